@@ -1,0 +1,48 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# corvane_library(<name> SHARED|STATIC SOURCES ... [LIBS ...])
+# A library of one folder; shared ones are installed into lib/.
+function(corvane_library name kind)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_compile_definitions(${name} PRIVATE
+        CORVANE_VERSION_MAJOR=${CORVANE_VERSION_MAJOR}
+        CORVANE_VERSION_MINOR=${CORVANE_VERSION_MINOR}
+        CORVANE_VERSION_REVISION=${CORVANE_VERSION_REVISION})
+    if(ARG_LIBS)
+        target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    endif()
+    if(kind STREQUAL "SHARED")
+        install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    endif()
+endfunction()
+
+# corvane_test(<name> SOURCES ... LIBS ... [GUI])
+# A GoogleTest program registered with CTest; GUI tests run offscreen at 96 DPI.
+function(corvane_test name)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock corvane_testsupport)
+    target_compile_definitions(${name} PRIVATE
+        CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}"
+        CORVANE_BUILD_LIB="${CMAKE_BINARY_DIR}/lib")
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8")
+endfunction()
+
+# corvane_benchmark(<name> SOURCES ... LIBS ...)
+# A Google Benchmark program. CTest runs it once, briefly, so that it keeps working;
+# the measures themselves are taken by running it by hand.
+function(corvane_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}")
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+    set_tests_properties(${name} PROPERTIES LABELS benchmark
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

@@ -1,0 +1,188 @@
+#pragma once
+// The archive engine: SQLCipher files with the behaviour of the Jet engine as the
+// program's code expects it through ADO (connections, recordsets, transactions,
+// creation, compaction). Values always reach SQL as bound parameters; SQL texts that
+// are program data pass through the Jet-SQL translator (JetSql.h) in Execute/Open.
+//
+// Errors: members documented as "raises" throw vb::Errore with the engine's number and an
+// Italian description; the number is the Jet/ADO one where the program tests it
+// (3343 unrecognised format, 3021 no current record, 3022 duplicate key, 3163 text too
+// long for its field, 3201 related record required, 3265 item not found, 3705 object open,
+// 3709 connection closed, -2147217900 syntax error...). The archive key never appears
+// in any text this layer produces.
+#include "platform/vb/Errore.h"
+#include "platform/vb/Variante.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+// ADO DataTypeEnum codes that the program reads from Field.Type.
+enum TipoAdo : int {
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBoolean = 11,
+    adUnsignedTinyInt = 17,
+    adBinary = 128,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adLongVarBinary = 205,
+};
+
+// ADO cursor and lock types as the program passes them.
+enum TipoCursore : int { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum TipoBlocco : int { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+// Recordset.EditMode
+enum ModoModifica : int { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
+// AbsolutePosition special values
+enum : long long { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
+
+class Connessione;
+using ConnessionePtr = std::shared_ptr<Connessione>;
+
+// An open archive. Created by Apri; closed by Close or on destruction.
+class Connessione : public std::enable_shared_from_this<Connessione> {
+public:
+    // Opens an existing archive with the key. Fails (nullptr, errore filled) when the file
+    // is missing, is not an archive, or the key is wrong: error 3343 for an unreadable or
+    // foreign file, 3044 for a missing file. PRAGMA foreign_keys=ON, journal DELETE,
+    // the case-insensitive collation and the Jet functions are registered on it.
+    static ConnessionePtr Apri(const QString& percorso, const QString& chiave, vb::Errore* errore = nullptr);
+    // Creates a new empty archive keyed with the key. Fails when the file already exists.
+    static bool CreaArchivio(const QString& percorso, const QString& chiave, vb::Errore* errore = nullptr);
+
+    ~Connessione();
+    const QString& Percorso() const;
+    // "Data Source=" path ";": what ADO showed, without any password.
+    QString ConnectionString() const;
+    bool IsOpen() const;
+    void Close();
+
+    // Runs one statement (Jet SQL, translated), with '?' bound in order. Returns the rows
+    // changed. Raises on failure.
+    long long Execute(const QString& sql, const QList<vb::Variante>& parametri = {});
+    // Runs SQLite SQL as written (no translation): for the layer's own DDL.
+    long long EseguiNativo(const QString& sql, const QList<vb::Variante>& parametri = {});
+
+    // Transactions (nesting not allowed, as Jet's ADO): raise on misuse.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransazione() const;
+
+    // ATTACH with bound path and key, and DETACH. Raise on failure.
+    void Attach(const QString& percorso, const QString& alias, const QString& chiave);
+    void Detach(const QString& alias);
+
+    // Catalogue.
+    bool EsisteTabella(const QString& nome) const;  // tables and views, any case
+    QStringList Tabelle() const;                      // user tables, in creation order
+    QStringList Viste() const;
+
+    sqlite3* handle() const;
+
+private:
+    Connessione();
+    struct Dati;
+    std::unique_ptr<Dati> d_;
+    friend class Recordset;
+};
+
+// One field of a recordset's current row.
+struct InfoCampo {
+    QString Name;
+    int Type = adVarWChar;     // TipoAdo
+    long long DefinedSize = 0;  // characters for text, bytes otherwise
+};
+
+// A recordset as ADO's, with the rows read when it opens (static and dynamic cursors alike:
+// changes made through it are seen in it at once; others' changes after Requery).
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Opens over a Jet-SQL SELECT (or a table name) with '?' bound in order; the current
+    // row is the first. Rows are updatable when the query reads one table (or a view over
+    // one) with its key. Raises on failure.
+    void Open(const QString& sql, const ConnessionePtr& connessione, int tipoCursore = adOpenStatic,
+              int tipoBlocco = adLockBatchOptimistic, const QList<vb::Variante>& parametri = {});
+    void Close();
+    bool IsOpen() const;
+    const QString& Source() const;
+    ConnessionePtr ActiveConnection() const;
+    int CursorType() const;
+    int LockType() const;
+
+    // Position.
+    bool Eof() const;
+    bool Bof() const;
+    long long RecordCount() const;
+    long long AbsolutePosition() const;  // 1-based, or adPosBOF / adPosEOF
+    void SetAbsolutePosition(long long posizione);
+    long long Bookmark() const;          // stable for the life of the open recordset
+    void SetBookmark(long long segnalibro);
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();      // raises 3021 past EOF
+    void MovePrevious();  // raises 3021 before BOF
+    void Move(long long righe);
+
+    // Fields of the current row, by position or by name (any case).
+    int FieldCount() const;
+    const InfoCampo& Field(int indice) const;
+    const InfoCampo& Field(const QString& nome) const;  // raises 3265 when unknown
+    bool HasField(const QString& nome) const;
+    vb::Variante Value(const QString& nome) const;      // raises 3021 with no current row
+    vb::Variante Value(int indice) const;
+    // Assigns a field of the current or new row; written by Update. Text longer than the
+    // field, or a Yes/No other than 0 (stored -1 when not zero), as Jet.
+    void SetValue(const QString& nome, const vb::Variante& valore);
+
+    // Editing.
+    void AddNew();
+    void Update();        // writes the pending row; raises on failure (row stays pending)
+    void CancelUpdate();
+    void Delete();        // deletes the current row from the table
+    int EditMode() const;
+
+    // Find with an ADO criterion: "Campo >= 'testo'", "ID = 12", "Codice = '  12'",
+    // "Descrizione LIKE 'ab*'"; compared in C++ with the field's type (texts without regard
+    // to case), from the current row forward (or backward). Stays at EOF (BOF) when none.
+    void Find(const QString& criterio, long long salta = 0, bool avanti = true);
+    // Filter: an ADO criterion (same syntax, terms joined by AND/OR) or "" to clear.
+    void SetFilter(const QString& criterio);
+    const QString& Filter() const;
+    // Sort: "Campo [ASC|DESC], ..." or "" to restore the query's order.
+    void SetSort(const QString& ordine);
+    const QString& Sort() const;
+    // Reads the rows again from the archive; the current row becomes the first.
+    void Requery();
+
+private:
+    struct Dati;
+    std::unique_ptr<Dati> d_;
+};
+
+// Copies an archive with the online backup API into a new file at destinazione
+// (same key), replacing it. Raises on failure; the source is never changed.
+void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& chiave);
+// Compacts an archive in place: takes an exclusive lock (fails with 3356 when another
+// connection holds the file), copies it to copiaSicurezza with the backup API, then VACUUM.
+// On any failure the archive is left as it was; false and errore filled.
+bool CompattaArchivio(const QString& percorso, const QString& chiave, const QString& copiaSicurezza,
+                      vb::Errore* errore = nullptr);
+
+}  // namespace db

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test through CTest (GUI tests offscreen).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/scripts/setup.sh"
+bash "$here/scripts/build.sh"
+export QT_QPA_PLATFORM=offscreen
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi  # Chromium refuses its sandbox as root
+export QT_LOGGING_RULES="qt.webenginecontext.debug=false"
+cd "$here/build"
+ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 4)" --timeout 600

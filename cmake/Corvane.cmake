@@ -46,3 +46,13 @@ function(corvane_benchmark name)
     set_tests_properties(${name} PROPERTIES LABELS benchmark
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
+
+# corvane_folder_library(<name> SHARED|STATIC LIBS ...): every .cpp of the current folder.
+function(corvane_folder_library name kind)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sorgenti CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    if(NOT sorgenti)
+        set(sorgenti "${CMAKE_SOURCE_DIR}/cmake/vuoto.cpp")
+    endif()
+    corvane_library(${name} ${kind} SOURCES ${sorgenti} LIBS ${ARG_LIBS})
+endfunction()

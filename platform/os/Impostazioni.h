@@ -1,0 +1,12 @@
+#pragma once
+// Settings the program reads beyond the registry values of its Parts.
+#include <QString>
+
+namespace os {
+
+// The archive password, the key of every archive: the registry value `PasswordArchivi`
+// under the program's key, else the default shipped in share/corvane/default-settings.conf.
+// Never logged, shown or put into a message.
+QString PasswordArchivi();
+
+}  // namespace os

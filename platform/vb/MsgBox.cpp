@@ -1,12 +1,137 @@
 #include "platform/vb/MsgBox.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVector>
+#include <QWidget>
+#include <cstdio>
+#include <mutex>
+
 namespace vb {
 
 namespace {
+
+std::mutex g_mutex;
 QString g_titolo = QStringLiteral("Corvane");
+IntercettaMsgBox g_intercetta;
+
+struct Pulsante {
+    int risposta;
+    const char* testo;
+    QMessageBox::ButtonRole ruolo;
+};
+
+// The buttons of a style, in the order the language shows them.
+QVector<Pulsante> pulsantiDi(int stile) {
+    switch (stile & 0x7) {
+        case vbOKCancel:
+            return {{vbOK, "OK", QMessageBox::AcceptRole}, {vbCancel, "Annulla", QMessageBox::RejectRole}};
+        case vbAbortRetryIgnore:
+            return {{vbAbort, "Interrompi", QMessageBox::ActionRole},
+                    {vbRetry, "Riprova", QMessageBox::ActionRole},
+                    {vbIgnore, "Ignora", QMessageBox::ActionRole}};
+        case vbYesNoCancel:
+            return {{vbYes, "Sì", QMessageBox::YesRole},
+                    {vbNo, "No", QMessageBox::NoRole},
+                    {vbCancel, "Annulla", QMessageBox::RejectRole}};
+        case vbYesNo:
+            return {{vbYes, "Sì", QMessageBox::YesRole}, {vbNo, "No", QMessageBox::NoRole}};
+        case vbRetryCancel:
+            return {{vbRetry, "Riprova", QMessageBox::AcceptRole},
+                    {vbCancel, "Annulla", QMessageBox::RejectRole}};
+        default:
+            return {{vbOK, "OK", QMessageBox::AcceptRole}};
+    }
 }
 
-QString TitoloProgramma() { return g_titolo; }
-void ImpostaTitoloProgramma(const QString& titolo) { g_titolo = titolo; }
+// The index of the default button: the style's first, second or third, or the first when
+// the style names one it does not have.
+int indicePredefinito(int stile, int quanti) {
+    const int i = (stile >> 8) & 0x3;
+    return i < quanti ? i : 0;
+}
+
+QMessageBox::Icon iconaDi(int stile) {
+    switch (stile & 0x70) {
+        case vbCritical:
+            return QMessageBox::Critical;
+        case vbQuestion:
+            return QMessageBox::Question;
+        case vbExclamation:
+            return QMessageBox::Warning;
+        case vbInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+// No window can be shown (no widget application, or the offscreen platform of tests and
+// headless runs): the message must not wait for a click that never comes.
+bool senzaSchermo() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return true;
+    return qgetenv("QT_QPA_PLATFORM") == "offscreen";
+}
+
+}  // namespace
+
+QString TitoloProgramma() {
+    std::lock_guard<std::mutex> l(g_mutex);
+    return g_titolo;
+}
+
+void ImpostaTitoloProgramma(const QString& titolo) {
+    std::lock_guard<std::mutex> l(g_mutex);
+    g_titolo = titolo;
+}
+
+IntercettaMsgBox ImpostaIntercettaMsgBox(IntercettaMsgBox intercetta) {
+    std::lock_guard<std::mutex> l(g_mutex);
+    IntercettaMsgBox precedente = std::move(g_intercetta);
+    g_intercetta = std::move(intercetta);
+    return precedente;
+}
+
+int MsgBox(const QString& messaggio, int stile, const QString& titolo, QWidget* genitore) {
+    const QString titoloEffettivo = titolo.isEmpty() ? TitoloProgramma() : titolo;
+    IntercettaMsgBox intercetta;
+    {
+        std::lock_guard<std::mutex> l(g_mutex);
+        intercetta = g_intercetta;
+    }
+    if (intercetta) return intercetta(messaggio, stile, titoloEffettivo);
+
+    const QVector<Pulsante> pulsanti = pulsantiDi(stile);
+    const int predefinito = indicePredefinito(stile, pulsanti.size());
+
+    if (senzaSchermo()) {
+        const QByteArray riga =
+            (QStringLiteral("[MsgBox] ") + titoloEffettivo + QStringLiteral(": ") + messaggio + u'\n')
+                .toUtf8();
+        std::fputs(riga.constData(), stderr);
+        return pulsanti[predefinito].risposta;
+    }
+
+    QMessageBox box(genitore ? genitore : QApplication::activeWindow());
+    box.setWindowTitle(titoloEffettivo);
+    // Messages often carry data (names, paths): never read them as rich text.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(messaggio);
+    box.setIcon(iconaDi(stile));
+    QVector<QAbstractButton*> creati;
+    for (const Pulsante& p : pulsanti) creati.push_back(box.addButton(QString::fromUtf8(p.testo), p.ruolo));
+    box.setDefaultButton(static_cast<QPushButton*>(creati[predefinito]));
+    for (int i = 0; i < pulsanti.size(); ++i) {
+        if (pulsanti[i].risposta == vbCancel) box.setEscapeButton(creati[i]);
+    }
+    if (pulsanti.size() == 1) box.setEscapeButton(creati[0]);
+    box.exec();
+    const int scelto = creati.indexOf(box.clickedButton());
+    return scelto >= 0 ? pulsanti[scelto].risposta : pulsanti[predefinito].risposta;
+}
 
 }  // namespace vb

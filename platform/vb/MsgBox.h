@@ -26,7 +26,15 @@ enum StileMsgBox : int {
     vbDefaultButton3 = 512,
 };
 
-enum RispostaMsgBox : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+enum RispostaMsgBox : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7
+};
 
 // The program's title used when the caller gives none ("Corvane").
 QString TitoloProgramma();

@@ -11,7 +11,9 @@ namespace vb {
 
 namespace {
 
-[[noreturn]] void overflow() { throw Errore(Errore::kOverflow, QStringLiteral("Overflow")); }
+[[noreturn]] void overflow() {
+    throw Errore(Errore::kOverflow, QStringLiteral("Overflow"));
+}
 
 int64_t controlla(__int128 v) {
     if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min()) overflow();
@@ -97,7 +99,8 @@ std::optional<Valuta> leggi(QStringView t, QChar decimale, QChar gruppo) {
     __int128 v = intero * Valuta::kScala + frazione;
     if (restoVisto && resto >= 5) ++v;  // half away from zero on the magnitude
     if (negativo) v = -v;
-    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min()) return std::nullopt;
+    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
     return Valuta::daGrezzo(static_cast<int64_t>(v));
 }
 
@@ -117,7 +120,9 @@ QString testo(int64_t v, QChar decimale) {
 
 }  // namespace
 
-Valuta Valuta::daIntero(int64_t unita) { return Valuta(controlla((__int128)unita * kScala)); }
+Valuta Valuta::daIntero(int64_t unita) {
+    return Valuta(controlla((__int128)unita * kScala));
+}
 
 Valuta Valuta::daDouble(double valore) {
     if (!std::isfinite(valore)) overflow();
@@ -141,11 +146,17 @@ Valuta Valuta::daDouble(double valore) {
     return *r;
 }
 
-std::optional<Valuta> Valuta::daTesto(QStringView t) { return leggi(t, u',', u'.'); }
+std::optional<Valuta> Valuta::daTesto(QStringView t) {
+    return leggi(t, u',', u'.');
+}
 
-std::optional<Valuta> Valuta::daTestoSql(QStringView t) { return leggi(t, u'.', QChar()); }
+std::optional<Valuta> Valuta::daTestoSql(QStringView t) {
+    return leggi(t, u'.', QChar());
+}
 
-double Valuta::toDouble() const { return static_cast<double>(v_) / kScala; }
+double Valuta::toDouble() const {
+    return static_cast<double>(v_) / kScala;
+}
 
 Valuta Valuta::arrotonda(int decimali) const {
     if (decimali >= 4) return *this;
@@ -181,25 +192,38 @@ std::optional<Valuta> Valuta::diviso(const Valuta& divisore) const {
         d = -d;
     }
     const __int128 q = dividiArrotondando(n, d);
-    if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min()) return std::nullopt;
+    if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
     return Valuta(static_cast<int64_t>(q));
 }
 
-Valuta Valuta::per(int64_t fattore) const { return Valuta(controlla((__int128)v_ * fattore)); }
+Valuta Valuta::per(int64_t fattore) const {
+    return Valuta(controlla((__int128)v_ * fattore));
+}
 
-Valuta Valuta::abs() const { return v_ < 0 ? -*this : *this; }
+Valuta Valuta::abs() const {
+    return v_ < 0 ? -*this : *this;
+}
 
-QString Valuta::testoSql() const { return testo(v_, u'.'); }
+QString Valuta::testoSql() const {
+    return testo(v_, u'.');
+}
 
-QString Valuta::testoItaliano() const { return testo(v_, u','); }
+QString Valuta::testoItaliano() const {
+    return testo(v_, u',');
+}
 
 Valuta Valuta::operator-() const {
     if (v_ == std::numeric_limits<int64_t>::min()) overflow();
     return Valuta(-v_);
 }
 
-Valuta Valuta::operator+(const Valuta& o) const { return Valuta(controlla((__int128)v_ + o.v_)); }
+Valuta Valuta::operator+(const Valuta& o) const {
+    return Valuta(controlla((__int128)v_ + o.v_));
+}
 
-Valuta Valuta::operator-(const Valuta& o) const { return Valuta(controlla((__int128)v_ - o.v_)); }
+Valuta Valuta::operator-(const Valuta& o) const {
+    return Valuta(controlla((__int128)v_ - o.v_));
+}
 
 }  // namespace vb

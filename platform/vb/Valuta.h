@@ -11,7 +11,7 @@
 namespace vb {
 
 class Valuta {
-public:
+  public:
     static constexpr int64_t kScala = 10000;  // four decimal places
 
     constexpr Valuta() = default;
@@ -65,7 +65,7 @@ public:
     Valuta operator*(int64_t f) const { return per(f); }
     constexpr auto operator<=>(const Valuta&) const = default;
 
-private:
+  private:
     constexpr explicit Valuta(int64_t v) : v_(v) {}
     int64_t v_ = 0;
 };

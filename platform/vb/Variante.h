@@ -19,17 +19,17 @@ namespace vb {
 enum class TipoVariante : int {
     Empty = 0,
     Null = 1,
-    Intero = 3,    // vbLong (every whole number is held as 64 bits)
-    Doppio = 5,    // vbDouble
-    Valuta = 6,    // vbCurrency
-    Data = 7,      // vbDate
-    Testo = 8,     // vbString
-    Booleano = 11, // vbBoolean
-    Binario = 8209 // vbArray + vbByte
+    Intero = 3,     // vbLong (every whole number is held as 64 bits)
+    Doppio = 5,     // vbDouble
+    Valuta = 6,     // vbCurrency
+    Data = 7,       // vbDate
+    Testo = 8,      // vbString
+    Booleano = 11,  // vbBoolean
+    Binario = 8209  // vbArray + vbByte
 };
 
 class Variante {
-public:
+  public:
     struct VuotoT {};
     struct NullT {};
 
@@ -85,7 +85,7 @@ public:
     bool operator==(const Variante& o) const;
     bool operator!=(const Variante& o) const { return !(*this == o); }
 
-private:
+  private:
     std::variant<VuotoT, NullT, bool, int64_t, double, vb::Valuta, QDateTime, QString, QByteArray> v_;
 };
 

@@ -1,0 +1,83 @@
+#include "platform/vb/Stringhe.h"
+
+#include "platform/vb/Errore.h"
+
+namespace vb {
+
+namespace {
+
+[[noreturn]] void argomentoNonValido() {
+    throw Errore(Errore::kChiamataNonValida, QStringLiteral("Chiamata di routine o argomento non validi"));
+}
+
+Qt::CaseSensitivity sensibilita(Confronto c) {
+    return c == Confronto::Testo ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+}  // namespace
+
+int InStr(int inizio, const QString& testo, const QString& cercato, Confronto confronto) {
+    if (inizio < 1) argomentoNonValido();
+    if (inizio > testo.size() + 1) return 0;
+    if (cercato.isEmpty()) return inizio;
+    return testo.indexOf(cercato, inizio - 1, sensibilita(confronto)) + 1;
+}
+
+int InStr(const QString& testo, const QString& cercato, Confronto confronto) {
+    return InStr(1, testo, cercato, confronto);
+}
+
+int InStrRev(const QString& testo, const QString& cercato, int inizio, Confronto confronto) {
+    if (inizio == 0 || inizio < -1) argomentoNonValido();
+    if (inizio == -1) inizio = testo.size();
+    if (inizio > testo.size()) return 0;
+    if (cercato.isEmpty()) return inizio;
+    const int ultimoInizio = inizio - cercato.size();  // 0-based start of a match ending at inizio
+    if (ultimoInizio < 0) return 0;
+    return testo.lastIndexOf(cercato, ultimoInizio, sensibilita(confronto)) + 1;
+}
+
+QString Mid(const QString& testo, int inizio, int lunghezza) {
+    if (inizio < 1) argomentoNonValido();
+    if (lunghezza < -1) argomentoNonValido();
+    if (inizio > testo.size()) return QString();
+    return lunghezza == -1 ? testo.mid(inizio - 1) : testo.mid(inizio - 1, lunghezza);
+}
+
+QString Left(const QString& testo, int lunghezza) {
+    if (lunghezza < 0) argomentoNonValido();
+    return testo.left(lunghezza);
+}
+
+QString Right(const QString& testo, int lunghezza) {
+    if (lunghezza < 0) argomentoNonValido();
+    return testo.right(lunghezza);
+}
+
+QString LTrim(const QString& testo) {
+    int i = 0;
+    while (i < testo.size() && testo[i] == u' ') ++i;
+    return testo.mid(i);
+}
+
+QString RTrim(const QString& testo) {
+    int n = testo.size();
+    while (n > 0 && testo[n - 1] == u' ') --n;
+    return testo.left(n);
+}
+
+QString Trim(const QString& testo) {
+    return LTrim(RTrim(testo));
+}
+
+QString Space(int n) {
+    if (n < 0) argomentoNonValido();
+    return QString(n, u' ');
+}
+
+QString Stringa(int n, QChar carattere) {
+    if (n < 0) argomentoNonValido();
+    return QString(n, carattere);
+}
+
+}  // namespace vb

@@ -1,0 +1,32 @@
+#pragma once
+// The original language's string functions where they differ from Qt's: positions count
+// from 1 and 0 means "not found"; Trim removes blanks (character 32) only, never tabs or
+// line ends. A start below 1 or a negative length raises vb::Errore(5).
+#include <QString>
+
+namespace vb {
+
+enum class Confronto { Binario, Testo };  // vbBinaryCompare, vbTextCompare (no regard to case)
+
+// InStr(start, text, sought): the 1-based position of sought at or after start, 0 when
+// absent; an empty sought gives start (0 when start is past the end + 1).
+int InStr(int inizio, const QString& testo, const QString& cercato, Confronto confronto = Confronto::Binario);
+int InStr(const QString& testo, const QString& cercato, Confronto confronto = Confronto::Binario);
+// InStrRev: the last position of sought that ends at or before start (-1: the whole text).
+int InStrRev(const QString& testo, const QString& cercato, int inizio = -1,
+             Confronto confronto = Confronto::Binario);
+
+// Mid(text, start[, length]): 1-based; a start past the end gives "".
+QString Mid(const QString& testo, int inizio, int lunghezza = -1);
+QString Left(const QString& testo, int lunghezza);
+QString Right(const QString& testo, int lunghezza);
+
+QString LTrim(const QString& testo);
+QString RTrim(const QString& testo);
+QString Trim(const QString& testo);
+
+// Space(n) and String(n, character).
+QString Space(int n);
+QString Stringa(int n, QChar carattere);
+
+}  // namespace vb

@@ -1,0 +1,80 @@
+#include "platform/vb/Date.h"
+#include "platform/vb/Errore.h"
+#include "platform/vb/Stringhe.h"
+
+#include <gtest/gtest.h>
+
+using namespace vb;
+
+TEST(Date, DateSerialNormalizza) {
+    EXPECT_EQ(DateSerial(2024, 13, 1), QDate(2025, 1, 1));
+    EXPECT_EQ(DateSerial(2024, 3, 0), QDate(2024, 2, 29));
+    EXPECT_EQ(DateSerial(2024, 0, 1), QDate(2023, 12, 1));
+    EXPECT_EQ(DateSerial(2023, 2, 29), QDate(2023, 3, 1));
+    EXPECT_EQ(DateSerial(24, 1, 1), QDate(2024, 1, 1));
+    EXPECT_EQ(DateSerial(99, 1, 1), QDate(1999, 1, 1));
+    EXPECT_EQ(DateValue("31/12/2023 10:00"), QDate(2023, 12, 31));
+    EXPECT_THROW(DateValue("31/13/2023"), Errore);
+}
+
+TEST(Date, DateAddEDateDiff) {
+    const QDateTime d(QDate(2024, 1, 31), QTime(23, 30));
+    EXPECT_EQ(DateAdd("m", 1, d), QDateTime(QDate(2024, 2, 29), QTime(23, 30)));
+    EXPECT_EQ(DateAdd("yyyy", 1, QDateTime(QDate(2024, 2, 29), QTime())).date(), QDate(2025, 2, 28));
+    EXPECT_EQ(DateAdd("d", -31, d).date(), QDate(2023, 12, 31));
+    EXPECT_EQ(DateAdd("h", 1, d), QDateTime(QDate(2024, 2, 1), QTime(0, 30)));
+    EXPECT_EQ(DateAdd("n", -31, QDateTime(QDate(2024, 1, 1), QTime(0, 0))),
+              QDateTime(QDate(2023, 12, 31), QTime(23, 29)));
+
+    EXPECT_EQ(DateDiff("d", d, QDateTime(QDate(2024, 2, 1), QTime(0, 1))), 1);
+    EXPECT_EQ(DateDiff("m", QDateTime(QDate(2023, 12, 31), QTime()), d), 1);
+    EXPECT_EQ(DateDiff("yyyy", QDateTime(QDate(2023, 12, 31), QTime()), d), 1);
+    EXPECT_EQ(DateDiff("yyyy", d, QDateTime(QDate(2023, 12, 31), QTime())), -1);
+    EXPECT_EQ(DateDiff("h", QDateTime(QDate(2024, 1, 1), QTime(10, 59)),
+                       QDateTime(QDate(2024, 1, 1), QTime(11, 1))),
+              1);
+    // 2024-01-06 is a Saturday: the next day starts a new week.
+    EXPECT_EQ(DateDiff("ww", QDateTime(QDate(2024, 1, 6), QTime()), QDateTime(QDate(2024, 1, 7), QTime())),
+              1);
+    EXPECT_EQ(DateDiff("w", QDateTime(QDate(2024, 1, 6), QTime()), QDateTime(QDate(2024, 1, 12), QTime())),
+              0);
+    EXPECT_EQ(Weekday(QDateTime(QDate(2024, 1, 7), QTime())), 1);
+    EXPECT_THROW(DateAdd("x", 1, d), Errore);
+}
+
+TEST(Date, Seriali) {
+    EXPECT_EQ(DataDaSeriale(0), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(DataDaSeriale(1.5), QDateTime(QDate(1899, 12, 31), QTime(12, 0)));
+    EXPECT_EQ(DataDaSeriale(45356.9999999), QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
+    EXPECT_DOUBLE_EQ(SerialeDaData(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+}
+
+TEST(Stringhe, PosizioniDaUno) {
+    EXPECT_EQ(InStr("abcabc", "c"), 3);
+    EXPECT_EQ(InStr(4, "abcabc", "c"), 6);
+    EXPECT_EQ(InStr("abc", "x"), 0);
+    EXPECT_EQ(InStr("abc", "B"), 0);
+    EXPECT_EQ(InStr("abc", "B", Confronto::Testo), 2);
+    EXPECT_EQ(InStr(2, "abc", ""), 2);
+    EXPECT_EQ(InStr(5, "abc", ""), 0);
+    EXPECT_EQ(InStrRev("a\\b\\c", "\\"), 4);
+    EXPECT_EQ(InStrRev("a\\b\\c", "\\", 3), 2);
+    EXPECT_EQ(InStrRev("abc", "x"), 0);
+    EXPECT_EQ(Mid("Corvane", 2, 3), "orv");
+    EXPECT_EQ(Mid("Corvane", 5), "ane");
+    EXPECT_EQ(Mid("Corvane", 9), "");
+    EXPECT_EQ(Left("abc", 5), "abc");
+    EXPECT_EQ(Right("abc", 2), "bc");
+    EXPECT_THROW(Mid("abc", 0), Errore);
+    EXPECT_THROW(Left("abc", -1), Errore);
+    EXPECT_THROW(InStr(0, "abc", "a"), Errore);
+}
+
+TEST(Stringhe, TrimSoloSpazi) {
+    EXPECT_EQ(Trim("  a b  "), "a b");
+    EXPECT_EQ(Trim("\ta\t"), "\ta\t");
+    EXPECT_EQ(LTrim("  a "), "a ");
+    EXPECT_EQ(RTrim("  a "), "  a");
+    EXPECT_EQ(Space(3), "   ");
+    EXPECT_EQ(Stringa(3, u'0'), "000");
+}

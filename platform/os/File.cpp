@@ -1,0 +1,219 @@
+#include "platform/os/File.h"
+
+#include "platform/os/Cartelle.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace os {
+
+namespace {
+
+QMutex gMutexApertura;
+std::function<bool(const QUrl&)> gIntercetta;
+
+bool haJolly(const QString& s) {
+    return s.contains(u'*') || s.contains(u'?');
+}
+
+// Wildcard match over folded texts: '*' any run, '?' one character.
+bool corrisponde(const QString& nome, const QString& modello) {
+    int n = 0, m = 0, stella = -1, ripresa = 0;
+    while (n < nome.size()) {
+        if (m < modello.size() && (modello[m] == u'?' || modello[m] == nome[n])) {
+            ++n;
+            ++m;
+        } else if (m < modello.size() && modello[m] == u'*') {
+            stella = m++;
+            ripresa = n;
+        } else if (stella >= 0) {
+            m = stella + 1;
+            n = ++ripresa;
+        } else {
+            return false;
+        }
+    }
+    while (m < modello.size() && modello[m] == u'*') ++m;
+    return m == modello.size();
+}
+
+QStringList voci(const QString& cartella) {
+    return QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+}
+
+// The entry of the folder that is the name without regard to case (exact spelling first).
+QString componente(const QString& cartella, const QString& nome) {
+    if (nome == QLatin1String(".") || nome == QLatin1String("..")) return nome;
+    if (QFileInfo::exists(cartella + nome) || QFileInfo(cartella + nome).isSymLink()) return nome;
+    const QString piegato = nome.toCaseFolded();
+    for (const QString& v : voci(cartella))
+        if (v.toCaseFolded() == piegato) return v;
+    return {};
+}
+
+// Resolves the folder part of a path (which must end with "/"), component by component.
+QString cartellaReale(const QString& cartella) {
+    if (cartella.isEmpty()) return {};
+    QString risultato = cartella.startsWith(u'/') ? QStringLiteral("/") : QString();
+    const QString base = risultato.isEmpty() ? QDir::currentPath() + u'/' : QString();
+    for (const QString& parte : cartella.split(u'/', Qt::SkipEmptyParts)) {
+        const QString trovata = componente(base + risultato, parte);
+        if (trovata.isEmpty()) return {};
+        risultato += trovata + u'/';
+    }
+    return risultato.isEmpty() ? QStringLiteral("./") : risultato;
+}
+
+}  // namespace
+
+bool CorrispondeModello(const QString& nome, const QString& modello) {
+    const QString m = modello == QLatin1String("*.*") ? QStringLiteral("*") : modello;
+    return corrisponde(nome.toCaseFolded(), m.toCaseFolded());
+}
+
+QString PercorsoReale(const QString& percorso) {
+    const QString p = NormalizzaPercorso(percorso);
+    if (p.isEmpty()) return {};
+    if (QFileInfo::exists(p)) return p;
+    const int barra = p.lastIndexOf(u'/');
+    const QString nome = p.mid(barra + 1);
+    const QString cartella = barra < 0 ? QString() : cartellaReale(p.left(barra + 1));
+    if (barra >= 0 && cartella.isEmpty()) return {};
+    if (nome.isEmpty()) return cartella;
+    const QString dove = barra < 0 ? QString() : cartella;
+    const QString trovato = componente(dove.isEmpty() ? QStringLiteral("./") : dove, nome);
+    if (trovato.isEmpty()) return {};
+    return dove + trovato;
+}
+
+QStringList ElencoFile(const QString& modello, int attributi) {
+    const QString p = NormalizzaPercorso(modello);
+    const int barra = p.lastIndexOf(u'/');
+    const QString nome = p.mid(barra + 1);
+    if (nome.isEmpty() || haJolly(p.left(barra + 1))) return {};
+    QString cartella = barra < 0 ? QStringLiteral("./") : cartellaReale(p.left(barra + 1));
+    if (cartella.isEmpty()) return {};
+    QStringList trovati;
+    for (const QString& v : voci(cartella)) {
+        if (!CorrispondeModello(v, nome)) continue;
+        if (v.startsWith(u'.') && !(attributi & attrNascosto)) continue;
+        if (!(attributi & attrCartella) && QFileInfo(cartella + v).isDir()) continue;
+        trovati << v;
+    }
+    std::sort(trovati.begin(), trovati.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return trovati;
+}
+
+QString CercaFile(const QString& modello, int attributi) {
+    const QStringList trovati = ElencoFile(modello, attributi);
+    return trovati.isEmpty() ? QString() : trovati.first();
+}
+
+bool EsisteFile(const QString& percorso) {
+    const QString p = NormalizzaPercorso(percorso);
+    if (p.isEmpty() || p.endsWith(u'/')) return false;
+    const QString nome = p.mid(p.lastIndexOf(u'/') + 1);
+    if (nome == QLatin1String(".") || nome == QLatin1String("..")) return false;
+    if (!haJolly(nome)) return !PercorsoReale(p).isEmpty();
+    return !ElencoFile(p, attrCartella | attrNascosto).isEmpty();
+}
+
+QString ScriviFileTemporaneo(const QString& nome, const QByteArray& contenuto, QString* errore) {
+    auto sbaglia = [&](const QString& messaggio) {
+        if (errore) *errore = messaggio;
+        return QString();
+    };
+    if (nome.isEmpty() || nome.contains(u'/') || nome.contains(u'\\') || nome == QLatin1String(".") ||
+        nome == QLatin1String(".."))
+        return sbaglia(QStringLiteral("Nome di file temporaneo non valido: \"%1\"").arg(nome));
+    QString messaggio;
+    const QString cartella = CartellaTemporanea(&messaggio);
+    if (cartella.isEmpty()) return sbaglia(messaggio);
+    const QString percorso = cartella + nome;
+    QFile::remove(percorso);  // removes a link itself, never its target
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return sbaglia(QStringLiteral("Impossibile creare il file temporaneo \"%1\": %2")
+                           .arg(percorso, f.errorString()));
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (f.write(contenuto) != contenuto.size() || !f.flush()) {
+        f.close();
+        QFile::remove(percorso);
+        return sbaglia(QStringLiteral("Impossibile scrivere il file temporaneo \"%1\"").arg(percorso));
+    }
+    return percorso;
+}
+
+bool DentroCartella(const QString& percorso, const QString& cartella) {
+    const QString file = QFileInfo(NormalizzaPercorso(percorso)).canonicalFilePath();
+    const QString base = QFileInfo(NormalizzaPercorso(cartella)).canonicalFilePath();
+    if (file.isEmpty() || base.isEmpty()) return false;
+    if (base == QLatin1String("/")) return true;
+    return file.startsWith(base + u'/');
+}
+
+namespace {
+bool apri(const QUrl& url) {
+    std::function<bool(const QUrl&)> intercetta;
+    {
+        QMutexLocker l(&gMutexApertura);
+        intercetta = gIntercetta;
+    }
+    if (intercetta) return intercetta(url);
+    return QDesktopServices::openUrl(url);
+}
+}  // namespace
+
+bool ApriDocumento(const QString& percorso, const QString& cartella, QString* errore) {
+    const QString reale = PercorsoReale(percorso);
+    if (reale.isEmpty() || !QFileInfo(reale).isFile()) {
+        if (errore) *errore = QStringLiteral("Il documento \"%1\" non esiste").arg(percorso);
+        return false;
+    }
+    if (!DentroCartella(reale, cartella)) {
+        if (errore)
+            *errore = QStringLiteral("Il documento \"%1\" non si trova nella sua cartella: non viene aperto")
+                          .arg(percorso);
+        return false;
+    }
+    if (!apri(QUrl::fromLocalFile(QFileInfo(reale).canonicalFilePath()))) {
+        if (errore) *errore = QStringLiteral("Impossibile aprire il documento \"%1\"").arg(percorso);
+        return false;
+    }
+    return true;
+}
+
+bool ApriIndirizzo(const QString& indirizzo, QString* errore) {
+    const QUrl url(indirizzo.trimmed(), QUrl::StrictMode);
+    const QString schema = url.scheme().toLower();
+    const bool ammesso =
+        url.isValid() &&
+        (((schema == QLatin1String("http") || schema == QLatin1String("https")) && !url.host().isEmpty()) ||
+         (schema == QLatin1String("mailto") && !url.path().isEmpty()));
+    if (!ammesso) {
+        if (errore) *errore = QStringLiteral("L'indirizzo \"%1\" non può essere aperto").arg(indirizzo);
+        return false;
+    }
+    if (!apri(url)) {
+        if (errore) *errore = QStringLiteral("Impossibile aprire l'indirizzo \"%1\"").arg(indirizzo);
+        return false;
+    }
+    return true;
+}
+
+void ImpostaIntercettaApertura(std::function<bool(const QUrl&)> intercetta) {
+    QMutexLocker l(&gMutexApertura);
+    gIntercetta = std::move(intercetta);
+}
+
+}  // namespace os

@@ -1,0 +1,660 @@
+#include "platform/os/Registro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
+#include <QMutex>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+namespace os {
+
+// ---------------------------------------------------------------- values
+
+ValoreRegistro ValoreRegistro::Stringa(const QString& testo) {
+    ValoreRegistro v;
+    v.tipo = REG_SZ;
+    v.testo = testo;
+    return v;
+}
+
+ValoreRegistro ValoreRegistro::StringaEspandibile(const QString& testo) {
+    ValoreRegistro v;
+    v.tipo = REG_EXPAND_SZ;
+    v.testo = testo;
+    return v;
+}
+
+ValoreRegistro ValoreRegistro::Numero(quint32 numero) {
+    ValoreRegistro v;
+    v.tipo = REG_DWORD;
+    v.numero = numero;
+    return v;
+}
+
+ValoreRegistro ValoreRegistro::Binario(const QByteArray& dati, quint32 tipo) {
+    ValoreRegistro v;
+    v.tipo = tipo;
+    v.dati = dati;
+    return v;
+}
+
+ValoreRegistro ValoreRegistro::MultiStringa(const QStringList& testi) {
+    ValoreRegistro v;
+    v.tipo = REG_MULTI_SZ;
+    v.testi = testi;
+    return v;
+}
+
+bool ValoreRegistro::operator==(const ValoreRegistro& altro) const {
+    if (tipo != altro.tipo) return false;
+    switch (tipo) {
+        case REG_SZ:
+        case REG_EXPAND_SZ:
+            return testo == altro.testo;
+        case REG_MULTI_SZ:
+            return testi == altro.testi;
+        case REG_DWORD:
+            return numero == altro.numero;
+        default:
+            return dati == altro.dati;
+    }
+}
+
+// ---------------------------------------------------------------- text form
+
+namespace {
+
+const QString kRadice = QStringLiteral("HKEY_CURRENT_USER");
+
+QString piega(const QString& s) {
+    return s.toCaseFolded();
+}
+
+// Text in double quotes with the escapes the reader understands.
+QString cita(const QString& s) {
+    QString r;
+    r.reserve(s.size() + 2);
+    r += u'"';
+    for (QChar c : s) {
+        switch (c.unicode()) {
+            case '\\':
+                r += QLatin1String("\\\\");
+                break;
+            case '"':
+                r += QLatin1String("\\\"");
+                break;
+            case '\n':
+                r += QLatin1String("\\n");
+                break;
+            case '\r':
+                r += QLatin1String("\\r");
+                break;
+            case '\t':
+                r += QLatin1String("\\t");
+                break;
+            default:
+                if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                    r += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+                else
+                    r += c;
+        }
+    }
+    r += u'"';
+    return r;
+}
+
+// Reads a quoted text starting at pos (on the opening quote); pos ends after the closing quote.
+bool leggiCitato(const QString& riga, int& pos, QString* out) {
+    if (pos >= riga.size() || riga[pos] != u'"') return false;
+    QString r;
+    for (int i = pos + 1; i < riga.size(); ++i) {
+        const QChar c = riga[i];
+        if (c == u'"') {
+            pos = i + 1;
+            *out = r;
+            return true;
+        }
+        if (c != u'\\') {
+            r += c;
+            continue;
+        }
+        if (++i >= riga.size()) return false;
+        switch (riga[i].unicode()) {
+            case '\\':
+                r += u'\\';
+                break;
+            case '"':
+                r += u'"';
+                break;
+            case 'n':
+                r += u'\n';
+                break;
+            case 'r':
+                r += u'\r';
+                break;
+            case 't':
+                r += u'\t';
+                break;
+            case 'x': {
+                if (i + 2 >= riga.size()) return false;
+                bool ok = false;
+                const int codice = riga.mid(i + 1, 2).toInt(&ok, 16);
+                if (!ok) return false;
+                r += QChar(codice);
+                i += 2;
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
+QString esadecimale(const QByteArray& dati) {
+    QString r;
+    for (int i = 0; i < dati.size(); ++i) {
+        if (i) r += u',';
+        r += QStringLiteral("%1").arg(static_cast<uchar>(dati[i]), 2, 16, QLatin1Char('0'));
+    }
+    return r;
+}
+
+bool leggiEsadecimale(const QString& testo, QByteArray* out) {
+    QByteArray r;
+    const QString t = testo.trimmed();
+    if (!t.isEmpty()) {
+        for (const QString& parte : t.split(u',')) {
+            bool ok = false;
+            const QString p = parte.trimmed();
+            const uint b = p.toUInt(&ok, 16);
+            if (!ok || p.size() > 2) return false;
+            r += static_cast<char>(b);
+        }
+    }
+    *out = r;
+    return true;
+}
+
+QString scriviDato(const ValoreRegistro& v) {
+    switch (v.tipo) {
+        case REG_SZ:
+            return cita(v.testo);
+        case REG_EXPAND_SZ:
+            return QStringLiteral("expand:") + cita(v.testo);
+        case REG_DWORD:
+            return QStringLiteral("dword:%1").arg(v.numero, 8, 16, QLatin1Char('0'));
+        case REG_MULTI_SZ: {
+            QStringList parti;
+            for (const QString& s : v.testi) parti << cita(s);
+            return QStringLiteral("multi:") + parti.join(u',');
+        }
+        case REG_BINARY:
+            return QStringLiteral("hex:") + esadecimale(v.dati);
+        default:
+            return QStringLiteral("hex(%1):").arg(v.tipo, 0, 16) + esadecimale(v.dati);
+    }
+}
+
+bool leggiDato(const QString& testo, ValoreRegistro* v) {
+    const QString t = testo.trimmed();
+    int pos = 0;
+    auto citatoFinale = [&](int inizio, QString* out) {
+        pos = inizio;
+        return leggiCitato(t, pos, out) && t.mid(pos).trimmed().isEmpty();
+    };
+    if (t.startsWith(u'"')) {
+        v->tipo = REG_SZ;
+        return citatoFinale(0, &v->testo);
+    }
+    if (t.startsWith(QLatin1String("expand:"), Qt::CaseInsensitive)) {
+        v->tipo = REG_EXPAND_SZ;
+        return citatoFinale(7, &v->testo);
+    }
+    if (t.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const QString cifre = t.mid(6).trimmed();
+        v->tipo = REG_DWORD;
+        v->numero = cifre.toUInt(&ok, 16);
+        return ok && cifre.size() <= 8;
+    }
+    if (t.startsWith(QLatin1String("multi:"), Qt::CaseInsensitive)) {
+        v->tipo = REG_MULTI_SZ;
+        v->testi.clear();
+        pos = 6;
+        while (pos < t.size() && t[pos].isSpace()) ++pos;
+        if (pos >= t.size()) return true;
+        for (;;) {
+            QString s;
+            if (!leggiCitato(t, pos, &s)) return false;
+            v->testi << s;
+            while (pos < t.size() && t[pos].isSpace()) ++pos;
+            if (pos >= t.size()) return true;
+            if (t[pos] != u',') return false;
+            ++pos;
+            while (pos < t.size() && t[pos].isSpace()) ++pos;
+        }
+    }
+    if (t.startsWith(QLatin1String("hex:"), Qt::CaseInsensitive)) {
+        v->tipo = REG_BINARY;
+        return leggiEsadecimale(t.mid(4), &v->dati);
+    }
+    if (t.startsWith(QLatin1String("hex("), Qt::CaseInsensitive)) {
+        const int chiusa = t.indexOf(QLatin1String("):"));
+        if (chiusa < 0) return false;
+        bool ok = false;
+        v->tipo = t.mid(4, chiusa - 4).toUInt(&ok, 16);
+        return ok && leggiEsadecimale(t.mid(chiusa + 2), &v->dati);
+    }
+    return false;
+}
+
+// A key path made canonical: root spelled out, no empty parts. Empty when the root is not
+// the current user's (or the path has characters a key name cannot hold).
+QString normalizza(const QString& chiave, bool* altraRadice = nullptr) {
+    if (altraRadice) *altraRadice = false;
+    QStringList parti;
+    for (const QString& p : chiave.split(u'\\', Qt::SkipEmptyParts)) parti << p;
+    if (parti.isEmpty()) return {};
+    const QString radice = parti.first().toUpper();
+    if (radice != kRadice && radice != QLatin1String("HKCU")) {
+        if (altraRadice) *altraRadice = true;
+        return {};
+    }
+    parti[0] = kRadice;
+    for (const QString& p : parti)
+        for (QChar c : p)
+            if (c.unicode() < 0x20 || c == u'[' || c == u']') return {};
+    return parti.join(u'\\');
+}
+
+struct Valore {
+    QString nome;
+    ValoreRegistro dato;
+};
+
+struct Sezione {
+    QString percorso;  // canonical, case as first created
+    QList<Valore> valori;
+
+    int trova(const QString& nome) const {
+        const QString p = piega(nome);
+        for (int i = 0; i < valori.size(); ++i)
+            if (piega(valori[i].nome) == p) return i;
+        return -1;
+    }
+};
+
+struct Impronta {
+    bool esiste = false;
+    quint64 inode = 0;
+    qint64 dimensione = 0;
+    qint64 secondi = 0;
+    qint64 nanosecondi = 0;
+    bool operator==(const Impronta& a) const {
+        return esiste == a.esiste && inode == a.inode && dimensione == a.dimensione && secondi == a.secondi &&
+               nanosecondi == a.nanosecondi;
+    }
+};
+
+Impronta improntaDi(const QString& file) {
+    Impronta i;
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return i;
+    i.esiste = true;
+    i.inode = st.st_ino;
+    i.dimensione = st.st_size;
+    i.secondi = st.st_mtim.tv_sec;
+    i.nanosecondi = st.st_mtim.tv_nsec;
+    return i;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the store
+
+struct Registro::Stato {
+    QString file;
+    mutable QMutex mutex;
+    mutable Impronta letta;
+    mutable bool caricato = false;
+    mutable QList<Sezione> sezioni;
+    mutable QHash<QString, int> indice;  // folded path -> position in sezioni
+    mutable QString errore;
+
+    void reindicizza() const {
+        indice.clear();
+        for (int i = 0; i < sezioni.size(); ++i) indice.insert(piega(sezioni[i].percorso), i);
+    }
+
+    void carica() const {
+        const Impronta ora = improntaDi(file);
+        if (caricato && ora == letta) return;
+        sezioni.clear();
+        QFile f(file);
+        if (ora.esiste && f.open(QIODevice::ReadOnly)) {
+            const QString testo = QString::fromUtf8(f.readAll());
+            Sezione* corrente = nullptr;
+            for (QString riga : testo.split(u'\n')) {
+                if (riga.endsWith(u'\r')) riga.chop(1);
+                const QString t = riga.trimmed();
+                if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#')) continue;
+                if (t.startsWith(u'[')) {
+                    corrente = nullptr;
+                    if (!t.endsWith(u']')) continue;
+                    const QString percorso = normalizza(t.mid(1, t.size() - 2));
+                    if (percorso.isEmpty()) continue;  // another root, or not a key path
+                    const QString p = piega(percorso);
+                    for (Sezione& s : sezioni)
+                        if (piega(s.percorso) == p) corrente = &s;
+                    if (!corrente) {
+                        sezioni.append({percorso, {}});
+                        corrente = &sezioni.last();
+                    }
+                    continue;
+                }
+                if (!corrente) continue;
+                QString nome;
+                int pos = 0;
+                if (t.startsWith(u'@')) {
+                    pos = 1;
+                } else if (!leggiCitato(t, pos, &nome)) {
+                    continue;
+                }
+                while (pos < t.size() && t[pos].isSpace()) ++pos;
+                if (pos >= t.size() || t[pos] != u'=') continue;
+                ValoreRegistro v;
+                if (!leggiDato(t.mid(pos + 1), &v)) continue;
+                const int gia = corrente->trova(nome);
+                if (gia >= 0)
+                    corrente->valori[gia].dato = v;  // the later line wins
+                else
+                    corrente->valori.append({nome, v});
+            }
+        }
+        reindicizza();
+        letta = ora;
+        caricato = true;
+    }
+
+    bool salva() {
+        QString testo;
+        for (const Sezione& s : sezioni) {
+            if (!testo.isEmpty()) testo += u'\n';
+            testo += u'[' + s.percorso + QLatin1String("]\n");
+            for (const Valore& v : s.valori) {
+                testo += v.nome.isEmpty() ? QStringLiteral("@") : cita(v.nome);
+                testo += u'=' + scriviDato(v.dato) + u'\n';
+            }
+        }
+        const QString cartella = QFileInfo(file).absolutePath();
+        if (!QDir().mkpath(cartella)) {
+            errore = QStringLiteral("Impossibile creare la cartella delle impostazioni \"%1\"").arg(cartella);
+            return false;
+        }
+        QSaveFile sf(file);
+        if (!sf.open(QIODevice::WriteOnly)) {
+            errore = QStringLiteral("Impossibile scrivere il file delle impostazioni \"%1\": %2")
+                         .arg(file, sf.errorString());
+            return false;
+        }
+        sf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        sf.write(testo.toUtf8());
+        if (!sf.commit()) {
+            errore = QStringLiteral("Impossibile scrivere il file delle impostazioni \"%1\": %2")
+                         .arg(file, sf.errorString());
+            return false;
+        }
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        letta = improntaDi(file);
+        return true;
+    }
+
+    // Runs a change on a fresh reading under the lock file, and saves it when it says so.
+    template <class F>
+    bool modifica(F cambia) {
+        const QString cartella = QFileInfo(file).absolutePath();
+        if (!QDir(cartella).exists()) {
+            QDir().mkpath(cartella);
+            QFile::setPermissions(cartella,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        QLockFile blocco(file + QStringLiteral(".lock"));
+        blocco.setStaleLockTime(10000);
+        if (!blocco.tryLock(5000)) {
+            errore = QStringLiteral("Il file delle impostazioni \"%1\" è bloccato da un altro programma")
+                         .arg(file);
+            return false;
+        }
+        caricato = false;
+        carica();
+        const QList<Sezione> prima = sezioni;
+        bool salvare = false;
+        if (!cambia(salvare)) return false;
+        if (salvare && !salva()) {
+            sezioni = prima;
+            reindicizza();
+            return false;
+        }
+        return true;
+    }
+
+    const Sezione* sezione(const QString& percorso) const {
+        const auto it = indice.constFind(piega(percorso));
+        return it == indice.constEnd() ? nullptr : &sezioni[it.value()];
+    }
+
+    // True when the key has a section or lies above one.
+    bool esiste(const QString& percorso) const {
+        if (percorso == kRadice || sezione(percorso)) return true;
+        const QString prefisso = piega(percorso) + u'\\';
+        for (auto it = indice.constBegin(); it != indice.constEnd(); ++it)
+            if (it.key().startsWith(prefisso)) return true;
+        return false;
+    }
+
+    Sezione& crea(const QString& percorso) {
+        const auto it = indice.constFind(piega(percorso));
+        if (it != indice.constEnd()) return sezioni[it.value()];
+        sezioni.append({percorso, {}});
+        indice.insert(piega(percorso), int(sezioni.size()) - 1);
+        return sezioni.last();
+    }
+
+    QString chiaveValida(const QString& chiave) const {
+        bool altra = false;
+        const QString p = normalizza(chiave, &altra);
+        if (p.isEmpty())
+            errore = altra ? QStringLiteral("La chiave \"%1\" non è disponibile").arg(chiave)
+                           : QStringLiteral("Il percorso di chiave \"%1\" non è valido").arg(chiave);
+        return p;
+    }
+};
+
+Registro::Registro(const QString& file) : s_(std::make_unique<Stato>()) {
+    s_->file = file.isEmpty() ? PercorsoPredefinito() : file;
+}
+
+Registro::~Registro() = default;
+
+QString Registro::PercorsoPredefinito() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Veltrano/registry.conf");
+}
+
+QString Registro::PercorsoChiave(quint32 radice, const QString& sottochiave) {
+    QString nome;
+    switch (radice) {
+        case HKEY_CLASSES_ROOT:
+            nome = QStringLiteral("HKEY_CLASSES_ROOT");
+            break;
+        case HKEY_CURRENT_USER:
+            nome = QStringLiteral("HKEY_CURRENT_USER");
+            break;
+        case HKEY_LOCAL_MACHINE:
+            nome = QStringLiteral("HKEY_LOCAL_MACHINE");
+            break;
+        case HKEY_USERS:
+            nome = QStringLiteral("HKEY_USERS");
+            break;
+        default:
+            return {};
+    }
+    return sottochiave.isEmpty() ? nome : nome + u'\\' + sottochiave;
+}
+
+QString Registro::File() const {
+    return s_->file;
+}
+
+QString Registro::UltimoErrore() const {
+    QMutexLocker l(&s_->mutex);
+    return s_->errore;
+}
+
+bool Registro::LeggiValore(const QString& chiave, const QString& nome, ValoreRegistro* valore) const {
+    QMutexLocker l(&s_->mutex);
+    const QString p = s_->chiaveValida(chiave);
+    if (p.isEmpty()) return false;
+    s_->carica();
+    const Sezione* s = s_->sezione(p);
+    const int i = s ? s->trova(nome) : -1;
+    if (i < 0) {
+        s_->errore = QStringLiteral("Il valore \"%1\" della chiave \"%2\" non esiste").arg(nome, chiave);
+        return false;
+    }
+    if (valore) *valore = s->valori[i].dato;
+    return true;
+}
+
+bool Registro::ScriviValore(const QString& chiave, const QString& nome, const ValoreRegistro& valore) {
+    QMutexLocker l(&s_->mutex);
+    const QString p = s_->chiaveValida(chiave);
+    if (p.isEmpty()) return false;
+    return s_->modifica([&](bool& salvare) {
+        Sezione& s = s_->crea(p);
+        const int i = s.trova(nome);
+        if (i >= 0) {
+            if (s.valori[i].dato == valore) return true;
+            s.valori[i].dato = valore;
+        } else {
+            s.valori.append({nome, valore});
+        }
+        salvare = true;
+        return true;
+    });
+}
+
+bool Registro::EliminaValore(const QString& chiave, const QString& nome) {
+    QMutexLocker l(&s_->mutex);
+    const QString p = s_->chiaveValida(chiave);
+    if (p.isEmpty()) return false;
+    return s_->modifica([&](bool& salvare) {
+        const auto it = s_->indice.constFind(piega(p));
+        const int i = it == s_->indice.constEnd() ? -1 : s_->sezioni[it.value()].trova(nome);
+        if (i < 0) {
+            s_->errore = QStringLiteral("Il valore \"%1\" della chiave \"%2\" non esiste").arg(nome, chiave);
+            return false;
+        }
+        s_->sezioni[it.value()].valori.removeAt(i);
+        salvare = true;
+        return true;
+    });
+}
+
+bool Registro::EsisteChiave(const QString& chiave) const {
+    QMutexLocker l(&s_->mutex);
+    const QString p = normalizza(chiave);
+    if (p.isEmpty()) return false;
+    s_->carica();
+    return s_->esiste(p);
+}
+
+bool Registro::CreaChiave(const QString& chiave) {
+    QMutexLocker l(&s_->mutex);
+    const QString p = s_->chiaveValida(chiave);
+    if (p.isEmpty()) return false;
+    return s_->modifica([&](bool& salvare) {
+        if (s_->sezione(p) || p == kRadice) return true;
+        s_->crea(p);
+        salvare = true;
+        return true;
+    });
+}
+
+bool Registro::EliminaChiave(const QString& chiave, bool conSottochiavi) {
+    QMutexLocker l(&s_->mutex);
+    const QString p = s_->chiaveValida(chiave);
+    if (p.isEmpty()) return false;
+    if (p == kRadice) {
+        s_->errore = QStringLiteral("La chiave radice non può essere eliminata");
+        return false;
+    }
+    return s_->modifica([&](bool& salvare) {
+        if (!s_->esiste(p)) {
+            s_->errore = QStringLiteral("La chiave \"%1\" non esiste").arg(chiave);
+            return false;
+        }
+        const QString piegato = piega(p);
+        const QString prefisso = piegato + u'\\';
+        bool haSotto = false;
+        for (const Sezione& s : s_->sezioni)
+            if (piega(s.percorso).startsWith(prefisso)) haSotto = true;
+        if (haSotto && !conSottochiavi) {
+            s_->errore = QStringLiteral("La chiave \"%1\" ha delle sottochiavi").arg(chiave);
+            return false;
+        }
+        // The key above stays, as it would in the registry.
+        const QString sopra = p.left(p.lastIndexOf(u'\\'));
+        QList<Sezione> restano;
+        for (const Sezione& s : s_->sezioni) {
+            const QString k = piega(s.percorso);
+            if (k != piegato && !k.startsWith(prefisso)) restano.append(s);
+        }
+        s_->sezioni = restano;
+        s_->reindicizza();
+        if (sopra != kRadice && !s_->esiste(sopra)) s_->crea(sopra);
+        salvare = true;
+        return true;
+    });
+}
+
+QStringList Registro::SottoChiavi(const QString& chiave) const {
+    QMutexLocker l(&s_->mutex);
+    const QString p = normalizza(chiave);
+    if (p.isEmpty()) return {};
+    s_->carica();
+    const QString prefisso = piega(p) + u'\\';
+    const int profondita = int(p.count(u'\\')) + 1;
+    QStringList nomi;
+    QHash<QString, bool> visti;
+    for (const Sezione& s : s_->sezioni) {
+        if (!piega(s.percorso).startsWith(prefisso)) continue;
+        const QString nome = s.percorso.section(u'\\', profondita, profondita);
+        if (visti.contains(piega(nome))) continue;
+        visti.insert(piega(nome), true);
+        nomi << nome;
+    }
+    std::sort(nomi.begin(), nomi.end(),
+              [](const QString& a, const QString& b) { return piega(a) < piega(b); });
+    return nomi;
+}
+
+QStringList Registro::NomiValori(const QString& chiave) const {
+    QMutexLocker l(&s_->mutex);
+    const QString p = normalizza(chiave);
+    if (p.isEmpty()) return {};
+    s_->carica();
+    QStringList nomi;
+    if (const Sezione* s = s_->sezione(p))
+        for (const Valore& v : s->valori) nomi << v.nome;
+    return nomi;
+}
+
+}  // namespace os

@@ -1,0 +1,135 @@
+#include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
+
+#include "support/CartellaProva.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+namespace {
+mode_t modo(const QString& percorso) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(percorso).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+QByteArray leggi(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A data folder as it comes from Windows, with names in any case.
+struct Dati : CartellaProva {
+    Dati() {
+        scrivi("ARCHIVI.QD/Corvane/DatiStudio.MDB", "x");
+        scrivi("ARCHIVI.QD/Corvane/DIT/00001/Esercizio2011.mdb", "x");
+        scrivi("ARCHIVI.QD/Corvane/DIT/00001/.nascosto.mdb", "x");
+        QDir().mkpath(file("ARCHIVI.QD/Corvane/Documenti Vecchi"));
+    }
+    QString d(const QString& r) const { return file("ARCHIVI.QD/Corvane/" + r); }
+};
+}  // namespace
+
+TEST(File, RicercaSenzaDistinzioneDiMaiuscole) {
+    Dati c;
+    const struct {
+        QString percorso;
+        QString reale;  // empty: not found
+    } casi[] = {
+        {c.d("DatiStudio.MDB"), c.d("DatiStudio.MDB")},
+        {c.d("datistudio.mdb"), c.d("DatiStudio.MDB")},
+        {c.file("archivi.qd\\CORVANE\\dit\\00001\\ESERCIZIO2011.MDB"), c.d("DIT/00001/Esercizio2011.mdb")},
+        {c.d("dit/00001/"), c.d("DIT/00001/")},
+        {c.d("DatiStudio.mdb.bak"), ""},
+        {c.d("nessuna/DatiStudio.MDB"), ""},
+    };
+    for (const auto& k : casi) {
+        EXPECT_EQ(os::PercorsoReale(k.percorso), k.reale) << k.percorso.toStdString();
+        if (!k.percorso.endsWith('/')) {
+            EXPECT_EQ(os::EsisteFile(k.percorso), !k.reale.isEmpty()) << k.percorso.toStdString();
+        }
+    }
+}
+
+TEST(File, EsisteFileComeLaRicercaDelSistema) {
+    Dati c;
+    EXPECT_TRUE(os::EsisteFile(c.d("DIT")));    // a folder
+    EXPECT_FALSE(os::EsisteFile(c.d("DIT/")));  // ending with a separator
+    EXPECT_FALSE(os::EsisteFile(c.d("DIT\\")));
+    EXPECT_FALSE(os::EsisteFile("/"));
+    EXPECT_FALSE(os::EsisteFile(""));
+    EXPECT_TRUE(os::EsisteFile(c.d("documenti*")));  // wildcards, any case
+    EXPECT_TRUE(os::EsisteFile(c.d("dit/00001/esercizio????.MDB")));
+    EXPECT_FALSE(os::EsisteFile(c.d("dit/00001/esercizio???.MDB")));
+    EXPECT_FALSE(os::EsisteFile(c.d("D*/00001/Esercizio2011.mdb")));  // only the last component
+}
+
+TEST(File, CercaFileSecondoGliAttributi) {
+    Dati c;
+    EXPECT_EQ(os::CercaFile(c.d("*.*")), "DatiStudio.MDB");  // folders left out
+    EXPECT_EQ(os::ElencoFile(c.d("*"), os::attrCartella),
+              (QStringList{"DatiStudio.MDB", "DIT", "Documenti Vecchi"}));
+    EXPECT_EQ(os::ElencoFile(c.d("dit/00001/*.mdb")), QStringList{"Esercizio2011.mdb"});
+    EXPECT_EQ(os::ElencoFile(c.d("dit/00001/*.mdb"), os::attrNascosto),
+              (QStringList{".nascosto.mdb", "Esercizio2011.mdb"}));
+    EXPECT_EQ(os::CercaFile(c.d("*.txt")), "");
+    EXPECT_EQ(os::CercaFile(c.file("manca/*.*")), "");
+}
+
+TEST(File, FileTemporaneoCreatoInEsclusiva) {
+    CartellaProva c;
+    const QString bersaglio = c.scrivi("altrui.txt", "da non toccare");
+    const QString temp = os::CartellaTemporanea();
+    ASSERT_TRUE(QFile::link(bersaglio, temp + "working.htm"));  // planted in advance
+    QString errore;
+    const QString scritto = os::ScriviFileTemporaneo("working.htm", "<p>x</p>", &errore);
+    ASSERT_EQ(scritto, temp + "working.htm") << errore.toStdString();
+    EXPECT_FALSE(QFileInfo(scritto).isSymLink());
+    EXPECT_EQ(leggi(scritto), "<p>x</p>");
+    EXPECT_EQ(leggi(bersaglio), "da non toccare");
+    EXPECT_EQ(modo(scritto), 0600u);
+    for (const QString nome : {"../fuori.htm", "a/b.htm", "..", ""})
+        EXPECT_EQ(os::ScriviFileTemporaneo(nome, "x"), "") << nome.toStdString();
+    EXPECT_FALSE(QFile::exists(temp + "../fuori.htm"));
+}
+
+TEST(File, AperturaSoloDentroLaCartellaESoloIndirizziAmmessi) {
+    Dati c;
+    QList<QUrl> aperti;
+    os::ImpostaIntercettaApertura([&](const QUrl& u) {
+        aperti << u;
+        return true;
+    });
+    const QString fuori = c.scrivi("segreto.txt", "x");
+    QFile::link(fuori, c.d("collegamento.txt"));
+    const QString allegati = c.d("DIT");
+    EXPECT_TRUE(os::ApriDocumento(c.d("dit/00001/esercizio2011.MDB"), allegati));
+    EXPECT_FALSE(os::ApriDocumento(c.d("DIT/../../../segreto.txt"), allegati));
+    EXPECT_FALSE(os::ApriDocumento(c.d("collegamento.txt"), c.d("")));  // a link leading out
+    EXPECT_FALSE(os::ApriDocumento(c.d("DIT/manca.doc"), allegati));
+    const struct {
+        const char* indirizzo;
+        bool ammesso;
+    } indirizzi[] = {
+        {"https://www.example.it/bilanci", true},
+        {"HTTP://example.it", true},
+        {"mailto:studio@example.it", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"ftp://example.it/x", false},
+        {"http://", false},
+    };
+    for (const auto& i : indirizzi) {
+        QString errore;
+        EXPECT_EQ(os::ApriIndirizzo(i.indirizzo, &errore), i.ammesso) << i.indirizzo;
+        EXPECT_EQ(errore.isEmpty(), i.ammesso) << i.indirizzo;
+    }
+    os::ImpostaIntercettaApertura(nullptr);
+    ASSERT_EQ(aperti.size(), 4);
+    EXPECT_EQ(aperti[0], QUrl::fromLocalFile(c.d("DIT/00001/Esercizio2011.mdb")));
+}

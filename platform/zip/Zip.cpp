@@ -1,0 +1,727 @@
+#include "platform/zip/Zip.h"
+
+#include <zip.h>
+
+#include <sys/stat.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace zipx {
+
+namespace {
+
+struct ChiudiArchivio {
+    void operator()(zip_t* z) const {
+        if (z) zip_discard(z);
+    }
+};
+using Archivio = std::unique_ptr<zip_t, ChiudiArchivio>;
+
+struct ChiudiVoce {
+    void operator()(zip_file_t* f) const {
+        if (f) zip_fclose(f);
+    }
+};
+using FileVoce = std::unique_ptr<zip_file_t, ChiudiVoce>;
+
+QString testoErroreApertura(int codice) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, codice);
+    const QString t = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return t;
+}
+
+Archivio apri(const QString& archivio, int flags, QString* errore) {
+    int codice = 0;
+    zip_t* z = zip_open(QFile::encodeName(archivio).constData(), flags, &codice);
+    if (!z && errore)
+        *errore =
+            QStringLiteral("Impossibile aprire l'archivio %1: %2").arg(archivio, testoErroreApertura(codice));
+    return Archivio(z);
+}
+
+QString nomeMetodo(zip_uint16_t m) {
+    switch (m) {
+        case ZIP_CM_STORE:
+            return QStringLiteral("Stored");
+        case ZIP_CM_DEFLATE:
+            return QStringLiteral("Deflated");
+        case ZIP_CM_DEFLATE64:
+            return QStringLiteral("Deflate64");
+        case ZIP_CM_BZIP2:
+            return QStringLiteral("BZip2");
+        case ZIP_CM_LZMA:
+            return QStringLiteral("LZMA");
+        case ZIP_CM_XZ:
+            return QStringLiteral("XZ");
+        default:
+            return QStringLiteral("Unknown");
+    }
+}
+
+bool leggiVoce(zip_t* z, zip_uint64_t i, Voce* v) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, i, ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) return false;
+    v->indice = qint64(i);
+    v->nome = QString::fromUtf8(st.name);
+    v->cartella = v->nome.endsWith(u'/');
+    v->dimensione = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+    v->compressa = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+    v->crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+    if (st.valid & ZIP_STAT_MTIME) v->data = QDateTime::fromSecsSinceEpoch(st.mtime);
+    v->metodo = (st.valid & ZIP_STAT_COMP_METHOD) ? nomeMetodo(st.comp_method) : QString();
+    v->cifrata = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    zip_uint8_t os = 0;
+    zip_uint32_t attr = 0;
+    v->collegamento = false;
+    if (zip_file_get_external_attributes(z, i, 0, &os, &attr) == 0 && os == ZIP_OPSYS_UNIX)
+        v->collegamento = ((attr >> 16) & S_IFMT) == S_IFLNK;
+    return true;
+}
+
+// Wildcards of the zip programs: "*" and "?" (also across "/"), "[...]" sets.
+QRegularExpression regexJolly(const QString& modello, bool distingueMaiuscole) {
+    QString re;
+    for (int i = 0; i < modello.size(); ++i) {
+        const QChar c = modello[i];
+        if (c == u'*')
+            re += QStringLiteral(".*");
+        else if (c == u'?')
+            re += u'.';
+        else if (c == u'[') {
+            const int fine = modello.indexOf(u']', i + 1);
+            if (fine < 0) {
+                re += QStringLiteral("\\[");
+            } else {
+                QString set = modello.mid(i + 1, fine - i - 1);
+                if (set.startsWith(u'!')) set[0] = u'^';
+                re += u'[' + set.replace(QStringLiteral("\\"), QStringLiteral("\\\\")) + u']';
+                i = fine;
+            }
+        } else {
+            re += QRegularExpression::escape(QString(c));
+        }
+    }
+    return QRegularExpression(
+        QRegularExpression::anchoredPattern(re),
+        distingueMaiuscole ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption);
+}
+
+bool haJolly(const QString& s) {
+    return s.contains(u'*') || s.contains(u'?') || s.contains(u'[');
+}
+
+// Creates the folders of `relativo` below `radice` (canonical), refusing to pass through a
+// symbolic link or anything that is not a folder. Returns the canonical folder, or empty.
+QString creaCartelleSicure(const QString& radice, const QString& relativo) {
+    QString corrente = radice;
+    if (relativo.isEmpty()) return corrente;
+    const QStringList parti = relativo.split(u'/', Qt::SkipEmptyParts);
+    for (const QString& p : parti) {
+        const QString prossimo = corrente + u'/' + p;
+        QFileInfo fi(prossimo);
+        if (fi.isSymLink()) return {};
+        if (fi.exists()) {
+            if (!fi.isDir()) return {};
+        } else if (!QDir().mkdir(prossimo)) {
+            return {};
+        }
+        corrente = prossimo;
+    }
+    const QString canonico = QFileInfo(corrente).canonicalFilePath();
+    if (canonico != radice && !canonico.startsWith(radice + u'/')) return {};
+    return canonico;
+}
+
+void invia(const std::function<void(const QString&)>& f, const QString& testo) {
+    if (f) f(testo);
+}
+
+// Turns CR LF into LF across the chunks of one entry.
+class ConvertitoreFineRiga {
+  public:
+    QByteArray converti(const QByteArray& blocco, bool ultimo) {
+        QByteArray in = crSospeso_ ? QByteArray("\r") + blocco : blocco;
+        crSospeso_ = false;
+        if (!ultimo && in.endsWith('\r')) {
+            in.chop(1);
+            crSospeso_ = true;
+        }
+        return in.replace("\r\n", "\n");
+    }
+
+  private:
+    bool crSospeso_ = false;
+};
+
+}  // namespace
+
+QString VersioneLibreria() {
+    return QString::fromLatin1(zip_libzip_version());
+}
+
+bool ElencaVoci(const QString& archivio, QList<Voce>* voci, QString* errore) {
+    Archivio z = apri(archivio, ZIP_RDONLY, errore);
+    if (!z) return false;
+    const zip_int64_t n = zip_get_num_entries(z.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        Voce v;
+        if (leggiVoce(z.get(), zip_uint64_t(i), &v)) voci->append(v);
+    }
+    return true;
+}
+
+QString PercorsoSicuro(const QString& nomeVoce) {
+    QString n = nomeVoce;
+    if (n.contains(QChar(0))) return {};
+    n.replace(u'\\', u'/');
+    if (n.startsWith(u'/')) return {};
+    if (n.size() >= 2 && n[1] == u':' && n[0].isLetter()) return {};
+    QStringList fuori;
+    for (const QString& p : n.split(u'/', Qt::SkipEmptyParts)) {
+        if (p == QStringLiteral(".")) continue;
+        if (p == QStringLiteral("..")) return {};
+        if (p.contains(u':')) return {};  // "C:" inside a name, or an alternate stream
+        fuori.append(p);
+    }
+    return fuori.join(u'/');
+}
+
+std::optional<QByteArray> LeggiVoce(const QString& archivio, const QString& nome) {
+    Archivio z = apri(archivio, ZIP_RDONLY, nullptr);
+    if (!z) return std::nullopt;
+    const zip_int64_t i = zip_name_locate(z.get(), nome.toUtf8().constData(), 0);
+    if (i < 0) return std::nullopt;
+    FileVoce f(zip_fopen_index(z.get(), zip_uint64_t(i), 0));
+    if (!f) return std::nullopt;
+    QByteArray dati;
+    char buf[65536];
+    zip_int64_t letti;
+    while ((letti = zip_fread(f.get(), buf, sizeof buf)) > 0) dati.append(buf, int(letti));
+    if (letti < 0) return std::nullopt;
+    return dati;
+}
+
+EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const OpzioniEstrazione& o) {
+    EsitoEstrazione esito;
+    Archivio z = apri(archivio, ZIP_RDONLY, &esito.errore);
+    if (!z) {
+        esito.codice = kNonApribile;
+        invia(o.messaggio, esito.errore);
+        return esito;
+    }
+    QString radice;
+    if (!o.soloVerifica) {
+        QDir().mkpath(cartella);
+        radice = QFileInfo(cartella).canonicalFilePath();
+        if (radice.isEmpty() || !QFileInfo(radice).isDir()) {
+            esito.codice = kScritturaFallita;
+            esito.errore = QStringLiteral("Impossibile creare la cartella %1").arg(cartella);
+            invia(o.messaggio, esito.errore);
+            return esito;
+        }
+    }
+    QSet<QString> richiesti;
+    for (const QString& n : o.nomi) richiesti.insert(o.distingueMaiuscole ? n : n.toCaseFolded());
+    QSet<QString> trovati;
+
+    bool problemi = false;
+    bool passwordRifiutata = false;
+    bool sovrascriviTutti = o.sovrascrivi;
+    bool nessunaSovrascrittura = false;
+    qint64 totale = 0;
+    const zip_int64_t n = zip_get_num_entries(z.get(), 0);
+
+    for (zip_int64_t i = 0; i < n; ++i) {
+        Voce v;
+        if (!leggiVoce(z.get(), zip_uint64_t(i), &v)) {
+            problemi = true;
+            continue;
+        }
+        if (!richiesti.isEmpty()) {
+            const QString chiave = o.distingueMaiuscole ? v.nome : v.nome.toCaseFolded();
+            if (!richiesti.contains(chiave)) continue;
+            trovati.insert(chiave);
+        }
+        QString relativo = PercorsoSicuro(v.nome);
+        if (v.collegamento || relativo.isEmpty()) {
+            esito.rifiutati.append(v.nome);
+            invia(o.messaggio, QStringLiteral("Voce rifiutata: %1").arg(v.nome));
+            problemi = true;
+            continue;
+        }
+        if (o.spaziInUnderscore) relativo.replace(u' ', u'_');
+        if (v.cartella) {
+            if (!o.soloVerifica && o.usaCartelle && creaCartelleSicure(radice, relativo).isEmpty()) {
+                esito.rifiutati.append(v.nome);
+                problemi = true;
+            }
+            continue;
+        }
+        if (o.annulla && o.annulla(v.nome)) {
+            esito.codice = kAnnullato;
+            esito.errore = QStringLiteral("Operazione annullata");
+            return esito;
+        }
+
+        QString destinazione;
+        if (!o.soloVerifica) {
+            const int barra = relativo.lastIndexOf(u'/');
+            const QString nomeFile = relativo.mid(barra + 1);
+            const QString cartellaVoce = (o.usaCartelle && barra >= 0) ? relativo.left(barra) : QString();
+            const QString padre = creaCartelleSicure(radice, cartellaVoce);
+            if (padre.isEmpty()) {
+                esito.rifiutati.append(v.nome);
+                invia(o.messaggio, QStringLiteral("Voce rifiutata: %1").arg(v.nome));
+                problemi = true;
+                continue;
+            }
+            destinazione = padre + u'/' + nomeFile;
+            QFileInfo fi(destinazione);
+            if (fi.isDir() && !fi.isSymLink()) {
+                esito.saltati.append(v.nome);
+                problemi = true;
+                continue;
+            }
+            if (fi.exists() || fi.isSymLink()) {
+                bool sostituisci = sovrascriviTutti;
+                if (!sostituisci && o.soloPiuRecenti) {
+                    sostituisci = v.data.isValid() && v.data > fi.lastModified();
+                } else if (!sostituisci && !nessunaSovrascrittura && o.chiediSovrascrittura) {
+                    switch (o.chiediSovrascrittura(destinazione)) {
+                        case Sovrascrittura::Si:
+                            sostituisci = true;
+                            break;
+                        case Sovrascrittura::Tutti:
+                            sostituisci = sovrascriviTutti = true;
+                            break;
+                        case Sovrascrittura::Nessuno:
+                            nessunaSovrascrittura = true;
+                            break;
+                        case Sovrascrittura::No:
+                            break;
+                    }
+                }
+                if (!sostituisci) {
+                    esito.saltati.append(v.nome);
+                    continue;
+                }
+                // A link in the file's place is removed, never followed (the save would
+                // write through it to its target).
+                if (fi.isSymLink() && !QFile::remove(destinazione)) {
+                    esito.saltati.append(v.nome);
+                    problemi = true;
+                    continue;
+                }
+            }
+        }
+
+        FileVoce f;
+        if (v.cifrata) {
+            std::optional<QByteArray> pwd;
+            if (!passwordRifiutata && o.password) pwd = o.password(v.nome);
+            if (!pwd) {
+                passwordRifiutata = true;
+                esito.saltati.append(v.nome);
+                invia(o.messaggio, QStringLiteral("Voce cifrata saltata: %1").arg(v.nome));
+                problemi = true;
+                continue;
+            }
+            f.reset(zip_fopen_index_encrypted(z.get(), zip_uint64_t(i), 0, pwd->constData()));
+        } else {
+            f.reset(zip_fopen_index(z.get(), zip_uint64_t(i), 0));
+        }
+        if (!f) {
+            esito.saltati.append(v.nome);
+            invia(o.messaggio, QStringLiteral("Impossibile leggere la voce %1: %2")
+                                   .arg(v.nome, QString::fromUtf8(zip_strerror(z.get()))));
+            problemi = true;
+            continue;
+        }
+
+        std::unique_ptr<QSaveFile> out;
+        if (!o.soloVerifica) {
+            out = std::make_unique<QSaveFile>(destinazione);
+            if (!out->open(QIODevice::WriteOnly)) {
+                esito.saltati.append(v.nome);
+                invia(o.messaggio, QStringLiteral("Impossibile scrivere %1").arg(destinazione));
+                problemi = true;
+                continue;
+            }
+        }
+        invia(o.messaggio,
+              (o.soloVerifica ? QStringLiteral("    testing: %1") : QStringLiteral("  inflating: %1"))
+                  .arg(o.soloVerifica ? v.nome : destinazione));
+        ConvertitoreFineRiga conv;
+        bool testo = true;
+        bool primo = true;
+        bool erroreVoce = false;
+        char buf[65536];
+        for (;;) {
+            const zip_int64_t letti = zip_fread(f.get(), buf, sizeof buf);
+            if (letti < 0) {
+                erroreVoce = true;
+                break;
+            }
+            totale += letti;
+            if (totale > o.limiteTotale) {
+                if (out) out->cancelWriting();
+                esito.codice = kLimiteSuperato;
+                esito.errore = QStringLiteral("Estrazione interrotta: superato il limite di %1 byte")
+                                   .arg(o.limiteTotale);
+                invia(o.messaggio, esito.errore);
+                return esito;
+            }
+            QByteArray blocco(buf, int(letti));
+            if (primo) {
+                testo = !blocco.contains('\0');
+                primo = false;
+            }
+            if (out) {
+                const bool ultimo = letti == 0;
+                if (o.convertiFineRiga && testo) blocco = conv.converti(blocco, ultimo);
+                if (!blocco.isEmpty() && out->write(blocco) != blocco.size()) {
+                    erroreVoce = true;
+                    break;
+                }
+            }
+            if (letti == 0) break;
+        }
+        if (erroreVoce) {
+            if (out) out->cancelWriting();
+            esito.saltati.append(v.nome);
+            invia(o.messaggio, QStringLiteral("Errore nella voce %1: %2")
+                                   .arg(v.nome, QString::fromUtf8(zip_file_strerror(f.get()))));
+            problemi = true;
+            continue;
+        }
+        if (out) {
+            if (!out->commit()) {
+                esito.saltati.append(v.nome);
+                problemi = true;
+                continue;
+            }
+            if (v.data.isValid()) {
+                QFile scritto(destinazione);
+                if (scritto.open(QIODevice::ReadWrite))
+                    scritto.setFileTime(v.data, QFileDevice::FileModificationTime);
+            }
+            esito.scritti.append(destinazione);
+        } else {
+            esito.scritti.append(v.nome);
+        }
+    }
+    if (!richiesti.isEmpty() && trovati.isEmpty()) {
+        esito.codice = kNessunaCorrispondenza;
+        esito.errore = QStringLiteral("Nessuna voce corrispondente nell'archivio");
+    } else if (problemi) {
+        esito.codice = kAvviso;
+    }
+    return esito;
+}
+
+namespace {
+
+struct Elemento {
+    QString percorso;  // on disk
+    QString nome;      // entry name
+    bool cartella = false;
+};
+
+QString nomeVoce(const QString& base, const QString& assoluto, bool conCartelle) {
+    if (!conCartelle) return QFileInfo(assoluto).fileName();
+    QString rel = assoluto.startsWith(base + u'/') ? assoluto.mid(base.size() + 1) : assoluto;
+    while (rel.startsWith(u'/')) rel.remove(0, 1);
+    return rel;
+}
+
+void raccogli(const QString& base, const QString& spec, const OpzioniCreazione& o, QList<Elemento>* elementi,
+              bool* trovato) {
+    QString s = spec;
+    s.replace(u'\\', u'/');
+    const QString assoluto = QDir::cleanPath(QDir::isAbsolutePath(s) ? s : base + u'/' + s);
+    auto aggiungiFile = [&](const QString& p) {
+        elementi->append({p, nomeVoce(base, p, o.nomiConCartelle), false});
+        *trovato = true;
+    };
+    auto aggiungiCartella = [&](const QString& p) {
+        *trovato = true;
+        if (o.vociCartelle && o.nomiConCartelle) {
+            const QString nome = nomeVoce(base, p, true);
+            if (!nome.isEmpty() && nome != QStringLiteral(".")) elementi->append({p, nome + u'/', true});
+        }
+    };
+    const QDir::Filters filtri = QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks |
+                                 (o.nascosti ? QDir::Hidden | QDir::System : QDir::Filters());
+    auto albero = [&](const QString& cartella, const QRegularExpression* modello) {
+        QDirIterator it(cartella, filtri, QDirIterator::Subdirectories);
+        QStringList trovati;
+        while (it.hasNext()) trovati.append(it.next());
+        trovati.sort();
+        for (const QString& p : trovati) {
+            QFileInfo fi(p);
+            if (fi.isDir()) {
+                if (!modello) aggiungiCartella(p);
+            } else if (!modello || modello->match(fi.fileName()).hasMatch()) {
+                aggiungiFile(p);
+            }
+        }
+    };
+
+    const QFileInfo fi(assoluto);
+    const QString modello = fi.fileName();
+    if (haJolly(modello)) {
+        const QRegularExpression re = regexJolly(modello, true);
+        const QString cartella = fi.path();
+        if (o.ricorsivo) {
+            albero(cartella, &re);
+        } else {
+            QDir d(cartella);
+            for (const QFileInfo& e : d.entryInfoList(filtri, QDir::Name)) {
+                if (!re.match(e.fileName()).hasMatch()) continue;
+                if (e.isDir())
+                    aggiungiCartella(e.absoluteFilePath());
+                else
+                    aggiungiFile(e.absoluteFilePath());
+            }
+        }
+    } else if (fi.isDir()) {
+        aggiungiCartella(assoluto);
+        if (o.ricorsivo) albero(assoluto, nullptr);
+    } else if (fi.isFile()) {
+        aggiungiFile(assoluto);
+    }
+}
+
+QByteArray leggiConvertito(const QString& percorso, const OpzioniCreazione& o, bool* ok) {
+    QFile f(percorso);
+    *ok = f.open(QIODevice::ReadOnly);
+    if (!*ok) return {};
+    QByteArray d = f.readAll();
+    if (d.contains('\0')) return d;  // binary content is stored as it is
+    if (o.crlfInLf) d.replace("\r\n", "\n");
+    if (o.lfInCrlf) {
+        d.replace("\r\n", "\n");
+        d.replace("\n", "\r\n");
+    }
+    return d;
+}
+
+}  // namespace
+
+EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, const OpzioniCreazione& o) {
+    EsitoCreazione esito;
+    const QString base = QDir::cleanPath(o.cartellaBase.trimmed().isEmpty()
+                                             ? QDir::currentPath()
+                                             : QFileInfo(o.cartellaBase.trimmed()).absoluteFilePath());
+    const QString percorsoArchivio =
+        QFileInfo(QFileInfo(archivio).isRelative() ? base + u'/' + archivio : archivio).absoluteFilePath();
+
+    QList<Elemento> elementi;
+    for (const QString& spec : specifiche) {
+        if (spec.trimmed().isEmpty()) continue;
+        bool trovato = false;
+        raccogli(base, spec, o, &elementi, &trovato);
+        if (!trovato) invia(o.messaggio, QStringLiteral("zip warning: name not matched: %1").arg(spec));
+    }
+    QSet<QString> visti;
+    QList<Elemento> unici;
+    for (const Elemento& e : elementi) {
+        if (QFileInfo(e.percorso).absoluteFilePath() == percorsoArchivio) continue;
+        if (e.nome.isEmpty() || visti.contains(e.nome)) continue;
+        visti.insert(e.nome);
+        unici.append(e);
+    }
+    if (unici.isEmpty() && !o.commento) {
+        esito.codice = kNienteDaFare;
+        esito.errore = QStringLiteral("Niente da fare!");
+        invia(o.messaggio, QStringLiteral("zip error: Nothing to do! (%1)").arg(archivio));
+        return esito;
+    }
+
+    const bool esiste = QFileInfo::exists(percorsoArchivio);
+    if (!esiste && o.soloEsistenti) {
+        esito.codice = kNonApribile;
+        esito.errore = QStringLiteral("L'archivio %1 non esiste").arg(archivio);
+        return esito;
+    }
+    Archivio z = apri(percorsoArchivio, esiste ? 0 : ZIP_CREATE | ZIP_EXCL, &esito.errore);
+    if (!z) {
+        esito.codice = esiste ? kNonApribile : kScritturaFallita;
+        invia(o.messaggio, esito.errore);
+        return esito;
+    }
+
+    for (const Elemento& e : unici) {
+        if (o.annulla && o.annulla(e.nome)) {
+            esito.codice = kAnnullato;
+            esito.errore = QStringLiteral("Operazione annullata");
+            esito.aggiunti.clear();
+            return esito;  // the archive on disk is left as it was
+        }
+        const QByteArray nome = e.nome.toUtf8();
+        zip_int64_t indice = zip_name_locate(z.get(), nome.constData(), 0);
+        const QFileInfo fi(e.percorso);
+        if (o.soloEsistenti && indice < 0) continue;
+        if ((o.soloPiuRecenti || o.soloEsistenti) && indice >= 0) {
+            zip_stat_t st;
+            zip_stat_init(&st);
+            // DOS times keep even seconds: a file is newer only beyond that granularity.
+            if (zip_stat_index(z.get(), zip_uint64_t(indice), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME) &&
+                fi.lastModified().toSecsSinceEpoch() <= qint64(st.mtime) + 1)
+                continue;
+        }
+        if (e.cartella) {
+            if (indice < 0) indice = zip_dir_add(z.get(), nome.constData(), ZIP_FL_ENC_UTF_8);
+            if (indice < 0) {
+                esito.codice = kScritturaFallita;
+                esito.errore = QString::fromUtf8(zip_strerror(z.get()));
+                return esito;
+            }
+            zip_file_set_external_attributes(z.get(), zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFDIR | 0755) << 16);
+        } else {
+            zip_source_t* src = nullptr;
+            if (o.crlfInLf || o.lfInCrlf) {
+                bool ok = false;
+                const QByteArray dati = leggiConvertito(e.percorso, o, &ok);
+                if (!ok) {
+                    esito.codice = kLetturaFallita;
+                    esito.errore = QStringLiteral("Impossibile leggere %1").arg(e.percorso);
+                    return esito;
+                }
+                void* copia = std::malloc(size_t(std::max<qsizetype>(dati.size(), 1)));
+                if (!copia) {
+                    esito.codice = kMemoria;
+                    return esito;
+                }
+                std::memcpy(copia, dati.constData(), size_t(dati.size()));
+                src = zip_source_buffer(z.get(), copia, zip_uint64_t(dati.size()), 1);
+                if (!src) std::free(copia);
+            } else {
+                if (!fi.isReadable()) {
+                    esito.codice = kLetturaFallita;
+                    esito.errore = QStringLiteral("Impossibile leggere %1").arg(e.percorso);
+                    return esito;
+                }
+                src = zip_source_file(z.get(), QFile::encodeName(e.percorso).constData(), 0, -1);
+            }
+            if (!src) {
+                esito.codice = kLetturaFallita;
+                esito.errore = QString::fromUtf8(zip_strerror(z.get()));
+                return esito;
+            }
+            if (indice >= 0) {
+                if (zip_file_replace(z.get(), zip_uint64_t(indice), src, 0) < 0) {
+                    zip_source_free(src);
+                    esito.codice = kScritturaFallita;
+                    esito.errore = QString::fromUtf8(zip_strerror(z.get()));
+                    return esito;
+                }
+            } else {
+                indice = zip_file_add(z.get(), nome.constData(), src, ZIP_FL_ENC_UTF_8);
+                if (indice < 0) {
+                    zip_source_free(src);
+                    esito.codice = kScritturaFallita;
+                    esito.errore = QString::fromUtf8(zip_strerror(z.get()));
+                    return esito;
+                }
+            }
+            zip_file_set_mtime(z.get(), zip_uint64_t(indice), time_t(fi.lastModified().toSecsSinceEpoch()),
+                               0);
+            zip_file_set_external_attributes(z.get(), zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFREG | 0644) << 16);
+            if (o.password && zip_file_set_encryption(z.get(), zip_uint64_t(indice), ZIP_EM_AES_256,
+                                                      o.password->constData()) < 0) {
+                esito.codice = kScritturaFallita;
+                esito.errore = QString::fromUtf8(zip_strerror(z.get()));
+                return esito;
+            }
+        }
+        esito.aggiunti.append(e.nome);
+        if (!o.silenzioso) {
+            QString m = QStringLiteral("  adding: %1").arg(e.nome);
+            if (o.verboso && !e.cartella) m += QStringLiteral(" (%1 bytes)").arg(fi.size());
+            invia(o.messaggio, m);
+        }
+    }
+    if (o.commento) {
+        const QByteArray& c = *o.commento;
+        if (zip_set_archive_comment(z.get(), c.constData(),
+                                    zip_uint16_t(std::min<qsizetype>(c.size(), 65535))) < 0) {
+            esito.codice = kScritturaFallita;
+            esito.errore = QString::fromUtf8(zip_strerror(z.get()));
+            return esito;
+        }
+    }
+    zip_t* grezzo = z.release();
+    if (zip_close(grezzo) < 0) {
+        esito.codice = kScritturaFallita;
+        esito.errore = QStringLiteral("Impossibile scrivere l'archivio %1: %2")
+                           .arg(archivio, QString::fromUtf8(zip_strerror(grezzo)));
+        zip_discard(grezzo);
+        esito.aggiunti.clear();
+        invia(o.messaggio, esito.errore);
+    }
+    return esito;
+}
+
+EsitoCreazione EliminaVoci(const QString& archivio, const QStringList& specifiche,
+                           const std::function<void(const QString&)>& messaggio) {
+    EsitoCreazione esito;
+    if (!QFileInfo::exists(archivio)) {
+        esito.codice = kNonApribile;
+        esito.errore = QStringLiteral("L'archivio %1 non esiste").arg(archivio);
+        return esito;
+    }
+    Archivio z = apri(archivio, 0, &esito.errore);
+    if (!z) {
+        esito.codice = kNonApribile;
+        return esito;
+    }
+    QList<QRegularExpression> modelli;
+    for (QString s : specifiche) {
+        s.replace(u'\\', u'/');
+        if (!s.trimmed().isEmpty()) modelli.append(regexJolly(s, true));
+    }
+    const zip_int64_t n = zip_get_num_entries(z.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* grezzo = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!grezzo) continue;
+        const QString nome = QString::fromUtf8(grezzo);
+        for (const QRegularExpression& re : modelli) {
+            if (re.match(nome).hasMatch()) {
+                if (zip_delete(z.get(), zip_uint64_t(i)) == 0) {
+                    esito.aggiunti.append(nome);
+                    invia(messaggio, QStringLiteral("deleting: %1").arg(nome));
+                }
+                break;
+            }
+        }
+    }
+    if (esito.aggiunti.isEmpty()) {
+        esito.codice = kNienteDaFare;
+        esito.errore = QStringLiteral("Niente da fare!");
+        return esito;
+    }
+    zip_t* grezzo = z.release();
+    if (zip_close(grezzo) < 0) {
+        esito.codice = kScritturaFallita;
+        esito.errore = QString::fromUtf8(zip_strerror(grezzo));
+        zip_discard(grezzo);
+        esito.aggiunti.clear();
+    }
+    return esito;
+}
+
+}  // namespace zipx

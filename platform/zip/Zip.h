@@ -1,0 +1,130 @@
+#pragma once
+// Zip archives over libzip: listing, testing and extracting entries into a folder, creating
+// and updating archives from files on disk, deleting entries.
+//
+// Extraction never writes outside its target folder: entry names are normalised ("\" is a
+// separator), and absolute names, drive letters ("C:"), ".." components and symbolic links
+// are refused and reported; every file is written through a temporary name and renamed into
+// place, and the total of the bytes extracted in one run is capped.
+// Entry names are decoded as UTF-8, falling back to CP437 for names written without the
+// UTF-8 flag; names are written as UTF-8.
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace zipx {
+
+// Result codes of a run (those of the Info-ZIP programs, so that 0 is success).
+enum Codice : int {
+    kOk = 0,
+    kAvviso = 1,  // some entries were refused, skipped or failed; the rest is done
+    kArchivioDanneggiato = 3,
+    kMemoria = 4,
+    kAnnullato = 9,               // a handler stopped the run
+    kNessunaCorrispondenza = 11,  // none of the names asked for is in the archive
+    kNienteDaFare = 12,
+    kParametriErrati = 16,  // the password and its confirmation differ
+    kNonApribile = 13,      // the archive could not be opened (missing, truncated, not a zip)
+    kScritturaFallita = 15,
+    kLetturaFallita = 18,
+    kLimiteSuperato = 50,  // the cap on the bytes extracted was reached
+    kPasswordErrata = 82,
+};
+
+struct Voce {
+    qint64 indice = -1;
+    QString nome;  // full name as stored, "/" between folders
+    bool cartella = false;
+    bool collegamento = false;  // a symbolic link (Unix mode in the external attributes)
+    qint64 dimensione = 0;
+    qint64 compressa = 0;
+    quint32 crc = 0;
+    QDateTime data;
+    QString metodo;  // "Stored", "Deflated", ...
+    bool cifrata = false;
+};
+
+// Lists the entries; false (with a message) when the archive cannot be opened.
+bool ElencaVoci(const QString& archivio, QList<Voce>* voci, QString* errore = nullptr);
+
+// The relative path an entry may be written to, "/" separated, with "." components dropped;
+// empty when the name is unsafe (absolute, drive letter, "..", NUL, empty).
+QString PercorsoSicuro(const QString& nomeVoce);
+
+// What to do with a file that is already there.
+enum class Sovrascrittura { No, Si, Tutti, Nessuno };
+
+struct OpzioniEstrazione {
+    bool usaCartelle = true;      // recreate the entries' folders under the target
+    bool sovrascrivi = false;     // replace existing files without asking
+    bool soloPiuRecenti = false;  // replace only by newer entries (missing files are written)
+    bool spaziInUnderscore = false;
+    bool convertiFineRiga = false;          // CR LF -> LF in entries that hold text
+    bool soloVerifica = false;              // read and check every entry, write nothing
+    bool distingueMaiuscole = true;         // names in `nomi` compared with regard to case
+    qint64 limiteTotale = qint64(4) << 30;  // bytes extracted in one run
+    // The entries to extract by name as stored (empty: all of them).
+    QStringList nomi;
+    // Before each entry: true stops the run.
+    std::function<bool(const QString& nome)> annulla;
+    // An existing file when neither sovrascrivi nor soloPiuRecenti decide it.
+    std::function<Sovrascrittura(const QString& percorso)> chiediSovrascrittura;
+    // The password of an encrypted entry; nullopt refuses it (no further requests in the run).
+    std::function<std::optional<QByteArray>(const QString& nome)> password;
+    // Messages of the run ("  inflating: a/b.txt", "Voce rifiutata: ../x").
+    std::function<void(const QString& testo)> messaggio;
+};
+
+struct EsitoEstrazione {
+    int codice = kOk;
+    QStringList scritti;    // paths written (or entries checked, in verification)
+    QStringList rifiutati;  // entry names refused as unsafe
+    QStringList saltati;    // entries left out (existing file kept, no password)
+    QString errore;
+};
+
+EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const OpzioniEstrazione& opzioni);
+
+// Reads one entry whole (by name as stored); nullopt when missing or unreadable.
+std::optional<QByteArray> LeggiVoce(const QString& archivio, const QString& nome);
+
+struct OpzioniCreazione {
+    QString cartellaBase;         // specifications and names are relative to it
+    bool ricorsivo = false;       // patterns match in every sub-folder; folders add their tree
+    bool nomiConCartelle = true;  // keep the folder part of entry names
+    bool vociCartelle = false;    // add entries for folders
+    bool nascosti = false;        // include hidden files (names starting with ".")
+    bool soloPiuRecenti = false;  // replace entries only by newer files
+    bool soloEsistenti = false;   // only freshen entries already in the archive
+    bool crlfInLf = false;
+    bool lfInCrlf = false;
+    bool verboso = false;
+    bool silenzioso = false;
+    std::optional<QByteArray> password;  // AES-256 encryption of every file entry
+    std::optional<QByteArray> commento;  // archive comment
+    std::function<bool(const QString& nome)> annulla;
+    std::function<void(const QString& testo)> messaggio;
+};
+
+struct EsitoCreazione {
+    int codice = kOk;
+    QStringList aggiunti;  // entry names added or replaced
+    QString errore;
+};
+
+// Creates the archive, or updates it when it exists (its other entries are kept). Nothing is
+// changed on disk unless the whole run succeeds.
+EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, const OpzioniCreazione& opzioni);
+
+// Deletes the entries whose names match the specifications (wildcards allowed).
+EsitoCreazione EliminaVoci(const QString& archivio, const QStringList& specifiche,
+                           const std::function<void(const QString&)>& messaggio = {});
+
+// The libzip version ("1.7.3").
+QString VersioneLibreria();
+
+}  // namespace zipx

@@ -1,0 +1,154 @@
+// Extraction safety: hostile entry names and links never write outside the target folder,
+// the refused entries are reported, and the cap on the extracted bytes holds.
+#include "platform/zip/Zip.h"
+
+#include "support/CartellaProva.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <sys/stat.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace {
+
+// Builds an archive entry by entry, with names exactly as given (no normalisation).
+class ArchivioGrezzo {
+  public:
+    explicit ArchivioGrezzo(const QString& percorso) {
+        int err = 0;
+        z_ = zip_open(QFile::encodeName(percorso).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    }
+    zip_int64_t aggiungi(const QByteArray& nome, const QByteArray& dati, zip_flags_t flags = 0) {
+        void* copia = malloc(size_t(std::max<qsizetype>(dati.size(), 1)));
+        memcpy(copia, dati.constData(), size_t(dati.size()));
+        zip_source_t* s = zip_source_buffer(z_, copia, zip_uint64_t(dati.size()), 1);
+        return zip_file_add(z_, nome.constData(), s, flags);
+    }
+    void collegamento(const QByteArray& nome, const QByteArray& bersaglio) {
+        const zip_int64_t i = aggiungi(nome, bersaglio);
+        zip_file_set_external_attributes(z_, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX,
+                                         zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    bool chiudi() { return zip_close(z_) == 0; }
+
+  private:
+    zip_t* z_ = nullptr;
+};
+
+QStringList fileSotto(const QString& cartella) {
+    QStringList r;
+    QDirIterator it(cartella, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) r << QDir(cartella).relativeFilePath(it.next());
+    r.sort();
+    return r;
+}
+
+TEST(PercorsoSicuro, NormalisesOrRefusesEntryNames) {
+    const struct {
+        const char* nome;
+        const char* atteso;
+    } casi[] = {
+        {"a/b/c.txt", "a/b/c.txt"},
+        {"a\\b.txt", "a/b.txt"},
+        {"./a//b.txt", "a/b.txt"},
+        {"../x.txt", ""},
+        {"a/../../x.txt", ""},
+        {"a\\..\\..\\x.txt", ""},
+        {"/etc/passwd", ""},
+        {"\\x.txt", ""},
+        {"C:\\x.txt", ""},
+        {"c:x.txt", ""},
+        {"a/b:c", ""},
+        {"..", ""},
+    };
+    for (const auto& c : casi) EXPECT_EQ(zipx::PercorsoSicuro(QString::fromUtf8(c.nome)), c.atteso) << c.nome;
+}
+
+TEST(Estrai, HostileEntriesAreRefusedAndNothingLandsOutside) {
+    CartellaProva dir;
+    const QString zip = dir.file("ostile.zip");
+    {
+        ArchivioGrezzo a(zip);
+        a.aggiungi("buono/ok.txt", "ok");
+        a.aggiungi("../fuori.txt", "x");
+        a.aggiungi("buono/../../fuori2.txt", "x");
+        a.aggiungi("..\\fuori3.txt", "x");
+        a.aggiungi(QFile::encodeName(dir.file("assoluto.txt")), "x");
+        a.aggiungi("C:\\windows.txt", "x");
+        a.collegamento("link", "/etc/passwd");
+        a.collegamento("buono/link2", "../../fuori");
+        ASSERT_TRUE(a.chiudi());
+    }
+    const QString dest = dir.file("dest/interna");
+    QStringList messaggi;
+    zipx::OpzioniEstrazione o;
+    o.messaggio = [&](const QString& t) { messaggi << t; };
+    const zipx::EsitoEstrazione e = zipx::Estrai(zip, dest, o);
+
+    EXPECT_EQ(e.codice, zipx::kAvviso);
+    EXPECT_EQ(fileSotto(dest), QStringList{"buono/ok.txt"});
+    EXPECT_EQ(e.rifiutati.size(), 7) << e.rifiutati.join(", ").toStdString();
+    EXPECT_EQ(fileSotto(dir.percorso()), (QStringList{"dest/interna/buono/ok.txt", "ostile.zip"}));
+    EXPECT_TRUE(messaggi.contains("Voce rifiutata: ../fuori.txt"));
+}
+
+TEST(Estrai, DoesNotFollowALinkAlreadyInTheTarget) {
+    CartellaProva dir;
+    QDir().mkpath(dir.file("fuori"));
+    QDir().mkpath(dir.file("dest"));
+    ASSERT_TRUE(QFile::link(dir.file("fuori"), dir.file("dest/sub")));
+    ASSERT_TRUE(QFile::link(dir.file("fuori/bersaglio.txt"), dir.file("dest/file.txt")));
+    const QString zip = dir.file("a.zip");
+    {
+        ArchivioGrezzo a(zip);
+        a.aggiungi("sub/x.txt", "x");
+        a.aggiungi("file.txt", "nuovo");
+        ASSERT_TRUE(a.chiudi());
+    }
+    zipx::OpzioniEstrazione o;
+    o.sovrascrivi = true;
+    const zipx::EsitoEstrazione e = zipx::Estrai(zip, dir.file("dest"), o);
+    EXPECT_EQ(e.rifiutati, QStringList{"sub/x.txt"});
+    EXPECT_TRUE(QDir(dir.file("fuori")).isEmpty());
+    // The link itself is replaced by the file; its target is never written.
+    EXPECT_FALSE(QFileInfo(dir.file("dest/file.txt")).isSymLink());
+    EXPECT_FALSE(QFile::exists(dir.file("fuori/bersaglio.txt")));
+}
+
+TEST(Estrai, StopsAtTheCapOnExtractedBytes) {
+    CartellaProva dir;
+    const QString zip = dir.file("bomba.zip");
+    {
+        ArchivioGrezzo a(zip);
+        a.aggiungi("uno.bin", QByteArray(600 * 1024, 'a'));
+        a.aggiungi("due.bin", QByteArray(600 * 1024, 'a'));
+        ASSERT_TRUE(a.chiudi());
+    }
+    zipx::OpzioniEstrazione o;
+    o.limiteTotale = 1024 * 1024;
+    const zipx::EsitoEstrazione e = zipx::Estrai(zip, dir.file("dest"), o);
+    EXPECT_EQ(e.codice, zipx::kLimiteSuperato);
+    EXPECT_EQ(fileSotto(dir.file("dest")), QStringList{"uno.bin"});
+}
+
+TEST(ElencaVoci, NamesWithoutTheUtf8FlagAreReadAsCp437) {
+    CartellaProva dir;
+    const QString zip = dir.file("dos.zip");
+    {
+        ArchivioGrezzo a(zip);
+        a.aggiungi("citt\x85.txt", "x", ZIP_FL_ENC_CP437);  // 0x85 is "à" in CP437
+        a.aggiungi(QString("perché.txt").toUtf8(), "x", ZIP_FL_ENC_UTF_8);
+        ASSERT_TRUE(a.chiudi());
+    }
+    QList<zipx::Voce> voci;
+    ASSERT_TRUE(zipx::ElencaVoci(zip, &voci));
+    ASSERT_EQ(voci.size(), 2);
+    EXPECT_EQ(voci[0].nome, QString("città.txt"));
+    EXPECT_EQ(voci[1].nome, QString("perché.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// Text routines shared by the whole program: filters and formats for codes and keys, the
+// escaping of texts for XML and the rounding of amounts. None of them keeps state.
+#include "platform/vb/Valuta.h"
+#include "platform/vb/Variante.h"
+
+#include <QString>
+
+namespace qdGestioneStringhe {
+
+// The text upper-cased and trimmed, keeping only 0-9, A-Z and (unless senzaSpazi) blanks;
+// accented letters, punctuation and symbols are dropped.
+QString FiltraAlfanumerico(const QString& testo, bool senzaSpazi);
+
+// The text right-aligned in the width: the fill character repeated width times followed by
+// the text, of which the last width characters are taken. An empty fill or a negative
+// width raises vb::Errore(5).
+QString RiempiSinistra(const QString& testo, int larghezza, const QString& riempimento);
+
+// A code normalised for storage and lookup. The code is upper-cased and trimmed in the
+// caller's variable; an all-digit code is then right-aligned with blanks in the width
+// (12 in width 10 gives eight blanks and 12), any other code is returned as normalised.
+QString FormattaCodice(QString& codice, int larghezza);
+
+// True when every character is a digit 0-9 (true for an empty text).
+bool SoloCifre(const QString& testo);
+
+// The text made safe for an XML element, also written back into the caller's variable:
+// accented vowels become the vowel and "'", the euro sign "Euro", typographic quotes plain
+// ones; control characters other than line feed and carriage return are deleted; every
+// other character from U+007F up becomes a blank; then & ' " > < are escaped.
+QString TestoXml(QString& testo);
+
+// The value rounded half away from zero to that many decimals, as currency: 2,345 gives
+// 2,35, -2,345 gives -2,35, 2,5 with 0 decimals gives 3. Null and Empty count as 0;
+// 4 decimals or more keep the currency's four; a negative count rounds to tens, hundreds.
+// A text that is not a number raises vb::Errore(13).
+vb::Valuta Arrotonda(const vb::Variante& valore, long decimali);
+
+}  // namespace qdGestioneStringhe

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVector>
 #include <QWidget>
@@ -116,22 +117,33 @@ int MsgBox(const QString& messaggio, int stile, const QString& titolo, QWidget* 
         return pulsanti[predefinito].risposta;
     }
 
-    QMessageBox box(genitore ? genitore : QApplication::activeWindow());
-    box.setWindowTitle(titoloEffettivo);
+    // The parent may go away while the box waits: the guarded pointer knows.
+    QPointer<QMessageBox> box = CreaFinestraMsgBox(messaggio, stile, titoloEffettivo,
+                                                   genitore ? genitore : QApplication::activeWindow());
+    box->exec();
+    if (!box) return pulsanti[predefinito].risposta;
+    const QAbstractButton* scelto = box->clickedButton();
+    const int risposta = scelto ? scelto->property("risposta").toInt() : pulsanti[predefinito].risposta;
+    delete box;
+    return risposta;
+}
+
+QMessageBox* CreaFinestraMsgBox(const QString& messaggio, int stile, const QString& titolo,
+                                QWidget* genitore) {
+    const QVector<Pulsante> pulsanti = pulsantiDi(stile);
+    auto* box = new QMessageBox(genitore);
+    box->setWindowTitle(titolo.isEmpty() ? TitoloProgramma() : titolo);
     // Messages often carry data (names, paths): never read them as rich text.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(messaggio);
-    box.setIcon(iconaDi(stile));
-    QVector<QAbstractButton*> creati;
-    for (const Pulsante& p : pulsanti) creati.push_back(box.addButton(QString::fromUtf8(p.testo), p.ruolo));
-    box.setDefaultButton(static_cast<QPushButton*>(creati[predefinito]));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(messaggio);
+    box->setIcon(iconaDi(stile));
     for (int i = 0; i < pulsanti.size(); ++i) {
-        if (pulsanti[i].risposta == vbCancel) box.setEscapeButton(creati[i]);
+        QPushButton* b = box->addButton(QString::fromUtf8(pulsanti[i].testo), pulsanti[i].ruolo);
+        b->setProperty("risposta", pulsanti[i].risposta);
+        if (i == indicePredefinito(stile, pulsanti.size())) box->setDefaultButton(b);
+        if (pulsanti[i].risposta == vbCancel || pulsanti.size() == 1) box->setEscapeButton(b);
     }
-    if (pulsanti.size() == 1) box.setEscapeButton(creati[0]);
-    box.exec();
-    const int scelto = creati.indexOf(box.clickedButton());
-    return scelto >= 0 ? pulsanti[scelto].risposta : pulsanti[predefinito].risposta;
+    return box;
 }
 
 }  // namespace vb

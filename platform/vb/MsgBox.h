@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace vb {
@@ -44,6 +45,12 @@ void ImpostaTitoloProgramma(const QString& titolo);
 // becomes the program's title. The parent defaults to the active window.
 int MsgBox(const QString& messaggio, int stile = vbOKOnly, const QString& titolo = QString(),
            QWidget* genitore = nullptr);
+
+// The window MsgBox shows, built but not shown: the Italian buttons of the style, its icon,
+// its default button and (where the style has one) "Annulla" as the Esc key's answer. The
+// chosen button's RispostaMsgBox is the property "risposta" of the clicked button.
+QMessageBox* CreaFinestraMsgBox(const QString& messaggio, int stile, const QString& titolo,
+                                QWidget* genitore = nullptr);
 
 using IntercettaMsgBox = std::function<int(const QString& messaggio, int stile, const QString& titolo)>;
 // Installs (or, with an empty function, removes) the interceptor; returns the previous one.

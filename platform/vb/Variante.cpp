@@ -26,6 +26,7 @@ int64_t arrotondaBancario(double d) {
 }
 
 QString testoDouble(double d) {
+    if (d == 0.0) return QStringLiteral("0");  // never "-0"
     QString s = QString::number(d, 'g', 15);
     if (s.contains(u'e')) s = QString::number(d, 'f', 10);
     if (s.contains(u'.')) {

@@ -1,6 +1,11 @@
 #include "platform/vb/MsgBox.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
 
 using namespace vb;
 
@@ -40,4 +45,56 @@ TEST(MsgBox, SenzaSchermoRispondeIlPulsantePredefinito) {
         {vbYesNo + vbDefaultButton3, vbYes},  // no third button: the first
     };
     for (const auto& c : casi) EXPECT_EQ(MsgBox("Prova", c.stile), c.atteso) << c.stile;
+}
+
+// The window carries the Italian buttons in the language's order, the style's default and
+// icon, "Annulla" on Esc, and shows the message as plain text.
+TEST(MsgBox, FinestraConPulsantiItaliani) {
+    struct Caso {
+        int stile;
+        QStringList pulsanti;
+        const char* predefinito;
+        const char* esc;
+        QMessageBox::Icon icona;
+    } casi[] = {
+        {vbOKOnly, {"OK"}, "OK", "OK", QMessageBox::NoIcon},
+        {vbOKCancel + vbExclamation, {"OK", "Annulla"}, "OK", "Annulla", QMessageBox::Warning},
+        {vbYesNoCancel + vbQuestion + vbDefaultButton2,
+         {"Sì", "No", "Annulla"},
+         "No",
+         "Annulla",
+         QMessageBox::Question},
+        {vbYesNo + vbCritical + vbDefaultButton2, {"Sì", "No"}, "No", nullptr, QMessageBox::Critical},
+        {vbAbortRetryIgnore + vbDefaultButton3,
+         {"Interrompi", "Riprova", "Ignora"},
+         "Ignora",
+         nullptr,
+         QMessageBox::NoIcon},
+        {vbRetryCancel + vbInformation,
+         {"Riprova", "Annulla"},
+         "Riprova",
+         "Annulla",
+         QMessageBox::Information},
+    };
+    for (const auto& c : casi) {
+        std::unique_ptr<QMessageBox> box(CreaFinestraMsgBox("<b>Rossi & Figli</b>", c.stile, QString()));
+        QStringList testi;
+        for (QAbstractButton* b : box->buttons()) testi << b->text();
+        // The buttons' order on screen follows the platform's layout; their set must match.
+        QStringList attesi = c.pulsanti;
+        testi.sort();
+        attesi.sort();
+        EXPECT_EQ(testi, attesi) << c.stile;
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), QString::fromUtf8(c.predefinito)) << c.stile;
+        if (c.esc) {
+            ASSERT_NE(box->escapeButton(), nullptr) << c.stile;
+            EXPECT_EQ(box->escapeButton()->text(), QString::fromUtf8(c.esc));
+        }
+        EXPECT_EQ(box->icon(), c.icona) << c.stile;
+        EXPECT_EQ(box->windowTitle(), TitoloProgramma());
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    }
+    std::unique_ptr<QMessageBox> box(CreaFinestraMsgBox("x", vbOKOnly, "Titolo"));
+    EXPECT_EQ(box->windowTitle(), "Titolo");
 }

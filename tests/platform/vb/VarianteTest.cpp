@@ -32,6 +32,7 @@ TEST(Variante, CStr) {
         {Variante(-42), "-42"},
         {Variante(2.5), "2,5"},
         {Variante(0.1 + 0.2), "0,3"},
+        {Variante(-0.0), "0"},
         {Variante(*Valuta::daTesto(u"-1.234,5")), "-1234,5"},
         {Variante(QDate(2024, 3, 5)), "05/03/2024"},
         {Variante(QDateTime(QDate(2024, 3, 5), QTime(18, 30, 0))), "05/03/2024 18:30:00"},

@@ -1,0 +1,281 @@
+#include "platform/web/Navigatore.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QMetaObject>
+#include <QMutex>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace web {
+
+// Lets through only the program's own content. It runs on the browser's IO thread, so its
+// folder list is guarded.
+class FiltroRichieste : public QWebEngineUrlRequestInterceptor {
+  public:
+    explicit FiltroRichieste(Navigatore* proprietario)
+        : QWebEngineUrlRequestInterceptor(proprietario), proprietario_(proprietario) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        if (Ammesso(url)) return;
+        info.block(true);
+        QPointer<Navigatore> p = proprietario_;
+        QMetaObject::invokeMethod(
+            proprietario_,
+            [p, url] {
+                if (p) emit p->RichiestaBloccata(url);
+            },
+            Qt::QueuedConnection);
+    }
+
+    bool Ammesso(const QUrl& url) const {
+        const QString schema = url.scheme().toLower();
+        if (schema == QLatin1String("qrc") || schema == QLatin1String("data") ||
+            schema == QLatin1String("about") || schema == QLatin1String("blob"))
+            return true;
+        if (schema != QLatin1String("file") || !url.host().isEmpty()) return false;
+        QFileInfo fi(url.toLocalFile());
+        // A file not yet there is judged by its folder.
+        const QString reale = fi.exists()
+                                  ? fi.canonicalFilePath()
+                                  : QFileInfo(fi.absolutePath()).canonicalFilePath() + u'/' + fi.fileName();
+        if (reale.isEmpty() || reale.startsWith(u'/') == false) return false;
+        QMutexLocker l(&mutex_);
+        for (const QString& c : cartelle_)
+            if (reale == c || reale.startsWith(c.endsWith(u'/') ? c : c + u'/')) return true;
+        return false;
+    }
+
+    void Imposta(const QStringList& cartelle) {
+        QStringList reali;
+        for (const QString& c : cartelle) {
+            const QString r = QFileInfo(c).canonicalFilePath();
+            if (!r.isEmpty()) reali << r;
+        }
+        QMutexLocker l(&mutex_);
+        cartelle_ = reali;
+    }
+
+    QStringList Cartelle() const {
+        QMutexLocker l(&mutex_);
+        return cartelle_;
+    }
+
+  private:
+    Navigatore* proprietario_;
+    mutable QMutex mutex_;
+    QStringList cartelle_;  // canonical paths
+};
+
+Navigatore::Navigatore(QWidget* parent) : QWidget(parent) {
+    profilo_ = new QWebEngineProfile(this);  // private and off the record
+    profilo_->setHttpCacheType(QWebEngineProfile::NoCache);
+    profilo_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    filtro_ = new FiltroRichieste(this);
+    profilo_->setUrlRequestInterceptor(filtro_);
+
+    vista_ = new QWebEngineView(this);
+    auto* pagina = new QWebEnginePage(profilo_, vista_);
+    vista_->setPage(pagina);
+    QWebEngineSettings* s = pagina->settings();
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    vista_->setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(vista_);
+
+    connect(pagina, &QWebEnginePage::loadStarted, this, [this] {
+        caricando_ = true;
+        emit CaricamentoIniziato();
+    });
+    connect(pagina, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        caricando_ = false;
+        ultimoEsito_ = ok;
+        emit CaricamentoTerminato(ok);
+    });
+    connect(pagina, &QWebEnginePage::titleChanged, this, [this](const QString& t) {
+        titolo_ = t;
+        emit TitoloCambiato(t);
+    });
+}
+
+Navigatore::~Navigatore() {
+    // The page must go before its profile.
+    delete vista_;
+    vista_ = nullptr;
+}
+
+void Navigatore::ImpostaCartelleAmmesse(const QStringList& cartelle) {
+    filtro_->Imposta(cartelle);
+}
+
+void Navigatore::AggiungiCartellaAmmessa(const QString& cartella) {
+    QStringList c = filtro_->Cartelle();
+    c << cartella;
+    filtro_->Imposta(c);
+}
+
+QStringList Navigatore::CartelleAmmesse() const {
+    return filtro_->Cartelle();
+}
+
+bool Navigatore::IndirizzoAmmesso(const QUrl& url) const {
+    return filtro_->Ammesso(url);
+}
+
+void Navigatore::Naviga(const QUrl& url) {
+    caricando_ = true;
+    ultimoEsito_ = false;
+    vista_->setUrl(url);
+}
+
+void Navigatore::NavigaFile(const QString& percorso) {
+    Naviga(QUrl::fromLocalFile(QFileInfo(percorso).absoluteFilePath()));
+}
+
+bool Navigatore::AttendiCaricamento(int millisecondi) {
+    if (!caricando_) return ultimoEsito_;
+    QEventLoop ciclo;
+    QTimer scadenza;
+    scadenza.setSingleShot(true);
+    connect(&scadenza, &QTimer::timeout, &ciclo, &QEventLoop::quit);
+    connect(this, &Navigatore::CaricamentoTerminato, &ciclo, &QEventLoop::quit);
+    scadenza.start(millisecondi);
+    ciclo.exec();
+    return !caricando_ && ultimoEsito_;
+}
+
+QUrl Navigatore::Indirizzo() const {
+    return vista_->url();
+}
+
+QString Navigatore::Titolo() const {
+    return titolo_;
+}
+
+QVariant Navigatore::EseguiScript(const QString& script, bool* ok, int millisecondi) {
+    struct Attesa {
+        bool finito = false;
+        QVariant risultato;
+        QEventLoop* ciclo = nullptr;
+    };
+    auto attesa = std::make_shared<Attesa>();
+    QEventLoop ciclo;
+    attesa->ciclo = &ciclo;
+    vista_->page()->runJavaScript(script, [attesa](const QVariant& r) {
+        attesa->finito = true;
+        attesa->risultato = r;
+        if (attesa->ciclo) attesa->ciclo->quit();
+    });
+    if (!attesa->finito) {
+        QTimer scadenza;
+        scadenza.setSingleShot(true);
+        connect(&scadenza, &QTimer::timeout, &ciclo, &QEventLoop::quit);
+        scadenza.start(millisecondi);
+        ciclo.exec();
+    }
+    attesa->ciclo = nullptr;  // a late answer finds no loop to end
+    if (ok) *ok = attesa->finito;
+    return attesa->risultato;
+}
+
+QString Navigatore::EseguiScriptTesto(const QString& script, bool* ok, int millisecondi) {
+    const QVariant v = EseguiScript(script, ok, millisecondi);
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+QString Navigatore::LetteraleJson(const QString& testo) {
+    // A one-element array gives the string literal with JSON's escapes; U+2028/2029 are
+    // escaped too, as older script engines refuse them inside literals.
+    QString json = QString::fromUtf8(QJsonDocument(QJsonArray{testo}).toJson(QJsonDocument::Compact));
+    json = json.mid(1, json.size() - 2);
+    json.replace(QChar(0x2028), QLatin1String("\\u2028"));
+    json.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    json.replace(QLatin1String("</"), QLatin1String("<\\/"));
+    return json;
+}
+
+namespace {
+QString elemento(const QString& id) {
+    return QStringLiteral("document.getElementById(%1)").arg(Navigatore::LetteraleJson(id));
+}
+}  // namespace
+
+bool Navigatore::EsisteElemento(const QString& id) {
+    return EseguiScript(QStringLiteral("%1 !== null").arg(elemento(id))).toBool();
+}
+
+QString Navigatore::TestoElemento(const QString& id) {
+    return EseguiScriptTesto(
+        QStringLiteral("(function(e){return e ? e.innerText : '';})(%1)").arg(elemento(id)));
+}
+
+QString Navigatore::ValoreElemento(const QString& id) {
+    return EseguiScriptTesto(
+        QStringLiteral("(function(e){return e && e.value !== undefined ? String(e.value) : '';})(%1)")
+            .arg(elemento(id)));
+}
+
+bool Navigatore::ImpostaValore(const QString& id, const QString& valore) {
+    return EseguiScript(QStringLiteral("(function(e,v){if(!e)return false;e.value=v;return true;})(%1,%2)")
+                            .arg(elemento(id), LetteraleJson(valore)))
+        .toBool();
+}
+
+bool Navigatore::Clicca(const QString& id) {
+    return EseguiScript(QStringLiteral("(function(e){if(!e)return false;e.click();return true;})(%1)")
+                            .arg(elemento(id)))
+        .toBool();
+}
+
+QString Navigatore::StileDisplay(const QString& id) {
+    return EseguiScriptTesto(
+        QStringLiteral("(function(e){return e ? window.getComputedStyle(e).display : '';})(%1)")
+            .arg(elemento(id)));
+}
+
+QString Navigatore::TitoloDocumento() {
+    return EseguiScriptTesto(QStringLiteral("document.title"));
+}
+
+int Navigatore::LarghezzaCorpo() {
+    return EseguiScript(QStringLiteral("document.body ? document.body.scrollWidth : 0")).toInt();
+}
+
+bool Navigatore::InviaMessaggio(const QString& funzione, const QString& testo) {
+    static const QRegularExpression identificatore(
+        QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]*(\\.[A-Za-z_$][A-Za-z0-9_$]*)*$"));
+    if (!identificatore.match(funzione).hasMatch()) return false;
+    bool ok = false;
+    const QVariant r = EseguiScript(QStringLiteral("(function(){try{if(typeof %1!=='function')return "
+                                                   "false;%1(%2);return true;}catch(e){return false;}})()")
+                                        .arg(funzione, LetteraleJson(testo)),
+                                    &ok);
+    return ok && r.toBool();
+}
+
+QWebEngineView* Navigatore::Vista() const {
+    return vista_;
+}
+
+}  // namespace web

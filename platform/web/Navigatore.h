@@ -1,0 +1,89 @@
+#pragma once
+// The browser control: a widget over QWebEngineView that shows the program's own pages
+// (configuration pages, the wait page, help topics) and lets the program talk to them.
+//
+// Safety: the control has a private profile whose request interceptor lets through only
+// qrc: resources, data: and about: pages, and local files that lie inside the allowed
+// folders; everything else (http:, https:, ftp:, files elsewhere) is blocked. Local pages
+// cannot reach remote addresses, plugins are off and scripts cannot open windows.
+//
+// The synchronous helpers run a script with runJavaScript and wait for its answer in a
+// nested event loop bounded by a timeout; while they wait, other events are delivered.
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+
+class QWebEngineView;
+class QWebEngineProfile;
+
+namespace web {
+
+class FiltroRichieste;
+
+class Navigatore : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Navigatore(QWidget* parent = nullptr);
+    ~Navigatore() override;
+
+    // The folders whose files (and subfolders) the control may load.
+    void ImpostaCartelleAmmesse(const QStringList& cartelle);
+    void AggiungiCartellaAmmessa(const QString& cartella);
+    QStringList CartelleAmmesse() const;
+    // True when the control would load that address.
+    bool IndirizzoAmmesso(const QUrl& url) const;
+
+    // Starts loading an address or a local file; CaricamentoTerminato follows.
+    void Naviga(const QUrl& url);
+    void NavigaFile(const QString& percorso);
+    // Waits (running the event loop) until the load under way ends; the result of the
+    // last load, false on timeout.
+    bool AttendiCaricamento(int millisecondi = 15000);
+    QUrl Indirizzo() const;
+    // The title as the control last reported it.
+    QString Titolo() const;
+
+    // Runs a script in the page and returns its result; ok false on timeout or when the
+    // page is gone. A result that is not a value of JavaScript's basic kinds is invalid.
+    QVariant EseguiScript(const QString& script, bool* ok = nullptr, int millisecondi = 5000);
+    QString EseguiScriptTesto(const QString& script, bool* ok = nullptr, int millisecondi = 5000);
+
+    // Element helpers by id (the id is passed to the page as a JSON literal). A missing
+    // element gives an empty text / false.
+    bool EsisteElemento(const QString& id);
+    QString TestoElemento(const QString& id);   // innerText
+    QString ValoreElemento(const QString& id);  // value
+    bool ImpostaValore(const QString& id, const QString& valore);
+    bool Clicca(const QString& id);
+    QString StileDisplay(const QString& id);  // computed style "display"
+    QString TitoloDocumento();
+    int LarghezzaCorpo();  // document.body.scrollWidth, 0 without a body
+
+    // Calls the page's function (a dotted identifier) with the text as a JSON string
+    // literal: InviaMessaggio("Messaggio", "a'b") runs Messaggio("a'b"). False for a name
+    // that is not an identifier or when the call fails.
+    bool InviaMessaggio(const QString& funzione, const QString& testo);
+    // The text as a JavaScript/JSON string literal, with its quotes.
+    static QString LetteraleJson(const QString& testo);
+
+    QWebEngineView* Vista() const;
+
+  signals:
+    void CaricamentoIniziato();
+    void CaricamentoTerminato(bool ok);
+    // Page commands arrive as title changes.
+    void TitoloCambiato(const QString& titolo);
+    // A request the control refused.
+    void RichiestaBloccata(const QUrl& url);
+
+  private:
+    QWebEngineProfile* profilo_ = nullptr;
+    FiltroRichieste* filtro_ = nullptr;
+    QWebEngineView* vista_ = nullptr;
+    bool caricando_ = false;
+    bool ultimoEsito_ = false;
+    QString titolo_;
+};
+
+}  // namespace web

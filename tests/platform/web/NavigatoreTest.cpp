@@ -1,0 +1,112 @@
+#include "platform/web/Navigatore.h"
+
+#include "AmbienteWeb.h"
+#include "support/CartellaProva.h"
+
+#include <gtest/gtest.h>
+#include <QSignalSpy>
+
+using web::Navigatore;
+
+namespace {
+const char* const kPagina = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Iniziale</title>
+<script>
+function Messaggio(t) { document.getElementById('ricevuto').textContent = t; }
+function comanda() { document.title = 'CMD:' + document.getElementById('txtRicerca').value; }
+</script></head>
+<body style="margin:0"><div id="larga" style="width:1234px">Bilancio àè</div>
+<p id="testo">Ragione sociale</p>
+<input id="txtRicerca" value="iniziale">
+<button id="cmdVai" onclick="comanda()">Vai</button>
+<div id="grpA" style="display:none">nascosto</div>
+<span id="ricevuto"></span>
+<img id="remota" src="https://example.invalid/x.png">
+</body></html>
+)HTML";
+
+struct PaginaProva : CartellaProva {
+    Navigatore nav;
+    QString pagina;
+    PaginaProva() {
+        pagina = scrivi("pagine/prova.htm", kPagina);
+        nav.AggiungiCartellaAmmessa(file("pagine"));
+        nav.resize(800, 600);
+        nav.show();
+    }
+    bool carica() {
+        nav.NavigaFile(pagina);
+        return nav.AttendiCaricamento();
+    }
+};
+}  // namespace
+
+TEST(Navigatore, LeggeEScriveGliElementiDellaPagina) {
+    PaginaProva p;
+    ASSERT_TRUE(p.carica());
+    EXPECT_EQ(p.nav.TitoloDocumento(), "Iniziale");
+    EXPECT_EQ(p.nav.TestoElemento("testo"), "Ragione sociale");
+    EXPECT_EQ(p.nav.ValoreElemento("txtRicerca"), "iniziale");
+    EXPECT_TRUE(p.nav.ImpostaValore("txtRicerca", "l'anno \"2011\" </script>"));
+    EXPECT_EQ(p.nav.ValoreElemento("txtRicerca"), "l'anno \"2011\" </script>");
+    EXPECT_EQ(p.nav.StileDisplay("grpA"), "none");
+    EXPECT_EQ(p.nav.StileDisplay("testo"), "block");
+    EXPECT_EQ(p.nav.LarghezzaCorpo(), 1234);
+    // A missing element is no failure of the page.
+    EXPECT_FALSE(p.nav.EsisteElemento("manca"));
+    EXPECT_EQ(p.nav.TestoElemento("manca"), "");
+    EXPECT_FALSE(p.nav.ImpostaValore("manca", "x"));
+    EXPECT_FALSE(p.nav.Clicca("manca"));
+    // An id with quotes reaches the page as a literal, never as script.
+    EXPECT_EQ(p.nav.TestoElemento("x'); document.title='rotto'; ('"), "");
+    EXPECT_EQ(p.nav.TitoloDocumento(), "Iniziale");
+}
+
+TEST(Navigatore, IlClicCambiaIlTitoloEIlComandoArriva) {
+    PaginaProva p;
+    ASSERT_TRUE(p.carica());
+    QSignalSpy titoli(&p.nav, &Navigatore::TitoloCambiato);
+    ASSERT_TRUE(p.nav.ImpostaValore("txtRicerca", "MNU:Apri"));
+    ASSERT_TRUE(p.nav.Clicca("cmdVai"));
+    ASSERT_TRUE(titoli.count() > 0 || titoli.wait(5000));
+    EXPECT_EQ(titoli.last().at(0).toString(), "CMD:MNU:Apri");
+    EXPECT_EQ(p.nav.Titolo(), "CMD:MNU:Apri");
+}
+
+TEST(Navigatore, MessaggiAllaPaginaComeLetteraliJson) {
+    PaginaProva p;
+    ASSERT_TRUE(p.carica());
+    const QString testo = QString::fromUtf8("riga 1\nl'importo \"€ 1.234,56\" \\ </script><b>x</b>\u2028");
+    EXPECT_TRUE(p.nav.InviaMessaggio("Messaggio", testo));
+    EXPECT_EQ(p.nav.EseguiScriptTesto("document.getElementById('ricevuto').textContent"), testo);
+    EXPECT_FALSE(p.nav.InviaMessaggio("alert(1);Messaggio", "x"));  // not a function name
+    EXPECT_FALSE(p.nav.InviaMessaggio("NonEsiste", "x"));
+}
+
+TEST(Navigatore, SoloContenutoLocaleDelleCartelleAmmesse) {
+    PaginaProva p;
+    const QString fuori = p.scrivi("altrove/fuori.htm", "<html><head><title>Fuori</title></head></html>");
+    EXPECT_TRUE(p.nav.IndirizzoAmmesso(QUrl::fromLocalFile(p.pagina)));
+    EXPECT_TRUE(p.nav.IndirizzoAmmesso(QUrl("qrc:/pagine/menu.css")));
+    const QUrl negati[] = {QUrl("https://www.example.com/"),
+                           QUrl("http://127.0.0.1/"),
+                           QUrl("ftp://example.com/x"),
+                           QUrl::fromLocalFile(fuori),
+                           QUrl::fromLocalFile(p.file("pagine/../altrove/fuori.htm")),
+                           QUrl("file://server/condivisa/x.htm")};
+    for (const QUrl& u : negati) EXPECT_FALSE(p.nav.IndirizzoAmmesso(u)) << u.toString().toStdString();
+
+    ASSERT_TRUE(p.carica());
+    // The remote picture of the page never loads.
+    EXPECT_EQ(p.nav.EseguiScript("document.getElementById('remota').naturalWidth").toInt(), 0);
+    // Navigating to a remote address or to a file outside is refused and shows nothing of it.
+    QSignalSpy bloccate(&p.nav, &Navigatore::RichiestaBloccata);
+    for (const QUrl& u : {QUrl("https://www.example.com/"), QUrl::fromLocalFile(fuori)}) {
+        p.nav.Naviga(u);
+        p.nav.AttendiCaricamento();
+        EXPECT_NE(p.nav.TitoloDocumento(), "Fuori");
+        EXPECT_EQ(p.nav.TestoElemento("testo"), "");
+    }
+    ASSERT_TRUE(bloccate.count() >= 2 || bloccate.wait(5000));
+    EXPECT_EQ(bloccate.first().at(0).toUrl().host(), "www.example.com");
+}

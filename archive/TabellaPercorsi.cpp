@@ -13,6 +13,10 @@ namespace {
 std::mutex g_mutex;
 QStringList g_tabella;
 
+QString conBarra(const QString& cartella) {
+    return cartella.isEmpty() || cartella.endsWith(u'/') ? cartella : cartella + u'/';
+}
+
 }  // namespace
 
 QString PercorsoLavoro(long indice, const QString& nuovoValore) {
@@ -41,6 +45,22 @@ long Dimensione() {
 void Svuota() {
     std::lock_guard<std::mutex> l(g_mutex);
     g_tabella.clear();
+}
+
+void ImpostaCartellaProgramma(const QString& cartellaProgramma) {
+    const QString p = conBarra(cartellaProgramma);
+    for (long i : {kProgramma, kProgrammaRecupero, kProgrammaTabelle}) PercorsoLavoro(i, p);
+}
+
+void ImpostaCartellaDati(const QString& cartellaDati) {
+    const QString d = conBarra(cartellaDati);
+    if (d.isEmpty()) return;
+    PercorsoLavoro(kDati, d);
+    PercorsoLavoro(kAggiornamenti, d + QStringLiteral("Update/"));
+    PercorsoLavoro(kDitte, d + QStringLiteral("DIT/"));
+    PercorsoLavoro(kDocumenti, d + QStringLiteral("DOC/"));
+    PercorsoLavoro(kSupporto, CartellaSupporto(d));
+    PercorsoLavoro(kTestiNotaStandard, d + QStringLiteral("DOC/NI/"));
 }
 
 QString CartellaSupporto(const QString& cartellaDati) {

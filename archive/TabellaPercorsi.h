@@ -41,6 +41,15 @@ long Dimensione();
 // Empties the table, as at the start of the process.
 void Svuota();
 
+// Fills the program folder's entries 0, 1 and 5 with the folder (a "/" is added when
+// missing).
+void ImpostaCartellaProgramma(const QString& cartellaProgramma);
+
+// Fills the data folder's entries from it (a "/" is added when missing): 2 the folder,
+// 3 "Update/", 4 "DIT/", 6 "DOC/", 12 "DOC/NI/" below it, and 9 the support folder. The
+// shell calls it at start and when the data folder is changed.
+void ImpostaCartellaDati(const QString& cartellaDati);
+
 // Entry 9 from the data folder: the part of it before the last occurrence of the program's
 // name "Corvane" (in any case) followed by "Supporto/"; when the name does not occur, the
 // parent of the data folder followed by "Supporto/". An empty data folder gives "".

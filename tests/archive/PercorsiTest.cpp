@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace TabellaPercorsi;
 
 class Percorsi : public ::testing::Test {
@@ -30,6 +32,30 @@ TEST_F(Percorsi, ScritturaRestituisceIlValorePrecedente) {
     PercorsoLavoro(kProgramma, "/p/");
     EXPECT_EQ(Dimensione(), 12);
     EXPECT_THROW(PercorsoLavoro(-1), vb::Errore);
+}
+
+TEST_F(Percorsi, CartelleDelProgrammaEDeiDati) {
+    ImpostaCartellaProgramma("/p");
+    ImpostaCartellaDati("/home/u/ARCHIVI.QD/Corvane");
+    const char* attese[] = {"/p/",
+                            "/p/",
+                            "/home/u/ARCHIVI.QD/Corvane/",
+                            "/home/u/ARCHIVI.QD/Corvane/Update/",
+                            "/home/u/ARCHIVI.QD/Corvane/DIT/",
+                            "/p/",
+                            "/home/u/ARCHIVI.QD/Corvane/DOC/",
+                            "",
+                            "",
+                            "/home/u/ARCHIVI.QD/Supporto/",
+                            "",
+                            "",
+                            "/home/u/ARCHIVI.QD/Corvane/DOC/NI/"};
+    for (long i = 0; i < long(std::size(attese)); ++i) EXPECT_EQ(Voce(i), attese[i]) << i;
+    // Changing the data folder replaces every entry drawn from it.
+    ImpostaCartellaDati("/srv/dati/");
+    EXPECT_EQ(Voce(kDitte), "/srv/dati/DIT/");
+    EXPECT_EQ(Voce(kSupporto), "/srv/Supporto/");
+    EXPECT_EQ(Voce(kTestiNotaStandard), "/srv/dati/DOC/NI/");
 }
 
 TEST(CartellaSupporto, AccantoAllaCartellaDelProgramma) {

@@ -6,7 +6,6 @@
 #include <QVector>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace vb {
 
@@ -78,10 +77,11 @@ bool leggiDecimale(QString s, QChar decimale, QChar gruppo, Decimale* out) {
     return true;
 }
 
+// A double counts by its fifteen significant digits, the form CStr shows: 0.285 * 100 is
+// 28,5 and rounds to 29, not to the 28 of its binary value 28.4999999999999964.
 Decimale daDouble(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v);
-    if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
     Decimale d;
     leggiDecimale(QString::fromLatin1(buf), u'.', QChar(), &d);
     return d;

@@ -71,6 +71,7 @@ TEST(Format, AltriValori) {
     EXPECT_EQ(Format(Variante(2.345), "#,##0.00"), "2,35");
     EXPECT_EQ(Format(Variante(-2.345), "#,##0.00"), "-2,35");
     EXPECT_EQ(Format(Variante(1.005), "0.00"), "1,01");
+    EXPECT_EQ(Format(Variante(0.285 * 100), "0"), "29");
     EXPECT_EQ(Format(Variante(1e-7), "0.0000"), "0,0000");
     EXPECT_EQ(Format(Variante(1e20), "#,##0"), "100.000.000.000.000.000.000");
     EXPECT_EQ(Format(Variante("1.234,565"), "#,##0.00"), "1.234,57");

@@ -68,7 +68,8 @@ class Variante {
     vb::Valuta CCur() const;
     // CBool: numbers are true when not zero; "True"/"False"/"Vero"/"Falso" and numeric texts.
     bool CBool() const;
-    // CDate: texts "dd/mm/yyyy", "yyyy-mm-dd" and either followed by a time.
+    // CDate: texts "dd/mm/yyyy", "yyyy-mm-dd" and either followed by a time; numbers as
+    // day serials (the whole part the day from 30/12/1899, the fraction the time).
     QDateTime CDate() const;
     QByteArray bytes() const;
 

@@ -55,6 +55,8 @@ TEST(Format, ImportiConLoSchemaDelProgramma) {
         {"2.345", "0.00", "2,35"},
         {"0.125", "0%", "13%"},
         {"0.5", "#", "1"},
+        {"5", "#.##", "5"},
+        {"5.1", "#.##", "5,1"},
         {"0", "0;-0;\"zero\"", "zero"},
     };
     for (const auto& c : casi) {

@@ -1,0 +1,412 @@
+#include "classlib/HTMLHelp.h"
+
+#include "classlib/Classi.h"
+#include "platform/vb/MsgBox.h"
+
+#include <dlfcn.h>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QWhatsThis>
+
+CORVANE_REGISTRA_CLASSE("{E1F30363-C863-4100-8248-FE626304DC44}", HTMLHelp)
+
+namespace {
+
+const QString kTitolo = QStringLiteral("HTML Help Class");
+
+// Every help window of the process, for HHClose.
+QList<QPointer<HTMLHelpViewer>>& finestreAperte() {
+    static QList<QPointer<HTMLHelpViewer>> f;
+    return f;
+}
+
+// The folder of this library (lib/ of the install tree).
+QString cartellaLibreria() {
+    Dl_info info{};
+    static int segnaposto = 0;
+    if (dladdr(&segnaposto, &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+// Where a bare help-file name is looked for: the shipped data beside the library
+// (share/corvane/ of the install tree), the Linux place of "the library's folder".
+QString cartellaDatiLibreria() {
+    return QDir::cleanPath(cartellaLibreria() + QStringLiteral("/../share/corvane"));
+}
+
+void avviso(const QString& testo) {
+    vb::MsgBox(testo, vb::vbOKOnly | vb::vbExclamation, kTitolo);
+}
+
+}  // namespace
+
+HTMLHelp::HTMLHelp() = default;
+
+HTMLHelp::~HTMLHelp() = default;
+
+// --- names and files ----------------------------------------------------------------------
+
+bool HTMLHelp::nomeValido(const QString& nome, bool avvisa) const {
+    if (nome.endsWith(QLatin1String("chm"), Qt::CaseInsensitive) || QFileInfo(nome).isDir()) return true;
+    if (avvisa) avviso(nome + QStringLiteral(" is not a valid HTML Help file."));
+    return false;
+}
+
+QString HTMLHelp::CartellaGuida() const {
+    if (chmFile_.isEmpty()) return {};
+    const QString nome = QDir::fromNativeSeparators(chmFile_);
+    const QFileInfo fi(nome);
+    if (fi.isDir()) return QDir(fi.absoluteFilePath()).absolutePath() + u'/';
+    const QString accanto = HTMLHelpViewer::TrovaFile(fi.absolutePath(), QStringLiteral("help"));
+    if (!accanto.isEmpty() && QFileInfo(fi.absolutePath() + u'/' + accanto).isDir())
+        return fi.absolutePath() + u'/' + accanto + u'/';
+    return {};
+}
+
+bool HTMLHelp::EnsureFileExists(QString& FileToFind) {
+    try {
+        if (!FileToFind.contains(u'\\') && !FileToFind.contains(u'/')) {
+            QString nome = FileToFind;
+            HHCheckRegistry(nome);
+            if (regFileExists_)
+                FileToFind = regFilePath_ + u'/' + regFileName_;
+            else
+                FileToFind = cartellaDatiLibreria() + u'/' + FileToFind;
+        }
+        FileToFind = QDir::fromNativeSeparators(FileToFind);
+        const QString conservato = chmFile_;
+        chmFile_ = FileToFind;
+        const bool cartella = !CartellaGuida().isEmpty();
+        chmFile_ = conservato;
+        if (QFileInfo::exists(FileToFind) || cartella) return true;
+        avviso(QStringLiteral("The file ") + FileToFind + QStringLiteral(" does not exist.") + u'\n' +
+               QStringLiteral("Please make sure the correct path and file name have been specified."));
+    } catch (...) {
+    }
+    return false;
+}
+
+QString HTMLHelp::TopicoValido(const QString& topic) {
+    QString t = QDir::fromNativeSeparators(topic.trimmed());
+    const int cancelletto = t.indexOf(u'#');
+    if (cancelletto >= 0) t.truncate(cancelletto);
+    // A scheme ("http:", "file:"), a drive, an absolute path or a way up is not a topic.
+    if (t.isEmpty() || t.contains(u':') || t.startsWith(u'/') || t.startsWith(u'~')) return {};
+    QStringList parti;
+    for (const QString& p : t.split(u'/', Qt::SkipEmptyParts)) {
+        if (p == QLatin1String("..")) return {};
+        if (p == QLatin1String(".")) continue;
+        for (QChar c : p)
+            if (c.unicode() < 32) return {};
+        parti << p;
+    }
+    return parti.join(u'/');
+}
+
+bool HTMLHelp::preparaFile() {
+    if (!nomeValido(chmFile_)) return false;
+    if (!EnsureFileExists(chmFile_)) return false;
+    return !CartellaGuida().isEmpty();
+}
+
+HTMLHelpViewer* HTMLHelp::preparaFinestra(QWidget* chiamante) {
+    // On top: owned by the calling window and kept in front of it; otherwise owned by none.
+    QWidget* proprietario = showOnTop_ && chiamante ? chiamante->window() : nullptr;
+    if (!finestra_) {
+        finestra_ = new HTMLHelpViewer(proprietario);
+        finestra_->setAttribute(Qt::WA_DeleteOnClose);
+        finestreAperte().removeAll(nullptr);
+        finestreAperte() << finestra_;
+    } else if (finestra_->parentWidget() != proprietario) {
+        const bool visibile = finestra_->isVisible();
+        finestra_->setParent(proprietario, Qt::Window);
+        if (visibile) finestra_->show();
+    }
+    finestra_->ImpostaCartella(CartellaGuida());
+    finestra_->show();
+    finestra_->raise();
+    finestra_->activateWindow();
+    wndHandle_ = long(finestra_->winId());
+    if (wndHandle_ == 0) wndHandle_ = 1;
+    return finestra_;
+}
+
+void HTMLHelp::mostraArgomento(HTMLHelpViewer* v, const QString& topic) {
+    const QString nome = TopicoValido(topic);
+    const int cancelletto = topic.indexOf(u'#');
+    const QString ancora = cancelletto >= 0 ? topic.mid(cancelletto + 1) : QString();
+    const QString file = HTMLHelpViewer::TrovaFile(v->Cartella(), nome);
+    if (file.isEmpty() || !v->MostraArgomento(file, ancora))
+        v->MostraTesto(QStringLiteral("Argomento non trovato"),
+                       QStringLiteral("La pagina \"%1\" non è presente nella guida.").arg(nome));
+}
+
+// --- display members ----------------------------------------------------------------------
+
+void HTMLHelp::HHDisplayTopicURL(QWidget* CallingForm) {
+    try {
+        if (!hhTopicURL_.trimmed().isEmpty() && TopicoValido(hhTopicURL_).isEmpty()) {
+            avviso(QStringLiteral("L'argomento della guida \"%1\" non è valido.").arg(hhTopicURL_));
+            return;
+        }
+        if (!preparaFile()) return;
+        HTMLHelpViewer* v = preparaFinestra(CallingForm);
+        if (hhTopicURL_.trimmed().isEmpty()) {
+            // No topic: the help's first page.
+            const QString primo = HTMLHelpViewer::TrovaFile(v->Cartella(), QStringLiteral("index.HTM"));
+            if (!primo.isEmpty()) v->MostraArgomento(primo);
+            return;
+        }
+        mostraArgomento(v, hhTopicURL_);
+    } catch (...) {
+    }
+}
+
+void HTMLHelp::HHDisplayTopicID(QWidget* CallingForm) {
+    try {
+        if (!preparaFile()) return;
+        HTMLHelpViewer* v = preparaFinestra(CallingForm);
+        for (const auto& p : v->Pagine())
+            if (p.contesto != 0 && p.contesto == hhTopicID_) {
+                v->MostraArgomento(p.file);
+                return;
+            }
+        v->MostraTesto(
+            QStringLiteral("Argomento non trovato"),
+            QStringLiteral("Nessun argomento della guida ha il numero di contesto %1.").arg(hhTopicID_));
+    } catch (...) {
+    }
+}
+
+void HTMLHelp::HHDisplaySearch(QWidget* CallingForm) {
+    try {
+        if (!preparaFile()) return;
+        preparaFinestra(CallingForm)->MostraRicerca();
+    } catch (...) {
+    }
+}
+
+void HTMLHelp::HHDisplayIndex(QWidget* CallingForm) {
+    try {
+        if (!preparaFile()) return;
+        preparaFinestra(CallingForm)->MostraIndice();
+    } catch (...) {
+    }
+}
+
+void HTMLHelp::HHDisplayContents(QWidget* CallingForm) {
+    try {
+        if (!preparaFile()) return;
+        HTMLHelpViewer* v = preparaFinestra(CallingForm);
+        v->MostraSommario();
+        if (v->ArgomentoCorrente().isEmpty()) {
+            const QString primo = HTMLHelpViewer::TrovaFile(v->Cartella(), QStringLiteral("index.HTM"));
+            if (!primo.isEmpty()) v->MostraArgomento(primo);
+        }
+    } catch (...) {
+    }
+}
+
+void HTMLHelp::cercaParole(QWidget* chiamante, const QString& parole, bool collegamenti) {
+    if (!preparaFile()) return;
+    HTMLHelpViewer* v = preparaFinestra(chiamante);
+    const QStringList cercate = parole.split(u';', Qt::SkipEmptyParts);
+    for (const QString& cercata : cercate) {
+        const QString c = cercata.trimmed();
+        for (const auto& p : v->Pagine()) {
+            const QStringList& voci = collegamenti ? p.collegamenti : p.parole;
+            bool trovata = false;
+            for (const QString& voce : voci)
+                if (voce.compare(c, Qt::CaseInsensitive) == 0) trovata = true;
+            if (trovata) {
+                if (!collegamenti) v->MostraIndice(c);
+                v->MostraArgomento(p.file);
+                return;
+            }
+        }
+    }
+    // Nothing found: the default topic, or the caller's message.
+    if (!hhDefaultURL_.isEmpty() && !TopicoValido(hhDefaultURL_).isEmpty()) {
+        mostraArgomento(v, hhDefaultURL_);
+    } else if (!hhMsgText_.isEmpty()) {
+        vb::MsgBox(hhMsgText_, vb::vbOKOnly | vb::vbInformation,
+                   hhMsgTitle_.isEmpty() ? kTitolo : hhMsgTitle_);
+    }
+}
+
+void HTMLHelp::HHDisplayKeyword(QWidget* CallingForm) {
+    try {
+        cercaParole(CallingForm, hhKeyword_, false);
+    } catch (...) {
+    }
+}
+
+void HTMLHelp::HHDisplayALink(QWidget* CallingForm) {
+    try {
+        cercaParole(CallingForm, hhALink_, true);
+    } catch (...) {
+    }
+}
+
+void HTMLHelp::HHClose() {
+    for (const auto& f : finestreAperte())
+        if (f) delete f.data();
+    finestreAperte().clear();
+    if (popup_) popup_->Hide();
+}
+
+// --- registration: nothing is registered system-wide --------------------------------------
+
+vb::Variante HTMLHelp::HHCheckRegistry(QString& FileToCheck) {
+    if (FileToCheck.isEmpty()) return {};
+    regFileExists_ = false;
+    if (!nomeValido(FileToCheck)) return vb::Variante(false);
+    regFileName_.clear();
+    regFilePath_.clear();
+    return vb::Variante(false);
+}
+
+void HTMLHelp::HHRegister(QString& FileToRegister) {
+    if (FileToRegister.isEmpty() || !nomeValido(FileToRegister)) return;
+    HHCheckRegistry(FileToRegister);
+    if (!EnsureFileExists(FileToRegister)) return;
+    // The help folder is found beside the program; no registration is written.
+    FileToRegister = QFileInfo(FileToRegister).fileName();
+}
+
+void HTMLHelp::HHUnRegister(QString& FileToUnRegister) {
+    if (FileToUnRegister.isEmpty() || !nomeValido(FileToUnRegister)) return;
+    HHCheckRegistry(FileToUnRegister);
+    vb::MsgBox(QStringLiteral("The file ") + FileToUnRegister + QStringLiteral(" is not registered.  ") +
+                   QStringLiteral("HHUnRegister will not be run as no action need be taken."),
+               vb::vbOKOnly | vb::vbInformation, kTitolo);
+}
+
+// --- pop-ups ------------------------------------------------------------------------------
+
+void HTMLHelp::azzeraStilePopup() {
+    popupTextColor_ = popupBackColor_ = popupCustomTextColor_ = popupCustomBackColor_ = 0;
+    popupFont_ = QStringLiteral("Arial");
+    popupSize_ = QStringLiteral("10");
+    popupBold_ = popupItalic_ = popupUnderline_ = false;
+}
+
+void HTMLHelp::HHDisplayPopup(QWidget* CallingForm) {
+    Q_UNUSED(CallingForm);
+    try {
+        QString testo;
+        switch (popupType_) {
+            case HH_TEXT_POPUP:
+                testo = popupText_;
+                break;
+            case HH_RESOURCE_POPUP:
+                // The library carries no string table.
+                impostaErrore(326, QStringLiteral("Risorsa con identificativo %1 non trovata").arg(popupID_),
+                              QStringLiteral("QDClass.HTMLHelp"));
+                azzeraStilePopup();
+                return;
+            case HH_CHM_POPUP: {
+                if (!nomeValido(chmFile_) || !EnsureFileExists(chmFile_)) return;
+                if (!popupFile_.endsWith(QLatin1String("txt"), Qt::CaseInsensitive)) {
+                    avviso(QStringLiteral("The file specified as the text popup source, '") + popupFile_ +
+                           QStringLiteral("', is not a valid popup file."));
+                    return;
+                }
+                // A text file of the help folder: ".topic <number>" starts each text.
+                const QString nome = TopicoValido(popupFile_);
+                const QString file =
+                    nome.isEmpty() ? QString() : HTMLHelpViewer::TrovaFile(CartellaGuida(), nome);
+                QFile f(CartellaGuida() + file);
+                if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) break;
+                bool dentro = false;
+                QStringList righe;
+                for (const QString& riga : QString::fromUtf8(f.readAll()).split(u'\n')) {
+                    const QString r = riga.trimmed();
+                    if (r.startsWith(QLatin1String(".topic"), Qt::CaseInsensitive)) {
+                        if (dentro) break;
+                        dentro = r.mid(6).trimmed().toLong() == popupID_;
+                        continue;
+                    }
+                    if (dentro) righe << r;
+                }
+                testo = righe.join(u'\n').trimmed();
+                break;
+            }
+            default:
+                return;
+        }
+        if (!testo.isEmpty()) {
+            popup_ = std::make_unique<QDTooltip>();
+            popup_->Style(TTStandard);
+            popup_->TipText(testo);
+            popup_->ForeColor(popupCustomColors_ ? popupCustomTextColor_ : popupTextColor_);
+            popup_->BackColor(popupCustomColors_ ? popupCustomBackColor_ : popupBackColor_);
+            popup_->Create(nullptr);
+            if (QWidget* w = popup_->Finestra()) {
+                QFont font(popupFont_.isEmpty() ? QStringLiteral("Arial") : popupFont_);
+                font.setPointSize(
+                    qMax(1, (popupSize_.isEmpty() ? QStringLiteral("10") : popupSize_).toInt()));
+                font.setBold(popupBold_);
+                font.setItalic(popupItalic_);
+                font.setUnderline(popupUnderline_);
+                w->setFont(font);
+            }
+            popup_->TipText(testo);
+            popup_->Show();
+        }
+        azzeraStilePopup();
+    } catch (...) {
+    }
+}
+
+void HTMLHelp::HHInvokeWhatsThisHelp(QWidget* CallingForm) {
+    Q_UNUSED(CallingForm);
+    QWhatsThis::enterWhatsThisMode();
+}
+
+// --- versions: fixed answers --------------------------------------------------------------
+
+QString HTMLHelp::HHVersion() const {
+    return QStringLiteral("4.74.8702.00");
+}
+
+QString HTMLHelp::IEVersion() const {
+    return QStringLiteral("5.50.3825.1300");
+}
+
+QString HTMLHelp::HHFriendlyName() const {
+    return QStringLiteral("1.3");
+}
+
+QString HTMLHelp::IEFriendlyName() const {
+    return QStringLiteral("5.5 Platform Preview");
+}
+
+bool HTMLHelp::HHVerifyMinConfig(int MinHHVersion, int MinIEVersion) {
+    return MinHHVersion >= HH_1_0 && MinHHVersion <= HH_1_3 && MinIEVersion >= IE_3_0 &&
+           MinIEVersion <= IE_5_5_PLAT_PREV;
+}
+
+QString HTMLHelp::HHSetHelpFile(int intSelHelpFile) const {
+    switch (intSelHelpFile) {
+        case 1:
+            return cartellaLibreria() + QStringLiteral("/Library.chm");
+        case 2:
+            return QStringLiteral("Library.txt");
+        default:
+            return {};
+    }
+}
+
+long HTMLHelp::HHWndHandle() const {
+    if (wndHandle_ == 0) {
+        avviso(QStringLiteral("No HTML Help window handle to retrieve."));
+        return 0;
+    }
+    return wndHandle_;
+}

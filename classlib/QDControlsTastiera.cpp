@@ -1,0 +1,432 @@
+// The input field's focus and keyboard: focus colours, Enter and the arrows moving like Tab
+// after the check, key filters per style (the decimal comma whatever the locale), pasted
+// text cleaned or refused by style, F2/F4 searches and the scrolled panel.
+#include "classlib/QDControls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace {
+bool letteraAscii(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool cifra(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+}  // namespace
+
+void QDControls::ScrollBar(QScrollBar* v) {
+    scrollBar_ = v;
+}
+
+void QDControls::FunzioneRicerca(Ricerca funzione, QObject* objParam1, QObject* objParam2,
+                                 QObject* objParam3) {
+    ricerca_ = std::move(funzione);
+    oggettoRicerca_ = nullptr;
+    metodoRicerca_.clear();
+    parametroRicerca_[0] = objParam1;
+    parametroRicerca_[1] = objParam2;
+    parametroRicerca_[2] = objParam3;
+    if (!suggerimento_ && lineEdit_) {
+        suggerimento_ = std::make_unique<QDTooltip>();
+        suggerimento_->Style(TTStandard);
+        suggerimento_->Icon(TTIconInfo);
+        suggerimento_->TipText(QStringLiteral("F4 = Ricerca"));
+        suggerimento_->DelayTime(500);
+        suggerimento_->VisibleTime(1500);
+        suggerimento_->Create(lineEdit_);
+    }
+}
+
+void QDControls::FunzioneRicerca(QObject* oInObject, const QString& sInMethod, QObject* objParam1,
+                                 QObject* objParam2, QObject* objParam3) {
+    FunzioneRicerca(Ricerca(), objParam1, objParam2, objParam3);
+    oggettoRicerca_ = oInObject;
+    metodoRicerca_ = sInMethod;
+}
+
+void QDControls::chiamaRicerca() {
+    // The parameters stop at the first one that is missing.
+    QList<QObject*> parametri;
+    for (const auto& p : parametroRicerca_) {
+        if (!p) break;
+        parametri << p.data();
+    }
+    try {
+        if (ricerca_) {
+            ricerca_(parametri);
+        } else if (oggettoRicerca_ && !metodoRicerca_.isEmpty()) {
+            const QByteArray nome = metodoRicerca_.toUtf8();
+            QObject* o = oggettoRicerca_;
+            switch (parametri.size()) {
+                case 0:
+                    QMetaObject::invokeMethod(o, nome.constData(), Qt::DirectConnection);
+                    break;
+                case 1:
+                    QMetaObject::invokeMethod(o, nome.constData(), Qt::DirectConnection,
+                                              Q_ARG(QObject*, parametri[0]));
+                    break;
+                case 2:
+                    QMetaObject::invokeMethod(o, nome.constData(), Qt::DirectConnection,
+                                              Q_ARG(QObject*, parametri[0]), Q_ARG(QObject*, parametri[1]));
+                    break;
+                default:
+                    QMetaObject::invokeMethod(o, nome.constData(), Qt::DirectConnection,
+                                              Q_ARG(QObject*, parametri[0]), Q_ARG(QObject*, parametri[1]),
+                                              Q_ARG(QObject*, parametri[2]));
+                    break;
+            }
+        }
+    } catch (...) {
+        // A failing search reaches no further than the field.
+    }
+}
+
+// --- events of the bound control ----------------------------------------------------------
+
+bool QDControls::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto != controllo_) return QObject::eventFilter(oggetto, evento);
+    try {
+        switch (evento->type()) {
+            case QEvent::FocusIn: {
+                // The control handles its own focus first, so that the selection set here stays.
+                oggetto->event(evento);
+                if (rifocalizza_ || haFuoco_) return true;
+                EventoGotFocus();
+                return true;
+            }
+            case QEvent::FocusOut: {
+                auto* f = static_cast<QFocusEvent*>(evento);
+                if (!haFuoco_ || f->reason() == Qt::PopupFocusReason ||
+                    f->reason() == Qt::ActiveWindowFocusReason)
+                    return false;
+                // The validation event: the focus moves to another control of the window.
+                QWidget* nuovo = QApplication::focusWidget();
+                // A control with the property CausesValidation set to false (a cancel button)
+                // does not ask for it.
+                const QVariant causa = nuovo ? nuovo->property("CausesValidation") : QVariant();
+                const bool chiedeVerifica = testoOCombo() && f->reason() != Qt::TabFocusReason &&
+                                            f->reason() != Qt::BacktabFocusReason && nuovo &&
+                                            nuovo->window() == controllo_->window() &&
+                                            controllo_->isVisible() && (!causa.isValid() || causa.toBool());
+                if (chiedeVerifica && !verificaUscita()) {
+                    rifocalizza_ = true;
+                    controllo_->setFocus(Qt::OtherFocusReason);
+                    rifocalizza_ = false;
+                    return true;
+                }
+                oggetto->event(evento);
+                EventoLostFocus();
+                return true;
+            }
+            case QEvent::KeyPress: {
+                auto* k = static_cast<QKeyEvent*>(evento);
+                if (combo_ && k->key() == Qt::Key_F4) return false;  // the combo box opens its list
+                if (EventoKeyDown(k)) return true;
+                if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && testoOCombo() &&
+                    !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                    // Tab leaves the field only when it passes its check.
+                    return !verificaUscita();
+                }
+                if (k->matches(QKeySequence::Paste) && editor()) {
+                    incolla(QApplication::clipboard()->text());
+                    return true;
+                }
+                return EventoKeyPress(k);
+            }
+            default:
+                break;
+        }
+    } catch (...) {
+        return false;
+    }
+    return QObject::eventFilter(oggetto, evento);
+}
+
+void QDControls::EventoGotFocus() {
+    haFuoco_ = true;
+    validate_ = true;
+    paletteSalvata_ = controllo_->palette();
+    autoRiempimentoSalvato_ = controllo_->autoFillBackground();
+    QPalette p = controllo_->palette();
+    p.setColor(controllo_->backgroundRole(), QDTooltip::ColoreVB(sfondoInput_));
+    if (QLineEdit* e = editor(); e && e != controllo_) {
+        QPalette pe = e->palette();
+        pe.setColor(e->backgroundRole(), QDTooltip::ColoreVB(sfondoInput_));
+        e->setPalette(pe);
+    }
+    controllo_->setPalette(p);
+    if (!lineEdit_ && !combo_) controllo_->setAutoFillBackground(true);
+    controllo_->update();
+
+    inAssegnazione_ = true;
+    if (QLineEdit* e = editor()) {
+        if (stile_ == QdTextBoxVALUTA) {
+            const int inizio = e->selectionStart() >= 0 ? e->selectionStart() : e->cursorPosition();
+            const int lunghezza = e->selectedText().size();
+            const QString nuovo = corrente_.testoItaliano();
+            impostaTesto(nuovo);
+            precedente_ = corrente_;
+            const int n = int(nuovo.size());
+            const int da = qMin(inizio, n);
+            e->setSelection(da, qMin(qMax(lunghezza, n), n - da));
+        }
+        if (navigazioneTasti_) selezionaTutto();
+    }
+    inAssegnazione_ = false;
+    if (scrollBar_) AutoScroll();
+    AttivaCampiDaAzzererare();
+}
+
+void QDControls::EventoLostFocus() {
+    haFuoco_ = false;
+    nascondiMessaggio();
+    if (controllo_) {
+        controllo_->setPalette(paletteSalvata_);
+        if (QLineEdit* e = editor(); e && e != controllo_) e->setPalette(paletteSalvata_);
+        controllo_->setAutoFillBackground(autoRiempimentoSalvato_);
+    }
+    if (QLineEdit* e = editor()) {
+        e->deselect();
+        e->setCursorPosition(0);
+    }
+    AssegnaValore(valoreProprio(), false);
+}
+
+bool QDControls::verificaUscita() {
+    nascondiMessaggio();
+    if (!validate_) return false;
+    return TestoCorretto(false, false);
+}
+
+void QDControls::spostaFuoco(bool avanti) {
+    // As Tab would: the next (or previous) control of the window that takes the focus by Tab.
+    QWidget* partenza = controllo_;
+    if (!partenza) return;
+    QWidget* finestra = partenza->window();
+    QWidget* w = partenza;
+    for (int i = 0; i < 10000; ++i) {
+        w = avanti ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == partenza) return;
+        if (w->window() == finestra && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isEnabled() && w->isVisibleTo(finestra)) {
+            w->setFocus(avanti ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+bool QDControls::EventoKeyDown(QKeyEvent* e) {
+    nascondiMessaggio();
+    const int tasto = e->key();
+    if (navigazioneTasti_ && (tasto == Qt::Key_Down || tasto == Qt::Key_Up) &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (TestoCorretto(false, false)) spostaFuoco(tasto == Qt::Key_Down);
+        return true;
+    }
+    if (scrollBar_) {
+        if (tasto == Qt::Key_PageDown)
+            scrollBar_->setValue(qMin(scrollBar_->value() + scrollBar_->pageStep(), scrollBar_->maximum()));
+        else if (tasto == Qt::Key_PageUp)
+            scrollBar_->setValue(qMax(scrollBar_->value() - scrollBar_->pageStep(), scrollBar_->minimum()));
+    }
+    if (tasto == Qt::Key_F2 || tasto == Qt::Key_F4) {
+        if (combo_) {
+            combo_->showPopup();
+            return true;
+        }
+        if (ricerca_ || oggettoRicerca_) {
+            chiamaRicerca();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QDControls::EventoKeyPress(QKeyEvent* e) {
+    const int tasto = e->key();
+    if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && navigazioneTasti_) {
+        if (TestoCorretto(false, false)) {
+            if (fuocoInvio_)
+                fuocoInvio_->setFocus(Qt::TabFocusReason);
+            else
+                spostaFuoco(true);
+        }
+        return true;
+    }
+    const QString testoTasto = e->text();
+    if (testoTasto.isEmpty()) return false;
+    QChar c = testoTasto.at(0);
+    if (c.unicode() < 32 || c.unicode() == 127) return false;  // control characters always pass
+    if (testoTasto.size() > 1) {
+        // Composed input (several characters at once) goes through the paste rules.
+        return editor() ? (incolla(testoTasto), true) : false;
+    }
+    QLineEdit* ed = editor();
+    const QString t = ed ? ed->text() : testo();
+    const bool testoCasella = testoOCombo();
+    if (testoCasella) {
+        switch (stile_) {
+            case QdTextBoxVALUTA:
+                if (c == u'-' && !t.contains(u'-')) {
+                    if (ed) {
+                        QString resto = t;
+                        if (ed->hasSelectedText())
+                            resto.remove(ed->selectionStart(), ed->selectedText().size());
+                        impostaTesto(QStringLiteral("-") + resto);
+                        ed->setCursorPosition(ed->text().size());
+                    }
+                    return true;
+                }
+                [[fallthrough]];
+            case QdTextBoxNUMERI:
+                if (cifra(c)) break;
+                if ((c == u',' || c == u'.') && decimali_ > 0 && !t.contains(u',')) {
+                    c = u',';
+                    break;
+                }
+                return true;
+            case QdTextBoxDATA: {
+                if (!cifra(c)) return true;
+                if (ed && (t.size() == 1 || t.size() == 4) && !ed->hasSelectedText()) {
+                    impostaTesto(t + c + u'/');
+                    ed->setCursorPosition(ed->text().size());
+                    return true;
+                }
+                if (ed && (t.size() == 2 || t.size() == 5) && !t.endsWith(u'/') && !ed->hasSelectedText()) {
+                    impostaTesto(t + u'/' + c);
+                    ed->setCursorPosition(ed->text().size());
+                    return true;
+                }
+                break;
+            }
+            case QdTextBoxCODICEFISCALE:
+            case QdTextBoxCODICEALFANUMERICO:
+                if (!letteraAscii(c) && !cifra(c)) return true;
+                break;
+            case QdTextBoxPARTITAIVA:
+                if (cifra(c)) break;
+                if (letteraAscii(c) && ed && ed->cursorPosition() <= 2) break;
+                return true;
+            default:
+                break;
+        }
+    }
+    if (disabilitaApostrofo_ && c == u'\'') return true;
+    if (tuttoMaiuscolo_ && c >= u'a' && c <= u'z') c = c.toUpper();
+    if (tuttoMinuscolo_ && c >= u'A' && c <= u'Z') c = c.toLower();
+    if (c == testoTasto.at(0)) return false;  // the control types the key as it is
+    if (ed) ed->insert(QString(c));
+    return true;
+}
+
+bool QDControls::incolla(const QString& appunti) {
+    QLineEdit* ed = editor();
+    if (!ed) return false;
+    // Line breaks and tabs become blanks, other control characters go.
+    QString pezzo = appunti;
+    while (pezzo.endsWith(u'\n') || pezzo.endsWith(u'\r')) pezzo.chop(1);
+    QString pulito;
+    for (QChar c : pezzo) {
+        if (c == u'\n' || c == u'\r' || c == u'\t')
+            pulito += u' ';
+        else if (c.unicode() >= 32 && c.unicode() != 127)
+            pulito += c;
+    }
+    if (disabilitaApostrofo_) pulito.remove(u'\'');
+    const int inizio = ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition();
+    const int tolti = ed->hasSelectedText() ? ed->selectedText().size() : 0;
+    auto risultato = [&](const QString& inserito) {
+        QString r = ed->text();
+        r.replace(inizio, tolti, inserito);
+        return r;
+    };
+    auto rifiuta = [this](const QString& messaggio) {
+        ToolTipMessage(messaggio, QString(), TTIconWarning, true);
+        return false;
+    };
+    const QString kNonAmmessi =
+        QStringLiteral("Il testo incollato contiene caratteri non ammessi in questo campo.");
+    if (testoOCombo()) {
+        switch (stile_) {
+            case QdTextBoxVALUTA:
+            case QdTextBoxNUMERI: {
+                pulito.remove(u' ');
+                pulito.remove(QStringLiteral("€"));
+                pulito.remove(QStringLiteral("Euro"), Qt::CaseInsensitive);
+                auto numero = vb::Valuta::daTesto(pulito);
+                if (!numero) return rifiuta(QStringLiteral("Il testo incollato non è un numero valido."));
+                if (stile_ == QdTextBoxNUMERI && numero->segno() < 0) return rifiuta(kNonAmmessi);
+                if (decimali_ == 0 && numero->grezzo() % vb::Valuta::kScala != 0)
+                    return rifiuta(QStringLiteral("Il campo non ammette decimali."));
+                pulito = numero->testoItaliano();
+                const QString r = risultato(pulito);
+                if (r != QLatin1String("-") && !vb::Valuta::daTesto(r))
+                    return rifiuta(QStringLiteral("Il testo incollato non è un numero valido."));
+                break;
+            }
+            case QdTextBoxDATA: {
+                pulito = pulito.trimmed();
+                const QDateTime d = vb::leggiData(pulito);
+                if (d.isValid() && pulito.size() >= 6) {
+                    ed->selectAll();
+                    ed->insert(d.date().toString(QStringLiteral("dd/MM/yyyy")));
+                    return true;
+                }
+                for (QChar c : pulito)
+                    if (!cifra(c) && c != u'/')
+                        return rifiuta(QStringLiteral("Il testo incollato non è una data valida."));
+                break;
+            }
+            case QdTextBoxCODICEFISCALE:
+            case QdTextBoxCODICEALFANUMERICO:
+                pulito.remove(u' ');
+                for (QChar c : pulito)
+                    if (!letteraAscii(c) && !cifra(c)) return rifiuta(kNonAmmessi);
+                break;
+            case QdTextBoxPARTITAIVA: {
+                pulito.remove(u' ');
+                const QString r = risultato(pulito);
+                int lettere = 0;
+                while (lettere < r.size() && letteraAscii(r.at(lettere))) ++lettere;
+                if (lettere > 3) return rifiuta(kNonAmmessi);
+                for (int i = lettere; i < r.size(); ++i)
+                    if (!cifra(r.at(i))) return rifiuta(kNonAmmessi);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (tuttoMaiuscolo_) pulito = pulito.toUpper();
+    if (tuttoMinuscolo_) pulito = pulito.toLower();
+    const int massimo = ed->maxLength();
+    if (risultato(pulito).size() > massimo)
+        return rifiuta(
+            QStringLiteral("Il testo incollato supera la lunghezza massima del campo (%1 caratteri).")
+                .arg(massimo));
+    ed->insert(pulito);
+    return true;
+}
+
+void QDControls::AutoScroll() {
+    // Positions in pixels: the control in its panel, the panel in the outer container.
+    if (!scrollBar_ || !controllo_) return;
+    QWidget* pannello = controllo_->parentWidget();
+    QWidget* esterno = pannello ? pannello->parentWidget() : nullptr;
+    if (!pannello || !esterno) return;
+    const int alto = controllo_->y();
+    const int altezza = controllo_->height();
+    const int interno = esterno->height();
+    if (pannello->y() + alto + altezza > interno)
+        scrollBar_->setValue(qMin(alto + 2 * altezza - interno, scrollBar_->maximum()));
+    if (alto + pannello->y() < 0) scrollBar_->setValue(qMax(alto - altezza, scrollBar_->minimum()));
+}

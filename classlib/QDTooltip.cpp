@@ -1,0 +1,260 @@
+#include "classlib/QDTooltip.h"
+
+#include "classlib/Classi.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QStyle>
+
+CORVANE_REGISTRA_CLASSE("{B9AAF5DF-82CA-44E7-ADDB-269E6BC68422}", QDTooltip)
+
+namespace {
+constexpr int kMargine = 6;
+constexpr int kPunta = 10;  // height of the balloon's pointer
+constexpr int kIcona = 16;
+
+QStyle::StandardPixmap pixmapIcona(ttIconType icona) {
+    switch (icona) {
+        case TTIconWarning:
+            return QStyle::SP_MessageBoxWarning;
+        case TTIconError:
+            return QStyle::SP_MessageBoxCritical;
+        default:
+            return QStyle::SP_MessageBoxInformation;
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+QDTooltipFinestra::QDTooltipFinestra(bool fumetto)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      fumetto_(fumetto) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(QStringLiteral("QDTooltip"));
+}
+
+void QDTooltipFinestra::Imposta(const QString& titolo, ttIconType icona, const QString& testo,
+                                const QColor& testoColore, const QColor& sfondo) {
+    titolo_ = titolo;
+    icona_ = icona;
+    testo_ = testo;
+    coloreTesto_ = testoColore.isValid() ? testoColore : palette().color(QPalette::ToolTipText);
+    sfondo_ = sfondo.isValid() ? sfondo : palette().color(QPalette::ToolTipBase);
+    resize(sizeHint());
+    update();
+}
+
+QSize QDTooltipFinestra::sizeHint() const {
+    QFont grassetto = font();
+    grassetto.setBold(true);
+    const QFontMetrics fm(font()), fmb(grassetto);
+    int larghezza = 0, altezza = 0;
+    if (!titolo_.isEmpty() || icona_ != TTNoIcon) {
+        const int riga = qMax(fmb.height(), icona_ != TTNoIcon ? kIcona : 0);
+        larghezza = (icona_ != TTNoIcon ? kIcona + kMargine : 0) + fmb.horizontalAdvance(titolo_);
+        altezza = riga + (testo_.isEmpty() ? 0 : kMargine / 2);
+    }
+    const QRect r = fm.boundingRect(QRect(0, 0, 400, 10000), Qt::TextWordWrap, testo_);
+    larghezza = qMax(larghezza, r.width());
+    altezza += testo_.isEmpty() ? 0 : r.height();
+    return QSize(larghezza + 2 * kMargine, altezza + 2 * kMargine + (fumetto_ ? kPunta : 0));
+}
+
+QRect QDTooltipFinestra::corpo() const {
+    return fumetto_ ? QRect(0, kPunta, width(), height() - kPunta) : rect();
+}
+
+void QDTooltipFinestra::MostraA(const QPoint& puntoGlobale, bool centrato) {
+    ancora_ = puntoGlobale;
+    resize(sizeHint());
+    QPoint in = fumetto_ ? QPoint(puntoGlobale.x() - kPunta * 2, puntoGlobale.y()) : puntoGlobale;
+    if (centrato) in.setX(puntoGlobale.x() - width() / 2);
+    if (const QScreen* schermo = QGuiApplication::screenAt(puntoGlobale)) {
+        const QRect area = schermo->availableGeometry();
+        in.setX(qBound(area.left(), in.x(), qMax(area.left(), area.right() - width())));
+        in.setY(qBound(area.top(), in.y(), qMax(area.top(), area.bottom() - height())));
+    }
+    move(in);
+    show();
+    raise();
+}
+
+void QDTooltipFinestra::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect c = corpo().adjusted(0, 0, -1, -1);
+    QPainterPath forma;
+    forma.addRoundedRect(c, fumetto_ ? 6 : 2, fumetto_ ? 6 : 2);
+    if (fumetto_) {
+        QPainterPath punta;
+        const int x = kPunta * 2;
+        punta.moveTo(x - kPunta / 2, c.top() + 1);
+        punta.lineTo(x, 0);
+        punta.lineTo(x + kPunta / 2, c.top() + 1);
+        punta.closeSubpath();
+        forma = forma.united(punta);
+    }
+    p.setPen(coloreTesto_);
+    p.setBrush(sfondo_);
+    p.drawPath(forma);
+
+    QRect interno = corpo().adjusted(kMargine, kMargine, -kMargine, -kMargine);
+    if (!titolo_.isEmpty() || icona_ != TTNoIcon) {
+        int x = interno.left();
+        QFont grassetto = font();
+        grassetto.setBold(true);
+        const int riga = qMax(QFontMetrics(grassetto).height(), icona_ != TTNoIcon ? kIcona : 0);
+        if (icona_ != TTNoIcon) {
+            style()->standardIcon(pixmapIcona(icona_)).paint(&p, QRect(x, interno.top(), kIcona, kIcona));
+            x += kIcona + kMargine;
+        }
+        p.setFont(grassetto);
+        p.drawText(QRect(x, interno.top(), interno.right() - x, riga), Qt::AlignVCenter | Qt::AlignLeft,
+                   titolo_);
+        p.setFont(font());
+        interno.setTop(interno.top() + riga + kMargine / 2);
+    }
+    p.drawText(interno, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, testo_);
+}
+
+// ---------------------------------------------------------------------------------------
+QDTooltip::QDTooltip() {
+    attesa_.setSingleShot(true);
+    durata_.setSingleShot(true);
+    connect(&attesa_, &QTimer::timeout, this, &QDTooltip::mostraSuggerimento);
+    connect(&durata_, &QTimer::timeout, this, [this] {
+        if (finestra_) finestra_->hide();
+    });
+}
+
+QDTooltip::~QDTooltip() {
+    Destroy();
+}
+
+QColor QDTooltip::ColoreVB(long colore) {
+    const auto c = static_cast<unsigned long>(colore);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+bool QDTooltip::Create(QWidget* ParentHwnd) {
+    Destroy();
+    destinazione_ = ParentHwnd;
+    finestra_ = new QDTooltipFinestra(style_ == TTBalloon);
+    if (!title_.isEmpty() || icon_ != TTNoIcon) {
+        titoloMostrato_ = title_;
+        iconaMostrata_ = icon_;
+    } else {
+        titoloMostrato_.clear();
+        iconaMostrata_ = TTNoIcon;
+    }
+    aggiornaFinestra();
+    if (ParentHwnd) ParentHwnd->installEventFilter(this);
+    return false;
+}
+
+void QDTooltip::aggiornaFinestra() {
+    if (!finestra_) return;
+    finestra_->Imposta(titoloMostrato_, iconaMostrata_, tipText_,
+                       foreColor_ ? ColoreVB(foreColor_) : QColor(),
+                       backColor_ ? ColoreVB(backColor_) : QColor());
+}
+
+void QDTooltip::Icon(ttIconType v) {
+    icon_ = v;
+    if (finestra_ && icon_ != TTNoIcon && !title_.isEmpty()) {
+        titoloMostrato_ = title_;
+        iconaMostrata_ = icon_;
+        aggiornaFinestra();
+    }
+}
+
+void QDTooltip::Title(const QString& v) {
+    title_ = v;
+    if (finestra_ && icon_ != TTNoIcon && !title_.isEmpty()) {
+        titoloMostrato_ = title_;
+        iconaMostrata_ = icon_;
+        aggiornaFinestra();
+    }
+}
+
+void QDTooltip::ForeColor(long v) {
+    foreColor_ = v;
+    aggiornaFinestra();
+}
+
+void QDTooltip::BackColor(long v) {
+    backColor_ = v;
+    aggiornaFinestra();
+}
+
+void QDTooltip::TipText(const QString& v) {
+    tipText_ = v;
+    aggiornaFinestra();
+}
+
+void QDTooltip::Destroy() {
+    attesa_.stop();
+    durata_.stop();
+    if (destinazione_) destinazione_->removeEventFilter(this);
+    destinazione_ = nullptr;
+    delete finestra_.data();
+    finestra_ = nullptr;
+}
+
+bool QDTooltip::Visibile() const {
+    return finestra_ && finestra_->isVisible();
+}
+
+void QDTooltip::Show(QWidget* objControl) {
+    if (objControl && !objControl->isVisible()) {
+        Hide();
+        return;
+    }
+    if (!finestra_) return;
+    QWidget* controllo = objControl ? objControl : destinazione_.data();
+    QPoint punto = controllo ? controllo->mapToGlobal(QPoint(controllo->width(), 0)) : QCursor::pos();
+    if (objControl || finestra_->ancora().isNull())
+        finestra_->MostraA(punto, centered_);
+    else
+        finestra_->MostraA(finestra_->ancora(), centered_);
+}
+
+void QDTooltip::Hide() {
+    attesa_.stop();
+    durata_.stop();
+    if (finestra_) finestra_->hide();
+}
+
+void QDTooltip::mostraSuggerimento() {
+    if (!finestra_ || !destinazione_ || !destinazione_->isVisible()) return;
+    finestra_->MostraA(QCursor::pos() + QPoint(0, 20), centered_);
+    durata_.start(int(qMax(0L, visibleTime_)));
+}
+
+bool QDTooltip::eventFilter(QObject* oggetto, QEvent* evento) {
+    // The plain tip watches the target's mouse: it shows once the mouse has rested for
+    // DelayTime and stays for VisibleTime. A balloon is shown and hidden by its owner.
+    if (oggetto == destinazione_ && style_ == TTStandard) {
+        switch (evento->type()) {
+            case QEvent::Enter:
+            case QEvent::MouseMove:
+            case QEvent::HoverMove:
+                if (!Visibile()) attesa_.start(int(qMax(0L, delayTime_)));
+                break;
+            case QEvent::Leave:
+            case QEvent::MouseButtonPress:
+            case QEvent::Hide:
+                Hide();
+                break;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(oggetto, evento);
+}

@@ -259,13 +259,18 @@ QString applicaSezione(const QVector<Token>& t, const Decimale& d) {
 
     QString out;
     if (posti.isEmpty()) {
+        // No integer placeholder: the whole part goes before the decimals (".00" shows
+        // 1,50), and a section of literals alone ("0;\"negativo\"") shows just them.
+        bool segnapostiFrazione = false;
+        for (const Token& k : t)
+            if (segnaposto(k)) segnapostiFrazione = true;
         for (int i = 0; i < fineIntero; ++i) {
             if (t[i].tipo == Tipo::Letterale)
                 out += t[i].testo;
             else if (t[i].tipo == Tipo::Percento)
                 out += u'%';
         }
-        out += cifre;
+        if (segnapostiFrazione) out += cifre;
     } else if (gruppi) {
         QString prima, mezzo, dopo;
         for (int i = 0; i < fineIntero; ++i) {

@@ -58,6 +58,10 @@ TEST(Format, ImportiConLoSchemaDelProgramma) {
         {"5", "#.##", "5"},
         {"5.1", "#.##", "5,1"},
         {"0", "0;-0;\"zero\"", "zero"},
+        {"-3", "0;\"negativo\"", "negativo"},
+        {"1.5", ".00", "1,50"},
+        {"0.5", ".00", ",50"},
+        {"1234", "00-00", "12-34"},
     };
     for (const auto& c : casi) {
         EXPECT_EQ(Format(v(c.valore), QString::fromUtf8(c.formato)), QString::fromUtf8(c.atteso))

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,12 @@ enum TipoAdo : int {
 
 // ADO cursor and lock types as the program passes them.
 enum TipoCursore : int { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
-enum TipoBlocco : int { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum TipoBlocco : int {
+    adLockReadOnly = 1,
+    adLockPessimistic = 2,
+    adLockOptimistic = 3,
+    adLockBatchOptimistic = 4
+};
 // Recordset.EditMode
 enum ModoModifica : int { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2 };
 // AbsolutePosition special values
@@ -52,11 +58,12 @@ using ConnessionePtr = std::shared_ptr<Connessione>;
 
 // An open archive. Created by Apri; closed by Close or on destruction.
 class Connessione : public std::enable_shared_from_this<Connessione> {
-public:
+  public:
     // Opens an existing archive with the key. Fails (nullptr, errore filled) when the file
     // is missing, is not an archive, or the key is wrong: error 3343 for an unreadable or
-    // foreign file, 3044 for a missing file. PRAGMA foreign_keys=ON, journal DELETE,
-    // the case-insensitive collation and the Jet functions are registered on it.
+    // foreign file, 3024 for a missing file, 3044 for a missing folder; nothing is created. PRAGMA
+    // foreign_keys=ON, journal DELETE, the case-insensitive collation and the Jet functions are registered on
+    // it.
     static ConnessionePtr Apri(const QString& percorso, const QString& chiave, vb::Errore* errore = nullptr);
     // Creates a new empty archive keyed with the key. Fails when the file already exists.
     static bool CreaArchivio(const QString& percorso, const QString& chiave, vb::Errore* errore = nullptr);
@@ -83,15 +90,17 @@ public:
     // ATTACH with bound path and key, and DETACH. Raise on failure.
     void Attach(const QString& percorso, const QString& alias, const QString& chiave);
     void Detach(const QString& alias);
+    // ATTACH of another archive with this connection's own key (the reference archives).
+    void AttachStessaChiave(const QString& percorso, const QString& alias);
 
     // Catalogue.
     bool EsisteTabella(const QString& nome) const;  // tables and views, any case
-    QStringList Tabelle() const;                      // user tables, in creation order
+    QStringList Tabelle() const;                    // user tables, in creation order
     QStringList Viste() const;
 
     sqlite3* handle() const;
 
-private:
+  private:
     Connessione();
     struct Dati;
     std::unique_ptr<Dati> d_;
@@ -101,14 +110,14 @@ private:
 // One field of a recordset's current row.
 struct InfoCampo {
     QString Name;
-    int Type = adVarWChar;     // TipoAdo
+    int Type = adVarWChar;      // TipoAdo
     long long DefinedSize = 0;  // characters for text, bytes otherwise
 };
 
 // A recordset as ADO's, with the rows read when it opens (static and dynamic cursors alike:
 // changes made through it are seen in it at once; others' changes after Requery).
 class Recordset {
-public:
+  public:
     Recordset();
     ~Recordset();
     Recordset(const Recordset&) = delete;
@@ -132,7 +141,7 @@ public:
     long long RecordCount() const;
     long long AbsolutePosition() const;  // 1-based, or adPosBOF / adPosEOF
     void SetAbsolutePosition(long long posizione);
-    long long Bookmark() const;          // stable for the life of the open recordset
+    long long Bookmark() const;  // stable for the life of the open recordset
     void SetBookmark(long long segnalibro);
     void MoveFirst();
     void MoveLast();
@@ -145,7 +154,7 @@ public:
     const InfoCampo& Field(int indice) const;
     const InfoCampo& Field(const QString& nome) const;  // raises 3265 when unknown
     bool HasField(const QString& nome) const;
-    vb::Variante Value(const QString& nome) const;      // raises 3021 with no current row
+    vb::Variante Value(const QString& nome) const;  // raises 3021 with no current row
     vb::Variante Value(int indice) const;
     // Assigns a field of the current or new row; written by Update. Text longer than the
     // field, or a Yes/No other than 0 (stored -1 when not zero), as Jet.
@@ -153,9 +162,9 @@ public:
 
     // Editing.
     void AddNew();
-    void Update();        // writes the pending row; raises on failure (row stays pending)
+    void Update();  // writes the pending row; raises on failure (row stays pending)
     void CancelUpdate();
-    void Delete();        // deletes the current row from the table
+    void Delete();  // deletes the current row from the table
     int EditMode() const;
 
     // Find with an ADO criterion: "Campo >= 'testo'", "ID = 12", "Codice = '  12'",
@@ -171,10 +180,14 @@ public:
     // Reads the rows again from the archive; the current row becomes the first.
     void Requery();
 
-private:
+  private:
     struct Dati;
     std::unique_ptr<Dati> d_;
 };
+
+// Compares two texts as the archives do (the collation of text columns): without regard to
+// case, by Unicode case folding. Negative, zero or positive.
+int ConfrontaTestiJet(QStringView a, QStringView b);
 
 // Copies an archive with the online backup API into a new file at destinazione
 // (same key), replacing it. Raises on failure; the source is never changed.

@@ -1,0 +1,657 @@
+#include "platform/db/Motore.h"
+
+#include "platform/db/Database.h"
+#include "platform/vb/Formato.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace db {
+
+int ConfrontaTestiJet(QStringView a, QStringView b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    if (c == 0) return 0;
+    // Full case folding for the letters whose simple folding differs (ß, ligatures...).
+    const QString fa = a.toString().toCaseFolded();
+    const QString fb = b.toString().toCaseFolded();
+    const int d = fa.compare(fb);
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
+namespace motore {
+
+namespace {
+
+int collazione(void*, int la, const void* a, int lb, const void* b) {
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    // ASCII fast path.
+    const int n = la < lb ? la : lb;
+    bool ascii = true;
+    for (int i = 0; i < n; ++i) {
+        unsigned char x = pa[i], y = pb[i];
+        if ((x | y) & 0x80) {
+            ascii = false;
+            break;
+        }
+        if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
+        if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (ascii) {
+        bool restoAscii = true;
+        for (int i = n; i < la; ++i) restoAscii = restoAscii && !(pa[i] & 0x80);
+        for (int i = n; i < lb; ++i) restoAscii = restoAscii && !(pb[i] & 0x80);
+        if (restoAscii) return la == lb ? 0 : (la < lb ? -1 : 1);
+    }
+    const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(pa), la);
+    const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(pb), lb);
+    return ConfrontaTestiJet(sa, sb);
+}
+
+QString testo(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void risultatoTesto(sqlite3_context* c, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void risultato(sqlite3_context* c, const vb::Variante& v) {
+    switch (v.tipo()) {
+        case vb::TipoVariante::Empty:
+        case vb::TipoVariante::Null:
+            sqlite3_result_null(c);
+            break;
+        case vb::TipoVariante::Booleano:
+            sqlite3_result_int(c, v.CBool() ? -1 : 0);
+            break;
+        case vb::TipoVariante::Intero:
+            sqlite3_result_int64(c, v.CLng());
+            break;
+        case vb::TipoVariante::Doppio:
+            sqlite3_result_double(c, v.CDbl());
+            break;
+        case vb::TipoVariante::Valuta: {
+            const vb::Valuta x = v.CCur();
+            if (x.grezzo() % vb::Valuta::kScala == 0)
+                sqlite3_result_int64(c, x.parteIntera());
+            else
+                sqlite3_result_double(c, x.toDouble());
+            break;
+        }
+        case vb::TipoVariante::Data:
+            risultatoTesto(c, TestoData(v.CDate()));
+            break;
+        case vb::TipoVariante::Testo:
+            risultatoTesto(c, v.testo());
+            break;
+        case vb::TipoVariante::Binario: {
+            const QByteArray b = v.bytes();
+            sqlite3_result_blob(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+    }
+}
+
+// A value as the Jet functions see it: texts that hold a stored date become dates.
+vb::Variante argomento(sqlite3_value* v) {
+    static const QRegularExpression reData(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        const QString s = testo(v);
+        if (s.size() >= 10 && s.size() <= 19 && reData.match(s).hasMatch()) {
+            QDateTime d = QDateTime::fromString(s.size() == 10 ? s + QStringLiteral(" 00:00:00") : s,
+                                                QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            if (d.isValid()) return vb::Variante(d);
+        }
+        return vb::Variante(s);
+    }
+    return Leggi(v, 0);
+}
+
+template <typename F>
+void protetto(sqlite3_context* c, F&& f) {
+    try {
+        f();
+    } catch (const vb::Errore& e) {
+        const QByteArray m = e.Description().toUtf8();
+        sqlite3_result_error(c, m.constData(), int(m.size()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(c, e.what(), -1);
+    }
+}
+
+bool qualcheNull(int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+void fLeft(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    if (qualcheNull(argc, argv)) return sqlite3_result_null(c);
+    protetto(c,
+             [&] { risultatoTesto(c, argomento(argv[0]).CStr().left(int(sqlite3_value_int64(argv[1])))); });
+}
+void fRight(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    if (qualcheNull(argc, argv)) return sqlite3_result_null(c);
+    protetto(c,
+             [&] { risultatoTesto(c, argomento(argv[0]).CStr().right(int(sqlite3_value_int64(argv[1])))); });
+}
+void fMid(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    if (qualcheNull(argc, argv)) return sqlite3_result_null(c);
+    protetto(c, [&] {
+        const QString s = argomento(argv[0]).CStr();
+        const long long inizio = sqlite3_value_int64(argv[1]);
+        if (inizio < 1) throw vb::Errore(5, QStringLiteral("Chiamata di routine o argomento non validi."));
+        const long long quanti = argc > 2 ? sqlite3_value_int64(argv[2]) : -1;
+        risultatoTesto(c, s.mid(int(inizio - 1), quanti < 0 ? -1 : int(quanti)));
+    });
+}
+void fInstr(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    if (qualcheNull(argc, argv)) return sqlite3_result_null(c);
+    protetto(c, [&] {
+        long long inizio = 1;
+        int primo = 0;
+        if (argc >= 3) {
+            inizio = sqlite3_value_int64(argv[0]);
+            primo = 1;
+        }
+        const Qt::CaseSensitivity cs =
+            (argc == 4 && sqlite3_value_int64(argv[3]) == 0) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const QString a = argomento(argv[primo]).CStr();
+        const QString b = argomento(argv[primo + 1]).CStr();
+        if (inizio < 1) throw vb::Errore(5, QStringLiteral("Chiamata di routine o argomento non validi."));
+        if (inizio > a.size()) return sqlite3_result_int(c, 0);
+        if (b.isEmpty()) return sqlite3_result_int64(c, inizio);
+        sqlite3_result_int64(c, a.indexOf(b, int(inizio - 1), cs) + 1);
+    });
+}
+void fLen(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] { sqlite3_result_int64(c, argomento(argv[0]).CStr().size()); });
+}
+QString taglia(const QString& s, bool sinistra, bool destra) {
+    int a = 0, b = int(s.size());
+    if (sinistra)
+        while (a < b && s[a] == QLatin1Char(' ')) ++a;
+    if (destra)
+        while (b > a && s[b - 1] == QLatin1Char(' ')) --b;
+    return s.mid(a, b - a);
+}
+void fTrim(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] { risultatoTesto(c, taglia(argomento(argv[0]).CStr(), true, true)); });
+}
+void fLTrim(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] { risultatoTesto(c, taglia(argomento(argv[0]).CStr(), true, false)); });
+}
+void fRTrim(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] { risultatoTesto(c, taglia(argomento(argv[0]).CStr(), false, true)); });
+}
+void fUCase(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] { risultatoTesto(c, argomento(argv[0]).CStr().toUpper()); });
+}
+void fLCase(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] { risultatoTesto(c, argomento(argv[0]).CStr().toLower()); });
+}
+void fSpace(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    const long long n = sqlite3_value_int64(argv[0]);
+    if (n < 0 || n > 1000000)
+        return sqlite3_result_error(c, "Chiamata di routine o argomento non validi.", -1);
+    risultatoTesto(c, QString(int(n), QLatin1Char(' ')));
+}
+void fFormat(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] {
+        const vb::Variante v = argomento(argv[0]);
+        if (argc < 2 || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+            risultatoTesto(c, v.CStr());
+        else
+            risultatoTesto(c, vb::Format(v, testo(argv[1])));
+    });
+}
+void fVal(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] {
+        const int t = sqlite3_value_type(argv[0]);
+        if (t == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(argv[0]));
+        if (t == SQLITE_FLOAT) return sqlite3_result_double(c, sqlite3_value_double(argv[0]));
+        sqlite3_result_double(c, vb::Val(testo(argv[0])));
+    });
+}
+void fDateValue(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] {
+        const vb::Variante v = argomento(argv[0]);
+        QDateTime d = v.IsDate() ? v.CDate() : vb::leggiData(v.CStr());
+        if (!d.isValid())
+            throw vb::Errore(vb::Errore::kTipoNonCorrispondente, QStringLiteral("Tipo non corrispondente."));
+        risultatoTesto(c, TestoData(QDateTime(d.date(), QTime(0, 0))));
+    });
+}
+void fCCur(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] { risultato(c, vb::Variante(argomento(argv[0]).CCur())); });
+}
+void fCLng(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] { sqlite3_result_int64(c, argomento(argv[0]).CLng()); });
+}
+void fCDbl(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] { sqlite3_result_double(c, argomento(argv[0]).CDbl()); });
+}
+void fCStr(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] { risultatoTesto(c, argomento(argv[0]).CStr()); });
+}
+void fInt(sqlite3_context* c, int, sqlite3_value** argv) {
+    const int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_NULL) return sqlite3_result_null(c);
+    if (t == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(argv[0]));
+    protetto(c, [&] {
+        const double d = t == SQLITE_FLOAT ? sqlite3_value_double(argv[0]) : argomento(argv[0]).CDbl();
+        sqlite3_result_double(c, std::floor(d));
+    });
+}
+template <int Parte>
+void fParteData(sqlite3_context* c, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    protetto(c, [&] {
+        const QDate d = argomento(argv[0]).CDate().date();
+        sqlite3_result_int(c, Parte == 0 ? d.year() : (Parte == 1 ? d.month() : d.day()));
+    });
+}
+void fNow(sqlite3_context* c, int, sqlite3_value**) {
+    risultatoTesto(c, TestoData(QDateTime::currentDateTime()));
+}
+void fDate(sqlite3_context* c, int, sqlite3_value**) {
+    risultatoTesto(c, TestoData(QDateTime(QDate::currentDate(), QTime(0, 0))));
+}
+
+// LIKE without regard to case (Unicode), with % and _ and an optional escape character.
+bool corrisponde(QStringView t, QStringView m, QChar fuga) {
+    int i = 0, j = 0, ritornoI = -1, ritornoJ = -1;
+    const int n = int(t.size()), k = int(m.size());
+    auto uguali = [](QChar a, QChar b) {
+        return a == b || QString(a).toCaseFolded() == QString(b).toCaseFolded();
+    };
+    while (i < n) {
+        if (j < k && !fuga.isNull() && m[j] == fuga && j + 1 < k) {
+            if (uguali(t[i], m[j + 1])) {
+                ++i;
+                j += 2;
+                continue;
+            }
+        } else if (j < k && m[j] == QLatin1Char('%')) {
+            ritornoJ = ++j;
+            ritornoI = i;
+            continue;
+        } else if (j < k && (m[j] == QLatin1Char('_') || uguali(t[i], m[j]))) {
+            ++i;
+            ++j;
+            continue;
+        }
+        if (ritornoJ >= 0) {
+            i = ++ritornoI;
+            j = ritornoJ;
+            continue;
+        }
+        return false;
+    }
+    while (j < k && m[j] == QLatin1Char('%')) ++j;
+    return j == k;
+}
+void fLike(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    if (qualcheNull(argc, argv)) return sqlite3_result_null(c);
+    // like(pattern, text[, escape])
+    const QString modello = testo(argv[0]);
+    const QString t = testo(argv[1]);
+    QChar fuga;
+    if (argc == 3) {
+        const QString e = testo(argv[2]);
+        if (e.size() != 1) return sqlite3_result_error(c, "ESCAPE expression must be a single character", -1);
+        fuga = e[0];
+    }
+    sqlite3_result_int(c, corrisponde(t, modello, fuga) ? 1 : 0);
+}
+
+// Sum adding scaled integers: exact for currency (four decimals) and whole numbers.
+struct StatoSomma {
+    bool qualcuno;
+    bool soloInteri;
+    bool inesatto;
+    bool traboccato;
+    long long interi;
+    long long grezzo;
+    double doppio;
+};
+void sommaPasso(sqlite3_context* c, int, sqlite3_value** argv) {
+    auto* s = static_cast<StatoSomma*>(sqlite3_aggregate_context(c, sizeof(StatoSomma)));
+    if (!s) return sqlite3_result_error_nomem(c);
+    const int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_NULL) return;
+    if (!s->qualcuno) {
+        s->qualcuno = true;
+        s->soloInteri = true;
+    }
+    if (t == SQLITE_INTEGER) {
+        const long long i = sqlite3_value_int64(argv[0]);
+        if (__builtin_add_overflow(s->interi, i, &s->interi)) s->traboccato = true;
+        long long g = 0;
+        if (__builtin_mul_overflow(i, vb::Valuta::kScala, &g) ||
+            __builtin_add_overflow(s->grezzo, g, &s->grezzo))
+            s->inesatto = true;
+        s->doppio += double(i);
+        return;
+    }
+    s->soloInteri = false;
+    double d = 0;
+    if (t == SQLITE_FLOAT) {
+        d = sqlite3_value_double(argv[0]);
+    } else {
+        const auto v = vb::Valuta::daTestoSql(testo(argv[0]));
+        d = v ? v->toDouble() : sqlite3_value_double(argv[0]);
+    }
+    s->doppio += d;
+    if (s->inesatto) return;
+    try {
+        const vb::Valuta v = vb::Valuta::daDouble(d);
+        if (v.toDouble() != d || __builtin_add_overflow(s->grezzo, v.grezzo(), &s->grezzo))
+            s->inesatto = true;
+    } catch (const vb::Errore&) {
+        s->inesatto = true;
+    }
+}
+void sommaFine(sqlite3_context* c) {
+    auto* s = static_cast<StatoSomma*>(sqlite3_aggregate_context(c, 0));
+    if (!s || !s->qualcuno) return sqlite3_result_null(c);
+    if (s->soloInteri) {
+        if (s->traboccato) return sqlite3_result_error(c, "Overflow.", -1);
+        return sqlite3_result_int64(c, s->interi);
+    }
+    if (s->inesatto) return sqlite3_result_double(c, s->doppio);
+    risultato(c, vb::Variante(vb::Valuta::daGrezzo(s->grezzo)));
+}
+
+void funzione(sqlite3* db, const char* nome, int argc, void (*f)(sqlite3_context*, int, sqlite3_value**),
+              bool deterministica = true) {
+    sqlite3_create_function_v2(db, nome, argc, SQLITE_UTF8 | (deterministica ? SQLITE_DETERMINISTIC : 0),
+                               nullptr, f, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void RegistraFunzioni(sqlite3* db) {
+    sqlite3_create_collation_v2(db, kCollazioneJet, SQLITE_UTF8, nullptr, collazione, nullptr);
+    funzione(db, "like", 2, fLike);
+    funzione(db, "like", 3, fLike);
+    funzione(db, "jet_left", 2, fLeft);
+    funzione(db, "jet_right", 2, fRight);
+    funzione(db, "jet_mid", 2, fMid);
+    funzione(db, "jet_mid", 3, fMid);
+    funzione(db, "jet_instr", 2, fInstr);
+    funzione(db, "jet_instr", 3, fInstr);
+    funzione(db, "jet_instr", 4, fInstr);
+    funzione(db, "jet_len", 1, fLen);
+    funzione(db, "jet_trim", 1, fTrim);
+    funzione(db, "jet_ltrim", 1, fLTrim);
+    funzione(db, "jet_rtrim", 1, fRTrim);
+    funzione(db, "jet_ucase", 1, fUCase);
+    funzione(db, "jet_lcase", 1, fLCase);
+    funzione(db, "jet_space", 1, fSpace);
+    funzione(db, "jet_format", 1, fFormat);
+    funzione(db, "jet_format", 2, fFormat);
+    funzione(db, "jet_val", 1, fVal);
+    funzione(db, "jet_datevalue", 1, fDateValue);
+    funzione(db, "jet_ccur", 1, fCCur);
+    funzione(db, "jet_clng", 1, fCLng);
+    funzione(db, "jet_cdbl", 1, fCDbl);
+    funzione(db, "jet_cstr", 1, fCStr);
+    funzione(db, "jet_int", 1, fInt);
+    funzione(db, "jet_year", 1, fParteData<0>);
+    funzione(db, "jet_month", 1, fParteData<1>);
+    funzione(db, "jet_day", 1, fParteData<2>);
+    funzione(db, "jet_now", 0, fNow, false);
+    funzione(db, "jet_date", 0, fDate, false);
+    sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                               sommaPasso, sommaFine, nullptr);
+}
+
+QString TestoData(const QDateTime& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+void Lega(sqlite3_stmt* st, int i, const vb::Variante& v) {
+    switch (v.tipo()) {
+        case vb::TipoVariante::Empty:
+        case vb::TipoVariante::Null:
+            sqlite3_bind_null(st, i);
+            break;
+        case vb::TipoVariante::Booleano:
+            sqlite3_bind_int(st, i, v.CBool() ? -1 : 0);
+            break;
+        case vb::TipoVariante::Intero:
+            sqlite3_bind_int64(st, i, v.CLng());
+            break;
+        case vb::TipoVariante::Doppio:
+            sqlite3_bind_double(st, i, v.CDbl());
+            break;
+        case vb::TipoVariante::Valuta: {
+            const vb::Valuta x = v.CCur();
+            if (x.grezzo() % vb::Valuta::kScala == 0)
+                sqlite3_bind_int64(st, i, x.parteIntera());
+            else
+                sqlite3_bind_double(st, i, x.toDouble());
+            break;
+        }
+        case vb::TipoVariante::Data: {
+            const QByteArray b = TestoData(v.CDate()).toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case vb::TipoVariante::Testo: {
+            const QByteArray b = v.testo().toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case vb::TipoVariante::Binario: {
+            const QByteArray b = v.bytes();
+            sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+    }
+}
+
+void LegaTutti(sqlite3_stmt* st, const QList<vb::Variante>& valori) {
+    const int n = sqlite3_bind_parameter_count(st);
+    for (int i = 0; i < n && i < valori.size(); ++i) Lega(st, i + 1, valori[i]);
+}
+
+vb::Variante Leggi(sqlite3_value* v, int tipoDao) {
+    const int t = sqlite3_value_type(v);
+    if (t == SQLITE_NULL) return vb::Variante::Null();
+    switch (tipoDao) {
+        case dbBoolean:
+            if (t == SQLITE_TEXT) return vb::Variante(testo(v)).CBool();
+            return vb::Variante(sqlite3_value_double(v) != 0);
+        case dbByte:
+        case dbInteger:
+        case dbLong:
+            if (t == SQLITE_INTEGER) return vb::Variante(static_cast<long long>(sqlite3_value_int64(v)));
+            if (t == SQLITE_FLOAT) return vb::Variante(vb::Variante(sqlite3_value_double(v)).CLng());
+            break;
+        case dbCurrency:
+            if (t == SQLITE_INTEGER) return vb::Variante(vb::Valuta::daIntero(sqlite3_value_int64(v)));
+            if (t == SQLITE_FLOAT) return vb::Variante(vb::Valuta::daDouble(sqlite3_value_double(v)));
+            if (t == SQLITE_TEXT) {
+                if (auto x = vb::Valuta::daTestoSql(testo(v))) return vb::Variante(*x);
+            }
+            break;
+        case dbSingle:
+        case dbDouble:
+            if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return vb::Variante(sqlite3_value_double(v));
+            break;
+        case dbDate:
+            if (t == SQLITE_TEXT) {
+                const QString s = testo(v);
+                QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                if (!d.isValid()) d = vb::leggiData(s);
+                if (d.isValid()) return vb::Variante(d);
+                return vb::Variante(s);
+            }
+            break;
+        case dbText:
+        case dbMemo:
+            if (t != SQLITE_BLOB) return vb::Variante(testo(v));
+            break;
+        case dbBinary:
+        case dbLongBinary:
+            return vb::Variante(
+                QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+        default:
+            break;
+    }
+    switch (t) {
+        case SQLITE_INTEGER:
+            return vb::Variante(static_cast<long long>(sqlite3_value_int64(v)));
+        case SQLITE_FLOAT:
+            return vb::Variante(sqlite3_value_double(v));
+        case SQLITE_TEXT:
+            return vb::Variante(testo(v));
+        default:
+            return vb::Variante(
+                QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    }
+}
+
+vb::Variante LeggiColonna(sqlite3_stmt* st, int colonna, int tipoDao) {
+    return Leggi(sqlite3_column_value(st, colonna), tipoDao);
+}
+
+vb::Errore Errore(sqlite3* db, int codice, const QString& sql) {
+    const int esteso = db ? sqlite3_extended_errcode(db) : codice;
+    const QString msg =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(codice));
+    const QString origine = QStringLiteral("Motore archivi");
+    Q_UNUSED(sql);
+    switch (esteso) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            return vb::Errore(
+                3022,
+                QStringLiteral("Le modifiche richieste alla tabella non sono state eseguite correttamente "
+                               "perché verrebbero creati valori duplicati nell'indice, nella chiave "
+                               "primaria o nella relazione."),
+                origine);
+        case SQLITE_CONSTRAINT_CHECK:
+            if (msg.contains(QLatin1String(kPrefissoVincoloLunghezza)))
+                return vb::Errore(
+                    3163,
+                    QStringLiteral("Il campo è troppo piccolo per accettare la quantità di dati che si è "
+                                   "tentato di aggiungere."),
+                    origine);
+            return vb::Errore(
+                3317, QStringLiteral("Uno o più valori non sono consentiti dalle regole di convalida."),
+                origine);
+        case SQLITE_CONSTRAINT_NOTNULL: {
+            QString campo = msg.section(QLatin1Char('.'), -1);
+            return vb::Errore(
+                3314,
+                QStringLiteral("Il campo '%1' non può contenere un valore Null perché la proprietà "
+                               "Required per questo campo è impostata a True.")
+                    .arg(campo),
+                origine);
+        }
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return vb::Errore(
+                3201,
+                QStringLiteral("Impossibile aggiungere o modificare il record. È necessario un record "
+                               "correlato nella tabella collegata."),
+                origine);
+        default:
+            break;
+    }
+    switch (codice & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return vb::Errore(3260,
+                              QStringLiteral("Impossibile aggiornare. Archivio bloccato da un altro utente."),
+                              origine);
+        case SQLITE_NOTADB:
+            return vb::Errore(3343, QStringLiteral("Formato di database non riconosciuto."), origine);
+        case SQLITE_CANTOPEN:
+            return vb::Errore(3044, QStringLiteral("Impossibile aprire il file dell'archivio."), origine);
+        case SQLITE_READONLY:
+            return vb::Errore(3027, QStringLiteral("Impossibile aggiornare. Il database è di sola lettura."),
+                              origine);
+        case SQLITE_FULL:
+            return vb::Errore(3035, QStringLiteral("Spazio su disco esaurito."), origine);
+        default:
+            break;
+    }
+    if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view")))
+        return vb::Errore(-2147217865,
+                          QStringLiteral("Impossibile trovare la tabella di input o la query '%1'.")
+                              .arg(msg.section(QLatin1Char(':'), 1).trimmed()),
+                          origine);
+    if (msg.contains(QLatin1String("already exists")))
+        return vb::Errore(
+            3010, QStringLiteral("La tabella '%1' esiste già.").arg(msg.section(QLatin1Char(' '), 1, 1)),
+            origine);
+    if (msg.startsWith(QLatin1String("no such column")))
+        return vb::Errore(
+            -2147217904,
+            QStringLiteral("Nessun valore specificato per alcuni parametri necessari (campo '%1').")
+                .arg(msg.section(QLatin1Char(':'), 1).trimmed()),
+            origine);
+    if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("near ")))
+        return vb::Errore(-2147217900,
+                          QStringLiteral("Errore di sintassi nell'istruzione SQL (%1).").arg(msg), origine);
+    return vb::Errore(-2147467259, QStringLiteral("Errore del motore archivi: %1").arg(msg), origine);
+}
+
+sqlite3_stmt* Prepara(sqlite3* db, const QString& sql) {
+    if (!db)
+        throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."),
+                         QStringLiteral("Motore archivi"));
+    const QByteArray b = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(db, b.constData(), int(b.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        vb::Errore e = Errore(db, rc, sql);
+        sqlite3_finalize(st);
+        throw e;
+    }
+    if (!st)
+        throw vb::Errore(-2147217900, QStringLiteral("Istruzione SQL vuota."),
+                         QStringLiteral("Motore archivi"));
+    return st;
+}
+
+long long Esegui(sqlite3* db, const QString& sql, const QList<vb::Variante>& parametri) {
+    sqlite3_stmt* st = Prepara(db, sql);
+    LegaTutti(st, parametri);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        vb::Errore e = Errore(db, rc, sql);
+        sqlite3_finalize(st);
+        throw e;
+    }
+    sqlite3_finalize(st);
+    return sqlite3_changes(db);
+}
+
+}  // namespace motore
+}  // namespace db

@@ -1,0 +1,42 @@
+#pragma once
+// Internals of the archive engine shared by its source files: the conversion of values to
+// and from SQLite, the mapping of SQLite errors to Jet's numbers, and the registration of
+// the collation and the Jet functions on a connection. Not for use outside platform/db.
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+#include "platform/db/TipiJet.h"
+#include "platform/vb/Errore.h"
+#include "platform/vb/Variante.h"
+
+#include <QList>
+#include <QString>
+
+namespace db::motore {
+
+// Registers the collation JETNOCASE, LIKE without regard to case and the jet_* functions.
+void RegistraFunzioni(sqlite3* db);
+
+// Binds a value: Yes/No as -1/0, currency as a number of at most four decimals, dates as
+// "yyyy-mm-dd hh:mm:ss", Null and Empty as NULL.
+void Lega(sqlite3_stmt* st, int indice, const vb::Variante& valore);
+void LegaTutti(sqlite3_stmt* st, const QList<vb::Variante>& valori);
+
+// A value read from a column, converted by the column's declared type (TipoColonna.dao);
+// tipoDao 0 keeps SQLite's own storage class.
+vb::Variante Leggi(sqlite3_value* v, int tipoDao);
+vb::Variante LeggiColonna(sqlite3_stmt* st, int colonna, int tipoDao);
+
+// The error of the last call on the connection, as Jet numbers it.
+vb::Errore Errore(sqlite3* db, int codice, const QString& sql = {});
+
+// Prepares one statement; raises on failure.
+sqlite3_stmt* Prepara(sqlite3* db, const QString& sql);
+
+// Runs one statement with its parameters, ignoring rows; returns the rows changed.
+long long Esegui(sqlite3* db, const QString& sql, const QList<vb::Variante>& parametri = {});
+
+// The stored text of a date.
+QString TestoData(const QDateTime& d);
+
+}  // namespace db::motore

@@ -1,0 +1,285 @@
+#include "ArchivioProva.h"
+
+#include "platform/db/Database.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+using namespace db;
+
+namespace {
+
+vb::Variante Uno(Connessione& c, const QString& sql, const QList<vb::Variante>& par = {}) {
+    Recordset rs;
+    rs.Open(sql, c.shared_from_this(), adOpenStatic, adLockReadOnly, par);
+    return rs.Value(0);
+}
+
+}  // namespace
+
+TEST(Archivio, ChiaveFileMancanteEFileEstraneo) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    c->Close();
+    const QString percorso = cartella.file(QStringLiteral("Prova.mdb"));
+
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
+    f.close();
+
+    vb::Errore e(0, {});
+    EXPECT_FALSE(Connessione::Apri(percorso, QStringLiteral("altra"), &e));
+    EXPECT_EQ(e.Number(), 3343);
+    EXPECT_FALSE(e.Description().contains(kChiaveProva));
+    EXPECT_FALSE(Connessione::Apri(percorso, QString(), &e));
+    EXPECT_EQ(e.Number(), 3343);
+
+    const QString mancante = cartella.file(QStringLiteral("Manca.mdb"));
+    EXPECT_FALSE(Connessione::Apri(mancante, kChiaveProva, &e));
+    EXPECT_EQ(e.Number(), 3024);
+    EXPECT_FALSE(QFile::exists(mancante));
+    EXPECT_FALSE(Connessione::Apri(cartella.file(QStringLiteral("nessuna/Manca.mdb")), kChiaveProva, &e));
+    EXPECT_EQ(e.Number(), 3044);
+
+    const QString estraneo = cartella.scrivi(QStringLiteral("Testo.mdb"), "questo non e' un archivio\n");
+    EXPECT_FALSE(Connessione::Apri(estraneo, kChiaveProva, &e));
+    EXPECT_EQ(e.Number(), 3343);
+    QFile t(estraneo);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("questo non e' un archivio\n"));
+
+    EXPECT_FALSE(Connessione::CreaArchivio(percorso, kChiaveProva, &e));  // never over an existing file
+
+    auto buona = Connessione::Apri(percorso, kChiaveProva, &e);
+    ASSERT_TRUE(buona);
+    EXPECT_TRUE(buona->EsisteTabella(QStringLiteral("VOCI")));
+    EXPECT_EQ(buona->Tabelle(), QStringList{QStringLiteral("Voci")});
+    EXPECT_FALSE(buona->ConnectionString().contains(kChiaveProva));
+}
+
+TEST(Archivio, SommaDiImportiEsatta) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    // Amounts near 500 million: adding them as doubles drifts by more than half a
+    // ten-thousandth over a thousand rows.
+    vb::Valuta attesa;
+    c->BeginTrans();
+    for (int i = 0; i < 1000; ++i) {
+        const vb::Valuta v = vb::Valuta::daGrezzo(5000000000000LL + 1234LL * i + (i % 7));
+        attesa += v;
+        c->Execute(QStringLiteral("INSERT INTO Voci (Importo) VALUES (?)"), {v});
+    }
+    c->Execute(QStringLiteral("INSERT INTO Voci (Importo) VALUES (Null)"));
+    c->CommitTrans();
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Sum(Importo) AS S FROM Voci")).CCur(), attesa);
+
+    // Tenths and hundredths that binary floating point cannot hold.
+    c->Execute(QStringLiteral("DELETE * FROM Voci"));
+    for (const char* t : {"0.1", "0.2", "0.7", "1234.5678", "-0.0001", "99999.99"})
+        c->Execute(QStringLiteral("INSERT INTO Voci (Importo) VALUES (?)"),
+                   {*vb::Valuta::daTestoSql(QString::fromLatin1(t))});
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT SUM(Importo) FROM Voci")).CCur(),
+              *vb::Valuta::daTestoSql(u"101235.5577"));
+    // Read through a field of the table, an amount comes back as a Valuta.
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Importo FROM Voci WHERE Importo < 0"), c);
+    EXPECT_EQ(rs.Value(QStringLiteral("importo")).tipo(), vb::TipoVariante::Valuta);
+    EXPECT_EQ(rs.Value(0).CCur(), vb::Valuta::daGrezzo(-1));
+    EXPECT_EQ(rs.Field(0).Type, adCurrency);
+    EXPECT_TRUE(Uno(*c, QStringLiteral("SELECT Sum(Importo) FROM Voci WHERE ID < 0")).IsNull());
+}
+
+TEST(Archivio, TestoTroppoLungoSiNoEDate) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    EXPECT_EQ(ErroreDi([&] {
+                  c->Execute(QStringLiteral("INSERT INTO Voci (Codice) VALUES (?)"),
+                             {QStringLiteral("12345678901")});
+              }).Number(),
+              3163);
+    c->Execute(QStringLiteral("INSERT INTO Voci (Codice, Attivo, Data) VALUES (?, ?, ?)"),
+               {QStringLiteral("1234567890"), true, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58))});
+    EXPECT_EQ(ErroreDi([&] { c->Execute(QStringLiteral("UPDATE Voci SET Codice = Codice & 'x'")); }).Number(),
+              3163);
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Codice FROM Voci")).testo(), QStringLiteral("1234567890"));
+
+    // Yes/No written true is -1; so is the literal True, and any non-zero through a recordset.
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Attivo + 0 FROM Voci")).CLng(), -1);
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci WHERE Attivo = True")).CLng(), 1);
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM Voci"), c, adOpenDynamic, adLockOptimistic);
+    EXPECT_EQ(rs.Value(QStringLiteral("Attivo")).tipo(), vb::TipoVariante::Booleano);
+    rs.SetValue(QStringLiteral("Attivo"), 5);
+    rs.Update();
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Attivo + 0 FROM Voci")).CLng(), -1);
+    rs.SetValue(QStringLiteral("Attivo"), false);
+    rs.Update();
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Attivo + 0 FROM Voci")).CLng(), 0);
+
+    // Dates are stored as ISO text and read back as dates.
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Data || '' FROM Voci")).testo(),
+              QStringLiteral("2024-12-31 23:59:58"));
+    EXPECT_EQ(rs.Value(QStringLiteral("Data")).CDate(), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci WHERE Data > #12/30/2024#")).CLng(), 1);
+}
+
+TEST(Archivio, TestiSenzaRiguardoAlleMaiuscole) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    for (const char* t : {"delta", "Beta", "alfa", "CHARLIE", "Èsse"})
+        c->Execute(QStringLiteral("INSERT INTO Voci (Descrizione) VALUES (?)"), {QString::fromUtf8(t)});
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Descrizione FROM Voci ORDER BY Descrizione"), c);
+    QStringList ordine;
+    for (; !rs.Eof(); rs.MoveNext()) ordine << rs.Value(0).testo();
+    EXPECT_EQ(ordine, (QStringList{"alfa", "Beta", "CHARLIE", "delta", QString::fromUtf8("Èsse")}));
+
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci WHERE Descrizione = 'BETA'")).CLng(), 1);
+    EXPECT_EQ(Uno(*c, QString::fromUtf8("SELECT Count(*) FROM Voci WHERE Descrizione = 'èSSE'")).CLng(), 1);
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci WHERE Descrizione >= 'c'")).CLng(), 3);
+    EXPECT_EQ(Uno(*c, QString::fromUtf8("SELECT Count(*) FROM Voci WHERE Descrizione LIKE 'ès*'")).CLng(), 1);
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci WHERE InStr(Descrizione, 'ARL') > 0")).CLng(),
+              1);
+    EXPECT_EQ(
+        Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci WHERE Descrizione = ?"), {QStringLiteral("ALFA")})
+            .CLng(),
+        1);
+}
+
+TEST(Archivio, FunzioniJet) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    struct Caso {
+        const char* espressione;
+        vb::Variante atteso;
+    } casi[] = {
+        {"Left('abcdef', 2)", "ab"},
+        {"Right('abcdef', 2)", "ef"},
+        {"Mid('abcdef', 2, 3)", "bcd"},
+        {"Mid('abcdef', 5)", "ef"},
+        {"InStr('Abc', 'B')", 2},
+        {"InStr(3, 'abcabc', 'A')", 4},
+        {"Len('abc')", 3},
+        {"Trim('  a b  ') & '|'", "a b|"},
+        {"UCase('àb')", QString::fromUtf8("ÀB")},
+        {"LCase('AB')", "ab"},
+        {"'[' & Space(3) & ']'", "[   ]"},
+        {"Val('12.5abc')", 12.5},
+        {"IIf(1 > 2, 'a', 'b')", "b"},
+        {"Nz(Null, 'x')", "x"},
+        {"IsNull(Null)", -1},
+        {"IsNull(1)", 0},
+        {"Null & 'a'", "a"},
+        {"CLng(2.5)", 2},
+        {"Year(#12/31/2024#) * 100 + Month(#12/31/2024#)", 202412},
+        {"Day(DateValue('31/01/2024'))", 31},
+        {"DateValue('31/12/2024')", "2024-12-31 00:00:00"},
+        {"True", -1},
+        {"Format(1234.5, '#,##0.00')", "1.234,50"},
+        {"Format(#12/31/2024#, 'dd/mm/yyyy')", "31/12/2024"},
+    };
+    for (const auto& k : casi) {
+        const vb::Variante v = Uno(*c, QStringLiteral("SELECT ") + QString::fromUtf8(k.espressione));
+        EXPECT_EQ(v.testo(), k.atteso.testo()) << k.espressione;
+    }
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT CCur(1.23456)")).CCur(), *vb::Valuta::daTestoSql(u"1.2346"));
+}
+
+TEST(Archivio, TransazioniEArchiviCollegati) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    c->BeginTrans();
+    EXPECT_NE(ErroreDi([&] { c->BeginTrans(); }).Number(), 0);
+    c->Execute(QStringLiteral("INSERT INTO Voci (Codice) VALUES ('A')"));
+    c->RollbackTrans();
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 0);
+    EXPECT_EQ(ErroreDi([&] { c->CommitTrans(); }).Number(), 3034);
+
+    // A reference archive in a folder whose name holds a quote, copied with SELECT ... INTO ... IN.
+    QDir().mkpath(cartella.file(QStringLiteral("l'archivio")));
+    auto rif = CreaArchivioProva(cartella, QStringLiteral("l'archivio/Tabelle.mdb"));
+    CreaTabellaVoci(*rif);
+    rif->Execute(QStringLiteral("INSERT INTO Voci (Codice, Importo) VALUES ('R1', 1.5)"));
+    rif->Execute(QStringLiteral("INSERT INTO Voci (Codice, Importo) VALUES ('R2', 2.25)"));
+    rif->Close();
+    const QString percorso = cartella.file(QStringLiteral("l'archivio/Tabelle.mdb"));
+    QString sql =
+        QStringLiteral("SELECT * INTO Copia FROM Voci IN '%1'").arg(QString(percorso).replace("'", "''"));
+    EXPECT_EQ(c->Execute(sql), 2);
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Sum(Importo) FROM Copia")).CCur(),
+              *vb::Valuta::daTestoSql(u"3.75"));
+    // The copy keeps the sizes and the counter of its source.
+    EXPECT_EQ(ErroreDi([&] {
+                  c->Execute(QStringLiteral("INSERT INTO Copia (Codice) VALUES ('12345678901')"));
+              }).Number(),
+              3163);
+    c->Execute(QStringLiteral("INSERT INTO Copia (Codice) VALUES ('R3')"));
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT ID FROM Copia WHERE Codice = 'r3'")).CLng(), 3);
+    EXPECT_EQ(ErroreDi([&] { c->Execute(sql); }).Number(), 3010);  // the table exists: nothing changes
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Copia")).CLng(), 3);
+    EXPECT_FALSE(c->EsisteTabella(QStringLiteral("jetin1.Voci")));
+
+    // ATTACH refuses a missing file instead of creating it.
+    EXPECT_EQ(ErroreDi([&] {
+                  c->Attach(cartella.file("Nessuno.mdb"), QStringLiteral("rif"), kChiaveProva);
+              }).Number(),
+              3024);
+    EXPECT_FALSE(QFile::exists(cartella.file("Nessuno.mdb")));
+    EXPECT_EQ(
+        ErroreDi([&] { c->Attach(percorso, QStringLiteral("rif"), QStringLiteral("sbagliata")); }).Number(),
+        3343);
+}
+
+TEST(Archivio, CopiaECompattazione) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    for (int i = 0; i < 200; ++i)
+        c->Execute(QStringLiteral("INSERT INTO Voci (Codice, Note) VALUES (?, ?)"),
+                   {QString::number(i), QString(500, 'x')});
+    c->Execute(QStringLiteral("DELETE FROM Voci WHERE ID > 10"));
+    const QString archivio = c->Percorso();
+    const qint64 prima = QFileInfo(archivio).size();
+
+    // Another connection in a transaction holds the archive: nothing happens.
+    auto altra = Connessione::Apri(archivio, kChiaveProva);
+    ASSERT_TRUE(altra);
+    altra->BeginTrans();
+    altra->Execute(QStringLiteral("UPDATE Voci SET Codice = 'z' WHERE ID = 1"));
+    vb::Errore e(0, {});
+    const QString bak = cartella.file(QStringLiteral("Prova.bak"));
+    EXPECT_FALSE(CompattaArchivio(archivio, kChiaveProva, bak, &e));
+    EXPECT_EQ(e.Number(), 3356);
+    EXPECT_FALSE(QFile::exists(bak));
+    altra->RollbackTrans();
+    altra->Close();
+
+    // The backup target cannot be written: the archive stays as it was, and usable.
+    EXPECT_FALSE(
+        CompattaArchivio(archivio, kChiaveProva, cartella.file(QStringLiteral("manca/Prova.bak")), &e));
+    EXPECT_EQ(QFileInfo(archivio).size(), prima);
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 10);
+
+    ASSERT_TRUE(CompattaArchivio(archivio, kChiaveProva, bak, &e)) << e.Description().toStdString();
+    EXPECT_LT(QFileInfo(archivio).size(), prima);
+    auto copia = Connessione::Apri(bak, kChiaveProva, &e);
+    ASSERT_TRUE(copia) << e.Description().toStdString();
+    EXPECT_EQ(Uno(*copia, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 10);
+    EXPECT_FALSE(Connessione::Apri(bak, QStringLiteral("altra"), &e));
+    // The connection open during the compaction goes on working.
+    c->Execute(QStringLiteral("INSERT INTO Voci (Codice) VALUES ('dopo')"));
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 11);
+
+    const QString altraCopia = cartella.file(QStringLiteral("Copia.mdb"));
+    CopiaArchivio(archivio, altraCopia, kChiaveProva);
+    auto cc = Connessione::Apri(altraCopia, kChiaveProva, &e);
+    ASSERT_TRUE(cc);
+    EXPECT_EQ(Uno(*cc, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 11);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The company and fiscal year in line: at most one company and one of its years are open
+// at a time, their general archive as "dbDatiGenerali" and the year archive as
+// "dbEsercizio". This module records them (globals, registry, folder table), checks and
+// opens their archives, creates the archives of a new company or year, shows the company
+// in the main window's status panel and keeps the global variables that windows hand to
+// the configuration pages.
+#include "platform/vb/Variante.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace mDittaInLinea {
+
+// Code of the company in line; empty when none.
+extern QString CodiceDittaInLinea;
+// Year code of the year in line; a single space when no company is in line.
+extern QString EsercizioInLinea;
+// The company's name; "NESSUNA DITTA IN LINEA" when none.
+extern QString RagioneSocialeInLinea;
+extern QDate InizioEsercizioInLinea;
+extern QDate FineEsercizioInLinea;
+extern bool BilancioAbbreviatoInLinea;
+
+// The global variables: named values, names compared without regard to case, emptied
+// whenever a company is put in line.
+class CollezioneVariabili {
+public:
+    std::optional<vb::Variante> Valore(const QString& nome) const;
+    void Imposta(const QString& nome, const vb::Variante& valore);
+    void Svuota();
+    QStringList Nomi() const;
+
+private:
+    QStringList nomi_;  // in insertion order, original case
+    QList<vb::Variante> valori_;
+};
+CollezioneVariabili& VariabiliGlobali();
+// Sets the named variable; an empty name empties the collection.
+void ImpostaVariabile(const QString& nome, const vb::Variante& valore);
+
+// Records the company and year in line without opening anything. The code "---" means the
+// code remembered in the registry, an empty code no company; an empty year becomes the
+// year before the current one. Both arguments receive the values recorded.
+void ImpostaDittaInLinea(QString& codice, QString& esercizio);
+// Checks and opens the archives of the company and year recorded in line, reads their
+// data and updates the main window. True when the company is in line afterwards.
+bool ApriDitta(bool mostraMessaggi);
+// Closes the two connections of the company in line and disables the company commands;
+// with azzera, records no company in line and refreshes the status panel.
+void ChiudiDitta(bool azzera);
+// True when the company in line has both archives and their structure is up to date.
+bool VerificaArchiviDitta(bool mostraMessaggi);
+// Writes the company in line into the status panel and the information label.
+void MostraDittaInLinea();
+// Creates the general archive and the first year archive of a new company.
+bool CreaArchiviDitta(const QString& codice, const QString& esercizio);
+// Creates the year archive of the company whose folder is folder-table entry 7.
+bool CreaEsercizioDitta(const QString& esercizio);
+
+// The texts that MostraDittaInLinea writes, for the current state.
+struct TestiStato {
+    QString pannelloDitta;      // panel "DITTA"
+    QString pannelloEsercizio;  // panel "ESERCIZIO"
+    QString didascaliaInfo;     // caption of the information label
+    QString suggerimentoInfo;   // its tooltip
+};
+TestiStato TestiDittaInLinea();
+// The recently used entry of a company: code "/" year " - " name, "&" doubled, at most 30
+// characters.
+QString VoceRecente(const QString& codice, const QString& esercizio, const QString& nome);
+
+}  // namespace mDittaInLinea

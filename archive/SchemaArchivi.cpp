@@ -49,19 +49,32 @@ Tabella TuttiRichiesti(Tabella t) {
 
 QString NomeTipo(int tipo) {
     switch (tipo) {
-        case dbBoolean: return QStringLiteral("Boolean");
-        case dbByte: return QStringLiteral("Byte");
-        case dbInteger: return QStringLiteral("Integer");
-        case dbLong: return QStringLiteral("Long");
-        case dbCurrency: return QStringLiteral("Currency");
-        case dbSingle: return QStringLiteral("Single");
-        case dbDouble: return QStringLiteral("Double");
-        case dbDate: return QStringLiteral("Date");
-        case dbBinary: return QStringLiteral("Binary");
-        case dbText: return QStringLiteral("Text");
-        case dbLongBinary: return QStringLiteral("LongBinary");
-        case dbMemo: return QStringLiteral("Memo");
-        default: return QString();
+        case dbBoolean:
+            return QStringLiteral("Boolean");
+        case dbByte:
+            return QStringLiteral("Byte");
+        case dbInteger:
+            return QStringLiteral("Integer");
+        case dbLong:
+            return QStringLiteral("Long");
+        case dbCurrency:
+            return QStringLiteral("Currency");
+        case dbSingle:
+            return QStringLiteral("Single");
+        case dbDouble:
+            return QStringLiteral("Double");
+        case dbDate:
+            return QStringLiteral("Date");
+        case dbBinary:
+            return QStringLiteral("Binary");
+        case dbText:
+            return QStringLiteral("Text");
+        case dbLongBinary:
+            return QStringLiteral("LongBinary");
+        case dbMemo:
+            return QStringLiteral("Memo");
+        default:
+            return QString();
     }
 }
 
@@ -78,11 +91,11 @@ const Campo* Tabella::TrovaCampo(const QString& nomeCampo) const {
 }
 
 const Tabella& ElencoAziende() {
-    static const Tabella t = TuttiRichiesti({QStringLiteral("ElencoAziende"),
-                                             {Contatore(), T("Codice", 10, "Codice azienda"),
-                                              T("Descrizione", 60, "Denominazione azienda"),
-                                              T("Chiave", 50, "Chiave di ordinamento")},
-                                             {}});
+    static const Tabella t = TuttiRichiesti(
+        {QStringLiteral("ElencoAziende"),
+         {Contatore(), T("Codice", 10, "Codice azienda"), T("Descrizione", 60, "Denominazione azienda"),
+          T("Chiave", 50, "Chiave di ordinamento")},
+         {}});
     return t;
 }
 
@@ -111,7 +124,8 @@ const Tabella& ServizioAssistenza() {
 const Tabella& ElencoEsercizi() {
     static const Tabella t = TuttiRichiesti(
         {QStringLiteral("ElencoEsercizi"),
-         {Contatore(), T("Codice", 10, "Codice esercizio"), N("InizioEsercizio", dbDate, "Data inizio esercizio"),
+         {Contatore(), T("Codice", 10, "Codice esercizio"),
+          N("InizioEsercizio", dbDate, "Data inizio esercizio"),
           N("FineEsercizio", dbDate, "Data fine esercizio"),
           N("PeriodoLiquidazione", dbByte, "Periodo liquidazione", "1: Mensile<BR>0: Trimestrale")},
          {}});
@@ -119,14 +133,14 @@ const Tabella& ElencoEsercizi() {
 }
 
 const Tabella& DatiDitta() {
-    static const Tabella t{QStringLiteral("DatiDitta"),
-                           {T("CodiceFiscale", 16, "Codice Fiscale", "Campo di ricerca", "CODFIS"),
-                            T("PartitaIva", 11, "Partita IVA"),
-                            T("RagioneSociale", 60, "Ragione sociale", {}, "RAGSOC"),
-                            N("Note", dbMemo, "Annotazione"),
-                            N("InizioEsercizio", dbDate, "Data inizio esercizio", {}, "DATINI"),
-                            N("FineEsercizio", dbDate, "Data fine esercizio", {}, "DATFIN")},
-                           {}};
+    static const Tabella t{
+        QStringLiteral("DatiDitta"),
+        {T("CodiceFiscale", 16, "Codice Fiscale", "Campo di ricerca", "CODFIS"),
+         T("PartitaIva", 11, "Partita IVA"), T("RagioneSociale", 60, "Ragione sociale", {}, "RAGSOC"),
+         N("Note", dbMemo, "Annotazione"),
+         N("InizioEsercizio", dbDate, "Data inizio esercizio", {}, "DATINI"),
+         N("FineEsercizio", dbDate, "Data fine esercizio", {}, "DATFIN")},
+        {}};
     return t;
 }
 
@@ -155,10 +169,11 @@ const Tabella& DatiDittaSedi() {
 }
 
 const Tabella& DatiDittaDocumenti() {
-    static const Tabella t{QStringLiteral("DatiDittaDocumenti"),
-                           {Contatore(), T("NomeFile", 255, "Nome file"), T("EstensioneFile", 6, "Estensione file"),
-                            N("DataSistema", dbDate, "Data sistema"), N("Note", dbMemo, "Note")},
-                           {}};
+    static const Tabella t{
+        QStringLiteral("DatiDittaDocumenti"),
+        {Contatore(), T("NomeFile", 255, "Nome file"), T("EstensioneFile", 6, "Estensione file"),
+         N("DataSistema", dbDate, "Data sistema"), N("Note", dbMemo, "Note")},
+        {}};
     return t;
 }
 
@@ -255,33 +270,31 @@ const Tabella& Partecipazioni() {
 }
 
 const Tabella& Soci() {
-    static const Tabella t{QStringLiteral("Soci"),
-                           {Contatore("ID"), N("NumeroOrdine", dbLong, "Codice"),
-                            T("CodiceFiscale", 16, "Codice Fiscale"), T("RagioneSociale", 60, "Ragione sociale"),
-                            T("Cognome", 24, "Cognome"), T("Nome", 20, "Nome"),
-                            N("DataNascita", dbDate, "Data di nascita"), T("ComuneNascita", 40, "Comune di nascita"),
-                            N("DataInizio", dbDate, "Data inizio partecipazione"),
-                            N("DataFine", dbDate, "Data fine partecipazione"),
-                            N("Quota", dbCurrency, "Quota partecipazione"), T("Chiave", 40, "Chiave di ricerca")},
-                           {{QStringLiteral("ID"), true, {}}, {QStringLiteral("NumeroOrdine"), false, {}}}};
+    static const Tabella t{
+        QStringLiteral("Soci"),
+        {Contatore("ID"), N("NumeroOrdine", dbLong, "Codice"), T("CodiceFiscale", 16, "Codice Fiscale"),
+         T("RagioneSociale", 60, "Ragione sociale"), T("Cognome", 24, "Cognome"), T("Nome", 20, "Nome"),
+         N("DataNascita", dbDate, "Data di nascita"), T("ComuneNascita", 40, "Comune di nascita"),
+         N("DataInizio", dbDate, "Data inizio partecipazione"),
+         N("DataFine", dbDate, "Data fine partecipazione"), N("Quota", dbCurrency, "Quota partecipazione"),
+         T("Chiave", 40, "Chiave di ricerca")},
+        {{QStringLiteral("ID"), true, {}}, {QStringLiteral("NumeroOrdine"), false, {}}}};
     return t;
 }
 
 const Tabella& Leasing() {
-    static const Tabella t{QStringLiteral("Leasing"),
-                           {Contatore("ID"), N("NumeroOrdine", dbLong, "Numero ordine"),
-                            T("Descrizione", 60, "Descrizione bene"),
-                            N("NumeroContratto", dbLong, "Numero contratto"),
-                            N("DataContratto", dbDate, "Data contratto"),
-                            N("DurataContratto", dbLong, "Durata contratto"),
-                            N("ValoreCanoni", dbCurrency, "Valore canoni non scaduti"),
-                            N("OnereFinanziario", dbCurrency, "Onere finanziario"),
-                            N("Ammortamenti", dbCurrency, "Ammortamenti"), N("ValoreCosto", dbCurrency, "Valore costo"),
-                            N("FondoAmmortamento", dbCurrency, "Fondo ammortamento"),
-                            N("PercentualeInteresse", dbCurrency, "Percentuale interesse"),
-                            N("ValoreBilancio", dbCurrency, "Valore bilancio"),
-                            N("Annotazioni", dbMemo, "Annotazioni")},
-                           {}};
+    static const Tabella t{
+        QStringLiteral("Leasing"),
+        {Contatore("ID"), N("NumeroOrdine", dbLong, "Numero ordine"),
+         T("Descrizione", 60, "Descrizione bene"), N("NumeroContratto", dbLong, "Numero contratto"),
+         N("DataContratto", dbDate, "Data contratto"), N("DurataContratto", dbLong, "Durata contratto"),
+         N("ValoreCanoni", dbCurrency, "Valore canoni non scaduti"),
+         N("OnereFinanziario", dbCurrency, "Onere finanziario"),
+         N("Ammortamenti", dbCurrency, "Ammortamenti"), N("ValoreCosto", dbCurrency, "Valore costo"),
+         N("FondoAmmortamento", dbCurrency, "Fondo ammortamento"),
+         N("PercentualeInteresse", dbCurrency, "Percentuale interesse"),
+         N("ValoreBilancio", dbCurrency, "Valore bilancio"), N("Annotazioni", dbMemo, "Annotazioni")},
+        {}};
     return t;
 }
 
@@ -291,31 +304,47 @@ const Tabella& QDVersione() {
 }
 
 QList<const Tabella*> TabelleEsercizio() {
-    return {&DatiDitta(),         &DatiDittaPersone(),  &DatiDittaSedi(),  &DatiDittaDocumenti(),
-            &DatiDittaCee(),      &BilancioUfficiale(), &CatalogoDocumenti(), &MacroDettagli(),
-            &Partecipazioni(),    &Soci(),              &Leasing()};
+    return {&DatiDitta(),
+            &DatiDittaPersone(),
+            &DatiDittaSedi(),
+            &DatiDittaDocumenti(),
+            &DatiDittaCee(),
+            &BilancioUfficiale(),
+            &CatalogoDocumenti(),
+            &MacroDettagli(),
+            &Partecipazioni(),
+            &Soci(),
+            &Leasing()};
 }
 
 QStringList TabelleRiferimento() {
-    return {QStringLiteral("PianoContiCEE"), QStringLiteral("DescrizioniAnalisi"), QStringLiteral("IndiciBilancio"),
-            QStringLiteral("Macro")};
+    return {QStringLiteral("PianoContiCEE"), QStringLiteral("DescrizioniAnalisi"),
+            QStringLiteral("IndiciBilancio"), QStringLiteral("Macro")};
 }
 
-Indice IndiceMacro() { return {QStringLiteral("ID"), true, {}}; }
+Indice IndiceMacro() {
+    return {QStringLiteral("ID"), true, {}};
+}
 
 Relazione RelazioneMacroDettagli() {
-    return {QStringLiteral("Macro"), QStringLiteral("ID"), QStringLiteral("MacroDettagli"), QStringLiteral("IDMacro")};
+    return {QStringLiteral("Macro"), QStringLiteral("ID"), QStringLiteral("MacroDettagli"),
+            QStringLiteral("IDMacro")};
 }
 
-QString NomeQueryStampa() { return QStringLiteral("PianoContiCEEStampa"); }
+QString NomeQueryStampa() {
+    return QStringLiteral("PianoContiCEEStampa");
+}
 
 QString TestoQueryStampaJet() {
     return QStringLiteral(
         "( SELECT Classe,CodiceCEE,Tipo,Denominazione,Livello,SubCodice,Abbreviato,Completo,CodiceCEE AS "
-        "CodiceOrder, CompletoObbligatorio, CompletoOpzionale, AbbreviatoObbligatorio, AbbreviatoOpzionale FROM "
+        "CodiceOrder, CompletoObbligatorio, CompletoOpzionale, AbbreviatoObbligatorio, AbbreviatoOpzionale "
+        "FROM "
         "PianoContiCEE ) UNION ALL (SELECT Classe,CodiceCEE,'M2',Denominazione,Livello,SubCodice,Abbreviato,"
-        "Completo,CodiceCEE+'.Z' AS CodiceOrder, CompletoObbligatorio, CompletoOpzionale, AbbreviatoObbligatorio, "
-        "AbbreviatoOpzionale FROM PianoContiCEE WHERE TIPO = 'M' AND CodiceCEE <> 'EC2' AND CodiceCEE <> 'EC' AND "
+        "Completo,CodiceCEE+'.Z' AS CodiceOrder, CompletoObbligatorio, CompletoOpzionale, "
+        "AbbreviatoObbligatorio, "
+        "AbbreviatoOpzionale FROM PianoContiCEE WHERE TIPO = 'M' AND CodiceCEE <> 'EC2' AND CodiceCEE <> "
+        "'EC' AND "
         "Classe <> '4') ORDER BY Classe, CodiceOrder");
 }
 
@@ -324,18 +353,26 @@ QString SelectQueryStampa() {
     // first member names the columns of the view, so the closing rows' kind is "Tipo" too.
     return QStringLiteral(
         "SELECT Classe,CodiceCEE,Tipo,Denominazione,Livello,SubCodice,Abbreviato,Completo,CodiceCEE AS "
-        "CodiceOrder, CompletoObbligatorio, CompletoOpzionale, AbbreviatoObbligatorio, AbbreviatoOpzionale FROM "
+        "CodiceOrder, CompletoObbligatorio, CompletoOpzionale, AbbreviatoObbligatorio, AbbreviatoOpzionale "
+        "FROM "
         "PianoContiCEE UNION ALL SELECT Classe,CodiceCEE,'M2',Denominazione,Livello,SubCodice,Abbreviato,"
-        "Completo,CodiceCEE||'.Z' AS CodiceOrder, CompletoObbligatorio, CompletoOpzionale, AbbreviatoObbligatorio, "
-        "AbbreviatoOpzionale FROM PianoContiCEE WHERE TIPO = 'M' AND CodiceCEE <> 'EC2' AND CodiceCEE <> 'EC' AND "
+        "Completo,CodiceCEE||'.Z' AS CodiceOrder, CompletoObbligatorio, CompletoOpzionale, "
+        "AbbreviatoObbligatorio, "
+        "AbbreviatoOpzionale FROM PianoContiCEE WHERE TIPO = 'M' AND CodiceCEE <> 'EC2' AND CodiceCEE <> "
+        "'EC' AND "
         "Classe <> '4' ORDER BY Classe, CodiceOrder");
 }
 
 QStringList ColonneMacroRiferimento() {
-    return {QStringLiteral("Sequenza"),      QStringLiteral("CodiceInterno"),   QStringLiteral("Titolo"),
-            QStringLiteral("NumeroColonne"), QStringLiteral("TipoFunzione"),    QStringLiteral("FlagProspetto"),
-            QStringLiteral("FlagElencoMacro"), QStringLiteral("FlagTestoBase"), QStringLiteral("FlagGeneraProspetto")};
+    return {QStringLiteral("Sequenza"),
+            QStringLiteral("CodiceInterno"),
+            QStringLiteral("Titolo"),
+            QStringLiteral("NumeroColonne"),
+            QStringLiteral("TipoFunzione"),
+            QStringLiteral("FlagProspetto"),
+            QStringLiteral("FlagElencoMacro"),
+            QStringLiteral("FlagTestoBase"),
+            QStringLiteral("FlagGeneraProspetto")};
 }
-
 
 }  // namespace SchemaArchivi

@@ -21,9 +21,9 @@ QString TestoFormato(int tipo, int dimensione);
 
 struct Campo {
     QString nome;
-    QString exNome;  // former name, kept as the field's validation text
+    QString exNome;         // former name, kept as the field's validation text
     int tipo = db::dbText;  // db::TipoDao
-    int dimensione = 0;  // characters for Text, 0 otherwise
+    int dimensione = 0;     // characters for Text, 0 otherwise
     bool lunghezzaZero = false;
     bool richiesto = false;
     QString descrizione;

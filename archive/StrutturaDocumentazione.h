@@ -23,7 +23,7 @@ QString PercorsoProgetto();
 
 // The page of one table, built field by field and written when the table closes.
 class PaginaTabella {
-public:
+  public:
     // Starts the page of the table of that archive (the suffix joins the page name).
     void Inizia(const QString& tabella, const QString& suffisso, const QString& archivio);
     // Appends the row of a field; empty texts are shown as "…".
@@ -36,7 +36,7 @@ public:
     // The page text so far.
     const QString& Testo() const { return testo_; }
 
-private:
+  private:
     QString nome_;
     QString testo_;
 };

@@ -32,8 +32,8 @@ void IniziaTabella(const QString& nomeTabella, const QString& suffisso = QString
 void CreaCampo(const QString& nomeCampo, const QString& exNome, int tipo, int dimensione, bool lunghezzaZero,
                bool richiesto, const QString& descrizione, const QString& nota, bool autoincremento);
 void CreaIndice(const QString& primoCampo, bool primario, const QString& secondoCampo);
-void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario, const QString& tabellaEsterna,
-                   const QString& campoEsterno);
+void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
+                   const QString& tabellaEsterna, const QString& campoEsterno);
 void ChiudiTabella();
 void ChiudiStruttura();
 
@@ -82,8 +82,8 @@ QString PercorsoArchivioRiferimento();
 // tabellaRiferimento in the attached archive alias, then copies every row, so that the
 // columns, their types and the ID counter are those of the reference. Raises 3078 when the
 // reference lacks the table.
-void CopiaTabellaRiferimento(db::Connessione& connessione, const QString& alias, const QString& tabellaRiferimento,
-                             const QString& tabella);
+void CopiaTabellaRiferimento(db::Connessione& connessione, const QString& alias,
+                             const QString& tabellaRiferimento, const QString& tabella);
 // Creates the stored query of the printed chart (a view) again.
 void CreaQueryStampa(db::Connessione& connessione);
 // The texts of one column (the first by default) of a catalogue query or PRAGMA run as

@@ -1,0 +1,862 @@
+#include "archive/mStruttureMDB.h"
+
+#include "archive/DatiDemo.h"
+#include "archive/SchemaArchivi.h"
+#include "archive/ServiziEsterni.h"
+#include "archive/StrutturaDocumentazione.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/qdVersioni.h"
+#include "platform/db/TipiJet.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
+#include "platform/os/Impostazioni.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QtDebug>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+// The company-in-line module and the demonstration amounts are linked into this library
+// by their own sources; until both are there the demonstration builder does without them.
+namespace mDittaInLinea {
+void ImpostaDittaInLinea(QString& codice, QString& esercizio) __attribute__((weak));
+}
+namespace DatiDemo {
+bool ScriviImportiDemo(db::Connessione& connessione, QString* errore) __attribute__((weak));
+}
+
+namespace mStruttureMDB {
+
+namespace {
+
+using TabellaPercorsi::PercorsoLavoro;
+
+using SchemaArchivi::Campo;
+using SchemaArchivi::Tabella;
+
+// Error numbers of the engine that the steps look at.
+constexpr long kFormatoNonRiconosciuto = 3343;
+constexpr long kTabellaInesistente = 3078;
+
+struct IndiceInSospeso {
+    QString primo;
+    bool primario = false;
+    QString secondo;
+};
+
+// The builder state: one set for the whole program.
+struct StatoCostruzione {
+    db::ConnessionePtr archivio;
+    // The table being defined.
+    bool tabellaInCorso = false;
+    QString tabella;
+    bool tabellaEsiste = false;
+    QStringList colonneEsistenti;
+    QStringList definizioniNuove;
+    QList<IndiceInSospeso> indiciInSospeso;
+    // Documentation mode.
+    bool documentazione = false;
+    QString cartellaDocumentazione;
+    QString archivioDocumentato;
+    qdNoteTecniche::PaginaTabella pagina;
+    CompattaFunzione compatta;
+};
+
+StatoCostruzione& S() {
+    static StatoCostruzione s;
+    return s;
+}
+
+QString FileArchivio(const QString& cartella, const QString& nome) {
+    const QString percorso = cartella + nome + QStringLiteral(".mdb");
+    const QString reale = os::PercorsoReale(percorso);
+    return reale.isEmpty() ? percorso : reale;
+}
+
+QString Sql(const QString& nome) {
+    return db::NomeSql(nome);
+}
+
+// A folder usable for an archive: absolute, never the process's current folder.
+bool CartellaValida(const QString& cartella) {
+    return !cartella.isEmpty() && QDir::isAbsolutePath(cartella);
+}
+
+// The table's own name in the main archive, or empty (any case).
+QString NomeTabellaEsistente(db::Connessione& c, const QString& tabella) {
+    const QStringList nomi = LeggiTesti(c,
+                                        QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                       "'table' AND name = ? COLLATE NOCASE"),
+                                        {tabella});
+    return nomi.value(0);
+}
+
+QStringList Colonne(db::Connessione& c, const QString& tabella) {
+    return LeggiTesti(c, QStringLiteral("PRAGMA table_info(%1)").arg(Sql(tabella)), {}, 1);
+}
+
+bool IndiceEsiste(db::Connessione& c, const QString& tabella, const QString& nomeIndice) {
+    const QStringList nomi = LeggiTesti(c,
+                                        QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                       "'index' AND tbl_name = ? COLLATE NOCASE"),
+                                        {tabella});
+    for (const auto& n : nomi)
+        if (n.compare(nomeIndice, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// SQLite index names are shared by the whole archive, so the index "idxID" of
+// Soci and the one of Macro carry their table's name in front: "Soci_idxID".
+QString NomeIndiceSql(const QString& tabella, const QString& nomeIndice) {
+    return tabella + QLatin1Char('_') + nomeIndice;
+}
+
+void CreaIndiceSql(db::Connessione& c, const QString& tabella, const IndiceInSospeso& indice) {
+    const QString nome = NomeIndiceSql(tabella, QStringLiteral("idx") + indice.primo + indice.secondo);
+    if (IndiceEsiste(c, tabella, nome)) return;
+    QString campi = Sql(indice.primo);
+    if (!indice.secondo.isEmpty()) campi += QStringLiteral(", ") + Sql(indice.secondo);
+    // Every index is unique; a primary index on the counter is the counter's own
+    // key as well, which SQLite holds already.
+    c.EseguiNativo(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(Sql(nome), Sql(tabella), campi));
+}
+
+// The column definition for ALTER TABLE ADD COLUMN: SQLite adds a NOT NULL
+// column only with a default, so a required field gets its type's default (''
+// for texts) or, when its type has none (dates, binaries), is added without the
+// requirement.
+QString DefinizioneAggiunta(const Campo& campo) {
+    const bool testo = campo.tipo == db::dbText || campo.tipo == db::dbMemo;
+    const bool conPredefinito =
+        !(testo || campo.tipo == db::dbDate || campo.tipo == db::dbBinary || campo.tipo == db::dbLongBinary);
+    const bool richiesto = campo.richiesto && (testo || conPredefinito);
+    QString def = db::DefinizioneCampo(campo.nome, campo.tipo, campo.dimensione, richiesto, false);
+    if (richiesto && testo) def += QStringLiteral(" DEFAULT ''");
+    return def;
+}
+
+void CostruisciTabella(const Tabella& t) {
+    IniziaTabella(t.nome, QString());
+    for (const auto& c : t.campi)
+        CreaCampo(c.nome, c.exNome, c.tipo, c.dimensione, c.lunghezzaZero, c.richiesto, c.descrizione, c.nota,
+                  c.autoincremento);
+    for (const auto& i : t.indici) CreaIndice(i.primo, i.primario, i.secondo);
+    ChiudiTabella();
+}
+
+// Copies a file next to its destination, flushes it to the disk and renames it
+// over the destination: the destination is at every moment either the old file
+// or the new one.
+bool CopiaSicura(const QString& origine, const QString& destinazione) {
+    const QString provvisorio = destinazione + QStringLiteral(".nuovo");
+    QFile::remove(provvisorio);
+    {
+        QFile in(origine);
+        QFile out(provvisorio);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+        while (!in.atEnd()) {
+            const QByteArray blocco = in.read(1 << 20);
+            if (blocco.isEmpty() && in.error() != QFileDevice::NoError) break;
+            if (out.write(blocco) != blocco.size()) {
+                out.close();
+                QFile::remove(provvisorio);
+                return false;
+            }
+        }
+        if (in.error() != QFileDevice::NoError || !out.flush() || ::fsync(out.handle()) != 0) {
+            out.close();
+            QFile::remove(provvisorio);
+            return false;
+        }
+    }
+    if (std::rename(QFile::encodeName(provvisorio).constData(),
+                    QFile::encodeName(destinazione).constData()) != 0) {
+        QFile::remove(provvisorio);
+        return false;
+    }
+    const int cartella =
+        ::open(QFile::encodeName(QFileInfo(destinazione).absolutePath()).constData(), O_RDONLY);
+    if (cartella >= 0) {
+        ::fsync(cartella);
+        ::close(cartella);
+    }
+    return true;
+}
+
+bool CompattaPredefinita(const QString& origine, const QString& copia) {
+    try {
+        db::CopiaArchivio(origine, copia, os::PasswordArchivi());
+        return true;
+    } catch (const vb::Errore&) {
+        return false;
+    }
+}
+
+// The copy of a repaired archive is clean when it opens and the engine finds
+// nothing wrong in it.
+bool CopiaIntegra(const QString& copia) {
+    auto c = db::Connessione::Apri(copia, os::PasswordArchivi());
+    if (!c) return false;
+    try {
+        const QStringList esito = LeggiTesti(*c, QStringLiteral("PRAGMA integrity_check"));
+        c->Close();
+        return esito.size() == 1 && esito.first() == QLatin1String("ok");
+    } catch (const vb::Errore&) {
+        return false;
+    }
+}
+
+// ---- Request files of the assistance log ----
+
+QString DecodificaTesto(const QByteArray& dati) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString testo = utf8.decode(dati);
+    if (!utf8.hasError()) return testo;
+    // Files written on Windows: code page 1252.
+    static const char16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                     0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    testo.clear();
+    testo.reserve(dati.size());
+    for (char ch : dati) {
+        const auto b = static_cast<unsigned char>(ch);
+        testo += (b >= 0x80 && b < 0xA0) ? QChar(k80[b - 0x80]) : QChar(b);
+    }
+    return testo;
+}
+
+struct Richiesta {
+    QString protocollo;
+    QString oggetto;
+    QString descrizione;
+};
+
+// "OGGETTO:", line break, subject, line break, "DESCRIZIONE:", line break,
+// description. Line breaks may be CR LF or LF. False when the file has no
+// description marker or its protocol does not fit its field; the caller keeps
+// such a file.
+bool LeggiRichiesta(const QString& nomeFile, const QString& testoFile, Richiesta* r) {
+    static const QString kPrefisso = QStringLiteral("RICHIESTA-");
+    static const QString kSuffisso = QStringLiteral(".TXT");
+    r->protocollo = nomeFile.mid(kPrefisso.size(), nomeFile.size() - kPrefisso.size() - kSuffisso.size());
+    if (r->protocollo.size() > 25) return false;
+    QString testo = testoFile;
+    if (testo.startsWith(QChar(0xFEFF))) testo.remove(0, 1);
+    static const QRegularExpression marcatore(QStringLiteral("\\r?\\nDESCRIZIONE:[ \\t]*(\\r?\\n)?"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto m = marcatore.match(testo);
+    if (!m.hasMatch()) return false;
+    static const QRegularExpression intestazione(QStringLiteral("^OGGETTO:[ \\t]*(\\r?\\n)?"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const auto i = intestazione.match(testo);
+    const qsizetype inizio = i.hasMatch() && i.capturedEnd() <= m.capturedStart() ? i.capturedEnd() : 0;
+    r->oggetto = testo.mid(inizio, m.capturedStart() - inizio).left(50);
+    r->descrizione = testo.mid(m.capturedEnd());
+    return true;
+}
+
+void ImportaRichieste(db::Connessione& c) {
+    const QString cartella = PercorsoLavoro(TabellaPercorsi::kSupporto);
+    // Only an absolute support folder is read: never the process's current
+    // folder.
+    if (!CartellaValida(cartella)) return;
+    const QStringList nomi = os::ElencoFile(cartella + QStringLiteral("RICHIESTA-*.TXT"));
+    for (const QString& nome : nomi) {
+        const QString percorso = cartella + nome;
+        QFile file(percorso);
+        Richiesta r;
+        if (!file.open(QIODevice::ReadOnly) || !LeggiRichiesta(nome, DecodificaTesto(file.readAll()), &r)) {
+            qWarning().noquote() << "Richiesta di assistenza non importata, il file resta:" << percorso;
+            continue;
+        }
+        file.close();
+        const QDateTime dataOra = QFileInfo(percorso).lastModified();
+        // The row and the deletion of its file go together: a file that cannot be
+        // deleted leaves no row behind, so it is not imported twice at the next
+        // start.
+        c.BeginTrans();
+        try {
+            c.EseguiNativo(QStringLiteral("INSERT INTO ServizioAssistenza (Programma, DataOra, Protocollo, "
+                                          "Oggetto, "
+                                          "Descrizione, Tipo, Stato) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           {QStringLiteral("Corvane"), dataOra, r.protocollo, r.oggetto, r.descrizione,
+                            QStringLiteral("I"), QStringLiteral("A")});
+        } catch (const vb::Errore& e) {
+            c.RollbackTrans();
+            qWarning().noquote() << "Richiesta di assistenza non importata:" << percorso << e.Description();
+            continue;
+        }
+        if (!QFile::remove(percorso)) {
+            c.RollbackTrans();
+            qWarning().noquote() << "Richiesta di assistenza non eliminabile, non importata:" << percorso;
+            continue;
+        }
+        c.CommitTrans();
+    }
+}
+
+// ---- Demonstration company ----
+
+void ScriviRigheDemo(db::Connessione& c) {
+    const int anno = servizi::AnnoDittaDemo().toInt();
+    const QDate inizio(anno, 1, 1);
+    const QDate fine(anno, 12, 31);
+    c.EseguiNativo(
+        QStringLiteral("INSERT INTO DatiDitta (RagioneSociale, PartitaIva, InizioEsercizio, "
+                       "FineEsercizio) VALUES (?, ?, ?, ?)"),
+        {QStringLiteral("DITTA DIMOSTRATIVA S.R.L."), QStringLiteral("12345678903"), inizio, fine});
+    c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaSedi (TipoSede, "
+                                  "Indirizzo, CAP, Comune, Provincia, "
+                                  "RecapitoPostale) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {0, QStringLiteral("VIA ROMA, 1"), QStringLiteral("00100"), QStringLiteral("ROMA"),
+                    QStringLiteral("RM"), true});
+    c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaCee (CapitaleSociale, "
+                                  "CapitaleVersato, Rea, ReaNumero, "
+                                  "RegistroImprese, TipoAmministrazione, Amministratore, "
+                                  "ScadenzaAmministrazione, "
+                                  "BilancioAbbreviato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {vb::Valuta::daIntero(10000), vb::Valuta::daIntero(10000), QStringLiteral("ROMA"),
+                    vb::Valuta::daIntero(123456), QStringLiteral("ROMA"), 0, QStringLiteral("MARIO ROSSI"),
+                    QDate(anno + 2, 12, 31), false});
+}
+
+// Copies the chart, the analysis lines and the macros from the reference
+// archive into a new year archive, through the attached reference (never a copy
+// without its key). A table the year already holds is kept as it is.
+void CopiaRiferimenti(db::Connessione& c, bool dittaDemo) {
+    const QString riferimento = PercorsoArchivioRiferimento();
+    if (riferimento.isEmpty())
+        throw vb::Errore(3044, QStringLiteral("Archivio delle tabelle di riferimento non trovato: ") +
+                                   PercorsoLavoro(TabellaPercorsi::kProgramma) +
+                                   QStringLiteral("Tabelle.mdb"));
+    const QString alias = QStringLiteral("riferimento");
+    c.Attach(riferimento, alias, os::PasswordArchivi());
+    try {
+        c.BeginTrans();
+        try {
+            if (dittaDemo) ScriviRigheDemo(c);
+            for (const QString& t : {QStringLiteral("PianoContiCEE"), QStringLiteral("DescrizioniAnalisi"),
+                                     QStringLiteral("Macro")})
+                if (!c.EsisteTabella(t)) CopiaTabellaRiferimento(c, alias, QLatin1Char('_') + t, t);
+            c.CommitTrans();
+        } catch (...) {
+            c.RollbackTrans();
+            throw;
+        }
+    } catch (...) {
+        c.Detach(alias);
+        throw;
+    }
+    c.Detach(alias);
+}
+
+}  // namespace
+
+// ---- Shared helpers ----
+
+QStringList LeggiTesti(db::Connessione& connessione, const QString& sql, const QStringList& parametri,
+                       int colonna) {
+    sqlite3* h = connessione.handle();
+    if (!h) throw vb::Errore(3709, QStringLiteral("La connessione all'archivio è chiusa."));
+    sqlite3_stmt* st = nullptr;
+    const QByteArray testo = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, testo.constData(), -1, &st, nullptr) != SQLITE_OK)
+        throw vb::Errore(-2147217900, QString::fromUtf8(sqlite3_errmsg(h)));
+    QList<QByteArray> valori;
+    for (int i = 0; i < parametri.size(); ++i) {
+        valori << parametri[i].toUtf8();
+        sqlite3_bind_text(st, i + 1, valori.last().constData(), valori.last().size(), SQLITE_TRANSIENT);
+    }
+    QStringList righe;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, colonna));
+        righe << (t ? QString::fromUtf8(t) : QString());
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw vb::Errore(-2147467259, QString::fromUtf8(sqlite3_errmsg(h)));
+    return righe;
+}
+
+QString PercorsoArchivioRiferimento() {
+    const QString cartella = PercorsoLavoro(TabellaPercorsi::kProgramma);
+    if (!CartellaValida(cartella)) return QString();
+    return os::PercorsoReale(cartella + QStringLiteral("Tabelle.mdb"));
+}
+
+void CopiaTabellaRiferimento(db::Connessione& connessione, const QString& alias,
+                             const QString& tabellaRiferimento, const QString& tabella) {
+    const QStringList testi = LeggiTesti(connessione,
+                                         QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = "
+                                                        "'table' AND name = ? COLLATE NOCASE")
+                                             .arg(Sql(alias)),
+                                         {tabellaRiferimento});
+    if (testi.isEmpty() || testi.first().isEmpty())
+        throw vb::Errore(kTabellaInesistente,
+                         QStringLiteral("La tabella '%1' non esiste nell'archivio di riferimento.")
+                             .arg(tabellaRiferimento));
+    // The reference's own definition with the year's name: its columns, types,
+    // collations and counter come across, which a CREATE TABLE ... AS SELECT
+    // would lose.
+    const QString definizione = testi.first();
+    const int parentesi = definizione.indexOf(QLatin1Char('('));
+    if (parentesi < 0)
+        throw vb::Errore(kTabellaInesistente,
+                         QStringLiteral("La tabella '%1' dell'archivio di riferimento non è leggibile.")
+                             .arg(tabellaRiferimento));
+    connessione.EseguiNativo(QStringLiteral("CREATE TABLE main.%1 ").arg(Sql(tabella)) +
+                             definizione.mid(parentesi));
+    connessione.EseguiNativo(QStringLiteral("INSERT INTO main.%1 SELECT * FROM %2.%3")
+                                 .arg(Sql(tabella), Sql(alias), Sql(tabellaRiferimento)));
+}
+
+void CreaQueryStampa(db::Connessione& connessione) {
+    const QString nome = Sql(SchemaArchivi::NomeQueryStampa());
+    connessione.EseguiNativo(QStringLiteral("DROP VIEW IF EXISTS ") + nome);
+    connessione.EseguiNativo(QStringLiteral("CREATE VIEW ") + nome + QStringLiteral(" AS ") +
+                             SchemaArchivi::SelectQueryStampa());
+}
+
+void ImpostaCompattazioneRiparazione(CompattaFunzione funzione) {
+    S().compatta = std::move(funzione);
+}
+
+db::ConnessionePtr ArchivioAperto() {
+    return S().archivio;
+}
+
+bool ModoDocumentazione() {
+    return S().documentazione;
+}
+
+// ---- Definition steps ----
+
+void ApriORiparaDatabase(const QString& cartella, const QString& nomeArchivio, bool riparazioneAmmessa) {
+    auto& s = S();
+    s.archivio.reset();
+    const QString percorso = FileArchivio(cartella, nomeArchivio);
+    vb::Errore errore(0, QString());
+    s.archivio = db::Connessione::Apri(percorso, os::PasswordArchivi(), &errore);
+    if (s.archivio || !riparazioneAmmessa || errore.Number() != kFormatoNonRiconosciuto) return;
+
+    const QString temporanea = os::CartellaTemporanea();
+    if (temporanea.isEmpty()) return;
+    const QString copia = temporanea + nomeArchivio + QStringLiteral(".mdb");
+    QFile::remove(copia);
+    const bool compattato = s.compatta ? s.compatta(percorso, copia) : CompattaPredefinita(percorso, copia);
+    // A compaction that failed or found damage changes no file.
+    if (!compattato || !CopiaIntegra(copia)) return;
+    // The damaged file is kept as ".err" (replacing an older one), then the clean
+    // copy takes the archive's place in one rename: the archive is never missing.
+    if (!CopiaSicura(percorso, cartella + nomeArchivio + QStringLiteral(".err"))) return;
+    if (!CopiaSicura(copia, percorso)) return;
+    QFile::remove(copia);
+    ApriORiparaDatabase(cartella, nomeArchivio, false);
+}
+
+void CreaDatabase(const QString& cartella, const QString& nomeArchivio) {
+    auto& s = S();
+    if (s.documentazione) {
+        s.archivioDocumentato = nomeArchivio;
+        qdNoteTecniche::RigaStrutturaArchivio(nomeArchivio);
+        return;
+    }
+    ApriORiparaDatabase(cartella, nomeArchivio, true);
+    if (s.archivio) return;
+    const QString percorso = cartella + nomeArchivio + QStringLiteral(".mdb");
+    vb::Errore errore(0, QString());
+    bool creato = CartellaValida(cartella) && QDir().mkpath(cartella) &&
+                  os::PercorsoReale(percorso).isEmpty() &&
+                  db::Connessione::CreaArchivio(percorso, os::PasswordArchivi(), &errore);
+    if (creato) {
+        s.archivio = db::Connessione::Apri(percorso, os::PasswordArchivi(), &errore);
+        creato = static_cast<bool>(s.archivio);
+    }
+    if (!creato) {
+        vb::MsgBox(QStringLiteral("Impossibile aprire il file ") + percorso + QLatin1Char('\n') +
+                       QStringLiteral("l'archivio potrebbe essere danneggiato!"),
+                   vb::vbCritical, QStringLiteral("Errore"));
+        return;
+    }
+    const auto& v = SchemaArchivi::QDVersione();
+    const auto& campo = v.campi.first();
+    s.archivio->EseguiNativo(QStringLiteral("CREATE TABLE QDVersione (") +
+                             db::DefinizioneCampo(campo.nome, campo.tipo, campo.dimensione, false) +
+                             QLatin1Char(')'));
+    s.archivio->EseguiNativo(QStringLiteral("INSERT INTO QDVersione (Versione) VALUES (?)"),
+                             {qdVersioni::VersioneProgramma()});
+}
+
+void IniziaTabella(const QString& nomeTabella, const QString& suffisso) {
+    auto& s = S();
+    s.tabellaInCorso = true;
+    s.tabella = nomeTabella;
+    s.tabellaEsiste = false;
+    s.colonneEsistenti.clear();
+    s.definizioniNuove.clear();
+    s.indiciInSospeso.clear();
+    if (s.documentazione) {
+        s.pagina.Inizia(nomeTabella, suffisso, s.archivioDocumentato);
+        qdNoteTecniche::RigaStrutturaTabella(nomeTabella);
+        return;
+    }
+    if (!s.archivio) return;
+    const QString esistente = NomeTabellaEsistente(*s.archivio, nomeTabella);
+    if (!esistente.isEmpty()) {
+        s.tabella = esistente;
+        s.tabellaEsiste = true;
+        s.colonneEsistenti = Colonne(*s.archivio, esistente);
+    }
+}
+
+void CreaCampo(const QString& nomeCampo, const QString& exNome, int tipo, int dimensione, bool lunghezzaZero,
+               bool richiesto, const QString& descrizione, const QString& nota, bool autoincremento) {
+    auto& s = S();
+    if (s.documentazione) {
+        const QString formato = SchemaArchivi::TestoFormato(tipo, dimensione);
+        s.pagina.AggiungiCampo(nomeCampo, descrizione, formato, exNome, nota);
+        qdNoteTecniche::RigaStrutturaCampo(nomeCampo, qdNoteTecniche::TestoOPuntini(descrizione), formato,
+                                           qdNoteTecniche::TestoOPuntini(exNome),
+                                           qdNoteTecniche::TestoOPuntini(nota));
+        return;
+    }
+    if (!s.archivio || !s.tabellaInCorso) return;
+    for (const auto& c : s.colonneEsistenti)
+        if (c.compare(nomeCampo, Qt::CaseInsensitive) == 0) return;  // an existing field is never altered
+    Campo campo;
+    campo.nome = nomeCampo;
+    campo.exNome = exNome;
+    campo.tipo = tipo;
+    campo.dimensione = dimensione;
+    campo.lunghezzaZero = lunghezzaZero;
+    campo.richiesto = richiesto;
+    campo.autoincremento = autoincremento;
+    if (s.tabellaEsiste) {
+        s.archivio->EseguiNativo(QStringLiteral("ALTER TABLE %1 ADD COLUMN ").arg(Sql(s.tabella)) +
+                                 DefinizioneAggiunta(campo));
+    } else {
+        s.definizioniNuove << db::DefinizioneCampo(nomeCampo, tipo, dimensione, richiesto, autoincremento);
+    }
+    s.colonneEsistenti << nomeCampo;
+}
+
+void CreaIndice(const QString& primoCampo, bool primario, const QString& secondoCampo) {
+    auto& s = S();
+    if (s.documentazione || !s.archivio || !s.tabellaInCorso) return;
+    const IndiceInSospeso indice{primoCampo, primario, secondoCampo};
+    if (s.tabellaEsiste)
+        CreaIndiceSql(*s.archivio, s.tabella, indice);
+    else
+        s.indiciInSospeso << indice;  // made as soon as the table exists
+}
+
+void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
+                   const QString& tabellaEsterna, const QString& campoEsterno) {
+    auto& s = S();
+    if (s.documentazione || !s.archivio) return;
+    db::Connessione& c = *s.archivio;
+    const QString nome = QStringLiteral("rel") + tabellaEsterna;
+    auto mostraErrore = [&](long numero, const QString& descrizione) {
+        vb::MsgBox(QStringLiteral("Errore nella creazione della relazione:\n\n") +
+                       QFileInfo(c.Percorso()).completeBaseName() + QLatin1Char('\n') + tabellaEsterna +
+                       QLatin1Char('.') + campoEsterno + QStringLiteral(" -> ") + tabellaPrimaria +
+                       QLatin1Char('.') + campoPrimario + QStringLiteral("\n\n(") + QString::number(numero) +
+                       QLatin1Char(' ') + descrizione + QLatin1Char(')'),
+                   vb::vbCritical, QStringLiteral("Errore"));
+    };
+    try {
+        const QString esterna = NomeTabellaEsistente(c, tabellaEsterna);
+        if (esterna.isEmpty())
+            throw vb::Errore(kTabellaInesistente,
+                             QStringLiteral("Tabella '%1' inesistente.").arg(tabellaEsterna));
+        if (NomeTabellaEsistente(c, tabellaPrimaria).isEmpty())
+            throw vb::Errore(kTabellaInesistente,
+                             QStringLiteral("Tabella '%1' inesistente.").arg(tabellaPrimaria));
+        // The relation exists already: nothing to do.
+        const QString elenco = QStringLiteral("PRAGMA foreign_key_list(%1)").arg(Sql(esterna));
+        const QStringList riferite = LeggiTesti(c, elenco, {}, 2);
+        const QStringList campi = LeggiTesti(c, elenco, {}, 3);
+        for (int i = 0; i < riferite.size(); ++i)
+            if (riferite[i].compare(tabellaPrimaria, Qt::CaseInsensitive) == 0 &&
+                campi.value(i).compare(campoEsterno, Qt::CaseInsensitive) == 0)
+                return;
+
+        // SQLite declares a foreign key only with its table: the foreign table is
+        // rebuilt with the relation, in one transaction, keeping its rows, indexes
+        // and counter.
+        const QString definizione = LeggiTesti(c,
+                                               QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
+                                                              "'table' AND name = ?"),
+                                               {esterna})
+                                        .value(0);
+        const int parentesi = definizione.indexOf(QLatin1Char('('));
+        const int chiusa = definizione.lastIndexOf(QLatin1Char(')'));
+        if (parentesi < 0 || chiusa < parentesi)
+            throw vb::Errore(-2147467259,
+                             QStringLiteral("Definizione della tabella '%1' non leggibile.").arg(esterna));
+        const QStringList indici =
+            LeggiTesti(c,
+                       QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND "
+                                      "tbl_name = ? AND sql IS NOT NULL"),
+                       {esterna});
+        const QStringList contatore =
+            LeggiTesti(c, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {esterna});
+        const QString provvisoria = esterna + QStringLiteral("_relazione");
+        const QString nuova =
+            QStringLiteral("CREATE TABLE ") + Sql(provvisoria) + QLatin1Char(' ') +
+            definizione.mid(parentesi, chiusa - parentesi) +
+            QStringLiteral(
+                ", CONSTRAINT %1 FOREIGN KEY (%2) "
+                "REFERENCES %3 (%4) ON UPDATE CASCADE "
+                "ON DELETE CASCADE)")
+                .arg(Sql(nome), Sql(campoEsterno), Sql(tabellaPrimaria), Sql(campoPrimario));
+        c.EseguiNativo(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        c.BeginTrans();
+        try {
+            c.EseguiNativo(nuova);
+            c.EseguiNativo(
+                QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Sql(provvisoria), Sql(esterna)));
+            c.EseguiNativo(QStringLiteral("DROP TABLE ") + Sql(esterna));
+            c.EseguiNativo(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Sql(provvisoria), Sql(esterna)));
+            for (const auto& i : indici) c.EseguiNativo(i);
+            if (!contatore.isEmpty())
+                c.EseguiNativo(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+                               {contatore.first().toLongLong(), esterna});
+            // Rows without their primary row make the relation impossible, as the
+            // engine refuses it on a table that breaks it.
+            if (!LeggiTesti(c, QStringLiteral("PRAGMA foreign_key_check(%1)").arg(Sql(esterna))).isEmpty())
+                throw vb::Errore(3201,
+                                 QStringLiteral("Impossibile creare la relazione: righe di '%1' senza riga "
+                                                "corrispondente in '%2'.")
+                                     .arg(esterna, tabellaPrimaria));
+            c.CommitTrans();
+        } catch (...) {
+            c.RollbackTrans();
+            c.EseguiNativo(QStringLiteral("PRAGMA foreign_keys = ON"));
+            throw;
+        }
+        c.EseguiNativo(QStringLiteral("PRAGMA foreign_keys = ON"));
+    } catch (const vb::Errore& e) {
+        mostraErrore(e.Number(), e.Description());
+    }
+}
+
+void ChiudiTabella() {
+    auto& s = S();
+    if (s.documentazione) {
+        if (s.pagina.Iniziata()) s.pagina.Scrivi(s.cartellaDocumentazione);
+        s.tabellaInCorso = false;
+        return;
+    }
+    if (s.archivio && s.tabellaInCorso && !s.tabellaEsiste && !s.definizioniNuove.isEmpty()) {
+        s.archivio->EseguiNativo(QStringLiteral("CREATE TABLE %1 (").arg(Sql(s.tabella)) +
+                                 s.definizioniNuove.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        for (const auto& i : s.indiciInSospeso) CreaIndiceSql(*s.archivio, s.tabella, i);
+    }
+    s.tabellaInCorso = false;
+    s.tabellaEsiste = false;
+    s.colonneEsistenti.clear();
+    s.definizioniNuove.clear();
+    s.indiciInSospeso.clear();
+}
+
+void ChiudiStruttura() {
+    auto& s = S();
+    if (s.documentazione) return;
+    if (s.archivio) s.archivio->Close();
+    s.archivio.reset();
+}
+
+// ---- Table builders ----
+
+void CreaTabellaElencoAziende() {
+    CostruisciTabella(SchemaArchivi::ElencoAziende());
+}
+void CreaTabellaCatalogoDocumenti() {
+    CostruisciTabella(SchemaArchivi::CatalogoDocumenti());
+}
+void CreaTabellaServizioAssistenza() {
+    CostruisciTabella(SchemaArchivi::ServizioAssistenza());
+}
+void CreaTabellaElencoEsercizi() {
+    CostruisciTabella(SchemaArchivi::ElencoEsercizi());
+}
+void CreaTabellaDatiDitta() {
+    CostruisciTabella(SchemaArchivi::DatiDitta());
+}
+void CreaTabellaDatiDittaPersone() {
+    CostruisciTabella(SchemaArchivi::DatiDittaPersone());
+}
+void CreaTabellaDatiDittaSedi() {
+    CostruisciTabella(SchemaArchivi::DatiDittaSedi());
+}
+void CreaTabellaDatiDittaDocumenti() {
+    CostruisciTabella(SchemaArchivi::DatiDittaDocumenti());
+}
+void CreaTabellaDatiDittaCee() {
+    CostruisciTabella(SchemaArchivi::DatiDittaCee());
+}
+void CreaTabellaBilancioUfficiale() {
+    CostruisciTabella(SchemaArchivi::BilancioUfficiale());
+}
+void CreaTabellaMacroDettagli() {
+    CostruisciTabella(SchemaArchivi::MacroDettagli());
+}
+void CreaTabellaPartecipazioni() {
+    CostruisciTabella(SchemaArchivi::Partecipazioni());
+}
+void CreaTabellaSoci() {
+    CostruisciTabella(SchemaArchivi::Soci());
+}
+void CreaTabellaLeasing() {
+    CostruisciTabella(SchemaArchivi::Leasing());
+}
+
+void CreaIndiceMacro() {
+    auto& s = S();
+    if (s.documentazione || !s.archivio || !s.archivio->EsisteTabella(QStringLiteral("Macro"))) return;
+    const auto indice = SchemaArchivi::IndiceMacro();
+    IniziaTabella(QStringLiteral("Macro"), QString());
+    CreaIndice(indice.primo, indice.primario, indice.secondo);
+    ChiudiTabella();
+}
+
+// ---- Archive builders ----
+
+void CreaArchivioDatiStudio() {
+    const bool doc = S().documentazione;
+    CreaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kDati), QStringLiteral("DatiStudio"));
+    if (!S().archivio && !doc) return;
+    CreaTabellaElencoAziende();
+    ChiudiStruttura();
+}
+
+bool CreaArchivioCatalogo(const QString& nomeArchivio, bool) {
+    const bool doc = S().documentazione;
+    CreaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kDocumenti), nomeArchivio);
+    if (!S().archivio && !doc) return false;
+    CreaTabellaCatalogoDocumenti();
+    ChiudiStruttura();
+    return true;
+}
+
+bool CreaArchivioSupporto(const QString& nomeArchivio) {
+    const bool doc = S().documentazione;
+    CreaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kSupporto), nomeArchivio);
+    if (!S().archivio && !doc) return false;
+    CreaTabellaServizioAssistenza();
+    if (!doc) {
+        try {
+            ImportaRichieste(*S().archivio);
+        } catch (...) {
+            ChiudiStruttura();
+            throw;
+        }
+    }
+    ChiudiStruttura();
+    return true;
+}
+
+bool CreaArchivioDatiGenerali(const QString& codiceDitta, const QString& nomeArchivio, bool,
+                              bool primaRigaEsercizio) {
+    auto& s = S();
+    const bool doc = s.documentazione;
+    QString cartella;
+    if (!doc) {
+        cartella = PercorsoLavoro(TabellaPercorsi::kDitte) + codiceDitta + QLatin1Char('/');
+        PercorsoLavoro(TabellaPercorsi::kDittaInLinea, cartella);
+    }
+    CreaDatabase(cartella, nomeArchivio);
+    if (!s.archivio && !doc) return false;
+    CreaTabellaElencoEsercizi();
+    if (!doc && primaRigaEsercizio) {
+        const QString anno = servizi::AnnoDittaDemo();
+        s.archivio->EseguiNativo(QStringLiteral("INSERT INTO ElencoEsercizi (Codice, InizioEsercizio, "
+                                                "FineEsercizio) VALUES (?, ?, ?)"),
+                                 {anno, QDate(anno.toInt(), 1, 1), QDate(anno.toInt(), 12, 31)});
+    }
+    ChiudiStruttura();
+    return true;
+}
+
+bool CreaArchivioEsercizio(const QString& codiceEsercizio, const QString& prefisso, bool relazione,
+                           bool dittaDemo, bool copiaRiferimenti) {
+    auto& s = S();
+    const bool doc = s.documentazione;
+    CreaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kDittaInLinea),
+                 prefisso + codiceEsercizio);
+    if (!s.archivio && !doc) return false;
+    try {
+        for (const Tabella* t : SchemaArchivi::TabelleEsercizio()) CostruisciTabella(*t);
+        if (!doc && (dittaDemo || copiaRiferimenti)) {
+            CopiaRiferimenti(*s.archivio, dittaDemo);
+            if (dittaDemo) {
+                QString codice = QStringLiteral("DEMO");
+                QString anno = servizi::AnnoDittaDemo();
+                if (&mDittaInLinea::ImpostaDittaInLinea) mDittaInLinea::ImpostaDittaInLinea(codice, anno);
+            }
+            CreaIndiceMacro();
+        }
+        if (relazione) {
+            const auto r = SchemaArchivi::RelazioneMacroDettagli();
+            CreaRelazione(r.tabellaPrimaria, r.campoPrimario, r.tabellaEsterna, r.campoEsterno);
+        }
+        if (!doc) CreaQueryStampa(*s.archivio);
+        // The demonstration amounts come last, on an archive already complete: when the
+        // shipped amounts cannot be read, the error reaches the caller and the year stays
+        // usable.
+        if (!doc && dittaDemo && &DatiDemo::ScriviImportiDemo) {
+            QString errore;
+            if (!DatiDemo::ScriviImportiDemo(*s.archivio, &errore)) throw vb::Errore(-2147467259, errore);
+        }
+    } catch (...) {
+        ChiudiStruttura();
+        throw;
+    }
+    ChiudiStruttura();
+    return true;
+}
+
+bool NessunaOperazione() {
+    return false;
+}
+
+// ---- Structure documentation ----
+
+void DocumentaStrutture(const QString& cartella) {
+    auto& s = S();
+    s.documentazione = true;
+    s.cartellaDocumentazione = os::NormalizzaPercorso(cartella);
+    if (!s.cartellaDocumentazione.endsWith(QLatin1Char('/'))) s.cartellaDocumentazione += QLatin1Char('/');
+    for (const QString& vecchia : os::ElencoFile(s.cartellaDocumentazione + QStringLiteral("__*.htm")))
+        QFile::remove(s.cartellaDocumentazione + vecchia);
+    try {
+        qdNoteTecniche::CreaTabellaStrutture();
+        CreaArchivioDatiStudio();
+        CreaArchivioCatalogo(QStringLiteral("Catalogo"));
+        CreaArchivioDatiGenerali(QString(), QStringLiteral("DatiGenerali"), false, false);
+        CreaArchivioEsercizio(QString(), QStringLiteral("Esercizio9999"), true, false, false);
+    } catch (...) {
+        qdNoteTecniche::ChiudiNoteTecniche();
+        s.documentazione = false;
+        s.tabellaInCorso = false;
+        throw;
+    }
+    qdNoteTecniche::ChiudiNoteTecniche();
+    s.documentazione = false;
+}
+
+}  // namespace mStruttureMDB

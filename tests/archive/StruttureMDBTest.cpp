@@ -1,0 +1,221 @@
+// Opening, creation and repair of an archive file, and the import of the
+// pending assistance requests when the assistance archive is built.
+#include "archive/ServiziEsterni.h"
+#include "archive/mStruttureMDB.h"
+#include "fixtures/CartelleArchivi.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace mStruttureMDB;
+using fixtures::Apri;
+using fixtures::Numero;
+using fixtures::Testo;
+
+namespace {
+
+QByteArray Leggi(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Strutture : public ::testing::Test {
+  protected:
+    void TearDown() override { ImpostaCompattazioneRiparazione({}); }
+    QString Studio() const { return aree.dati() + "DatiStudio.mdb"; }
+    fixtures::CartelleArchivi aree{false};
+};
+
+}  // namespace
+
+TEST_F(Strutture, UnaCartellaMancanteVieneCreataConLeSueCartelleSuperiori) {
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDocumenti, aree.dati() + "a/b/c/");
+    ASSERT_TRUE(CreaArchivioCatalogo("Catalogo"));
+    EXPECT_TRUE(QFileInfo::exists(aree.dati() + "a/b/c/Catalogo.mdb"));
+    EXPECT_EQ(ArchivioAperto(), nullptr);
+}
+
+TEST_F(Strutture, UnFileIlleggibileNonVieneSostituitoEIlCostruttoreLoSegnala) {
+    const QByteArray rovinato(4096, 'x');
+    aree.cartella.scrivi("Dati/Corvane/DatiStudio.mdb", rovinato);
+    // The compaction of an unreadable file fails: nothing changes, nothing is
+    // created.
+    CreaArchivioDatiStudio();
+    EXPECT_EQ(Leggi(Studio()), rovinato);
+    EXPECT_FALSE(QFileInfo::exists(aree.dati() + "DatiStudio.err"));
+    ASSERT_EQ(aree.messaggi.size(), 1);
+    EXPECT_EQ(aree.messaggi.first(),
+              "Errore: Impossibile aprire il file " + Studio() + "\nl'archivio potrebbe essere danneggiato!");
+    // A year builder on such a file defines nothing and answers false.
+    aree.cartella.scrivi("Dati/Corvane/DIT/0001/Esercizio2024.mdb", rovinato);
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, aree.ditta("0001"));
+    EXPECT_FALSE(CreaArchivioEsercizio("2024", "Esercizio", true, false, false));
+    EXPECT_EQ(Leggi(aree.ditta("0001") + "Esercizio2024.mdb"), rovinato);
+}
+
+TEST_F(Strutture, UnArchivioRiparatoPrendeIlPostoDelDannoggiatoCheRestaComeErr) {
+    // A good archive stands in for what the compaction recovers from the damaged
+    // file.
+    CreaArchivioDatiStudio();
+    const QByteArray buono = Leggi(Studio());
+    const QByteArray rovinato(4096, 'x');
+    aree.cartella.scrivi("Dati/Corvane/DatiStudio.mdb", rovinato);
+    aree.cartella.scrivi("Dati/Corvane/DatiStudio.err", "vecchio");
+    int chiamate = 0;
+    ImpostaCompattazioneRiparazione([&](const QString& origine, const QString& copia) {
+        ++chiamate;
+        EXPECT_EQ(origine, Studio());
+        // The archive stays in place while the copy is made elsewhere.
+        EXPECT_FALSE(copia.startsWith(aree.dati()));
+        EXPECT_TRUE(QFileInfo::exists(origine));
+        QFile f(copia);
+        return f.open(QIODevice::WriteOnly) && f.write(buono) == buono.size();
+    });
+    ApriORiparaDatabase(aree.dati(), "DatiStudio", true);
+    ASSERT_NE(ArchivioAperto(), nullptr);
+    EXPECT_EQ(chiamate, 1);
+    ChiudiStruttura();
+    EXPECT_EQ(Leggi(aree.dati() + "DatiStudio.err"), rovinato);
+    EXPECT_EQ(Leggi(Studio()), buono);
+    const QStringList rimasti = QDir(aree.dati()).entryList(QDir::Files);
+    EXPECT_EQ(rimasti, (QStringList{"DatiStudio.err", "DatiStudio.mdb"}));
+}
+
+TEST_F(Strutture, UnaCopiaNonIntegraNonSostituisceLArchivioENonSiRiprovaDueVolte) {
+    const QByteArray rovinato(4096, 'x');
+    aree.cartella.scrivi("Dati/Corvane/DatiStudio.mdb", rovinato);
+    int chiamate = 0;
+    ImpostaCompattazioneRiparazione([&](const QString&, const QString& copia) {
+        ++chiamate;
+        QFile f(copia);
+        return f.open(QIODevice::WriteOnly) && f.write("ancora rovinato") > 0;
+    });
+    ApriORiparaDatabase(aree.dati(), "DatiStudio", true);
+    EXPECT_EQ(ArchivioAperto(), nullptr);
+    EXPECT_EQ(chiamate, 1);
+    EXPECT_EQ(Leggi(Studio()), rovinato);
+    EXPECT_FALSE(QFileInfo::exists(aree.dati() + "DatiStudio.err"));
+    // Without repair allowed the compaction is not even tried.
+    ApriORiparaDatabase(aree.dati(), "DatiStudio", false);
+    EXPECT_EQ(chiamate, 1);
+}
+
+TEST_F(Strutture, LePrimeRigheDellArchivioDellaDitta) {
+    ASSERT_TRUE(CreaArchivioDatiGenerali("DEMO", "DatiGenerali", false, true));
+    EXPECT_EQ(TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea), aree.ditta("DEMO"));
+    auto c = Apri(aree.ditta("DEMO") + "DatiGenerali.mdb");
+    const QString anno = servizi::AnnoDittaDemo();
+    EXPECT_EQ(Testo(*c,
+                    "SELECT Codice || '|' || InizioEsercizio || '|' || "
+                    "FineEsercizio || '|' || "
+                    "PeriodoLiquidazione FROM ElencoEsercizi"),
+              anno + "|" + anno + "-01-01 00:00:00|" + anno + "-12-31 00:00:00|0");
+    // A second build adds no second row.
+    ASSERT_TRUE(CreaArchivioDatiGenerali("DEMO", "DatiGenerali", false, false));
+    EXPECT_EQ(Numero(*c, "SELECT count(*) FROM ElencoEsercizi"), 1);
+}
+
+TEST_F(Strutture, LeRichiesteInSospesoEntranoNelRegistroDellAssistenza) {
+    struct Caso {
+        const char* file;
+        QByteArray testo;
+        const char* protocollo;  // nullptr: the file is not imported and stays
+        const char* oggetto;
+        const char* descrizione;
+    };
+    const QList<Caso> casi{
+        {"RICHIESTA-ABC123.TXT", "OGGETTO:\r\nProva\r\nDESCRIZIONE:\r\nTesto libero", "ABC123", "Prova",
+         "Testo libero"},
+        {"richiesta-lf.txt", "OGGETTO:\nRiga unica\nDESCRIZIONE:\nDue\nrighe\n", "lf", "Riga unica",
+         "Due\nrighe\n"},
+        {"RICHIESTA-LUNGA.TXT", "OGGETTO:\r\n" + QByteArray(70, 'o') + "\r\nDESCRIZIONE:\r\nx", "LUNGA",
+         "oooooooooooooooooooooooooooooooooooooooooooooooooo", "x"},
+        {"RICHIESTA-WIN.TXT", "OGGETTO:\r\nPerch\xe9 \x80\r\nDESCRIZIONE:\r\n\x93virgolette\x94", "WIN",
+         "Perché €", "“virgolette”"},
+        {"RICHIESTA-SENZAMARCATORE.TXT", "OGGETTO:\r\nSolo oggetto", nullptr, nullptr, nullptr},
+        {"RICHIESTA-PROTOCOLLOTROPPOLUNGOPERILCAMPO.TXT", "OGGETTO:\r\na\r\nDESCRIZIONE:\r\nb", nullptr,
+         nullptr, nullptr},
+    };
+    for (const auto& caso : casi) aree.cartella.scrivi(QString("Dati/Supporto/") + caso.file, caso.testo);
+    aree.cartella.scrivi("Dati/Supporto/ALTRO.TXT", "non è una richiesta");
+
+    ASSERT_TRUE(CreaArchivioSupporto("Supporto"));
+    auto c = Apri(aree.supporto() + "Supporto.mdb");
+    int importate = 0;
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.file);
+        const QString percorso = aree.supporto() + caso.file;
+        if (!caso.protocollo) {
+            EXPECT_TRUE(QFileInfo::exists(percorso));
+            continue;
+        }
+        ++importate;
+        EXPECT_FALSE(QFileInfo::exists(percorso));
+        const QStringList riga =
+            mStruttureMDB::LeggiTesti(*c,
+                                      "SELECT Programma || '|' || Tipo || '|' || Stato || '|' || Oggetto || "
+                                      "'|' || Allegati || '|' || "
+                                      "coalesce(Utente, 'null') || '|' || (DataOra IS NOT NULL) FROM "
+                                      "ServizioAssistenza WHERE Protocollo = ?",
+                                      {caso.protocollo});
+        EXPECT_EQ(riga, QStringList{QString("Corvane|I|A|%1|0|null|1").arg(caso.oggetto)});
+        EXPECT_EQ(
+            Testo(*c, "SELECT Descrizione FROM ServizioAssistenza WHERE Protocollo = ?", {caso.protocollo}),
+            caso.descrizione);
+    }
+    EXPECT_EQ(Numero(*c, "SELECT count(*) FROM ServizioAssistenza"), importate);
+    EXPECT_TRUE(QFileInfo::exists(aree.supporto() + "ALTRO.TXT"));
+
+    // The files kept are tried again at the next build, and nothing is imported
+    // twice.
+    ASSERT_TRUE(CreaArchivioSupporto("Supporto"));
+    EXPECT_EQ(Numero(*c, "SELECT count(*) FROM ServizioAssistenza"), importate);
+}
+
+TEST_F(Strutture, SenzaCartellaDiSupportoAssolutaNonSiLeggeLaCartellaCorrente) {
+    // A request file in the process's current folder is never touched.
+    const QString corrente = QDir::currentPath();
+    QDir::setCurrent(aree.cartella.percorso());
+    aree.cartella.scrivi("RICHIESTA-1.TXT", "OGGETTO:\r\na\r\nDESCRIZIONE:\r\nb");
+    TabellaPercorsi::Svuota();
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kSupporto, "Supporto/");
+    EXPECT_FALSE(CreaArchivioSupporto("Supporto"));
+    QDir::setCurrent(corrente);
+    EXPECT_TRUE(QFileInfo::exists(aree.cartella.file("RICHIESTA-1.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(aree.cartella.file("Supporto/Supporto.mdb")));
+}
+
+TEST_F(Strutture, LAziendaDimostrativaHaLeSueRigheEIRiferimenti) {
+    fixtures::CreaArchivioRiferimento(aree.programma());
+    aree.cartella.scrivi("Programma/reference/DemoBilancio.csv",
+                         "codPianoContiCee;ImportoAnnoPrecedente;ImportoAnnoAttuale\r\n"
+                         "AT.A.01;1000.50;1200\r\nEC.A.01;;5000.1234\r\n");
+    ASSERT_TRUE(CreaArchivioDatiGenerali("DEMO", "DatiGenerali", false, true));
+    const QString anno = servizi::AnnoDittaDemo();
+    ASSERT_TRUE(CreaArchivioEsercizio(anno, "Esercizio", true, true, false));
+    EXPECT_TRUE(aree.messaggi.isEmpty()) << aree.messaggi.join("\n").toStdString();
+
+    auto c = Apri(aree.ditta("DEMO") + "Esercizio" + anno + ".mdb");
+    EXPECT_EQ(Testo(*c,
+                    "SELECT count(*) || '|' || min(InizioEsercizio) || '|' || min(FineEsercizio) || '|' || "
+                    "(min(RagioneSociale) <> '') || '|' || length(min(PartitaIva)) FROM DatiDitta"),
+              "1|" + anno + "-01-01 00:00:00|" + anno + "-12-31 00:00:00|1|11");
+    EXPECT_EQ(
+        Testo(*c,
+              "SELECT count(*) || '|' || min(TipoSede) || '|' || min(RecapitoPostale) FROM DatiDittaSedi"),
+        "1|0|-1");
+    EXPECT_EQ(Testo(*c,
+                    "SELECT count(*) || '|' || min(TipoAmministrazione) || '|' || min(BilancioAbbreviato) || "
+                    "'|' || (min(Amministratore) <> '') || '|' || (min(ScadenzaAmministrazione) IS NOT NULL) "
+                    "FROM DatiDittaCee"),
+              "1|0|0|1|1");
+    EXPECT_EQ(
+        mStruttureMDB::LeggiTesti(*c,
+                                  "SELECT codPianoContiCee || '|' || coalesce(ImportoAnnoPrecedente, "
+                                  "'null') || '|' || ImportoAnnoAttuale FROM BilancioUfficiale ORDER BY ID"),
+        (QStringList{"AT.A.01|1000.5|1200", "EC.A.01|null|5000.1234"}));
+    EXPECT_EQ(Numero(*c, "SELECT count(*) FROM PianoContiCEE"), 9);
+    EXPECT_EQ(Numero(*c, "SELECT count(*) FROM sqlite_master WHERE name = 'Macro_idxID'"), 1);
+}

@@ -1,0 +1,192 @@
+#include "formframe/frmAttesa.h"
+
+#include "formframe/Twips.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
+#include "platform/vb/MsgBox.h"
+#include "platform/web/Navigatore.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+
+namespace {
+
+QPointer<frmAttesa> gIstanza;
+
+// What the lower floors see: the calls go to the instance, created on first use.
+class AttesaRegistrata : public servizi::FinestraAttesa {
+  public:
+    void Msg(const QString& testo, bool finestraAlta, int dimensioneCarattere) override {
+        frmAttesa::Istanza()->Msg(testo, finestraAlta, dimensioneCarattere);
+    }
+    void Mostra(QWidget* proprietario) override { frmAttesa::Istanza()->Show(proprietario); }
+    void Scarica() override { frmAttesa::Scarica(); }
+};
+
+const QString kPagina = QStringLiteral("working.htm");
+const QString kFigura = QStringLiteral("working.gif");
+
+// Puts the animated bar beside the page when it is not there yet.
+void preparaFigura(const QString& cartella) {
+    if (QFileInfo(cartella + kFigura).isFile()) return;
+    QFile spedita(os::CartellaCondivisa() + kFigura);
+    if (!spedita.open(QIODevice::ReadOnly)) return;  // the page still shows its text
+    os::ScriviFileTemporaneo(kFigura, spedita.readAll());
+}
+
+}  // namespace
+
+frmAttesa* frmAttesa::Istanza() {
+    if (!gIstanza) gIstanza = new frmAttesa();
+    return gIstanza;
+}
+
+bool frmAttesa::Caricata() {
+    return !gIstanza.isNull();
+}
+
+void frmAttesa::Registra() {
+    static AttesaRegistrata registrata;
+    servizi::RegistraFinestraAttesa(&registrata);
+}
+
+void frmAttesa::Scarica() {
+    if (!gIstanza) return;
+    frmAttesa* f = gIstanza;
+    gIstanza = nullptr;
+    f->hide();
+    f->deleteLater();
+}
+
+frmAttesa::frmAttesa(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmAttesa"));
+    setWindowTitle(vb::TitoloProgramma());
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    picAttesa = new QWidget(this);
+    picAttesa->setObjectName(QStringLiteral("picAttesa"));
+    picAttesa->setGeometry(0, 0, twips::APixelX(6000), twips::APixelY(800));
+
+    // Placed so that its border and scroll bars fall outside the picture box.
+    WebBrowser1 = new web::Navigatore(picAttesa);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setGeometry(twips::APixelX(-45), twips::APixelY(-45), twips::APixelX(6300),
+                             twips::APixelY(1600));
+    WebBrowser1->setFocusPolicy(Qt::NoFocus);
+
+    barProgress = new QProgressBar(this);
+    barProgress->setObjectName(QStringLiteral("barProgress"));
+    barProgress->setGeometry(twips::APixelX(100), twips::APixelY(840), twips::APixelX(5790),
+                             twips::APixelY(375));
+    barProgress->setTextVisible(false);
+    barProgress->setRange(0, 0);  // no caller drives it: it shows activity
+
+    setFixedWidth(twips::APixelX(6000));
+    impostaAltezza(800);
+}
+
+frmAttesa::~frmAttesa() {
+    if (gIstanza == this) gIstanza = nullptr;
+}
+
+void frmAttesa::impostaAltezza(int twip) {
+    const int pixel = twips::APixelY(twip);
+    picAttesa->resize(picAttesa->width(), pixel);
+    setFixedHeight(pixel);
+    // The bar lies below 800 twips: shown only in the tall window.
+    barProgress->setVisible(twip > 840);
+}
+
+QString frmAttesa::TestoHtml(const QString& testo) {
+    QString r;
+    r.reserve(testo.size() + 16);
+    const QList<uint> punti = testo.toUcs4();
+    for (int i = 0; i < punti.size(); ++i) {
+        const uint c = punti[i];
+        switch (c) {
+            case '&':
+                r += QLatin1String("&amp;");
+                break;
+            case '<':
+                r += QLatin1String("&lt;");
+                break;
+            case '>':
+                r += QLatin1String("&gt;");
+                break;
+            case '"':
+                r += QLatin1String("&quot;");
+                break;
+            case '\'':
+                r += QLatin1String("&#39;");
+                break;
+            case '\r':
+                if (i + 1 < punti.size() && punti[i + 1] == '\n') break;  // CR LF is one break
+                r += QLatin1String("<br>");
+                break;
+            case '\n':
+                r += QLatin1String("<br>");
+                break;
+            default:
+                if (c >= 0x20 && c < 0x7f)
+                    r += QChar(c);
+                else if (c == '\t')
+                    r += u' ';
+                else if (c >= 0xa0)
+                    r += QStringLiteral("&#%1;").arg(c);
+                // other control characters are dropped
+        }
+    }
+    return r;
+}
+
+QByteArray frmAttesa::TestoPagina(const QString& messaggio, int dimensione) {
+    const QString paragrafo =
+        QStringLiteral("<p align=\"center\" style=\"margin-top: 0; margin-bottom: 0\">");
+    const QString pagina = QStringLiteral("<html><body>") + paragrafo +
+                           QStringLiteral("<font face=\"Tahoma\" size=\"%1\">").arg(dimensione) +
+                           TestoHtml(messaggio) + QStringLiteral("</font></p>") + paragrafo +
+                           QStringLiteral("<img src=\"") + kFigura +
+                           QStringLiteral("\" border=\"0\" width=\"300\" height=\"10\"></p></body></html>\n");
+    return pagina.toLatin1();  // ASCII only: everything else is a numeric reference
+}
+
+void frmAttesa::Msg(const QString& cMessaggio, bool lProgress, int nSize) {
+    // The event loop runs inside: a Msg arriving meanwhile only replaces the page.
+    const bool annidato = inMsg_;
+    inMsg_ = true;
+    const QString cartella = os::CartellaTemporanea();
+    QString errore;
+    const QString scritta = cartella.isEmpty()
+                                ? QString()
+                                : os::ScriviFileTemporaneo(kPagina, TestoPagina(cMessaggio, nSize), &errore);
+    if (!scritta.isEmpty()) {
+        pagina_ = scritta;
+        preparaFigura(cartella);
+        if (!annidato) QCoreApplication::processEvents();
+        WebBrowser1->ImpostaCartelleAmmesse({cartella});
+        WebBrowser1->NavigaFile(scritta);
+    } else {
+        // The wait window is no reason to stop the caller's work: the last page stays.
+        qWarning("frmAttesa: %s",
+                 qUtf8Printable(errore.isEmpty() ? QStringLiteral("cartella temporanea non disponibile")
+                                                 : errore));
+    }
+    impostaAltezza(lProgress ? 1300 : 800);
+    if (!annidato) QCoreApplication::processEvents();
+    inMsg_ = annidato;
+}
+
+void frmAttesa::Show(QWidget* proprietario) {
+    if (proprietario && proprietario->window() != parentWidget())
+        setParent(proprietario->window(), windowFlags());
+    const QRect area = parentWidget() ? parentWidget()->frameGeometry()
+                                      : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
+    move(area.center() - rect().center());
+    show();
+    raise();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The wait window: a small window shown while a long operation runs. Its message is an HTML
+// page, "working.htm" in the private temporary folder, shown in a browser control, so that
+// the text is centred and wrapped and the animated bar "working.gif" runs under it with no
+// timer of the program's own. One instance serves the whole program, created on first use.
+#include "archive/ServiziEsterni.h"
+
+#include <QString>
+#include <QWidget>
+
+class QProgressBar;
+
+namespace web {
+class Navigatore;
+}
+
+class frmAttesa : public QWidget {
+    Q_OBJECT
+  public:
+    // The program's one wait window, created (hidden) on first use.
+    static frmAttesa* Istanza();
+    // True while the instance exists (it is not created by asking).
+    static bool Caricata();
+    // Registers the wait window with the lower floors (servizi::Attesa()); called by the
+    // shell at start. The instance itself is still created on first use.
+    static void Registra();
+    // Unloads the instance; harmless when none is loaded or it is not shown.
+    static void Scarica();
+
+    // Writes the page of the message and shows it; lProgress makes the window tall (1300
+    // twips, with the progress bar) instead of short (800 twips); nSize is the size of the
+    // page's font element (1 to 7; every caller passes 2). The text is shown as written:
+    // characters that mean something in HTML are escaped. Lets the event loop run once.
+    void Msg(const QString& cMessaggio, bool lProgress = false, int nSize = 2);
+    // Shows the window, not modal, owned by proprietario when given, centred on it.
+    void Show(QWidget* proprietario = nullptr);
+
+    // The page for a message, as Msg writes it.
+    static QByteArray TestoPagina(const QString& messaggio, int dimensione);
+    // The text made safe for the page: & < > " ' as entities, every character beyond ASCII
+    // as a numeric reference (so the page needs no declared encoding), line breaks as <br>.
+    static QString TestoHtml(const QString& testo);
+
+    // The path of the last page written (empty before the first Msg).
+    QString PaginaScritta() const { return pagina_; }
+
+    QWidget* picAttesa = nullptr;
+    web::Navigatore* WebBrowser1 = nullptr;
+    QProgressBar* barProgress = nullptr;
+
+  private:
+    explicit frmAttesa(QWidget* parent = nullptr);
+    ~frmAttesa() override;
+    void impostaAltezza(int twip);
+
+    QString pagina_;
+    bool inMsg_ = false;
+};

@@ -1,0 +1,107 @@
+#include "formframe/frmAttesa.h"
+
+#include "formframe/Twips.h"
+#include "platform/os/Cartelle.h"
+#include "platform/web/AmbienteWeb.h"
+#include "platform/web/Navigatore.h"
+#include "support/CartellaProva.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QImageReader>
+#include <QProgressBar>
+
+namespace {
+QByteArray leggi(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Waits for the page of the last Msg and gives its visible text.
+QString testoMostrato(frmAttesa* f) {
+    f->WebBrowser1->AttendiCaricamento();
+    return f->WebBrowser1->EseguiScriptTesto("document.body ? document.body.innerText : ''");
+}
+
+struct Attesa : ::testing::Test {
+    CartellaProva cartella;
+    void TearDown() override {
+        frmAttesa::Scarica();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+}  // namespace
+
+TEST_F(Attesa, LaPaginaHaLaFormaAttesa) {
+    EXPECT_EQ(frmAttesa::TestoPagina("Attendere prego, caricamento dati in corso...", 2),
+              "<html><body><p align=\"center\" style=\"margin-top: 0; margin-bottom: 0\">"
+              "<font face=\"Tahoma\" size=\"2\">Attendere prego, caricamento dati in corso...</font></p>"
+              "<p align=\"center\" style=\"margin-top: 0; margin-bottom: 0\">"
+              "<img src=\"working.gif\" border=\"0\" width=\"300\" height=\"10\"></p></body></html>\n");
+    EXPECT_EQ(frmAttesa::TestoHtml(QString::fromUtf8("<b>S&C</b> \"l'àè€\"\r\nfine")),
+              "&lt;b&gt;S&amp;C&lt;/b&gt; &quot;l&#39;&#224;&#232;&#8364;&quot;<br>fine");
+}
+
+TEST_F(Attesa, IlMessaggioArrivaAllaPaginaComeTestoSemplice) {
+    frmAttesa* f = frmAttesa::Istanza();
+    EXPECT_EQ(frmAttesa::Istanza(), f);  // one instance for the program
+    const QString messaggio =
+        QString::fromUtf8("Attendere prego, apertura azienda Rossi & <b>Figli</b> à/2011 in corso...");
+    f->Msg(messaggio, false, 2);
+    f->Show();
+    const QString temp = os::CartellaTemporanea();
+    EXPECT_EQ(f->PaginaScritta(), temp + "working.htm");
+    EXPECT_TRUE(leggi(temp + "working.htm").contains("Rossi &amp; &lt;b&gt;Figli&lt;/b&gt; &#224;/2011"));
+    EXPECT_EQ(testoMostrato(f).trimmed(), messaggio);
+    EXPECT_EQ(f->WebBrowser1->EseguiScript("document.getElementsByTagName('b').length").toInt(), 0);
+
+    // The animated bar lies beside the page, as shipped: a GIF of 300 x 10 with several frames.
+    ASSERT_FALSE(leggi(os::CartellaCondivisa() + "working.gif").isEmpty());
+    EXPECT_EQ(leggi(temp + "working.gif"), leggi(os::CartellaCondivisa() + "working.gif"));
+    QImageReader figura(temp + "working.gif");
+    EXPECT_EQ(figura.format(), "gif");
+    EXPECT_EQ(figura.size(), QSize(300, 10));
+    EXPECT_GT(figura.imageCount(), 1);
+    EXPECT_EQ(f->WebBrowser1->EseguiScript("document.images[0].complete && document.images[0].naturalWidth")
+                  .toInt(),
+              300);
+
+    // A second message replaces the first in the same window.
+    f->Msg("Attendere prego (12s), Archivio DatiGenerali bloccato da altro utente...", false, 2);
+    EXPECT_EQ(frmAttesa::Istanza(), f);
+    EXPECT_EQ(testoMostrato(f).trimmed(),
+              "Attendere prego (12s), Archivio DatiGenerali bloccato da altro utente...");
+}
+
+TEST_F(Attesa, FinestraAltaOBassa) {
+    frmAttesa* f = frmAttesa::Istanza();
+    f->Show();
+    f->Msg("x", true, 2);
+    EXPECT_EQ(f->height(), twips::APixelY(1300));
+    EXPECT_EQ(f->width(), twips::APixelX(6000));
+    EXPECT_TRUE(f->barProgress->isVisible());
+    f->Msg("x", false, 2);
+    EXPECT_EQ(f->height(), twips::APixelY(800));
+    EXPECT_EQ(f->picAttesa->height(), twips::APixelY(800));
+    EXPECT_FALSE(f->barProgress->isVisible());
+}
+
+TEST_F(Attesa, RegistrataPerIPianiInferioriEScaricabile) {
+    frmAttesa::Scarica();  // nothing loaded: harmless
+    frmAttesa::Registra();
+    servizi::FinestraAttesa* a = servizi::Attesa();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(frmAttesa::Caricata());
+    QWidget principale;
+    principale.resize(800, 600);
+    principale.show();
+    a->Msg("Attendere prego, rigenerazione prospetti in corso...", false, 2);
+    a->Mostra(&principale);
+    ASSERT_TRUE(frmAttesa::Caricata());
+    EXPECT_TRUE(frmAttesa::Istanza()->isVisible());
+    EXPECT_EQ(frmAttesa::Istanza()->parentWidget(), &principale);
+    a->Scarica();
+    EXPECT_FALSE(frmAttesa::Caricata());
+    a->Scarica();
+    servizi::RegistraFinestraAttesa(nullptr);
+}

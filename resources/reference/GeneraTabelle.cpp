@@ -1,0 +1,25 @@
+// Builds the reference archive "Tabelle.mdb" from the readable sources of this folder.
+//   GeneraTabelle <sources folder> <default settings file> <destination archive>
+// The archive key is the PasswordArchivi of the settings file. A malformed source row
+// stops the build with a message naming its file and line.
+#include "resources/reference/TabelleRiferimento.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList argomenti = app.arguments();
+    if (argomenti.size() != 4) {
+        err << "Uso: GeneraTabelle <cartella sorgenti> <impostazioni predefinite> <archivio>\n";
+        return 2;
+    }
+    QString chiave, errore;
+    if (!TabelleRiferimento::LeggiChiave(argomenti[2], &chiave, &errore) ||
+        !TabelleRiferimento::GeneraArchivio(argomenti[1], argomenti[3], chiave, &errore)) {
+        err << "errore: " << errore << "\n";
+        return 1;
+    }
+    return 0;
+}

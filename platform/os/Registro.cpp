@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <sys/stat.h>
 
@@ -302,6 +303,20 @@ struct Impronta {
     }
 };
 
+// The file is written in UTF-8; a line of a hand-edited file saved in the Windows code page is
+// read as such, line by line, so one such line does not spoil the others.
+QStringList righeDi(const QByteArray& dati) {
+    QStringList righe;
+    QStringDecoder windows("windows-1252");
+    for (const QByteArray& riga : dati.split('\n')) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString testo = utf8.decode(riga);
+        if (utf8.hasError()) testo = windows.isValid() ? windows.decode(riga) : QString::fromLatin1(riga);
+        righe << testo;
+    }
+    return righe;
+}
+
 Impronta improntaDi(const QString& file) {
     Impronta i;
     struct stat st {};
@@ -326,6 +341,7 @@ struct Registro::Stato {
     mutable QList<Sezione> sezioni;
     mutable QHash<QString, int> indice;  // folded path -> position in sezioni
     mutable QString errore;
+    mutable bool illeggibile = false;  // the file is there but could not be read
 
     void reindicizza() const {
         indice.clear();
@@ -337,10 +353,11 @@ struct Registro::Stato {
         if (caricato && ora == letta) return;
         sezioni.clear();
         QFile f(file);
-        if (ora.esiste && f.open(QIODevice::ReadOnly)) {
-            const QString testo = QString::fromUtf8(f.readAll());
+        illeggibile = ora.esiste && !f.open(QIODevice::ReadOnly);
+        if (ora.esiste && !illeggibile) {
+            const QStringList righe = righeDi(f.readAll());
             Sezione* corrente = nullptr;
-            for (QString riga : testo.split(u'\n')) {
+            for (QString riga : righe) {
                 if (riga.endsWith(u'\r')) riga.chop(1);
                 const QString t = riga.trimmed();
                 if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#')) continue;
@@ -433,6 +450,13 @@ struct Registro::Stato {
         }
         caricato = false;
         carica();
+        if (illeggibile) {
+            // Writing now would replace every value the file holds with this one change.
+            errore = QStringLiteral(
+                         "Il file delle impostazioni \"%1\" non può essere letto: nessuna modifica salvata")
+                         .arg(file);
+            return false;
+        }
         const QList<Sezione> prima = sezioni;
         bool salvare = false;
         if (!cambia(salvare)) return false;

@@ -120,18 +120,23 @@ TEST(Registro, RigheIllegibiliNonFannoPerdereIValori) {
                                          "; un commento\n"
                                          "\"Count\"=dword:0000000a\n"
                                          "\"Escape\"=\"\\q\"\n"
+                                         "\"Latino\"=\"citt\xe0\"\n"  // saved in the Windows code page
                                          "\xff\xfe binario\n");
     Registro r;
-    EXPECT_EQ(r.NomiValori(kChiave), (QStringList{"Buono", "Count"}));
+    EXPECT_EQ(r.NomiValori(kChiave), (QStringList{"Buono", "Count", "Latino"}));
     ValoreRegistro v;
     ASSERT_TRUE(r.LeggiValore(kChiave, "Buono", &v));
     EXPECT_EQ(v.testo, QString::fromUtf8("sì"));
     ASSERT_TRUE(r.LeggiValore(kChiave, "Count", &v));
     EXPECT_EQ(v.numero, 10u);
+    ASSERT_TRUE(r.LeggiValore(kChiave, "Latino", &v));
+    EXPECT_EQ(v.testo, QString::fromUtf8("città"));
     // A write keeps the readable values.
     ASSERT_TRUE(r.ScriviValore(kChiave, "Nuovo", ValoreRegistro::Numero(1)));
     Registro dopo;
-    EXPECT_EQ(dopo.NomiValori(kChiave), (QStringList{"Buono", "Count", "Nuovo"}));
+    EXPECT_EQ(dopo.NomiValori(kChiave), (QStringList{"Buono", "Count", "Latino", "Nuovo"}));
+    ASSERT_TRUE(dopo.LeggiValore(kChiave, "Buono", &v));
+    EXPECT_EQ(v.testo, QString::fromUtf8("sì"));
 }
 
 TEST(Registro, DueProcessiVedonoLeModificheDellAltro) {

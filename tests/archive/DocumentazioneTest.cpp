@@ -88,10 +88,9 @@ TEST_F(Documentazione, UnaPaginaPerTabellaEUnaRigaPerArchivioTabellaECampo) {
                     "StrutturaTabelle WHERE ChiaveStruttura = "
                     "'Catalogo__CatalogoDocumenti__NumeroOrdine'"),
               "Numero d'ordine|Integer |…|…|Catalogo|CatalogoDocumenti|NumeroOrdine");
-    EXPECT_EQ(Testo(*progetto,
-                    "SELECT Commento FROM StrutturaTabelle WHERE ChiaveStruttura = "
-                    "'Esercizio9999__ServizioAssistenza__Tipo'"),
-              "");
+    // The assistance archive is not part of the documentation.
+    EXPECT_EQ(Numero(*progetto, "SELECT count(*) FROM StrutturaTabelle WHERE Tabella = 'ServizioAssistenza'"),
+              0);
     EXPECT_EQ(Testo(*progetto,
                     "SELECT Commento FROM StrutturaTabelle WHERE ChiaveStruttura = "
                     "'Esercizio9999__DatiDittaPersone__Tipo'"),

@@ -126,3 +126,24 @@ TEST(cMRUFileList, SaveAndLoadThroughTheRegistry) {
 }
 
 }  // namespace
+
+extern "C" com::Oggetto* CorvaneCreaOggetto(const char* classId);
+
+namespace {
+
+TEST(QDClass, CreatesTheStorageClassesByIdentifier) {
+    const char* identificatori[] = {
+        "{21A4DB13-7C0B-4FF9-9B1A-22F0FDF552B1}", "{4e6b1669-2b09-4b0e-801d-1b41e0665ba3}",
+        "{B34D289C-93BC-4C93-8A80-1DAF74825D7C}", "{D5EB80D4-1858-4EF0-81C3-AA9DE5BB43B7}",
+        "{0167A33D-2D8E-43C7-A35C-0E4F74036293}", "{FDB60BF0-767D-4787-8449-9F68DDB3A9E7}",
+    };
+    for (const char* id : identificatori) {
+        std::unique_ptr<com::Oggetto> o(CorvaneCreaOggetto(id));
+        ASSERT_TRUE(o) << id;
+        EXPECT_EQ(o->ClassId().toUpper(), QString(id).toUpper());
+    }
+    EXPECT_TRUE(dynamic_cast<cMRUFileList*>(
+        std::unique_ptr<com::Oggetto>(CorvaneCreaOggetto(cMRUFileList::kClassId)).get()));
+}
+
+}  // namespace

@@ -162,6 +162,34 @@ TEST(cUnzip, EmptyMissingAndTruncatedArchives) {
     EXPECT_FALSE(u.Unzip());
 }
 
+TEST(cUnzip, TestZipChecksWithoutWriting) {
+    CartellaProva dir;
+    dir.scrivi("src/dati.txt", QByteArray(1000, 'a') + "fine");
+    QProcess p;
+    p.setWorkingDirectory(dir.file("src"));
+    p.start("zip", {"-q", "-0", dir.file("t.zip"), "dati.txt"});  // stored, so a byte can be spoiled
+    p.waitForFinished(30000);
+    ASSERT_EQ(p.exitCode(), 0);
+
+    cUnzip u;
+    u.setZipFile(dir.file("t.zip"));
+    u.setUnzipFolder(dir.file("out"));
+    u.setTestZip(true);
+    EXPECT_TRUE(u.Unzip());
+    EXPECT_TRUE(fileSotto(dir.file("out")).isEmpty());
+
+    QFile f(dir.file("t.zip"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray dati = f.readAll();
+    const qsizetype i = dati.indexOf("fine");
+    ASSERT_GT(i, 0);
+    dati[i] = 'F';
+    f.seek(0);
+    f.write(dati);
+    f.close();
+    EXPECT_FALSE(u.Unzip());
+}
+
 TEST(cUnzip, HostileEntryIsRefusedAndTheRunAnswersFalse) {
     CartellaProva dir;
     QProcess p;

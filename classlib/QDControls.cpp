@@ -351,27 +351,24 @@ vb::Variante QDControls::valoreProprio() const {
     return Valore();
 }
 
+int QDControls::LunghezzaPartitaIva(const QString& testo) {
+    const QString inizio = testo.left(2);
+    static const QStringList k10 = {"FI", "HU", "IE", "LU", "MT", "SI"};
+    static const QStringList k12 = {"CZ", "PL", "SK"};
+    static const QStringList k13 = {"FR", "IT", "LV"};
+    static const QStringList k14 = {"GB", "LT", "NL", "SE"};
+    if (k10.contains(inizio)) return 10;
+    if (k12.contains(inizio)) return 12;
+    if (k13.contains(inizio)) return 13;
+    if (k14.contains(inizio)) return 14;
+    return 11;  // "AT", "BE", "CY", "DE", "DK", "EE", "EL", "ES", "PT" and Italian numbers
+}
+
 void QDControls::testoCambiato() {
     if (inAssegnazione_) return;
     campoModificato_ = true;
     if (stile_ == QdTextBoxPARTITAIVA && lineEdit_) {
-        const QString inizio = lineEdit_->text().left(2);
-        static const QStringList k11 = {"AT", "BE", "CY", "DE", "DK", "EE", "EL", "ES", "PT"};
-        static const QStringList k10 = {"FI", "HU", "IE", "LU", "MT", "SI"};
-        static const QStringList k12 = {"CZ", "PL", "SK"};
-        static const QStringList k13 = {"FR", "IT", "LV"};
-        static const QStringList k14 = {"GB", "LT", "NL", "SE"};
-        int n = 11;
-        if (k11.contains(inizio))
-            n = 11;
-        else if (k10.contains(inizio))
-            n = 10;
-        else if (k12.contains(inizio))
-            n = 12;
-        else if (k13.contains(inizio))
-            n = 13;
-        else if (k14.contains(inizio))
-            n = 14;
+        const int n = LunghezzaPartitaIva(lineEdit_->text());
         if (lineEdit_->maxLength() != n) lineEdit_->setMaxLength(n);
         lunghezza_ = lineEdit_->maxLength();
     }

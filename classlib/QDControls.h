@@ -91,6 +91,8 @@ class QDControls : public QObject, public com::Oggetto {
     void QDOggetto(QWidget* controllo);
     // The kind of the bound control, "" when none.
     QString TipoControllo() const { return tipo_; }
+    // The maximum length of a VAT number by its first two characters (the country prefix).
+    static int LunghezzaPartitaIva(const QString& testo);
     // Combo box: width of the drop-down list in pixels.
     void LarghezzaCombo(long v);
 
@@ -146,6 +148,7 @@ class QDControls : public QObject, public com::Oggetto {
     QString formatoValuta() const;
     void impostaLunghezzaMassima(long n);
     void selezionaTutto();
+    bool visibile() const;
 
     void AssegnaValore(const vb::Variante& valore, bool esterno);
     vb::Variante GetValore() const;

@@ -333,6 +333,7 @@ bool QDControls::incolla(const QString& appunti) {
     if (!ed) return false;
     // Line breaks and tabs become blanks, other control characters go.
     QString pezzo = appunti;
+    pezzo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     while (pezzo.endsWith(u'\n') || pezzo.endsWith(u'\r')) pezzo.chop(1);
     QString pulito;
     for (QChar c : pezzo) {
@@ -408,11 +409,15 @@ bool QDControls::incolla(const QString& appunti) {
     }
     if (tuttoMaiuscolo_) pulito = pulito.toUpper();
     if (tuttoMinuscolo_) pulito = pulito.toLower();
-    const int massimo = ed->maxLength();
+    // A VAT number's length follows the prefix of the text it makes.
+    const int massimo = testoOCombo() && stile_ == QdTextBoxPARTITAIVA
+                            ? QDControls::LunghezzaPartitaIva(risultato(pulito))
+                            : ed->maxLength();
     if (risultato(pulito).size() > massimo)
         return rifiuta(
             QStringLiteral("Il testo incollato supera la lunghezza massima del campo (%1 caratteri).")
                 .arg(massimo));
+    if (massimo > ed->maxLength()) ed->setMaxLength(massimo);
     ed->insert(pulito);
     return true;
 }

@@ -248,9 +248,18 @@ void QDControls::SeVuotoAzzera(const QList<QObject*>& campi) {
     impostaLista(seVuoto_, campi, "SeVuotoAzzera");
 }
 
+// The control's own Visible flag: shown with its window, whether the window shows now or not;
+// a control without a window counts as visible unless it was hidden.
+bool QDControls::visibile() const {
+    if (!controllo_) return false;
+    if (controllo_->isWindow())
+        return controllo_->isVisible() || !controllo_->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    return controllo_->isVisibleTo(controllo_->window());
+}
+
 void QDControls::AzzeraCampi() {
     if (seVuoto_.isEmpty() && sePieno_.isEmpty()) return;
-    const bool pieno = CampoPieno() && controllo_ && controllo_->isVisibleTo(controllo_->window());
+    const bool pieno = CampoPieno() && visibile();
     if (pieno)
         for (const auto& c : sePieno_)
             if (c && c != this) c->Valore(QString());

@@ -1,0 +1,339 @@
+// The input field's keyboard and focus on real widgets: key filters per style, the decimal
+// comma whatever the locale, the focus colour and display, Enter and the arrows moving like
+// Tab, pasted text, F2/F4 searches and the panel's scroll bar.
+#include "classlib/QDControls.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A window with three fields a, b, c (text boxes) and a button, shown and active.
+struct Finestra {
+    QWidget w;
+    QLineEdit* a = new QLineEdit;
+    QLineEdit* b = new QLineEdit;
+    QLineEdit* c = new QLineEdit;
+    QPushButton* pulsante = new QPushButton("OK");
+    QDControls fa, fb, fc;
+    Finestra() {
+        auto* l = new QVBoxLayout(&w);
+        a->setObjectName("txtA");
+        b->setObjectName("txtB");
+        c->setObjectName("txtC");
+        for (QWidget* x : {static_cast<QWidget*>(a), static_cast<QWidget*>(b), static_cast<QWidget*>(c),
+                           static_cast<QWidget*>(pulsante)})
+            l->addWidget(x);
+        fa.QDOggetto(a);
+        fb.QDOggetto(b);
+        fc.QDOggetto(c);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        fuoco(pulsante);  // no field has the focus to begin with
+    }
+    void fuoco(QWidget* x) {
+        x->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+};
+
+// Types a text key by key, as the keyboard sends it (also letters beyond ASCII).
+void digita(QWidget* w, const QString& testo) {
+    for (QChar c : testo) {
+        const int tasto = c.toUpper().unicode();
+        QKeyEvent premuto(QEvent::KeyPress, tasto, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &premuto);
+        QKeyEvent rilasciato(QEvent::KeyRelease, tasto, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &rilasciato);
+    }
+}
+
+struct CasoTasti {
+    enumSTILE stile;
+    int decimali;
+    const char* iniziale;
+    const char* tasti;
+    const char* atteso;
+};
+
+TEST(QDControlsTasti, OgniStileFiltraITasti) {
+    const CasoTasti casi[] = {
+        {QdTextBoxDATA, -1, "", "12032024", "12/03/2024"},
+        {QdTextBoxDATA, -1, "", "12a/", "12/"},               // a letter or "/" changes nothing
+        {QdTextBoxDATA, -1, "", "1203202499", "12/03/2024"},  // no more than ten characters
+        {QdTextBoxVALUTA, 2, "12,5", "-", "-12,5"},
+        {QdTextBoxVALUTA, 2, "12,5", "--", "-12,5"},  // the sign is typed once
+        {QdTextBoxVALUTA, 2, "", "1.5", "1,5"},       // "." types the decimal comma
+        {QdTextBoxVALUTA, 2, "", "1,5,3.", "1,53"},   // one decimal separator only
+        {QdTextBoxVALUTA, 0, "", "1,5.", "15"},       // no decimals, no separator
+        {QdTextBoxVALUTA, 2, "", "1a2 b", "12"},
+        {QdTextBoxNUMERI, 2, "", "-3,2a", "3,2"},  // no sign in a number field
+        {QdTextBoxCODICEFISCALE, -1, "", "ab-1 2", "AB12"},
+        {QdTextBoxCODICEALFANUMERICO, -1, "", "a-b_1", "ab1"},
+        {QdTextBoxPARTITAIVA, -1, "", "IT123", "IT123"},
+        {QdTextBoxPARTITAIVA, -1, "", "ITA1B2", "ITA12"},  // letters only as a prefix of three
+        {QdTextBoxPARTITAIVA, -1, "", "1234X5", "12345"},
+        {QdTextBoxNORMALE, -1, "", "l'uno è", "l'uno è"},
+    };
+    for (const CasoTasti& c : casi) {
+        QLineEdit casella;
+        QDControls f;
+        f.QDOggetto(&casella);
+        f.Stile(c.stile);
+        if (c.decimali >= 0) f.Decimali(c.decimali);
+        casella.setText(QString::fromUtf8(c.iniziale));
+        casella.setCursorPosition(int(casella.text().size()));
+        digita(&casella, QString::fromUtf8(c.tasti));
+        EXPECT_EQ(casella.text(), QString::fromUtf8(c.atteso)) << c.tasti;
+    }
+}
+
+TEST(QDControlsTasti, SegnoInTestaConIlCursoreInFondo) {
+    QLineEdit casella;
+    QDControls f;
+    f.QDOggetto(&casella);
+    f.Stile(QdTextBoxVALUTA);
+    casella.setText("12,5");
+    casella.setCursorPosition(1);
+    QTest::keyClick(&casella, '-');
+    EXPECT_EQ(casella.text(), "-12,5");
+    EXPECT_EQ(casella.cursorPosition(), 5);
+    casella.setText("12,5");
+    casella.selectAll();  // as after taking the focus: the selection goes
+    QTest::keyClick(&casella, '-');
+    EXPECT_EQ(casella.text(), "-");
+}
+
+TEST(QDControlsTasti, ApostrofoEMaiuscoleMinuscole) {
+    QLineEdit casella;
+    QDControls f;
+    f.QDOggetto(&casella);
+    f.DisabilitaApostrofo(true);
+    f.TuttoMinuscolo(true);
+    digita(&casella, QString::fromUtf8("L'ABÈ"));
+    EXPECT_EQ(casella.text(), QString::fromUtf8("labÈ"));  // accented letters keep their case
+}
+
+TEST(QDControlsTasti, VirgolaDecimaleQualunqueSiaLaLingua) {
+    const QLocale prima;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+        Finestra f;
+        f.fa.Stile(QdTextBoxVALUTA);
+        f.fuoco(f.a);
+        QTest::keyClicks(f.a, "1234.5");
+        EXPECT_EQ(f.a->text(), "1234,5");
+        f.fuoco(f.b);
+        EXPECT_EQ(f.a->text(), "1.234,50");
+        EXPECT_EQ(f.fa.Valore().CCur(), *vb::Valuta::daTesto(u"1234,5"));
+    }
+    QLocale::setDefault(prima);
+}
+
+TEST(QDControlsFuoco, ColoreEImportoInChiaroSenzaSegnareLaModifica) {
+    Finestra f;
+    f.fa.Stile(QdTextBoxVALUTA);
+    f.fa.Valore(vb::Variante(1234.5));
+    f.fa.CampoModificato(false);
+    const QColor sfondo = f.a->palette().color(QPalette::Base);
+
+    f.fuoco(f.a);
+    EXPECT_EQ(f.a->text(), "1234,5");
+    EXPECT_EQ(f.a->selectedText(), "1234,5");
+    EXPECT_EQ(f.a->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));  // &HC0FFFF
+
+    f.fuoco(f.b);
+    EXPECT_EQ(f.a->text(), "1.234,50");
+    EXPECT_FALSE(f.a->hasSelectedText());
+    EXPECT_EQ(f.a->palette().color(QPalette::Base), sfondo);
+    EXPECT_FALSE(f.fa.CampoModificato());
+}
+
+TEST(QDControlsNavigazione, InvioEFrecceSpostanoComeTab) {
+    Finestra f;
+    f.fuoco(f.a);
+    QTest::keyClick(f.a, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.b);
+    QTest::keyClick(f.b, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), f.c);
+    QTest::keyClick(f.c, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), f.b);
+
+    f.fb.ObjFuocoInvio(f.pulsante);
+    QTest::keyClick(f.b, Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), f.pulsante);
+}
+
+TEST(QDControlsNavigazione, SenzaNavigazioneITastiArrivanoAlControllo) {
+    Finestra f;
+    f.fa.NavigazioneTasti(false);
+    f.a->setText("testo");
+    QSignalSpy invio(f.a, &QLineEdit::returnPressed);
+    f.a->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.a->hasSelectedText());
+    QTest::keyClick(f.a, Qt::Key_Return);
+    QTest::keyClick(f.a, Qt::Key_Down);
+    EXPECT_EQ(invio.count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+}
+
+TEST(QDControlsNavigazione, UnCampoObbligatorioVuotoTrattieneLaFreccia) {
+    Finestra f;
+    f.fa.Obbligatorio(true);
+    f.fa.Descrizione("Ragione sociale");
+    f.fuoco(f.a);
+    QTest::keyClick(f.a, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    ASSERT_NE(f.fa.Fumetto(), nullptr);
+    EXPECT_EQ(f.fa.Fumetto()->TipText(), QString::fromUtf8("Il campo Ragione sociale è obbligatorio!"));
+    f.a->setText("Rossi");
+    QTest::keyClick(f.a, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), f.b);
+}
+
+TEST(QDControlsIncolla, TestoPulitoORifiutatoPerStile) {
+    struct Caso {
+        enumSTILE stile;
+        const char* iniziale;
+        const char* appunti;
+        const char* atteso;
+        bool avviso;
+    };
+    const Caso casi[] = {
+        {QdTextBoxVALUTA, "", "1.234,50 €", "1234,5", false},
+        {QdTextBoxVALUTA, "12", "abc", "12", true},
+        {QdTextBoxVALUTA, "12", "3-4", "12", true},
+        {QdTextBoxNUMERI, "", "-5", "", true},
+        {QdTextBoxCODICEFISCALE, "", "rss mra 85t10 a562s\n", "RSSMRA85T10A562S", false},
+        {QdTextBoxCODICEFISCALE, "", "RSSMRA85T10A562SX", "", true},  // longer than the field
+        {QdTextBoxCODICEFISCALE, "", "RSS-MRA", "", true},
+        {QdTextBoxPARTITAIVA, "", "IT 12345678903", "IT12345678903", false},
+        {QdTextBoxPARTITAIVA, "", "12345A", "", true},
+        {QdTextBoxDATA, "", "5/3/2024", "05/03/2024", false},
+        {QdTextBoxDATA, "", "ieri", "", true},
+        {QdTextBoxNORMALE, "", "riga1\r\nriga2\tfine\x01\n", "riga1 riga2 fine", false},
+    };
+    for (const Caso& c : casi) {
+        QLineEdit casella;
+        QDControls f;
+        f.QDOggetto(&casella);
+        f.Stile(c.stile);
+        casella.setText(QString::fromUtf8(c.iniziale));
+        QApplication::clipboard()->setText(QString::fromUtf8(c.appunti));
+        QTest::keySequence(&casella, QKeySequence::Paste);
+        EXPECT_EQ(casella.text(), QString::fromUtf8(c.atteso)) << c.appunti;
+        EXPECT_EQ(f.Fumetto() != nullptr, c.avviso) << c.appunti;
+        if (f.Fumetto()) {
+            EXPECT_EQ(f.Fumetto()->Title(), "Avvertimento!!!");
+        }
+    }
+}
+
+// A window's lookup, called by name as the shell's lookups are.
+class Ricerche : public QObject {
+    Q_OBJECT
+  public:
+    QList<QObject*> ricevuti;
+    int chiamate = 0;
+    Q_INVOKABLE void ElencoTipoSede(QObject* codice, QObject* descrizione) {
+        ++chiamate;
+        ricevuti = {codice, descrizione};
+    }
+};
+
+TEST(QDControlsRicerca, F2EF4ChiamanoLaRicercaConIParametriDati) {
+    QLineEdit casella, descrizione, terzo;
+    QDControls f;
+    f.QDOggetto(&casella);
+    QTest::keyClick(&casella, Qt::Key_F2);  // no search: nothing happens
+
+    QList<QObject*> ricevuti;
+    int chiamate = 0;
+    f.FunzioneRicerca([&](const QList<QObject*>& p) { ++chiamate, ricevuti = p; }, &descrizione, nullptr,
+                      &terzo);
+    ASSERT_NE(f.Suggerimento(), nullptr);
+    EXPECT_EQ(f.Suggerimento()->TipText(), "F4 = Ricerca");
+    QTest::keyClick(&casella, Qt::Key_F4);
+    EXPECT_EQ(chiamate, 1);
+    EXPECT_EQ(ricevuti, QList<QObject*>({&descrizione}));  // parameter 2 missing: parameter 1 alone
+
+    Ricerche finestra;
+    f.FunzioneRicerca(&finestra, "ElencoTipoSede", &casella, &descrizione);
+    QTest::keyClick(&casella, Qt::Key_F2);
+    EXPECT_EQ(finestra.chiamate, 1);
+    EXPECT_EQ(finestra.ricevuti, QList<QObject*>({&casella, &descrizione}));
+    f.FunzioneRicerca(&finestra, "MetodoCheNonEsiste", &casella);
+    QTest::keyClick(&casella, Qt::Key_F2);  // an unknown method: nothing, no crash
+    EXPECT_EQ(finestra.chiamate, 1);
+}
+
+TEST(QDControlsRicerca, NelComboF4ArrivaSoloAlCombo) {
+    Finestra w;
+    QComboBox* combo = new QComboBox(&w.w);
+    combo->addItems({"uno", "due"});
+    combo->show();
+    QDControls f;
+    f.QDOggetto(combo);
+    int chiamate = 0;
+    f.FunzioneRicerca([&](const QList<QObject*>&) { ++chiamate; });
+    QTest::keyClick(combo, Qt::Key_F2);
+    EXPECT_TRUE(combo->view()->isVisible());
+    combo->hidePopup();
+    QTest::keyClick(combo, Qt::Key_F4);
+    EXPECT_EQ(chiamate, 0);
+    combo->hidePopup();
+}
+
+TEST(QDControlsScorrimento, PaginaGiuEPaginaSuSullaBarra) {
+    QLineEdit casella;
+    QScrollBar barra(Qt::Vertical);
+    barra.setRange(0, 100);
+    barra.setPageStep(20);
+    barra.setValue(90);
+    QDControls f;
+    f.QDOggetto(&casella);
+    f.ScrollBar(&barra);
+    QTest::keyClick(&casella, Qt::Key_PageDown);
+    EXPECT_EQ(barra.value(), 100);
+    barra.setValue(10);
+    QTest::keyClick(&casella, Qt::Key_PageUp);
+    EXPECT_EQ(barra.value(), 0);
+}
+
+TEST(QDControlsScorrimento, IlCampoSiPortaInVista) {
+    QWidget esterno;
+    esterno.resize(200, 100);
+    QWidget pannello(&esterno);
+    pannello.setGeometry(0, 0, 200, 400);
+    QLineEdit* sopra = new QLineEdit(&pannello);
+    sopra->setGeometry(0, 0, 100, 20);
+    QLineEdit* sotto = new QLineEdit(&pannello);
+    sotto->setGeometry(0, 150, 100, 20);
+    QScrollBar barra(Qt::Vertical);
+    barra.setRange(0, 300);
+    QObject::connect(&barra, &QScrollBar::valueChanged, &pannello, [&](int v) { pannello.move(0, -v); });
+    QDControls f;
+    f.QDOggetto(sotto);
+    f.ScrollBar(&barra);
+    esterno.show();
+    QApplication::setActiveWindow(&esterno);
+    sotto->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(barra.value(), 150 + 2 * 20 - 100);
+}
+
+}  // namespace
+
+#include "ControlsTastieraTest.moc"

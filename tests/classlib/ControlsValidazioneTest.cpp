@@ -1,0 +1,313 @@
+// The input field's check and balloons, the focus kept on a refused value, dependent fields
+// and formulas.
+#include "classlib/QDControls.h"
+#include "platform/vb/MsgBox.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+vb::Valuta euro(const char* testo) {
+    return *vb::Valuta::daTesto(QString::fromUtf8(testo));
+}
+
+struct Campo {
+    QLineEdit casella;
+    QDControls f;
+    explicit Campo(enumSTILE stile = QdTextBoxNORMALE) {
+        f.QDOggetto(&casella);
+        f.Stile(stile);
+    }
+};
+
+TEST(QDControlsVerifica, LimitiConFumettoEAutocorrezione) {
+    struct Caso {
+        enumSTILE stile;
+        vb::Variante minimo, massimo;
+        const char* testo;
+        bool autocorrezione, silenzio;
+        bool esito;
+        const char* messaggio;  // "" when no balloon
+        const char* dopo;       // the text afterwards
+    };
+    const vb::Variante nessuno = vb::Variante::Null();
+    const Caso casi[] = {
+        {QdTextBoxVALUTA, vb::Variante(100), nessuno, "50", false, false, false,
+         "Valore minimo consentito: 100", "50"},
+        {QdTextBoxVALUTA, vb::Variante(100), nessuno, "50", true, false, true,
+         "Valore minimo consentito: 100", "100,00"},
+        {QdTextBoxVALUTA, vb::Variante(100), nessuno, "50", false, true, false, "", "50"},
+        {QdTextBoxVALUTA, vb::Variante(100), nessuno, "0,00", false, false, true, "", "0,00"},  // 0 is empty
+        {QdTextBoxVALUTA, vb::Variante("0,5"), vb::Variante("1.000,25"), "1000,26", false, false, false,
+         "Valore massimo consentito: 1000,25", "1000,26"},
+        {QdTextBoxVALUTA, nessuno, vb::Variante(1000), "1.000,00", false, false, true, "", "1.000,00"},
+        {QdTextBoxDATA, nessuno, vb::Variante("31/12/2024"), "01/01/2025", false, false, false,
+         "Valore massimo consentito: 31/12/2024", "01/01/2025"},
+        {QdTextBoxDATA, vb::Variante("01/01/2024"), nessuno, "31/12/2023", true, false, true,
+         "Valore minimo consentito: 01/01/2024", "01/01/2024"},
+        {QdTextBoxNUMERI, vb::Variante(10), nessuno, "5", false, false, false, "Valore minimo consentito: 10",
+         "5"},
+        {QdTextBoxNUMERI, vb::Variante(10), nessuno, "10", false, false, true, "", "10"},
+    };
+    for (const Caso& c : casi) {
+        Campo x(c.stile);
+        x.f.Descrizione("Importo");
+        x.f.ValoreMinimo(c.minimo);
+        x.f.ValoreMassimo(c.massimo);
+        x.casella.setText(QString::fromUtf8(c.testo));
+        EXPECT_EQ(x.f.TestoCorretto(c.autocorrezione, c.silenzio), c.esito) << c.testo;
+        EXPECT_EQ(x.casella.text(), QString::fromUtf8(c.dopo)) << c.testo;
+        if (*c.messaggio) {
+            ASSERT_NE(x.f.Fumetto(), nullptr) << c.testo;
+            EXPECT_EQ(x.f.Fumetto()->TipText(), QString::fromUtf8(c.messaggio));
+            EXPECT_EQ(x.f.Fumetto()->Title(), "Importo");
+            EXPECT_EQ(x.f.Fumetto()->Icon(), TTIconError);
+            EXPECT_EQ(x.f.Fumetto()->BackColor(), 0xC0C0FF);
+        } else {
+            EXPECT_EQ(x.f.Fumetto(), nullptr) << c.testo;
+        }
+        if (!c.esito) {
+            EXPECT_EQ(x.casella.selectedText(), x.casella.text()) << c.testo;
+        }
+    }
+}
+
+TEST(QDControlsVerifica, ObbligatorioDateCodiciENumeriIllegibili) {
+    Campo importo(QdTextBoxVALUTA);
+    importo.f.Descrizione("Importo");
+    importo.f.Obbligatorio(true);
+    importo.f.Valore("0");
+    EXPECT_FALSE(importo.f.TestoCorretto(false, true));  // the mandatory message ignores NoErrorMsg
+    ASSERT_NE(importo.f.Fumetto(), nullptr);
+    EXPECT_EQ(importo.f.Fumetto()->TipText(), QString::fromUtf8("Il campo Importo è obbligatorio!"));
+    EXPECT_EQ(importo.f.Fumetto()->Title(), "Errore!!!");
+    EXPECT_EQ(importo.f.Fumetto()->BackColor(), 0xC0C0FF);
+
+    Campo silenzioso(QdTextBoxNORMALE);
+    silenzioso.f.Obbligatorio(true);
+    silenzioso.f.DisableTooltip(true);
+    EXPECT_FALSE(silenzioso.f.TestoCorretto());
+    EXPECT_EQ(silenzioso.f.Fumetto(), nullptr);
+
+    struct Caso {
+        enumSTILE stile;
+        const char* testo;
+        bool esito;
+    };
+    const Caso casi[] = {
+        {QdTextBoxDATA, "32/13/2020", false},
+        {QdTextBoxDATA, "", true},
+        {QdTextBoxDATA, "29/02/2024", true},
+        {QdTextBoxDATA, "29/02/2023", false},
+        {QdTextBoxCODICEFISCALE, "RSSMRA85T10A562S", true},
+        {QdTextBoxCODICEFISCALE, "RSSMRA85T10A562T", false},
+        {QdTextBoxPARTITAIVA, "12345678903", true},
+        {QdTextBoxPARTITAIVA, "12345678904", false},
+        {QdTextBoxVALUTA, "-", true},
+        {QdTextBoxVALUTA, "12a", false},
+        {QdTextBoxNUMERI, ",", true},
+        {QdTextBoxNUMERI, "1,2,3", false},
+    };
+    for (const Caso& c : casi) {
+        Campo x(c.stile);
+        x.casella.setText(QString::fromUtf8(c.testo));
+        EXPECT_EQ(x.f.TestoCorretto(), c.esito) << c.testo;
+        if (!c.esito) {
+            EXPECT_EQ(x.casella.selectedText(), x.casella.text()) << c.testo;
+        }
+    }
+}
+
+// A window with two fields and a cancel button that asks for no validation.
+struct Finestra {
+    QWidget w;
+    QLineEdit* a = new QLineEdit;
+    QLineEdit* b = new QLineEdit;
+    QPushButton* annulla = new QPushButton("Annulla");
+    QDControls fa, fb;
+    Finestra() {
+        auto* l = new QVBoxLayout(&w);
+        l->addWidget(a);
+        l->addWidget(b);
+        l->addWidget(annulla);
+        annulla->setProperty("CausesValidation", false);
+        fa.QDOggetto(a);
+        fb.QDOggetto(b);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        a->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+};
+
+TEST(QDControlsFuoco, UnValoreFuoriLimiteTrattieneIlFuoco) {
+    Finestra f;
+    f.fa.Stile(QdTextBoxVALUTA);
+    f.fa.Descrizione("Capitale sociale");
+    f.fa.ValoreMinimo(vb::Variante(100));
+    QTest::keyClicks(f.a, "50");
+    QTest::keyClick(f.a, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    ASSERT_NE(f.fa.Fumetto(), nullptr);
+    EXPECT_TRUE(f.fa.Fumetto()->Visibile());
+    EXPECT_EQ(f.fa.Fumetto()->Title(), "Capitale sociale");
+
+    QTest::keyClick(f.a, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    QTest::mouseClick(f.b, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    EXPECT_EQ(f.a->text(), "50");  // the refused value stays for the user to mend
+
+    QTest::mouseClick(f.annulla, Qt::LeftButton);  // a control that asks for no check
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.annulla);
+
+    f.a->setFocus(Qt::OtherFocusReason);
+    f.a->setText("150");
+    QTest::keyClick(f.a, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.b);
+    EXPECT_EQ(f.a->text(), "150,00");
+    EXPECT_EQ(f.fa.Valore().CCur(), euro("150"));
+}
+
+TEST(QDControlsFuoco, ConValidateFalsoIlFuocoNonEsce) {
+    Finestra f;
+    f.fa.Validate(false);
+    QTest::mouseClick(f.b, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+}
+
+TEST(QDControlsFormule, LaSommaInPercentualeSegueLaSorgente) {
+    Campo sorgente(QdTextBoxVALUTA), totale(QdTextBoxVALUTA);
+    sorgente.f.AggiungiFormula(QdSOMMA, &totale.f, 50);
+    EXPECT_FALSE(totale.casella.isEnabled());
+    EXPECT_TRUE(totale.casella.font().bold());
+    totale.f.Valore("1000");
+    sorgente.f.Valore("100");
+    EXPECT_EQ(totale.f.Valore().CCur(), euro("1050"));
+    sorgente.f.Valore("40");
+    EXPECT_EQ(totale.f.Valore().CCur(), euro("1020"));
+    EXPECT_EQ(totale.casella.text(), "1.020,00");
+    EXPECT_TRUE(totale.f.CampoModificato());
+}
+
+TEST(QDControlsFormule, LeFormuleSiConcatenanoESiAggiornanoDigitando) {
+    Finestra f;
+    QLineEdit terzo;
+    QDControls ft;
+    ft.QDOggetto(&terzo);
+    f.fa.Stile(QdTextBoxVALUTA);
+    f.fb.Stile(QdTextBoxVALUTA);
+    ft.Stile(QdTextBoxVALUTA);
+    f.fa.AggiungiFormula(QdSOMMA, &f.fb);
+    f.fb.AggiungiFormula(QdSOTTRAI, &ft);
+    f.b->setEnabled(true);  // reachable, so that the focus can leave a for it
+    QTest::keyClicks(f.a, "12,5");
+    QTest::keyClick(f.a, Qt::Key_Return);  // the check re-displays a: the formulas run
+    EXPECT_EQ(f.a->text(), "12,50");
+    EXPECT_EQ(f.fb.Valore().CCur(), euro("12,5"));
+    EXPECT_EQ(terzo.text(), "-12,50");
+}
+
+TEST(QDControlsFormule, MoltiplicazioniEDivisioniSenzaDivisoreNulla) {
+    Campo sorgente(QdTextBoxVALUTA), prodotto(QdTextBoxVALUTA), quoziente(QdTextBoxVALUTA);
+    sorgente.f.AggiungiFormula(QdMOLTIPLICA, &prodotto.f);
+    sorgente.f.AggiungiFormula(QdDIVIDI, &quoziente.f);
+    prodotto.f.Valore("10");
+    quoziente.f.Valore("10");
+    sorgente.f.Valore("0");  // previous and new amount 0: both divisors are 0
+    EXPECT_EQ(prodotto.f.Valore().CCur(), euro("10"));
+    EXPECT_EQ(quoziente.f.Valore().CCur(), euro("10"));
+    sorgente.f.Valore("2");  // multiplication: 10 / 0 * 2 is skipped; division: 10 * 0 / 2
+    EXPECT_EQ(prodotto.f.Valore().CCur(), euro("10"));
+    EXPECT_EQ(quoziente.f.Valore().CCur(), euro("0"));
+    sorgente.f.Valore("3");  // 10 / 2 * 3
+    EXPECT_EQ(prodotto.f.Valore().CCur(), euro("15"));
+
+    Campo vuota(QdTextBoxVALUTA), destinazione(QdTextBoxVALUTA);
+    vuota.f.AggiungiFormula(QdMOLTIPLICA, &destinazione.f);
+    vuota.f.Valore("5");  // the first amount of a multiplication source: previous amount 0
+    EXPECT_EQ(destinazione.casella.text(), "");  // the target keeps its empty value
+    EXPECT_EQ(destinazione.f.Valore().CCur(), vb::Valuta());
+
+    Campo enorme(QdTextBoxVALUTA), somma(QdTextBoxVALUTA);
+    enorme.f.AggiungiFormula(QdSOMMA, &somma.f);
+    somma.f.Valore("900000000000000");
+    enorme.f.Valore("900000000000000");  // beyond the range of an amount: the target stays
+    EXPECT_EQ(somma.f.Valore().CCur(), euro("900000000000000"));
+}
+
+TEST(QDControlsFormule, UnaFormulaCheTornaSuSeStessaNonGiraPerSempre) {
+    Campo a(QdTextBoxVALUTA), b(QdTextBoxVALUTA);
+    a.f.AggiungiFormula(QdSOMMA, &b.f);
+    b.f.AggiungiFormula(QdSOMMA, &a.f);
+    a.f.Valore("1");
+    EXPECT_EQ(b.f.Valore().CCur(), euro("1"));
+}
+
+TEST(QDControlsDipendenti, SoloCampiQDControlsNelleListe) {
+    QList<std::tuple<QString, int, QString>> messaggi;
+    auto prima = vb::ImpostaIntercettaMsgBox([&](const QString& m, int stile, const QString& t) {
+        messaggi.append({m, stile, t});
+        return int(vb::vbOK);
+    });
+    Campo casella, dipendente, semplice;
+    casella.f.SeVuotoAzzera({&dipendente.f});
+    casella.f.SeVuotoAzzera({&semplice.casella});
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_EQ(std::get<0>(messaggi[0]),
+              QString::fromUtf8("Il controllo da assegnare al metodo 'SeVuotoAzzera' deve essere di tipo "
+                                "'QDControls': la propietà non verrà assegnata; controllare il codice."));
+    EXPECT_EQ(std::get<1>(messaggi[0]) & vb::vbCritical, vb::vbCritical);
+    EXPECT_EQ(std::get<2>(messaggi[0]), "ATTENZIONE");
+    casella.f.Valore("");  // the list stayed: the dependent field is disabled
+    EXPECT_FALSE(dipendente.casella.isEnabled());
+    casella.f.SePienoAzzera({&semplice.casella});
+    EXPECT_TRUE(std::get<0>(messaggi.last()).contains("'SePienoAzzera'"));
+    casella.f.SeVuotoAzzera();  // no argument: the list empties
+    dipendente.casella.setEnabled(true);
+    casella.f.Valore("");
+    EXPECT_TRUE(dipendente.casella.isEnabled());
+    vb::ImpostaIntercettaMsgBox(prima);
+}
+
+TEST(QDControlsDipendenti, UnaCasellaAbilitaESvuotaICampiCheLaRichiedono) {
+    QWidget w;
+    auto* casella = new QCheckBox(&w);
+    auto* campo = new QLineEdit(&w);
+    QDControls fc, fcampo;
+    fc.QDOggetto(casella);
+    fcampo.QDOggetto(campo);
+    fc.SeVuotoAzzera({&fcampo});
+    casella->setChecked(true);
+    EXPECT_TRUE(campo->isEnabled());
+    campo->setText("dato");
+    casella->setChecked(false);
+    EXPECT_FALSE(campo->isEnabled());
+    EXPECT_EQ(campo->text(), "");
+    EXPECT_TRUE(fc.CampoModificato());
+    casella->hide();  // a hidden check box counts as empty
+    fc.Valore(1);
+    EXPECT_FALSE(campo->isEnabled());
+}
+
+TEST(QDControlsDipendenti, UnCampoPienoSvuotaGliAltri) {
+    Campo codice, alternativo(QdTextBoxVALUTA);
+    codice.f.SePienoAzzera({&alternativo.f});
+    alternativo.f.Valore("12");
+    codice.f.Valore("");
+    EXPECT_EQ(alternativo.f.Valore().CCur(), euro("12"));
+    codice.f.Valore("A1");
+    EXPECT_EQ(alternativo.casella.text(), "0,00");
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+#include "archive/mDittaInLinea.h"
+
+#include "archive/RegistroProgramma.h"
+#include "archive/ServiziEsterni.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/mStruttureMDB.h"
+#include "archive/qdGestioneTabelle.h"
+#include "archive/qdSistema.h"
+#include "platform/db/Database.h"
+#include "platform/vb/Errore.h"
+#include "platform/vb/Formato.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
+
+namespace mDittaInLinea {
+
+QString CodiceDittaInLinea;
+QString EsercizioInLinea = QStringLiteral(" ");
+QString RagioneSocialeInLinea = QStringLiteral("NESSUNA DITTA IN LINEA");
+QDate InizioEsercizioInLinea;
+QDate FineEsercizioInLinea;
+bool BilancioAbbreviatoInLinea = false;
+
+namespace {
+
+const QString kNessunaDitta = QStringLiteral("NESSUNA DITTA IN LINEA");
+const QString kTitoloErrore = QStringLiteral("Errore apertura ditta");
+
+// Folder-table entries used here.
+constexpr long kCartellaDitte = 4;
+constexpr long kCartellaDitta = 7;
+constexpr long kCartellaDocumentiEsercizio = 11;
+constexpr long kCartellaTestiStandard = 12;
+constexpr long kCartellaTestiDitta = 13;
+
+QString raddoppiaE(const QString& s) {
+    QString r = s;
+    r.replace(u'&', QStringLiteral("&&"));
+    return r;
+}
+
+QString cartella(long indice) { return TabellaPercorsi::PercorsoLavoro(indice, QString()); }
+
+void impostaCartella(long indice, const QString& valore) { TabellaPercorsi::PercorsoLavoro(indice, valore); }
+
+// The main window's pointer and enabled state around a long operation.
+void cursoreAttesa(QWidget* w, bool attesa) {
+    if (!w) return;
+    if (attesa) w->setCursor(Qt::WaitCursor);
+    else w->unsetCursor();
+}
+
+void chiudiSeAperto(const QString& nome) {
+    if (qdGestioneTabelle::EsisteConnessione(nome)) qdGestioneTabelle::ChiudiDatabase(nome, false);
+}
+
+// Reads the one row of a table of the year archive; false when it does not hold exactly one.
+bool leggiRigaUnica(const QString& sql, const QString& nomeRecordset,
+                    const std::function<void(db::Recordset&)>& leggi) {
+    const QString& nome = nomeRecordset;
+    if (!qdGestioneTabelle::ApriRecordset(QStringLiteral("dbEsercizio"), sql, db::adOpenStatic,
+                                          db::adLockBatchOptimistic, nome, false))
+        throw vb::Errore(3078, QStringLiteral("Impossibile leggere la tabella: ") + sql);
+    bool letta = false;
+    try {
+        db::Recordset& rs = qdGestioneTabelle::Recordset(nome);
+        if (rs.RecordCount() == 1) {
+            rs.MoveFirst();
+            leggi(rs);
+            letta = true;
+        }
+    } catch (...) {
+        qdGestioneTabelle::ChiudiRecordset(nome);
+        throw;
+    }
+    qdGestioneTabelle::ChiudiRecordset(nome);
+    return letta;
+}
+
+}  // namespace
+
+// ---- Global variables ----
+
+std::optional<vb::Variante> CollezioneVariabili::Valore(const QString& nome) const {
+    for (int i = 0; i < nomi_.size(); ++i)
+        if (nomi_[i].compare(nome, Qt::CaseInsensitive) == 0) return valori_[i];
+    return std::nullopt;
+}
+
+void CollezioneVariabili::Imposta(const QString& nome, const vb::Variante& valore) {
+    for (int i = 0; i < nomi_.size(); ++i) {
+        if (nomi_[i].compare(nome, Qt::CaseInsensitive) == 0) {
+            nomi_.removeAt(i);
+            valori_.removeAt(i);
+            break;
+        }
+    }
+    nomi_.append(nome);
+    valori_.append(valore);
+}
+
+void CollezioneVariabili::Svuota() {
+    nomi_.clear();
+    valori_.clear();
+}
+
+QStringList CollezioneVariabili::Nomi() const { return nomi_; }
+
+CollezioneVariabili& VariabiliGlobali() {
+    static CollezioneVariabili c;
+    return c;
+}
+
+void ImpostaVariabile(const QString& nome, const vb::Variante& valore) {
+    if (nome.isEmpty()) VariabiliGlobali().Svuota();
+    else VariabiliGlobali().Imposta(nome, valore);
+}
+
+// ---- Company in line ----
+
+void ImpostaDittaInLinea(QString& codice, QString& esercizio) {
+    if (codice.isEmpty()) {
+        RagioneSocialeInLinea = kNessunaDitta;
+        EsercizioInLinea.clear();
+        esercizio = QStringLiteral(" ");
+        // No company: nothing of the previous one may look open.
+        InizioEsercizioInLinea = QDate();
+        FineEsercizioInLinea = QDate();
+        BilancioAbbreviatoInLinea = false;
+    }
+    if (codice == QLatin1String("---"))
+        codice = RegistroProgramma::LeggiRegistro(QStringLiteral("DittaInLineaCodice")).testo().trimmed();
+    if (esercizio.isEmpty()) esercizio = QString::number(QDate::currentDate().year() - 1);
+    CodiceDittaInLinea = codice;
+    EsercizioInLinea = esercizio;
+    RegistroProgramma::ScriviRegistro(QStringLiteral("DittaInLineaCodice"), codice + u' ');
+    RegistroProgramma::ScriviRegistro(QStringLiteral("DittaInLineaEsercizio"), esercizio);
+    impostaCartella(kCartellaDitta, cartella(kCartellaDitte) + codice + u'/');
+}
+
+bool VerificaArchiviDitta(bool mostraMessaggi) {
+    if (CodiceDittaInLinea.isEmpty()) return false;
+    const QString codice = CodiceDittaInLinea;
+    const QString anno = EsercizioInLinea;
+    const QString cartellaDitta = cartella(kCartellaDitta);
+    auto manca = [&](const QString& testo) {
+        if (mostraMessaggi) {
+            vb::MsgBox(testo, vb::vbCritical, kTitoloErrore);
+            QString vuoto, vuotoAnno;
+            ImpostaDittaInLinea(vuoto, vuotoAnno);
+            MostraDittaInLinea();
+        }
+        return false;
+    };
+    if (!qdSistema::EsisteFile(cartellaDitta + QStringLiteral("DatiGenerali.mdb")))
+        return manca(QStringLiteral("Impossibile aprire la ditta con codice '") + codice +
+                     QStringLiteral("', dati non trovati!"));
+    if (!qdSistema::EsisteFile(cartellaDitta + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb")))
+        return manca(QStringLiteral("Errore negli archivi, la ditta con codice '") + codice +
+                     QStringLiteral("' non contiene dati relativi all'esercizio ") + anno + QStringLiteral("!!!"));
+    // Missing tables, fields and indexes of older archives are added at every opening.
+    try {
+        if (!mStruttureMDB::CreaArchivioDatiGenerali(codice, QStringLiteral("DatiGenerali"), true, false)) return false;
+        if (!mStruttureMDB::CreaArchivioEsercizio(anno, QStringLiteral("Esercizio"), true, false, false)) return false;
+    } catch (const vb::Errore& e) {
+        if (mostraMessaggi)
+            vb::MsgBox(QStringLiteral("Errore nell'aggiornamento degli archivi della ditta con codice '") + codice +
+                           QStringLiteral("'\nErrore ") + QString::number(e.Number()) + u' ' + e.Description(),
+                       vb::vbCritical, kTitoloErrore);
+        return false;
+    }
+    return true;
+}
+
+bool ApriDitta(bool mostraMessaggi) {
+    if (!VerificaArchiviDitta(mostraMessaggi)) {
+        QString vuoto, vuotoAnno;
+        ImpostaDittaInLinea(vuoto, vuotoAnno);
+        return false;
+    }
+    const QString codice = CodiceDittaInLinea;
+    const QString anno = EsercizioInLinea;
+    servizi::Shell* shell = servizi::ShellProgramma();
+    QWidget* principale = shell ? shell->FinestraPrincipale() : nullptr;
+    QPointer<QWidget> attiva = QApplication::activeWindow();
+
+    if (servizi::FinestraAttesa* attesa = servizi::Attesa()) {
+        attesa->Msg(QStringLiteral("Attendere prego, apertura azienda ") + codice + u'/' + anno +
+                        QStringLiteral(" in corso..."),
+                    false, 2);
+        attesa->Mostra(principale);
+    }
+    QCoreApplication::processEvents();
+    if (attiva) {
+        cursoreAttesa(attiva, true);
+        attiva->setEnabled(false);
+    }
+    if (principale) principale->setEnabled(false);
+
+    bool riuscita = false;
+    QString archivioFallito;
+    try {
+        const QString cartellaDitta = cartella(kCartellaDitta);
+        bool compatta = true;
+        if (!qdGestioneTabelle::ApriDatabase(kCartellaDitta, QStringLiteral("DatiGenerali"),
+                                             QStringLiteral("dbDatiGenerali"), cartellaDitta, nullptr, nullptr,
+                                             &compatta)) {
+            archivioFallito = cartellaDitta + QStringLiteral("DatiGenerali.mdb");
+            throw vb::Errore(3343, QStringLiteral("Archivio non apribile"));
+        }
+        compatta = true;
+        if (!qdGestioneTabelle::ApriDatabase(kCartellaDitta, QStringLiteral("Esercizio") + anno,
+                                             QStringLiteral("dbEsercizio"), cartellaDitta, nullptr, nullptr,
+                                             &compatta)) {
+            archivioFallito = cartellaDitta + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb");
+            throw vb::Errore(3343, QStringLiteral("Archivio non apribile"));
+        }
+
+        const QString documenti = cartellaDitta + QStringLiteral("Documenti") + anno + u'/';
+        impostaCartella(kCartellaDocumentiEsercizio, documenti);
+        QDir().mkpath(documenti);
+        const QString testiDitta = cartellaDitta + QStringLiteral("NI/");
+        impostaCartella(kCartellaTestiDitta, testiDitta);
+        QDir().mkpath(testiDitta);
+
+        // The standard notes texts the company does not have yet; its own are never overwritten.
+        const QString testiStandard = cartella(kCartellaTestiStandard);
+        if (!testiStandard.isEmpty()) {
+            const QFileInfoList standard = QDir(testiStandard).entryInfoList(QDir::Files);
+            for (const QFileInfo& f : standard) {
+                if (!qdSistema::EsisteFile(testiDitta + f.fileName())) QFile::copy(f.absoluteFilePath(), testiDitta + f.fileName());
+                QCoreApplication::processEvents();
+            }
+        }
+
+        ImpostaVariabile(QString(), vb::Variante());
+
+        // Nothing of the previous company may survive as if it belonged to this one.
+        RagioneSocialeInLinea.clear();
+        InizioEsercizioInLinea = QDate();
+        FineEsercizioInLinea = QDate();
+        BilancioAbbreviatoInLinea = false;
+        leggiRigaUnica(QStringLiteral("SELECT * FROM DatiDitta"), QStringLiteral("tmpDatiAzienda"),
+                       [](db::Recordset& rs) {
+                           RagioneSocialeInLinea = rs.Value(QStringLiteral("RagioneSociale")).testo();
+                           const vb::Variante inizio = rs.Value(QStringLiteral("InizioEsercizio"));
+                           const vb::Variante fine = rs.Value(QStringLiteral("FineEsercizio"));
+                           InizioEsercizioInLinea = inizio.IsNull() ? QDate() : inizio.CDate().date();
+                           FineEsercizioInLinea = fine.IsNull() ? QDate() : fine.CDate().date();
+                       });
+        leggiRigaUnica(QStringLiteral("SELECT * FROM DatiDittaCee"), QStringLiteral("tmpDatiCee"),
+                       [](db::Recordset& rs) {
+                           BilancioAbbreviatoInLinea =
+                               rs.Value(QStringLiteral("BilancioAbbreviato")).Nz(vb::Variante(false)).CBool();
+                       });
+        riuscita = true;
+    } catch (const vb::Errore& e) {
+        if (qdGestioneTabelle::EsisteRecordset(QStringLiteral("tmpDatiAzienda"))) {
+            qdGestioneTabelle::ChiudiRecordset(QStringLiteral("tmpDatiAzienda"));
+        }
+        ChiudiDitta(true);
+        if (mostraMessaggi) {
+            QString testo = QStringLiteral("Impossibile aprire la ditta con codice '") + codice +
+                            QStringLiteral("', esercizio ") + anno + u'.';
+            if (!archivioFallito.isEmpty()) testo += QStringLiteral("\nArchivio: ") + archivioFallito;
+            testo += QStringLiteral("\nErrore ") + QString::number(e.Number()) + u' ' + e.Description();
+            vb::MsgBox(testo, vb::vbCritical, kTitoloErrore);
+        }
+    }
+
+    if (riuscita && shell) shell->AggiungiRecente(VoceRecente(codice, anno, RagioneSocialeInLinea));
+    if (shell) shell->AttivaOpzione(0, riuscita);
+    if (principale) principale->setEnabled(true);
+    MostraDittaInLinea();
+    if (attiva) {
+        attiva->setEnabled(true);
+        cursoreAttesa(attiva, false);
+    }
+    if (servizi::FinestraAttesa* attesa = servizi::Attesa()) attesa->Scarica();
+    if (riuscita) RegistroProgramma::AvvisoLibreriaObsoleta();
+    return riuscita;
+}
+
+void ChiudiDitta(bool azzera) {
+    chiudiSeAperto(QStringLiteral("dbDatiGenerali"));
+    chiudiSeAperto(QStringLiteral("dbEsercizio"));
+    if (servizi::Shell* shell = servizi::ShellProgramma()) shell->AttivaOpzione(0, false);
+    if (azzera) {
+        QString vuoto, vuotoAnno;
+        ImpostaDittaInLinea(vuoto, vuotoAnno);
+        MostraDittaInLinea();
+    }
+}
+
+TestiStato TestiDittaInLinea() {
+    TestiStato t;
+    if (CodiceDittaInLinea.isEmpty()) {
+        t.pannelloDitta = QStringLiteral("** NESSUNA DITTA IN LINEA **");
+        t.suggerimentoInfo = QStringLiteral("CLICCA per Aprire un'Azienda");
+        t.didascaliaInfo = QStringLiteral("** CLICCA per Aprire un'Azienda **");
+        return t;
+    }
+    const QString periodo = QStringLiteral("Esercizio dal ") + vb::Format(InizioEsercizioInLinea, QStringLiteral("dd/mm/yyyy")) +
+                            QStringLiteral(" al ") + vb::Format(FineEsercizioInLinea, QStringLiteral("dd/mm/yyyy"));
+    t.pannelloDitta = QStringLiteral("Azienda: ") + CodiceDittaInLinea + QStringLiteral(" - ") + RagioneSocialeInLinea;
+    t.pannelloEsercizio = periodo;
+    t.suggerimentoInfo = QStringLiteral("CLICCA per Chiudere l'Azienda in Linea");
+    t.didascaliaInfo = CodiceDittaInLinea + QStringLiteral(" - ") + raddoppiaE(RagioneSocialeInLinea) +
+                       QStringLiteral(" (") + periodo + u')';
+    return t;
+}
+
+void MostraDittaInLinea() {
+    servizi::Shell* shell = servizi::ShellProgramma();
+    if (!shell) return;
+    const TestiStato t = TestiDittaInLinea();
+    shell->ImpostaPannello(QStringLiteral("DITTA"), t.pannelloDitta);
+    shell->ImpostaPannello(QStringLiteral("ESERCIZIO"), t.pannelloEsercizio);
+    shell->ImpostaSpazioInfo(t.didascaliaInfo, t.suggerimentoInfo);
+}
+
+QString VoceRecente(const QString& codice, const QString& esercizio, const QString& nome) {
+    return (codice + u'/' + esercizio + QStringLiteral(" - ") + raddoppiaE(nome)).left(30);
+}
+
+bool CreaArchiviDitta(const QString& codice, const QString& esercizio) {
+    QWidget* attiva = QApplication::activeWindow();
+    cursoreAttesa(attiva, true);
+    bool ok = mStruttureMDB::CreaArchivioDatiGenerali(codice, QStringLiteral("DatiGenerali"), true, false);
+    cursoreAttesa(attiva, false);
+    if (!ok) return false;
+    return CreaEsercizioDitta(esercizio);
+}
+
+bool CreaEsercizioDitta(const QString& esercizio) {
+    QWidget* attiva = QApplication::activeWindow();
+    cursoreAttesa(attiva, true);
+    const bool ok = mStruttureMDB::CreaArchivioEsercizio(esercizio, QStringLiteral("Esercizio"), true, false, true);
+    cursoreAttesa(attiva, false);
+    return ok;
+}
+
+}  // namespace mDittaInLinea

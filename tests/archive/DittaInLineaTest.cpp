@@ -1,0 +1,210 @@
+// The company and fiscal year in line: recording them, opening their archives, the status
+// texts and the recently used entry, and the failures that must leave no company in line.
+#include "archive/RegistroProgramma.h"
+#include "archive/ServiziEsterni.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/mStruttureMDB.h"
+#include "archive/qdGestioneTabelle.h"
+#include "fixtures/CartelleArchivi.h"
+#include "platform/com/Fabbrica.h"
+
+#include <gtest/gtest.h>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+using namespace mDittaInLinea;
+
+namespace {
+
+// The main window as the company module sees it.
+class ShellFinta : public servizi::Shell {
+public:
+    void EseguiComando(const QString& chiave, int opzione) override { comandi << chiave + "_" + QString::number(opzione); }
+    QWidget* FinestraPrincipale() override { return nullptr; }
+    void AttivaOpzione(long opzione, bool abilita) override {
+        if (opzione == 0) comandiDitta = abilita;
+    }
+    void AggiungiRecente(const QString& voce) override { recenti << voce; }
+    void ImpostaPannello(const QString& chiave, const QString& testo) override { pannelli[chiave] = testo; }
+    void ImpostaSpazioInfo(const QString& didascalia, const QString& suggerimento) override {
+        info = didascalia;
+        suggerimentoInfo = suggerimento;
+    }
+    QStringList comandi, recenti;
+    QMap<QString, QString> pannelli;
+    QString info, suggerimentoInfo;
+    bool comandiDitta = false;
+};
+
+class DittaInLinea : public ::testing::Test {
+protected:
+    void SetUp() override {
+        com::Fabbrica::AggiungiCartellaLibrerie(QStringLiteral(CORVANE_BUILD_LIB));
+        servizi::RegistraShell(&shell);
+        QString vuoto, anno;
+        ChiudiDitta(true);
+        ImpostaDittaInLinea(vuoto, anno);
+    }
+    void TearDown() override {
+        ChiudiDitta(true);
+        servizi::RegistraShell(nullptr);
+    }
+    // The demonstration company of the first start, built by the archive builders.
+    QString CreaDemo() {
+        aree.cartella.scrivi("Programma/reference/DemoBilancio.csv",
+                             "codPianoContiCee;ImportoAnnoPrecedente;ImportoAnnoAttuale\r\nAT.A.01;1000;1200\r\n");
+        const QString anno = servizi::AnnoDittaDemo();
+        EXPECT_TRUE(mStruttureMDB::CreaArchivioDatiGenerali("DEMO", "DatiGenerali", false, true));
+        EXPECT_TRUE(mStruttureMDB::CreaArchivioEsercizio(anno, "Esercizio", true, true, false));
+        return anno;
+    }
+    QString Registro(const QString& nome) { return RegistroProgramma::LeggiRegistro(nome).testo(); }
+
+    fixtures::CartelleArchivi aree;
+    ShellFinta shell;
+};
+
+}  // namespace
+
+TEST_F(DittaInLinea, SenzaCodiceNessunaDittaEUnoSpazioNelRegistro) {
+    QString codice, anno;
+    ImpostaDittaInLinea(codice, anno);
+    EXPECT_EQ(CodiceDittaInLinea, "");
+    EXPECT_EQ(EsercizioInLinea, " ");
+    EXPECT_EQ(RagioneSocialeInLinea, "NESSUNA DITTA IN LINEA");
+    EXPECT_EQ(Registro("DittaInLineaCodice"), " ");
+    EXPECT_EQ(Registro("DittaInLineaEsercizio"), " ");
+
+    const TestiStato t = TestiDittaInLinea();
+    EXPECT_EQ(t.pannelloDitta, "** NESSUNA DITTA IN LINEA **");
+    EXPECT_EQ(t.pannelloEsercizio, "");
+    EXPECT_EQ(t.suggerimentoInfo, "CLICCA per Aprire un'Azienda");
+    EXPECT_EQ(t.didascaliaInfo, "** CLICCA per Aprire un'Azienda **");
+}
+
+TEST_F(DittaInLinea, TreTrattiniPrendonoIlCodiceRicordatoEAnnoPrecedente) {
+    RegistroProgramma::ScriviRegistro("DittaInLineaCodice", QString("ROSSI "));
+    QString codice = "---", anno;
+    ImpostaDittaInLinea(codice, anno);
+    EXPECT_EQ(codice, "ROSSI");
+    EXPECT_EQ(anno, QString::number(QDate::currentDate().year() - 1));
+    EXPECT_EQ(CodiceDittaInLinea, "ROSSI");
+    EXPECT_EQ(Registro("DittaInLineaCodice"), "ROSSI ");
+    EXPECT_EQ(TabellaPercorsi::PercorsoLavoro(7), aree.dati() + "DIT/ROSSI/");
+}
+
+TEST_F(DittaInLinea, EcommercialeRaddoppiataNellaDidascaliaENellaVoceRecente) {
+    CodiceDittaInLinea = "12";
+    RagioneSocialeInLinea = "Rossi & Figli";
+    InizioEsercizioInLinea = QDate(2024, 1, 1);
+    FineEsercizioInLinea = QDate(2024, 12, 31);
+    const TestiStato t = TestiDittaInLinea();
+    EXPECT_EQ(t.pannelloDitta, "Azienda: 12 - Rossi & Figli");
+    EXPECT_EQ(t.pannelloEsercizio, "Esercizio dal 01/01/2024 al 31/12/2024");
+    EXPECT_EQ(t.didascaliaInfo, "12 - Rossi && Figli (Esercizio dal 01/01/2024 al 31/12/2024)");
+    EXPECT_EQ(t.suggerimentoInfo, "CLICCA per Chiudere l'Azienda in Linea");
+    EXPECT_EQ(VoceRecente("12", "2024", "Rossi & Figli"), "12/2024 - Rossi && Figli");
+    EXPECT_EQ(VoceRecente("12", "2024", "Una ragione sociale molto lunga S.r.l.").size(), 30);
+}
+
+TEST_F(DittaInLinea, LaDittaDimostrativaVaInLinea) {
+    const QString anno = CreaDemo();
+    aree.cartella.scrivi("Dati/Corvane/DOC/NI/Premessa.rtf", "{\\rtf1 standard}");
+    aree.cartella.scrivi("Dati/Corvane/DIT/DEMO/NI/Criteri.rtf", "{\\rtf1 della ditta}");
+    aree.cartella.scrivi("Dati/Corvane/DOC/NI/Criteri.rtf", "{\\rtf1 standard}");
+    TabellaPercorsi::PercorsoLavoro(12, aree.dati() + "DOC/NI/");
+
+    QString codice = "DEMO", esercizio = anno;
+    ImpostaDittaInLinea(codice, esercizio);
+    ASSERT_TRUE(ApriDitta(true)) << aree.messaggi.join("\n").toStdString();
+
+    EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbDatiGenerali"));
+    EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
+    EXPECT_FALSE(RagioneSocialeInLinea.isEmpty());
+    EXPECT_EQ(InizioEsercizioInLinea, QDate(anno.toInt(), 1, 1));
+    EXPECT_EQ(FineEsercizioInLinea, QDate(anno.toInt(), 12, 31));
+    EXPECT_EQ(TabellaPercorsi::PercorsoLavoro(11), aree.ditta("DEMO") + "Documenti" + anno + "/");
+    EXPECT_EQ(TabellaPercorsi::PercorsoLavoro(13), aree.ditta("DEMO") + "NI/");
+    EXPECT_TRUE(QFileInfo(aree.ditta("DEMO") + "Documenti" + anno).isDir());
+    // A standard text the company lacks is copied; its own is never overwritten.
+    EXPECT_TRUE(QFileInfo::exists(aree.ditta("DEMO") + "NI/Premessa.rtf"));
+    QFile proprio(aree.ditta("DEMO") + "NI/Criteri.rtf");
+    ASSERT_TRUE(proprio.open(QIODevice::ReadOnly));
+    EXPECT_EQ(proprio.readAll(), "{\\rtf1 della ditta}");
+
+    EXPECT_TRUE(shell.comandiDitta);
+    EXPECT_EQ(shell.pannelli["DITTA"], "Azienda: DEMO - " + RagioneSocialeInLinea);
+    EXPECT_EQ(shell.pannelli["ESERCIZIO"], "Esercizio dal 01/01/" + anno + " al 31/12/" + anno);
+    ASSERT_EQ(shell.recenti.size(), 1);
+    EXPECT_TRUE(shell.recenti[0].startsWith("DEMO/" + anno + " - "));
+    EXPECT_EQ(Registro("DittaInLineaCodice"), "DEMO ");
+    EXPECT_TRUE(aree.messaggi.isEmpty()) << aree.messaggi.join("\n").toStdString();
+
+    ChiudiDitta(true);
+    EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
+    EXPECT_FALSE(shell.comandiDitta);
+    EXPECT_EQ(shell.pannelli["DITTA"], "** NESSUNA DITTA IN LINEA **");
+}
+
+TEST_F(DittaInLinea, UnEsercizioMancanteNonLasciaNessunaDittaInLinea) {
+    const QString anno = CreaDemo();
+    QString codice = "DEMO", esercizio = "1999";
+    ImpostaDittaInLinea(codice, esercizio);
+    EXPECT_FALSE(ApriDitta(true));
+    ASSERT_EQ(aree.messaggi.size(), 1);
+    EXPECT_EQ(aree.messaggi[0],
+              "Errore apertura ditta: Errore negli archivi, la ditta con codice 'DEMO' non contiene dati relativi "
+              "all'esercizio 1999!!!");
+    EXPECT_EQ(CodiceDittaInLinea, "");
+    EXPECT_EQ(RagioneSocialeInLinea, "NESSUNA DITTA IN LINEA");
+    EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbDatiGenerali"));
+
+    // Without messages the check is silent.
+    aree.messaggi.clear();
+    codice = "DEMO";
+    esercizio = "1999";
+    ImpostaDittaInLinea(codice, esercizio);
+    EXPECT_FALSE(ApriDitta(false));
+    EXPECT_TRUE(aree.messaggi.isEmpty());
+    EXPECT_EQ(CodiceDittaInLinea, "");
+}
+
+TEST_F(DittaInLinea, UnArchivioIllegibileNonLasciaMezzaDittaInLinea) {
+    const QString anno = CreaDemo();
+    // First the company opens, then its year archive is damaged behind its back.
+    QString codice = "DEMO", esercizio = anno;
+    ImpostaDittaInLinea(codice, esercizio);
+    ASSERT_TRUE(ApriDitta(false));
+    const QString nomeDemo = RagioneSocialeInLinea;
+    ChiudiDitta(false);
+    QFile danneggiato(aree.ditta("DEMO") + "Esercizio" + anno + ".mdb");
+    ASSERT_TRUE(danneggiato.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    danneggiato.write(QByteArray(4096, 'x'));
+    danneggiato.close();
+
+    codice = "DEMO";
+    esercizio = anno;
+    ImpostaDittaInLinea(codice, esercizio);
+    EXPECT_FALSE(ApriDitta(true));
+    EXPECT_EQ(CodiceDittaInLinea, "");
+    EXPECT_NE(RagioneSocialeInLinea, nomeDemo);
+    EXPECT_FALSE(InizioEsercizioInLinea.isValid());
+    EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbDatiGenerali"));
+    EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
+    EXPECT_FALSE(shell.comandiDitta);
+    EXPECT_FALSE(aree.messaggi.isEmpty());
+}
+
+TEST_F(DittaInLinea, LeVariabiliGlobaliIgnoranoMaiuscoleESiSvuotano) {
+    ImpostaVariabile("Attivita", QString("A1"));
+    ImpostaVariabile("ATTIVITA", QString("B2"));
+    ASSERT_TRUE(VariabiliGlobali().Valore("attivita").has_value());
+    EXPECT_EQ(VariabiliGlobali().Valore("attivita")->CStr(), "B2");
+    EXPECT_EQ(VariabiliGlobali().Nomi().size(), 1);
+    ImpostaVariabile("", vb::Variante());
+    EXPECT_FALSE(VariabiliGlobali().Valore("Attivita").has_value());
+}

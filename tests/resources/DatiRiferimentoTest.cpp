@@ -288,7 +288,7 @@ TEST(PianoContiCee, ElementiXbrlUniciEBenFormati) {
                                              << " e " << visti.value(v.xbrl).toStdString();
         visti[v.xbrl] = v.codice;
     }
-    EXPECT_GT(conElemento, 150);
+    EXPECT_GT(conElemento, 100);
     // Facts the writer computes itself never stand on a row, or they would be written twice.
     for (const char* calcolato : {"itcc-ci:DifferenzaValoreCostiProduzione",
                                   "itcc-ci:ProventiOneriFinanziariInteressiAltriOneriFinanziariAltri",

@@ -5,6 +5,7 @@
 #include "resources/reference/TabelleRiferimento.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char** argv) {
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     if (!TabelleRiferimento::LeggiChiave(argomenti[2], &chiave, &errore) ||
         !TabelleRiferimento::GeneraArchivio(argomenti[1], argomenti[3], chiave, &errore)) {
         err << "errore: " << errore << "\n";
+        // A stale archive must not look like the product of the sources that failed.
+        QFile::remove(argomenti[3]);
         return 1;
     }
     return 0;

@@ -53,7 +53,8 @@ bool LeggiChiave(const QString& fileImpostazioni, QString* chiave, QString* erro
 
 // Builds the archive at destinazione from the sources: every table read and checked
 // first, then written into a new archive under a temporary name in one transaction and
-// renamed over destinazione. Nothing is left at destinazione on failure.
+// renamed over destinazione. On failure destinazione is left as it was and no temporary
+// file remains.
 bool GeneraArchivio(const QString& cartellaSorgenti, const QString& destinazione, const QString& chiave,
                     QString* errore);
 

@@ -1,0 +1,49 @@
+#pragma once
+// The configuration page as the record card frame sees it, shown in the side menu: the
+// element texts read once after the page has loaded (a cache), the messages sent to the
+// page in order, the title through which the page sends its commands, and the few live
+// reads (search box value, filter box, section display) that need a fresh value.
+#include "formframe/ConfigurazionePagina.h"
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace qdScheda {
+
+class PaginaMenu : public QObject {
+    Q_OBJECT
+public:
+    explicit PaginaMenu(QObject* genitore = nullptr) : QObject(genitore) {}
+    ~PaginaMenu() override = default;
+
+    // The widget shown in the side panel (null when the page has none).
+    virtual QWidget* Vista() = 0;
+    // Loads the page file; Caricata follows once its elements are read.
+    virtual void Naviga(const QString& percorso) = 0;
+    // id -> outer text of every element that carries an id, read once after the load.
+    virtual const ElementiPagina& Elementi() const = 0;
+    bool EsisteElemento(const QString& id) const { return Elementi().contains(id); }
+    // Writes the message into "txtInterfaceVB" and fires its click; messages keep their order.
+    virtual void InviaMessaggio(const QString& messaggio) = 0;
+    // The document title, and setting it (as the page's own script does).
+    virtual QString Titolo() = 0;
+    virtual void ImpostaTitolo(const QString& titolo) = 0;
+    // Element operations; an unknown id does nothing and reads as empty.
+    virtual void Clicca(const QString& id) = 0;
+    virtual QString Valore(const QString& id) = 0;
+    virtual void ImpostaValore(const QString& id, const QString& valore) = 0;
+    virtual bool Spuntato(const QString& id) = 0;
+    virtual QString StileDisplay(const QString& id) = 0;
+    virtual void ImpostaStileDisplay(const QString& id, const QString& valore) = 0;
+    virtual void DaiFuoco(const QString& id) = 0;
+    // Client width of the page's body, pixels.
+    virtual int LarghezzaCorpo() = 0;
+
+signals:
+    void Caricata();
+    void TitoloCambiato(const QString& titolo);
+};
+
+}  // namespace qdScheda

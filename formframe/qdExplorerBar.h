@@ -1,0 +1,257 @@
+#pragma once
+// The record card frame of every data window (qdExplorerBar1): side menu with the
+// window's configuration page, title strip with close and minimise glyphs, the list of
+// records in the window's dbgElenco, the window's input, detail and print cards, the
+// confirm, close and help buttons, the keyboard, the window chain and the commands the
+// page sends through its title. The window answers the frame's events (qdExplorerBarEventi)
+// and calls its public members; the frame decides when a record is loaded, checked,
+// saved, deleted or left.
+#include "formframe/CampoScheda.h"
+#include "formframe/ColonneElenco.h"
+#include "formframe/ConfigurazionePagina.h"
+#include "formframe/PaginaMenu.h"
+#include "formframe/QDInternalButton.h"
+#include "formframe/SorgenteElenco.h"
+#include "formframe/qdExplorerBarEventi.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAbstractItemView;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace qdScheda {
+class ModelloElenco;
+}
+
+class qdExplorerBar : public QWidget {
+    Q_OBJECT
+public:
+    // Creates the frame on its data window and starts it (the page begins to load).
+    explicit qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore = nullptr);
+    ~qdExplorerBar() override;
+
+    // --- services the program registers -------------------------------------------------
+    using CreaPagina = std::function<qdScheda::PaginaMenu*(QWidget* pannello)>;
+    static void RegistraCreaPagina(CreaPagina crea);
+    using CreaSorgente = std::function<std::unique_ptr<qdScheda::SorgenteElenco>()>;
+    static void RegistraCreaSorgente(CreaSorgente crea);
+    // Extracts the window's page and the shared files from the page package into a folder;
+    // returns false when it cannot.
+    using EstraiPagine = std::function<bool(const QString& pacchetto, const QString& nomePagina,
+                                            const QString& cartella)>;
+    static void RegistraEstraiPagine(EstraiPagine estrai);
+    // The field rule check (DecodificaCodice, VerificaCodice, ...): 0 passes, 1 fails, 2 fails quietly.
+    using RegolaCampo = std::function<int(qdExplorerBar& cornice, const QVariantList& regola, int campo)>;
+    static void RegistraRegolaCampo(RegolaCampo regola);
+    // The help viewer of the program: shows a topic of the help file.
+    using MostraGuida = std::function<void(const QString& argomento)>;
+    static void RegistraMostraGuida(MostraGuida mostra);
+    // Opens a web address (http, https and mailto only reach it).
+    using ApriIndirizzo = std::function<void(const QString& indirizzo)>;
+    static void RegistraApriIndirizzo(ApriIndirizzo apri);
+    // The program folder (writable data folder of the program; ends with "/").
+    static QString CartellaProgramma();
+
+    void ImpostaGestore(qdExplorerBarEventi* gestore) { gestore_ = gestore; }
+
+    // --- public switches ----------------------------------------------------------------
+    bool DisabilitaTastoESC = false;
+    bool DisabilitaAutoIns = false;
+    bool ContinuaSuConferma = false;
+
+    // --- properties ---------------------------------------------------------------------
+    int SchedaInput() const { return schedaInput_; }
+    void SchedaInput(int nScheda);
+    long Visualizza() const { return vista_; }
+    void Visualizza(long nTipo);
+    int SchedaStampa() const { return schedaStampa_; }
+    void SchedaStampa(int nScheda);
+    QDInternalButton* ButtonSchedaInterna() const { return cmdGrid_; }
+    QPushButton* ButtonOK() const { return cmdButton_[0]; }
+    QPushButton* ButtonANNULLA() const { return cmdButton_[1]; }
+    long IDRecord() const;
+    bool Enabled() const;
+    void Enabled(bool abilitato);
+    qdScheda::PaginaMenu* HTMLMenu() const { return pagina_; }
+    bool MostraTitoliScheda() const { return mostraTitoli_; }
+    void MostraTitoliScheda(bool mostra);
+    qdScheda::ArrayCampi aDatis() const { return campi_; }
+
+    // --- methods ------------------------------------------------------------------------
+    void cmdGrid_Click(int nButton);
+    QString Intestazione(const QString& cIntestazione = QString());
+    void ModificaScheda(long nID, long nChiusura = 1, bool lSingoloInput = false, int nScheda = 0);
+    void AggiungiScheda(bool lSingoloInput = false, long nChiusura = 1);
+    void Conferma();
+    void RisolviMacro();
+    bool DatiValidate(bool& Cancel, int nControllo = 255, bool lAncheSeDisabilitato = false);
+    std::shared_ptr<qdScheda::CampoScheda> aDati(int nDato);
+    long Ricerca(long Ordine, QWidget* Chiave, QLabel* Descrizione = nullptr, bool SetFocus = true,
+                 int nValoreRitorno = 1, const QString& cValoreDaCercare = QString());
+    void RileggeDatabase();
+    void NascondiSchedaInput(int nScheda);
+    void ModificaSchedaInterna();
+    bool PosizionaRecord(long nIDRecord);
+    void ApriSezione(const QString& cSezione);
+    void ChiudiSezione(const QString& cSezione);
+    void cmdButton_Click(int Index);
+
+    // Unloads the window by code (no save question).
+    void ScaricaFinestra();
+
+    // --- read by tests and by the program -------------------------------------------------
+    int NumeroSchedeInput() const { return numeroInput_; }
+    int NumeroSchedeStampa() const { return numeroStampa_; }
+    bool HaElenco() const { return haElenco_; }
+    bool ModalitaRicerca() const { return ricercaModalita_; }
+    long SchedaInternaAperta() const { return dettaglioAperto_; }
+    const QStringList& Macro() const { return macro_; }
+    const QStringList& Variabili() const { return variabili_; }
+    const QStringList& ChiaviRicerca() const { return chiavi_; }
+    const QString& OrdineCorrente() const { return ordine_; }
+    qdScheda::TestoSql SqlElenco() const;
+    qdScheda::SorgenteElenco* DatElenco() const { return datElenco_.get(); }
+    const QString& PercorsoPagina() const { return percorsoPagina_; }
+    const QString& ComandoMenuSospeso() const { return menuSospeso_; }
+    const QString& ArgomentoGuida() const { return argomentoGuida_; }
+    long IdHelp() const { return idHelp_; }
+    const std::vector<qdScheda::ImpostazioneScheda>& ImpostazioniSchede() const { return impostazioni_; }
+    QLabel* TitoloFinestra() const { return barTitle_; }
+    QLabel* TitoloScheda() const { return etcTitolo_; }
+    QLabel* GlifoChiudi() const { return imgChiudi_; }
+    QLabel* GlifoMinimizza() const { return imgMinimizza_; }
+    QWidget* PannelloMenu() const { return picHelp_; }
+    // The layout (DisponiControlli) runs on resizing; callable directly.
+    void DisponiControlli();
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+
+private:
+    // Lifecycle and hooks.
+    void Avvia();
+    void PaginaCaricata();
+    void TitoloCambiato(const QString& titolo);
+    void FormLoad();
+    bool FormQueryUnload(int unloadMode);
+    void FormUnload();
+    bool TastoPremuto(QKeyEvent* tasto);
+    // Setup.
+    void LeggiConfigurazione();
+    void ApplicaConfigurazione(const qdScheda::ConfigurazionePagina& c);
+    void GuastoPagina(const QString& messaggio);
+    void ImpostaColonneElenco();
+    // Page bridge.
+    void InviaMessaggioPagina(const QString& cMessaggio);
+    void AllineaMenuLaterale();
+    void AggiornaMacro();
+    // Card display.
+    void MostraElenco(QString cTitolo = QString());
+    void MostraSchedaInput(int nScheda, QString cTitolo = QString());
+    void MostraSchedaStampa(long nOperazione);
+    void PosizionaPulsantiGriglia();
+    void ImpostaFuoco();
+    void StatoSchedaInterna(long nOperazione);
+    // Save, new record, clearing.
+    bool SalvaModifiche(int nModo, bool lSoloSeModificato);
+    void NuovaScheda();
+    void AzzeraScheda(QString& cIntestazione);
+    // Records.
+    int CaricaScheda(int k);
+    void ModificaCorrente(int k);
+    void RecordPrecedente();
+    void RecordSuccessivo();
+    void EliminaCorrente();
+    bool ControllaSelezione(long operazione);
+    bool InserimentoAutomatico() const;
+    void StampaDiretta();
+    void RiduciAIcona();
+    int EseguiRegolaCampo(const QVariantList& regola, int campo);
+    // List query.
+    void OrdinaElenco(int n);
+    void RicercaElenco(bool filtro);
+    void ApplicaQuery(const qdScheda::TestoSql& query);
+    long IdCorrente() const;
+    void SincronizzaGriglia();
+    void GrigliaCliccata();
+    // Title commands.
+    void EseguiComandoTitolo();
+    // Controls of the parent window.
+    QWidget* Controllo(const QString& nome) const;
+    QWidget* Scheda(const char* prefisso, int n) const;
+    void ImpostaBloccoPulsanti(bool bloccato);
+    void AggiornaGlifi(bool abilitati);
+    void ImpostaPuntatore(Qt::CursorShape forma, bool predefinito);
+
+    qdExplorerBarEventi* gestore_ = nullptr;
+    qdExplorerBarEventi gestoreVuoto_;
+    qdExplorerBarEventi& ev() { return gestore_ ? *gestore_ : gestoreVuoto_; }
+
+    QPointer<QWidget> objForm_;
+    QPointer<QAbstractItemView> objGrid_;
+    QPointer<QDInternalButton> cmdGrid_;
+    qdScheda::PaginaMenu* pagina_ = nullptr;
+    std::unique_ptr<qdScheda::SorgenteElenco> datElenco_;
+    qdScheda::ModelloElenco* modello_ = nullptr;
+
+    QWidget* picHelp_ = nullptr;
+    QLabel* barButton_ = nullptr;
+    QLabel* barTitle_ = nullptr;
+    QLabel* etcTitolo_ = nullptr;
+    QLabel* imgChiudi_ = nullptr;
+    QLabel* imgMinimizza_ = nullptr;
+    QPushButton* cmdButton_[3] = {nullptr, nullptr, nullptr};
+    QPushButton* cmdRicerca_ = nullptr;
+    QFrame* lineButton_ = nullptr;
+
+    long vista_ = 0;
+    int schedaInput_ = 255;
+    int schedaStampa_ = 255;
+    int numeroInput_ = 255;
+    int numeroStampa_ = 0;
+    bool haElenco_ = false;
+    long idCorrente_ = 0;
+    long recordRichiesto_ = 0;
+    int schedaRichiesta_ = 0;
+    QString menuSospeso_;
+    bool ricercaModalita_ = false;
+    long ricercaOrdine_ = 0;
+    QString ricercaTesto_;
+    long dettaglioAperto_ = 0;
+    bool ripetiInserimento_ = false;
+    qdScheda::ArrayCampi campi_;
+    std::vector<qdScheda::ImpostazioneScheda> impostazioni_;
+    QString ultimoTitolo_;
+    QString percorsoPagina_;
+    bool paginaEstratta_ = false;
+    QString nomePagina_;
+    QString argomentoGuida_;
+    long idHelp_ = 0;
+    int riservaTitolo_ = 0;
+    bool occupato_ = false;
+    bool campoRicercaFuoco_ = false;
+    bool mostraTitoli_ = true;
+    bool layoutInCorso_ = false;
+    bool caricata_ = false;
+    bool scaricata_ = false;
+    bool scaricoDaCodice_ = false;
+    bool guasto_ = false;
+    QPointer<QWidget> proprietarioSalvato_;
+    QStringList macro_;
+    QStringList variabili_;
+    QString campiElenco_;
+    QString sorgenteElenco_;
+    qdScheda::TestoSql condizioneElenco_;
+    QStringList chiavi_;
+    QString ordine_;
+    std::optional<QStringList> campiIntestazione_;
+    QString cDatabase_;
+    const QEvent* ultimoTasto_ = nullptr;
+};

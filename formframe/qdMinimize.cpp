@@ -1,0 +1,7 @@
+#include "formframe/qdMinimize.h"
+
+namespace qdMinimize {
+
+bool FlagCatena = false;
+
+}  // namespace qdMinimize

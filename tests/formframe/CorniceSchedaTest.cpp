@@ -1,0 +1,440 @@
+// The record card frame on the sample data window: setup from the page, the list, order,
+// search and filter, new record, save question, failed save, deletion, the window chain,
+// the page messages and the title commands; and pages with faults.
+#include "support/CartellaProva.h"
+#include "FinestraPaginaFinta.h"
+#include "FinestraProva.h"
+#include "archive/ServiziEsterni.h"
+#include "formframe/RegistroFinestre.h"
+#include "formframe/VariabiliGlobali.h"
+#include "formframe/qdMinimize.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool attendi(const std::function<bool()>& condizione, int millisecondi = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condizione()) {
+        if (t.elapsed() > millisecondi) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+struct Messaggio {
+    QString testo;
+    int stile;
+};
+
+class ShellFinta : public servizi::Shell {
+public:
+    QStringList comandi;
+    std::function<void()> azione;
+    void EseguiComando(const QString& chiave, int opzione) override {
+        comandi << QStringLiteral("%1 %2").arg(chiave).arg(opzione);
+        if (azione) azione();
+    }
+    QWidget* FinestraPrincipale() override { return nullptr; }
+    void AttivaOpzione(long, bool) override {}
+    void AggiungiRecente(const QString&) override {}
+    void ImpostaPannello(const QString&, const QString&) override {}
+    void ImpostaSpazioInfo(const QString&, const QString&) override {}
+};
+
+class CorniceScheda : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString menu = qdExplorerBar::CartellaProgramma() + QStringLiteral("Menu/");
+        QDir().mkpath(menu);
+        for (const char* f : {"mnuProvaSoci.HTM", "menu.css"})
+            QFile::copy(QStringLiteral(CORVANE_SOURCE_DIR "/resources/Menu/") + QString::fromLatin1(f),
+                        menu + QString::fromLatin1(f));
+        qdExplorerBar::RegistraCreaPagina([this](QWidget*) {
+            auto* p = new PaginaFinta;
+            p->togliere = togliere;
+            p->cambiare = cambiare;
+            pagina = p;
+            return p;
+        });
+        qdExplorerBar::RegistraCreaSorgente(
+            [this]() -> std::unique_ptr<qdScheda::SorgenteElenco> { return std::make_unique<SorgenteMemoria>(tabella); });
+        qdExplorerBar::RegistraApriIndirizzo([this](const QString& i) { indirizzi << i; });
+        auto& v = qdVariabiliGlobali::CollezionePredefinita();
+        v.Svuota();
+        v.Imposta("Anno", vb::Variante(2024));
+        v.Imposta("TabellaSoci", vb::Variante("Soci"));
+        v.Imposta("CampoNote", vb::Variante("Note"));
+        vb::ImpostaIntercettaMsgBox([this](const QString& testo, int stile, const QString&) {
+            messaggi.push_back({testo, stile});
+            if (risposte.isEmpty()) return int(vb::vbOK);
+            return risposte.takeFirst();
+        });
+        principale.setObjectName("frmMain");
+        principale.resize(300, 200);
+        principale.show();
+        RegistroFinestre::ImpostaPrincipale(&principale);
+        servizi::RegistraShell(&shell);
+        qdMinimize::FlagCatena = false;
+    }
+
+    void TearDown() override {
+        for (auto& f : finestre)
+            if (f) delete f.data();
+        vb::ImpostaIntercettaMsgBox({});
+        servizi::RegistraShell(nullptr);
+        RegistroFinestre::ImpostaPrincipale(nullptr);
+        qdExplorerBar::RegistraCreaPagina({});
+        qdExplorerBar::RegistraCreaSorgente({});
+        qdExplorerBar::RegistraApriIndirizzo({});
+    }
+
+    frmProvaSoci* Apri() {
+        auto* f = new frmProvaSoci(tabella);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        finestre << f;
+        f->show();
+        EXPECT_TRUE(attendi([f] { return f->qdExplorerBar1->NumeroSchedeInput() != 255; }));
+        return f;
+    }
+
+    QStringList righe(frmProvaSoci* f, int colonna = 1) {
+        QStringList r;
+        auto* m = f->dbgElenco->model();
+        for (int i = 0; m && i < m->rowCount(); ++i) r << m->index(i, colonna).data().toString();
+        return r;
+    }
+    QString rigaCorrente(frmProvaSoci* f, int colonna = 1) {
+        return f->dbgElenco->model()->index(f->dbgElenco->currentIndex().row(), colonna).data().toString();
+    }
+    void comando(const QString& c) {
+        pagina->Comando(c);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    QStringList testiMessaggi() const {
+        QStringList r;
+        for (const auto& m : messaggi) r << m.testo;
+        return r;
+    }
+
+    CartellaProva cartella;
+    std::shared_ptr<TabellaProva> tabella = TabellaSoci();
+    QPointer<PaginaFinta> pagina;
+    QStringList togliere;
+    QHash<QString, QString> cambiare;
+    std::vector<Messaggio> messaggi;
+    QList<int> risposte;
+    QStringList indirizzi;
+    QWidget principale;
+    ShellFinta shell;
+    QList<QPointer<QWidget>> finestre;
+};
+
+const QString kDomanda = "Alcuni dati sono stati modificati. Salvare le modifiche prima di chiudere?";
+
+}  // namespace
+
+TEST_F(CorniceScheda, LaConfigurazioneLeggeLaPaginaEMostraLElenco) {
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    EXPECT_EQ(c->NumeroSchedeInput(), 2);
+    EXPECT_EQ(c->NumeroSchedeStampa(), 1);
+    EXPECT_EQ(c->Macro(), (QStringList{"qdElenco", "qdInput1", "qdInput2"}));
+    EXPECT_EQ(c->Variabili(), QStringList{"Anno"});
+    EXPECT_EQ(c->IdHelp(), 1200);
+    EXPECT_EQ(c->ArgomentoGuida(), "ProvaSoci.HTM");
+    const auto sql = c->SqlElenco();
+    EXPECT_EQ(sql.testo, "SELECT Id, Codice, Descrizione, Quota, Note FROM Soci WHERE Anno = ? ORDER BY Codice");
+    ASSERT_EQ(sql.parametri.size(), 1);
+    EXPECT_EQ(sql.parametri[0].CLng(), 2024);
+    EXPECT_EQ(f->corInput[0]->property("Caption").toString(), "Dati del socio");
+    EXPECT_EQ(c->ButtonOK()->property("Tag").toString(), "&Conferma");
+    EXPECT_EQ(f->dbgElenco->property("Tag").toString(), "Elenco dei soci");
+
+    EXPECT_EQ(c->Visualizza(), 3);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(f->dbgElenco->isVisible());
+    EXPECT_EQ(righe(f), (QStringList{"Rossi Mario", "Bianchi Anna", "Verdi Luca"}));  // 2023 left out
+    EXPECT_EQ(f->dbgElenco->model()->headerData(2, Qt::Horizontal).toString(), "Quota");
+    EXPECT_EQ(f->dbgElenco->model()->index(0, 2).data().toString(), "1.500,50");
+    EXPECT_EQ(rigaCorrente(f), "Verdi Luca");  // the setup leaves the list on its last row
+    EXPECT_EQ(c->TitoloScheda()->text(), "Elenco dei soci");
+    EXPECT_FALSE(c->ButtonOK()->isVisible());  // a window with input cards opens records from the list
+    EXPECT_EQ(c->ButtonANNULLA()->text(), "&Chiudi");
+    EXPECT_EQ(f->eventi.mid(0, 2), (QStringList{"InizializzaForm", "InizializzaInput"}));
+
+    // Macros and variables at the setup (no view yet), then the list view and its macros.
+    EXPECT_EQ(pagina->messaggi, (QStringList{"macroqdElenco:False", "macroqdInput1:False", "macroqdInput2:False",
+                                             "varAnno:2024", "EditModeOFF", "macroqdElenco:True",
+                                             "macroqdInput1:False", "macroqdInput2:False", "varAnno:2024"}));
+}
+
+TEST_F(CorniceScheda, OrdineRicercaEFiltroDallaPagina) {
+    auto* f = Apri();
+    comando("#CMD:Ordine2");
+    EXPECT_EQ(f->qdExplorerBar1->OrdineCorrente(), "Descrizione, Codice");
+    EXPECT_EQ(righe(f), (QStringList{"Bianchi Anna", "Rossi Mario", "Verdi Luca"}));
+    EXPECT_EQ(rigaCorrente(f), "Bianchi Anna");
+
+    pagina->Digita("txtRicerca", "r");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rigaCorrente(f), "Rossi Mario");
+    EXPECT_EQ(pagina->fuoco, "txtRicerca");  // the user goes on typing
+    const int query = tabella->query.size();
+    pagina->Digita("txtRicerca", "zz");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rigaCorrente(f), "Verdi Luca");  // past every value: the last row
+    EXPECT_EQ(tabella->query.size(), query);   // a search does not requery
+
+    pagina->Digita("txtRicerca", "AN");
+    pagina->Spunta("chkFiltro", true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(righe(f), QStringList{"Bianchi Anna"});
+    EXPECT_TRUE(tabella->query.last().contains("WHERE Instr(Descrizione,?) AND Anno = ?"));
+
+    pagina->Spunta("chkFiltro", false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(righe(f).size(), 3);
+    EXPECT_EQ(rigaCorrente(f), "Bianchi Anna");  // at or after "AN"
+
+    // A search text with a quote stays a value.
+    pagina->Digita("txtRicerca", "O'B");
+    pagina->Spunta("chkFiltro", true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(righe(f).isEmpty());
+    EXPECT_EQ(messaggi.size(), 0u);
+}
+
+TEST_F(CorniceScheda, NuovoRecordValidatoConfermatoEInElenco) {
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    pagina->messaggi.clear();
+    comando("#CMD:Aggiungi");
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(c->SchedaInput(), 0);
+    EXPECT_EQ(c->IDRecord(), 0);
+    EXPECT_TRUE(c->TitoloFinestra()->text().contains("Nuovo inserimento"));
+    EXPECT_EQ(c->ButtonOK()->text(), "&Conferma");
+    EXPECT_EQ(c->ButtonANNULLA()->text(), "&Annulla");
+    EXPECT_EQ(f->txtQuota->text(), "0");  // the window's default, not a change
+    EXPECT_EQ(QApplication::focusWidget(), f->txtDescrizione);  // the field tagged "*"
+    const QStringList macro{"macroqdElenco:False", "macroqdInput1:True", "macroqdInput2:False", "varAnno:2024"};
+    EXPECT_EQ(pagina->messaggi, (QStringList{"InsertMode", "EditMode1"} + macro + macro));  // the card, then the command
+
+    // The required code is missing: the field's own check stops the save.
+    QTest::keyClicks(f->txtDescrizione, "Gialli Ugo");
+    QTest::mouseClick(c->ButtonOK(), Qt::LeftButton);
+    ASSERT_EQ(messaggi.size(), 1u);
+    EXPECT_EQ(messaggi[0].testo, "Il codice del socio è obbligatorio.");
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_FALSE(f->eventi.join("|").contains("SchedaConferma"));
+
+    QTest::keyClicks(f->txtCodice, "50");
+    QTest::mouseClick(c->ButtonOK(), Qt::LeftButton);
+    EXPECT_TRUE(f->eventi.contains("SchedaConferma 0"));
+    ASSERT_NE(tabella->Riga(5), nullptr);
+    EXPECT_EQ(tabella->Riga(5)->value("descrizione").CStr(), "Gialli Ugo");
+    // A new record repeats: an empty card for the next one.
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(f->txtCodice->text(), "");
+    QTest::mouseClick(c->ButtonANNULLA(), Qt::LeftButton);  // nothing typed: no question
+    EXPECT_EQ(c->Visualizza(), 3);
+    EXPECT_EQ(righe(f), (QStringList{"Rossi Mario", "Bianchi Anna", "Verdi Luca", "Gialli Ugo"}));
+    EXPECT_EQ(messaggi.size(), 1u);
+}
+
+TEST_F(CorniceScheda, SchedaCambiataChiedeSeSalvare) {
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    f->dbgElenco->setCurrentIndex(f->dbgElenco->model()->index(1, 0));
+    QTest::keyClick(f->dbgElenco, Qt::Key_Return);  // opens the current row on card 0
+    ASSERT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(c->IDRecord(), 2);
+    EXPECT_EQ(f->txtDescrizione->text(), "Bianchi Anna");
+    EXPECT_TRUE(c->TitoloFinestra()->text().contains("20 - Bianchi Anna"));
+    EXPECT_TRUE(f->eventi.contains("SchedaCarica 2 1"));
+
+    QTest::keyClicks(f->txtDescrizione, " Maria");
+    risposte = {vb::vbCancel};
+    QTest::mouseClick(c->ButtonANNULLA(), Qt::LeftButton);
+    ASSERT_EQ(messaggi.size(), 1u);
+    EXPECT_EQ(messaggi[0].testo, kDomanda);
+    EXPECT_EQ(messaggi[0].stile, vb::vbYesNoCancel | vb::vbQuestion);
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(f->txtDescrizione->text(), "Bianchi Anna Maria");
+
+    risposte = {vb::vbNo};
+    QTest::keyClick(f->txtDescrizione, Qt::Key_Escape);
+    EXPECT_EQ(messaggi.size(), 2u);
+    EXPECT_EQ(c->Visualizza(), 3);
+    EXPECT_EQ(tabella->Riga(2)->value("descrizione").CStr(), "Bianchi Anna");
+
+    // Yes saves, and the list stands on the saved record.
+    comando("#CMD:Modifica");
+    QTest::keyClicks(f->txtDescrizione, "!");
+    risposte = {vb::vbYes};
+    comando("#MNU:Prospetti_3");
+    EXPECT_EQ(tabella->Riga(2)->value("descrizione").CStr(), "Bianchi Anna!");
+    EXPECT_EQ(shell.comandi, QStringList{"Prospetti 3"});
+    EXPECT_TRUE(attendi([f] { return !f->isVisible(); }));
+}
+
+TEST_F(CorniceScheda, SalvataggioFallitoTieneLaSchedaAperta) {
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    f->salvataggioFallisce = true;
+    comando("#CMD:Aggiungi");
+    QTest::keyClicks(f->txtCodice, "60");
+    QTest::keyClicks(f->txtDescrizione, "Blu Ada");
+    const int query = tabella->query.size();
+    QTest::keyClick(f->txtDescrizione, Qt::Key_F10);
+    ASSERT_EQ(messaggi.size(), 1u);
+    EXPECT_TRUE(messaggi[0].testo.contains("NON effettuato"));
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(f->txtCodice->text(), "60");
+    EXPECT_EQ(f->txtDescrizione->text(), "Blu Ada");
+    EXPECT_EQ(tabella->query.size(), query);
+    EXPECT_TRUE(c->ButtonOK()->isEnabled());  // the frame is unlocked again
+
+    // Leaving now still knows the card holds unsaved data.
+    risposte = {vb::vbCancel};
+    QTest::mouseClick(c->ButtonANNULLA(), Qt::LeftButton);
+    EXPECT_EQ(messaggi.back().testo, kDomanda);
+    EXPECT_EQ(c->Visualizza(), 2);
+}
+
+TEST_F(CorniceScheda, EliminazioneChiedeERimuoveLaRiga) {
+    auto* f = Apri();
+    f->dbgElenco->setCurrentIndex(f->dbgElenco->model()->index(0, 0));
+    risposte = {vb::vbNo};
+    comando("#CMD:Elimina");
+    ASSERT_EQ(messaggi.size(), 1u);
+    EXPECT_EQ(messaggi[0].testo, "Eliminare il socio Rossi Mario?");
+    EXPECT_EQ(righe(f).size(), 3);
+
+    risposte = {vb::vbYes};
+    comando("#CMD:Elimina");
+    EXPECT_EQ(righe(f), (QStringList{"Bianchi Anna", "Verdi Luca"}));
+    EXPECT_EQ(rigaCorrente(f), "Bianchi Anna");  // the row that followed
+
+    // The last row: the new last row becomes current.
+    f->dbgElenco->setCurrentIndex(f->dbgElenco->model()->index(1, 0));
+    risposte = {vb::vbYes};
+    comando("#CMD:Elimina");
+    EXPECT_EQ(righe(f), QStringList{"Bianchi Anna"});
+    EXPECT_EQ(rigaCorrente(f), "Bianchi Anna");
+}
+
+TEST_F(CorniceScheda, CatenaDelleFinestre) {
+    auto* a = Apri();
+    EXPECT_FALSE(principale.isEnabled());
+    EXPECT_TRUE(a->isEnabled());
+    EXPECT_TRUE(a->qdExplorerBar1->GlifoMinimizza()->isVisibleTo(a) == false);  // the window has its control box
+    auto* b = Apri();
+    EXPECT_FALSE(a->isEnabled());
+    EXPECT_TRUE(b->isEnabled());
+    EXPECT_EQ(RegistroFinestre::Conteggio(), 3);
+
+    b->close();
+    EXPECT_TRUE(a->isEnabled());
+    EXPECT_FALSE(principale.isEnabled());
+    a->close();
+    EXPECT_TRUE(principale.isEnabled());
+    EXPECT_EQ(RegistroFinestre::Conteggio(), 1);
+}
+
+TEST_F(CorniceScheda, ComandoDiMenuCheNonApreFinestreRiabilitaLaPrecedente) {
+    auto* a = Apri();
+    ASSERT_FALSE(principale.isEnabled());
+    comando("#MNU:Calcolatrice");
+    EXPECT_EQ(shell.comandi, QStringList{"Calcolatrice 0"});
+    EXPECT_TRUE(attendi([a] { return !a->isVisible(); }));
+    EXPECT_TRUE(principale.isEnabled());
+
+    // A command that opens a window leaves the earlier window to it.
+    auto* b = Apri();
+    ASSERT_FALSE(principale.isEnabled());
+    frmProvaSoci* c = nullptr;
+    shell.azione = [&] { c = Apri(); };
+    comando("#MNU:ApriAltra");
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(attendi([b] { return !b->isVisible(); }));
+    EXPECT_FALSE(principale.isEnabled());
+    c->close();
+    EXPECT_TRUE(principale.isEnabled());
+}
+
+TEST_F(CorniceScheda, ComandiDelTitolo) {
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    f->eventi.clear();
+    comando("#cmd:Modifica");
+    EXPECT_TRUE(f->eventi.contains("MenuComando 2 Modifica 0"));
+    EXPECT_EQ(c->Visualizza(), 2);
+    comando("#CMD:Scheda2");
+    EXPECT_EQ(c->SchedaInput(), 1);
+    EXPECT_EQ(pagina->messaggi.filter("EditMode").last(), "EditMode2");
+    comando("#CMD:modifica");  // command words are exact: only the window hears it
+    EXPECT_EQ(c->SchedaInput(), 1);
+
+    comando("#WEB:https://example.org/guida");
+    comando("#WEB:file:///etc/passwd");
+    comando("#WEB:/usr/bin/xterm");
+    EXPECT_EQ(indirizzi, QStringList{"https://example.org/guida"});
+
+    // Print card from the input card, closed back onto it.
+    comando("#CMD:Stampa1");
+    EXPECT_EQ(c->Visualizza(), 4);
+    EXPECT_EQ(c->ButtonOK()->text(), "&Stampa");
+    QTest::mouseClick(c->ButtonOK(), Qt::LeftButton);
+    EXPECT_EQ(f->stampe, 1);
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(c->SchedaInput(), 1);
+}
+
+TEST_F(CorniceScheda, PaginaConDifettiChiudeLaFinestra) {
+    const struct {
+        QString togli;
+        QString elemento;
+        QString valore;
+        QString atteso;
+    } casi[] = {{"TotaleSchedeStampa", "", "", "TotaleSchedeStampa"},
+                {"", "TotaleMacro", "300", "TotaleMacro"},
+                {"", "SqlWhere", "Anno = [Esercizio]", "[Esercizio]"},
+                {"txtInterfaceVB", "", "", "txtInterfaceVB"}};
+    for (const auto& caso : casi) {
+        togliere = caso.togli.isEmpty() ? QStringList{} : QStringList{caso.togli};
+        cambiare.clear();
+        if (!caso.elemento.isEmpty()) cambiare[caso.elemento] = caso.valore;
+        messaggi.clear();
+        auto* f = new frmProvaSoci(tabella);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<frmProvaSoci> guardia(f);
+        f->show();
+        EXPECT_TRUE(attendi([&] { return guardia.isNull(); })) << caso.atteso.toStdString();
+        ASSERT_EQ(messaggi.size(), 1u) << caso.atteso.toStdString();
+        EXPECT_TRUE(messaggi[0].testo.contains("mnuProvaSoci.HTM")) << messaggi[0].testo.toStdString();
+        EXPECT_TRUE(messaggi[0].testo.contains(caso.atteso)) << messaggi[0].testo.toStdString();
+        EXPECT_EQ(messaggi[0].stile, vb::vbCritical);
+        EXPECT_TRUE(principale.isEnabled());
+    }
+    // The program goes on: a sound page opens as usual.
+    togliere.clear();
+    cambiare.clear();
+    auto* f = Apri();
+    EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 3);
+}

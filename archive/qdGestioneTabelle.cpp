@@ -1,0 +1,443 @@
+#include "archive/qdGestioneTabelle.h"
+
+#include "archive/ServiziEsterni.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/qdVersioni.h"
+#include "platform/db/TipiJet.h"
+#include "platform/os/File.h"
+#include "platform/os/Impostazioni.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+
+namespace qdGestioneTabelle {
+
+namespace {
+
+const QString kOrigine = QStringLiteral("qdGestioneTabelle");
+constexpr int kTentativiCancellazione = 20;  // a leftover copy that cannot be deleted is left after these
+constexpr int kPausaCancellazioneMs = 100;
+
+int gAttesaMs = 0;
+int gPausaMs = 0;
+AggiornamentoVersione gAggiornamento;
+
+int attesaMs() {
+    return gAttesaMs > 0 ? gAttesaMs : kAttesaFlagSecondi * 1000;
+}
+int pausaMs() {
+    return gPausaMs > 0 ? gPausaMs : kPausaFlagMillisecondi;
+}
+
+void unGiro() {
+    QCoreApplication::processEvents();
+}
+
+// A pause that lets the event loop run.
+void pausa(int ms) {
+    QEventLoop ciclo;
+    QTimer::singleShot(ms, &ciclo, &QEventLoop::quit);
+    ciclo.exec();
+}
+
+// The file as it is on disk (any case), or the path as given when it does not exist.
+QString suDisco(const QString& percorso) {
+    const QString reale = os::PercorsoReale(percorso);
+    return reale.isEmpty() ? percorso : reale;
+}
+bool esiste(const QString& percorso) {
+    return !os::PercorsoReale(percorso).isEmpty();
+}
+
+QString versione(int revisione) {
+    return QStringLiteral("%1.%2.%3").arg(CORVANE_VERSION_MAJOR).arg(CORVANE_VERSION_MINOR).arg(revisione);
+}
+
+// Step 4 of the opening: wait while another workstation's flag file exists, at most the
+// longest wait; then break the stale flag.
+void attendiFlag(const QString& flag, const QString& nome) {
+    if (!esiste(flag)) return;
+    QElapsedTimer orologio;
+    orologio.start();
+    const qint64 scadenza = attesaMs();
+    servizi::FinestraAttesa* attesa = servizi::Attesa();
+    if (attesa) {
+        attesa->Msg(QStringLiteral("Attendere prego, Archivio ") + nome +
+                        QStringLiteral(" bloccato da altro utente..."),
+                    false, 2);
+        attesa->Mostra(nullptr);
+    }
+    while (esiste(flag)) {
+        // Whole seconds, as the clock of the language counted them: 80, 79, ... 0.
+        const qint64 restano = scadenza - orologio.elapsed() / 1000 * 1000;
+        const qint64 secondi = restano > 0 ? restano / 1000 : 0;
+        if (attesa)
+            attesa->Msg(QStringLiteral("Attendere prego (%1s), Archivio ").arg(secondi) + nome +
+                            QStringLiteral(" bloccato da altro utente..."),
+                        false, 2);
+        unGiro();
+        if (orologio.elapsed() > scadenza) {
+            if (esiste(flag)) QFile::remove(suDisco(flag));
+            unGiro();
+            break;
+        }
+        pausa(pausaMs());
+    }
+    if (attesa) attesa->Scarica();
+}
+
+// Step 5: a leftover temporary copy of an old compaction. It is removed only beside a live
+// archive (without the archive it may be the only copy of the data), with a bounded number
+// of tries.
+void rimuoviCopiaTemporanea(const QString& archivio) {
+    const QString copia = archivio + QStringLiteral("_");
+    if (!esiste(archivio)) return;
+    for (int i = 0; i < kTentativiCancellazione && esiste(copia); ++i) {
+        QFile::remove(suDisco(copia));
+        unGiro();
+        if (esiste(copia)) QThread::msleep(kPausaCancellazioneMs);
+    }
+}
+
+QString giorno(const QString& percorso) {
+    return QFileInfo(percorso).lastModified().toLocalTime().toString(QStringLiteral("yyyyMMdd"));
+}
+
+// Step 6: the daily compaction, with the flag file marking it for the other workstations.
+bool compattazioneGiornaliera(const QString& archivio, const QString& flag, const QString& copia) {
+    const bool dovuta = !esiste(copia) || giorno(suDisco(copia)) != giorno(suDisco(archivio));
+    if (!dovuta) return false;
+    bool flagNostro = false;
+    if (!esiste(flag)) {
+        QFile f(flag);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            f.write("Flag\n");
+            f.close();
+            flagNostro = true;
+        }
+        unGiro();
+    }
+    // Copy to the ".bak" name with the backup API, then VACUUM in place: a live archive is
+    // never renamed, and a failure leaves it as it was.
+    vb::Errore errore(0, {});
+    db::CompattaArchivio(suDisco(archivio), os::PasswordArchivi(), suDisco(copia), &errore);
+    unGiro();
+    if (flagNostro || esiste(flag)) {
+        QFile::remove(suDisco(flag));
+        unGiro();
+    }
+    return true;
+}
+
+void mostraErrore(const QString& testo, const vb::Errore& e) {
+    vb::MsgBox(
+        testo + QStringLiteral("\n") + QStringLiteral("Errore %1 %2").arg(e.Number()).arg(e.Description()),
+        vb::vbOKOnly);
+}
+
+// Step 9: the version row, every error ignored.
+QString rigaVersione(db::Connessione& c) {
+    QString v;
+    try {
+        bool creata = false;
+        try {
+            c.EseguiNativo(QStringLiteral("CREATE TABLE QDVersione (%1)")
+                               .arg(db::DefinizioneCampo(QStringLiteral("Versione"), db::dbText, 20, false)));
+            creata = true;
+        } catch (const vb::Errore&) {
+        }
+        if (creata) c.Execute(QStringLiteral("INSERT INTO  QDVersione (Versione) VALUES ('0.0.0')"));
+        db::Recordset conta;
+        conta.Open(QStringLiteral("SELECT COUNT( * ) AS nRecord from QDVersione"), c.shared_from_this());
+        if (conta.Value(QStringLiteral("nRecord")).CLng() == 0) {
+            v = versione(CORVANE_VERSION_REVISION - 1);
+            c.Execute(QStringLiteral("INSERT INTO  QDVersione (Versione) VALUES (?)"), {v});
+        } else {
+            db::Recordset riga;
+            riga.Open(QStringLiteral("SELECT * FROM QDVersione"), c.shared_from_this());
+            v = riga.Value(QStringLiteral("Versione")).testo();
+        }
+    } catch (const vb::Errore&) {
+    } catch (const std::exception&) {
+    }
+    return v;
+}
+
+template <typename F>
+bool ignorandoErrori(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const vb::Errore&) {
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString oCorrente(QString& nome, const QString& corrente) {
+    if (nome.isEmpty()) nome = corrente;
+    return nome;
+}
+
+}  // namespace
+
+Collezione<db::ConnessionePtr>& ConnessioniAperte() {
+    static Collezione<db::ConnessionePtr> c;
+    return c;
+}
+Collezione<RecordsetPtr>& RecordsetAperti() {
+    static Collezione<RecordsetPtr> r;
+    return r;
+}
+QString& ConnessioneCorrente() {
+    static QString s;
+    return s;
+}
+QString& RecordsetCorrente() {
+    static QString s;
+    return s;
+}
+
+db::ConnessionePtr Connessione(const QString& nome) {
+    return ConnessioniAperte().Elemento(nome);
+}
+db::Recordset& Recordset(const QString& nome) {
+    return *RecordsetAperti().Elemento(nome);
+}
+
+void ImpostaAttesaFlagPerProve(int attesa, int pausa) {
+    gAttesaMs = attesa;
+    gPausaMs = pausa;
+}
+
+void ImpostaAggiornamentoVersione(AggiornamentoVersione aggiornamento) {
+    gAggiornamento = std::move(aggiornamento);
+}
+
+QString PercorsoArchivio(const QString& cartella, const QString& nome) {
+    const QString p = nome.toUpper().contains(QLatin1String(".USR"))
+                          ? cartella + nome
+                          : cartella + nome + QStringLiteral(".mdb");
+    return suDisco(p);
+}
+
+bool EsisteConnessione(const QString& nome) {
+    return ConnessioniAperte().Contiene(nome) && ConnessioniAperte().Elemento(nome) != nullptr;
+}
+
+bool ApriDatabase(long indiceCartella, const QString& nomeArchivio, const QString& nomeConnessione,
+                  const QString& cartellaArg, bool* crea, bool* dataShaping, bool* compattazione) {
+    Q_UNUSED(dataShaping);
+    const QString cartella = cartellaArg.isEmpty() ? TabellaPercorsi::Voce(indiceCartella) : cartellaArg;
+    const QString nome = nomeConnessione.isEmpty() ? nomeArchivio : nomeConnessione;
+    if (EsisteConnessione(nome)) {
+        ConnessioneCorrente() = nome;
+        return true;
+    }
+
+    const QString base = cartella + nomeArchivio;
+    const QString archivio = PercorsoArchivio(cartella, nomeArchivio);
+    const QString flag = base + QStringLiteral(".Flag");
+    const QString copia = base + QStringLiteral(".bak");
+
+    ignorandoErrori([&] { attendiFlag(flag, nomeArchivio); });
+    ignorandoErrori([&] { rimuoviCopiaTemporanea(archivio); });
+    if (compattazione && *compattazione) {
+        bool dovuta = false;
+        ignorandoErrori([&] { dovuta = compattazioneGiornaliera(archivio, flag, copia); });
+        *compattazione = dovuta;
+    }
+
+    const QString chiave = os::PasswordArchivi();
+    db::ConnessionePtr c = db::Connessione::Apri(suDisco(archivio), chiave);
+    if (!c) {
+        if (!crea || !*crea) return false;
+        vb::Errore errore(0, {});
+        // The new archive is keyed like every other (the engine keeps no archive in the clear).
+        if (!db::Connessione::CreaArchivio(archivio, chiave, &errore)) {
+            mostraErrore(QStringLiteral("Errore nella creazione del database '") + base + QStringLiteral("'"),
+                         errore);
+            return false;
+        }
+        *crea = false;
+        c = db::Connessione::Apri(suDisco(archivio), chiave);
+        if (!c) return false;
+    }
+
+    const QString versioneArchivio = rigaVersione(*c);
+    ConnessioniAperte().Aggiungi(nome, c);
+    if (gAggiornamento) gAggiornamento(nome, versioneArchivio, cartella, nomeArchivio);
+
+    QString va = versioneArchivio;
+    QString vp = versione(CORVANE_VERSION_REVISION);
+    if (qdVersioni::TestoVersione(va) < qdVersioni::TestoVersione(vp))
+        c->Execute(QStringLiteral("UPDATE QDVersione SET Versione = ?"), {vp});
+    ConnessioneCorrente() = nome;
+    return true;
+}
+
+void ChiudiDatabase(const QString& nomeConnessione, bool compatta) {
+    db::ConnessionePtr c = ConnessioniAperte().Elemento(nomeConnessione);
+    const QString percorso = c->Percorso();
+    c->Close();
+    ConnessioniAperte().Rimuovi(nomeConnessione);
+    ConnessioneCorrente().clear();
+    if (!compatta) return;
+    ignorandoErrori([&] {
+        vb::Errore errore(0, {});
+        db::CompattaArchivio(percorso, os::PasswordArchivi(), percorso + QStringLiteral(".bak"), &errore);
+        unGiro();
+    });
+}
+
+bool EsisteRecordset(const QString& nome) {
+    return RecordsetAperti().Contiene(nome) && RecordsetAperti().Elemento(nome) &&
+           RecordsetAperti().Elemento(nome)->IsOpen();
+}
+
+bool ApriRecordset(const QString& nomeConnessione, const QString& sql, int tipoCursore, int tipoBlocco,
+                   const QString& nomeRecordset, bool recupera) {
+    const QString nome = nomeRecordset.isEmpty() ? sql : nomeRecordset;
+    if (EsisteRecordset(nome)) {
+        RecordsetCorrente() = nome;
+        return true;
+    }
+    auto rs = std::make_shared<db::Recordset>();
+    const bool aperto =
+        ignorandoErrori([&] { rs->Open(sql, Connessione(nomeConnessione), tipoCursore, tipoBlocco); });
+    if (!aperto) {
+        if (!recupera) return false;
+        try {
+            rs = RecuperaTabella(Connessione(nomeConnessione), sql, tipoCursore, tipoBlocco);
+        } catch (const vb::Errore& e) {
+            mostraErrore(QStringLiteral("Errore nella creazione della tabella '") + sql + QStringLiteral("'"),
+                         e);
+            return false;
+        }
+    }
+    ignorandoErrori([&] { rs->MoveFirst(); });
+    RecordsetAperti().Aggiungi(nome, rs);
+    RecordsetCorrente() = nome;
+    return true;
+}
+
+RecordsetPtr RecuperaTabella(const db::ConnessionePtr& connessione, const QString& sql, int tipoCursore,
+                             int tipoBlocco) {
+    if (!connessione) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
+    // The table: the word after the first " FROM ", up to the next space or the end.
+    const qsizetype da = sql.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
+    if (da < 0)
+        throw vb::Errore(-2147217900, QStringLiteral("Nessuna tabella nell'istruzione SQL."), kOrigine);
+    QString tabella = sql.mid(da + 6).trimmed().section(QLatin1Char(' '), 0, 0);
+    if (tabella.startsWith(QLatin1Char('[')) && tabella.endsWith(QLatin1Char(']')))
+        tabella = tabella.mid(1, tabella.size() - 2);
+    const QString riferimento = os::PercorsoReale(TabellaPercorsi::Voce(TabellaPercorsi::kProgrammaRecupero) +
+                                                  QStringLiteral("Tabelle.mdb"));
+    if (riferimento.isEmpty())
+        throw vb::Errore(3024, QStringLiteral("Impossibile trovare l'archivio di riferimento 'Tabelle.mdb'."),
+                         kOrigine);
+
+    const QString alias = QStringLiteral("qdrecupero");
+    connessione->AttachStessaChiave(riferimento, alias);
+    QStringList definizioni;
+    try {
+        db::Recordset schema;
+        schema.Open(
+            QStringLiteral("SELECT type, sql FROM qdrecupero.sqlite_master WHERE tbl_name = ? COLLATE NOCASE "
+                           "AND sql IS NOT NULL ORDER BY type DESC"),
+            connessione, db::adOpenStatic, db::adLockReadOnly, {tabella});
+        for (; !schema.Eof(); schema.MoveNext()) definizioni << schema.Value(1).testo();
+        connessione->Detach(alias);
+    } catch (...) {
+        try {
+            connessione->Detach(alias);
+        } catch (const vb::Errore&) {
+        }
+        throw;
+    }
+    if (definizioni.isEmpty() ||
+        !definizioni.first().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+        throw vb::Errore(
+            -2147217865,
+            QStringLiteral("Impossibile trovare la tabella '%1' nell'archivio di riferimento.").arg(tabella),
+            kOrigine);
+    // The table with its indexes, all or nothing.
+    connessione->EseguiNativo(QStringLiteral("SAVEPOINT qdrecupero"));
+    try {
+        for (const QString& d : definizioni) connessione->EseguiNativo(d);
+        connessione->EseguiNativo(QStringLiteral("RELEASE qdrecupero"));
+    } catch (...) {
+        connessione->EseguiNativo(QStringLiteral("ROLLBACK TO qdrecupero"));
+        connessione->EseguiNativo(QStringLiteral("RELEASE qdrecupero"));
+        throw;
+    }
+    auto rs = std::make_shared<db::Recordset>();
+    rs->Open(sql, connessione, tipoCursore, tipoBlocco);
+    return rs;
+}
+
+void ChiudiRecordset(const QString& nomeRecordset) {
+    RecordsetPtr rs = RecordsetAperti().Elemento(nomeRecordset);
+    RecordsetAperti().Rimuovi(nomeRecordset);
+    RecordsetCorrente().clear();
+    if (rs->IsOpen()) rs->Close();
+}
+
+void NuovoRecord(QString& nome) {
+    Recordset(oCorrente(nome, RecordsetCorrente())).AddNew();
+}
+void NuovoRecord(const QString& nome) {
+    QString n = nome;
+    NuovoRecord(n);
+}
+void ModificaRecord(const QString&) {}
+void AggiornaRecord(QString& nome) {
+    Recordset(oCorrente(nome, RecordsetCorrente())).Update();
+}
+void AggiornaRecord(const QString& nome) {
+    QString n = nome;
+    AggiornaRecord(n);
+}
+bool CercaRecord(const QString& criterio, QString& nome) {
+    oCorrente(nome, RecordsetCorrente());
+    ignorandoErrori([&] { Recordset(nome).MoveFirst(); });
+    db::Recordset& rs = Recordset(nome);
+    rs.Find(criterio, 0, true);
+    return !rs.Eof();
+}
+bool CercaRecord(const QString& criterio, const QString& nome) {
+    QString n = nome;
+    return CercaRecord(criterio, n);
+}
+
+void IniziaTransazione(QString& nome) {
+    Connessione(oCorrente(nome, ConnessioneCorrente()))->BeginTrans();
+}
+void IniziaTransazione(const QString& nome) {
+    QString n = nome;
+    IniziaTransazione(n);
+}
+void ConfermaTransazione(QString& nome) {
+    Connessione(oCorrente(nome, ConnessioneCorrente()))->CommitTrans();
+}
+void ConfermaTransazione(const QString& nome) {
+    QString n = nome;
+    ConfermaTransazione(n);
+}
+void AnnullaTransazione(QString& nome) {
+    Connessione(oCorrente(nome, ConnessioneCorrente()))->RollbackTrans();
+}
+void AnnullaTransazione(const QString& nome) {
+    QString n = nome;
+    AnnullaTransazione(n);
+}
+
+}  // namespace qdGestioneTabelle

@@ -1,0 +1,133 @@
+#pragma once
+// Named connections and named recordsets: the two process-wide keyed collections through
+// which every subsystem reaches the archives, the opening of an archive under the flag-file
+// protocol of a shared data folder (a wait of at most 80 seconds, the daily compaction with
+// its ".bak" copy, the version row of QDVersione), and the record and transaction
+// operations on the named objects.
+//
+// The archive key is the setting PasswordArchivi (os::PasswordArchivi); it is given to the
+// engine only, never put into a text.
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace qdGestioneTabelle {
+
+// A collection keyed by name, keys compared without regard to case. Fetching or removing a
+// missing key raises vb::Errore(5), adding an existing one vb::Errore(457), as the
+// language's Collection.
+template <typename T>
+class Collezione {
+  public:
+    bool Contiene(const QString& nome) const { return voci_.count(chiave(nome)) > 0; }
+    const T& Elemento(const QString& nome) const {
+        auto it = voci_.find(chiave(nome));
+        if (it == voci_.end())
+            throw vb::Errore(5, QStringLiteral("Chiamata di routine o argomento non validi."),
+                             QStringLiteral("qdGestioneTabelle"));
+        return it->second.second;
+    }
+    void Aggiungi(const QString& nome, T valore) {
+        if (Contiene(nome))
+            throw vb::Errore(457, QStringLiteral("Chiave già associata a un elemento dell'insieme."),
+                             QStringLiteral("qdGestioneTabelle"));
+        voci_.emplace(chiave(nome), std::make_pair(nome, std::move(valore)));
+    }
+    void Rimuovi(const QString& nome) {
+        if (voci_.erase(chiave(nome)) == 0)
+            throw vb::Errore(5, QStringLiteral("Chiamata di routine o argomento non validi."),
+                             QStringLiteral("qdGestioneTabelle"));
+    }
+    long Count() const { return long(voci_.size()); }
+    QStringList Nomi() const {
+        QStringList n;
+        for (const auto& [k, v] : voci_) n << v.first;
+        return n;
+    }
+    void Svuota() { voci_.clear(); }
+
+  private:
+    static QString chiave(const QString& nome) { return nome.toCaseFolded(); }
+    std::map<QString, std::pair<QString, T>> voci_;
+};
+
+using RecordsetPtr = std::shared_ptr<db::Recordset>;
+
+Collezione<db::ConnessionePtr>& ConnessioniAperte();
+Collezione<RecordsetPtr>& RecordsetAperti();
+// The name last opened or found open; the defaults of the record and transaction operations.
+QString& ConnessioneCorrente();
+QString& RecordsetCorrente();
+
+// The open objects by name; raise vb::Errore(5) when the name is not open.
+db::ConnessionePtr Connessione(const QString& nome);
+db::Recordset& Recordset(const QString& nome);
+
+// The archive file of name N in folder F: F N ".mdb", or F N when N contains ".USR" in any
+// case; an existing file is found without regard to the case of its name.
+QString PercorsoArchivio(const QString& cartella, const QString& nome);
+
+// Opens the archive N of the folder (empty: the folder-table entry at the index) under the
+// connection name (empty: N); true when it is open under that name. *crea: create an empty
+// archive when it cannot be opened (false on return when one was created).
+// *compattazioneGiornaliera: compact when due (on return: whether it was due). The data
+// shaping flag is accepted and has no effect: every connection serves both kinds of query.
+bool ApriDatabase(long indiceCartella, const QString& nomeArchivio, const QString& nomeConnessione = {},
+                  const QString& cartella = {}, bool* crea = nullptr, bool* dataShaping = nullptr,
+                  bool* compattazioneGiornaliera = nullptr);
+// Closes the connection and takes it out of the collection; with compatta, compacts the
+// archive keeping the copy path + ".bak". Raises when the name is not open.
+void ChiudiDatabase(const QString& nomeConnessione, bool compatta = false);
+bool EsisteConnessione(const QString& nomeConnessione);
+
+// Opens a recordset under its name (empty: the SQL text); an open name is reused unchanged.
+// With recupera, a missing table is made from the reference archive and the opening retried.
+bool ApriRecordset(const QString& nomeConnessione, const QString& sql, int tipoCursore = db::adOpenStatic,
+                   int tipoBlocco = db::adLockBatchOptimistic, const QString& nomeRecordset = {},
+                   bool recupera = false);
+void ChiudiRecordset(const QString& nomeRecordset);
+bool EsisteRecordset(const QString& nomeRecordset);
+// Makes the table named after the first " FROM " of the SQL text in the connection's archive,
+// from the same-named table of "Tabelle.mdb" in the folder-table entry 1 (its columns,
+// types, sizes, counter and indexes; no rows), and opens a recordset over the SQL text.
+// Raises when it cannot.
+RecordsetPtr RecuperaTabella(const db::ConnessionePtr& connessione, const QString& sql, int tipoCursore,
+                             int tipoBlocco);
+
+// Record operations on a named recordset; an empty name means RecordsetCorrente, which is
+// then written into the caller's variable. They raise the engine's errors to the caller.
+void NuovoRecord(QString& nomeRecordset);
+void NuovoRecord(const QString& nomeRecordset = {});
+void ModificaRecord(const QString& nomeRecordset = {});
+void AggiornaRecord(QString& nomeRecordset);
+void AggiornaRecord(const QString& nomeRecordset = {});
+bool CercaRecord(const QString& criterio, QString& nomeRecordset);
+bool CercaRecord(const QString& criterio, const QString& nomeRecordset = {});
+
+// Transactions on a named connection (empty: ConnessioneCorrente, written back).
+void IniziaTransazione(QString& nomeConnessione);
+void IniziaTransazione(const QString& nomeConnessione = {});
+void ConfermaTransazione(QString& nomeConnessione);
+void ConfermaTransazione(const QString& nomeConnessione = {});
+void AnnullaTransazione(QString& nomeConnessione);
+void AnnullaTransazione(const QString& nomeConnessione = {});
+
+// The longest wait for another workstation's flag file, and the pause between two looks.
+inline constexpr int kAttesaFlagSecondi = 80;
+inline constexpr int kPausaFlagMillisecondi = 250;
+// Tests only: shorter waits (milliseconds); zero or negative values restore the constants.
+void ImpostaAttesaFlagPerProve(int attesaMillisecondi, int pausaMillisecondi);
+
+// The version upgrade run at every opening (step after the version row is read). Until the
+// archive layer's upgrade module is linked in, the program registers it at start-up; tests
+// register their own to observe the call. An empty function runs nothing.
+using AggiornamentoVersione =
+    std::function<void(const QString& nomeConnessione, const QString& versioneArchivio,
+                       const QString& cartella, const QString& nomeArchivio)>;
+void ImpostaAggiornamentoVersione(AggiornamentoVersione aggiornamento);
+
+}  // namespace qdGestioneTabelle

@@ -161,7 +161,9 @@ bool Navigatore::AttendiCaricamento(int millisecondi) {
     connect(&scadenza, &QTimer::timeout, &ciclo, &QEventLoop::quit);
     connect(this, &Navigatore::CaricamentoTerminato, &ciclo, &QEventLoop::quit);
     scadenza.start(millisecondi);
+    QPointer<Navigatore> vivo(this);
     ciclo.exec();
+    if (!vivo) return false;  // closed while waiting
     return !caricando_ && ultimoEsito_;
 }
 
@@ -179,6 +181,15 @@ QVariant Navigatore::EseguiScript(const QString& script, bool* ok, int milliseco
         QVariant risultato;
         QEventLoop* ciclo = nullptr;
     };
+    // A script runs on the page being loaded only once it is there.
+    if (caricando_) {
+        QPointer<Navigatore> vivo(this);
+        AttendiCaricamento(millisecondi);
+        if (!vivo) {
+            if (ok) *ok = false;
+            return {};
+        }
+    }
     auto attesa = std::make_shared<Attesa>();
     QEventLoop ciclo;
     attesa->ciclo = &ciclo;

@@ -44,8 +44,9 @@ class Navigatore : public QWidget {
     // The title as the control last reported it.
     QString Titolo() const;
 
-    // Runs a script in the page and returns its result; ok false on timeout or when the
-    // page is gone. A result that is not a value of JavaScript's basic kinds is invalid.
+    // Runs a script in the page and returns its result, first waiting for a load under way
+    // to end; ok false on timeout or when the page is gone. A result that is not a value of JavaScript's
+    // basic kinds is invalid.
     QVariant EseguiScript(const QString& script, bool* ok = nullptr, int millisecondi = 5000);
     QString EseguiScriptTesto(const QString& script, bool* ok = nullptr, int millisecondi = 5000);
 

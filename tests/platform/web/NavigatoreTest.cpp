@@ -43,7 +43,10 @@ struct PaginaProva : CartellaProva {
 
 TEST(Navigatore, LeggeEScriveGliElementiDellaPagina) {
     PaginaProva p;
-    ASSERT_TRUE(p.carica());
+    p.nav.NavigaFile(p.pagina);
+    // The helpers wait for the page being loaded.
+    EXPECT_EQ(p.nav.TestoElemento("testo"), "Ragione sociale");
+    ASSERT_TRUE(p.nav.AttendiCaricamento());
     EXPECT_EQ(p.nav.TitoloDocumento(), "Iniziale");
     EXPECT_EQ(p.nav.TestoElemento("testo"), "Ragione sociale");
     EXPECT_EQ(p.nav.ValoreElemento("txtRicerca"), "iniziale");

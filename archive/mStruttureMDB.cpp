@@ -28,15 +28,6 @@
 
 #include <cstdio>
 
-// The company-in-line module and the demonstration amounts are linked into this library
-// by their own sources; until both are there the demonstration builder does without them.
-namespace mDittaInLinea {
-void ImpostaDittaInLinea(QString& codice, QString& esercizio) __attribute__((weak));
-}
-namespace DatiDemo {
-bool ScriviImportiDemo(db::Connessione& connessione, QString* errore) __attribute__((weak));
-}
-
 namespace mStruttureMDB {
 
 namespace {
@@ -806,7 +797,7 @@ bool CreaArchivioEsercizio(const QString& codiceEsercizio, const QString& prefis
             if (dittaDemo) {
                 QString codice = QStringLiteral("DEMO");
                 QString anno = servizi::AnnoDittaDemo();
-                if (&mDittaInLinea::ImpostaDittaInLinea) mDittaInLinea::ImpostaDittaInLinea(codice, anno);
+                mDittaInLinea::ImpostaDittaInLinea(codice, anno);
             }
             CreaIndiceMacro();
         }
@@ -818,7 +809,7 @@ bool CreaArchivioEsercizio(const QString& codiceEsercizio, const QString& prefis
         // The demonstration amounts come last, on an archive already complete: when the
         // shipped amounts cannot be read, the error reaches the caller and the year stays
         // usable.
-        if (!doc && dittaDemo && &DatiDemo::ScriviImportiDemo) {
+        if (!doc && dittaDemo) {
             QString errore;
             if (!DatiDemo::ScriviImportiDemo(*s.archivio, &errore)) throw vb::Errore(-2147467259, errore);
         }

@@ -1,6 +1,7 @@
 // Opening, creation and repair of an archive file, and the import of the
 // pending assistance requests when the assistance archive is built.
 #include "archive/ServiziEsterni.h"
+#include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
 #include "fixtures/CartelleArchivi.h"
 
@@ -196,6 +197,9 @@ TEST_F(Strutture, LAziendaDimostrativaHaLeSueRigheEIRiferimenti) {
     const QString anno = servizi::AnnoDittaDemo();
     ASSERT_TRUE(CreaArchivioEsercizio(anno, "Esercizio", true, true, false));
     EXPECT_TRUE(aree.messaggi.isEmpty()) << aree.messaggi.join("\n").toStdString();
+    // The demonstration company is the company in line.
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    EXPECT_EQ(mDittaInLinea::EsercizioInLinea, anno);
 
     auto c = Apri(aree.ditta("DEMO") + "Esercizio" + anno + ".mdb");
     EXPECT_EQ(Testo(*c,

@@ -39,6 +39,11 @@ QString cartellaDatiLibreria() {
     return QDir::cleanPath(cartellaLibreria() + QStringLiteral("/../share/corvane"));
 }
 
+// Names typed or stored on Windows use "\\".
+QString separatori(QString nome) {
+    return nome.replace(u'\\', u'/');
+}
+
 void avviso(const QString& testo) {
     vb::MsgBox(testo, vb::vbOKOnly | vb::vbExclamation, kTitolo);
 }
@@ -59,7 +64,7 @@ bool HTMLHelp::nomeValido(const QString& nome, bool avvisa) const {
 
 QString HTMLHelp::CartellaGuida() const {
     if (chmFile_.isEmpty()) return {};
-    const QString nome = QDir::fromNativeSeparators(chmFile_);
+    const QString nome = separatori(chmFile_);
     const QFileInfo fi(nome);
     if (fi.isDir()) return QDir(fi.absoluteFilePath()).absolutePath() + u'/';
     const QString accanto = HTMLHelpViewer::TrovaFile(fi.absolutePath(), QStringLiteral("help"));
@@ -78,7 +83,7 @@ bool HTMLHelp::EnsureFileExists(QString& FileToFind) {
             else
                 FileToFind = cartellaDatiLibreria() + u'/' + FileToFind;
         }
-        FileToFind = QDir::fromNativeSeparators(FileToFind);
+        FileToFind = separatori(FileToFind);
         const QString conservato = chmFile_;
         chmFile_ = FileToFind;
         const bool cartella = !CartellaGuida().isEmpty();
@@ -92,7 +97,7 @@ bool HTMLHelp::EnsureFileExists(QString& FileToFind) {
 }
 
 QString HTMLHelp::TopicoValido(const QString& topic) {
-    QString t = QDir::fromNativeSeparators(topic.trimmed());
+    QString t = separatori(topic.trimmed());
     const int cancelletto = t.indexOf(u'#');
     if (cancelletto >= 0) t.truncate(cancelletto);
     // A scheme ("http:", "file:"), a drive, an absolute path or a way up is not a topic.

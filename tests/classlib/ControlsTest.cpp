@@ -4,6 +4,7 @@
 #include "classlib/QDCodiceFiscale.h"
 #include "classlib/QDControls.h"
 #include "classlib/QDTooltip.h"
+#include "platform/com/Fabbrica.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -292,6 +293,26 @@ TEST(ClassiDellaLibreria, SiCreanoPerIdentificativo) {
     EXPECT_EQ(CorvaneCreaOggetto("{00000000-0000-0000-0000-000000000000}"), nullptr);
     EXPECT_EQ(CorvaneCreaOggetto("8BD63118-BED9-4C9D-B2D1-6E4993C97746"), nullptr);  // braces required
     EXPECT_EQ(CorvaneCreaOggetto(""), nullptr);
+}
+
+TEST(ClassiDellaLibreria, LaFabbricaLeCreaDallaLibreria) {
+    com::Fabbrica::AggiungiCartellaLibrerie(QStringLiteral(CORVANE_BUILD_LIB));
+    QString errore;
+    auto campo = com::Fabbrica::Crea<QDControls>("{8BD63118-BED9-4C9D-B2D1-6E4993C97746}", &errore);
+    ASSERT_NE(campo, nullptr) << errore.toStdString();
+    QLineEdit casella;
+    campo->QDOggetto(&casella);
+    campo->Stile(QdTextBoxVALUTA);
+    campo->Valore("1234,5");
+    EXPECT_EQ(casella.text(), "1.234,50");
+    EXPECT_NE(com::Fabbrica::Crea<QDCodiceFiscale>("{487A69C8-712F-4B8A-858B-693F496D8CC6}"), nullptr);
+    EXPECT_NE(com::Fabbrica::Crea<QDTooltip>("{B9AAF5DF-82CA-44E7-ADDB-269E6BC68422}"), nullptr);
+    EXPECT_NE(com::Fabbrica::Crea<HTMLHelp>("{e1f30363-c863-4100-8248-fe626304dc44}"), nullptr);
+
+    EXPECT_EQ(com::Fabbrica::CreaOggetto("{11111111-2222-3333-4444-555555555555}", &errore), nullptr);
+    EXPECT_TRUE(errore.contains("{11111111-2222-3333-4444-555555555555}")) << errore.toStdString();
+    EXPECT_EQ(com::Fabbrica::Crea<QDTooltip>("{487A69C8-712F-4B8A-858B-693F496D8CC6}", &errore), nullptr);
+    EXPECT_FALSE(errore.isEmpty());  // the object is not a tooltip
 }
 
 }  // namespace

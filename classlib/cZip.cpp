@@ -78,6 +78,7 @@ int cZip::esegui() {
         impostaErrore(vb::Errore::kIndiceFuoriIntervallo, kFuoriIntervallo, kOrigine);
         return -1;
     }
+    if (zipFile_.trimmed().isEmpty()) return zipx::kNonApribile;
     zipx::OpzioniCreazione o;
     o.cartellaBase = basePath_.trimmed();
     o.ricorsivo = o_.fRecurse != 0;

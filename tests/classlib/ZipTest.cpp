@@ -237,9 +237,14 @@ TEST(cZip, EncryptAsksThePasswordTwiceAndABlankOneCancels) {
     EXPECT_EQ(f.readAll(), QByteArray("più"));
 }
 
-TEST(cZip, MoreThan1022SpecificationsRaiseError9) {
+TEST(cZip, NoArchiveAndTooManySpecifications) {
     CartellaProva dir;
     cZip z;
+    z.AddFileSpec("x");
+    z.Zip();  // no archive named
+    EXPECT_FALSE(z.Success());
+    EXPECT_FALSE(z.LastError());
+    z.ClearFileSpecs();
     z.setZipFile(dir.file("troppi.zip"));
     for (int i = 0; i < 1023; ++i) z.AddFileSpec(QString("f%1").arg(i));
     z.Zip();

@@ -42,6 +42,28 @@ TEST(AggiornaTabelleRiferimento, UnArchivioDiEsercizioRiceveLeTabelleDistribuite
                     "CodiceCEE = 'EC2' OR Classe = '4')"),
               0);
 
+    // In print order every closing row comes after the rows of its total, sub-items with
+    // lower-case letters included ("AT.C.II.01.Z" after "AT.C.II.01.b"). "PA.A.X" adds the
+    // codes that merely begin with it, which sort after its closing row.
+    {
+        db::Recordset rs;
+        rs.Open("SELECT CodiceCEE, Tipo FROM PianoContiCEEStampa", cn);
+        QStringList ordine;
+        QList<bool> chiusura;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            ordine << rs.Value("CodiceCEE").testo();
+            chiusura << (rs.Value("Tipo").testo() == u"M2");
+        }
+        ASSERT_GT(ordine.size(), 300);
+        for (int i = 0; i < ordine.size(); ++i) {
+            if (!chiusura[i] || ordine[i] == u"PA.A.X") continue;
+            for (int j = i + 1; j < ordine.size(); ++j)
+                EXPECT_FALSE(ordine[j].startsWith(ordine[i] + u'.'))
+                    << ordine[j].toStdString() << " dopo la chiusura di " << ordine[i].toStdString();
+        }
+        EXPECT_LT(ordine.indexOf("AT.C.II.01.b"), ordine.lastIndexOf("AT.C.II.01"));
+    }
+
     // A year's own text survives a second refresh; a macro the reference lacks goes.
     cn->Execute(
         "UPDATE Macro SET Titolo = 'Vecchio', ProspettoRtf = '{\\rtf1 tabella}' WHERE CodiceMacro = "

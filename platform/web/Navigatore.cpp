@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QPointer>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 
 namespace web {
 
@@ -82,6 +84,28 @@ class FiltroRichieste : public QWebEngineUrlRequestInterceptor {
     QStringList cartelle_;  // canonical paths
 };
 
+namespace {
+
+// The page of the control: asks the control before the main frame navigates.
+class Pagina : public QWebEnginePage {
+  public:
+    Pagina(QWebEngineProfile* profilo, Navigatore* navigatore, QObject* parent)
+        : QWebEnginePage(profilo, parent), navigatore_(navigatore) {}
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (!isMainFrame || !navigatore_) return true;
+        bool annulla = false;
+        emit navigatore_->PrimaDellaNavigazione(url, annulla);
+        return !annulla;
+    }
+
+  private:
+    QPointer<Navigatore> navigatore_;
+};
+
+}  // namespace
+
 Navigatore::Navigatore(QWidget* parent) : QWidget(parent) {
     profilo_ = new QWebEngineProfile(this);  // private and off the record
     profilo_->setHttpCacheType(QWebEngineProfile::NoCache);
@@ -90,7 +114,7 @@ Navigatore::Navigatore(QWidget* parent) : QWidget(parent) {
     profilo_->setUrlRequestInterceptor(filtro_);
 
     vista_ = new QWebEngineView(this);
-    auto* pagina = new QWebEnginePage(profilo_, vista_);
+    auto* pagina = new Pagina(profilo_, this, vista_);
     vista_->setPage(pagina);
     QWebEngineSettings* s = pagina->settings();
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -283,6 +307,27 @@ bool Navigatore::InviaMessaggio(const QString& funzione, const QString& testo) {
                                         .arg(funzione, LetteraleJson(testo)),
                                     &ok);
     return ok && r.toBool();
+}
+
+bool Navigatore::Stampa(QPrinter* stampante, int millisecondi) {
+    if (!stampante) return false;
+    if (caricando_) AttendiCaricamento(millisecondi);
+    QEventLoop ciclo;
+    QTimer scadenza;
+    scadenza.setSingleShot(true);
+    auto esito = std::make_shared<std::optional<bool>>();
+    connect(&scadenza, &QTimer::timeout, &ciclo, &QEventLoop::quit);
+    const auto fine = connect(vista_, &QWebEngineView::printFinished, &ciclo, [esito, &ciclo](bool ok) {
+        *esito = ok;
+        ciclo.quit();
+    });
+    QPointer<Navigatore> vivo(this);
+    vista_->print(stampante);
+    scadenza.start(millisecondi);
+    if (!esito->has_value()) ciclo.exec();
+    if (!vivo) return false;
+    disconnect(fine);
+    return esito->value_or(false);
 }
 
 QWebEngineView* Navigatore::Vista() const {

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QWidget>
 
+class QPrinter;
 class QWebEngineView;
 class QWebEngineProfile;
 
@@ -68,9 +69,16 @@ class Navigatore : public QWidget {
     // The text as a JavaScript/JSON string literal, with its quotes.
     static QString LetteraleJson(const QString& testo);
 
+    // Prints the page shown on the printer (a PDF file when the printer says so) and waits
+    // for the end; false on failure or timeout.
+    bool Stampa(QPrinter* stampante, int millisecondi = 60000);
+
     QWebEngineView* Vista() const;
 
   signals:
+    // Before the main frame goes to another address (a link, a script, a form): a handler
+    // may set annulla to keep the page. Loads started by Naviga come here too.
+    void PrimaDellaNavigazione(const QUrl& url, bool& annulla);
     void CaricamentoIniziato();
     void CaricamentoTerminato(bool ok);
     // Page commands arrive as title changes.

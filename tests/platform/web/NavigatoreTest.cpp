@@ -4,7 +4,10 @@
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QPrinter>
 #include <QSignalSpy>
+#include <QTest>
 
 using web::Navigatore;
 
@@ -112,4 +115,40 @@ TEST(Navigatore, SoloContenutoLocaleDelleCartelleAmmesse) {
     }
     ASSERT_TRUE(bloccate.count() >= 2 || bloccate.wait(5000));
     EXPECT_EQ(bloccate.first().at(0).toUrl().host(), "www.example.com");
+}
+
+TEST(Navigatore, LaNavigazionePuoEssereAnnullata) {
+    PaginaProva p;
+    ASSERT_TRUE(p.carica());
+    const QString seconda =
+        p.scrivi("pagine/seconda.htm", "<html><head><title>Seconda</title></head></html>");
+    QList<QUrl> richieste;
+    bool annullare = true;
+    QObject::connect(&p.nav, &Navigatore::PrimaDellaNavigazione, [&](const QUrl& u, bool& annulla) {
+        richieste << u;
+        annulla = annullare;
+    });
+    // A script of the page asks to go elsewhere: refused, the page stays.
+    p.nav.EseguiScript("location.href = 'seconda.htm'; true");
+    QTest::qWait(300);
+    ASSERT_FALSE(richieste.isEmpty());
+    EXPECT_EQ(richieste.last(), QUrl::fromLocalFile(seconda));
+    EXPECT_EQ(p.nav.TitoloDocumento(), "Iniziale");
+    annullare = false;
+    p.nav.NavigaFile(seconda);
+    EXPECT_TRUE(p.nav.AttendiCaricamento());
+    EXPECT_EQ(p.nav.TitoloDocumento(), "Seconda");
+}
+
+TEST(Navigatore, StampaLaPaginaInUnFilePdf) {
+    PaginaProva p;
+    ASSERT_TRUE(p.carica());
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setOutputFormat(QPrinter::PdfFormat);
+    stampante.setOutputFileName(p.file("pagina.pdf"));
+    ASSERT_TRUE(p.nav.Stampa(&stampante));
+    QFile pdf(p.file("pagina.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_FALSE(p.nav.Stampa(nullptr));
 }

@@ -4,6 +4,7 @@
 #include "formframe/ComandoTitolo.h"
 #include "formframe/LayoutCornice.h"
 #include "formframe/ModelloElenco.h"
+#include "formframe/PaginaNavigatore.h"
 #include "formframe/QueryElenco.h"
 #include "formframe/RegistroFinestre.h"
 #include "formframe/RegoleScheda.h"
@@ -152,7 +153,7 @@ qdExplorerBar::qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore)
     setObjectName(QStringLiteral("qdExplorerBar1"));
     picHelp_ = new QWidget(this);
     picHelp_->setObjectName(QStringLiteral("picHelp"));
-    if (creaPagina()) pagina_ = creaPagina()(picHelp_);
+    pagina_ = creaPagina() ? creaPagina()(picHelp_) : new PaginaNavigatore(picHelp_);
     if (pagina_) {
         if (!pagina_->parent()) pagina_->setParent(this);
         if (QWidget* vista = pagina_->Vista()) {

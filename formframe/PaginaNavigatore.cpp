@@ -1,0 +1,109 @@
+#include "formframe/PaginaNavigatore.h"
+
+#include "platform/web/Navigatore.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace qdScheda {
+namespace {
+
+QString elemento(const QString& id) {
+    return QStringLiteral("document.getElementById(%1)").arg(web::Navigatore::LetteraleJson(id));
+}
+
+}  // namespace
+
+PaginaNavigatore::PaginaNavigatore(QWidget* pannello) : PaginaMenu(pannello) {
+    navigatore_ = new web::Navigatore(pannello);
+    connect(navigatore_, &web::Navigatore::CaricamentoTerminato, this, &PaginaNavigatore::Leggi);
+    connect(navigatore_, &web::Navigatore::TitoloCambiato, this, &PaginaMenu::TitoloCambiato);
+}
+
+QWidget* PaginaNavigatore::Vista() { return navigatore_; }
+
+void PaginaNavigatore::Naviga(const QString& percorso) {
+    elementi_.clear();
+    navigatore_->ImpostaCartelleAmmesse({QFileInfo(percorso).absolutePath()});
+    navigatore_->NavigaFile(percorso);
+}
+
+void PaginaNavigatore::Leggi(bool ok) {
+    if (!ok) return;
+    bool letto = false;
+    const QString json = navigatore_->EseguiScriptTesto(
+        QStringLiteral("(function(){var r={e:[],w:document.body?document.body.clientWidth:0};"
+                       "var a=document.querySelectorAll('[id]');for(var i=0;i<a.length;i++){var x=a[i];"
+                       "r.e.push([x.id,x.innerText!==undefined?x.innerText:x.textContent]);}"
+                       "return JSON.stringify(r);})()"),
+        &letto, 15000);
+    if (!letto) return;
+    const QJsonObject r = QJsonDocument::fromJson(json.toUtf8()).object();
+    for (const QJsonValue& v : r.value(QStringLiteral("e")).toArray()) {
+        const QJsonArray coppia = v.toArray();
+        const QString id = coppia.at(0).toString();
+        if (!elementi_.contains(id)) elementi_.insert(id, coppia.at(1).toString());
+    }
+    larghezza_ = r.value(QStringLiteral("w")).toInt();
+    emit Caricata();
+}
+
+void PaginaNavigatore::Esegui(const QString& script) {
+    if (auto* vista = navigatore_->Vista()) vista->page()->runJavaScript(script);
+}
+
+void PaginaNavigatore::AggiornaLarghezza() {
+    auto* vista = navigatore_->Vista();
+    if (!vista) return;
+    QPointer<PaginaNavigatore> io(this);
+    vista->page()->runJavaScript(QStringLiteral("document.body?document.body.clientWidth:0"),
+                                 [io](const QVariant& v) {
+                                     if (io) io->larghezza_ = v.toInt();
+                                 });
+}
+
+void PaginaNavigatore::InviaMessaggio(const QString& messaggio) {
+    Esegui(QStringLiteral("(function(e,m){if(e){e.value=m;e.click();}})(%1,%2)")
+               .arg(elemento(QStringLiteral("txtInterfaceVB")), web::Navigatore::LetteraleJson(messaggio)));
+    AggiornaLarghezza();
+}
+
+QString PaginaNavigatore::Titolo() { return navigatore_->Titolo(); }
+
+void PaginaNavigatore::ImpostaTitolo(const QString& titolo) {
+    Esegui(QStringLiteral("document.title=%1").arg(web::Navigatore::LetteraleJson(titolo)));
+}
+
+void PaginaNavigatore::Clicca(const QString& id) {
+    Esegui(QStringLiteral("(function(e){if(e)e.click();})(%1)").arg(elemento(id)));
+}
+
+QString PaginaNavigatore::Valore(const QString& id) { return navigatore_->ValoreElemento(id); }
+
+void PaginaNavigatore::ImpostaValore(const QString& id, const QString& valore) {
+    Esegui(QStringLiteral("(function(e,v){if(e)e.value=v;})(%1,%2)")
+               .arg(elemento(id), web::Navigatore::LetteraleJson(valore)));
+}
+
+bool PaginaNavigatore::Spuntato(const QString& id) {
+    return navigatore_->EseguiScript(QStringLiteral("(function(e){return !!(e&&e.checked);})(%1)").arg(elemento(id)))
+        .toBool();
+}
+
+QString PaginaNavigatore::StileDisplay(const QString& id) { return navigatore_->StileDisplay(id); }
+
+void PaginaNavigatore::ImpostaStileDisplay(const QString& id, const QString& valore) {
+    Esegui(QStringLiteral("(function(e,v){if(e)e.style.display=v;})(%1,%2)")
+               .arg(elemento(id), web::Navigatore::LetteraleJson(valore)));
+}
+
+void PaginaNavigatore::DaiFuoco(const QString& id) {
+    Esegui(QStringLiteral("(function(e){if(e)e.focus();})(%1)").arg(elemento(id)));
+}
+
+}  // namespace qdScheda

@@ -1,0 +1,44 @@
+#pragma once
+// The configuration page in the browser control: once the page has loaded, one script
+// reads the outer text of every element that carries an id into the cache; messages,
+// clicks and values go to the page in order without waiting; only the reads that need a
+// fresh value (search box, filter box, section display) wait, within a bound.
+#include "formframe/PaginaMenu.h"
+
+namespace web {
+class Navigatore;
+}
+
+namespace qdScheda {
+
+class PaginaNavigatore : public PaginaMenu {
+    Q_OBJECT
+public:
+    explicit PaginaNavigatore(QWidget* pannello);
+
+    QWidget* Vista() override;
+    web::Navigatore* Navigatore() const { return navigatore_; }
+    void Naviga(const QString& percorso) override;
+    const ElementiPagina& Elementi() const override { return elementi_; }
+    void InviaMessaggio(const QString& messaggio) override;
+    QString Titolo() override;
+    void ImpostaTitolo(const QString& titolo) override;
+    void Clicca(const QString& id) override;
+    QString Valore(const QString& id) override;
+    void ImpostaValore(const QString& id, const QString& valore) override;
+    bool Spuntato(const QString& id) override;
+    QString StileDisplay(const QString& id) override;
+    void ImpostaStileDisplay(const QString& id, const QString& valore) override;
+    void DaiFuoco(const QString& id) override;
+    int LarghezzaCorpo() override { return larghezza_; }
+
+private:
+    void Leggi(bool ok);
+    void Esegui(const QString& script);
+    void AggiornaLarghezza();
+    web::Navigatore* navigatore_;
+    ElementiPagina elementi_;
+    int larghezza_ = 0;
+};
+
+}  // namespace qdScheda

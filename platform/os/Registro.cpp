@@ -314,6 +314,8 @@ QStringList righeDi(const QByteArray& dati) {
         if (utf8.hasError()) testo = windows.isValid() ? windows.decode(riga) : QString::fromLatin1(riga);
         righe << testo;
     }
+    if (!righe.isEmpty() && righe.first().startsWith(QChar(0xFEFF)))
+        righe.first().remove(0, 1);  // an editor's BOM
     return righe;
 }
 

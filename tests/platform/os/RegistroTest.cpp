@@ -104,24 +104,27 @@ TEST(Registro, AltreRadiciSonoAssenti) {
 
 TEST(Registro, RigheIllegibiliNonFannoPerdereIValori) {
     CartellaProva cartella;
-    const QString file = cartella.scrivi("xdg_config_home/Veltrano/registry.conf",
-                                         "spazzatura prima di ogni sezione\n"
-                                         "[HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane]\r\n"
-                                         "\"Buono\"=\"sì\"\r\n"
-                                         "\"Rotto\"=\"senza fine\n"
-                                         "\"Numero\"=dword:zz\n"
-                                         "\"Troppo\"=dword:123456789\n"
-                                         "\"Esa\"=hex:01,2g\n"
-                                         "\"Coda\"=\"x\" in più\n"
-                                         "= senza nome\n"
-                                         "[sezione senza chiusura\n"
-                                         "\"Fuori\"=\"y\"\n"
-                                         "[HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane]\n"
-                                         "; un commento\n"
-                                         "\"Count\"=dword:0000000a\n"
-                                         "\"Escape\"=\"\\q\"\n"
-                                         "\"Latino\"=\"citt\xe0\"\n"  // saved in the Windows code page
-                                         "\xff\xfe binario\n");
+    const QString file =
+        cartella.scrivi("xdg_config_home/Veltrano/registry.conf",
+                        "\xef\xbb\xbf[HKEY_CURRENT_USER\\Software\\Veltrano]\n"  // an editor's BOM
+                        "\"Primo\"=\"1\"\n"
+                        "spazzatura dopo la prima sezione\n"
+                        "[HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane]\r\n"
+                        "\"Buono\"=\"sì\"\r\n"
+                        "\"Rotto\"=\"senza fine\n"
+                        "\"Numero\"=dword:zz\n"
+                        "\"Troppo\"=dword:123456789\n"
+                        "\"Esa\"=hex:01,2g\n"
+                        "\"Coda\"=\"x\" in più\n"
+                        "= senza nome\n"
+                        "[sezione senza chiusura\n"
+                        "\"Fuori\"=\"y\"\n"
+                        "[HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane]\n"
+                        "; un commento\n"
+                        "\"Count\"=dword:0000000a\n"
+                        "\"Escape\"=\"\\q\"\n"
+                        "\"Latino\"=\"citt\xe0\"\n"  // saved in the Windows code page
+                        "\xff\xfe binario\n");
     Registro r;
     EXPECT_EQ(r.NomiValori(kChiave), (QStringList{"Buono", "Count", "Latino"}));
     ValoreRegistro v;
@@ -131,6 +134,7 @@ TEST(Registro, RigheIllegibiliNonFannoPerdereIValori) {
     EXPECT_EQ(v.numero, 10u);
     ASSERT_TRUE(r.LeggiValore(kChiave, "Latino", &v));
     EXPECT_EQ(v.testo, QString::fromUtf8("città"));
+    EXPECT_EQ(r.NomiValori("HKEY_CURRENT_USER\\Software\\Veltrano"), QStringList{"Primo"});
     // A write keeps the readable values.
     ASSERT_TRUE(r.ScriviValore(kChiave, "Nuovo", ValoreRegistro::Numero(1)));
     Registro dopo;

@@ -47,7 +47,7 @@ QList<Riga> Righe(const QString& nomeTabella) {
 }
 
 struct Voce {
-    QString codice, classe, abb, tipo, sub, denominazione, mesi, fin, funz, eco, varie, xbrl;
+    QString codice, classe, abb, tipo, sub, denominazione, mesi, fin, funz, eco, varie, xbrl, ex;
     int livello = 0, segno = 1;
     bool completo = false, abbreviato = false, cOb = false, cOp = false, aOb = false, aOp = false;
     bool totale() const { return tipo == u"M"; }
@@ -71,6 +71,7 @@ const QList<Voce>& Piano() {
             x.eco = r["SiglaEco"];
             x.varie = r["SiglaVarie"];
             x.xbrl = r["Xbrl"];
+            x.ex = r["ExCodice"];
             x.livello = r["Livello"].toInt();
             x.segno = r["Segno"].toInt();
             x.completo = r["Completo"] == u"S";
@@ -205,6 +206,18 @@ TEST(PianoContiCee, CodiciEDidascalieSuCuiContanoIlBilancioLaStampaEL_Xbrl) {
           "AT.B.I.99", "AT.B.II.97", "AT.B.II.98", "AT.B.II.99", "AT.B.III.97", "AT.B.III.99"})
         EXPECT_NE(TrovaVoce(QString::fromLatin1(c)), nullptr) << c;
     EXPECT_EQ(TrovaVoce("AT.B.III.98"), nullptr);  // the derivation of AT.B.III.97 has no such row
+
+    // The import from the older program matches each item by its former code, or else by its
+    // code, without regard to case: one key per item, in the older program's numbering.
+    QHash<QString, QString> chiavi;
+    for (const Voce& v : Piano()) {
+        const QString chiave = (v.ex.isEmpty() ? v.codice : v.ex).toUpper();
+        EXPECT_FALSE(chiavi.contains(chiave))
+            << v.codice.toStdString() << " e " << chiavi.value(chiave).toStdString();
+        chiavi[chiave] = v.codice;
+    }
+    EXPECT_EQ(TrovaVoce("AT.B.II.01")->ex, "AT.B.II.1");
+    EXPECT_EQ(TrovaVoce("AT.C.II.07.a")->ex, "AT.C.II.5.a");  // "5) verso altri" after 4-bis and 4-ter
 
     // Classes: the assets open the statements (no paragraph before them), the results are class 4.
     EXPECT_EQ(TrovaVoce("AT")->classe, "0");

@@ -395,6 +395,43 @@ sqlite3* Connessione::handle() const {
     return d_->db;
 }
 
+std::vector<Connessione::Colonna> Connessione::Colonne(const QString& tabella) const {
+    std::vector<Colonna> r;
+    if (!d_->db) return r;
+    sqlite3_stmt* st = motore::Prepara(d_->db, QStringLiteral("PRAGMA table_info(%1)").arg(NomeSql(tabella)));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Colonna c;
+        c.Nome = motore::LeggiColonna(st, 1, dbText).testo();
+        c.TipoDichiarato = motore::LeggiColonna(st, 2, dbText).testo();
+        c.Richiesto = sqlite3_column_int(st, 3) != 0;
+        c.Predefinito = motore::LeggiColonna(st, 4, dbText).testo();
+        c.ChiavePrimaria = sqlite3_column_int(st, 5) != 0;
+        r.push_back(std::move(c));
+    }
+    sqlite3_finalize(st);
+    return r;
+}
+
+std::vector<Connessione::Indice> Connessione::Indici(const QString& tabella) const {
+    std::vector<Indice> r;
+    if (!d_->db) return r;
+    sqlite3_stmt* st = motore::Prepara(d_->db, QStringLiteral("PRAGMA index_list(%1)").arg(NomeSql(tabella)));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Indice i;
+        i.Nome = motore::LeggiColonna(st, 1, dbText).testo();
+        i.Univoco = sqlite3_column_int(st, 2) != 0;
+        r.push_back(std::move(i));
+    }
+    sqlite3_finalize(st);
+    for (Indice& i : r) {
+        sqlite3_stmt* c =
+            motore::Prepara(d_->db, QStringLiteral("PRAGMA index_info(%1)").arg(NomeSql(i.Nome)));
+        while (sqlite3_step(c) == SQLITE_ROW) i.Campi << motore::LeggiColonna(c, 2, dbText).testo();
+        sqlite3_finalize(c);
+    }
+    return r;
+}
+
 void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& k) {
     vb::Errore errore(0, {});
     const QByteArray kb = k.toUtf8();

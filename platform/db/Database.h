@@ -97,6 +97,22 @@ class Connessione : public std::enable_shared_from_this<Connessione> {
     bool EsisteTabella(const QString& nome) const;  // tables and views, any case
     QStringList Tabelle() const;                    // user tables, in creation order
     QStringList Viste() const;
+    // The fields of a table in their order (an empty list when there is no such table).
+    struct Colonna {
+        QString Nome;
+        QString TipoDichiarato;  // as written in CREATE TABLE ("TEXT(20)", "CURRENCY"...)
+        bool Richiesto = false;  // NOT NULL
+        bool ChiavePrimaria = false;
+        QString Predefinito;  // the DEFAULT expression, or empty
+    };
+    std::vector<Colonna> Colonne(const QString& tabella) const;
+    // The indexes of a table: name and whether it is unique (the automatic ones included).
+    struct Indice {
+        QString Nome;
+        bool Univoco = false;
+        QStringList Campi;
+    };
+    std::vector<Indice> Indici(const QString& tabella) const;
 
     sqlite3* handle() const;
 

@@ -579,7 +579,8 @@ QString AliasEsterno(int n) {
     return QStringLiteral("jetin%1").arg(n);
 }
 
-SqlTradotto TraduciJet(const QString& sql) {
+namespace {
+SqlTradotto traduci(const QString& sql) {
     SqlTradotto r;
     const std::vector<Token> token = tokenizza(sql);
     size_t i = 0;
@@ -610,6 +611,17 @@ SqlTradotto TraduciJet(const QString& sql) {
     } else {
         r.Sql = tradotto;
     }
+    return r;
+}
+}  // namespace
+
+SqlTradotto TraduciJet(const QString& sql) {
+    // The program runs the same statements over and over: the last translations are kept.
+    thread_local QHash<QString, SqlTradotto> memoria;
+    if (auto it = memoria.constFind(sql); it != memoria.constEnd()) return it.value();
+    SqlTradotto r = traduci(sql);
+    if (memoria.size() >= 512) memoria.clear();
+    memoria.insert(sql, r);
     return r;
 }
 

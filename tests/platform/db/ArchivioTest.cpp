@@ -58,6 +58,13 @@ TEST(Archivio, ChiaveFileMancanteEFileEstraneo) {
     EXPECT_TRUE(buona->EsisteTabella(QStringLiteral("VOCI")));
     EXPECT_EQ(buona->Tabelle(), QStringList{QStringLiteral("Voci")});
     EXPECT_FALSE(buona->ConnectionString().contains(kChiaveProva));
+    const auto colonne = buona->Colonne(QStringLiteral("Voci"));
+    ASSERT_EQ(colonne.size(), 8u);
+    EXPECT_EQ(colonne[1].Nome, QStringLiteral("Codice"));
+    EXPECT_EQ(colonne[1].TipoDichiarato, QStringLiteral("TEXT(10)"));
+    EXPECT_TRUE(colonne[0].ChiavePrimaria);
+    EXPECT_EQ(colonne[3].Predefinito, QStringLiteral("0"));
+    EXPECT_TRUE(buona->Colonne(QStringLiteral("Manca")).empty());
 }
 
 TEST(Archivio, SommaDiImportiEsatta) {

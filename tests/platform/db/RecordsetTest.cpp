@@ -46,6 +46,11 @@ TEST_F(RecordsetProva, NavigazioneETipiDeiCampi) {
     EXPECT_EQ(rs.Field(QStringLiteral("Attivo")).Type, adBoolean);
     EXPECT_EQ(rs.Field(QStringLiteral("Note")).Type, adLongVarWChar);
     EXPECT_EQ(ErroreDi([&] { rs.Value(QStringLiteral("Manca")); }).Number(), 3265);
+    const auto indici = c->Indici(QStringLiteral("Voci"));
+    ASSERT_EQ(indici.size(), 1u);
+    EXPECT_EQ(indici[0].Nome, QStringLiteral("idxCodice"));
+    EXPECT_TRUE(indici[0].Univoco);
+    EXPECT_EQ(indici[0].Campi, QStringList{QStringLiteral("Codice")});
 
     rs.MoveLast();
     EXPECT_EQ(rs.AbsolutePosition(), 4);

@@ -1,0 +1,79 @@
+// Reading an archive: opening it, reading 5,000 rows through a recordset and adding up a
+// currency field, in C++ and through the exact Sum of the engine.
+#include "platform/db/Database.h"
+#include "platform/db/TipiJet.h"
+
+#include <benchmark/benchmark.h>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kChiave = QStringLiteral("chiave-benchmark");
+constexpr int kRighe = 5000;
+
+// The archive is built once for the whole run.
+const QString& Archivio() {
+    static QTemporaryDir cartella;
+    static const QString percorso = [] {
+        const QString p = cartella.filePath(QStringLiteral("Bilancio.mdb"));
+        db::Connessione::CreaArchivio(p, kChiave);
+        auto c = db::Connessione::Apri(p, kChiave);
+        c->EseguiNativo(QStringLiteral("CREATE TABLE Voci (%1, %2, %3, %4)")
+                            .arg(db::DefinizioneCampo(QStringLiteral("ID"), db::dbLong, 0, false, true),
+                                 db::DefinizioneCampo(QStringLiteral("CodiceCEE"), db::dbText, 20, false),
+                                 db::DefinizioneCampo(QStringLiteral("Descrizione"), db::dbText, 60, false),
+                                 db::DefinizioneCampo(QStringLiteral("Importo"), db::dbCurrency, 0, false)));
+        c->BeginTrans();
+        for (int i = 0; i < kRighe; ++i)
+            c->Execute(QStringLiteral("INSERT INTO Voci (CodiceCEE, Descrizione, Importo) VALUES (?, ?, ?)"),
+                       {QStringLiteral("AT.A.%1").arg(i), QStringLiteral("Voce di bilancio %1").arg(i),
+                        vb::Valuta::daGrezzo(123456789LL + i * 37LL)});
+        c->CommitTrans();
+        return p;
+    }();
+    return percorso;
+}
+
+void LetturaRecordset(benchmark::State& stato) {
+    const QString& p = Archivio();
+    for (auto _ : stato) {
+        auto c = db::Connessione::Apri(p, kChiave);
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM Voci ORDER BY CodiceCEE"), c);
+        vb::Valuta totale;
+        for (; !rs.Eof(); rs.MoveNext()) totale += rs.Value(QStringLiteral("Importo")).CCur();
+        benchmark::DoNotOptimize(totale);
+    }
+    stato.SetItemsProcessed(stato.iterations() * kRighe);
+}
+BENCHMARK(LetturaRecordset)->Unit(benchmark::kMillisecond);
+
+// The same reading on a connection already open: the opening's cost is mostly the key
+// derivation of the encrypted file.
+void LetturaSuConnessioneAperta(benchmark::State& stato) {
+    auto c = db::Connessione::Apri(Archivio(), kChiave);
+    for (auto _ : stato) {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM Voci ORDER BY CodiceCEE"), c);
+        vb::Valuta totale;
+        for (; !rs.Eof(); rs.MoveNext()) totale += rs.Value(QStringLiteral("Importo")).CCur();
+        benchmark::DoNotOptimize(totale);
+    }
+    stato.SetItemsProcessed(stato.iterations() * kRighe);
+}
+BENCHMARK(LetturaSuConnessioneAperta)->Unit(benchmark::kMillisecond);
+
+void SommaSql(benchmark::State& stato) {
+    auto c = db::Connessione::Apri(Archivio(), kChiave);
+    for (auto _ : stato) {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT Sum(Importo) AS Totale FROM Voci"), c);
+        benchmark::DoNotOptimize(rs.Value(0).CCur());
+    }
+    stato.SetItemsProcessed(stato.iterations() * kRighe);
+}
+BENCHMARK(SommaSql)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

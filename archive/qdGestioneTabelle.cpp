@@ -2,6 +2,7 @@
 
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
+#include "archive/mDatabase.h"
 #include "archive/qdVersioni.h"
 #include "platform/db/TipiJet.h"
 #include "platform/os/File.h"
@@ -274,7 +275,10 @@ bool ApriDatabase(long indiceCartella, const QString& nomeArchivio, const QStrin
 
     const QString versioneArchivio = rigaVersione(*c);
     ConnessioniAperte().Aggiungi(nome, c);
-    if (gAggiornamento) gAggiornamento(nome, versioneArchivio, cartella, nomeArchivio);
+    if (gAggiornamento)
+        gAggiornamento(nome, versioneArchivio, cartella, nomeArchivio);
+    else
+        mDatabase::AggiornaVersioneArchivio(nome, versioneArchivio, cartella, nomeArchivio);
 
     QString va = versioneArchivio;
     QString vp = versione(CORVANE_VERSION_REVISION);

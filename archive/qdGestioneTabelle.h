@@ -122,9 +122,9 @@ inline constexpr int kPausaFlagMillisecondi = 250;
 // Tests only: shorter waits (milliseconds); zero or negative values restore the constants.
 void ImpostaAttesaFlagPerProve(int attesaMillisecondi, int pausaMillisecondi);
 
-// The version upgrade run at every opening (step after the version row is read). Until the
-// archive layer's upgrade module is linked in, the program registers it at start-up; tests
-// register their own to observe the call. An empty function runs nothing.
+// The version upgrade run at every opening, after the version row is read: by default
+// mDatabase::AggiornaVersioneArchivio. Tests put their own to observe the call; an empty
+// function restores the default.
 using AggiornamentoVersione =
     std::function<void(const QString& nomeConnessione, const QString& versioneArchivio,
                        const QString& cartella, const QString& nomeArchivio)>;

@@ -424,3 +424,13 @@ TEST_F(GestioneTabelle, RecuperoDiUnaTabellaMancante) {
         messaggi[0].startsWith("Errore nella creazione della tabella 'SELECT * FROM Manca'\nErrore "));
     EXPECT_FALSE(g::Connessione("Ditta")->EsisteTabella("Manca"));
 }
+
+TEST_F(GestioneTabelle, AggiornamentoDelModuloDegliArchivi) {
+    // Without a registered function the archive layer's own upgrade runs: an archive that is
+    // not a year archive only gets the version stamp.
+    g::ImpostaAggiornamentoVersione({});
+    archivio("Studio")->Close();
+    ASSERT_TRUE(apri("Studio", false, nullptr, "dbDatiStudio"));
+    EXPECT_EQ(versione("dbDatiStudio"), versioneProgramma());
+    EXPECT_TRUE(aggiornamenti.empty());
+}

@@ -156,8 +156,8 @@ void HTMLHelpViewer::leggiPagine() {
 void HTMLHelpViewer::riempiElenchi() {
     sommario_->clear();
     indice_->clear();
-    // The contents follow the links of the index page, in their order; pages it does not
-    // name follow in alphabetical order.
+    // The contents: the index page, then the pages it links to in their order, then the
+    // pages it does not name in alphabetical order.
     QStringList ordine;
     for (const auto& p : pagine_) {
         if (p.file.compare(QLatin1String("index.htm"), Qt::CaseInsensitive) != 0) continue;
@@ -171,6 +171,8 @@ void HTMLHelpViewer::riempiElenchi() {
         }
     }
     QList<int> scelte;
+    for (int i = 0; i < pagine_.size(); ++i)  // the index page itself heads the contents
+        if (pagine_[i].file.compare(QLatin1String("index.htm"), Qt::CaseInsensitive) == 0) scelte << i;
     for (const QString& nome : ordine)
         for (int i = 0; i < pagine_.size(); ++i)
             if (pagine_[i].file.compare(nome, Qt::CaseInsensitive) == 0 && !scelte.contains(i)) scelte << i;

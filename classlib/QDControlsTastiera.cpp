@@ -7,14 +7,42 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
+// Eats the mouse press and release that follow a refused focus change on a control, then goes.
+class MangiaClic : public QObject {
+  public:
+    explicit MangiaClic(QWidget* bersaglio) : QObject(bersaglio) {
+        bersaglio->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { deleteLater(); });  // no click came: nothing to eat
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                return true;
+            case QEvent::MouseButtonRelease:
+                deleteLater();
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
 bool letteraAscii(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
@@ -118,13 +146,47 @@ bool QDControls::eventFilter(QObject* oggetto, QEvent* evento) {
                                             nuovo->window() == controllo_->window() &&
                                             controllo_->isVisible() && (!causa.isValid() || causa.toBool());
                 if (chiedeVerifica && !verificaUscita()) {
+                    // The focus stays, and the click that tried to move it does not reach
+                    // the other control (a button clicked away from a refused value is not run).
+                    if (f->reason() == Qt::MouseFocusReason) new MangiaClic(nuovo);
                     rifocalizza_ = true;
                     controllo_->setFocus(Qt::OtherFocusReason);
                     rifocalizza_ = false;
                     return true;
                 }
+                if (combo_) ControllaLunghezza();
                 oggetto->event(evento);
                 EventoLostFocus();
+                return true;
+            }
+            case QEvent::ContextMenu: {
+                // The context menu's paste goes through the same rules as Ctrl+V.
+                QLineEdit* ed = editor();
+                if (!ed || !testoOCombo()) break;
+                auto* e = static_cast<QContextMenuEvent*>(evento);
+                std::unique_ptr<QMenu> menu(ed->createStandardContextMenu());
+                if (auto* incolla_ = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+                    disconnect(incolla_, &QAction::triggered, nullptr, nullptr);
+                    connect(incolla_, &QAction::triggered, this,
+                            [this] { incolla(QApplication::clipboard()->text()); });
+                }
+                menu->exec(e->globalPos());
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* e = static_cast<QDropEvent*>(evento);
+                if (!editor() || !e->mimeData() || !e->mimeData()->hasText()) break;
+                incolla(e->mimeData()->text());
+                e->acceptProposedAction();
+                return true;
+            }
+            case QEvent::MouseButtonRelease: {
+                // The selection pasted with the middle button follows the paste rules too.
+                auto* e = static_cast<QMouseEvent*>(evento);
+                if (e->button() != Qt::MiddleButton || !editor() ||
+                    !QApplication::clipboard()->supportsSelection())
+                    break;
+                incolla(QApplication::clipboard()->text(QClipboard::Selection));
                 return true;
             }
             case QEvent::KeyPress: {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -239,6 +240,27 @@ TEST(QDControlsIncolla, TestoPulitoORifiutatoPerStile) {
             EXPECT_EQ(f.Fumetto()->Title(), "Avvertimento!!!");
         }
     }
+}
+
+TEST(QDControlsIncolla, IlTestoTrascinatoSegueLeStesseRegole) {
+    QLineEdit casella;
+    QDControls f;
+    f.QDOggetto(&casella);
+    f.Stile(QdTextBoxCODICEFISCALE);
+    casella.show();
+    auto lascia = [&](const char* testo) {
+        QMimeData dati;
+        dati.setText(QString::fromUtf8(testo));
+        QDragEnterEvent entra(QPoint(2, 2), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&casella, &entra);
+        QDropEvent e(QPointF(2, 2), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&casella, &e);
+    };
+    lascia("rss-mra");
+    EXPECT_EQ(casella.text(), "");
+    EXPECT_NE(f.Fumetto(), nullptr);
+    lascia("rss mra");
+    EXPECT_EQ(casella.text(), "RSSMRA");
 }
 
 // A window's lookup, called by name as the shell's lookups are.

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -130,12 +131,14 @@ struct Finestra {
     QLineEdit* a = new QLineEdit;
     QLineEdit* b = new QLineEdit;
     QPushButton* annulla = new QPushButton("Annulla");
+    QPushButton* conferma = new QPushButton("Conferma");
     QDControls fa, fb;
     Finestra() {
         auto* l = new QVBoxLayout(&w);
         l->addWidget(a);
         l->addWidget(b);
         l->addWidget(annulla);
+        l->addWidget(conferma);
         annulla->setProperty("CausesValidation", false);
         fa.QDOggetto(a);
         fb.QDOggetto(b);
@@ -165,6 +168,11 @@ TEST(QDControlsFuoco, UnValoreFuoriLimiteTrattieneIlFuoco) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), f.a);
     EXPECT_EQ(f.a->text(), "50");  // the refused value stays for the user to mend
+    QSignalSpy clic(f.conferma, &QPushButton::clicked);
+    QTest::mouseClick(f.conferma, Qt::LeftButton);  // the click does not run the button
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    EXPECT_EQ(clic.count(), 0);
 
     QTest::mouseClick(f.annulla, Qt::LeftButton);  // a control that asks for no check
     QApplication::processEvents();

@@ -130,8 +130,9 @@ TEST_F(Guida, SommarioIndiceRicercaEParoleChiave) {
     auto* sommario = h.Finestra()->findChild<QTreeWidget*>("tvwSommario");
     ASSERT_NE(sommario, nullptr);
     ASSERT_EQ(sommario->topLevelItemCount(), 3);
-    EXPECT_EQ(sommario->topLevelItem(0)->text(0), "Ultima pagina");  // the index page's order
-    EXPECT_EQ(sommario->topLevelItem(1)->text(0), "Apertura di un'azienda");
+    EXPECT_EQ(sommario->topLevelItem(0)->text(0), "Guida");
+    EXPECT_EQ(sommario->topLevelItem(1)->text(0), "Ultima pagina");  // the index page's order
+    EXPECT_EQ(sommario->topLevelItem(2)->text(0), "Apertura di un'azienda");
     EXPECT_EQ(h.Finestra()->ArgomentoCorrente(), "index.HTM");
 
     const QList<int> trovate = h.Finestra()->Cerca("BILANCIO esercizio");

@@ -220,6 +220,10 @@ void HTMLHelp::HHDisplayContents(QWidget* CallingForm) {
 void HTMLHelp::cercaParole(QWidget* chiamante, const QString& parole, bool collegamenti) {
     if (!preparaFile()) return;
     HTMLHelpViewer* v = preparaFinestra(chiamante);
+    if (v->ArgomentoCorrente().isEmpty()) {  // the help opens on its first page, then looks up
+        const QString primo = HTMLHelpViewer::TrovaFile(v->Cartella(), QStringLiteral("index.HTM"));
+        if (!primo.isEmpty()) v->MostraArgomento(primo);
+    }
     const QStringList cercate = parole.split(u';', Qt::SkipEmptyParts);
     for (const QString& cercata : cercate) {
         const QString c = cercata.trimmed();

@@ -130,6 +130,12 @@ class QDControls : public QObject, public com::Oggetto {
     // The amount before the last change (currency fields), used by the formulas.
     vb::Valuta ImportoPrecedente() const { return precedente_; }
 
+  signals:
+    // The validation event of the bound text or combo box, raised before the field's own
+    // check when the focus is about to leave it: a window that runs its own rule sets
+    // Validate to the negation of its cancel decision here, so a refused rule keeps the focus.
+    void Convalida();
+
   protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 

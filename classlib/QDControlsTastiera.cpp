@@ -265,6 +265,8 @@ void QDControls::EventoLostFocus() {
 
 bool QDControls::verificaUscita() {
     nascondiMessaggio();
+    // The window's own rule for the field runs first and answers through Validate.
+    emit Convalida();
     if (!validate_) return false;
     return TestoCorretto(false, false);
 }
@@ -291,7 +293,8 @@ bool QDControls::EventoKeyDown(QKeyEvent* e) {
     const int tasto = e->key();
     if (navigazioneTasti_ && (tasto == Qt::Key_Down || tasto == Qt::Key_Up) &&
         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (TestoCorretto(false, false)) spostaFuoco(tasto == Qt::Key_Down);
+        // As Tab would: the field's check, then the validation event of the focus change.
+        if (TestoCorretto(false, false) && verificaUscita()) spostaFuoco(tasto == Qt::Key_Down);
         return true;
     }
     if (scrollBar_) {
@@ -316,7 +319,7 @@ bool QDControls::EventoKeyDown(QKeyEvent* e) {
 bool QDControls::EventoKeyPress(QKeyEvent* e) {
     const int tasto = e->key();
     if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && navigazioneTasti_) {
-        if (TestoCorretto(false, false)) {
+        if (TestoCorretto(false, false) && verificaUscita()) {
             if (fuocoInvio_)
                 fuocoInvio_->setFocus(Qt::TabFocusReason);
             else

@@ -186,12 +186,23 @@ TEST(QDControlsFuoco, UnValoreFuoriLimiteTrattieneIlFuoco) {
     EXPECT_EQ(f.fa.Valore().CCur(), euro("150"));
 }
 
-TEST(QDControlsFuoco, ConValidateFalsoIlFuocoNonEsce) {
+TEST(QDControlsFuoco, LaRegolaDellaFinestraTrattieneIlFuocoConValidate) {
     Finestra f;
     f.fa.Validate(false);
     QTest::mouseClick(f.b, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), f.a);
+
+    // The window's rule, run in the validation event, refuses codes that begin with "X".
+    QObject::connect(&f.fa, &QDControls::Convalida, [&] { f.fa.Validate(!f.a->text().startsWith("X")); });
+    f.a->setText("X1");
+    QTest::keyClick(f.a, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    QTest::keyClick(f.a, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    f.a->setText("A1");
+    QTest::keyClick(f.a, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), f.b);
 }
 
 TEST(QDControlsFormule, LaSommaInPercentualeSegueLaSorgente) {

@@ -163,7 +163,11 @@ void Recordset::Dati::leggi() {
         const bool base = una && !tabella.isEmpty() && !schema.startsWith(QLatin1String("jetin")) &&
                           primaParola(tradotto.Sql, "SELECT") &&
                           !reNonAggiornabile.match(tradotto.Sql).hasMatch();
-        if (base) {
+        // ORDER BY 1 counts the columns: the rowid would shift them, so such a query keeps the
+        // table's own key alone.
+        static const QRegularExpression reOrdinePerPosizione(QStringLiteral("\\bORDER\\s+BY\\s+\\d"),
+                                                             QRegularExpression::CaseInsensitiveOption);
+        if (base && !reOrdinePerPosizione.match(tradotto.Sql).hasMatch()) {
             // Read the rowid too, when the query reads the table itself.
             const QString conRowid = tradotto.Sql.trimmed().replace(
                 QRegularExpression(QStringLiteral("^SELECT\\s"), QRegularExpression::CaseInsensitiveOption),

@@ -69,6 +69,16 @@ TEST_F(RecordsetProva, NavigazioneETipiDeiCampi) {
     rs.SetBookmark(segno);
     EXPECT_EQ(rs.Value(QStringLiteral("Codice")).testo(), QStringLiteral("C"));
 
+    // ORDER BY a column's position counts the query's own columns; the row stays updatable.
+    Recordset perPosizione;
+    perPosizione.Open(QStringLiteral("SELECT * FROM Voci ORDER BY 4"), c, adOpenDynamic, adLockOptimistic);
+    EXPECT_EQ(perPosizione.Value(QStringLiteral("Codice")).testo(), QStringLiteral("C"));
+    perPosizione.SetValue(QStringLiteral("Quantita"), 7);
+    perPosizione.Update();
+    Recordset letto;
+    letto.Open(QStringLiteral("SELECT Quantita FROM Voci WHERE Codice = 'C'"), c);
+    EXPECT_EQ(letto.Value(0).CLng(), 7);
+
     Recordset vuoto;
     vuoto.Open(QStringLiteral("SELECT * FROM Voci WHERE ID < 0"), c);
     EXPECT_TRUE(vuoto.Eof());

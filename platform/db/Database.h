@@ -76,7 +76,9 @@ class Connessione : public std::enable_shared_from_this<Connessione> {
     void Close();
 
     // Runs one statement (Jet SQL, translated), with '?' bound in order. Returns the rows
-    // changed. Raises on failure.
+    // changed. Raises on failure. "t IN 'file'" attaches the file with this connection's key
+    // for the statement only; "SELECT ... INTO t" creates t with the types, sizes and counter
+    // of the source columns and then fills it (all or nothing; 3010 when t exists).
     long long Execute(const QString& sql, const QList<vb::Variante>& parametri = {});
     // Runs SQLite SQL as written (no translation): for the layer's own DDL.
     long long EseguiNativo(const QString& sql, const QList<vb::Variante>& parametri = {});
@@ -141,7 +143,9 @@ class Recordset {
 
     // Opens over a Jet-SQL SELECT (or a table name) with '?' bound in order; the current
     // row is the first. Rows are updatable when the query reads one table (or a view over
-    // one) with its key. Raises on failure.
+    // one) with its key, without joins, grouping, DISTINCT or UNION; otherwise AddNew,
+    // SetValue and Delete raise 3251 (3164 for a computed field). A field without a declared
+    // type (an expression) reports the type of its first value. Raises on failure.
     void Open(const QString& sql, const ConnessionePtr& connessione, int tipoCursore = adOpenStatic,
               int tipoBlocco = adLockBatchOptimistic, const QList<vb::Variante>& parametri = {});
     void Close();
@@ -208,8 +212,9 @@ int ConfrontaTestiJet(QStringView a, QStringView b);
 // Copies an archive with the online backup API into a new file at destinazione
 // (same key), replacing it. Raises on failure; the source is never changed.
 void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& chiave);
-// Compacts an archive in place: takes an exclusive lock (fails with 3356 when another
-// connection holds the file), copies it to copiaSicurezza with the backup API, then VACUUM.
+// Compacts an archive in place: an exclusive lock shows that no other connection holds the
+// file (3356 otherwise), it is copied to copiaSicurezza with the backup API (through a
+// temporary name, so a failed copy leaves the former copy), then VACUUM runs in place.
 // On any failure the archive is left as it was; false and errore filled.
 bool CompattaArchivio(const QString& percorso, const QString& chiave, const QString& copiaSicurezza,
                       vb::Errore* errore = nullptr);

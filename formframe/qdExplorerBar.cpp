@@ -7,6 +7,7 @@
 #include "formframe/PaginaNavigatore.h"
 #include "formframe/QueryElenco.h"
 #include "formframe/RegistroFinestre.h"
+#include "formframe/SorgenteElencoArchivio.h"
 #include "formframe/RegoleScheda.h"
 #include "formframe/Twips.h"
 #include "formframe/VariabiliGlobali.h"
@@ -667,9 +668,7 @@ void qdExplorerBar::LeggiConfigurazione() {
             }
             griglia->setProperty("Tag", *conf->titoloElenco);
             try {
-                datElenco_ = creaSorgente() ? creaSorgente()() : nullptr;
-                if (!datElenco_)
-                    throw vb::Errore(3709, QStringLiteral("Nessun accesso agli archivi disponibile."));
+                datElenco_ = creaSorgente() ? creaSorgente()() : std::make_unique<SorgenteElencoArchivio>();
                 // An archive named with ".USR" is taken whole; any other gets ".mdb".
                 const QString archivio = cDatabase.contains(QLatin1String(".USR"), Qt::CaseInsensitive)
                                              ? cDatabase

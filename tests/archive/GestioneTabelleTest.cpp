@@ -434,3 +434,15 @@ TEST_F(GestioneTabelle, AggiornamentoDelModuloDegliArchivi) {
     EXPECT_EQ(versione("dbDatiStudio"), versioneProgramma());
     EXPECT_TRUE(aggiornamenti.empty());
 }
+
+TEST_F(GestioneTabelle, CopiaTemporaneaAvanzata) {
+    // Beside a live archive a leftover copy of an old compaction is removed; without the
+    // archive it may be the only copy of the data, and it stays.
+    archivio("Vivo")->Close();
+    cartella.scrivi("dati/Vivo.mdb_", "copia");
+    cartella.scrivi("dati/Perso.mdb_", "unica copia");
+    EXPECT_TRUE(apri("Vivo"));
+    EXPECT_FALSE(QFile::exists(dati + "Vivo.mdb_"));
+    EXPECT_FALSE(apri("Perso"));
+    EXPECT_TRUE(QFile::exists(dati + "Perso.mdb_"));
+}

@@ -290,3 +290,49 @@ TEST(Archivio, CopiaECompattazione) {
     ASSERT_TRUE(cc);
     EXPECT_EQ(Uno(*cc, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 11);
 }
+
+TEST(Archivio, FormeJetEseguite) {
+    // The Jet-only forms the program's statements use run on the engine as translated.
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    c->EseguiNativo(QStringLiteral("CREATE TABLE Piano (%1, %2, %3)")
+                        .arg(DefinizioneCampo(QStringLiteral("Classe"), dbText, 1, false),
+                             DefinizioneCampo(QStringLiteral("CodiceCEE"), dbText, 20, false),
+                             DefinizioneCampo(QStringLiteral("Tipo"), dbText, 2, false)));
+    c->EseguiNativo(QStringLiteral("CREATE TABLE Bilancio (%1, %2)")
+                        .arg(DefinizioneCampo(QStringLiteral("Codice"), dbText, 20, false),
+                             DefinizioneCampo(QStringLiteral("Importo"), dbCurrency, 0, false)));
+    for (const char* r : {"1|AT.A|M", "1|AT.A.1|D", "4|EC|M"}) {
+        const QStringList p = QString::fromLatin1(r).split('|');
+        c->Execute(QStringLiteral("INSERT INTO Piano VALUES (?, ?, ?)"), {p[0], p[1], p[2]});
+    }
+    c->Execute(QStringLiteral("INSERT INTO Bilancio VALUES ('AT.A.1', 10.5)"));
+    c->Execute(QStringLiteral("INSERT INTO Bilancio VALUES ('ZZ', 1)"));
+
+    struct Caso {
+        const char* sql;
+        const char* righe;  // the first column of each row, joined by '|'
+    } casi[] = {
+        {"( SELECT Classe, CodiceCEE, CodiceCEE AS CodiceOrder FROM Piano ) UNION ALL (SELECT Classe, "
+         "CodiceCEE, "
+         "CodiceCEE+'.Z' AS CodiceOrder FROM Piano WHERE TIPO = 'M' AND Classe <> '4') ORDER BY Classe, "
+         "CodiceOrder",
+         "1|1|1|4"},
+        {"SELECT TOP 1 CodiceCEE FROM Piano ORDER BY CodiceCEE DESC", "EC"},
+        {"SELECT Codice FROM Piano RIGHT JOIN Bilancio ON Piano.CodiceCEE = Bilancio.Codice ORDER BY Codice",
+         "AT.A.1|ZZ"},
+        {"SELECT IIF(IsNull(Tipo),'-',Tipo & '/' & Classe) FROM Piano LEFT JOIN Bilancio ON Bilancio.Codice "
+         "= "
+         "Piano.CodiceCEE WHERE '' & Codice <> '' ",
+         "D/1"},
+        {"SELECT Max( Len( CodiceCEE ) ) FROM Piano", "6"},
+    };
+    for (const auto& k : casi) {
+        Recordset rs;
+        rs.Open(QString::fromUtf8(k.sql), c);
+        QStringList righe;
+        for (; !rs.Eof(); rs.MoveNext()) righe << rs.Value(0).testo();
+        EXPECT_EQ(righe.join('|'), QString::fromUtf8(k.righe)) << k.sql;
+    }
+    EXPECT_EQ(c->Execute(QStringLiteral("DELETE * FROM Bilancio WHERE Codice = 'zz'")), 1);
+}

@@ -279,8 +279,11 @@ void QDControls::AssegnaValore(const vb::Variante& valoreIn, bool esterno) {
                     if (valore.IsDate()) t = vb::Format(valore.CDate(), QStringLiteral("dd/mm/yyyy"));
                     break;
                 case QdTextBoxPARTITAIVA:
-                    // A foreign number may be longer than an Italian one: widen before it goes in.
-                    if (!t.isEmpty() && t.at(0) >= u'A' && t.at(0) <= u'Z') impostaLunghezzaMassima(14);
+                    // A foreign number may be longer than an Italian one: widen before it goes in
+                    // (a prefix written in lower case too, as the case rule upper-cases it next).
+                    if (!t.isEmpty() &&
+                        ((t.at(0) >= u'A' && t.at(0) <= u'Z') || (t.at(0) >= u'a' && t.at(0) <= u'z')))
+                        impostaLunghezzaMassima(14);
                     break;
                 case QdTextBoxNUMERI:
                     if (decimali_ > 0 && !t.trimmed().isEmpty()) {

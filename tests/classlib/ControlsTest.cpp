@@ -195,11 +195,12 @@ TEST(QDControlsPartitaIva, LaLunghezzaSegueIlPrefisso) {
         int lunghezza;
     };
     const Riga righe[] = {{"NL123456789B01", 14}, {"FR12345678901", 13}, {"DE123456789", 11},
-                          {"FI12345678", 10},     {"PL1234567890", 12},  {"12345678903", 11}};
+                          {"FI12345678", 10},     {"PL1234567890", 12},  {"12345678903", 11},
+                          {"it12345678903", 13}};
     for (const Riga& r : righe) {
         Campo c(QdTextBoxPARTITAIVA);
         c.f.Valore(r.testo);
-        EXPECT_EQ(c.casella.text(), QString::fromLatin1(r.testo));
+        EXPECT_EQ(c.casella.text(), QString::fromLatin1(r.testo).toUpper());
         EXPECT_EQ(c.casella.maxLength(), r.lunghezza) << r.testo;
         EXPECT_EQ(c.f.Lunghezza(), r.lunghezza);
     }

@@ -103,7 +103,7 @@ class QDTooltip : public QObject, public com::Oggetto {
     long foreColor_ = 0, backColor_ = 0;
     QString title_, tipText_;
     long delayTime_ = 100, visibleTime_ = 5000;
-    // What the window shows: the title and icon are sent only under the Part's condition.
+    // What the window shows: a title set after Create reaches it only together with an icon.
     QString titoloMostrato_;
     ttIconType iconaMostrata_ = TTNoIcon;
     QPointer<QDTooltipFinestra> finestra_;

@@ -1,5 +1,7 @@
 #include "formframe/VariabiliGlobali.h"
 
+#include "archive/mDittaInLinea.h"
+
 namespace qdVariabiliGlobali {
 namespace {
 const Sorgente* g_sorgente = nullptr;
@@ -15,12 +17,20 @@ void Collezione::Imposta(const QString& nome, const vb::Variante& valore) { valo
 void Collezione::Rimuovi(const QString& nome) { valori_.remove(nome.toCaseFolded()); }
 void Collezione::Svuota() { valori_.clear(); }
 
-Collezione& CollezionePredefinita() {
-    static Collezione collezione;
-    return collezione;
-}
+namespace {
+// The company module's collection as the frame reads it.
+class VariabiliDitta : public Sorgente {
+public:
+    std::optional<vb::Variante> Valore(const QString& nome) const override {
+        return mDittaInLinea::VariabiliGlobali().Valore(nome);
+    }
+};
+}  // namespace
 
-const Sorgente& Variabili() { return g_sorgente ? *g_sorgente : CollezionePredefinita(); }
+const Sorgente& Variabili() {
+    static const VariabiliDitta ditta;
+    return g_sorgente ? *g_sorgente : static_cast<const Sorgente&>(ditta);
+}
 void Registra(const Sorgente* sorgente) { g_sorgente = sorgente; }
 
 QString Testo(const vb::Variante& valore) {

@@ -2,8 +2,8 @@
 // The global variables as the record card frame reads them: a keyed collection of named
 // values (names without regard to letter case) that a window sets before it opens another
 // window, and that configuration pages read through placeholders, macros and variables.
-// The company module serves the program's collection by registering it; until then the
-// frame uses a collection of its own.
+// By default they are the company module's global variables (mDittaInLinea); a test or
+// another host may register a source of its own.
 #include "platform/vb/Variante.h"
 
 #include <QHash>
@@ -31,12 +31,10 @@ private:
     QHash<QString, vb::Variante> valori_;
 };
 
-// The program's global variables: the registered source, or the frame's own collection.
+// The program's global variables: the registered source, or those of the company module.
 const Sorgente& Variabili();
 // Registers the source that serves the program's variables (null restores the default).
 void Registra(const Sorgente* sorgente);
-// The frame's own collection (used when nothing is registered; tests fill it).
-Collezione& CollezionePredefinita();
 
 // The text of a value as pages receive it: true and false as "True" and "False".
 QString Testo(const vb::Variante& valore);

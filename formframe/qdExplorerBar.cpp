@@ -1,6 +1,8 @@
 #include "formframe/qdExplorerBar.h"
 
 #include "archive/ServiziEsterni.h"
+#include "classlib/cUnzip.h"
+#include "platform/com/Fabbrica.h"
 #include "formframe/ComandoTitolo.h"
 #include "formframe/LayoutCornice.h"
 #include "formframe/ModelloElenco.h"
@@ -52,8 +54,28 @@ qdExplorerBar::CreaSorgente& creaSorgente() {
     static qdExplorerBar::CreaSorgente f;
     return f;
 }
+// The page package is a zip archive: the stylesheet and the pictures are always taken, of
+// the pages only the window's own.
+bool estraiDalPacchetto(const QString& pacchetto, const QString& nomePagina, const QString& cartella) {
+    auto unzip = com::Fabbrica::Crea<classlib::cUnzip>(QString::fromLatin1(classlib::cUnzip::kClassId));
+    if (!unzip) return false;
+    unzip->setZipFile(pacchetto);
+    unzip->setUnzipFolder(cartella);
+    unzip->setOverwriteExisting(true);
+    unzip->setPromptToOverwrite(false);
+    unzip->Directory();
+    bool qualcuna = false;
+    for (long i = 1; i <= unzip->FileCount(); ++i) {
+        const QString nome = unzip->FileName(i);
+        const bool scelta = !nome.endsWith(QLatin1String("HTM")) || nome.compare(nomePagina, Qt::CaseInsensitive) == 0;
+        unzip->setFileSelected(i, scelta);
+        qualcuna = qualcuna || scelta;
+    }
+    return qualcuna && unzip->Unzip();
+}
+
 qdExplorerBar::EstraiPagine& estraiPagine() {
-    static qdExplorerBar::EstraiPagine f;
+    static qdExplorerBar::EstraiPagine f = estraiDalPacchetto;
     return f;
 }
 qdExplorerBar::RegolaCampo& regolaCampo() {

@@ -6,8 +6,9 @@
 #include "FinestraProva.h"
 #include "archive/ServiziEsterni.h"
 #include "formframe/RegistroFinestre.h"
-#include "formframe/VariabiliGlobali.h"
+#include "archive/mDittaInLinea.h"
 #include "formframe/qdMinimize.h"
+#include "platform/com/Fabbrica.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -73,7 +75,7 @@ protected:
         qdExplorerBar::RegistraCreaSorgente(
             [this]() -> std::unique_ptr<qdScheda::SorgenteElenco> { return std::make_unique<SorgenteMemoria>(tabella); });
         qdExplorerBar::RegistraApriIndirizzo([this](const QString& i) { indirizzi << i; });
-        auto& v = qdVariabiliGlobali::CollezionePredefinita();
+        auto& v = mDittaInLinea::VariabiliGlobali();
         v.Svuota();
         v.Imposta("Anno", vb::Variante(2024));
         v.Imposta("TabellaSoci", vb::Variante("Soci"));
@@ -437,4 +439,31 @@ TEST_F(CorniceScheda, PaginaConDifettiChiudeLaFinestra) {
     cambiare.clear();
     auto* f = Apri();
     EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 3);
+}
+
+TEST_F(CorniceScheda, PaginaPresaDalPacchettoDellePagine) {
+    // No page in the Menu folder: it comes from the page package, with the stylesheet, and
+    // of the pages only the window's own; once loaded, the extracted page and stylesheet go.
+    com::Fabbrica::AggiungiCartellaLibrerie(QStringLiteral(CORVANE_BUILD_LIB));
+    const QString programma = qdExplorerBar::CartellaProgramma();
+    const QString sorgenti = cartella.file("pacchetto/");
+    QDir().mkpath(sorgenti);
+    QFile::rename(programma + "Menu/mnuProvaSoci.HTM", sorgenti + "mnuProvaSoci.HTM");
+    QFile::rename(programma + "Menu/menu.css", sorgenti + "menu.css");
+    cartella.scrivi("pacchetto/mnuAltra.HTM", "<html/>");
+    cartella.scrivi("pacchetto/freccia.gif", "GIF89a");
+    ASSERT_EQ(QProcess::execute("zip", {"-q", "-j", programma + "Corvane.dll", sorgenti + "mnuProvaSoci.HTM",
+                                        sorgenti + "menu.css", sorgenti + "mnuAltra.HTM", sorgenti + "freccia.gif"}),
+              0);
+    auto* f = Apri();
+    const QString estratta = f->qdExplorerBar1->PercorsoPagina();
+    EXPECT_TRUE(estratta.endsWith("/corvane/Corvane/mnuProvaSoci.HTM")) << estratta.toStdString();
+    EXPECT_EQ(f->qdExplorerBar1->NumeroSchedeInput(), 2);
+    const QDir dove = QFileInfo(estratta).dir();
+    EXPECT_FALSE(QFile::exists(estratta));
+    EXPECT_FALSE(dove.exists("menu.css"));
+    EXPECT_FALSE(dove.exists("mnuAltra.HTM"));
+    EXPECT_TRUE(dove.exists("freccia.gif"));
+    EXPECT_EQ(QFileInfo(dove.absolutePath() + "/..").permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
 }

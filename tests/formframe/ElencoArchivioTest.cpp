@@ -3,7 +3,7 @@
 #include "FinestraPaginaFinta.h"
 #include "FinestraProva.h"
 #include "formframe/RegistroFinestre.h"
-#include "formframe/VariabiliGlobali.h"
+#include "archive/mDittaInLinea.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
@@ -54,7 +54,7 @@ TEST(ElencoArchivio, ElencoOrdineRicercaFiltroInserimentoEdEliminazione) {
         pagina = new PaginaFinta;
         return pagina.data();
     });
-    auto& v = qdVariabiliGlobali::CollezionePredefinita();
+    auto& v = mDittaInLinea::VariabiliGlobali();
     v.Svuota();
     v.Imposta("Anno", vb::Variante(2024));
     v.Imposta("TabellaSoci", vb::Variante("Soci"));

@@ -17,7 +17,7 @@ const bool ambienteWeb = [] {
 #include "FinestraProva.h"
 #include "formframe/PaginaNavigatore.h"
 #include "formframe/RegistroFinestre.h"
-#include "formframe/VariabiliGlobali.h"
+#include "archive/mDittaInLinea.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/web/Navigatore.h"
 #include "support/CartellaProva.h"
@@ -70,7 +70,7 @@ TEST(PaginaWeb, LaPaginaRiceveIMessaggiInOrdineEComandaLaCornice) {
     });
     qdExplorerBar::RegistraCreaSorgente(
         [&]() -> std::unique_ptr<qdScheda::SorgenteElenco> { return std::make_unique<SorgenteMemoria>(tabella); });
-    auto& v = qdVariabiliGlobali::CollezionePredefinita();
+    auto& v = mDittaInLinea::VariabiliGlobali();
     v.Svuota();
     v.Imposta("Anno", vb::Variante(2024));
     v.Imposta("TabellaSoci", vb::Variante("Soci"));

@@ -271,6 +271,22 @@ void fParteData(sqlite3_context* c, int, sqlite3_value** argv) {
         sqlite3_result_int(c, Parte == 0 ? d.year() : (Parte == 1 ? d.month() : d.day()));
     });
 }
+// IIf and Nz for SQL that reaches the engine untranslated (the translator writes CASE and
+// coalesce, which evaluate lazily).
+void fIIf(sqlite3_context* c, int, sqlite3_value** argv) {
+    const int t = sqlite3_value_type(argv[0]);
+    bool vero = false;
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+        vero = sqlite3_value_double(argv[0]) != 0;
+    else if (t == SQLITE_TEXT)
+        vero = vb::Val(testo(argv[0])) != 0;
+    sqlite3_result_value(c, argv[vero ? 1 : 2]);
+}
+void fNz(sqlite3_context* c, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL) return sqlite3_result_value(c, argv[0]);
+    if (argc > 1) return sqlite3_result_value(c, argv[1]);
+    sqlite3_result_text(c, "", 0, SQLITE_STATIC);
+}
 void fNow(sqlite3_context* c, int, sqlite3_value**) {
     risultatoTesto(c, TestoData(QDateTime::currentDateTime()));
 }
@@ -423,6 +439,35 @@ void RegistraFunzioni(sqlite3* db) {
     funzione(db, "jet_day", 1, fParteData<2>);
     funzione(db, "jet_now", 0, fNow, false);
     funzione(db, "jet_date", 0, fDate, false);
+    // The same functions under their Jet names, for SQL that reaches the engine untranslated
+    // (Left, Right and IsNull are words of SQLite's grammar and go through the translator).
+    funzione(db, "iif", 3, fIIf);
+    funzione(db, "nz", 1, fNz);
+    funzione(db, "nz", 2, fNz);
+    funzione(db, "mid", 2, fMid);
+    funzione(db, "mid", 3, fMid);
+    funzione(db, "instr", 2, fInstr);
+    funzione(db, "instr", 3, fInstr);
+    funzione(db, "instr", 4, fInstr);
+    funzione(db, "len", 1, fLen);
+    funzione(db, "ucase", 1, fUCase);
+    funzione(db, "lcase", 1, fLCase);
+    funzione(db, "space", 1, fSpace);
+    funzione(db, "format", 1, fFormat);
+    funzione(db, "format", 2, fFormat);
+    funzione(db, "val", 1, fVal);
+    funzione(db, "datevalue", 1, fDateValue);
+    funzione(db, "ccur", 1, fCCur);
+    funzione(db, "clng", 1, fCLng);
+    funzione(db, "cint", 1, fCLng);
+    funzione(db, "cdbl", 1, fCDbl);
+    funzione(db, "cstr", 1, fCStr);
+    funzione(db, "year", 1, fParteData<0>);
+    funzione(db, "month", 1, fParteData<1>);
+    funzione(db, "day", 1, fParteData<2>);
+    // SUM itself adds exactly, so that native SQL agrees with the translated one.
+    sqlite3_create_function_v2(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sommaPasso,
+                               sommaFine, nullptr);
     sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                sommaPasso, sommaFine, nullptr);
 }

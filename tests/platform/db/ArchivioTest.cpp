@@ -1,6 +1,7 @@
 #include "ArchivioProva.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Motore.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -83,6 +84,14 @@ TEST(Archivio, SommaDiImportiEsatta) {
     c->Execute(QStringLiteral("INSERT INTO Voci (Importo) VALUES (Null)"));
     c->CommitTrans();
     EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Sum(Importo) AS S FROM Voci")).CCur(), attesa);
+    {
+        // Untranslated SQL adds exactly too.
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(c->handle(), "SELECT sum(Importo) FROM Voci", -1, &st, nullptr), 0);
+        ASSERT_EQ(sqlite3_step(st), 100);
+        EXPECT_EQ(vb::Valuta::daDouble(sqlite3_column_double(st, 0)), attesa);
+        sqlite3_finalize(st);
+    }
 
     // Tenths and hundredths that binary floating point cannot hold.
     c->Execute(QStringLiteral("DELETE * FROM Voci"));
@@ -196,6 +205,18 @@ TEST(Archivio, FunzioniJet) {
         EXPECT_EQ(v.testo(), k.atteso.testo()) << k.espressione;
     }
     EXPECT_EQ(Uno(*c, QStringLiteral("SELECT CCur(1.23456)")).CCur(), *vb::Valuta::daTestoSql(u"1.2346"));
+
+    // The Jet names also work in SQL that reaches the engine untranslated.
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  c->handle(),
+                  "SELECT iif(1 > 2, 'a', 'b') || nz(NULL, 'x') || instr('Abc', 'B') || len('abc') || "
+                  "ucase('q') || mid('abcdef', 2, 2)",
+                  -1, &st, nullptr),
+              0);
+    ASSERT_EQ(sqlite3_step(st), 100);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "bx23Qbc");
+    sqlite3_finalize(st);
 }
 
 TEST(Archivio, TransazioniEArchiviCollegati) {

@@ -1,18 +1,26 @@
 // Start of the program.
-#include "platform/vb/MsgBox.h"
+#include "archive/mDatabase.h"
+#include "archive/qdGestioneTabelle.h"
+#include "shell/MainModulo.h"
+#include "shell/Programma.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));
-    QMainWindow finestra;
-    finestra.setObjectName(QStringLiteral("frmMain"));
-    finestra.setWindowTitle(vb::TitoloProgramma());
-    finestra.setCentralWidget(new QLabel(QStringLiteral("Corvane")));
-    finestra.showMaximized();
+    qdGestioneTabelle::ImpostaAggiornamentoVersione(&mDatabase::AggiornaVersioneArchivio);
+    Programma programma;
+    programma.Registra();
+    const QStringList argomenti = QApplication::arguments().mid(1);
+    if (MainModulo::Main(argomenti) != MainModulo::EsitoAvvio::Avviato) return 0;
+    // Measures of the start only: the program ends as soon as the main window is shown.
+    if (qEnvironmentVariableIsSet("CORVANE_MISURA_AVVIO"))
+        QTimer::singleShot(0, programma.Principale(), [&programma] {
+            if (programma.Principale()) programma.Principale()->close();
+        });
     return app.exec();
 }

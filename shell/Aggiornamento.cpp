@@ -1,0 +1,266 @@
+#include "shell/Aggiornamento.h"
+
+#include "archive/TabellaPercorsi.h"
+#include "archive/qdSistema.h"
+#include "archive/qdVersioni.h"
+#include "classlib/cInifile.h"
+#include "classlib/cRegistry.h"
+#include "platform/com/Fabbrica.h"
+#include "platform/os/File.h"
+#include "platform/os/Registro.h"
+#include "platform/vb/Errore.h"
+#include "shell/MainModulo.h"
+
+#include <openssl/evp.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QVariant>
+
+namespace mAggiornamento {
+
+namespace {
+
+const QString kChiave = QStringLiteral("Software\\Veltrano\\Corvane");
+const QString kClasseAggiornamento = QStringLiteral("{7A4C2E18-5B3D-4F61-9C0A-2D8E6B1F4A37}");
+
+bool g_log = false;
+QString g_testoLog;
+QString g_cartellaLog;
+QString g_avvioProve;
+std::function<bool(const QString&, const QStringList&)> g_avvia;
+
+classlib::cRegistry registro(const QString& valore) {
+    classlib::cRegistry r;
+    r.setClassKey(os::HKEY_CURRENT_USER);
+    r.setSectionKey(kChiave);
+    r.setValueKey(valore);
+    r.setValueType(os::REG_SZ);
+    r.setDefault(vb::Variante(QString()));
+    return r;
+}
+
+void scrivi(const QString& valore, const QString& testo) {
+    classlib::cRegistry r = registro(valore);
+    r.setValue(vb::Variante(testo));
+}
+
+QString leggi(const QString& valore) {
+    classlib::cRegistry r = registro(valore);
+    return r.Value().testo();
+}
+
+void log(const QString& testo, bool separatore = false) {
+    if (g_log) ScriviLog(testo, separatore);
+}
+
+QString versioneProgramma() {
+    QString v = qdVersioni::VersioneProgramma();
+    return qdVersioni::TestoVersione(v);
+}
+
+// The updater library's object, reached late-bound through its properties and members.
+struct Aggiornatore {
+    std::unique_ptr<com::Oggetto> oggetto;
+    QObject* q = nullptr;
+    explicit Aggiornatore(const QString& edizione) {
+        oggetto = com::Fabbrica::CreaOggetto(kClasseAggiornamento);
+        q = dynamic_cast<QObject*>(oggetto.get());
+        if (!q) return;
+        q->setProperty("NomeProgramma", QStringLiteral("Corvane"));
+        q->setProperty("NomeAggiornamento", QStringLiteral("Corvane") + edizione);
+        q->setProperty("PathUpdate", TabellaPercorsi::Voce(TabellaPercorsi::kAggiornamenti));
+        q->setProperty("PathArchivi", TabellaPercorsi::Voce(TabellaPercorsi::kDati));
+        q->setProperty("VersioneProgramma", versioneProgramma());
+    }
+    bool esegui(const char* membro) {
+        if (!q) return false;
+        bool risultato = false;
+        if (!QMetaObject::invokeMethod(q, membro, Qt::DirectConnection, Q_RETURN_ARG(bool, risultato)))
+            return false;
+        return risultato;
+    }
+};
+
+}  // namespace
+
+void AzzeraLog() {
+    g_testoLog.clear();
+    g_cartellaLog.clear();
+}
+
+QString TestoLog() {
+    return g_testoLog;
+}
+
+void ImpostaAvvioPerProve(const QString& programma,
+                          std::function<bool(const QString&, const QStringList&)> avvia) {
+    g_avvioProve = programma;
+    g_avvia = std::move(avvia);
+}
+
+void ScriviLog(const QString& messaggio, bool separatore, const QString& cartella) {
+    if (!cartella.isEmpty()) g_cartellaLog = cartella;
+    if (g_cartellaLog.isEmpty()) g_cartellaLog = qdSistema::CartellaWindows();
+    g_testoLog += messaggio + QStringLiteral("\r\n");
+    if (separatore) g_testoLog += QStringLiteral("--------------------------\r\n");
+    QFile f(g_cartellaLog + QStringLiteral("Corvane.LOG"));
+    f.remove();
+    if (f.open(QIODevice::WriteOnly)) f.write(g_testoLog.toUtf8());
+}
+
+bool FirmaValida(const QByteArray& dati, const QByteArray& firma, const QString& chiavePubblicaBase64) {
+    const QByteArray chiave = QByteArray::fromBase64(chiavePubblicaBase64.trimmed().toLatin1());
+    if (chiave.size() != 32 || firma.size() != 64) return false;
+    EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(chiave.constData()), 32);
+    if (!pkey) return false;
+    bool valida = false;
+    if (EVP_MD_CTX* ctx = EVP_MD_CTX_new()) {
+        if (EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pkey) == 1)
+            valida = EVP_DigestVerify(
+                         ctx, reinterpret_cast<const unsigned char*>(firma.constData()), size_t(firma.size()),
+                         reinterpret_cast<const unsigned char*>(dati.constData()), size_t(dati.size())) == 1;
+        EVP_MD_CTX_free(ctx);
+    }
+    EVP_PKEY_free(pkey);
+    return valida;
+}
+
+QString ProgrammaAvvioAggiornamento() {
+    if (!g_avvioProve.isEmpty()) return g_avvioProve;
+    const QString programma =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/corvane/corvane-aggiorna");
+    const QFileInfo info(programma);
+    return info.isFile() && info.isExecutable() ? info.canonicalFilePath() : QString();
+}
+
+bool EstraiInfoAggiornamento(QString& file) {
+    log(QStringLiteral("Verifica esistenza aggiornamento ") + file);
+    const QString reale = os::PercorsoReale(file);
+    if (reale.isEmpty()) return false;
+    log(QStringLiteral("Lettura file ") + file);
+    QFile f(reale);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const qint64 dimensione = f.size();
+    const qint64 da = qMax<qint64>(0, dimensione - 20001);
+    f.seek(da);
+    const QByteArray coda = f.readAll();
+    // The last block that begins within the tail counts.
+    const int pos = coda.lastIndexOf("[Informazioni]");
+    const QString testo = pos < 0 ? QString() : QString::fromLatin1(coda.mid(pos));
+    log(pos < 0 ? QString::fromLatin1(coda.right(200)) : testo, true);
+    if (pos < 0) return false;
+    log(QStringLiteral("Creazione file ") + qdSistema::CartellaTemporanea() + QStringLiteral("UPDATE.INF"),
+        true);
+    const QString scritto =
+        os::ScriviFileTemporaneo(QStringLiteral("UPDATE.INF"), (testo + QStringLiteral("\r\n")).toLatin1());
+    if (scritto.isEmpty()) return false;
+    file = scritto;
+    return true;
+}
+
+void AggiornamentoAutomatico(const QString& edizione, bool beta) {
+    Aggiornatore a(edizione);
+    if (a.q) a.q->setProperty("VersioneBeta", beta);
+    a.esegui("AutoUpdate");
+}
+
+bool ConfiguraAggiornamento(const QString& edizione) {
+    Aggiornatore a(edizione);
+    return a.esegui("Configura");
+}
+
+bool VerificaAggiornamento(const QString& nomeProgramma, QString& percorsoArchivi, const QString& edizione,
+                           bool beta) {
+    g_log = MainModulo::RigaComandoCorrente().log;
+    if (percorsoArchivi.isEmpty()) percorsoArchivi = TabellaPercorsi::Voce(TabellaPercorsi::kDati);
+    if (percorsoArchivi.isEmpty()) return false;
+    // The identity of the program for the launcher: paths as they are on disk.
+    const QString cartella = QCoreApplication::applicationDirPath() + u'/';
+    QString versione = qdVersioni::VersioneProgramma();
+    const QString testoVersione = qdVersioni::TestoVersione(versione).remove(u'.');
+    try {
+        scrivi(QStringLiteral("ProgrammaPath"), cartella);
+        scrivi(QStringLiteral("ProgrammaExe"), QCoreApplication::applicationFilePath());
+        scrivi(QStringLiteral("ProgrammaNome"), QStringLiteral("Corvane NX"));
+        scrivi(QStringLiteral("ProgrammaDescrizione"), QStringLiteral("Corvane e nota integrativa"));
+        scrivi(QStringLiteral("ProgrammaVersione"), testoVersione);
+        scrivi(QStringLiteral("ArchiviPath"), percorsoArchivi);
+    } catch (const vb::Errore&) {
+    }
+    AggiornamentoAutomatico(edizione, beta);
+    log(QStringLiteral("LOG Verifica nuovo aggiornamento ") + nomeProgramma, true);
+    log(QStringLiteral("Scrittura chiavi di registro: ") + os::Registro::PercorsoPredefinito() +
+        QStringLiteral(" [HKEY_CURRENT_USER\\") + kChiave + u']');
+    log(QStringLiteral("ProgrammaPath=") + cartella);
+    for (const char* nome : {"ProgrammaExe", "ProgrammaNome", "ProgrammaDescrizione", "ProgrammaVersione"})
+        log(QLatin1String(nome) + u'=' + leggi(QLatin1String(nome)));
+    log(QStringLiteral("ArchiviPath=") + percorsoArchivi, true);
+
+    // The launcher is the one of the install tree; nothing is copied or run from the data
+    // folder or the temporary folder.
+    const QString avvio = ProgrammaAvvioAggiornamento();
+    log(QStringLiteral("Verifica esistenza ") +
+        (avvio.isEmpty() ? QStringLiteral("programma di aggiornamento") : avvio));
+    if (avvio.isEmpty()) return false;
+    log(QString(), true);
+
+    const QString pacchetto =
+        TabellaPercorsi::Voce(TabellaPercorsi::kAggiornamenti) + nomeProgramma + QStringLiteral(".MSI");
+    QString info = pacchetto;
+    if (!EstraiInfoAggiornamento(info)) return false;
+    classlib::cInifile ini;
+    ini.setPath(info);
+    ini.setSection(QStringLiteral("Informazioni"));
+    ini.setKey(QStringLiteral("Versione"));
+    QString letta = ini.Value().trimmed();
+    static const QRegularExpression kVersione(QStringLiteral("^[0-9]{1,4}\\.[0-9]{1,4}\\.[0-9]{1,4}$"));
+    if (!kVersione.match(letta).hasMatch()) {
+        log(QStringLiteral("Versione dell'aggiornamento non valida: ") + letta);
+        return false;
+    }
+    QString a;
+    QString b;
+    try {
+        a = qdVersioni::TestoVersione(letta);
+        QString corrente = qdVersioni::VersioneProgramma();
+        b = qdVersioni::TestoVersione(corrente);
+    } catch (const vb::Errore&) {
+        // A version that is not three numbers is no update.
+        log(QStringLiteral("Versione dell'aggiornamento non valida: ") + letta);
+        return false;
+    }
+    const bool piuRecente = a > b;
+    log(QStringLiteral("A) Versione ") + info + QStringLiteral(": ") + a);
+    log(QStringLiteral("B) Versione programma in esecuzione: ") + b);
+    log(QStringLiteral("Risultato confronto versione A > B: ") +
+        (piuRecente ? QStringLiteral("True") : QStringLiteral("False")));
+    if (!piuRecente) return false;
+
+    // The installer is handed over only when its signature checks.
+    const QString realePacchetto = os::PercorsoReale(pacchetto);
+    const QString realeFirma = os::PercorsoReale(pacchetto + QStringLiteral(".sig"));
+    QByteArray dati, firma;
+    {
+        QFile f(realePacchetto);
+        if (f.open(QIODevice::ReadOnly)) dati = f.readAll();
+        QFile s(realeFirma);
+        if (!realeFirma.isEmpty() && s.open(QIODevice::ReadOnly)) firma = s.readAll();
+    }
+    if (firma.size() != 64) firma = QByteArray::fromBase64(firma.trimmed());
+    if (!FirmaValida(dati, firma, leggi(QStringLiteral("ChiaveAggiornamenti")))) {
+        log(QStringLiteral("Firma dell'aggiornamento non verificata: aggiornamento non eseguito"));
+        return false;
+    }
+    const QStringList argomenti{QStringLiteral("/UPDATE:") + nomeProgramma + u';', realePacchetto};
+    log(QStringLiteral("Esecuzione ") + avvio + u' ' + argomenti.join(u' '));
+    const bool avviato = g_avvia ? g_avvia(avvio, argomenti) : QProcess::startDetached(avvio, argomenti);
+    return avviato;
+}
+
+}  // namespace mAggiornamento

@@ -1,0 +1,36 @@
+#pragma once
+// The main window's menu tree and toolbar as data: every item with its caption, key,
+// picture, level and whether it needs a company in line; the toolbar's buttons; and the
+// keys that AttivaOpzione switches with the company in line.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace AlberoMenu {
+
+struct VoceMenu {
+    int livello = 0;            // 0 a group of the menu bar, 1 its item, 2 an item of a submenu
+    QString didascalia;         // "-" a separator, "-text" a separator with a text
+    QString chiave;             // empty for a separator
+    int immagine = -1;          // index of the menu picture list, -1 none
+    bool disabilitata = false;  // created disabled (the recently used companies)
+    bool soloProgettazione = false;
+};
+// The tree in the order the items are added.
+const QList<VoceMenu>& Voci();
+
+struct PulsanteBarra {
+    QString suggerimento;  // the tooltip; empty for a separator
+    QString chiave;
+    int immagine = -1;
+};
+const QList<PulsanteBarra>& Pulsanti();
+
+// The menu items and the toolbar buttons enabled only while a company is in line.
+const QStringList& VociConDitta();
+const QStringList& PulsantiConDitta();
+
+// The caption of "Guida utente": the text, 51 spaces and "F1".
+QString DidascaliaGuida();
+
+}  // namespace AlberoMenu

@@ -1,0 +1,285 @@
+#include "shell/MainModulo.h"
+
+#include "archive/ServiziEsterni.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/mStruttureMDB.h"
+#include "archive/qdGestioneTabelle.h"
+#include "classlib/cRegistry.h"
+#include "classlib/cUnzip.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
+#include "platform/os/Registro.h"
+#include "platform/vb/Errore.h"
+#include "shell/PercorsiArchivi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+
+namespace MainModulo {
+
+bool ConfermaBilancioImportato = false;
+
+namespace {
+
+RigaComando g_riga;
+AmbienteAvvio g_ambientePredefinito;
+AmbienteAvvio* g_ambiente = nullptr;
+bool g_uscita = false;
+int g_profonditaUscita = 0;
+
+const QString kChiave = QStringLiteral("Software\\Veltrano\\Corvane");
+
+// A file of the folder found without regard to case; empty when missing.
+QString trova(const QString& cartella, const QString& nome) {
+    return os::PercorsoReale(cartella + nome);
+}
+
+// Copies origine over destinazione through a temporary name, so that a failed copy never
+// leaves a half-written destination; true when done.
+bool copiaSopra(const QString& origine, const QString& destinazione) {
+    const QString temporaneo = destinazione + QStringLiteral(".nuovo");
+    QFile::remove(temporaneo);
+    if (!QFile::copy(origine, temporaneo)) return false;
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(temporaneo).constData(),
+                            QFile::encodeName(destinazione).constData(), ec);
+    if (ec) {
+        QFile::remove(temporaneo);
+        return false;
+    }
+    return true;
+}
+
+void chiudiSeAperta(const QString& nome) {
+    try {
+        if (qdGestioneTabelle::EsisteConnessione(nome)) qdGestioneTabelle::ChiudiDatabase(nome, false);
+    } catch (const vb::Errore&) {
+    }
+}
+
+}  // namespace
+
+QString TitoloFinestraPrincipale() {
+    return QStringLiteral("C O R V A N E") + QStringLiteral(" - ") +
+           QStringLiteral("Corvane e nota integrativa");
+}
+
+const RigaComando& RigaComandoCorrente() {
+    return g_riga;
+}
+void ImpostaRigaComando(const RigaComando& riga) {
+    g_riga = riga;
+}
+
+AmbienteAvvio& Ambiente() {
+    return g_ambiente ? *g_ambiente : g_ambientePredefinito;
+}
+void RegistraAmbiente(AmbienteAvvio* ambiente) {
+    g_ambiente = ambiente;
+}
+
+bool UscitaInCorso() {
+    return g_uscita;
+}
+
+void AzzeraStato() {
+    g_riga = RigaComando();
+    g_uscita = false;
+    g_profonditaUscita = 0;
+    ConfermaBilancioImportato = false;
+}
+
+void ApriArchiviStudio() {
+    try {
+        bool crea = false;
+        bool forma = false;
+        bool copiaGiornaliera = true;
+        qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kDati, QStringLiteral("DatiStudio"),
+                                        QStringLiteral("dbDatiStudio"), QString(), &crea, &forma,
+                                        &copiaGiornaliera);
+    } catch (const vb::Errore&) {
+        // ApriDatabase reports its own failures.
+    }
+    try {
+        bool crea = false;
+        bool forma = false;
+        bool copiaGiornaliera = false;
+        qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kProgramma, QStringLiteral("Tabelle"),
+                                        QStringLiteral("dbTabelle"), QString(), &crea, &forma,
+                                        &copiaGiornaliera);
+    } catch (const vb::Errore&) {
+    }
+}
+
+void ChiudiArchiviStudio() {
+    chiudiSeAperta(QStringLiteral("dbDatiStudio"));
+    chiudiSeAperta(QStringLiteral("dbTabelle"));
+}
+
+void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
+    const QString pacchetto =
+        trova(TabellaPercorsi::Voce(TabellaPercorsi::kProgramma), QStringLiteral("Corvane.ovl"));
+    if (pacchetto.isEmpty() || cartella.isEmpty()) return;
+    classlib::cUnzip unzip;
+    unzip.setZipFile(pacchetto);
+    unzip.setUnzipFolder(cartella);
+    unzip.setUseFolderNames(true);
+    unzip.setOverwriteExisting(sovrascrivi);
+    unzip.Directory();
+    const long conta = unzip.FileCount();
+    bool almenoUna = false;
+    for (long i = 1; i <= conta; ++i) {
+        QString nome = os::NormalizzaPercorso(unzip.FileDirectory(i));
+        if (!nome.isEmpty() && !nome.endsWith(u'/')) nome += u'/';
+        nome += unzip.FileName(i);
+        // The entry's own name with its folders: only the standard documents, and never a
+        // name that climbs out of the target folder.
+        const bool documento = nome.left(13).toUpper() == QLatin1String("AREACONTABILE");
+        const bool sicura = !nome.startsWith(u'/') && !nome.split(u'/').contains(QStringLiteral(".."));
+        unzip.setFileSelected(i, documento && sicura);
+        almenoUna = almenoUna || (documento && sicura);
+    }
+    // Unzip extracts every entry when none is selected: then there is nothing to extract.
+    if (almenoUna) unzip.Unzip();
+}
+
+bool RegistraChiusura(bool nuovoValore) {
+    classlib::cRegistry registro;
+    registro.setClassKey(os::HKEY_CURRENT_USER);
+    registro.setSectionKey(kChiave);
+    registro.setValueKey(QStringLiteral("ChiusuraRegolare"));
+    registro.setValueType(os::REG_SZ);
+    registro.setDefault(vb::Variante(QStringLiteral("True")));
+    bool precedente = true;
+    try {
+        const vb::Variante letto = registro.Value();
+        const QString testo = letto.testo().trimmed();
+        if (!testo.isEmpty()) {
+            try {
+                precedente = letto.CBool();
+            } catch (const vb::Errore&) {
+                // A text that is no Boolean cannot vouch for a regular end.
+                precedente = false;
+            }
+        }
+    } catch (const vb::Errore&) {
+    }
+    try {
+        registro.setValue(vb::Variante(nuovoValore ? QStringLiteral("True") : QStringLiteral("False")));
+    } catch (const vb::Errore&) {
+        // A registry that cannot be written keeps the old flag.
+    }
+    return precedente;
+}
+
+void EsciProgramma() {
+    ++g_profonditaUscita;
+    try {
+        mDittaInLinea::ChiudiDitta(false);
+    } catch (const vb::Errore&) {
+    }
+    ChiudiArchiviStudio();
+    // The main window's closing enters here again: the windows are unloaded once.
+    if (g_profonditaUscita == 1 && !g_uscita) {
+        g_uscita = true;
+        Ambiente().ScaricaFinestre();
+    }
+    g_uscita = true;
+    RegistraChiusura(true);
+    --g_profonditaUscita;
+}
+
+void AggiornaArchivioRiferimento(const QString& cartellaProgramma) {
+    const QString sostituto = trova(cartellaProgramma, QStringLiteral("_Tabelle.mdb"));
+    if (sostituto.isEmpty()) return;
+    QString destinazione = trova(cartellaProgramma, QStringLiteral("Tabelle.mdb"));
+    if (destinazione.isEmpty()) destinazione = cartellaProgramma + QStringLiteral("Tabelle.mdb");
+    if (copiaSopra(sostituto, destinazione)) QFile::remove(sostituto);
+}
+
+void AggiornaDocumenti(const QString& cartellaProgramma) {
+    const QString cartellaDocumenti = TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti);
+    const QString sostituto = trova(cartellaProgramma, QStringLiteral("_Corvane.ovl"));
+    if (!sostituto.isEmpty()) {
+        QString pacchetto = trova(cartellaProgramma, QStringLiteral("Corvane.ovl"));
+        if (pacchetto.isEmpty()) pacchetto = cartellaProgramma + QStringLiteral("Corvane.ovl");
+        if (copiaSopra(sostituto, pacchetto)) {
+            QFile::remove(sostituto);
+            EstraiDocumenti(cartellaDocumenti, false);
+        }
+    }
+    if (!cartellaDocumenti.isEmpty() &&
+        os::CercaFile(cartellaDocumenti + QStringLiteral("*.*"), os::attrCartella).isEmpty())
+        EstraiDocumenti(cartellaDocumenti, false);
+}
+
+EsitoAvvio Main(const QStringList& argomenti) {
+    AmbienteAvvio& a = Ambiente();
+    g_riga = AnalizzaRigaComando(argomenti);
+    // 1. One instance.
+    if (!a.IstanzaUnica()) return EsitoAvvio::AltraIstanza;
+    const QString programma = os::CartellaProgramma();
+    TabellaPercorsi::ImpostaCartellaProgramma(programma);
+    // 2. Help.
+    a.PreparaGuida(programma + QStringLiteral("Corvane.chm"));
+    // 3. The shipped reference archive.
+    AggiornaArchivioRiferimento(programma);
+    // 4. The main window, disabled.
+    a.CaricaFinestraPrincipale();
+    a.ElaboraEventi();
+    // 5. The data folder, asked for on the first start.
+    if (!LeggiPercorsiArchivi(QString())) return EsitoAvvio::SenzaArchivi;
+    // 6. The documents package.
+    AggiornaDocumenti(programma);
+    // 7. An installed update.
+    if (a.VerificaAggiornamento()) {
+        EsciProgramma();
+        return EsitoAvvio::Aggiornamento;
+    }
+    // 8. The status panel.
+    mDittaInLinea::MostraDittaInLinea();
+    // 9. Without a company from the accounting product: what's new and the splash.
+    const bool daLirana = g_riga.daLirana;
+    if (!daLirana) {
+        const QString novita = trova(programma, QStringLiteral("CorvaneLASTUPGRADE.HTM"));
+        if (!novita.isEmpty()) a.MostraNovita(novita);
+        a.MostraInformazioni();
+        a.ElaboraEventi();
+    }
+    // 10. The studio archives.
+    ApriArchiviStudio();
+    try {
+        mStruttureMDB::CreaArchivioSupporto(QStringLiteral("Supporto"));
+    } catch (const vb::Errore&) {
+    }
+    try {
+        mStruttureMDB::CreaArchivioCatalogo(QStringLiteral("Catalogo"));
+    } catch (const vb::Errore&) {
+    }
+    // 11. The accounting product.
+    const bool preparataDaLirana = daLirana && a.AvvioDaLirana(g_riga);
+    // 12. The company of the last regular run.
+    if (RegistraChiusura(false)) {
+        ConfermaBilancioImportato = daLirana;
+        QString codice = QStringLiteral("---");
+        QString esercizio = daLirana ? g_riga.esercizio : QString();
+        try {
+            mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+            mDittaInLinea::ApriDitta(false);
+        } catch (const vb::Errore&) {
+            QString vuoto, vuotoAnno;
+            mDittaInLinea::ImpostaDittaInLinea(vuoto, vuotoAnno);
+        }
+    }
+    // 13. Commands may be given.
+    a.AbilitaFinestraPrincipale();
+    // 14. The balance window after a start from the accounting product.
+    if (!mDittaInLinea::CodiceDittaInLinea.isEmpty() && preparataDaLirana)
+        a.EseguiComando(QStringLiteral("GestioneBilancio"));
+    return EsitoAvvio::Avviato;
+}
+
+}  // namespace MainModulo

@@ -1,0 +1,229 @@
+#include "shell/PercorsiArchivi.h"
+
+#include "archive/ServiziEsterni.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/mStruttureMDB.h"
+#include "classlib/cRegistry.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
+#include "platform/os/Registro.h"
+#include "platform/vb/Errore.h"
+#include "platform/vb/MsgBox.h"
+#include "shell/Aggiornamento.h"
+#include "shell/CatalogoAziende.h"
+#include "shell/MainModulo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace MainModulo {
+
+namespace {
+
+const QString kChiave = QStringLiteral("Software\\Veltrano\\Corvane");
+
+classlib::cRegistry registroArchivi() {
+    classlib::cRegistry r;
+    r.setClassKey(os::HKEY_CURRENT_USER);
+    r.setSectionKey(kChiave);
+    r.setValueKey(QStringLiteral("ArchiviPath"));
+    r.setValueType(os::REG_SZ);
+    r.setDefault(vb::Variante(QString()));
+    return r;
+}
+
+void creaCartella(const QString& cartella) {
+    if (!cartella.isEmpty()) QDir().mkpath(cartella);
+}
+
+bool esisteCartella(const QString& percorso) {
+    const QString reale = os::PercorsoReale(percorso);
+    return !reale.isEmpty() && QFileInfo(reale).isDir();
+}
+
+}  // namespace
+
+bool LeggiPercorsiArchivi(const QString& nuovoPercorso) {
+    classlib::cRegistry registro = registroArchivi();
+    if (!nuovoPercorso.isEmpty()) registro.setValue(vb::Variante(nuovoPercorso));
+    QString d = os::NormalizzaPercorso(registro.Value().testo().trimmed());
+    if (!d.isEmpty() && !d.endsWith(u'/')) d += u'/';
+    TabellaPercorsi::ImpostaCartellaProgramma(os::CartellaProgramma());
+    if (d.isEmpty()) return ConfiguraArchivi(true);
+    TabellaPercorsi::ImpostaCartellaDati(d);
+    if (esisteCartella(d)) creaCartella(TabellaPercorsi::Voce(TabellaPercorsi::kSupporto));
+    if (!nuovoPercorso.isEmpty()) {
+        for (long i : {TabellaPercorsi::kDati, TabellaPercorsi::kAggiornamenti, TabellaPercorsi::kDitte,
+                       TabellaPercorsi::kDocumenti, TabellaPercorsi::kTestiNotaStandard})
+            creaCartella(TabellaPercorsi::Voce(i));
+        return true;
+    }
+    if (!os::EsisteFile(d + QLatin1String(kArchivioStudio))) return ConfiguraArchivi(true);
+    return true;
+}
+
+void CreaStrutturaDati() {
+    AmbienteAvvio& a = Ambiente();
+    try {
+        mDittaInLinea::ChiudiDitta(true);
+    } catch (const vb::Errore&) {
+    }
+    ChiudiArchiviStudio();
+    a.MostraAttesa(QStringLiteral("Attendere prego, creazione ditta di prova in corso..."));
+    // The builder opens an existing studio archive instead of creating one, so real data
+    // are never replaced.
+    mStruttureMDB::CreaArchivioDatiStudio();
+    EstraiDocumenti(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti), true);
+    const QString cartellaDemo = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + QStringLiteral("DEMO/");
+    // A DEMO company already in the folder keeps its data.
+    if (!os::EsisteFile(cartellaDemo + QStringLiteral("DatiGenerali.mdb"))) {
+        try {
+            if (mStruttureMDB::CreaArchivioDatiGenerali(QStringLiteral("DEMO"),
+                                                        QStringLiteral("DatiGenerali"), false, true))
+                mStruttureMDB::CreaArchivioEsercizio(servizi::AnnoDittaDemo(), QStringLiteral("Esercizio"),
+                                                     true, true, true);
+        } catch (const vb::Errore& e) {
+            vb::MsgBox(QStringLiteral("Errore ") + QString::number(e.Number()) + u' ' + e.Description() +
+                           u'\n' + QStringLiteral("Creazione della ditta di prova NON effettuata"),
+                       vb::vbCritical, vb::TitoloProgramma());
+        }
+    }
+    // The catalogue lists whatever companies the folder holds.
+    RicostruisciCatalogo(false);
+}
+
+bool ConfiguraArchivi(bool primaConfigurazione) {
+    AmbienteAvvio& a = Ambiente();
+    const EsitoDialogoArchivi esito = a.MostraDialogoArchivi(TabellaPercorsi::Voce(TabellaPercorsi::kDati));
+    const QString n = esito.nuovoPercorso;
+    bool esci = false;
+    if (n.isEmpty()) {
+        if (primaConfigurazione) {
+            EsciProgramma();
+            return false;
+        }
+        return true;
+    }
+    a.MostraAttesa(QStringLiteral("Attendere prego, configurazione in corso..."));
+    LeggiPercorsiArchivi(n);
+    try {
+        if (esito.creaStruttura) CreaStrutturaDati();
+    } catch (const vb::Errore& e) {
+        vb::MsgBox(QStringLiteral("Errore ") + QString::number(e.Number()) + u' ' + e.Description(),
+                   vb::vbCritical, vb::TitoloProgramma());
+    }
+    if (!primaConfigurazione) {
+        try {
+            mDittaInLinea::ChiudiDitta(true);
+        } catch (const vb::Errore&) {
+        }
+        ChiudiArchiviStudio();
+        QString dati;
+        esci = mAggiornamento::VerificaAggiornamento(QStringLiteral("Corvane"), dati, QStringLiteral("NX"),
+                                                     false);
+        if (!esci) {
+            mDittaInLinea::MostraDittaInLinea();
+            ApriArchiviStudio();
+            try {
+                mStruttureMDB::CreaArchivioSupporto(QStringLiteral("Supporto"));
+                mStruttureMDB::CreaArchivioCatalogo(QStringLiteral("Catalogo"));
+            } catch (const vb::Errore&) {
+            }
+        }
+    }
+    a.ChiudiAttesa();
+    if (esci) {
+        EsciProgramma();
+        return false;
+    }
+    return true;
+}
+
+// ---- The check of a picked folder ----
+
+QString ControlloPercorso::NomeSonda() {
+    return QStringLiteral("QDPROVASCRITTURA0123456789ABCDEFGHIJKLMNOP");
+}
+
+ControlloPercorso::Parti ControlloPercorso::Dividi(const QString& percorso) {
+    Parti p;
+    const QString testo = os::NormalizzaPercorso(percorso);
+    p.testa = testo;
+    const QString maiuscolo = testo.toUpper();
+    const int pos = maiuscolo.indexOf(QStringLiteral("/ARCHIVI.QD/"));
+    if (pos >= 0) {
+        p.testa = testo.left(pos);
+        p.codaArchivi = testo.mid(pos);
+    }
+    const int posProdotto = maiuscolo.lastIndexOf(QStringLiteral("/ARCHIVI.QD/CORVANE/"));
+    if (posProdotto >= 0) p.codaProdotto = testo.mid(posProdotto);
+    if (testo.startsWith(QStringLiteral("//"))) {
+        const int fine = testo.indexOf(u'/', 2);
+        p.server = fine < 0 ? testo : testo.left(fine);
+    }
+    return p;
+}
+
+ControlloPercorso::Codice ControlloPercorso::Controlla(const QString& percorsoDato, QString* completamento) {
+    QString percorso = os::NormalizzaPercorso(percorsoDato.trimmed());
+    if (!percorso.isEmpty() && !percorso.endsWith(u'/')) percorso += u'/';
+    Codice codice = NonValido;
+    QString completa;
+    const Parti p = Dividi(percorso);
+    const QString db = QLatin1String(kArchivioStudio);
+    if (!p.codaProdotto.isEmpty()) {
+        if (os::EsisteFile(percorso + db)) codice = DatiEsistenti;
+    } else {
+        if (os::EsisteFile(p.testa + p.codaArchivi + QStringLiteral("Corvane/") + db)) codice = DatiEsistenti;
+        if (!p.codaArchivi.isEmpty()) completa = QStringLiteral("Corvane/");
+    }
+    if (p.codaArchivi.isEmpty() && !percorso.isEmpty()) {
+        // The write test: a probe folder made and removed again.
+        QDir cartella(percorso);
+        codice = NonScrivibile;
+        if (cartella.exists() && cartella.mkdir(NomeSonda())) {
+            codice = NuovaStruttura;
+            completa = QStringLiteral("ARCHIVI.QD/Corvane/");
+            if (os::EsisteFile(percorso + completa + db)) codice = DatiEsistenti;
+            cartella.rmdir(NomeSonda());
+        }
+    }
+    if (codice == DatiEsistenti) {
+        QDir dati(os::PercorsoReale(percorso + completa));
+        if (!dati.exists() || !dati.mkdir(NomeSonda())) {
+            codice = NonScrivibile;
+        } else {
+            dati.rmdir(NomeSonda());
+        }
+    }
+    if (completamento) *completamento = completa;
+    return codice;
+}
+
+QString ControlloPercorso::TestoStato(Codice codice, Modo modo) {
+    switch (codice) {
+        case NuovaStruttura:
+            return modo == NonRaggiungibile
+                       ? QStringLiteral("(Percorso NON VALIDO! Occorre trovare la cartella 'ARCHIVI.QD')")
+                       : QStringLiteral("(Percorso valido per creare una NUOVA STRUTTURA 'ARCHIVI.QD')");
+        case DatiEsistenti:
+            return QStringLiteral("(Percorso valido per collegare dati esistenti)");
+        case NonScrivibile:
+            return QStringLiteral(
+                "(Percorso NON VALIDO! - L'utente non dispone delle autorizzazioni di lettura/scrittura)");
+        case NonValido:
+            break;
+    }
+    return QStringLiteral("(Percorso NON VALIDO!)");
+}
+
+QString ControlloPercorso::MessaggioRifiuto(Codice codice, Modo modo) {
+    if (modo == NonRaggiungibile && codice != DatiEsistenti)
+        return QStringLiteral("Cartella 'ARCHIVI.QD' non trovata! Seleziona il percorso corretto!");
+    if (codice == NonValido || codice == NonScrivibile)
+        return QStringLiteral("Percorso NON valido! Seleziona un percorso corretto!");
+    return QString();
+}
+
+}  // namespace MainModulo

@@ -1,0 +1,160 @@
+#include "shell/Programma.h"
+
+#include "archive/qdSistema.h"
+#include "classlib/HTMLHelp.h"
+#include "formframe/RegistroFinestre.h"
+#include "formframe/frmAttesa.h"
+#include "platform/os/IstanzaUnica.h"
+#include "shell/Aggiornamento.h"
+#include "shell/frmAbout.h"
+#include "shell/frmLocalizzazioneArchivi.h"
+#include "shell/frmMain.h"
+#include "shell/frmProprieta.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+template <class T>
+void mostraIstanza(QPointer<T>& istanza, std::function<T*()> crea) {
+    if (!istanza) istanza = crea();
+    istanza->show();
+    istanza->raise();
+    istanza->activateWindow();
+}
+
+QPointer<frmAbout> g_about;
+QPointer<frmProprieta> g_proprieta;
+
+}  // namespace
+
+Programma::Programma() = default;
+Programma::~Programma() {
+    servizi::RegistraShell(nullptr);
+    mComandi::RegistraPrincipale(nullptr);
+    MainModulo::RegistraAmbiente(nullptr);
+}
+
+void Programma::Registra() {
+    servizi::RegistraShell(this);
+    mComandi::RegistraPrincipale(this);
+    MainModulo::RegistraAmbiente(this);
+    frmAttesa::Registra();
+    mComandi::RegistraFinestra(QStringLiteral("frmAbout"), [this] {
+        mostraIstanza<frmAbout>(g_about, [this] { return new frmAbout(principale_); });
+    });
+    mComandi::RegistraFinestra(QStringLiteral("frmProprieta"), [] {
+        mostraIstanza<frmProprieta>(g_proprieta, [] { return new frmProprieta(); });
+    });
+}
+
+// ---- servizi::Shell ----
+
+void Programma::EseguiComando(const QString& chiave, int opzione) {
+    mComandi::EseguiComando(chiave, opzione);
+}
+QWidget* Programma::FinestraPrincipale() {
+    return principale_;
+}
+void Programma::AttivaOpzione(long opzione, bool abilita) {
+    if (principale_ && opzione == 0) principale_->AttivaOpzione(abilita);
+}
+void Programma::AggiungiRecente(const QString& voce) {
+    if (!principale_) return;
+    principale_->MRUList.AddFile(voce);
+    principale_->DisplayMRUList();
+}
+void Programma::ImpostaPannello(const QString& chiave, const QString& testo) {
+    if (principale_) principale_->ImpostaPannello(chiave, testo);
+}
+void Programma::ImpostaSpazioInfo(const QString& didascalia, const QString& suggerimento) {
+    if (principale_) principale_->ImpostaSpazioInfo(didascalia, suggerimento);
+}
+
+// ---- mComandi::Principale ----
+
+QString Programma::VoceRecente(int n) {
+    return principale_ ? principale_->MRUList.file(n) : QString();
+}
+QWidget* Programma::Finestra() {
+    return principale_;
+}
+
+// ---- MainModulo::AmbienteAvvio ----
+
+bool Programma::IstanzaUnica() {
+    istanza_ = std::make_unique<os::IstanzaUnica>(QStringLiteral("Corvane"));
+    QObject::connect(istanza_.get(), &os::IstanzaUnica::RichiestaAttivazione, istanza_.get(), [this] {
+        if (!principale_) return;
+        principale_->showMaximized();
+        principale_->raise();
+        principale_->activateWindow();
+    });
+    // A second start ends silently, whether or not the first could be reached.
+    return istanza_->Acquisisci();
+}
+
+void Programma::PreparaGuida(const QString& fileGuida) {
+    HTMLHelp& guida = mComandi::objGuida();
+    guida.CHMFile(fileGuida);
+    guida.HHShowOnTop(true);
+}
+
+void Programma::CaricaFinestraPrincipale() {
+    principale_ = new frmMain();
+    principale_->setAttribute(Qt::WA_DeleteOnClose);
+    RegistroFinestre::ImpostaPrincipale(principale_);
+    principale_->setEnabled(false);
+    principale_->showMaximized();
+}
+
+void Programma::ElaboraEventi() {
+    QCoreApplication::processEvents();
+}
+
+MainModulo::EsitoDialogoArchivi Programma::MostraDialogoArchivi(const QString& percorsoPrecedente) {
+    frmLocalizzazioneArchivi dialogo;
+    dialogo.cPercorsoPrecedente = percorsoPrecedente;
+    dialogo.SchedaAzzera();
+    dialogo.exec();
+    return {dialogo.cNuovoPercorso, dialogo.lCreaStruttura};
+}
+
+bool Programma::VerificaAggiornamento() {
+    QString dati;
+    return mAggiornamento::VerificaAggiornamento(QStringLiteral("Corvane"), dati, QStringLiteral("NX"),
+                                                 false);
+}
+
+void Programma::MostraInformazioni() {
+    mComandi::EseguiComando(QStringLiteral("Informazioni"));
+}
+
+void Programma::AbilitaFinestraPrincipale() {
+    if (principale_) principale_->setEnabled(true);
+}
+
+void Programma::EseguiComando(const QString& chiave) {
+    mComandi::EseguiComando(chiave);
+}
+
+void Programma::ScaricaFinestre() {
+    frmAttesa::Scarica();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == principale_.data() || !w->isVisible()) continue;
+        w->hide();
+        w->deleteLater();
+    }
+    if (principale_) principale_->close();
+}
+
+void Programma::MostraAttesa(const QString& messaggio) {
+    frmAttesa* attesa = frmAttesa::Istanza();
+    attesa->Msg(messaggio, false, 2);
+    attesa->Show(principale_);
+}
+
+void Programma::ChiudiAttesa() {
+    frmAttesa::Scarica();
+}

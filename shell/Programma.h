@@ -1,0 +1,56 @@
+#pragma once
+// The program's services as the other floors see them: the shell (dispatcher, main window,
+// status panel, recently used companies), the start-up's windows and the single instance.
+// main() makes one and registers it before the start.
+#include "archive/ServiziEsterni.h"
+#include "shell/EseguiComando.h"
+#include "shell/MainModulo.h"
+
+#include <QPointer>
+#include <memory>
+
+class frmMain;
+namespace os {
+class IstanzaUnica;
+}
+
+class Programma : public servizi::Shell, public mComandi::Principale, public MainModulo::AmbienteAvvio {
+  public:
+    Programma();
+    ~Programma() override;
+    // Registers this object with the shell's users and the program's windows with the
+    // dispatcher.
+    void Registra();
+
+    frmMain* Principale() const { return principale_; }
+
+    // servizi::Shell
+    void EseguiComando(const QString& chiave, int opzione) override;
+    QWidget* FinestraPrincipale() override;
+    void AttivaOpzione(long opzione, bool abilita) override;
+    void AggiungiRecente(const QString& voce) override;
+    void ImpostaPannello(const QString& chiave, const QString& testo) override;
+    void ImpostaSpazioInfo(const QString& didascalia, const QString& suggerimento) override;
+
+    // mComandi::Principale
+    QString VoceRecente(int n) override;
+    QWidget* Finestra() override;
+
+    // MainModulo::AmbienteAvvio
+    bool IstanzaUnica() override;
+    void PreparaGuida(const QString& fileGuida) override;
+    void CaricaFinestraPrincipale() override;
+    void ElaboraEventi() override;
+    MainModulo::EsitoDialogoArchivi MostraDialogoArchivi(const QString& percorsoPrecedente) override;
+    bool VerificaAggiornamento() override;
+    void MostraInformazioni() override;
+    void AbilitaFinestraPrincipale() override;
+    void EseguiComando(const QString& chiave) override;
+    void ScaricaFinestre() override;
+    void MostraAttesa(const QString& messaggio) override;
+    void ChiudiAttesa() override;
+
+  private:
+    QPointer<frmMain> principale_;
+    std::unique_ptr<os::IstanzaUnica> istanza_;
+};

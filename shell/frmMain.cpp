@@ -1,0 +1,434 @@
+#include "shell/frmMain.h"
+
+#include "archive/RegistroProgramma.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/qdSistema.h"
+#include "classlib/cRegistry.h"
+#include "classlib/cUnzip.h"
+#include "formframe/Twips.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
+#include "platform/os/Registro.h"
+#include "platform/vb/MsgBox.h"
+#include "shell/AlberoMenu.h"
+#include "shell/EseguiComando.h"
+#include "shell/MainModulo.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kChiave = QStringLiteral("Software\\Veltrano\\Corvane");
+
+QHash<QString, frmMain::Ricerca>& ricerche() {
+    static QHash<QString, frmMain::Ricerca> h;
+    return h;
+}
+
+frmMain::RicercaFunzioni& ricercaFunzioni() {
+    static frmMain::RicercaFunzioni r;
+    return r;
+}
+
+classlib::cRegistry registroProgramma() {
+    classlib::cRegistry r;
+    r.setClassKey(os::HKEY_CURRENT_USER);
+    r.setSectionKey(kChiave);
+    return r;
+}
+
+// Design mode only through an explicit developer setting, never from a file found in the
+// program folder.
+bool leggiProgettazione() {
+    try {
+        const QString v =
+            RegistroProgramma::LeggiRegistro(QStringLiteral("ModoProgettazione")).testo().trimmed();
+        return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1");
+    } catch (...) {
+        return false;
+    }
+}
+
+// The four pictures of the package "Corvane.dll", names compared exactly.
+void estraiImmagini() {
+    const QString pacchetto = os::PercorsoReale(os::CartellaProgramma() + QStringLiteral("Corvane.dll"));
+    const QString temporanea = qdSistema::CartellaTemporanea();
+    if (pacchetto.isEmpty() || temporanea.isEmpty()) return;
+    classlib::cUnzip unzip;
+    unzip.setZipFile(pacchetto);
+    unzip.setUnzipFolder(temporanea);
+    unzip.setOverwriteExisting(true);
+    unzip.setUseFolderNames(false);
+    unzip.Directory();
+    static const QStringList nomi = {QStringLiteral("SfondoProgrammi.gif"), QStringLiteral("working.gif"),
+                                     QStringLiteral("SfondoAbout.bmp"), QStringLiteral("SfondoDesktop.gif")};
+    bool almenoUna = false;
+    for (long i = 1; i <= unzip.FileCount(); ++i) {
+        const bool scelta = unzip.FileDirectory(i).isEmpty() && nomi.contains(unzip.FileName(i));
+        unzip.setFileSelected(i, scelta);
+        almenoUna = almenoUna || scelta;
+    }
+    if (almenoUna) unzip.Unzip();
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    progettazione_ = leggiProgettazione();
+    estraiImmagini();
+    setWindowTitle(MainModulo::TitoloFinestraPrincipale());
+    {
+        classlib::cRegistry r = registroProgramma();
+        MRUList.Load(&r);
+        MRUList.setMaxFileCount(4);
+    }
+    costruisciMenu();
+    costruisciBarra();
+    costruisciDesktop();
+    DisplayMRUList();
+    if (QAction* a = Voce(QStringLiteral("MRUList1"))) a->setChecked(false);
+    AttivaOpzione(false);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::RegistraRicercaFunzioni(RicercaFunzioni ricerca) {
+    ricercaFunzioni() = std::move(ricerca);
+}
+
+void frmMain::RegistraRicerca(const QString& nomeFinestra, Ricerca ricerca) {
+    if (ricerca)
+        ricerche().insert(nomeFinestra, std::move(ricerca));
+    else
+        ricerche().remove(nomeFinestra);
+}
+
+void frmMain::costruisciMenu() {
+    ToolbarMenu = new QMenuBar(this);
+    ToolbarMenu->setObjectName(QStringLiteral("ToolbarMenu"));
+    ToolbarMenu->setNativeMenuBar(false);
+    QMenu* gruppo = nullptr;
+    QMenu* sottomenu = nullptr;
+    for (const AlberoMenu::VoceMenu& v : AlberoMenu::Voci()) {
+        if (v.soloProgettazione && !progettazione_) continue;
+        if (v.livello == 0) {
+            gruppo = ToolbarMenu->addMenu(v.didascalia);
+            gruppo->setObjectName(v.chiave);
+            sottomenu = nullptr;
+            QAction* a = gruppo->menuAction();
+            a->setObjectName(v.chiave);
+            a->setData(v.chiave);
+            voci_ << a;
+            perChiave_.insert(v.chiave, a);
+            continue;
+        }
+        QMenu* contenitore = v.livello == 2 && sottomenu ? sottomenu : gruppo;
+        if (!contenitore) continue;
+        if (v.livello == 1) sottomenu = nullptr;
+        if (v.chiave.isEmpty()) {
+            QAction* s = contenitore->addSeparator();
+            if (v.didascalia.size() > 1) s->setText(v.didascalia.mid(1));
+            continue;
+        }
+        const bool apreSottomenu =
+            v.livello == 1 && (v.chiave == QLatin1String("Nuovo") || v.chiave == QLatin1String("Apri") ||
+                               v.chiave == QLatin1String("Elimina"));
+        QAction* a = nullptr;
+        if (apreSottomenu) {
+            sottomenu = contenitore->addMenu(v.didascalia);
+            sottomenu->setObjectName(v.chiave);
+            a = sottomenu->menuAction();
+        } else {
+            a = contenitore->addAction(v.didascalia);
+            const int indice = int(voci_.size());
+            connect(a, &QAction::triggered, this, [this, indice] { barMenu_Click(indice); });
+        }
+        a->setObjectName(v.chiave);
+        a->setData(v.chiave);
+        if (v.chiave.startsWith(QLatin1String("MRUList"))) {
+            a->setCheckable(true);
+            a->setVisible(false);
+        }
+        a->setEnabled(!v.disabilitata);
+        if (v.chiave == QLatin1String("Guida")) a->setShortcut(QKeySequence(Qt::Key_F1));
+        voci_ << a;
+        perChiave_.insert(v.chiave, a);
+    }
+    setMenuBar(ToolbarMenu);
+}
+
+void frmMain::costruisciBarra() {
+    Toolbar = new QToolBar(QStringLiteral("Toolbar"), this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    Toolbar->setMovable(false);
+    for (const AlberoMenu::PulsanteBarra& p : AlberoMenu::Pulsanti()) {
+        if (p.chiave.isEmpty()) {
+            Toolbar->addSeparator();
+            continue;
+        }
+        QAction* a = Toolbar->addAction(p.suggerimento);
+        a->setObjectName(QStringLiteral("Toolbar_") + p.chiave);
+        a->setToolTip(p.suggerimento);
+        a->setData(p.chiave);
+        const QString chiave = p.chiave;
+        connect(a, &QAction::triggered, this, [this, chiave] { eseguiDaBarra(chiave); });
+        pulsanti_.insert(p.chiave, a);
+    }
+    // The search box, in its own band of the toolbar row.
+    picRicerca = new QWidget(this);
+    picRicerca->setObjectName(QStringLiteral("picRicerca"));
+    picRicerca->setFocusPolicy(Qt::StrongFocus);
+    auto* riga = new QHBoxLayout(picRicerca);
+    riga->setContentsMargins(twips::APixelX(10), twips::APixelY(10), 0, 0);
+    txtRicerca = new QLineEdit(picRicerca);
+    txtRicerca->setObjectName(QStringLiteral("txtRicerca"));
+    txtRicerca->setFixedWidth(twips::APixelX(2500));
+    txtRicerca->setText(TestoSuggerito());
+    txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
+    txtRicerca->installEventFilter(this);
+    imgRicerca = new QLabel(QStringLiteral("🔍"), picRicerca);
+    imgRicerca->setObjectName(QStringLiteral("imgRicerca"));
+    imgRicerca->setFixedSize(twips::APixelX(270), twips::APixelY(270));
+    imgRicerca->installEventFilter(this);
+    riga->addWidget(txtRicerca);
+    riga->addWidget(imgRicerca);
+    auto* bandaRicerca = new QToolBar(QStringLiteral("Ricerca"), this);
+    bandaRicerca->setObjectName(QStringLiteral("Ricerca"));
+    bandaRicerca->setMovable(false);
+    bandaRicerca->addWidget(picRicerca);
+    addToolBar(Qt::TopToolBarArea, bandaRicerca);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, Toolbar);
+}
+
+void frmMain::costruisciDesktop() {
+    auto* desktop = new QWidget(this);
+    desktop->setObjectName(QStringLiteral("desktop"));
+    desktop->setAutoFillBackground(true);
+    QPalette p = desktop->palette();
+    p.setColor(QPalette::Window, QColor(196, 209, 235));
+    desktop->setPalette(p);
+    desktop->setMouseTracking(true);
+    desktop->installEventFilter(this);
+    etcLirana = new QLabel(QStringLiteral("Corvane & Indici"), desktop);
+    etcLirana->setObjectName(QStringLiteral("etcLirana0"));
+    etcLirana->setTextFormat(Qt::PlainText);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(15.75);
+    f.setBold(true);
+    etcLirana->setFont(f);
+    etcLirana->setGeometry(twips::APixelX(1035), twips::APixelY(960), twips::APixelX(5835),
+                           twips::APixelY(360));
+    etcSpazioInfo = new QLabel(desktop);
+    etcSpazioInfo->setObjectName(QStringLiteral("etcSpazioInfo"));
+    etcSpazioInfo->setTextFormat(Qt::PlainText);
+    etcSpazioInfo->setCursor(Qt::PointingHandCursor);
+    etcSpazioInfo->setMouseTracking(true);
+    etcSpazioInfo->installEventFilter(this);
+    setCentralWidget(desktop);
+
+    auto* barStatus = new QStatusBar(this);
+    barStatus->setObjectName(QStringLiteral("barStatus"));
+    auto* ditta = new QLabel(QStringLiteral("** NESSUNA DITTA IN LINEA **"), barStatus);
+    ditta->setObjectName(QStringLiteral("DITTA"));
+    auto* esercizio = new QLabel(barStatus);
+    esercizio->setObjectName(QStringLiteral("ESERCIZIO"));
+    barStatus->addWidget(ditta, 1);
+    barStatus->addWidget(esercizio, 1);
+    setStatusBar(barStatus);
+}
+
+frmMain::Posizione frmMain::PosizioneSpazioInfo(double larghezza) {
+    return {1300, 900, larghezza - 1000};
+}
+
+void frmMain::resizeEvent(QResizeEvent* evento) {
+    QMainWindow::resizeEvent(evento);
+    if (!etcSpazioInfo || !centralWidget()) return;
+    const Posizione p = PosizioneSpazioInfo(twips::DaPixelX(centralWidget()->width()));
+    etcSpazioInfo->setGeometry(twips::APixelX(p.left), twips::APixelY(p.top),
+                               qMax(0, twips::APixelX(p.width)), twips::APixelY(300));
+    etcSpazioInfo->setVisible(true);
+}
+
+int frmMain::IndiceVoce(const QString& chiave) const {
+    for (int i = 0; i < voci_.size(); ++i)
+        if (voci_[i]->data().toString() == chiave) return i;
+    return -1;
+}
+
+bool frmMain::VoceAbilitata(int indice) const {
+    return indice >= 0 && indice < voci_.size() && voci_[indice]->isEnabled();
+}
+
+QAction* frmMain::Voce(const QString& chiave) const {
+    return perChiave_.value(chiave, nullptr);
+}
+QAction* frmMain::Pulsante(const QString& chiave) const {
+    return pulsanti_.value(chiave, nullptr);
+}
+
+QStringList frmMain::ChiaviMenu() const {
+    QStringList k;
+    for (QAction* a : voci_) k << a->data().toString();
+    return k;
+}
+
+void frmMain::AttivaOpzione(QString& opzione, bool& abilita) {
+    if (!opzione.isEmpty()) return;
+    for (const QString& k : AlberoMenu::VociConDitta())
+        if (QAction* a = Voce(k)) a->setEnabled(abilita);
+    for (const QString& k : AlberoMenu::PulsantiConDitta())
+        if (QAction* a = Pulsante(k)) a->setEnabled(abilita);
+}
+
+void frmMain::AttivaOpzione(bool abilita) {
+    QString nessuna;
+    AttivaOpzione(nessuna, abilita);
+}
+
+void frmMain::DisplayMRUList() {
+    for (long n = 1; n <= MRUList.FileCount(); ++n) {
+        if (!MRUList.FileExists(n)) continue;
+        QAction* a = Voce(QStringLiteral("MRUList") + QString::number(n));
+        if (!a) continue;
+        if (n == 1) a->setChecked(true);
+        a->setEnabled(true);
+        a->setText(MRUList.MenuCaption(n));
+        a->setVisible(true);
+    }
+}
+
+void frmMain::barMenu_Click(int indice) {
+    if (indice < 0 || indice >= voci_.size()) return;
+    mComandi::EseguiComando(voci_[indice]->data().toString());
+}
+
+void frmMain::eseguiDaBarra(const QString& chiave) {
+    picRicerca->setFocus();
+    if (txtRicerca->text().isEmpty()) {
+        txtRicerca->setText(TestoSuggerito());
+        txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
+    }
+    mComandi::EseguiComando(chiave);
+}
+
+void frmMain::ImpostaPannello(const QString& chiave, const QString& testo) {
+    if (auto* l = findChild<QLabel*>(chiave)) l->setText(testo);
+}
+
+void frmMain::ImpostaSpazioInfo(const QString& didascalia, const QString& suggerimento) {
+    // The label shows its text as written: the doubled "&" of the caption reads as one.
+    QString testo = didascalia;
+    testo.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    etcSpazioInfo->setText(testo);
+    etcSpazioInfo->setToolTip(suggerimento);
+}
+
+void frmMain::cerca() {
+    if (txtRicerca->text().trimmed().isEmpty()) return;
+    if (!ricercaFunzioni()) {
+        vb::MsgBox(mComandi::MessaggioNonDisponibile(), vb::vbInformation, vb::TitoloProgramma());
+        return;
+    }
+    // The search window reads the box itself and gives back the key the user picked.
+    const QString chiave = ricercaFunzioni()(txtRicerca->text());
+    txtRicerca->clear();
+    picRicerca->setFocus();
+    if (!chiave.isEmpty()) mComandi::EseguiComando(chiave);
+}
+
+bool frmMain::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == txtRicerca) {
+        if (evento->type() == QEvent::FocusIn && txtRicerca->text() == TestoSuggerito()) {
+            txtRicerca->clear();
+            txtRicerca->setStyleSheet(QString());
+        } else if (evento->type() == QEvent::FocusOut && txtRicerca->text().isEmpty()) {
+            txtRicerca->setText(TestoSuggerito());
+            txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
+        } else if (evento->type() == QEvent::KeyPress) {
+            const int tasto = static_cast<QKeyEvent*>(evento)->key();
+            if (tasto == Qt::Key_Escape) {
+                picRicerca->setFocus();
+                return true;
+            }
+            if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+                cerca();
+                return true;
+            }
+        }
+    } else if (oggetto == imgRicerca && evento->type() == QEvent::MouseButtonRelease) {
+        if (txtRicerca->text() != TestoSuggerito()) cerca();
+        return true;
+    } else if (oggetto == etcSpazioInfo) {
+        if (evento->type() == QEvent::MouseButtonRelease) {
+            mComandi::EseguiComando(mDittaInLinea::CodiceDittaInLinea.isEmpty()
+                                        ? QStringLiteral("ApriAzienda")
+                                        : QStringLiteral("ChiudiAzienda"));
+            return true;
+        }
+        if (evento->type() == QEvent::MouseMove || evento->type() == QEvent::Enter) {
+            QFont f = etcSpazioInfo->font();
+            f.setUnderline(true);
+            etcSpazioInfo->setFont(f);
+        }
+    } else if (oggetto == centralWidget() && evento->type() == QEvent::MouseMove && etcSpazioInfo) {
+        QFont f = etcSpazioInfo->font();
+        f.setUnderline(false);
+        etcSpazioInfo->setFont(f);
+    }
+    return QMainWindow::eventFilter(oggetto, evento);
+}
+
+void frmMain::elenco(const QString& nomeFinestra, bool& inCorso, QObject* codice, QObject* descrizione) {
+    if (inCorso) return;
+    const auto it = ricerche().constFind(nomeFinestra);
+    if (it == ricerche().constEnd()) {
+        vb::MsgBox(mComandi::MessaggioNonDisponibile(), vb::vbInformation, vb::TitoloProgramma());
+        return;
+    }
+    inCorso = true;
+    try {
+        (*it)(codice, descrizione);
+    } catch (...) {
+        inCorso = false;
+        throw;
+    }
+    inCorso = false;
+}
+
+void frmMain::ElencoTipoSede(QObject* c, QObject* d) {
+    elenco(QStringLiteral("frmTipoSede"), inTipoSede_, c, d);
+}
+void frmMain::ElencoTipoMansione(QObject* c, QObject* d) {
+    elenco(QStringLiteral("frmTipoMansione"), inTipoMansione_, c, d);
+}
+void frmMain::ElencoDocumentiStandard(QObject* c, QObject* d) {
+    elenco(QStringLiteral("frmDocumentiStandard"), inDocumenti_, c, d);
+}
+void frmMain::ElencoApriAzienda(QObject* c, QObject* d) {
+    elenco(QStringLiteral("frmApriAzienda"), inAziende_, c, d);
+}
+void frmMain::ElencoCodiciAteco2007(QObject* c, QObject* d) {
+    elenco(QStringLiteral("frmAteco2007"), inAteco_, c, d);
+}
+
+void frmMain::closeEvent(QCloseEvent* evento) {
+    if (!chiuso_) {
+        chiuso_ = true;
+        classlib::cRegistry r = registroProgramma();
+        MRUList.Save(&r);
+        MainModulo::EsciProgramma();
+    }
+    evento->accept();
+}

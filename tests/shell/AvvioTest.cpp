@@ -1,0 +1,221 @@
+// The start of the program over test doubles of its windows: first start with the set-up of
+// a data folder, the regular and irregular end, bad settings and the command line.
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/qdGestioneTabelle.h"
+#include "platform/db/Database.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
+#include "platform/os/Impostazioni.h"
+#include "platform/os/Registro.h"
+#include "platform/vb/MsgBox.h"
+#include "shell/MainModulo.h"
+#include "shell/PercorsiArchivi.h"
+#include "support/CartellaProva.h"
+
+#include <gtest/gtest.h>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kChiave = QStringLiteral("HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane");
+
+struct AmbienteFinto : MainModulo::AmbienteAvvio {
+    bool altraIstanza = false;
+    bool lirana = false;
+    QStringList passi;
+    QStringList precedenti;
+    std::function<MainModulo::EsitoDialogoArchivi(const QString&)> dialogo;
+
+    bool IstanzaUnica() override {
+        passi << "istanza";
+        return !altraIstanza;
+    }
+    void CaricaFinestraPrincipale() override { passi << "finestra"; }
+    MainModulo::EsitoDialogoArchivi MostraDialogoArchivi(const QString& precedente) override {
+        precedenti << precedente;
+        return dialogo ? dialogo(precedente) : MainModulo::EsitoDialogoArchivi{};
+    }
+    void MostraInformazioni() override { passi << "informazioni"; }
+    bool AvvioDaLirana(const MainModulo::RigaComando&) override { return lirana; }
+    void AbilitaFinestraPrincipale() override { passi << "abilita"; }
+    void EseguiComando(const QString& chiave) override { passi << "comando:" + chiave; }
+    void ScaricaFinestre() override { passi << "scarica"; }
+};
+
+QString valore(const QString& nome) {
+    os::Registro r;
+    os::ValoreRegistro v;
+    return r.LeggiValore(kChiave, nome, &v) ? v.testo : QStringLiteral("<assente>");
+}
+
+void scrivi(const QString& nome, const QString& testo) {
+    os::Registro r;
+    r.ScriviValore(kChiave, nome, os::ValoreRegistro::Stringa(testo));
+}
+
+// What the end of a process leaves behind without the exit procedure.
+void processoInterrotto() {
+    for (const QString& n : qdGestioneTabelle::ConnessioniAperte().Nomi())
+        qdGestioneTabelle::ChiudiDatabase(n, false);
+    qdGestioneTabelle::RecordsetAperti().Svuota();
+    TabellaPercorsi::Svuota();
+    mDittaInLinea::CodiceDittaInLinea.clear();
+    MainModulo::AzzeraStato();
+}
+
+QStringList aziendeCatalogo(const QString& datiStudio) {
+    QStringList codici;
+    db::ConnessionePtr c = db::Connessione::Apri(datiStudio, os::PasswordArchivi());
+    if (!c) return {QStringLiteral("<archivio non apribile>")};
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT Codice FROM ElencoAziende ORDER BY Codice"), c);
+    for (; !rs.Eof(); rs.MoveNext()) codici << rs.Value(QStringLiteral("Codice")).testo().trimmed();
+    return codici;
+}
+
+class Avvio : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
+        processoInterrotto();
+        MainModulo::RegistraAmbiente(&ambiente);
+        precedente_ = vb::ImpostaIntercettaMsgBox([this](const QString& testo, int, const QString&) {
+            messaggi << testo;
+            return int(vb::vbOK);
+        });
+        dati = prova.file("home/ARCHIVI.QD/Corvane/");
+        ambiente.dialogo = [this](const QString&) { return MainModulo::EsitoDialogoArchivi{dati, true}; };
+    }
+    void TearDown() override {
+        processoInterrotto();
+        MainModulo::RegistraAmbiente(nullptr);
+        vb::ImpostaIntercettaMsgBox(precedente_);
+        os::ImpostaCartellaCondivisa(QString());
+    }
+    MainModulo::EsitoAvvio avvia(const QStringList& argomenti = {}) {
+        ambiente.passi.clear();
+        return MainModulo::Main(argomenti);
+    }
+
+    CartellaProva prova;
+    AmbienteFinto ambiente;
+    QStringList messaggi;
+    QString dati;
+    vb::IntercettaMsgBox precedente_;
+};
+
+TEST_F(Avvio, PrimoAvvioPreparaLaCartellaDatiConLaDittaDiProva) {
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato) << messaggi.join('\n').toStdString();
+    const QString anno = QString::number(QDate::currentDate().year() - 1);
+    EXPECT_EQ(ambiente.precedenti, QStringList{QString()});
+    for (const QString& f :
+         {QStringLiteral("DatiStudio.mdb"), QStringLiteral("DIT/DEMO/DatiGenerali.mdb"),
+          QStringLiteral("DIT/DEMO/Esercizio") + anno + ".mdb", QStringLiteral("DOC/Catalogo.mdb")})
+        EXPECT_TRUE(QFileInfo(dati + f).isFile()) << f.toStdString();
+    for (const QString& d :
+         {QStringLiteral("Update"), QStringLiteral("DIT"), QStringLiteral("DOC"), QStringLiteral("DOC/NI")})
+        EXPECT_TRUE(QFileInfo(dati + d).isDir()) << d.toStdString();
+    EXPECT_TRUE(QFileInfo(prova.file("home/ARCHIVI.QD/Supporto/Supporto.mdb")).isFile());
+    EXPECT_EQ(aziendeCatalogo(dati + "DatiStudio.mdb"), QStringList{"DEMO"});
+    EXPECT_EQ(valore("ArchiviPath"), dati);
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    EXPECT_EQ(mDittaInLinea::EsercizioInLinea, anno);
+    EXPECT_EQ(valore("ChiusuraRegolare"), "False");
+    EXPECT_TRUE(ambiente.passi.contains("informazioni"));
+    EXPECT_EQ(ambiente.passi.last(), "abilita");
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+
+    MainModulo::EsciProgramma();
+    EXPECT_EQ(valore("ChiusuraRegolare"), "True");
+    EXPECT_TRUE(ambiente.passi.contains("scarica"));
+    EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbDatiStudio"));
+    EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
+    // The main window's closing enters the exit again: nothing is unloaded twice.
+    MainModulo::EsciProgramma();
+    EXPECT_EQ(ambiente.passi.count("scarica"), 1);
+}
+
+TEST_F(Avvio, DopoUnaFineIrregolareNessunaDittaInLinea) {
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+    ASSERT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    processoInterrotto();  // the process killed: no exit procedure
+
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+    EXPECT_EQ(ambiente.precedenti.size(), 1) << "the data folder is not asked for again";
+    EXPECT_TRUE(mDittaInLinea::CodiceDittaInLinea.isEmpty());
+    MainModulo::EsciProgramma();
+    processoInterrotto();
+
+    // The regular end puts the company back in line at the next start.
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    MainModulo::EsciProgramma();
+}
+
+TEST_F(Avvio, SenzaCartellaConfermataIlProgrammaTerminaSenzaCreareNulla) {
+    ambiente.dialogo = nullptr;
+    EXPECT_EQ(avvia(), MainModulo::EsitoAvvio::SenzaArchivi);
+    EXPECT_FALSE(QFileInfo::exists(prova.file("home/ARCHIVI.QD")));
+    EXPECT_FALSE(ambiente.passi.contains("abilita"));
+    EXPECT_EQ(valore("ArchiviPath"), "<assente>");
+}
+
+TEST_F(Avvio, CartellaDatiSenzaArchivioStudioOIrraggiungibile) {
+    // A data folder holding a company but no studio archive, and one that does not exist.
+    const QString senzaStudio = prova.file("srv/ARCHIVI.QD/Corvane/");
+    prova.scrivi("srv/ARCHIVI.QD/Corvane/DIT/ALFA/DatiGenerali.mdb", "dati veri");
+    const QString mancante = prova.file("nessuno/ARCHIVI.QD/Corvane/");
+    for (const QString& cartella : {senzaStudio, mancante}) {
+        scrivi("ArchiviPath", cartella);
+        ambiente.precedenti.clear();
+        ambiente.dialogo = nullptr;
+        EXPECT_EQ(avvia(), MainModulo::EsitoAvvio::SenzaArchivi);
+        EXPECT_EQ(ambiente.precedenti, QStringList{cartella});
+        EXPECT_FALSE(os::EsisteFile(cartella + "DatiStudio.mdb"));
+        processoInterrotto();
+    }
+    EXPECT_FALSE(QFileInfo::exists(mancante));
+    QFile f(senzaStudio + "DIT/ALFA/DatiGenerali.mdb");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "dati veri");
+}
+
+TEST_F(Avvio, UnaSecondaIstanzaNonApreNullaENonScriveNulla) {
+    ambiente.altraIstanza = true;
+    EXPECT_EQ(avvia(), MainModulo::EsitoAvvio::AltraIstanza);
+    EXPECT_EQ(ambiente.passi, QStringList{"istanza"});
+    EXPECT_FALSE(QFileInfo::exists(os::Registro::PercorsoPredefinito()));
+    EXPECT_EQ(qdGestioneTabelle::ConnessioniAperte().Count(), 0);
+}
+
+TEST_F(Avvio, RigaDiComandoDalProgrammaContabile) {
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+    MainModulo::EsciProgramma();
+    processoInterrotto();
+    const QString anno = QString::number(QDate::currentDate().year() - 1);
+
+    // A valid hand-over: no splash, the named year, then the balance window.
+    ambiente.lirana = true;
+    ASSERT_EQ(avvia({"DEMO}{" + anno}), MainModulo::EsitoAvvio::Avviato);
+    EXPECT_FALSE(ambiente.passi.contains("informazioni"));
+    EXPECT_TRUE(MainModulo::ConfermaBilancioImportato);
+    EXPECT_EQ(mDittaInLinea::EsercizioInLinea, anno);
+    EXPECT_EQ(ambiente.passi.last(), "comando:GestioneBilancio");
+    MainModulo::EsciProgramma();
+    processoInterrotto();
+
+    // A line that is no hand-over starts as without one.
+    ASSERT_EQ(avvia({"/log", "../x}{2011"}), MainModulo::EsitoAvvio::Avviato);
+    EXPECT_TRUE(MainModulo::RigaComandoCorrente().log);
+    EXPECT_TRUE(ambiente.passi.contains("informazioni"));
+    EXPECT_FALSE(MainModulo::ConfermaBilancioImportato);
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    EXPECT_EQ(mDittaInLinea::EsercizioInLinea, anno);
+    EXPECT_FALSE(ambiente.passi.contains("comando:GestioneBilancio"));
+    MainModulo::EsciProgramma();
+}
+
+}  // namespace

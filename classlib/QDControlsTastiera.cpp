@@ -165,9 +165,12 @@ bool QDControls::eventFilter(QObject* oggetto, QEvent* evento) {
                 if (!ed || !testoOCombo()) break;
                 auto* e = static_cast<QContextMenuEvent*>(evento);
                 std::unique_ptr<QMenu> menu(ed->createStandardContextMenu());
-                if (auto* incolla_ = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-                    disconnect(incolla_, &QAction::triggered, nullptr, nullptr);
-                    connect(incolla_, &QAction::triggered, this,
+                // The line edit's own paste entry, found by its (translated) caption.
+                const QString voce = QLineEdit::tr("&Paste");
+                for (QAction* a : menu->actions()) {
+                    if (!a->text().startsWith(voce)) continue;
+                    disconnect(a, &QAction::triggered, nullptr, nullptr);
+                    connect(a, &QAction::triggered, this,
                             [this] { incolla(QApplication::clipboard()->text()); });
                 }
                 menu->exec(e->globalPos());

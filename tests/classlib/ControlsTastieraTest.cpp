@@ -8,13 +8,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -261,6 +264,45 @@ TEST(QDControlsIncolla, IlTestoTrascinatoSegueLeStesseRegole) {
     EXPECT_NE(f.Fumetto(), nullptr);
     lascia("rss mra");
     EXPECT_EQ(casella.text(), "RSSMRA");
+}
+
+TEST(QDControlsIncolla, IlMenuDiContestoIncollaConLeStesseRegole) {
+    QLineEdit casella;
+    QDControls f;
+    f.QDOggetto(&casella);
+    f.Stile(QdTextBoxVALUTA);
+    casella.show();
+    QApplication::setActiveWindow(&casella);
+    casella.setFocus();
+    QApplication::processEvents();
+    casella.clear();  // the focused field shows its amount, 0; the menu comes on an empty text
+    QApplication::clipboard()->setText("1.234,50 abc");
+    bool trovata = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QLineEdit::tr("&Paste"))) {
+                trovata = true;
+                a->trigger();
+            }
+        menu->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), casella.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&casella, &menu);
+    EXPECT_TRUE(trovata);
+    EXPECT_EQ(casella.text(), "");  // not a number: refused, as with Ctrl+V
+    ASSERT_NE(f.Fumetto(), nullptr);
+    QApplication::clipboard()->setText("1.234,50");
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QLineEdit::tr("&Paste"))) a->trigger();
+        menu->close();
+    });
+    QApplication::sendEvent(&casella, &menu);
+    EXPECT_EQ(casella.text(), "1234,5");
 }
 
 // A window's lookup, called by name as the shell's lookups are.

@@ -671,7 +671,8 @@ sqlite3_stmt* Prepara(sqlite3* db, const QString& sql) {
                          QStringLiteral("Motore archivi"));
     const QByteArray b = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v2(db, b.constData(), int(b.size()), &st, nullptr);
+    const char* resto = nullptr;
+    const int rc = sqlite3_prepare_v2(db, b.constData(), int(b.size()), &st, &resto);
     if (rc != SQLITE_OK) {
         vb::Errore e = Errore(db, rc, sql);
         sqlite3_finalize(st);
@@ -680,6 +681,14 @@ sqlite3_stmt* Prepara(sqlite3* db, const QString& sql) {
     if (!st)
         throw vb::Errore(-2147217900, QStringLiteral("Istruzione SQL vuota."),
                          QStringLiteral("Motore archivi"));
+    // One statement at a time, as Jet: a second one is refused, never silently dropped.
+    for (; resto && *resto; ++resto) {
+        if (*resto != ';' && !QChar::isSpace(uchar(*resto))) {
+            sqlite3_finalize(st);
+            throw vb::Errore(3142, QStringLiteral("Caratteri trovati dopo la fine dell'istruzione SQL."),
+                             QStringLiteral("Motore archivi"));
+        }
+    }
     return st;
 }
 

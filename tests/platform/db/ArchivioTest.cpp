@@ -355,5 +355,10 @@ TEST(Archivio, FormeJetEseguite) {
         for (; !rs.Eof(); rs.MoveNext()) righe << rs.Value(0).testo();
         EXPECT_EQ(righe.join('|'), QString::fromUtf8(k.righe)) << k.sql;
     }
-    EXPECT_EQ(c->Execute(QStringLiteral("DELETE * FROM Bilancio WHERE Codice = 'zz'")), 1);
+    EXPECT_EQ(c->Execute(QStringLiteral("DELETE * FROM Bilancio WHERE Codice = 'zz';")), 1);
+    // A second statement is refused, not dropped.
+    EXPECT_EQ(
+        ErroreDi([&] { c->Execute(QStringLiteral("DELETE FROM Bilancio; DELETE FROM Piano")); }).Number(),
+        3142);
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Bilancio")).CLng(), 1);
 }

@@ -48,6 +48,7 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
         return nullptr;
     }
     chiave(db, k);
+    sqlite3_busy_timeout(db, kAttesaOccupato);  // another workstation may be compacting it
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
@@ -64,7 +65,6 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, kAttesaOccupato);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     motore::RegistraFunzioni(db);

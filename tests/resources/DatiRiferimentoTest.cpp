@@ -314,6 +314,31 @@ TEST(PianoContiCee, ElementiXbrlUniciEBenFormati) {
     EXPECT_EQ(TrovaVoce("AT.B.III")->xbrl, "itcc-ci:TotaleImmobilizzazioniFinanziarie");
 }
 
+// The receivables and payables split by due date are reported in the full format in pairs: both
+// halves carry an element, the two names differ only in "Entro"/"Oltre", and the item they split
+// carries the total of the same stem ("...VersoClienti" -> "...VersoClientiTotaleCreditiVersoClienti").
+TEST(PianoContiCee, ElementiXbrlDelleScadenzeInCoppiaConIlTotaleDellaVoce) {
+    const QString entro = QStringLiteral("EsigibiliEntroEsercizioSuccessivo");
+    const QString oltre = QStringLiteral("EsigibiliOltreEsercizioSuccessivo");
+    int coppie = 0;
+    for (const Voce& v : Piano()) {
+        if (v.mesi != u"a") continue;
+        const QString voce = v.codice.chopped(2);
+        const Voce* b = TrovaVoce(voce + QStringLiteral(".b"));
+        const Voce* padre = TrovaVoce(voce);
+        ASSERT_TRUE(b && padre) << v.codice.toStdString();
+        ++coppie;
+        ASSERT_TRUE(v.xbrl.endsWith(entro)) << v.codice.toStdString() << ": " << v.xbrl.toStdString();
+        const QString tronco = v.xbrl.chopped(entro.size());
+        EXPECT_EQ(b->xbrl, tronco + oltre) << b->codice.toStdString();
+        const QString prefisso = tronco + QStringLiteral("Totale");
+        const QString totale = padre->xbrl.mid(prefisso.size());
+        EXPECT_TRUE(padre->xbrl.startsWith(prefisso) && !totale.isEmpty() && tronco.endsWith(totale))
+            << padre->codice.toStdString() << ": " << padre->xbrl.toStdString();
+    }
+    EXPECT_EQ(coppie, 25);  // B.III.2 a) to d), C.II 1) to 5) with 4-bis and 4-ter, D 1) to 14)
+}
+
 TEST(ImportiDemo, TotaliQuadraturaERigheDerivateInEntrambiGliAnni) {
     const Importi& d = Demo();
     ASSERT_EQ(d.size(), Piano().size());

@@ -32,6 +32,7 @@ QHash<QString, std::function<void()>>& azioni() {
     return h;
 }
 Principale* g_principale = nullptr;
+std::function<bool(const QString&)> g_osservatore;
 
 QString impostazione(const QString& nome, const QString& predefinito) {
     QString valore;
@@ -178,6 +179,9 @@ void RegistraAzione(const QString& chiave, std::function<void()> azione) {
 void RegistraPrincipale(Principale* principale) {
     g_principale = principale;
 }
+void ImpostaOsservatore(std::function<bool(const QString&)> osservatore) {
+    g_osservatore = std::move(osservatore);
+}
 
 const QList<VoceComando>& TabellaComandi() {
     static const QList<VoceComando> t = {
@@ -244,6 +248,7 @@ const QList<VoceComando>& TabellaComandi() {
 
 void EseguiComando(const QString& c, int opzione) {
     (void)opzione;
+    if (g_osservatore && g_osservatore(c)) return;
     if (c == QLatin1String("OpzioneMenu")) return;
     if (c == QLatin1String("ChiudiAzienda")) return chiudiAzienda();
     if (c.size() == 8 && c.startsWith(QLatin1String("MRUList")) && c.at(7) >= u'1' && c.at(7) <= u'4')

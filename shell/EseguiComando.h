@@ -41,6 +41,9 @@ class Principale {
 };
 void RegistraPrincipale(Principale* principale);
 
+// Tests: sees every key before it runs; returning true stops it there.
+void ImpostaOsservatore(std::function<bool(const QString& chiave)> osservatore);
+
 // The program's help object, created on first use and kept for the life of the process.
 HTMLHelp& objGuida();
 

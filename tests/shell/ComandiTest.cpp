@@ -1,0 +1,249 @@
+// The main window's menu and toolbar routed to the dispatcher, the dispatcher's key table,
+// the commands that need a company and the recently used companies.
+#include "archive/mDittaInLinea.h"
+#include "platform/os/File.h"
+#include "platform/os/Registro.h"
+#include "platform/vb/MsgBox.h"
+#include "shell/AlberoMenu.h"
+#include "shell/EseguiComando.h"
+#include "shell/frmMain.h"
+#include "support/CartellaProva.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+const QString kChiave = QStringLiteral("HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane");
+
+class Comandi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        os::Registro r;
+        r.ScriviValore(kChiave, "ModoProgettazione", os::ValoreRegistro::Stringa("True"));
+        precedente_ = vb::ImpostaIntercettaMsgBox([this](const QString& testo, int, const QString& titolo) {
+            messaggi << titolo + ": " + testo;
+            return risposta;
+        });
+        os::ImpostaIntercettaApertura([this](const QUrl& url) {
+            aperti << url.toString();
+            return true;
+        });
+    }
+    void TearDown() override {
+        mComandi::ImpostaOsservatore(nullptr);
+        vb::ImpostaIntercettaMsgBox(precedente_);
+        os::ImpostaIntercettaApertura(nullptr);
+        for (const mComandi::VoceComando& v : mComandi::TabellaComandi())
+            if (!v.finestra.isEmpty()) mComandi::RegistraFinestra(v.finestra, nullptr);
+        mDittaInLinea::CodiceDittaInLinea.clear();
+    }
+
+    CartellaProva prova;
+    QStringList messaggi;
+    QStringList aperti;
+    int risposta = vb::vbOK;
+    vb::IntercettaMsgBox precedente_;
+};
+
+TEST_F(Comandi, OgniChiaveDelDispatcherSiRaggiungeDalSuoMenu) {
+    frmMain w;
+    QStringList ricevute;
+    mComandi::ImpostaOsservatore([&](const QString& k) {
+        ricevute << k;
+        return true;
+    });
+    const QSet<QString> nodi = {"Nuovo", "Apri", "Elimina"};
+    QSet<QString> raggiunte;
+    for (const QString& chiave : w.ChiaviMenu()) {
+        if (chiave.startsWith("mnu") || nodi.contains(chiave)) continue;
+        QAction* a = w.Voce(chiave);
+        ASSERT_NE(a, nullptr) << chiave.toStdString();
+        a->setEnabled(true);
+        ricevute.clear();
+        a->trigger();
+        EXPECT_EQ(ricevute, QStringList{chiave});
+        raggiunte.insert(chiave);
+    }
+    // Keys without a menu item: the frame's command, the start-up's and the calculator.
+    const QSet<QString> fuoriMenu = {"OpzioneMenu", "PianoContiCee", "Calcolatrice"};
+    for (const mComandi::VoceComando& v : mComandi::TabellaComandi()) {
+        if (fuoriMenu.contains(v.chiave)) continue;
+        EXPECT_TRUE(raggiunte.contains(v.chiave)) << v.chiave.toStdString();
+    }
+    // The toolbar buttons hand their keys over too.
+    for (const AlberoMenu::PulsanteBarra& p : AlberoMenu::Pulsanti()) {
+        if (p.chiave.isEmpty()) continue;
+        QAction* a = w.Pulsante(p.chiave);
+        ASSERT_NE(a, nullptr);
+        a->setEnabled(true);
+        ricevute.clear();
+        a->trigger();
+        EXPECT_EQ(ricevute, QStringList{p.chiave});
+        EXPECT_EQ(a->toolTip(), p.suggerimento);
+    }
+}
+
+TEST_F(Comandi, LeFinestreSiAprono_OLaFunzioneNonEAncoraDisponibile) {
+    QStringList aperte;
+    for (const mComandi::VoceComando& v : mComandi::TabellaComandi())
+        if (!v.finestra.isEmpty()) {
+            const QString nome = v.finestra;
+            mComandi::RegistraFinestra(nome, [&aperte, nome] { aperte << nome; });
+        }
+    for (const mComandi::VoceComando& v : mComandi::TabellaComandi()) {
+        if (v.finestra.isEmpty()) continue;
+        aperte.clear();
+        mComandi::EseguiComando(v.chiave);
+        EXPECT_EQ(aperte, QStringList{v.finestra}) << v.chiave.toStdString();
+    }
+    EXPECT_TRUE(messaggi.isEmpty());
+
+    // The named values set before the window opens.
+    const struct {
+        const char* chiave;
+        const char* nome;
+        vb::Variante valore;
+    } valori[] = {{"NotaIntegrativaPersonalizza", "Standard", vb::Variante(false)},
+                  {"NotaIntegrativaTestiBase", "Standard", vb::Variante(true)},
+                  {"ComposizioneImpieghiFonti", "Indici",
+                   vb::Variante(QStringLiteral("Composizione Impieghi e Fonti"))},
+                  {"Solidita", "Indici", vb::Variante(QStringLiteral("Indici di Solidità"))},
+                  {"EquilibrioFinanziario", "Indici", vb::Variante(QStringLiteral("Equilibrio Finanziario"))},
+                  {"Redditivita", "Indici", vb::Variante(QStringLiteral("Indici di Redditività"))}};
+    for (const auto& v : valori) {
+        mComandi::EseguiComando(QString::fromUtf8(v.chiave));
+        const auto letto = mDittaInLinea::VariabiliGlobali().Valore(QString::fromUtf8(v.nome));
+        ASSERT_TRUE(letto.has_value()) << v.chiave;
+        EXPECT_EQ(letto->testo(), v.valore.testo()) << v.chiave;
+    }
+
+    // A window that is not there yet: a clear message, nothing else.
+    mComandi::RegistraFinestra("frmSoci", nullptr);
+    mComandi::EseguiComando("Soci");
+    mComandi::EseguiComando("Prospetti");
+    ASSERT_EQ(messaggi.size(), 2);
+    for (const QString& m : messaggi) EXPECT_TRUE(m.endsWith(mComandi::MessaggioNonDisponibile()));
+}
+
+TEST_F(Comandi, ChiaviSenzaComando) {
+    mComandi::EseguiComando("gestionebilancio");
+    mComandi::EseguiComando("mnuQualsiasi");
+    mComandi::EseguiComando("OpzioneMenu");
+    EXPECT_EQ(messaggi, QStringList{"gestionebilancio: Opzione non disponibile in questa versione!"});
+}
+
+TEST_F(Comandi, ChiudiAziendaChiedeConferma) {
+    mDittaInLinea::CodiceDittaInLinea = "ALFA";
+    mDittaInLinea::RagioneSocialeInLinea = "Alfa Srl";
+    risposta = vb::vbCancel;
+    mComandi::EseguiComando("ChiudiAzienda");
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_EQ(messaggi[0],
+              "Chiudi azienda: L'azienda ALFA - Alfa Srl verrà chiusa. Confermi impostazione su nessuna "
+              "ditta in linea?");
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "ALFA");
+    risposta = vb::vbOK;
+    mComandi::EseguiComando("ChiudiAzienda");
+    EXPECT_TRUE(mDittaInLinea::CodiceDittaInLinea.isEmpty());
+}
+
+TEST_F(Comandi, IndirizziDelProduttore) {
+    mComandi::EseguiComando("Internet");
+    mComandi::EseguiComando("E-Mail");
+    EXPECT_EQ(aperti, (QStringList{mComandi::IndirizzoInternet(), "mailto:" + mComandi::IndirizzoEMail()}));
+}
+
+TEST_F(Comandi, ComandiConDittaERecenti) {
+    os::Registro r;
+    r.ScriviValore(kChiave, "MaxCount", os::ValoreRegistro::Numero(4));
+    r.ScriviValore(kChiave, "Count", os::ValoreRegistro::Numero(3));
+    r.ScriviValore(kChiave, "File1", os::ValoreRegistro::Stringa("ALFA/2011 - Alfa && Beta"));
+    r.ScriviValore(kChiave, "File2", os::ValoreRegistro::Stringa("BETA/2010 - Beta"));
+    r.ScriviValore(kChiave, "File3", os::ValoreRegistro::Stringa("123/2012 - Numeri"));
+    frmMain w;
+    // At load no company is in line.
+    for (const QString& k : AlberoMenu::VociConDitta())
+        EXPECT_FALSE(w.Voce(k)->isEnabled()) << k.toStdString();
+    for (const QString& k : AlberoMenu::PulsantiConDitta()) EXPECT_FALSE(w.Pulsante(k)->isEnabled());
+    for (const char* k : {"NuovaAzienda", "ApriAzienda", "Proprieta", "Esci", "CopiaDiSicurezza",
+                          "TeleAssistenza", "Informazioni", "ElencoMacro"})
+        EXPECT_TRUE(w.Voce(k)->isEnabled()) << k;
+    for (const char* k : {"NuovaAzienda", "ApriAzienda", "CopiaDiSicurezza", "TeleAssistenza", "Esci"})
+        EXPECT_TRUE(w.Pulsante(k)->isEnabled()) << k;
+    QString opzione = "Altro";
+    bool si = true;
+    w.AttivaOpzione(opzione, si);
+    EXPECT_FALSE(w.Voce("GestioneBilancio")->isEnabled());
+    w.AttivaOpzione(true);
+    for (const QString& k : AlberoMenu::VociConDitta())
+        EXPECT_TRUE(w.Voce(k)->isEnabled()) << k.toStdString();
+    for (const QString& k : AlberoMenu::PulsantiConDitta()) EXPECT_TRUE(w.Pulsante(k)->isEnabled());
+
+    EXPECT_EQ(w.Voce("MRUList1")->text(), "&1)  ALFA/2011 - Alfa && Beta");
+    EXPECT_EQ(w.Voce("MRUList3")->text(), "&3)  123/2012 - Numeri");
+    EXPECT_TRUE(w.Voce("MRUList3")->isEnabled());
+    EXPECT_FALSE(w.Voce("MRUList1")->isChecked());
+    EXPECT_FALSE(w.Voce("MRUList4")->isEnabled());
+    EXPECT_TRUE(w.Voce("MRUList4")->text().isEmpty());
+
+    // "MRUList2" closes the company and opens the second entry.
+    QStringList ricevute;
+    w.MRUList.AddFile("../x/2010 - Fuori");
+    mComandi::EseguiComando("MRUList1");
+    EXPECT_TRUE(messaggi.join('\n').contains("non valida"))
+        << "an entry naming no folder of its own opens nothing";
+
+    // Closing saves the list.
+    w.close();
+    os::ValoreRegistro v;
+    ASSERT_TRUE(r.LeggiValore(kChiave, "Count", &v));
+    EXPECT_EQ(v.numero, 4u);
+    ASSERT_TRUE(r.LeggiValore(kChiave, "File1", &v));
+    EXPECT_EQ(v.testo, "../x/2010 - Fuori");
+}
+
+TEST_F(Comandi, CasellaDiRicercaEInformazioni) {
+    frmMain w;
+    w.show();
+    QLineEdit* t = w.txtRicerca;
+    EXPECT_EQ(t->text(), "Cerca...");
+    t->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(t->text().isEmpty());
+    QTest::keyClicks(t, "   ");
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_EQ(t->text(), "   ");
+    EXPECT_TRUE(messaggi.isEmpty());
+    t->clear();
+    QTest::keyClick(t, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(t->text(), "Cerca...");
+
+    // The information line opens a company when none is in line, else closes it.
+    QStringList ricevute;
+    mComandi::ImpostaOsservatore([&](const QString& k) {
+        ricevute << k;
+        return true;
+    });
+    QTest::mouseClick(w.etcSpazioInfo, Qt::LeftButton);
+    mDittaInLinea::CodiceDittaInLinea = "ALFA";
+    QTest::mouseClick(w.etcSpazioInfo, Qt::LeftButton);
+    EXPECT_EQ(ricevute, (QStringList{"ApriAzienda", "ChiudiAzienda"}));
+
+    // The layout: 900 twips from the left, 1300 from the top, 1000 narrower than the window.
+    const frmMain::Posizione p = frmMain::PosizioneSpazioInfo(12000);
+    EXPECT_DOUBLE_EQ(p.left, 900);
+    EXPECT_DOUBLE_EQ(p.top, 1300);
+    EXPECT_DOUBLE_EQ(p.width, 11000);
+    EXPECT_EQ(w.etcSpazioInfo->x(), 60);
+    EXPECT_EQ(w.etcSpazioInfo->y(), 87);
+}
+
+}  // namespace

@@ -88,3 +88,14 @@ TEST(JetSql, ArchivioEsternoESelectInto) {
     EXPECT_TRUE(t.ArchiviEsterni.isEmpty());
     EXPECT_EQ(t.Sql, QStringLiteral("SELECT * FROM T WHERE Tipo IN ('A','B')"));
 }
+
+TEST(JetSql, TestoMalformatoPassaSenzaDanni) {
+    // Unfinished literals, names and parentheses never crash the translator; what it cannot
+    // read goes to the engine, which refuses it.
+    for (const char* s : {"SELECT 'abc", "SELECT [Nome", "SELECT #12/31", "SELECT ((a", "SELECT a)) FROM",
+                          "&", "", "IIf(", "SELECT TOP FROM T", "DELETE *", "SELECT * FROM A RIGHT JOIN"}) {
+        const auto t = TraduciJet(QString::fromUtf8(s));
+        EXPECT_TRUE(t.TabellaInto.isEmpty()) << s;
+    }
+    EXPECT_EQ(TraduciJet(QStringLiteral("SELECT 'abc")).Sql, QStringLiteral("SELECT 'abc"));
+}

@@ -14,7 +14,9 @@ CreaCampo& creatore() {
 }
 }  // namespace
 
-void RegistraCreaCampo(CreaCampo crea) { creatore() = std::move(crea); }
+void RegistraCreaCampo(CreaCampo crea) {
+    creatore() = std::move(crea);
+}
 
 std::shared_ptr<CampoScheda> NuovoCampo() {
     if (creatore()) return creatore()();
@@ -25,12 +27,15 @@ void CampoControllo::QDOggetto(QWidget* controllo) {
     if (controllo_) controllo_->disconnect(this);
     controllo_ = controllo;
     const auto segna = [this] { modificato_ = true; };
-    if (auto* t = qobject_cast<QLineEdit*>(controllo)) connect(t, &QLineEdit::textEdited, this, segna);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(controllo)) connect(p, &QPlainTextEdit::textChanged, this, segna);
+    if (auto* t = qobject_cast<QLineEdit*>(controllo))
+        connect(t, &QLineEdit::textEdited, this, segna);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(controllo))
+        connect(p, &QPlainTextEdit::textChanged, this, segna);
     else if (auto* c = qobject_cast<QComboBox*>(controllo)) {
         connect(c, &QComboBox::activated, this, segna);
         if (c->isEditable()) connect(c, &QComboBox::editTextChanged, this, segna);
-    } else if (auto* b = qobject_cast<QAbstractButton*>(controllo)) connect(b, &QAbstractButton::clicked, this, segna);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(controllo))
+        connect(b, &QAbstractButton::clicked, this, segna);
 }
 
 vb::Variante CampoControllo::Valore() const {
@@ -61,11 +66,15 @@ void CampoControllo::Valore(const vb::Variante& valore) {
             c->blockSignals(bloccato);
         }
     } else if (auto* b = qobject_cast<QAbstractButton*>(controllo_)) {
-        if (booleano) b->setChecked(valore.CBool());
-        else if (testo.isEmpty()) b->setChecked(false);
+        if (booleano)
+            b->setChecked(valore.CBool());
+        else if (testo.isEmpty())
+            b->setChecked(false);
     }
 }
 
-bool CampoControllo::TestoCorretto(bool, bool noErrorMsg) { return verifica_ ? verifica_(*this, !noErrorMsg) : true; }
+bool CampoControllo::TestoCorretto(bool, bool noErrorMsg) {
+    return verifica_ ? verifica_(*this, !noErrorMsg) : true;
+}
 
 }  // namespace qdScheda

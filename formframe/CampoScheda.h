@@ -17,7 +17,7 @@ class QWidget;
 namespace qdScheda {
 
 class CampoScheda {
-public:
+  public:
     virtual ~CampoScheda() = default;
     virtual QWidget* QDOggetto() const = 0;
     virtual void QDOggetto(QWidget* controllo) = 0;
@@ -39,7 +39,7 @@ using ArrayCampi = std::vector<std::shared_ptr<CampoScheda>>;
 // user's edits mark it changed; the check is a function the window gives.
 class CampoControllo : public QObject, public CampoScheda {
     Q_OBJECT
-public:
+  public:
     using Controllo = std::function<bool(CampoControllo& campo, bool mostraMessaggio)>;
 
     QWidget* QDOggetto() const override { return controllo_; }
@@ -53,7 +53,7 @@ public:
     bool TestoCorretto(bool autoCorrezione = false, bool noErrorMsg = false) override;
     void ImpostaControllo(Controllo controllo) { verifica_ = std::move(controllo); }
 
-private:
+  private:
     QPointer<QWidget> controllo_;
     bool modificato_ = false;
     QVariantList parametri_;

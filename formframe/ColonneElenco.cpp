@@ -6,8 +6,12 @@
 namespace qdScheda {
 namespace {
 
-bool percentuale(const QString& spec) { return spec.endsWith(u'%'); }
-bool percentualeTotale(const QString& spec) { return spec.startsWith(u'-'); }
+bool percentuale(const QString& spec) {
+    return spec.endsWith(u'%');
+}
+bool percentualeTotale(const QString& spec) {
+    return spec.startsWith(u'-');
+}
 
 }  // namespace
 
@@ -22,8 +26,9 @@ double LarghezzaColonna(const QString& spec, double larghezzaGriglia, double twi
     return spec.toLong();
 }
 
-std::vector<ColonnaElenco> LeggiColonne(const ElementiPagina& el, const QString& pagina, double larghezzaGriglia,
-                                        double twipsPerPixel, const MisuraTesto& misura) {
+std::vector<ColonnaElenco> LeggiColonne(const ElementiPagina& el, const QString& pagina,
+                                        double larghezzaGriglia, double twipsPerPixel,
+                                        const MisuraTesto& misura) {
     std::vector<ColonnaElenco> colonne;
     const int n = LeggiConteggio(el, QStringLiteral("TotaleColumnGrid"), pagina);
     double disponibile = larghezzaGriglia - 17 * twipsPerPixel;
@@ -37,16 +42,21 @@ std::vector<ColonnaElenco> LeggiColonne(const ElementiPagina& el, const QString&
                                 QStringLiteral("Pagina di configurazione \"%1\": l'elemento \"%2\" %3.")
                                     .arg(pagina, id, cosa));
         };
-        if (campi.size() < 5) throw difetto(QStringLiteral("deve avere almeno cinque campi separati da \"][\""));
+        if (campi.size() < 5)
+            throw difetto(QStringLiteral("deve avere almeno cinque campi separati da \"][\""));
         ColonnaElenco c;
         c.didascalia = campi[0];
         c.campo = campi[1];
         c.specLarghezza = campi[2];
         const QString allinea = campi[3].toUpper();
-        if (allinea.isEmpty() || allinea == u'S') c.allineamento = Allineamento::Sinistra;
-        else if (allinea == u'D') c.allineamento = Allineamento::Destra;
-        else if (allinea == u'C') c.allineamento = Allineamento::Centro;
-        else throw difetto(QStringLiteral("ha un allineamento diverso da S, D o C (\"%1\")").arg(campi[3]));
+        if (allinea.isEmpty() || allinea == u'S')
+            c.allineamento = Allineamento::Sinistra;
+        else if (allinea == u'D')
+            c.allineamento = Allineamento::Destra;
+        else if (allinea == u'C')
+            c.allineamento = Allineamento::Centro;
+        else
+            throw difetto(QStringLiteral("ha un allineamento diverso da S, D o C (\"%1\")").arg(campi[3]));
         if (!intero.match(c.specLarghezza).hasMatch() && !perc.match(c.specLarghezza).hasMatch() &&
             !c.specLarghezza.startsWith(u'"'))
             throw difetto(QStringLiteral("ha una larghezza non valida (\"%1\")").arg(c.specLarghezza));

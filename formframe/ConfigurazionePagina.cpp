@@ -22,13 +22,14 @@ vb::Variante valoreVariabile(const QString& nome, const qdVariabiliGlobali::Sorg
                              const QString& pagina, const QString& elemento, QChar apre, QChar chiude) {
     const auto valore = variabili.Valore(nome);
     if (!valore)
-        throw ErrorePagina(pagina, elemento,
-                           prefisso(pagina) + QStringLiteral("il segnaposto \"%1%2%3\" dell'elemento \"%4\" non "
-                                                             "corrisponde a nessuna variabile globale.")
-                                                  .arg(apre)
-                                                  .arg(nome)
-                                                  .arg(chiude)
-                                                  .arg(elemento));
+        throw ErrorePagina(
+            pagina, elemento,
+            prefisso(pagina) + QStringLiteral("il segnaposto \"%1%2%3\" dell'elemento \"%4\" non "
+                                              "corrisponde a nessuna variabile globale.")
+                                   .arg(apre)
+                                   .arg(nome)
+                                   .arg(chiude)
+                                   .arg(elemento));
     return *valore;
 }
 
@@ -51,11 +52,13 @@ ImpostazioneScheda LeggiPulsantiScheda(const QString& testo) {
 QString LeggiRichiesto(const ElementiPagina& elementi, const QString& id, const QString& nomePagina) {
     const auto it = elementi.constFind(id);
     if (it == elementi.constEnd())
-        throw ErrorePagina(nomePagina, id, prefisso(nomePagina) + QStringLiteral("manca l'elemento \"%1\".").arg(id));
+        throw ErrorePagina(nomePagina, id,
+                           prefisso(nomePagina) + QStringLiteral("manca l'elemento \"%1\".").arg(id));
     return it.value();
 }
 
-int LeggiConteggio(const ElementiPagina& elementi, const QString& id, const QString& nomePagina, int massimo) {
+int LeggiConteggio(const ElementiPagina& elementi, const QString& id, const QString& nomePagina,
+                   int massimo) {
     const QString testo = LeggiRichiesto(elementi, id, nomePagina);
     static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,9}$"));
     const QString pulito = testo.trimmed();
@@ -87,11 +90,12 @@ QString SostituisciIdentificatori(const QString& parte, QChar apre, QChar chiude
         const QString valore =
             qdVariabiliGlobali::Testo(valoreVariabile(nome, variabili, nomePagina, elemento, apre, chiude));
         if (!valoreIdentificatore(valore))
-            throw ErrorePagina(nomePagina, elemento,
-                               prefisso(nomePagina) +
-                                   QStringLiteral("il valore \"%1\" della variabile globale \"%2\" non è un nome "
-                                                  "valido per l'elemento \"%3\".")
-                                       .arg(valore, nome, elemento));
+            throw ErrorePagina(
+                nomePagina, elemento,
+                prefisso(nomePagina) +
+                    QStringLiteral("il valore \"%1\" della variabile globale \"%2\" non è un nome "
+                                   "valido per l'elemento \"%3\".")
+                        .arg(valore, nome, elemento));
         risultato += parte.mid(i, inizio - i) + valore;
         i = fine + 1;
     }
@@ -112,8 +116,8 @@ TestoSql SostituisciValori(const QString& parte, const qdVariabiliGlobali::Sorge
         const QString nome = parte.mid(inizio + 1, fine - inizio - 1);
         vb::Variante valore = valoreVariabile(nome, variabili, nomePagina, elemento, u'[', u']');
         // A quoted placeholder ('[name]') stands for a text value: the quotes go with it.
-        const bool traApici = inizio > i && parte[inizio - 1] == u'\'' && fine + 1 < parte.size() &&
-                              parte[fine + 1] == u'\'';
+        const bool traApici =
+            inizio > i && parte[inizio - 1] == u'\'' && fine + 1 < parte.size() && parte[fine + 1] == u'\'';
         int prima = inizio;
         int dopo = fine + 1;
         if (traApici) {
@@ -139,7 +143,8 @@ ConfigurazionePagina LeggiConfigurazione(const ElementiPagina& el, const QString
         c.comandoSchedeInput = LeggiRichiesto(el, QStringLiteral("ComandoSchedeInput"), pagina);
         for (int n = 1; n <= c.schedeInput; ++n) {
             c.titoliSchedeInput << LeggiRichiesto(el, QStringLiteral("TitoloSchedaInput%1").arg(n), pagina);
-            const auto imp = LeggiPulsantiScheda(LeggiRichiesto(el, QStringLiteral("PulsantiSchedaInput%1").arg(n), pagina));
+            const auto imp = LeggiPulsantiScheda(
+                LeggiRichiesto(el, QStringLiteral("PulsantiSchedaInput%1").arg(n), pagina));
             c.impostazioniSchede.push_back(imp);
             c.sommaPulsanti += imp.tipoPulsanti;
         }
@@ -159,9 +164,11 @@ ConfigurazionePagina LeggiConfigurazione(const ElementiPagina& el, const QString
     const QString select = LeggiRichiesto(el, QStringLiteral("SqlSelect"), pagina);
     const QString from = LeggiRichiesto(el, QStringLiteral("SqlFrom"), pagina);
     const QString where = LeggiRichiesto(el, QStringLiteral("SqlWhere"), pagina);
-    c.campiElenco = SostituisciIdentificatori(select, u'{', u'}', variabili, pagina, QStringLiteral("SqlSelect"));
+    c.campiElenco =
+        SostituisciIdentificatori(select, u'{', u'}', variabili, pagina, QStringLiteral("SqlSelect"));
     c.condizioneElenco = SostituisciValori(where, variabili, pagina, QStringLiteral("SqlWhere"));
-    c.sorgenteElenco = SostituisciIdentificatori(from, u'[', u']', variabili, pagina, QStringLiteral("SqlFrom"));
+    c.sorgenteElenco =
+        SostituisciIdentificatori(from, u'[', u']', variabili, pagina, QStringLiteral("SqlFrom"));
     c.haElenco = !c.sorgenteElenco.isEmpty();
 
     c.chiaviRicerca = QStringList{QString()};
@@ -208,7 +215,8 @@ QString ValoreMacro(const QString& macro, long vista, int schedaInput, int sched
 }
 
 QString NomePagina(const QString& nomeFinestra) {
-    return QStringLiteral("mnu") + QString(nomeFinestra).remove(QStringLiteral("frm")) + QStringLiteral(".HTM");
+    return QStringLiteral("mnu") + QString(nomeFinestra).remove(QStringLiteral("frm")) +
+           QStringLiteral(".HTM");
 }
 
 QString ArgomentoGuida(const QString& nomeFinestra) {

@@ -22,13 +22,13 @@ namespace qdScheda {
 using ElementiPagina = QHash<QString, QString>;
 
 class ErrorePagina : public vb::Errore {
-public:
+  public:
     static constexpr long kNumero = 31100;
     ErrorePagina(const QString& pagina, const QString& elemento, const QString& messaggio);
     const QString& Pagina() const { return pagina_; }
     const QString& Elemento() const { return elemento_; }
 
-private:
+  private:
     QString pagina_;
     QString elemento_;
 };
@@ -63,10 +63,10 @@ struct ConfigurazionePagina {
     QString sorgenteElenco;
     TestoSql condizioneElenco;
     bool haElenco = false;
-    QStringList chiaviRicerca;              // one empty key when the page has none
-    QString ordineCorrente;                 // search key 1, empty without keys
+    QStringList chiaviRicerca;  // one empty key when the page has none
+    QString ordineCorrente;     // search key 1, empty without keys
     std::optional<QStringList> campiIntestazione;
-    std::optional<QString> titoloElenco;    // required once the window names an archive
+    std::optional<QString> titoloElenco;  // required once the window names an archive
 };
 
 // Reads the setup of a page. nomePagina is used in messages ("mnuSoci.HTM").

@@ -7,30 +7,30 @@
 namespace qdScheda {
 
 struct ParametriLayout {
-    int larghezza = 0;               // W, twips
-    int altezza = 0;                 // H, twips
-    bool controlBox = false;         // the parent window shows its own control box
-    int finestreCaricate = 0;        // loaded windows of the program, the main window included
-    bool flagCatena = false;         // a window is unloading while it opened this one
+    int larghezza = 0;         // W, twips
+    int altezza = 0;           // H, twips
+    bool controlBox = false;   // the parent window shows its own control box
+    int finestreCaricate = 0;  // loaded windows of the program, the main window included
+    bool flagCatena = false;   // a window is unloading while it opened this one
     bool mostraTitoliScheda = true;
-    int larghezzaGlifo = 285;        // m, twips
-    int altezzaLinea = 15;           // separator height, twips
+    int larghezzaGlifo = 285;  // m, twips
+    int altezzaLinea = 15;     // separator height, twips
     double twipsPerPixelX = 15;
     double twipsPerPixelY = 15;
 };
 
 struct GeometriaCornice {
-    QRect pannello;    // picHelp
-    QRect navigatore;  // barHelp
-    QRect fascia;      // barButton
-    QRect titolo;      // barTitle
+    QRect pannello;      // picHelp
+    QRect navigatore;    // barHelp
+    QRect fascia;        // barButton
+    QRect titolo;        // barTitle
     QRect titoloScheda;  // etcTitolo
-    QPoint chiudi;     // imgChiudi
-    QPoint minimizza;  // imgMinimizza
+    QPoint chiudi;       // imgChiudi
+    QPoint minimizza;    // imgMinimizza
     QRect pulsanti[3];   // cmdButton(0..2)
-    QPoint ricerca;    // cmdRicerca
-    QRect linea;       // lineButton
-    QRect contenuto;   // dbgElenco and the card frames
+    QPoint ricerca;      // cmdRicerca
+    QRect linea;         // lineButton
+    QRect contenuto;     // dbgElenco and the card frames
     int riservaTitolo = 0;
     bool chiudiVisibile = false;
     bool minimizzaVisibile = false;

@@ -55,9 +55,12 @@ QVariant ModelloElenco::data(const QModelIndex& indice, int ruolo) const {
     if (ruolo == Qt::DisplayRole) return Testo(indice.row(), indice.column());
     if (ruolo == Qt::TextAlignmentRole && !colonne_.empty()) {
         switch (colonne_[indice.column()].allineamento) {
-            case Allineamento::Destra: return int(Qt::AlignRight | Qt::AlignVCenter);
-            case Allineamento::Centro: return int(Qt::AlignHCenter | Qt::AlignVCenter);
-            case Allineamento::Sinistra: return int(Qt::AlignLeft | Qt::AlignVCenter);
+            case Allineamento::Destra:
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            case Allineamento::Centro:
+                return int(Qt::AlignHCenter | Qt::AlignVCenter);
+            case Allineamento::Sinistra:
+                return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
     return {};

@@ -12,7 +12,7 @@ namespace qdScheda {
 
 class ModelloElenco : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit ModelloElenco(QObject* genitore = nullptr) : QAbstractTableModel(genitore) {}
 
     void ImpostaSorgente(SorgenteElenco* sorgente);
@@ -24,12 +24,13 @@ public:
     int rowCount(const QModelIndex& genitore = {}) const override;
     int columnCount(const QModelIndex& genitore = {}) const override;
     QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
-    QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo = Qt::DisplayRole) const override;
+    QVariant headerData(int sezione, Qt::Orientation orientamento,
+                        int ruolo = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& indice) const override;
     // The text of a cell as the grid shows it.
     QString Testo(int riga, int colonna) const;
 
-private:
+  private:
     QString campo(int colonna) const;
     SorgenteElenco* sorgente_ = nullptr;
     std::vector<ColonnaElenco> colonne_;

@@ -14,7 +14,7 @@ namespace qdScheda {
 
 class PaginaMenu : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit PaginaMenu(QObject* genitore = nullptr) : QObject(genitore) {}
     ~PaginaMenu() override = default;
 
@@ -41,7 +41,7 @@ public:
     // Client width of the page's body, pixels.
     virtual int LarghezzaCorpo() = 0;
 
-signals:
+  signals:
     void Caricata();
     void TitoloCambiato(const QString& titolo);
 };

@@ -25,7 +25,9 @@ PaginaNavigatore::PaginaNavigatore(QWidget* pannello) : PaginaMenu(pannello) {
     connect(navigatore_, &web::Navigatore::TitoloCambiato, this, &PaginaMenu::TitoloCambiato);
 }
 
-QWidget* PaginaNavigatore::Vista() { return navigatore_; }
+QWidget* PaginaNavigatore::Vista() {
+    return navigatore_;
+}
 
 void PaginaNavigatore::Naviga(const QString& percorso) {
     elementi_.clear();
@@ -73,7 +75,9 @@ void PaginaNavigatore::InviaMessaggio(const QString& messaggio) {
     AggiornaLarghezza();
 }
 
-QString PaginaNavigatore::Titolo() { return navigatore_->Titolo(); }
+QString PaginaNavigatore::Titolo() {
+    return navigatore_->Titolo();
+}
 
 void PaginaNavigatore::ImpostaTitolo(const QString& titolo) {
     Esegui(QStringLiteral("document.title=%1").arg(web::Navigatore::LetteraleJson(titolo)));
@@ -83,7 +87,9 @@ void PaginaNavigatore::Clicca(const QString& id) {
     Esegui(QStringLiteral("(function(e){if(e)e.click();})(%1)").arg(elemento(id)));
 }
 
-QString PaginaNavigatore::Valore(const QString& id) { return navigatore_->ValoreElemento(id); }
+QString PaginaNavigatore::Valore(const QString& id) {
+    return navigatore_->ValoreElemento(id);
+}
 
 void PaginaNavigatore::ImpostaValore(const QString& id, const QString& valore) {
     Esegui(QStringLiteral("(function(e,v){if(e)e.value=v;})(%1,%2)")
@@ -91,11 +97,14 @@ void PaginaNavigatore::ImpostaValore(const QString& id, const QString& valore) {
 }
 
 bool PaginaNavigatore::Spuntato(const QString& id) {
-    return navigatore_->EseguiScript(QStringLiteral("(function(e){return !!(e&&e.checked);})(%1)").arg(elemento(id)))
+    return navigatore_
+        ->EseguiScript(QStringLiteral("(function(e){return !!(e&&e.checked);})(%1)").arg(elemento(id)))
         .toBool();
 }
 
-QString PaginaNavigatore::StileDisplay(const QString& id) { return navigatore_->StileDisplay(id); }
+QString PaginaNavigatore::StileDisplay(const QString& id) {
+    return navigatore_->StileDisplay(id);
+}
 
 void PaginaNavigatore::ImpostaStileDisplay(const QString& id, const QString& valore) {
     Esegui(QStringLiteral("(function(e,v){if(e)e.style.display=v;})(%1,%2)")

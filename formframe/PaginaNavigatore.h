@@ -13,7 +13,7 @@ namespace qdScheda {
 
 class PaginaNavigatore : public PaginaMenu {
     Q_OBJECT
-public:
+  public:
     explicit PaginaNavigatore(QWidget* pannello);
 
     QWidget* Vista() override;
@@ -32,7 +32,7 @@ public:
     void DaiFuoco(const QString& id) override;
     int LarghezzaCorpo() override { return larghezza_; }
 
-private:
+  private:
     void Leggi(bool ok);
     void Esegui(const QString& script);
     void AggiornaLarghezza();

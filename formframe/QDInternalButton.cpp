@@ -30,11 +30,24 @@ void QDInternalButton::Disponi() {
     resize(qMax(0, x - spazio), altezza);
 }
 
-void QDInternalButton::qdAggiungiVisible(bool v) { visibili_[0] = v; Disponi(); }
-void QDInternalButton::qdModificaVisible(bool v) { visibili_[1] = v; Disponi(); }
-void QDInternalButton::qdEliminaVisible(bool v) { visibili_[2] = v; Disponi(); }
-bool QDInternalButton::qdAggiungiVisible() const { return visibili_[0]; }
-bool QDInternalButton::qdAggiungiEnabled() const { return pulsanti_[0]->isEnabled(); }
+void QDInternalButton::qdAggiungiVisible(bool v) {
+    visibili_[0] = v;
+    Disponi();
+}
+void QDInternalButton::qdModificaVisible(bool v) {
+    visibili_[1] = v;
+    Disponi();
+}
+void QDInternalButton::qdEliminaVisible(bool v) {
+    visibili_[2] = v;
+    Disponi();
+}
+bool QDInternalButton::qdAggiungiVisible() const {
+    return visibili_[0];
+}
+bool QDInternalButton::qdAggiungiEnabled() const {
+    return pulsanti_[0]->isEnabled();
+}
 
 void QDInternalButton::ImpostaEnabled(bool abilitato) {
     for (auto* p : pulsanti_) p->setEnabled(abilitato);
@@ -47,9 +60,15 @@ void QDInternalButton::Container(QWidget* contenitore) {
     setVisible(visibile);
 }
 
-void QDInternalButton::Left(int twip) { move(twips::APixelX(twip), y()); }
-void QDInternalButton::Top(int twip) { move(x(), twips::APixelY(twip)); }
-int QDInternalButton::Width() const { return twips::DaPixelX(width()); }
+void QDInternalButton::Left(int twip) {
+    move(twips::APixelX(twip), y());
+}
+void QDInternalButton::Top(int twip) {
+    move(x(), twips::APixelY(twip));
+}
+int QDInternalButton::Width() const {
+    return twips::DaPixelX(width());
+}
 
 void QDInternalButton::TabStop(bool tabStop) {
     for (auto* p : pulsanti_) p->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);

@@ -8,7 +8,7 @@ class QPushButton;
 
 class QDInternalButton : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit QDInternalButton(QWidget* genitore = nullptr);
 
     void qdAggiungiVisible(bool visibile);
@@ -25,11 +25,11 @@ public:
     void TabStop(bool tabStop);
     QPushButton* Pulsante(int n) const { return pulsanti_[n]; }
 
-signals:
+  signals:
     // 0 add, 1 edit, 2 delete.
     void Click(int nButton);
 
-private:
+  private:
     void Disponi();
     QPushButton* pulsanti_[3];
     bool visibili_[3] = {true, true, true};

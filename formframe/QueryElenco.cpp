@@ -17,7 +17,8 @@ TestoSql SqlElenco(const ParteElenco& parte, const QString& ordine) {
     return sql;
 }
 
-TestoSql SqlFiltro(const ParteElenco& parte, const QString& ordine, const QString& campo, const QString& testo) {
+TestoSql SqlFiltro(const ParteElenco& parte, const QString& ordine, const QString& campo,
+                   const QString& testo) {
     TestoSql sql;
     sql.testo = QStringLiteral("SELECT ") + parte.campi + QStringLiteral(" FROM ") + parte.sorgente +
                 QStringLiteral(" WHERE Instr(") + campo + QStringLiteral(",?)");

@@ -17,7 +17,8 @@ struct ParteElenco {
 // "SELECT " campi " FROM " sorgente [" WHERE " condizione] [" ORDER BY " ordine].
 TestoSql SqlElenco(const ParteElenco& parte, const QString& ordine);
 // The filtered query: the rows whose search field holds the text.
-TestoSql SqlFiltro(const ParteElenco& parte, const QString& ordine, const QString& campo, const QString& testo);
+TestoSql SqlFiltro(const ParteElenco& parte, const QString& ordine, const QString& campo,
+                   const QString& testo);
 
 // The first field of an order, without " DESC".
 QString CampoRicerca(const QString& ordine);

@@ -11,7 +11,9 @@ QList<QPointer<QWidget>>& caricate() {
 }
 }  // namespace
 
-void ImpostaPrincipale(QWidget* principale) { g_principale = principale; }
+void ImpostaPrincipale(QWidget* principale) {
+    g_principale = principale;
+}
 
 QWidget* Principale() {
     if (g_principale) return g_principale;
@@ -36,7 +38,9 @@ QList<QWidget*> Finestre() {
     return r;
 }
 
-int Conteggio() { return static_cast<int>(Finestre().size()); }
+int Conteggio() {
+    return static_cast<int>(Finestre().size());
+}
 
 QWidget* Finestra(int posizione) {
     const auto f = Finestre();

@@ -10,10 +10,14 @@ int SchedaDaNumero(int numero) {
 
 PulsantiGriglia PulsantiPerTipo(int tipo) {
     switch (tipo) {
-        case 0: return {};
-        case 1: return {true, false, true, false};
-        case 2: return {true, true, false, true};
-        default: return {true, true, true, true};
+        case 0:
+            return {};
+        case 1:
+            return {true, false, true, false};
+        case 2:
+            return {true, true, false, true};
+        default:
+            return {true, true, true, true};
     }
 }
 

@@ -11,7 +11,7 @@
 namespace qdScheda {
 
 class SorgenteElenco {
-public:
+  public:
     virtual ~SorgenteElenco() = default;
     // Opens the archive (a path; the key is the data layer's). Raises vb::Errore.
     virtual void Apri(const QString& archivio) = 0;

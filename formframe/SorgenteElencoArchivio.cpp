@@ -30,7 +30,8 @@ vb::Variante SorgenteElencoArchivio::ValoreRiga(long long riga, const QString& c
     const long long posizione = recordset_.AbsolutePosition();
     recordset_.SetAbsolutePosition(riga + 1);
     const vb::Variante valore = recordset_.Value(campo);
-    if (posizione >= 1) recordset_.SetAbsolutePosition(posizione);
+    if (posizione >= 1)
+        recordset_.SetAbsolutePosition(posizione);
     else if (posizione == db::adPosEOF) {
         recordset_.MoveLast();
         recordset_.MoveNext();
@@ -41,16 +42,25 @@ vb::Variante SorgenteElencoArchivio::ValoreRiga(long long riga, const QString& c
     return valore;
 }
 
-QString SorgenteElencoArchivio::Criterio(const QString& campo, const QString& operatore, const vb::Variante& valore) {
+QString SorgenteElencoArchivio::Criterio(const QString& campo, const QString& operatore,
+                                         const vb::Variante& valore) {
     QString letterale;
     switch (valore.tipo()) {
         case vb::TipoVariante::Testo:
             letterale = u'\'' + QString(valore.CStr()).replace(u'\'', QStringLiteral("''")) + u'\'';
             break;
-        case vb::TipoVariante::Valuta: letterale = valore.CCur().testoSql(); break;
-        case vb::TipoVariante::Data: letterale = valore.CDate().toString(QStringLiteral("'#'MM/dd/yyyy'#'")); break;
-        case vb::TipoVariante::Doppio: letterale = QString::number(valore.CDbl(), 'g', 15); break;
-        default: letterale = QString::number(valore.CLng()); break;
+        case vb::TipoVariante::Valuta:
+            letterale = valore.CCur().testoSql();
+            break;
+        case vb::TipoVariante::Data:
+            letterale = valore.CDate().toString(QStringLiteral("'#'MM/dd/yyyy'#'"));
+            break;
+        case vb::TipoVariante::Doppio:
+            letterale = QString::number(valore.CDbl(), 'g', 15);
+            break;
+        default:
+            letterale = QString::number(valore.CLng());
+            break;
     }
     return campo + u' ' + operatore + u' ' + letterale;
 }

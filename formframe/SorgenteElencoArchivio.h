@@ -8,7 +8,7 @@
 namespace qdScheda {
 
 class SorgenteElencoArchivio : public SorgenteElenco {
-public:
+  public:
     void Apri(const QString& archivio) override;
     void ImpostaQuery(const TestoSql& query) override { query_ = query; }
     void Refresh() override;
@@ -36,7 +36,7 @@ public:
     // The criterion text of a comparison of a field with a value, as Find reads it.
     static QString Criterio(const QString& campo, const QString& operatore, const vb::Variante& valore);
 
-private:
+  private:
     db::ConnessionePtr connessione_;
     mutable db::Recordset recordset_;
     TestoSql query_;

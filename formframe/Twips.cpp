@@ -18,12 +18,24 @@ double dpi(bool orizzontale) {
 
 }  // namespace
 
-double PerPixelX() { return 1440.0 / dpi(true); }
-double PerPixelY() { return 1440.0 / dpi(false); }
+double PerPixelX() {
+    return 1440.0 / dpi(true);
+}
+double PerPixelY() {
+    return 1440.0 / dpi(false);
+}
 
-int DaPixelX(double pixel) { return static_cast<int>(std::lround(pixel * PerPixelX())); }
-int DaPixelY(double pixel) { return static_cast<int>(std::lround(pixel * PerPixelY())); }
-int APixelX(double twip) { return static_cast<int>(std::lround(twip / PerPixelX())); }
-int APixelY(double twip) { return static_cast<int>(std::lround(twip / PerPixelY())); }
+int DaPixelX(double pixel) {
+    return static_cast<int>(std::lround(pixel * PerPixelX()));
+}
+int DaPixelY(double pixel) {
+    return static_cast<int>(std::lround(pixel * PerPixelY()));
+}
+int APixelX(double twip) {
+    return static_cast<int>(std::lround(twip / PerPixelX()));
+}
+int APixelY(double twip) {
+    return static_cast<int>(std::lround(twip / PerPixelY()));
+}
 
 }  // namespace twips

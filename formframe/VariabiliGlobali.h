@@ -13,7 +13,7 @@
 namespace qdVariabiliGlobali {
 
 class Sorgente {
-public:
+  public:
     virtual ~Sorgente() = default;
     // The value of the variable, or nothing when no variable has that name.
     virtual std::optional<vb::Variante> Valore(const QString& nome) const = 0;
@@ -21,13 +21,13 @@ public:
 
 // A plain collection, names compared without regard to case.
 class Collezione : public Sorgente {
-public:
+  public:
     std::optional<vb::Variante> Valore(const QString& nome) const override;
     void Imposta(const QString& nome, const vb::Variante& valore);
     void Rimuovi(const QString& nome);
     void Svuota();
 
-private:
+  private:
     QHash<QString, vb::Variante> valori_;
 };
 

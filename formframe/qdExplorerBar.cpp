@@ -2,18 +2,18 @@
 
 #include "archive/ServiziEsterni.h"
 #include "classlib/cUnzip.h"
-#include "platform/com/Fabbrica.h"
 #include "formframe/ComandoTitolo.h"
 #include "formframe/LayoutCornice.h"
 #include "formframe/ModelloElenco.h"
 #include "formframe/PaginaNavigatore.h"
 #include "formframe/QueryElenco.h"
 #include "formframe/RegistroFinestre.h"
-#include "formframe/SorgenteElencoArchivio.h"
 #include "formframe/RegoleScheda.h"
+#include "formframe/SorgenteElencoArchivio.h"
 #include "formframe/Twips.h"
 #include "formframe/VariabiliGlobali.h"
 #include "formframe/qdMinimize.h"
+#include "platform/com/Fabbrica.h"
 #include "platform/db/Database.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
@@ -32,8 +32,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
@@ -67,7 +67,8 @@ bool estraiDalPacchetto(const QString& pacchetto, const QString& nomePagina, con
     bool qualcuna = false;
     for (long i = 1; i <= unzip->FileCount(); ++i) {
         const QString nome = unzip->FileName(i);
-        const bool scelta = !nome.endsWith(QLatin1String("HTM")) || nome.compare(nomePagina, Qt::CaseInsensitive) == 0;
+        const bool scelta =
+            !nome.endsWith(QLatin1String("HTM")) || nome.compare(nomePagina, Qt::CaseInsensitive) == 0;
         unzip->setFileSelected(i, scelta);
         qualcuna = qualcuna || scelta;
     }
@@ -128,8 +129,8 @@ QString cartellaEstrazione() {
     if (base.isEmpty()) base = QDir::tempPath() + QStringLiteral("/corvane-") + QString::number(getuid());
     const QString cartella = base + QStringLiteral("/corvane/Corvane/");
     QDir().mkpath(cartella);
-    QFile::setPermissions(base + QStringLiteral("/corvane"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                 QFileDevice::ExeOwner);
+    QFile::setPermissions(base + QStringLiteral("/corvane"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return cartella;
 }
 
@@ -142,27 +143,44 @@ struct Contenitore {
 
 Contenitore contenitoreDi(QWidget* controllo, QWidget* finestra) {
     static const QRegularExpression nomeScheda(QStringLiteral("^(cor[A-Za-z]+)([0-9]+)$"));
-    for (QWidget* w = controllo ? controllo->parentWidget() : nullptr; w && w != finestra; w = w->parentWidget()) {
+    for (QWidget* w = controllo ? controllo->parentWidget() : nullptr; w && w != finestra;
+         w = w->parentWidget()) {
         const auto m = nomeScheda.match(w->objectName());
         if (m.hasMatch()) return {w, m.captured(1), m.captured(2).toInt()};
     }
     return {};
 }
 
-QString didascalia(QWidget* w) { return w ? w->property("Caption").toString() : QString(); }
+QString didascalia(QWidget* w) {
+    return w ? w->property("Caption").toString() : QString();
+}
 
-bool abilitatoProprio(QWidget* w) { return w && !w->testAttribute(Qt::WA_ForceDisabled); }
+bool abilitatoProprio(QWidget* w) {
+    return w && !w->testAttribute(Qt::WA_ForceDisabled);
+}
 
 }  // namespace
 
 // --- services ------------------------------------------------------------------------------
 
-void qdExplorerBar::RegistraCreaPagina(CreaPagina crea) { creaPagina() = std::move(crea); }
-void qdExplorerBar::RegistraCreaSorgente(CreaSorgente crea) { creaSorgente() = std::move(crea); }
-void qdExplorerBar::RegistraEstraiPagine(EstraiPagine estrai) { estraiPagine() = std::move(estrai); }
-void qdExplorerBar::RegistraRegolaCampo(RegolaCampo regola) { regolaCampo() = std::move(regola); }
-void qdExplorerBar::RegistraMostraGuida(MostraGuida mostra) { mostraGuida() = std::move(mostra); }
-void qdExplorerBar::RegistraApriIndirizzo(ApriIndirizzo apri) { apriIndirizzo() = std::move(apri); }
+void qdExplorerBar::RegistraCreaPagina(CreaPagina crea) {
+    creaPagina() = std::move(crea);
+}
+void qdExplorerBar::RegistraCreaSorgente(CreaSorgente crea) {
+    creaSorgente() = std::move(crea);
+}
+void qdExplorerBar::RegistraEstraiPagine(EstraiPagine estrai) {
+    estraiPagine() = std::move(estrai);
+}
+void qdExplorerBar::RegistraRegolaCampo(RegolaCampo regola) {
+    regolaCampo() = std::move(regola);
+}
+void qdExplorerBar::RegistraMostraGuida(MostraGuida mostra) {
+    mostraGuida() = std::move(mostra);
+}
+void qdExplorerBar::RegistraApriIndirizzo(ApriIndirizzo apri) {
+    apriIndirizzo() = std::move(apri);
+}
 
 QString qdExplorerBar::CartellaProgramma() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -184,7 +202,8 @@ qdExplorerBar::qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore)
             vista->setObjectName(QStringLiteral("barHelp"));
         }
         connect(pagina_, &PaginaMenu::Caricata, this, &qdExplorerBar::PaginaCaricata, Qt::QueuedConnection);
-        connect(pagina_, &PaginaMenu::TitoloCambiato, this, &qdExplorerBar::TitoloCambiato, Qt::QueuedConnection);
+        connect(pagina_, &PaginaMenu::TitoloCambiato, this, &qdExplorerBar::TitoloCambiato,
+                Qt::QueuedConnection);
     }
     barButton_ = new QLabel(this);
     barButton_->setObjectName(QStringLiteral("barButton"));
@@ -297,9 +316,12 @@ void qdExplorerBar::SchedaInput(int nScheda) {
 void qdExplorerBar::Visualizza(long nTipo) {
     if (nTipo == vista_) return;
     vista_ = nTipo;
-    if (nTipo == 2) MostraSchedaInput(schedaInput_);
-    else if (nTipo == 3) MostraElenco();
-    else if (nTipo == 4) MostraSchedaStampa(0);
+    if (nTipo == 2)
+        MostraSchedaInput(schedaInput_);
+    else if (nTipo == 3)
+        MostraElenco();
+    else if (nTipo == 4)
+        MostraSchedaStampa(0);
 }
 
 void qdExplorerBar::SchedaStampa(int nScheda) {
@@ -324,7 +346,9 @@ long qdExplorerBar::IDRecord() const {
     return 0;
 }
 
-bool qdExplorerBar::Enabled() const { return abilitatoProprio(picHelp_); }
+bool qdExplorerBar::Enabled() const {
+    return abilitatoProprio(picHelp_);
+}
 
 void qdExplorerBar::Enabled(bool abilitato) {
     picHelp_->setEnabled(abilitato);
@@ -351,8 +375,10 @@ void qdExplorerBar::AggiornaGlifi(bool abilitati) {
 
 void qdExplorerBar::ImpostaPuntatore(Qt::CursorShape forma, bool predefinito) {
     if (!objForm_) return;
-    if (predefinito) objForm_->unsetCursor();
-    else objForm_->setCursor(forma);
+    if (predefinito)
+        objForm_->unsetCursor();
+    else
+        objForm_->setCursor(forma);
 }
 
 std::shared_ptr<CampoScheda> qdExplorerBar::aDati(int nDato) {
@@ -385,8 +411,10 @@ QString qdExplorerBar::Intestazione(const QString& cIntestazione) {
 bool qdExplorerBar::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == imgChiudi_ || oggetto == imgMinimizza_) {
         if (evento->type() == QEvent::MouseButtonRelease && static_cast<QWidget*>(oggetto)->isEnabled()) {
-            if (oggetto == imgChiudi_) cmdButton_Click(1);
-            else RiduciAIcona();
+            if (oggetto == imgChiudi_)
+                cmdButton_Click(1);
+            else
+                RiduciAIcona();
             return true;
         }
         return false;
@@ -410,16 +438,24 @@ bool qdExplorerBar::eventFilter(QObject* oggetto, QEvent* evento) {
                 FormUnload();
                 break;
             }
-            case QEvent::Resize: DisponiControlli(); break;
-            default: break;
+            case QEvent::Resize:
+                DisponiControlli();
+                break;
+            default:
+                break;
         }
         return false;
     }
-    if ((evento->type() == QEvent::KeyPress) && evento != ultimoTasto_ && objForm_ && !scaricata_) {
+    if (evento->type() == QEvent::KeyPress && objForm_ && !scaricata_) {
         auto* w = qobject_cast<QWidget*>(oggetto);
         if (w && (w == objForm_ || objForm_->isAncestorOf(w))) {
+            // A key the focused control leaves alone travels up to its parents: the same
+            // event reaching an ancestor of the control that had it is not a new key.
+            const bool risale =
+                evento == ultimoTasto_ && ricevente_ && w != ricevente_ && w->isAncestorOf(ricevente_);
             ultimoTasto_ = evento;
-            if (TastoPremuto(static_cast<QKeyEvent*>(evento))) return true;
+            ricevente_ = w;
+            if (!risale && TastoPremuto(static_cast<QKeyEvent*>(evento))) return true;
         }
     }
     return false;
@@ -531,7 +567,8 @@ bool qdExplorerBar::TastoPremuto(QKeyEvent* tasto) {
             }
             return true;
         case Qt::Key_F10:
-            if (vista_ == 2 && (Enabled() || dettaglioAperto_ != 0) && abilitatoProprio(cmdButton_[0])) cmdButton_Click(0);
+            if (vista_ == 2 && (Enabled() || dettaglioAperto_ != 0) && abilitatoProprio(cmdButton_[0]))
+                cmdButton_Click(0);
             return true;
         case Qt::Key_Escape:
             if (DisabilitaTastoESC) {
@@ -562,7 +599,8 @@ bool qdExplorerBar::TastoPremuto(QKeyEvent* tasto) {
                 return true;
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -602,13 +640,14 @@ void qdExplorerBar::ApplicaConfigurazione(const ConfigurazionePagina& c) {
         for (int i = 0; i < numeroInput_; ++i) {
             QWidget* scheda = Scheda("corInput", i);
             if (!scheda)
-                throw ErrorePagina(nomePagina_, QStringLiteral("TotaleSchedeInput"),
-                                   QStringLiteral("Pagina di configurazione \"%1\": l'elemento \"TotaleSchedeInput\" "
-                                                  "dichiara %2 schede di input, ma la finestra non ha il riquadro "
-                                                  "\"corInput%3\".")
-                                       .arg(nomePagina_)
-                                       .arg(numeroInput_)
-                                       .arg(i));
+                throw ErrorePagina(
+                    nomePagina_, QStringLiteral("TotaleSchedeInput"),
+                    QStringLiteral("Pagina di configurazione \"%1\": l'elemento \"TotaleSchedeInput\" "
+                                   "dichiara %2 schede di input, ma la finestra non ha il riquadro "
+                                   "\"corInput%3\".")
+                        .arg(nomePagina_)
+                        .arg(numeroInput_)
+                        .arg(i));
             if (auto* riquadro = qobject_cast<QFrame*>(scheda)) riquadro->setFrameShape(QFrame::NoFrame);
             scheda->setProperty("Caption", c.titoliSchedeInput[i]);
         }
@@ -644,12 +683,14 @@ void qdExplorerBar::LeggiConfigurazione() {
     std::optional<ConfigurazionePagina> conf;
     try {
         if (!percorsoPagina_.isEmpty()) {
-            conf = qdScheda::LeggiConfigurazione(pagina_->Elementi(), nomePagina_, qdVariabiliGlobali::Variabili());
+            conf = qdScheda::LeggiConfigurazione(pagina_->Elementi(), nomePagina_,
+                                                 qdVariabiliGlobali::Variabili());
             ApplicaConfigurazione(*conf);
             if (!pagina_->EsisteElemento(QStringLiteral("txtInterfaceVB")))
-                throw ErrorePagina(nomePagina_, QStringLiteral("txtInterfaceVB"),
-                                   QStringLiteral("Pagina di configurazione \"%1\": manca l'elemento \"txtInterfaceVB\".")
-                                       .arg(nomePagina_));
+                throw ErrorePagina(
+                    nomePagina_, QStringLiteral("txtInterfaceVB"),
+                    QStringLiteral("Pagina di configurazione \"%1\": manca l'elemento \"txtInterfaceVB\".")
+                        .arg(nomePagina_));
         } else {
             numeroInput_ = 0;
         }
@@ -676,16 +717,18 @@ void qdExplorerBar::LeggiConfigurazione() {
         campiIntestazione_ = conf->campiIntestazione;
         auto* griglia = qobject_cast<QAbstractItemView*>(Controllo(QStringLiteral("dbgElenco")));
         if (!griglia) {
-            GuastoPagina(QStringLiteral("La finestra \"%1\" ha un elenco nella pagina \"%2\" ma non ha la griglia "
-                                        "\"dbgElenco\".")
-                             .arg(objForm_->objectName(), nomePagina_));
+            GuastoPagina(
+                QStringLiteral("La finestra \"%1\" ha un elenco nella pagina \"%2\" ma non ha la griglia "
+                               "\"dbgElenco\".")
+                    .arg(objForm_->objectName(), nomePagina_));
             return;
         }
         if (!cDatabase.isEmpty()) {
             objGrid_ = griglia;
             if (!conf->titoloElenco) {
-                GuastoPagina(QStringLiteral("Pagina di configurazione \"%1\": manca l'elemento \"TitoloElenco\".")
-                                 .arg(nomePagina_));
+                GuastoPagina(
+                    QStringLiteral("Pagina di configurazione \"%1\": manca l'elemento \"TitoloElenco\".")
+                        .arg(nomePagina_));
                 return;
             }
             griglia->setProperty("Tag", *conf->titoloElenco);
@@ -699,11 +742,12 @@ void qdExplorerBar::LeggiConfigurazione() {
                 datElenco_->ImpostaQuery(SqlElenco());
                 datElenco_->Refresh();
             } catch (const vb::Errore& e) {
-                GuastoPagina(QStringLiteral("Impossibile aprire l'elenco della finestra \"%1\" (pagina \"%2\"): "
-                                            "errore %3, %4")
-                                 .arg(objForm_->objectName(), nomePagina_)
-                                 .arg(e.Number())
-                                 .arg(e.Description()));
+                GuastoPagina(
+                    QStringLiteral("Impossibile aprire l'elenco della finestra \"%1\" (pagina \"%2\"): "
+                                   "errore %3, %4")
+                        .arg(objForm_->objectName(), nomePagina_)
+                        .arg(e.Number())
+                        .arg(e.Description()));
                 return;
             }
             try {
@@ -764,14 +808,16 @@ void qdExplorerBar::ImpostaColonneElenco() {
     if (n == 0) return;
     const double larghezza = twips::DaPixelX(objGrid_->width());
     const QFontMetrics metrica(font());
-    auto colonne = LeggiColonne(pagina_->Elementi(), nomePagina_, larghezza, twips::PerPixelX(),
-                                [&](const QString& t) { return twips::DaPixelX(metrica.horizontalAdvance(t)); });
+    auto colonne =
+        LeggiColonne(pagina_->Elementi(), nomePagina_, larghezza, twips::PerPixelX(),
+                     [&](const QString& t) { return twips::DaPixelX(metrica.horizontalAdvance(t)); });
     for (const auto& c : colonne)
         if (datElenco_ && !datElenco_->HasField(c.campo))
-            throw ErrorePagina(nomePagina_, QStringLiteral("TotaleColumnGrid"),
-                               QStringLiteral("Pagina di configurazione \"%1\": la colonna \"%2\" mostra il campo "
-                                              "\"%3\", che l'elenco non ha.")
-                                   .arg(nomePagina_, c.didascalia, c.campo));
+            throw ErrorePagina(
+                nomePagina_, QStringLiteral("TotaleColumnGrid"),
+                QStringLiteral("Pagina di configurazione \"%1\": la colonna \"%2\" mostra il campo "
+                               "\"%3\", che l'elenco non ha.")
+                    .arg(nomePagina_, c.didascalia, c.campo));
     modello_->ImpostaColonne(colonne);
     if (tabella) {
         tabella->setModel(modello_);
@@ -788,7 +834,8 @@ void qdExplorerBar::InviaMessaggioPagina(const QString& cMessaggio) {
     AllineaMenuLaterale();
     if (vista_ == 3 && objGrid_) {
         const QString titolo = pagina_->Titolo();
-        if (!titolo.startsWith(QLatin1String("#CMD:Ordine")) && !titolo.startsWith(QLatin1String("#CMD:Ricerca")))
+        if (!titolo.startsWith(QLatin1String("#CMD:Ordine")) &&
+            !titolo.startsWith(QLatin1String("#CMD:Ricerca")))
             objGrid_->setFocus();
     }
 }
@@ -797,8 +844,10 @@ void qdExplorerBar::AllineaMenuLaterale() {
     if (percorsoPagina_.isEmpty() || !pagina_ || !pagina_->Vista()) return;
     const int larghezza = pagina_->LarghezzaCorpo();
     QWidget* vista = pagina_->Vista();
-    if (larghezza == 235) vista->move(-2, vista->y());
-    else if (larghezza == 218 || larghezza == 219) vista->move(-10, vista->y());
+    if (larghezza == 235)
+        vista->move(-2, vista->y());
+    else if (larghezza == 218 || larghezza == 219)
+        vista->move(-10, vista->y());
 }
 
 void qdExplorerBar::AggiornaMacro() {
@@ -820,7 +869,9 @@ void qdExplorerBar::AggiornaMacro() {
     }
 }
 
-void qdExplorerBar::RisolviMacro() { AggiornaMacro(); }
+void qdExplorerBar::RisolviMacro() {
+    AggiornaMacro();
+}
 
 // --- layout -------------------------------------------------------------------------------
 
@@ -837,7 +888,8 @@ void qdExplorerBar::DisponiControlli() {
     p.larghezza = twips::DaPixelX(width());
     p.altezza = twips::DaPixelY(height());
     const QVariant controlBox = objForm_->property("ControlBox");
-    p.controlBox = controlBox.isValid() ? controlBox.toBool() : !(objForm_->windowFlags() & Qt::FramelessWindowHint);
+    p.controlBox =
+        controlBox.isValid() ? controlBox.toBool() : !(objForm_->windowFlags() & Qt::FramelessWindowHint);
     p.finestreCaricate = RegistroFinestre::Conteggio();
     p.flagCatena = qdMinimize::FlagCatena;
     p.mostraTitoliScheda = mostraTitoli_;
@@ -848,7 +900,8 @@ void qdExplorerBar::DisponiControlli() {
     const GeometriaCornice g = CalcolaLayout(p);
     qdMinimize::FlagCatena = false;
     const auto px = [](const QRect& r) {
-        return QRect(twips::APixelX(r.x()), twips::APixelY(r.y()), twips::APixelX(r.width()), twips::APixelY(r.height()));
+        return QRect(twips::APixelX(r.x()), twips::APixelY(r.y()), twips::APixelX(r.width()),
+                     twips::APixelY(r.height()));
     };
     picHelp_->setGeometry(px(g.pannello));
     if (pagina_ && pagina_->Vista()) pagina_->Vista()->setGeometry(px(g.navigatore));
@@ -915,7 +968,8 @@ void qdExplorerBar::MostraElenco(QString cTitolo) {
         ev().SchedaVisualizza(campi_, 3, nScheda);
         schedaInput_ = nScheda;
         if (cTitolo.isEmpty()) {
-            if (QWidget* elenco = Controllo(QStringLiteral("dbgElenco"))) cTitolo = elenco->property("Tag").toString();
+            if (QWidget* elenco = Controllo(QStringLiteral("dbgElenco")))
+                cTitolo = elenco->property("Tag").toString();
         }
         etcTitolo_->setText(cTitolo);
         if (!mostraTitoli_) etcTitolo_->setText(QString());
@@ -1000,7 +1054,8 @@ void qdExplorerBar::MostraSchedaStampa(long nOperazione) {
 
 void qdExplorerBar::PosizionaPulsantiGriglia() {
     if (!cmdGrid_ || schedaInput_ == 255) return;
-    const int tipo = schedaInput_ < static_cast<int>(impostazioni_.size()) ? impostazioni_[schedaInput_].tipoPulsanti : 0;
+    const int tipo =
+        schedaInput_ < static_cast<int>(impostazioni_.size()) ? impostazioni_[schedaInput_].tipoPulsanti : 0;
     const auto pulsanti = PulsantiPerTipo(tipo);
     if (!pulsanti.striscia) {
         cmdGrid_->hide();
@@ -1012,7 +1067,8 @@ void qdExplorerBar::PosizionaPulsantiGriglia() {
     cmdGrid_->qdModificaVisible(pulsanti.modifica);
     cmdGrid_->qdEliminaVisible(pulsanti.elimina);
     if (QWidget* griglia = Controllo(QStringLiteral("grdInput") + QString::number(schedaInput_))) {
-        const QPoint angolo = griglia->mapTo(cmdGrid_->parentWidget(), QPoint(griglia->width(), griglia->height()));
+        const QPoint angolo =
+            griglia->mapTo(cmdGrid_->parentWidget(), QPoint(griglia->width(), griglia->height()));
         cmdGrid_->Left(twips::DaPixelX(angolo.x()) - cmdGrid_->Width());
         cmdGrid_->Top(twips::DaPixelY(angolo.y()) + 100);
     }
@@ -1025,7 +1081,8 @@ void qdExplorerBar::ImpostaFuoco() {
     const auto controlli = objForm_->findChildren<QWidget*>();
     for (QWidget* c : controlli) {
         if (c == this || isAncestorOf(c) || c->isWindow()) continue;
-        if (!c->property("qdPoliticaFuoco").isValid()) c->setProperty("qdPoliticaFuoco", int(c->focusPolicy()));
+        if (!c->property("qdPoliticaFuoco").isValid())
+            c->setProperty("qdPoliticaFuoco", int(c->focusPolicy()));
         const auto politica = static_cast<Qt::FocusPolicy>(c->property("qdPoliticaFuoco").toInt());
         if (politica == Qt::NoFocus) continue;
         bool idoneo = false;
@@ -1034,12 +1091,13 @@ void qdExplorerBar::ImpostaFuoco() {
             if (vista_ == 2 && dettaglioAperto_ != 0) {
                 idoneo = cont.nome == QLatin1String("corScheda") && cont.indice == schedaInput_;
             } else if (vista_ == 2) {
-                idoneo = cont.nome == QLatin1String("corInput") && SchedaDaNumero(cont.indice) == schedaInput_ &&
-                         cont.indice != 255 && c->objectName() != QLatin1String("cmdGridButton") &&
+                idoneo = cont.nome == QLatin1String("corInput") &&
+                         SchedaDaNumero(cont.indice) == schedaInput_ && cont.indice != 255 &&
+                         c->objectName() != QLatin1String("cmdGridButton") &&
                          !(cmdGrid_ && cmdGrid_->isAncestorOf(c));
             } else {
-                idoneo = cont.nome == QLatin1String("corStampa") && SchedaDaNumero(cont.indice) == schedaStampa_ &&
-                         cont.indice != 255;
+                idoneo = cont.nome == QLatin1String("corStampa") &&
+                         SchedaDaNumero(cont.indice) == schedaStampa_ && cont.indice != 255;
             }
             c->setFocusPolicy(idoneo ? politica : Qt::NoFocus);
             if (idoneo && c->isVisibleTo(objForm_) && c->isEnabledTo(objForm_) &&
@@ -1076,7 +1134,8 @@ void qdExplorerBar::StatoSchedaInterna(long nOperazione) {
         if (objForm_) objForm_->unsetCursor();
     }
     ImpostaFuoco();
-    if (nOperazione == 2 && cmdButton_[1]->isVisible() && cmdButton_[1]->isEnabled()) cmdButton_[1]->setFocus();
+    if (nOperazione == 2 && cmdButton_[1]->isVisible() && cmdButton_[1]->isEnabled())
+        cmdButton_[1]->setFocus();
 }
 
 // --- confirm, cancel and validation ---------------------------------------------------------
@@ -1089,7 +1148,9 @@ void qdExplorerBar::ImpostaBloccoPulsanti(bool bloccato) {
     ImpostaPuntatore(Qt::WaitCursor, !bloccato);
 }
 
-void qdExplorerBar::Conferma() { cmdButton_Click(0); }
+void qdExplorerBar::Conferma() {
+    cmdButton_Click(0);
+}
 
 void qdExplorerBar::cmdButton_Click(int Index) {
     if (occupato_ || scaricata_) return;
@@ -1113,7 +1174,8 @@ void qdExplorerBar::cmdButton_Click(int Index) {
                 menuSospeso_.clear();
                 return;
             }
-            if (datElenco_ && datElenco_->Aperta() && datElenco_->AbsolutePosition() >= 1) idCorrente_ = IdCorrente();
+            if (datElenco_ && datElenco_->Aperta() && datElenco_->AbsolutePosition() >= 1)
+                idCorrente_ = IdCorrente();
             ScaricaFinestra();
         } else if (vista_ == 2 && dettaglioAperto_ != 0) {
             bool annulla = false;
@@ -1159,8 +1221,10 @@ void qdExplorerBar::cmdButton_Click(int Index) {
         StatoSchedaInterna(0);
     } else if (vista_ == 2) {
         if (SalvaModifiche(2, false) && io) {
-            if (!haElenco_ || recordRichiesto_ != 0) ScaricaFinestra();
-            else MostraElenco();
+            if (!haElenco_ || recordRichiesto_ != 0)
+                ScaricaFinestra();
+            else
+                MostraElenco();
         }
     } else if (vista_ == 3) {
         idCorrente_ = 0;
@@ -1199,7 +1263,8 @@ bool qdExplorerBar::DatiValidate(bool& Cancel, int nControllo, bool lAncheSeDisa
                 }
             }
             if (ferma) {
-                if (vista_ == 2 && cont.nome == QLatin1String("corInput") && SchedaDaNumero(cont.indice) != schedaInput_)
+                if (vista_ == 2 && cont.nome == QLatin1String("corInput") &&
+                    SchedaDaNumero(cont.indice) != schedaInput_)
                     MostraSchedaInput(cont.indice);
                 c->setFocus();
                 return Cancel;
@@ -1207,8 +1272,10 @@ bool qdExplorerBar::DatiValidate(bool& Cancel, int nControllo, bool lAncheSeDisa
         }
     }
     if (!Cancel) {
-        if (vista_ == 2) ev().SchedaValidate(campi_, Cancel, nControllo);
-        else if (vista_ == 4) ev().StampaValidate(campi_, Cancel, nControllo);
+        if (vista_ == 2)
+            ev().SchedaValidate(campi_, Cancel, nControllo);
+        else if (vista_ == 4)
+            ev().StampaValidate(campi_, Cancel, nControllo);
     }
     return Cancel;
 }
@@ -1241,9 +1308,13 @@ void qdExplorerBar::cmdGrid_Click(int nButton) {
     QCoreApplication::sendEvent(griglia, &rilasciato);
 }
 
-void qdExplorerBar::ModificaSchedaInterna() { cmdGrid_Click(1); }
+void qdExplorerBar::ModificaSchedaInterna() {
+    cmdGrid_Click(1);
+}
 
-bool qdExplorerBar::InserimentoAutomatico() const { return ripetiInserimento_ && !DisabilitaAutoIns; }
+bool qdExplorerBar::InserimentoAutomatico() const {
+    return ripetiInserimento_ && !DisabilitaAutoIns;
+}
 
 bool qdExplorerBar::ControllaSelezione(long operazione) {
     const long id = IdCorrente();
@@ -1284,7 +1355,8 @@ void qdExplorerBar::ModificaScheda(long nID, long nChiusura, bool lSingoloInput,
         recordRichiesto_ = nID;
         if (nID == -1) {
             QPointer<qdExplorerBar> io(this);
-            while (io && recordRichiesto_ == -1) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            while (io && recordRichiesto_ == -1)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         return;
     }
@@ -1323,7 +1395,8 @@ bool qdExplorerBar::SalvaModifiche(int nModo, bool lSoloSeModificato) {
     const PassoSalvataggio passo = DecidiSalvataggio(nModo, lSoloSeModificato, lModificata);
     if (passo == PassoSalvataggio::Prosegui) return true;
     if (passo == PassoSalvataggio::Chiedi) {
-        const int risposta = vb::MsgBox(kDomandaSalvataggio, vb::vbYesNoCancel | vb::vbQuestion, QString(), objForm_);
+        const int risposta =
+            vb::MsgBox(kDomandaSalvataggio, vb::vbYesNoCancel | vb::vbQuestion, QString(), objForm_);
         if (risposta == vb::vbCancel) return false;
         if (risposta == vb::vbNo) return true;
     }
@@ -1394,9 +1467,12 @@ int qdExplorerBar::CaricaScheda(int k) {
                 if (valore.IsNull() || valore.IsEmpty()) continue;
                 const int tipo = datElenco_->FieldType(campo);
                 QString testo;
-                if (tipo == db::adCurrency) testo = vb::Format(valore, QStringLiteral("Euro #,##0.00"));
-                else if (tipo == db::adDate) testo = vb::Format(valore, QStringLiteral("dd/mm/yyyy"));
-                else testo = valore.CStr();
+                if (tipo == db::adCurrency)
+                    testo = vb::Format(valore, QStringLiteral("Euro #,##0.00"));
+                else if (tipo == db::adDate)
+                    testo = vb::Format(valore, QStringLiteral("dd/mm/yyyy"));
+                else
+                    testo = valore.CStr();
                 if (!testo.isEmpty()) parti << testo;
             } catch (const vb::Errore&) {
             }
@@ -1446,7 +1522,8 @@ void qdExplorerBar::ModificaCorrente(int k) {
     ripetiInserimento_ = false;
     k = CaricaScheda(k);
     MostraSchedaInput(k);
-    if (haElenco_ && objForm_ && objForm_->isVisible() && cmdButton_[1]->isEnabled()) cmdButton_[1]->setFocus();
+    if (haElenco_ && objForm_ && objForm_->isVisible() && cmdButton_[1]->isEnabled())
+        cmdButton_[1]->setFocus();
 }
 
 void qdExplorerBar::RecordPrecedente() {
@@ -1464,8 +1541,10 @@ void qdExplorerBar::RecordPrecedente() {
         return;
     }
     SincronizzaGriglia();
-    if (ControllaSelezione(2)) MostraSchedaInput(CaricaScheda(schedaInput_));
-    else MostraElenco();
+    if (ControllaSelezione(2))
+        MostraSchedaInput(CaricaScheda(schedaInput_));
+    else
+        MostraElenco();
 }
 
 void qdExplorerBar::RecordSuccessivo() {
@@ -1483,8 +1562,10 @@ void qdExplorerBar::RecordSuccessivo() {
         return;
     }
     SincronizzaGriglia();
-    if (ControllaSelezione(2)) MostraSchedaInput(CaricaScheda(schedaInput_));
-    else MostraElenco();
+    if (ControllaSelezione(2))
+        MostraSchedaInput(CaricaScheda(schedaInput_));
+    else
+        MostraElenco();
 }
 
 void qdExplorerBar::EliminaCorrente() {
@@ -1495,7 +1576,8 @@ void qdExplorerBar::EliminaCorrente() {
     long successivo = 0;
     try {
         datElenco_->MoveNext();
-        if (!datElenco_->Eof()) successivo = static_cast<long>(datElenco_->Value(QStringLiteral("Id")).CLng());
+        if (!datElenco_->Eof())
+            successivo = static_cast<long>(datElenco_->Value(QStringLiteral("Id")).CLng());
     } catch (const vb::Errore&) {
     }
     datElenco_->ImpostaPosizione(posizione);
@@ -1569,8 +1651,8 @@ void qdExplorerBar::RicercaElenco(bool filtro) {
     if (campoNoto) {
         try {
             const QString nome = campo.trimmed();
-            if (const auto criterio =
-                    CreaCriterioRicerca(nome, testo, datElenco_->FieldType(nome), datElenco_->DefinedSize(nome))) {
+            if (const auto criterio = CreaCriterioRicerca(nome, testo, datElenco_->FieldType(nome),
+                                                          datElenco_->DefinedSize(nome))) {
                 datElenco_->TrovaDaInizio(criterio->campo, criterio->valore);
                 if (datElenco_->Eof()) datElenco_->MoveLast();
             }
@@ -1589,12 +1671,13 @@ void qdExplorerBar::RileggeDatabase() {
     try {
         const auto& el = pagina_->Elementi();
         const auto& v = qdVariabiliGlobali::Variabili();
-        campiElenco_ = SostituisciIdentificatori(LeggiRichiesto(el, QStringLiteral("SqlSelect"), nomePagina_), u'{',
-                                                 u'}', v, nomePagina_, QStringLiteral("SqlSelect"));
+        campiElenco_ = SostituisciIdentificatori(LeggiRichiesto(el, QStringLiteral("SqlSelect"), nomePagina_),
+                                                 u'{', u'}', v, nomePagina_, QStringLiteral("SqlSelect"));
         condizioneElenco_ = SostituisciValori(LeggiRichiesto(el, QStringLiteral("SqlWhere"), nomePagina_), v,
                                               nomePagina_, QStringLiteral("SqlWhere"));
-        sorgenteElenco_ = SostituisciIdentificatori(LeggiRichiesto(el, QStringLiteral("SqlFrom"), nomePagina_), u'[',
-                                                    u']', v, nomePagina_, QStringLiteral("SqlFrom"));
+        sorgenteElenco_ =
+            SostituisciIdentificatori(LeggiRichiesto(el, QStringLiteral("SqlFrom"), nomePagina_), u'[', u']',
+                                      v, nomePagina_, QStringLiteral("SqlFrom"));
     } catch (const ErrorePagina&) {
         return;
     }
@@ -1609,8 +1692,8 @@ void qdExplorerBar::SincronizzaGriglia() {
     const QSignalBlocker blocco(objGrid_->selectionModel());
     if (posizione >= 1) {
         const QModelIndex indice = objGrid_->model()->index(static_cast<int>(posizione - 1), 0);
-        objGrid_->selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect |
-                                                                 QItemSelectionModel::Rows);
+        objGrid_->selectionModel()->setCurrentIndex(
+            indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         objGrid_->scrollTo(indice);
     } else {
         objGrid_->selectionModel()->clear();
@@ -1626,8 +1709,10 @@ void qdExplorerBar::GrigliaCliccata() {
 
 void qdExplorerBar::NascondiSchedaInput(int nScheda) {
     if (!pagina_) return;
-    pagina_->ImpostaStileDisplay(QStringLiteral("itmScheda") + QString::number(nScheda + 1), QStringLiteral("none"));
-    pagina_->ImpostaStileDisplay(QStringLiteral("itmONScheda") + QString::number(nScheda + 1), QStringLiteral("none"));
+    pagina_->ImpostaStileDisplay(QStringLiteral("itmScheda") + QString::number(nScheda + 1),
+                                 QStringLiteral("none"));
+    pagina_->ImpostaStileDisplay(QStringLiteral("itmONScheda") + QString::number(nScheda + 1),
+                                 QStringLiteral("none"));
 }
 
 void qdExplorerBar::ApriSezione(const QString& cSezione) {
@@ -1678,15 +1763,23 @@ void qdExplorerBar::EseguiComandoTitolo() {
         case ComandoWeb:
             // Only web pages and mail addresses open; nothing is ever run from a page.
             if (IndirizzoWebConsentito(cComando)) {
-                if (apriIndirizzo()) apriIndirizzo()(cComando.trimmed());
-                else QDesktopServices::openUrl(QUrl(cComando.trimmed(), QUrl::StrictMode));
+                if (apriIndirizzo())
+                    apriIndirizzo()(cComando.trimmed());
+                else
+                    QDesktopServices::openUrl(QUrl(cComando.trimmed(), QUrl::StrictMode));
             }
             break;
         case ComandoCornice:
             switch (ParolaComando(cComando)) {
-                case Parola::Aggiungi: NuovaScheda(); break;
-                case Parola::Modifica: ModificaCorrente(0); break;
-                case Parola::Seleziona: cmdButton_Click(0); break;
+                case Parola::Aggiungi:
+                    NuovaScheda();
+                    break;
+                case Parola::Modifica:
+                    ModificaCorrente(0);
+                    break;
+                case Parola::Seleziona:
+                    cmdButton_Click(0);
+                    break;
                 case Parola::Scheda:
                     if (nScheda >= 1 && nScheda <= numeroInput_) MostraSchedaInput(nScheda - 1);
                     break;
@@ -1703,15 +1796,21 @@ void qdExplorerBar::EseguiComandoTitolo() {
                         MostraSchedaStampa(0);
                     }
                     break;
-                case Parola::Elimina: EliminaCorrente(); break;
+                case Parola::Elimina:
+                    EliminaCorrente();
+                    break;
                 case Parola::Ordine:
                     campoRicercaFuoco_ = true;
                     ChiudiSezione(QStringLiteral("Dettagli"));
                     ev().CampoRicercaFocus();
                     OrdinaElenco(nScheda);
                     break;
-                case Parola::Ricerca: RicercaElenco(false); break;
-                case Parola::Filtro: RicercaElenco(true); break;
+                case Parola::Ricerca:
+                    RicercaElenco(false);
+                    break;
+                case Parola::Filtro:
+                    RicercaElenco(true);
+                    break;
                 case Parola::AggiungiScheda:
                 case Parola::ModificaScheda: {
                     const long operazione = ParolaComando(cComando) == Parola::AggiungiScheda ? 1 : 2;
@@ -1748,18 +1847,20 @@ void qdExplorerBar::EseguiComandoTitolo() {
                     campoRicercaFuoco_ = false;
                     ev().CampoRicercaLostFocus();
                     break;
-                case Parola::Altra: break;
+                case Parola::Altra:
+                    break;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (io && !scaricata_) AggiornaMacro();
 }
 
 // --- lookup picker ----------------------------------------------------------------------------
 
-long qdExplorerBar::Ricerca(long Ordine, QWidget* Chiave, QLabel* Descrizione, bool SetFocus, int nValoreRitorno,
-                            const QString& cValoreDaCercare) {
+long qdExplorerBar::Ricerca(long Ordine, QWidget* Chiave, QLabel* Descrizione, bool SetFocus,
+                            int nValoreRitorno, const QString& cValoreDaCercare) {
     auto* codice = qobject_cast<QLineEdit*>(Chiave);
     QString daCercare = cValoreDaCercare;
     if (daCercare.isEmpty() && codice) daCercare = codice->text();
@@ -1788,7 +1889,8 @@ long qdExplorerBar::Ricerca(long Ordine, QWidget* Chiave, QLabel* Descrizione, b
     if (!io) return 0;
     const long risultato = idCorrente_;
     if (risultato != 0) {
-        const int riga = datElenco_ && datElenco_->Aperta() ? static_cast<int>(datElenco_->AbsolutePosition() - 1) : -1;
+        const int riga =
+            datElenco_ && datElenco_->Aperta() ? static_cast<int>(datElenco_->AbsolutePosition() - 1) : -1;
         QString codiceScelto = modello_->Testo(riga, nValoreRitorno - 1).trimmed();
         bool tab = true;
         ev().F2Conferma(codiceScelto, tab);

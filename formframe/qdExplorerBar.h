@@ -31,7 +31,7 @@ class ModelloElenco;
 
 class qdExplorerBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Creates the frame on its data window and starts it (the page begins to load).
     explicit qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore = nullptr);
     ~qdExplorerBar() override;
@@ -43,8 +43,8 @@ public:
     static void RegistraCreaSorgente(CreaSorgente crea);
     // Extracts the window's page and the shared files from the page package into a folder;
     // returns false when it cannot.
-    using EstraiPagine = std::function<bool(const QString& pacchetto, const QString& nomePagina,
-                                            const QString& cartella)>;
+    using EstraiPagine =
+        std::function<bool(const QString& pacchetto, const QString& nomePagina, const QString& cartella)>;
     static void RegistraEstraiPagine(EstraiPagine estrai);
     // The field rule check (DecodificaCodice, VerificaCodice, ...): 0 passes, 1 fails, 2 fails quietly.
     using RegolaCampo = std::function<int(qdExplorerBar& cornice, const QVariantList& regola, int campo)>;
@@ -130,11 +130,11 @@ public:
     // The layout (DisponiControlli) runs on resizing; callable directly.
     void DisponiControlli();
 
-protected:
+  protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
 
-private:
+  private:
     // Lifecycle and hooks.
     void Avvia();
     void PaginaCaricata();
@@ -254,4 +254,5 @@ private:
     std::optional<QStringList> campiIntestazione_;
     QString cDatabase_;
     const QEvent* ultimoTasto_ = nullptr;
+    QPointer<QWidget> ricevente_;
 };

@@ -7,13 +7,15 @@
 #include <QVariant>
 
 class qdExplorerBarEventi {
-public:
+  public:
     using ArrayCampi = qdScheda::ArrayCampi;
     virtual ~qdExplorerBarEventi() = default;
 
     virtual void CampoRicercaFocus() {}
     virtual void CampoRicercaLostFocus() {}
-    virtual void ElencoSeleziona(bool& lCancelUnload, QString& cEsegueMenu) { (void)lCancelUnload, (void)cEsegueMenu; }
+    virtual void ElencoSeleziona(bool& lCancelUnload, QString& cEsegueMenu) {
+        (void)lCancelUnload, (void)cEsegueMenu;
+    }
     // cDatabase: the archive of the list (a path without extension); nInput: field objects.
     virtual void InizializzaForm(QString& cDatabase, int& nInput) { (void)cDatabase, (void)nInput; }
     virtual void InizializzaInput(ArrayCampi& aDati) { (void)aDati; }
@@ -35,7 +37,9 @@ public:
     virtual void SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& Annulla) {
         (void)aDati, (void)IDRecord, (void)Annulla;
     }
-    virtual void SchedaVisualizza(ArrayCampi& aDati, long nTipo, int& nScheda) { (void)aDati, (void)nTipo, (void)nScheda; }
+    virtual void SchedaVisualizza(ArrayCampi& aDati, long nTipo, int& nScheda) {
+        (void)aDati, (void)nTipo, (void)nScheda;
+    }
     virtual void SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nControllo) {
         (void)aDati, (void)Annulla, (void)nControllo;
     }
@@ -58,5 +62,7 @@ public:
     virtual void SchedaInternaElimina(ArrayCampi& aDati, int& nScheda, bool& Annulla) {
         (void)aDati, (void)nScheda, (void)Annulla;
     }
-    virtual void FormRiduciAIcona(QVariant& aDatiGlobali, QString& cTitolo) { (void)aDatiGlobali, (void)cTitolo; }
+    virtual void FormRiduciAIcona(QVariant& aDatiGlobali, QString& cTitolo) {
+        (void)aDatiGlobali, (void)cTitolo;
+    }
 };

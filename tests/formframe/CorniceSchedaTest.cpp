@@ -1,16 +1,17 @@
 // The record card frame on the sample data window: setup from the page, the list, order,
 // search and filter, new record, save question, failed save, deletion, the window chain,
 // the page messages and the title commands; and pages with faults.
-#include "support/CartellaProva.h"
 #include "FinestraPaginaFinta.h"
 #include "FinestraProva.h"
 #include "archive/ServiziEsterni.h"
-#include "formframe/RegistroFinestre.h"
 #include "archive/mDittaInLinea.h"
+#include "formframe/RegistroFinestre.h"
 #include "formframe/qdMinimize.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/vb/MsgBox.h"
+#include "support/CartellaProva.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,8 +23,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Messaggio {
 };
 
 class ShellFinta : public servizi::Shell {
-public:
+  public:
     QStringList comandi;
     std::function<void()> azione;
     void EseguiComando(const QString& chiave, int opzione) override {
@@ -58,7 +59,7 @@ public:
 };
 
 class CorniceScheda : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const QString menu = qdExplorerBar::CartellaProgramma() + QStringLiteral("Menu/");
         QDir().mkpath(menu);
@@ -72,8 +73,9 @@ protected:
             pagina = p;
             return p;
         });
-        qdExplorerBar::RegistraCreaSorgente(
-            [this]() -> std::unique_ptr<qdScheda::SorgenteElenco> { return std::make_unique<SorgenteMemoria>(tabella); });
+        qdExplorerBar::RegistraCreaSorgente([this]() -> std::unique_ptr<qdScheda::SorgenteElenco> {
+            return std::make_unique<SorgenteMemoria>(tabella);
+        });
         qdExplorerBar::RegistraApriIndirizzo([this](const QString& i) { indirizzi << i; });
         auto& v = mDittaInLinea::VariabiliGlobali();
         v.Svuota();
@@ -160,7 +162,8 @@ TEST_F(CorniceScheda, LaConfigurazioneLeggeLaPaginaEMostraLElenco) {
     EXPECT_EQ(c->IdHelp(), 1200);
     EXPECT_EQ(c->ArgomentoGuida(), "ProvaSoci.HTM");
     const auto sql = c->SqlElenco();
-    EXPECT_EQ(sql.testo, "SELECT Id, Codice, Descrizione, Quota, Note FROM Soci WHERE Anno = ? ORDER BY Codice");
+    EXPECT_EQ(sql.testo,
+              "SELECT Id, Codice, Descrizione, Quota, Note FROM Soci WHERE Anno = ? ORDER BY Codice");
     ASSERT_EQ(sql.parametri.size(), 1);
     EXPECT_EQ(sql.parametri[0].CLng(), 2024);
     EXPECT_EQ(f->corInput[0]->property("Caption").toString(), "Dati del socio");
@@ -180,9 +183,10 @@ TEST_F(CorniceScheda, LaConfigurazioneLeggeLaPaginaEMostraLElenco) {
     EXPECT_EQ(f->eventi.mid(0, 2), (QStringList{"InizializzaForm", "InizializzaInput"}));
 
     // Macros and variables at the setup (no view yet), then the list view and its macros.
-    EXPECT_EQ(pagina->messaggi, (QStringList{"macroqdElenco:False", "macroqdInput1:False", "macroqdInput2:False",
-                                             "varAnno:2024", "EditModeOFF", "macroqdElenco:True",
-                                             "macroqdInput1:False", "macroqdInput2:False", "varAnno:2024"}));
+    EXPECT_EQ(pagina->messaggi,
+              (QStringList{"macroqdElenco:False", "macroqdInput1:False", "macroqdInput2:False",
+                           "varAnno:2024", "EditModeOFF", "macroqdElenco:True", "macroqdInput1:False",
+                           "macroqdInput2:False", "varAnno:2024"}));
 }
 
 TEST_F(CorniceScheda, OrdineRicercaEFiltroDallaPagina) {
@@ -232,10 +236,12 @@ TEST_F(CorniceScheda, NuovoRecordValidatoConfermatoEInElenco) {
     EXPECT_TRUE(c->TitoloFinestra()->text().contains("Nuovo inserimento"));
     EXPECT_EQ(c->ButtonOK()->text(), "&Conferma");
     EXPECT_EQ(c->ButtonANNULLA()->text(), "&Annulla");
-    EXPECT_EQ(f->txtQuota->text(), "0");  // the window's default, not a change
+    EXPECT_EQ(f->txtQuota->text(), "0");                        // the window's default, not a change
     EXPECT_EQ(QApplication::focusWidget(), f->txtDescrizione);  // the field tagged "*"
-    const QStringList macro{"macroqdElenco:False", "macroqdInput1:True", "macroqdInput2:False", "varAnno:2024"};
-    EXPECT_EQ(pagina->messaggi, (QStringList{"InsertMode", "EditMode1"} + macro + macro));  // the card, then the command
+    const QStringList macro{"macroqdElenco:False", "macroqdInput1:True", "macroqdInput2:False",
+                            "varAnno:2024"};
+    EXPECT_EQ(pagina->messaggi,
+              (QStringList{"InsertMode", "EditMode1"} + macro + macro));  // the card, then the command
 
     // The required code is missing: the field's own check stops the save.
     QTest::keyClicks(f->txtDescrizione, "Gialli Ugo");
@@ -345,7 +351,8 @@ TEST_F(CorniceScheda, CatenaDelleFinestre) {
     auto* a = Apri();
     EXPECT_FALSE(principale.isEnabled());
     EXPECT_TRUE(a->isEnabled());
-    EXPECT_TRUE(a->qdExplorerBar1->GlifoMinimizza()->isVisibleTo(a) == false);  // the window has its control box
+    EXPECT_TRUE(a->qdExplorerBar1->GlifoMinimizza()->isVisibleTo(a) ==
+                false);  // the window has its control box
     auto* b = Apri();
     EXPECT_FALSE(a->isEnabled());
     EXPECT_TRUE(b->isEnabled());
@@ -452,8 +459,9 @@ TEST_F(CorniceScheda, PaginaPresaDalPacchettoDellePagine) {
     QFile::rename(programma + "Menu/menu.css", sorgenti + "menu.css");
     cartella.scrivi("pacchetto/mnuAltra.HTM", "<html/>");
     cartella.scrivi("pacchetto/freccia.gif", "GIF89a");
-    ASSERT_EQ(QProcess::execute("zip", {"-q", "-j", programma + "Corvane.dll", sorgenti + "mnuProvaSoci.HTM",
-                                        sorgenti + "menu.css", sorgenti + "mnuAltra.HTM", sorgenti + "freccia.gif"}),
+    ASSERT_EQ(QProcess::execute("zip",
+                                {"-q", "-j", programma + "Corvane.dll", sorgenti + "mnuProvaSoci.HTM",
+                                 sorgenti + "menu.css", sorgenti + "mnuAltra.HTM", sorgenti + "freccia.gif"}),
               0);
     auto* f = Apri();
     const QString estratta = f->qdExplorerBar1->PercorsoPagina();
@@ -464,6 +472,176 @@ TEST_F(CorniceScheda, PaginaPresaDalPacchettoDellePagine) {
     EXPECT_FALSE(dove.exists("menu.css"));
     EXPECT_FALSE(dove.exists("mnuAltra.HTM"));
     EXPECT_TRUE(dove.exists("freccia.gif"));
-    EXPECT_EQ(QFileInfo(dove.absolutePath() + "/..").permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther),
+    EXPECT_EQ(QFileInfo(dove.absolutePath() + "/..").permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::WriteOther),
               QFileDevice::Permissions());
+}
+
+TEST_F(CorniceScheda, TastiDellaScheda) {
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    QTest::keyClick(f->dbgElenco, Qt::Key_PageDown);  // the list: not a card key
+    EXPECT_EQ(c->Visualizza(), 3);
+    f->dbgElenco->setCurrentIndex(f->dbgElenco->model()->index(0, 0));
+    QTest::keyClick(f->dbgElenco, Qt::Key_Return);
+    ASSERT_EQ(c->Visualizza(), 2);
+    QTest::keyClick(f->txtDescrizione, Qt::Key_PageDown);
+    EXPECT_EQ(c->SchedaInput(), 1);
+    EXPECT_EQ(pagina->messaggi.filter("EditMode").last(), "EditMode2");
+    QTest::keyClick(f->txtNote, Qt::Key_PageDown);  // the last card
+    EXPECT_EQ(c->SchedaInput(), 1);
+    QTest::keyClick(f->txtNote, Qt::Key_PageUp);
+    EXPECT_EQ(c->SchedaInput(), 0);
+    f->corInput[1]->setEnabled(false);  // a disabled card is not reached
+    QTest::keyClick(f->txtDescrizione, Qt::Key_PageDown);
+    EXPECT_EQ(c->SchedaInput(), 0);
+    f->corInput[1]->setEnabled(true);
+
+    // Ctrl+Page Down: the next record, up to the last.
+    QTest::keyClick(f->txtDescrizione, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(c->IDRecord(), 2);
+    EXPECT_EQ(f->txtDescrizione->text(), "Bianchi Anna");
+    QTest::keyClick(f->txtDescrizione, Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(f->txtDescrizione, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(c->IDRecord(), 3);
+    EXPECT_EQ(f->txtDescrizione->text(), "Verdi Luca");
+    QTest::keyClick(f->txtDescrizione, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(c->IDRecord(), 2);
+
+    // Esc once left to the window, the second time it cancels.
+    c->DisabilitaTastoESC = true;
+    QTest::keyClick(f->txtDescrizione, Qt::Key_Escape);
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_FALSE(c->DisabilitaTastoESC);
+    QTest::keyClick(f->txtDescrizione, Qt::Key_Escape);
+    EXPECT_EQ(c->Visualizza(), 3);
+
+    // Insert in the list starts a new record (the page has "mnuAggiungi").
+    QTest::keyClick(f->dbgElenco, Qt::Key_Insert);
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(c->IDRecord(), 0);
+    QTest::keyClick(f->txtDescrizione, Qt::Key_Escape);
+
+    // F8 in the list asks the page for the print card, F8 on it prints.
+    QTest::keyClick(f->dbgElenco, Qt::Key_F8);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->Visualizza(), 4);
+    EXPECT_TRUE(f->corStampa0->isVisible());
+    QTest::keyClick(f->corStampa0, Qt::Key_F8);
+    EXPECT_EQ(f->stampe, 1);
+    EXPECT_EQ(c->Visualizza(), 3);
+    EXPECT_TRUE(messaggi.empty());
+}
+
+TEST_F(CorniceScheda, ProprietaERichiesteDiRecord) {
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    const int prima = f->eventi.filter("SchedaVisualizza").size();
+    c->Visualizza(3);  // the same view again shows nothing
+    EXPECT_EQ(f->eventi.filter("SchedaVisualizza").size(), prima);
+    c->SchedaInput(1);  // not on an input card: nothing
+    EXPECT_EQ(c->SchedaInput(), 255);
+    c->Visualizza(5);
+    EXPECT_EQ(c->Visualizza(), 5);
+    EXPECT_EQ(f->eventi.filter("SchedaVisualizza").size(), prima);
+    c->Visualizza(3);
+
+    c->ModificaScheda(2);
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(c->IDRecord(), 2);
+    c->SchedaInput(7);  // past the cards: nothing
+    EXPECT_EQ(c->SchedaInput(), 0);
+    c->ModificaScheda(99);  // an Id not in the list: a new record
+    EXPECT_EQ(c->IDRecord(), 0);
+    EXPECT_TRUE(c->TitoloFinestra()->text().contains("Nuovo inserimento"));
+
+    // A window asked for one new record before its page was read closes after the confirm.
+    auto* g = new frmProvaSoci(tabella);
+    g->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmProvaSoci> guardia(g);
+    g->qdExplorerBar1->AggiungiScheda(true);
+    g->show();
+    ASSERT_TRUE(attendi([g] { return g->qdExplorerBar1->Visualizza() == 2; }));
+    EXPECT_EQ(g->qdExplorerBar1->IDRecord(), 0);
+    QTest::keyClicks(g->txtCodice, "70");
+    QTest::keyClicks(g->txtDescrizione, "Rosa Eva");
+    QTest::mouseClick(g->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
+    EXPECT_TRUE(attendi([&] { return guardia.isNull(); }));
+    EXPECT_NE(tabella->Riga(5), nullptr);
+}
+
+TEST_F(CorniceScheda, RicercaRestituisceCodiceEDescrizione) {
+    QWidget chiamante;
+    auto* codice = new QLineEdit(&chiamante);
+    auto* prossimo = new QLineEdit(&chiamante);
+    auto* descrizione = new QLabel(&chiamante);
+    chiamante.show();
+    codice->setText("20");
+    codice->setFocus();
+
+    auto* f = new frmProvaSoci(tabella);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    QTimer::singleShot(0, [&] {
+        attendi([f] { return f->qdExplorerBar1->NumeroSchedeInput() != 255; });
+        attendi([f] { return f->qdExplorerBar1->OrdineCorrente() == "Codice"; }, 500);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f->dbgElenco->model()->index(f->dbgElenco->currentIndex().row(), 1).data().toString(),
+                  "Bianchi Anna");
+        EXPECT_EQ(f->qdExplorerBar1->ButtonOK()->text(), "&Seleziona");
+        QTest::keyClick(f->dbgElenco, Qt::Key_Return);
+    });
+    const long id = f->qdExplorerBar1->Ricerca(1, codice, descrizione);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(codice->text(), "20");  // the code without its padding
+    EXPECT_EQ(descrizione->text(), "Bianchi Anna");
+    EXPECT_FALSE(descrizione->isHidden());
+    EXPECT_EQ(chiamante.focusWidget(), prossimo);  // the Tab after the choice
+    EXPECT_TRUE(f->eventi.contains("ElencoSeleziona"));
+
+    // Cancelling gives 0, hides the description and gives the focus back to the code.
+    auto* g = new frmProvaSoci(tabella);
+    g->setAttribute(Qt::WA_DeleteOnClose);
+    QTimer::singleShot(0, [&] {
+        attendi([g] { return g->qdExplorerBar1->NumeroSchedeInput() != 255; });
+        QTest::keyClick(g->dbgElenco, Qt::Key_Escape);
+    });
+    EXPECT_EQ(g->qdExplorerBar1->Ricerca(1, codice, descrizione), 0);
+    EXPECT_TRUE(descrizione->isHidden());
+    EXPECT_EQ(codice->text(), "20");
+    EXPECT_EQ(chiamante.focusWidget(), codice);
+}
+
+TEST_F(CorniceScheda, SchedaDiDettaglioBloccaLaCornice) {
+    cambiare["PulsantiSchedaInput2"] = "3*";
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    ASSERT_NE(c->ButtonSchedaInterna(), nullptr);
+    c->ModificaScheda(1);
+    QTest::keyClick(f->txtDescrizione, Qt::Key_PageDown);
+    ASSERT_EQ(c->SchedaInput(), 1);
+    auto* striscia = c->ButtonSchedaInterna();
+    EXPECT_TRUE(striscia->isVisible());
+    EXPECT_EQ(striscia->parentWidget(), f->corInput[1]);
+    EXPECT_GE(striscia->y(), f->grdInput1->geometry().bottom());
+
+    QTest::mouseClick(striscia->Pulsante(0), Qt::LeftButton);
+    EXPECT_TRUE(f->eventi.contains("SchedaInternaVisualizza 1 1"));
+    EXPECT_EQ(c->SchedaInternaAperta(), 2);
+    EXPECT_FALSE(c->Enabled());
+    EXPECT_EQ(c->GlifoChiudi()->property("Picture").toInt(), 1);
+    EXPECT_EQ(c->GlifoMinimizza()->property("Picture").toInt(), 3);
+    EXPECT_TRUE(f->corScheda1->isVisible());
+    EXPECT_FALSE(striscia->Pulsante(0)->isEnabled());
+
+    f->rigaRifiutata = true;  // the row cannot be saved: the detail card stays
+    QTest::keyClick(f->corScheda1, Qt::Key_F10);
+    EXPECT_TRUE(f->eventi.contains("SchedaInternaConferma 1 2"));
+    EXPECT_EQ(c->SchedaInternaAperta(), 2);
+    f->rigaRifiutata = false;
+    QTest::keyClick(f->corScheda1, Qt::Key_F10);
+    EXPECT_EQ(c->SchedaInternaAperta(), 0);
+    EXPECT_TRUE(c->Enabled());
+    EXPECT_EQ(c->GlifoChiudi()->property("Picture").toInt(), 2);
+    EXPECT_FALSE(f->corScheda1->isVisible());
+    EXPECT_EQ(c->Visualizza(), 2);  // still on the input card
 }

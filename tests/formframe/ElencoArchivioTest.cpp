@@ -2,12 +2,13 @@
 // order, search and filter run on the archive; a new record and a deletion go through it.
 #include "FinestraPaginaFinta.h"
 #include "FinestraProva.h"
-#include "formframe/RegistroFinestre.h"
 #include "archive/mDittaInLinea.h"
+#include "formframe/RegistroFinestre.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,7 +32,8 @@ bool attendi(const std::function<bool()>& condizione, int millisecondi = 3000) {
 
 QStringList colonna(QTableView* griglia, int c = 1) {
     QStringList r;
-    for (int i = 0; i < griglia->model()->rowCount(); ++i) r << griglia->model()->index(i, c).data().toString();
+    for (int i = 0; i < griglia->model()->rowCount(); ++i)
+        r << griglia->model()->index(i, c).data().toString();
     return r;
 }
 
@@ -47,7 +48,9 @@ TEST(ElencoArchivio, ElencoOrdineRicercaFiltroInserimentoEdEliminazione) {
     const QString percorso = cartella.file("Soci.mdb");
     auto archivio = CreaArchivioSoci(percorso, os::PasswordArchivi());
     ASSERT_TRUE(archivio);
-    archivio->Execute("INSERT INTO Soci (Codice, Descrizione, Quota, Note, Anno) VALUES ('   50', 'O''Brien Kate', 5, '', 2024)");
+    archivio->Execute(
+        "INSERT INTO Soci (Codice, Descrizione, Quota, Note, Anno) VALUES ('   50', 'O''Brien Kate', 5, '', "
+        "2024)");
 
     QPointer<PaginaFinta> pagina;
     qdExplorerBar::RegistraCreaPagina([&](QWidget*) {
@@ -76,15 +79,18 @@ TEST(ElencoArchivio, ElencoOrdineRicercaFiltroInserimentoEdEliminazione) {
         ASSERT_TRUE(attendi([&] { return f.qdExplorerBar1->NumeroSchedeInput() != 255; }));
         ASSERT_TRUE(avvisi.isEmpty()) << avvisi.join('\n').toStdString();
         auto* c = f.qdExplorerBar1;
-        EXPECT_EQ(colonna(f.dbgElenco), (QStringList{"Rossi Mario", "Bianchi Anna", "Verdi Luca", "O'Brien Kate"}));
+        EXPECT_EQ(colonna(f.dbgElenco),
+                  (QStringList{"Rossi Mario", "Bianchi Anna", "Verdi Luca", "O'Brien Kate"}));
         EXPECT_EQ(f.dbgElenco->model()->index(0, 2).data().toString(), "1.500,50");
 
         pagina->Comando("#CMD:Ordine2");
         QCoreApplication::processEvents();
-        EXPECT_EQ(colonna(f.dbgElenco), (QStringList{"Bianchi Anna", "O'Brien Kate", "Rossi Mario", "Verdi Luca"}));
+        EXPECT_EQ(colonna(f.dbgElenco),
+                  (QStringList{"Bianchi Anna", "O'Brien Kate", "Rossi Mario", "Verdi Luca"}));
         pagina->Digita("txtRicerca", "o'b");
         QCoreApplication::processEvents();
-        EXPECT_EQ(f.dbgElenco->model()->index(f.dbgElenco->currentIndex().row(), 1).data().toString(), "O'Brien Kate");
+        EXPECT_EQ(f.dbgElenco->model()->index(f.dbgElenco->currentIndex().row(), 1).data().toString(),
+                  "O'Brien Kate");
         pagina->Spunta("chkFiltro", true);
         QCoreApplication::processEvents();
         EXPECT_EQ(colonna(f.dbgElenco), QStringList{"O'Brien Kate"});
@@ -98,7 +104,8 @@ TEST(ElencoArchivio, ElencoOrdineRicercaFiltroInserimentoEdEliminazione) {
         EXPECT_EQ(c->OrdineCorrente(), "Codice");
         pagina->Digita("txtRicerca", "20");
         QCoreApplication::processEvents();
-        EXPECT_EQ(f.dbgElenco->model()->index(f.dbgElenco->currentIndex().row(), 0).data().toString(), "   20");
+        EXPECT_EQ(f.dbgElenco->model()->index(f.dbgElenco->currentIndex().row(), 0).data().toString(),
+                  "   20");
 
         pagina->Comando("#CMD:Aggiungi");
         QCoreApplication::processEvents();

@@ -16,13 +16,26 @@ using namespace qdScheda;
 namespace {
 
 ElementiPagina paginaMinima() {
-    return {{"TotaleSchedeInput", "2"},  {"ComandoSchedeInput", "&Conferma"}, {"TitoloSchedaInput1", "Dati"},
-            {"TitoloSchedaInput2", "Note"}, {"PulsantiSchedaInput1", "0"},    {"PulsantiSchedaInput2", "3*"},
-            {"TotaleSchedeStampa", "1"}, {"TitoloSchedaStampa1", "Stampa"}, {"IDHelp", "120"},
-            {"TotaleMacro", "1"},        {"Macro1", "qdElenco"},           {"TotaleVariabili", "1"},
-            {"Variabile1", "Anno"},      {"SqlSelect", "Id, Codice, {Campo}"}, {"SqlFrom", "Soci"},
-            {"SqlWhere", "Attiva = [Flag]"}, {"TotaleChiaviRicerca", "2"}, {"ChiaveRicerca1", "Codice"},
-            {"ChiaveRicerca2", "Descrizione DESC, Codice"}, {"TitoloElenco", "Elenco soci"}};
+    return {{"TotaleSchedeInput", "2"},
+            {"ComandoSchedeInput", "&Conferma"},
+            {"TitoloSchedaInput1", "Dati"},
+            {"TitoloSchedaInput2", "Note"},
+            {"PulsantiSchedaInput1", "0"},
+            {"PulsantiSchedaInput2", "3*"},
+            {"TotaleSchedeStampa", "1"},
+            {"TitoloSchedaStampa1", "Stampa"},
+            {"IDHelp", "120"},
+            {"TotaleMacro", "1"},
+            {"Macro1", "qdElenco"},
+            {"TotaleVariabili", "1"},
+            {"Variabile1", "Anno"},
+            {"SqlSelect", "Id, Codice, {Campo}"},
+            {"SqlFrom", "Soci"},
+            {"SqlWhere", "Attiva = [Flag]"},
+            {"TotaleChiaviRicerca", "2"},
+            {"ChiaveRicerca1", "Codice"},
+            {"ChiaveRicerca2", "Descrizione DESC, Codice"},
+            {"TitoloElenco", "Elenco soci"}};
 }
 
 qdVariabiliGlobali::Collezione variabili() {
@@ -87,7 +100,8 @@ TEST(ConfigurazionePagina, TipiDiPulsanti) {
     const struct {
         const char* testo;
         ImpostazioneScheda atteso;
-    } casi[] = {{"3*", {3, true}}, {"2", {2, false}}, {"*", {0, true}}, {"", {0, false}}, {"12x", {12, false}}};
+    } casi[] = {
+        {"3*", {3, true}}, {"2", {2, false}}, {"*", {0, true}}, {"", {0, false}}, {"12x", {12, false}}};
     for (const auto& c : casi) EXPECT_EQ(LeggiPulsantiScheda(c.testo), c.atteso) << c.testo;
 }
 
@@ -95,13 +109,16 @@ TEST(ConfigurazionePagina, DifettiDellaPaginaNominanoPaginaEElemento) {
     const struct {
         const char* elemento;
         const char* valore;  // nullptr removes the element
-    } casi[] = {{"TotaleSchedeInput", nullptr}, {"TotaleSchedeInput", "300"}, {"TotaleSchedeInput", "255"},
-                {"TotaleSchedeStampa", "due"},  {"TotaleMacro", ""},          {"Macro1", nullptr},
-                {"PulsantiSchedaInput2", nullptr}, {"SqlWhere", nullptr},    {"TotaleChiaviRicerca", "-1"}};
+    } casi[] = {
+        {"TotaleSchedeInput", nullptr},    {"TotaleSchedeInput", "300"}, {"TotaleSchedeInput", "255"},
+        {"TotaleSchedeStampa", "due"},     {"TotaleMacro", ""},          {"Macro1", nullptr},
+        {"PulsantiSchedaInput2", nullptr}, {"SqlWhere", nullptr},        {"TotaleChiaviRicerca", "-1"}};
     for (const auto& c : casi) {
         auto el = paginaMinima();
-        if (c.valore) el[c.elemento] = c.valore;
-        else el.remove(c.elemento);
+        if (c.valore)
+            el[c.elemento] = c.valore;
+        else
+            el.remove(c.elemento);
         try {
             LeggiConfigurazione(el, "mnuSoci.HTM", variabili());
             ADD_FAILURE() << c.elemento << " accepted";
@@ -126,7 +143,8 @@ TEST(Segnaposto, IdentificatoriSostituitiInUnaPassata) {
                 {"Id, {Senza chiusura", u'{', u'}', "Id, {Senza chiusura"},
                 {"Nessuno", u'{', u'}', "Nessuno"}};
     for (const auto& c : casi)
-        EXPECT_EQ(SostituisciIdentificatori(c.parte, c.apre, c.chiude, v, "p", "SqlSelect"), c.atteso) << c.parte;
+        EXPECT_EQ(SostituisciIdentificatori(c.parte, c.apre, c.chiude, v, "p", "SqlSelect"), c.atteso)
+            << c.parte;
 }
 
 TEST(Segnaposto, ValoreNonRiletto) {
@@ -170,13 +188,14 @@ TEST(Macro, ValoriPerVistaEVariabili) {
         long vista;
         int input, stampa;
         const char* atteso;
-    } casi[] = {{"qdInput1", 2, 0, 255, "True"},   {"qdInput2", 2, 0, 255, "False"},
-                {"qdInput1", 3, 255, 255, "False"}, {"qdElenco", 3, 255, 255, "True"},
-                {"qdElenco", 2, 0, 255, "False"},  {"qdStampa1", 4, 0, 0, "True"},
-                {"qdAltro", 3, 255, 255, "False"}, {"Anno_2024", 3, 255, 255, "True"},
+    } casi[] = {{"qdInput1", 2, 0, 255, "True"},     {"qdInput2", 2, 0, 255, "False"},
+                {"qdInput1", 3, 255, 255, "False"},  {"qdElenco", 3, 255, 255, "True"},
+                {"qdElenco", 2, 0, 255, "False"},    {"qdStampa1", 4, 0, 0, "True"},
+                {"qdAltro", 3, 255, 255, "False"},   {"Anno_2024", 3, 255, 255, "True"},
                 {"Anno_2023", 3, 255, 255, "False"}, {"Anno", 3, 255, 255, "2024"},
-                {"Flag", 3, 255, 255, "True"},     {"Ignota", 3, 255, 255, ""}};
-    for (const auto& c : casi) EXPECT_EQ(ValoreMacro(c.macro, c.vista, c.input, c.stampa, v), c.atteso) << c.macro;
+                {"Flag", 3, 255, 255, "True"},       {"Ignota", 3, 255, 255, ""}};
+    for (const auto& c : casi)
+        EXPECT_EQ(ValoreMacro(c.macro, c.vista, c.input, c.stampa, v), c.atteso) << c.macro;
 }
 
 TEST(NomiPagina, FrmTolto) {
@@ -205,8 +224,8 @@ TEST(ColonneElenco, LarghezzeEDifetti) {
     EXPECT_TRUE(colonne[2].haFormato);
     EXPECT_EQ(colonne[2].formato, "");
     EXPECT_EQ(colonne[3].formato, "#,##0.00");
-    EXPECT_DOUBLE_EQ(LarghezzaColonna("\"XXXX\"", 10000, 15, [](const QString& t) { return t.size() * 100.4; }),
-                     602);
+    EXPECT_DOUBLE_EQ(
+        LarghezzaColonna("\"XXXX\"", 10000, 15, [](const QString& t) { return t.size() * 100.4; }), 602);
     EXPECT_TRUE(LeggiColonne({{"TotaleColumnGrid", "0"}}, "p", 10000, 15, {}).empty());
 
     for (const char* cattiva : {"A][B][100][S", "A][B][100][X][", "A][B][cento][S]["}) {
@@ -227,7 +246,8 @@ TEST(QueryElenco, BaseOrdineEFiltro) {
     p.condizione = {"Tipo = 1", {}};
     const auto filtro = SqlFiltro(p, "Descrizione", "Descrizione", "O'B");
     EXPECT_EQ(filtro.testo,
-              "SELECT Id, Codice, Descrizione FROM Soci WHERE Instr(Descrizione,?) AND Tipo = 1 ORDER BY Descrizione");
+              "SELECT Id, Codice, Descrizione FROM Soci WHERE Instr(Descrizione,?) AND Tipo = 1 ORDER BY "
+              "Descrizione");
     ASSERT_EQ(filtro.parametri.size(), 1);
     EXPECT_EQ(filtro.parametri[0].CStr(), "O'B");
 }

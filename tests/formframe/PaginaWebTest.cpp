@@ -15,24 +15,24 @@ const bool ambienteWeb = [] {
 }  // namespace
 
 #include "FinestraProva.h"
+#include "archive/mDittaInLinea.h"
 #include "formframe/PaginaNavigatore.h"
 #include "formframe/RegistroFinestre.h"
-#include "archive/mDittaInLinea.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/web/Navigatore.h"
 #include "support/CartellaProva.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
-#include <QPushButton>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -47,7 +47,8 @@ bool attendi(const std::function<bool()>& condizione, int millisecondi = 20000) 
 }
 
 QStringList ricevuti(qdScheda::PaginaNavigatore* pagina) {
-    const QString json = pagina->Navigatore()->EseguiScriptTesto(QStringLiteral("JSON.stringify(messaggiRicevuti)"));
+    const QString json =
+        pagina->Navigatore()->EseguiScriptTesto(QStringLiteral("JSON.stringify(messaggiRicevuti)"));
     QStringList r;
     for (const auto& v : QJsonDocument::fromJson(json.toUtf8()).array()) r << v.toString();
     return r;
@@ -60,16 +61,18 @@ TEST(PaginaWeb, LaPaginaRiceveIMessaggiInOrdineEComandaLaCornice) {
     const QString menu = qdExplorerBar::CartellaProgramma() + QStringLiteral("Menu/");
     QDir().mkpath(menu);
     for (const char* f : {"mnuProvaSoci.HTM", "menu.css"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANE_SOURCE_DIR "/resources/Menu/") + QString::fromLatin1(f),
-                                menu + QString::fromLatin1(f)));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(CORVANE_SOURCE_DIR "/resources/Menu/") + QString::fromLatin1(f),
+                        menu + QString::fromLatin1(f)));
     auto tabella = TabellaSoci();
     qdScheda::PaginaNavigatore* pagina = nullptr;
     qdExplorerBar::RegistraCreaPagina([&](QWidget* pannello) {
         pagina = new qdScheda::PaginaNavigatore(pannello);
         return pagina;
     });
-    qdExplorerBar::RegistraCreaSorgente(
-        [&]() -> std::unique_ptr<qdScheda::SorgenteElenco> { return std::make_unique<SorgenteMemoria>(tabella); });
+    qdExplorerBar::RegistraCreaSorgente([&]() -> std::unique_ptr<qdScheda::SorgenteElenco> {
+        return std::make_unique<SorgenteMemoria>(tabella);
+    });
     auto& v = mDittaInLinea::VariabiliGlobali();
     v.Svuota();
     v.Imposta("Anno", vb::Variante(2024));
@@ -97,8 +100,9 @@ TEST(PaginaWeb, LaPaginaRiceveIMessaggiInOrdineEComandaLaCornice) {
 
         const QStringList macroElenco{"macroqdElenco:True", "macroqdInput1:False", "macroqdInput2:False",
                                       "varAnno:2024"};
-        const QStringList attesi = QStringList{"macroqdElenco:False", "macroqdInput1:False", "macroqdInput2:False",
-                                               "varAnno:2024", "EditModeOFF"} + macroElenco;
+        const QStringList attesi = QStringList{"macroqdElenco:False", "macroqdInput1:False",
+                                               "macroqdInput2:False", "varAnno:2024", "EditModeOFF"} +
+                                   macroElenco;
         ASSERT_TRUE(attendi([&] { return ricevuti(pagina).size() >= attesi.size(); }));
         EXPECT_EQ(ricevuti(pagina), attesi);
         EXPECT_EQ(pagina->Navigatore()->TestoElemento("etcAnno"), "2024");

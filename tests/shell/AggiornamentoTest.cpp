@@ -1,0 +1,173 @@
+// The update check: the description cut from the end of the installer, the version
+// comparison, the signature that must check before the launcher runs, the registry values
+// and the log.
+#include "archive/TabellaPercorsi.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/Registro.h"
+#include "shell/Aggiornamento.h"
+#include "shell/MainModulo.h"
+#include "support/CartellaProva.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString kChiave = QStringLiteral("HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane");
+
+QByteArray leggi(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<manca>");
+}
+
+QByteArray trailer(const char* versione) {
+    return QByteArray("[Informazioni]\r\nVersione=") + versione + "\r\n";
+}
+
+// An Ed25519 key made for the test: the public half in base64, and a signer.
+struct Chiave {
+    EVP_PKEY* pkey = nullptr;
+    Chiave() {
+        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+        EVP_PKEY_keygen_init(ctx);
+        EVP_PKEY_keygen(ctx, &pkey);
+        EVP_PKEY_CTX_free(ctx);
+    }
+    ~Chiave() { EVP_PKEY_free(pkey); }
+    QString pubblica() const {
+        unsigned char b[32];
+        size_t n = sizeof b;
+        EVP_PKEY_get_raw_public_key(pkey, b, &n);
+        return QString::fromLatin1(QByteArray(reinterpret_cast<char*>(b), int(n)).toBase64());
+    }
+    QByteArray firma(const QByteArray& dati) const {
+        unsigned char s[64];
+        size_t n = sizeof s;
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, pkey);
+        EVP_DigestSign(ctx, s, &n, reinterpret_cast<const unsigned char*>(dati.constData()),
+                       size_t(dati.size()));
+        EVP_MD_CTX_free(ctx);
+        return QByteArray(reinterpret_cast<char*>(s), int(n));
+    }
+};
+
+class Aggiornamento : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TabellaPercorsi::Svuota();
+        TabellaPercorsi::ImpostaCartellaDati(prova.file("ARCHIVI.QD/Corvane/"));
+        QDir().mkpath(TabellaPercorsi::Voce(TabellaPercorsi::kAggiornamenti));
+        mAggiornamento::AzzeraLog();
+        mAggiornamento::ImpostaAvvioPerProve("/bin/true", [this](const QString& p, const QStringList& a) {
+            avvii << p + " " + a.value(0);
+            return true;
+        });
+    }
+    void TearDown() override {
+        mAggiornamento::ImpostaAvvioPerProve(QString(), nullptr);
+        MainModulo::AzzeraStato();
+        TabellaPercorsi::Svuota();
+    }
+    QString pacchetto() const {
+        return TabellaPercorsi::Voce(TabellaPercorsi::kAggiornamenti) + "Corvane.MSI";
+    }
+    void scriviPacchetto(const QByteArray& contenuto, const QByteArray& firma = {}) {
+        prova.scrivi(pacchetto().mid(prova.percorso().size()), contenuto);
+        if (!firma.isNull()) prova.scrivi(pacchetto().mid(prova.percorso().size()) + ".sig", firma);
+    }
+    bool verifica() {
+        QString dati;
+        return mAggiornamento::VerificaAggiornamento("Corvane", dati, "NX", false);
+    }
+
+    CartellaProva prova;
+    QStringList avvii;
+};
+
+TEST_F(Aggiornamento, DescrizioneTagliataDallaFineDelPacchetto) {
+    const struct {
+        QByteArray contenuto;
+        bool trovata;
+        QByteArray versione;
+    } casi[] = {
+        {QByteArray(5000, 'x') + trailer("4.8.10"), true, "4.8.10"},
+        {trailer("1.0.0") + QByteArray(100, 'y') + trailer("4.8.11"), true, "4.8.11"},
+        {trailer("9.9.9") + QByteArray(20001, 'z'), false, {}},
+        {QByteArray(1000, 'w'), false, {}},
+    };
+    for (const auto& c : casi) {
+        QFile::remove(prova.file("xdg_runtime_dir/corvane/UPDATE.INF"));
+        scriviPacchetto(c.contenuto);
+        QString file = pacchetto();
+        EXPECT_EQ(mAggiornamento::EstraiInfoAggiornamento(file), c.trovata);
+        if (c.trovata) {
+            EXPECT_TRUE(file.endsWith("/UPDATE.INF"));
+            EXPECT_TRUE(leggi(file).contains("Versione=" + c.versione));
+            EXPECT_TRUE(leggi(file).startsWith("[Informazioni]"));
+        } else {
+            EXPECT_EQ(file, pacchetto());
+        }
+    }
+}
+
+TEST_F(Aggiornamento, IlProgrammaDiAggiornamentoParteSoloConFirmaVerificata) {
+    Chiave chiave;
+    os::Registro r;
+    r.ScriviValore(kChiave, "ChiaveAggiornamenti", os::ValoreRegistro::Stringa(chiave.pubblica()));
+    const QByteArray nuovo = QByteArray(3000, 'm') + trailer("4.8.10");
+
+    scriviPacchetto(nuovo);  // no signature
+    EXPECT_FALSE(verifica());
+    scriviPacchetto(nuovo, chiave.firma("altro contenuto"));
+    EXPECT_FALSE(verifica());
+    scriviPacchetto(nuovo, Chiave().firma(nuovo));  // signed by another key
+    EXPECT_FALSE(verifica());
+    EXPECT_TRUE(avvii.isEmpty());
+
+    scriviPacchetto(nuovo, chiave.firma(nuovo));
+    EXPECT_TRUE(verifica());
+    EXPECT_EQ(avvii, QStringList{"/bin/true /UPDATE:Corvane;"});
+
+    // The same version, a malformed one and no launcher installed: no update.
+    avvii.clear();
+    for (const char* versione : {"3.0.12", "4.x.1", "4.8"}) {
+        const QByteArray p = QByteArray(10, 'm') + trailer(versione);
+        scriviPacchetto(p, chiave.firma(p));
+        EXPECT_FALSE(verifica()) << versione;
+    }
+    scriviPacchetto(nuovo, chiave.firma(nuovo));
+    mAggiornamento::ImpostaAvvioPerProve(QString(), nullptr);
+    EXPECT_FALSE(verifica());
+    EXPECT_TRUE(avvii.isEmpty());
+}
+
+TEST_F(Aggiornamento, IdentitaDelProgrammaNelRegistroELog) {
+    MainModulo::RigaComando riga = MainModulo::AnalizzaRigaComando({"ALFA}{2011", "/log"});
+    MainModulo::ImpostaRigaComando(riga);
+    scriviPacchetto(QByteArray(10, 'm') + trailer("4.8.10"));
+    EXPECT_FALSE(verifica());
+    os::Registro r;
+    os::ValoreRegistro v;
+    ASSERT_TRUE(r.LeggiValore(kChiave, "ProgrammaVersione", &v));
+    EXPECT_EQ(v.testo, "000300000012");
+    ASSERT_TRUE(r.LeggiValore(kChiave, "ArchiviPath", &v));
+    EXPECT_EQ(v.testo, TabellaPercorsi::Voce(TabellaPercorsi::kDati));
+    ASSERT_TRUE(r.LeggiValore(kChiave, "ProgrammaNome", &v));
+    EXPECT_EQ(v.testo, "Corvane NX");
+    const QByteArray log = leggi(os::CartellaWindows() + "Corvane.LOG");
+    EXPECT_TRUE(log.startsWith("LOG Verifica nuovo aggiornamento Corvane\r\n--------------------------\r\n"));
+    EXPECT_TRUE(log.contains("B) Versione programma in esecuzione: 000300000012"));
+    EXPECT_TRUE(log.contains("Risultato confronto versione A > B: True"));
+    EXPECT_TRUE(log.contains("Firma dell'aggiornamento non verificata"));
+
+    // Without the switch nothing is logged.
+    QFile::remove(os::CartellaWindows() + "Corvane.LOG");
+    MainModulo::ImpostaRigaComando(MainModulo::AnalizzaRigaComando({}));
+    verifica();
+    EXPECT_FALSE(QFile::exists(os::CartellaWindows() + "Corvane.LOG"));
+}
+
+}  // namespace

@@ -12,12 +12,6 @@
 
 #include <QStringList>
 
-// The named connections come from their own module of this library; until it is linked in
-// no connection can be open under a name.
-namespace qdGestioneTabelle {
-db::ConnessionePtr Connessione(const QString& nome) __attribute__((weak));
-}
-
 namespace mDatabase {
 
 QString VersioneArchivi;
@@ -97,7 +91,7 @@ void AggiornaVersioneArchivio(const QString& nomeConnessione, const QString& ver
 void AggiornaTabelleRiferimento(const QString& nomeConnessione) {
     db::ConnessionePtr c;
     try {
-        if (&qdGestioneTabelle::Connessione) c = qdGestioneTabelle::Connessione(nomeConnessione);
+        c = qdGestioneTabelle::Connessione(nomeConnessione);
     } catch (const vb::Errore&) {
         // not open under that name
     }

@@ -139,3 +139,40 @@ TEST_F(Aggiornamento, UnGuastoANetaStradaLasciaLeTabelleDellAnnoComeErano) {
     mDatabase::AggiornaTabelleRiferimento(*anno);
     EXPECT_TRUE(anno->EsisteTabella("IndiciBilancio"));
 }
+TEST_F(Aggiornamento, SoloLAnnoInLineaDiUnaVersionePrecedenteVieneAggiornatoAllApertura) {
+    // The opening of a named connection runs the version check by itself.
+    NuovoRiferimento();
+    anno->Close();
+    anno.reset();
+    // The reference archive may be open under its own name meanwhile, and stays so.
+    ASSERT_TRUE(qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kProgramma, "Tabelle", "dbTabelle"));
+    struct Caso {
+        const char* connessione;
+        const char* versione;
+        bool aggiornato;
+    };
+    const QList<Caso> casi{{"dbEsercizio", "0.0.0", true},   {"dbEsercizio", "3.0.9", true},
+                           {"dbEsercizio", "3.0.12", false}, {"dbEsercizio", "3.0.13", false},
+                           {"dbesercizio", "0.0.0", false},  {"tmpEsercizio", "0.0.0", false}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(std::string(caso.connessione) + " " + caso.versione);
+        {
+            auto c = Apri(aree.ditta("0001") + "Esercizio2024.mdb");
+            c->EseguiNativo("DROP TABLE IF EXISTS IndiciBilancio");
+            c->EseguiNativo("UPDATE QDVersione SET Versione = ?", {QString(caso.versione)});
+        }
+        mDatabase::VersioneArchivi.clear();
+        ASSERT_TRUE(qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kDittaInLinea, "Esercizio2024",
+                                                    caso.connessione));
+        EXPECT_EQ(mDatabase::VersioneArchivi, "1.0.0");
+        auto c = qdGestioneTabelle::Connessione(caso.connessione);
+        EXPECT_EQ(c->EsisteTabella("IndiciBilancio"), caso.aggiornato);
+        if (caso.aggiornato) {
+            EXPECT_EQ(Testo(*c, "SELECT Titolo FROM Macro WHERE CodiceMacro = 'capitale'"),
+                      "Capitale sociale e riserve");
+        }
+        qdGestioneTabelle::ChiudiDatabase(caso.connessione);
+    }
+    EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbTabelle"));
+    qdGestioneTabelle::ChiudiDatabase("dbTabelle");
+}

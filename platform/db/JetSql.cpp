@@ -580,11 +580,116 @@ QString AliasEsterno(int n) {
 }
 
 namespace {
+bool eNome(const Nodo& n) {
+    return !n.gruppo && (n.tok.tipo == Tipo::Nome || n.tok.tipo == Tipo::NomeQuotato);
+}
+
+// Jet's UPDATE over a joined query, which SQLite lacks:
+//   UPDATE (SELECT ... FROM A LEFT|INNER JOIN B ON c [WHERE w]) SET x = e, ... [WHERE w2]
+// becomes an UPDATE of A whose values are read through B for each row:
+//   UPDATE A SET x = (SELECT e FROM (SELECT 1) LEFT JOIN B ON c), ...
+//     [WHERE rowid IN (SELECT A.rowid FROM A <join> B ON c [WHERE (w) AND (w2)])]
+// A row of A without a match in B sees B's fields as Null, as in the join. Other shapes
+// (aliases of A, nested queries) are left as written.
+std::optional<QString> aggiornaSuUnione(const std::vector<Nodo>& nodi, Traduttore& tr) {
+    const size_t u = prossimo(nodi, 0);
+    if (u >= nodi.size() || !eParola(nodi[u], "UPDATE")) return std::nullopt;
+    const size_t g = prossimo(nodi, u + 1);
+    if (g >= nodi.size() || !nodi[g].gruppo) return std::nullopt;
+    const std::vector<Nodo>& sel = nodi[g].figli;
+    size_t k = prossimo(sel, 0);
+    if (k >= sel.size() || !eParola(sel[k], "SELECT")) return std::nullopt;
+    while (k < sel.size() && !eParola(sel[k], "FROM")) ++k;
+    const size_t a = prossimo(sel, k + 1);
+    if (a >= sel.size() || !eNome(sel[a])) return std::nullopt;
+    size_t j = prossimo(sel, a + 1);
+    QString unione;
+    if (j < sel.size() && eParola(sel[j], "LEFT"))
+        unione = QStringLiteral("LEFT JOIN");
+    else if (j < sel.size() && eParola(sel[j], "INNER"))
+        unione = QStringLiteral("INNER JOIN");
+    else
+        return std::nullopt;
+    j = prossimo(sel, j + 1);
+    if (j < sel.size() && eParola(sel[j], "OUTER")) j = prossimo(sel, j + 1);
+    if (j >= sel.size() || !eParola(sel[j], "JOIN")) return std::nullopt;
+    const size_t b = prossimo(sel, j + 1);
+    if (b >= sel.size() || !eNome(sel[b])) return std::nullopt;
+    size_t on = prossimo(sel, b + 1);
+    QString aliasB;
+    if (on < sel.size() && eNome(sel[on]) && !eParola(sel[on], "ON")) {
+        aliasB = QLatin1Char(' ') + nomeQuotato(sel[on].tok.testo);
+        on = prossimo(sel, on + 1);
+    }
+    if (on >= sel.size() || !eParola(sel[on], "ON")) return std::nullopt;
+    size_t w = on + 1;
+    while (w < sel.size() && !eParola(sel[w], "WHERE")) ++w;
+    const std::vector<Nodo> condizione(sel.begin() + long(on) + 1, sel.begin() + long(w));
+    const std::vector<Nodo> filtro =
+        w < sel.size() ? std::vector<Nodo>(sel.begin() + long(w) + 1, sel.end()) : std::vector<Nodo>();
+
+    const size_t set = prossimo(nodi, g + 1);
+    if (set >= nodi.size() || !eParola(nodi[set], "SET")) return std::nullopt;
+    size_t w2 = set + 1;
+    while (w2 < nodi.size() && !eParola(nodi[w2], "WHERE")) ++w2;
+    const std::vector<Nodo> filtro2 =
+        w2 < nodi.size() ? std::vector<Nodo>(nodi.begin() + long(w2) + 1, nodi.end()) : std::vector<Nodo>();
+
+    const QString tabA = nomeQuotato(sel[a].tok.testo);
+    const QString tabB = nomeQuotato(sel[b].tok.testo) + aliasB;
+    const QString cond = tr.livello(condizione).trimmed();
+    QStringList assegnazioni;
+    std::vector<Nodo> parte;
+    auto assegnazione = [&]() -> bool {
+        size_t uguale = 0;
+        while (uguale < parte.size() &&
+               !(!parte[uguale].gruppo && parte[uguale].tok.testo == QLatin1String("=")))
+            ++uguale;
+        if (uguale >= parte.size()) return false;
+        long campo = precedente(parte, long(uguale) - 1);
+        if (campo < 0 || !eNome(parte[size_t(campo)])) return false;
+        const QString valore = tr.livello({parte.begin() + long(uguale) + 1, parte.end()}).trimmed();
+        assegnazioni << QStringLiteral("%1 = (SELECT %2 FROM (SELECT 1) LEFT JOIN %3 ON %4)")
+                            .arg(nomeQuotato(parte[size_t(campo)].tok.testo), valore, tabB, cond);
+        parte.clear();
+        return true;
+    };
+    for (size_t x = set + 1; x < w2; ++x) {
+        if (!nodi[x].gruppo && nodi[x].tok.tipo == Tipo::Virgola) {
+            if (!assegnazione()) return std::nullopt;
+        } else {
+            parte.push_back(nodi[x]);
+        }
+    }
+    if (!assegnazione()) return std::nullopt;
+
+    QString out = QStringLiteral("UPDATE %1 SET %2").arg(tabA, assegnazioni.join(QStringLiteral(", ")));
+    QStringList condizioni;
+    if (!filtro.empty()) condizioni << QLatin1Char('(') + tr.livello(filtro).trimmed() + QLatin1Char(')');
+    if (!filtro2.empty()) condizioni << QLatin1Char('(') + tr.livello(filtro2).trimmed() + QLatin1Char(')');
+    if (unione.startsWith(QLatin1String("INNER")) || !condizioni.isEmpty()) {
+        out += QStringLiteral(" WHERE rowid IN (SELECT %1.rowid FROM %1 %2 %3 ON %4")
+                   .arg(tabA, unione, tabB, cond);
+        if (!condizioni.isEmpty())
+            out += QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND "));
+        out += QLatin1Char(')');
+    }
+    return out;
+}
+
 SqlTradotto traduci(const QString& sql) {
     SqlTradotto r;
     const std::vector<Token> token = tokenizza(sql);
     size_t i = 0;
     std::vector<Nodo> nodi = albero(token, i, false);
+    {
+        Traduttore tr;
+        if (auto u = aggiornaSuUnione(nodi, tr)) {
+            r.Sql = *u;
+            r.ArchiviEsterni = tr.esterni;
+            return r;
+        }
+    }
 
     // SELECT ... INTO t [FROM ...]: split off the target table.
     const size_t primo = prossimo(nodi, 0);

@@ -18,6 +18,9 @@
 //   LIKE 'ab*c?'                      -> LIKE 'ab%c_'
 //   t IN 'file'                       -> jetinN.t, with the file listed in ArchiviEsterni
 //   SELECT ... INTO t FROM ...        -> TabellaInto = t, Select = the SELECT without INTO
+//   UPDATE (SELECT ... FROM A LEFT|INNER JOIN B ON c [WHERE w]) SET x = e [WHERE w2]
+//                                     -> UPDATE A SET x = (SELECT e FROM (SELECT 1) LEFT JOIN B
+//                                        ON c) [WHERE rowid IN (the joined rows)]
 // Values never travel in the text: '?' placeholders pass through unchanged.
 #include <QString>
 #include <QStringList>

@@ -355,6 +355,24 @@ TEST(Archivio, FormeJetEseguite) {
         for (; !rs.Eof(); rs.MoveNext()) righe << rs.Value(0).testo();
         EXPECT_EQ(righe.join('|'), QString::fromUtf8(k.righe)) << k.sql;
     }
+    // UPDATE over a joined query: the amounts take the sign of their item; a code without an
+    // item gets an empty amount.
+    c->EseguiNativo(QStringLiteral("ALTER TABLE Piano ADD COLUMN %1")
+                        .arg(DefinizioneCampo(QStringLiteral("Segno"), dbLong, 0, false)));
+    c->Execute(QStringLiteral("UPDATE Piano SET Segno = -1 WHERE CodiceCEE = 'AT.A.1'"));
+    c->Execute(QStringLiteral("INSERT INTO Bilancio VALUES ('EC', 2)"));
+    c->Execute(QStringLiteral("UPDATE Piano SET Segno = 1 WHERE CodiceCEE = 'EC'"));
+    EXPECT_EQ(c->Execute(QStringLiteral("UPDATE (SELECT Bilancio.*, Segno FROM Bilancio LEFT JOIN Piano ON "
+                                        "Piano.CodiceCEE=Bilancio.Codice) SET Importo=Importo * Segno")),
+              3);
+    Recordset importi;
+    importi.Open(QStringLiteral("SELECT Codice, Importo FROM Bilancio ORDER BY Codice"), c);
+    QStringList visti;
+    for (; !importi.Eof(); importi.MoveNext())
+        visti << importi.Value(0).testo() + QLatin1Char('=') + importi.Value(1).testo();
+    EXPECT_EQ(visti.join('|'), QStringLiteral("AT.A.1=-10,5|EC=2|ZZ="));
+    c->Execute(QStringLiteral("DELETE FROM Bilancio WHERE Codice = 'EC'"));
+
     EXPECT_EQ(c->Execute(QStringLiteral("DELETE * FROM Bilancio WHERE Codice = 'zz';")), 1);
     // A second statement is refused, not dropped.
     EXPECT_EQ(

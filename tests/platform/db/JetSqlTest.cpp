@@ -62,6 +62,12 @@ TEST(JetSql, TabellaDeiCasi) {
         {"SELECT * FROM T WHERE Nome LIKE 'ab*c?'", "SELECT * FROM T WHERE Nome LIKE 'ab%c_'"},
         {"SELECT * FROM T WHERE A <> ? AND B = ?", "SELECT * FROM T WHERE A <> ? AND B = ?"},
         {"SELECT a Mod 2 FROM T", "SELECT a % 2 FROM T"},
+        {"UPDATE (SELECT B.*, Segno FROM B LEFT JOIN P ON P.C=B.c) SET Imp=Imp * Segno",
+         "UPDATE \"B\" SET \"Imp\" = (SELECT Imp * Segno FROM (SELECT 1) LEFT JOIN \"P\" ON P.C=B.c)"},
+        {"UPDATE (SELECT * FROM B INNER JOIN P ON P.C=B.c WHERE P.T = 'x') SET B.F = True WHERE Imp > 0",
+         "UPDATE \"B\" SET \"F\" = (SELECT -1 FROM (SELECT 1) LEFT JOIN \"P\" ON P.C=B.c) WHERE rowid IN "
+         "(SELECT "
+         "\"B\".rowid FROM \"B\" INNER JOIN \"P\" ON P.C=B.c WHERE (P.T = 'x') AND (Imp > 0))"},
     };
     for (const auto& c : casi) {
         EXPECT_EQ(TraduciJet(QString::fromUtf8(c.jet)).Sql, QString::fromUtf8(c.sqlite)) << c.jet;

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    // The browser control shares its OpenGL contexts; set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));

@@ -1,0 +1,123 @@
+// The first start on a fresh machine, with the program's own windows: the data-folder
+// dialog driven as the user does, then the main window with the demonstration company in
+// line and the files of the new data folder.
+#include "archive/mDittaInLinea.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/Registro.h"
+#include "platform/vb/MsgBox.h"
+#include "shell/MainModulo.h"
+#include "shell/Programma.h"
+#include "shell/frmAbout.h"
+#include "shell/frmLocalizzazioneArchivi.h"
+#include "shell/frmMain.h"
+#include "support/CartellaProva.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Chromium's settings for the wait window's page: no GPU offscreen, no sandbox as root. Read
+// when the browser starts, so set before the test program's main.
+const bool ambienteWebImpostato = [] {
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QT_LOGGING_RULES", "qt.webenginecontext.debug=false;js=false");
+    return true;
+}();
+
+const QString kChiave = QStringLiteral("HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane");
+
+QString testo(QWidget* w, const char* nome) {
+    auto* l = w->findChild<QLabel*>(QString::fromLatin1(nome));
+    return l ? l->text() : QStringLiteral("<manca %1>").arg(QString::fromLatin1(nome));
+}
+
+TEST(PrimoAvvio, IlDialogoCreaLaCartellaDatiEIlPannelloMostraLaDittaDiProva) {
+    CartellaProva prova;
+    os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
+    QStringList messaggi;
+    auto precedente = vb::ImpostaIntercettaMsgBox([&](const QString& t, int, const QString& titolo) {
+        messaggi << titolo + ": " + t;
+        return t.startsWith("Nuovo percorso: ") ? int(vb::vbYes) : int(vb::vbOK);
+    });
+    const QString home = os::CartellaHome();
+    frmLocalizzazioneArchivi::ImpostaSfoglia([&](const QString&) { return home; });
+
+    // What the user sees and does in the dialog.
+    QStringList visto;
+    std::function<void()> guidaDialogo = [&] {
+        auto* d = qobject_cast<frmLocalizzazioneArchivi*>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(20, guidaDialogo);
+            return;
+        }
+        visto << d->windowTitle() << testo(d, "etcLabel0") << d->txtTarget->text();
+        QTest::mouseClick(d->cmdSfoglia, Qt::LeftButton);
+        visto << testo(d, "etcLabel5");
+        QTest::mouseClick(d->cmdButton0, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, guidaDialogo);
+
+    Programma programma;
+    programma.Registra();
+    ASSERT_EQ(MainModulo::Main({}), MainModulo::EsitoAvvio::Avviato) << messaggi.join('\n').toStdString();
+    EXPECT_EQ(visto, (QStringList{"Localizzazione Archivi", "CORVANE - Primo Avvio su questo computer", home,
+                                  "(Percorso valido per creare una NUOVA STRUTTURA 'ARCHIVI.QD')"}));
+    const QString dati = home + "ARCHIVI.QD/Corvane/";
+    EXPECT_TRUE(messaggi.contains("Percorso ARCHIVI.QD: Nuovo percorso: " + dati + "\nConfermi?"));
+
+    const int anno = QDate::currentDate().year() - 1;
+    for (const QString& f : {QStringLiteral("DatiStudio.mdb"), QStringLiteral("DIT/DEMO/DatiGenerali.mdb"),
+                             QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno)})
+        EXPECT_TRUE(QFileInfo(dati + f).isFile()) << f.toStdString();
+
+    frmMain* w = programma.Principale();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "C O R V A N E - Corvane e nota integrativa");
+    EXPECT_TRUE(testo(w, "DITTA").startsWith("Azienda: DEMO - ")) << testo(w, "DITTA").toStdString();
+    EXPECT_EQ(testo(w, "ESERCIZIO"), QStringLiteral("Esercizio dal 01/01/%1 al 31/12/%1").arg(anno));
+    EXPECT_TRUE(w->etcSpazioInfo->text().startsWith("DEMO - "));
+    EXPECT_TRUE(w->Voce("GestioneBilancio")->isEnabled());
+    EXPECT_TRUE(w->Voce("MRUList1")->text().startsWith(QStringLiteral("&1)  DEMO/%1 - ").arg(anno)));
+    // The about box stays as a splash until the user clicks it.
+    auto* about = w->findChild<frmAbout*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    QTest::mouseClick(about, Qt::LeftButton);
+    QApplication::processEvents();
+
+    // Closing the window ends the program regularly.
+    w->close();
+    QApplication::processEvents();
+    os::Registro r;
+    os::ValoreRegistro v;
+    ASSERT_TRUE(r.LeggiValore(kChiave, "ChiusuraRegolare", &v));
+    EXPECT_EQ(v.testo, "True");
+    ASSERT_TRUE(r.LeggiValore(kChiave, "File1", &v));
+    EXPECT_TRUE(v.testo.startsWith("DEMO/"));
+
+    frmLocalizzazioneArchivi::ImpostaSfoglia(nullptr);
+    vb::ImpostaIntercettaMsgBox(precedente);
+    os::ImpostaCartellaCondivisa(QString());
+}
+
+TEST(Informazioni, RigaDellaVersione) {
+    const QDateTime marzo(QDate(2015, 3, 5), QTime(10, 0));
+    EXPECT_EQ(frmAbout::TestoVersione(3, 0, 12, marzo), "Versione 3.0.0012 (5 marzo 2015)");
+    EXPECT_EQ(frmAbout::TestoVersione(3, 0, 0, QDateTime()), "Versione 3.0.0000");
+    EXPECT_EQ(frmAbout::TestoVersione(4, 1, 12345, QDateTime()), "Versione 4.1.12345");
+}
+
+}  // namespace

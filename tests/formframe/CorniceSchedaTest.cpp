@@ -645,3 +645,36 @@ TEST_F(CorniceScheda, SchedaDiDettaglioBloccaLaCornice) {
     EXPECT_FALSE(f->corScheda1->isVisible());
     EXPECT_EQ(c->Visualizza(), 2);  // still on the input card
 }
+
+TEST_F(CorniceScheda, LayoutETitoloDellaFinestra) {
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    // 800 x 520 pixels: 12000 x 7800 twips at 15 twips a pixel.
+    EXPECT_EQ(c->geometry(), QRect(0, 0, 800, 520));
+    EXPECT_EQ(c->ButtonOK()->geometry(), QRect(638, 486, 73, 25));       // left 9570, top 7290
+    EXPECT_EQ(c->ButtonANNULLA()->geometry(), QRect(718, 486, 73, 25));  // left 10770
+    EXPECT_EQ(c->findChild<QPushButton*>("cmdButton2")->geometry().topLeft(), QPoint(236, 486));
+    EXPECT_EQ(f->dbgElenco->geometry().topLeft(), QPoint(236, 73));  // 3535, 1090
+    EXPECT_EQ(f->dbgElenco->width(), 555);                           // 12000 - 3400 - 270
+    EXPECT_EQ(c->PannelloMenu()->geometry(), QRect(0, 0, 227, 520));
+    EXPECT_TRUE(c->GlifoChiudi()->isHidden());  // the window has its own control box
+    EXPECT_EQ(c->TitoloFinestra()->width(), 573);
+
+    c->Intestazione("Soci & Quote");  // a short title: two spaces, on a raised, taller strip
+    EXPECT_EQ(c->TitoloFinestra()->text(), "  Soci & Quote\n");
+    EXPECT_EQ(c->TitoloFinestra()->geometry(), QRect(227, -10, 573, 42));
+    const QString lungo(200, u'M');
+    c->Intestazione(lungo);
+    EXPECT_EQ(c->TitoloFinestra()->text(), lungo);
+
+    c->MostraTitoliScheda(false);
+    EXPECT_EQ(f->dbgElenco->geometry().top(), 48);  // 375 twips higher
+    EXPECT_TRUE(c->TitoloScheda()->isHidden());
+
+    // A window without a control box shows both glyphs when it is the only data window.
+    f->setProperty("ControlBox", false);
+    c->DisponiControlli();
+    EXPECT_FALSE(c->GlifoChiudi()->isHidden());
+    EXPECT_FALSE(c->GlifoMinimizza()->isHidden());
+    EXPECT_EQ(c->TitoloFinestra()->width(), 529);  // 12000 - 3400 - 670 twips: room for the glyphs
+}

@@ -102,7 +102,7 @@ TEST_F(Aggiornamento, LeMacroSonoUniteConservandoIDRigheEColonneDellAnno) {
     EXPECT_EQ(Numero(*anno, "SELECT ID FROM PianoContiCEE WHERE CodiceCEE = 'X'"), 10);
 }
 
-TEST_F(Aggiornamento, UnGuastoANetaStradaLasciaLeTabelleDellAnnoComeErano) {
+TEST_F(Aggiornamento, UnGuastoAMetaStradaLasciaLeTabelleDellAnnoComeErano) {
     const QStringList prima = Stato();
     struct Caso {
         const char* nome;

@@ -98,7 +98,7 @@ TEST_F(Schema, UnaSecondaCostruzioneNonCambiaNulla) {
     EXPECT_TRUE(aree.messaggi.isEmpty()) << aree.messaggi.join("\n").toStdString();
 }
 
-TEST_F(Schema, UnArchivioVecchioRiceveCiòCheGliMancaESenzaPerdereNulla) {
+TEST_F(Schema, UnArchivioVecchioRiceveCioCheGliMancaSenzaPerdereNulla) {
     // A year archive of an older version: DatiDittaCee with a few fields (Rea
     // shorter than today), MacroDettagli without its relation, an index of Soci
     // with other fields.

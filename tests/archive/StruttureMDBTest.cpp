@@ -223,3 +223,24 @@ TEST_F(Strutture, LAziendaDimostrativaHaLeSueRigheEIRiferimenti) {
     EXPECT_EQ(Numero(*c, "SELECT count(*) FROM PianoContiCEE"), 9);
     EXPECT_EQ(Numero(*c, "SELECT count(*) FROM sqlite_master WHERE name = 'Macro_idxID'"), 1);
 }
+
+TEST_F(Strutture, UnaCopiaDeiRiferimentiNonRiuscitaNonLasciaTabelleAMeta) {
+    fixtures::OpzioniRiferimento senzaMacro;
+    senzaMacro.tabelleOmesse = {"_Macro"};
+    fixtures::CreaArchivioRiferimento(aree.programma(), senzaMacro);
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, aree.ditta("0001"));
+    EXPECT_THROW(CreaArchivioEsercizio("2024", "Esercizio", true, false, true), vb::Errore);
+    EXPECT_EQ(ArchivioAperto(), nullptr);
+    {
+        auto c = Apri(aree.ditta("0001") + "Esercizio2024.mdb");
+        EXPECT_TRUE(c->EsisteTabella("BilancioUfficiale"));
+        EXPECT_FALSE(c->EsisteTabella("PianoContiCEE"));
+        EXPECT_FALSE(c->EsisteTabella("DescrizioniAnalisi"));
+    }
+    // With a sound reference the same build completes the year.
+    fixtures::CreaArchivioRiferimento(aree.programma());
+    ASSERT_TRUE(CreaArchivioEsercizio("2024", "Esercizio", true, false, true));
+    auto c = Apri(aree.ditta("0001") + "Esercizio2024.mdb");
+    EXPECT_EQ(Numero(*c, "SELECT count(*) FROM Macro"), 3);
+    EXPECT_EQ(Numero(*c, "SELECT count(*) FROM PianoContiCEEStampa"), 12);
+}

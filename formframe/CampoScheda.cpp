@@ -1,5 +1,7 @@
 #include "formframe/CampoScheda.h"
 
+#include "formframe/CampoQDControls.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,6 +22,8 @@ void RegistraCreaCampo(CreaCampo crea) {
 
 std::shared_ptr<CampoScheda> NuovoCampo() {
     if (creatore()) return creatore()();
+    // The class library's input field; a plain field when the library cannot be loaded.
+    if (auto campo = CampoQDControls::Crea()) return campo;
     return std::make_shared<CampoControllo>();
 }
 

@@ -61,7 +61,8 @@ class CampoControllo : public QObject, public CampoScheda {
 };
 
 using CreaCampo = std::function<std::shared_ptr<CampoScheda>()>;
-// The creator of new field objects (null restores CampoControllo).
+// The creator of new field objects (null restores the default: the class library's
+// input field, or CampoControllo when the library cannot be loaded).
 void RegistraCreaCampo(CreaCampo crea);
 std::shared_ptr<CampoScheda> NuovoCampo();
 

@@ -77,6 +77,8 @@ class CorniceScheda : public ::testing::Test {
             return std::make_unique<SorgenteMemoria>(tabella);
         });
         qdExplorerBar::RegistraApriIndirizzo([this](const QString& i) { indirizzi << i; });
+        // Plain fields whose check the sample window gives.
+        qdScheda::RegistraCreaCampo([] { return std::make_shared<qdScheda::CampoControllo>(); });
         auto& v = mDittaInLinea::VariabiliGlobali();
         v.Svuota();
         v.Imposta("Anno", vb::Variante(2024));
@@ -104,6 +106,7 @@ class CorniceScheda : public ::testing::Test {
         qdExplorerBar::RegistraCreaPagina({});
         qdExplorerBar::RegistraCreaSorgente({});
         qdExplorerBar::RegistraApriIndirizzo({});
+        qdScheda::RegistraCreaCampo({});
     }
 
     frmProvaSoci* Apri() {

@@ -3,7 +3,9 @@
 #include "FinestraPaginaFinta.h"
 #include "FinestraProva.h"
 #include "archive/mDittaInLinea.h"
+#include "formframe/CampoQDControls.h"
 #include "formframe/RegistroFinestre.h"
+#include "platform/com/Fabbrica.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
@@ -41,6 +43,7 @@ QStringList colonna(QTableView* griglia, int c = 1) {
 
 TEST(ElencoArchivio, ElencoOrdineRicercaFiltroInserimentoEdEliminazione) {
     CartellaProva cartella;
+    com::Fabbrica::AggiungiCartellaLibrerie(QStringLiteral(CORVANE_BUILD_LIB));
     const QString menu = qdExplorerBar::CartellaProgramma() + QStringLiteral("Menu/");
     QDir().mkpath(menu);
     ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANE_SOURCE_DIR "/resources/Menu/mnuProvaSoci.HTM"),

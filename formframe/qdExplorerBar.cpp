@@ -1,6 +1,7 @@
 #include "formframe/qdExplorerBar.h"
 
 #include "archive/ServiziEsterni.h"
+#include "classlib/HTMLHelp.h"
 #include "classlib/cUnzip.h"
 #include "formframe/ComandoTitolo.h"
 #include "formframe/LayoutCornice.h"
@@ -83,8 +84,21 @@ qdExplorerBar::RegolaCampo& regolaCampo() {
     static qdExplorerBar::RegolaCampo f;
     return f;
 }
+// The program's help object, created on first use, over the help file of the program folder.
+void mostraArgomento(const QString& argomento) {
+    static QPointer<HTMLHelp> guida;  // owned by the application, which ends it
+    if (!guida) {
+        guida = com::Fabbrica::Crea<HTMLHelp>(QString::fromLatin1(HTMLHelp::kClassId)).release();
+        if (!guida) return;
+        guida->setParent(qApp);
+        guida->CHMFile(qdExplorerBar::CartellaProgramma() + QStringLiteral("Corvane.chm"));
+    }
+    guida->HHTopicURL(argomento);
+    guida->HHDisplayTopicURL(nullptr);
+}
+
 qdExplorerBar::MostraGuida& mostraGuida() {
-    static qdExplorerBar::MostraGuida f;
+    static qdExplorerBar::MostraGuida f = mostraArgomento;
     return f;
 }
 qdExplorerBar::ApriIndirizzo& apriIndirizzo() {

@@ -218,4 +218,29 @@ TEST_F(Avvio, RigaDiComandoDalProgrammaContabile) {
     MainModulo::EsciProgramma();
 }
 
+TEST_F(Avvio, CambioDellaCartellaDatiDalMenu) {
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+    ASSERT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    const QString altra = prova.file("rete/ARCHIVI.QD/Corvane/");
+    ambiente.dialogo = [&](const QString& precedente) {
+        EXPECT_EQ(precedente, dati);
+        return MainModulo::EsitoDialogoArchivi{altra, true};
+    };
+    EXPECT_TRUE(MainModulo::ConfiguraArchivi(false));
+    EXPECT_EQ(valore("ArchiviPath"), altra);
+    EXPECT_EQ(TabellaPercorsi::Voce(TabellaPercorsi::kDati), altra);
+    EXPECT_TRUE(QFileInfo(altra + "DIT/DEMO/DatiGenerali.mdb").isFile());
+    EXPECT_TRUE(mDittaInLinea::CodiceDittaInLinea.isEmpty());
+    ASSERT_TRUE(qdGestioneTabelle::EsisteConnessione("dbDatiStudio"));
+    EXPECT_TRUE(qdGestioneTabelle::Connessione("dbDatiStudio")->Percorso().startsWith(altra));
+    // The first data folder is untouched.
+    EXPECT_EQ(aziendeCatalogo(dati + "DatiStudio.mdb"), QStringList{"DEMO"});
+
+    // No folder confirmed from the menu: nothing changes and the program goes on.
+    ambiente.dialogo = nullptr;
+    EXPECT_TRUE(MainModulo::ConfiguraArchivi(false));
+    EXPECT_EQ(valore("ArchiviPath"), altra);
+    MainModulo::EsciProgramma();
+}
+
 }  // namespace

@@ -1369,8 +1369,12 @@ void qdExplorerBar::ModificaScheda(long nID, long nChiusura, bool lSingoloInput,
         recordRichiesto_ = nID;
         if (nID == -1) {
             QPointer<qdExplorerBar> io(this);
-            while (io && recordRichiesto_ == -1)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            // The caller waits, the events running, until the window's setup or its unload.
+            while (io && recordRichiesto_ == -1) {
+                QEventLoop ciclo;
+                QTimer::singleShot(50, &ciclo, &QEventLoop::quit);
+                ciclo.exec();
+            }
         }
         return;
     }

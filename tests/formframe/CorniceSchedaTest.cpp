@@ -681,3 +681,16 @@ TEST_F(CorniceScheda, LayoutETitoloDellaFinestra) {
     EXPECT_FALSE(c->GlifoMinimizza()->isHidden());
     EXPECT_EQ(c->TitoloFinestra()->width(), 529);  // 12000 - 3400 - 670 twips: room for the glyphs
 }
+
+TEST_F(CorniceScheda, RichiestaInAttesaDellaConfigurazione) {
+    // A caller asking for a record with -1 waits, the events running, until the window's
+    // setup has run; then the window stays on its list.
+    auto* f = new frmProvaSoci(tabella);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    finestre << f;
+    f->show();
+    ASSERT_EQ(f->qdExplorerBar1->NumeroSchedeInput(), 255);
+    f->qdExplorerBar1->ModificaScheda(-1, 1, true);
+    EXPECT_NE(f->qdExplorerBar1->NumeroSchedeInput(), 255);
+    EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 0);  // the view is not changed by the release
+}

@@ -1,5 +1,6 @@
 #include "shell/MainModulo.h"
 
+#include "archive/RegistroProgramma.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
@@ -11,6 +12,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
+#include "shell/Aggiornamento.h"
 #include "shell/PercorsiArchivi.h"
 
 #include <QDir>
@@ -219,6 +221,10 @@ void AggiornaDocumenti(const QString& cartellaProgramma) {
 EsitoAvvio Main(const QStringList& argomenti) {
     AmbienteAvvio& a = Ambiente();
     g_riga = AnalizzaRigaComando(argomenti);
+    // A line that is no hand-over from the accounting product starts as an empty one.
+    if (g_riga.rifiutata && g_riga.log)
+        mAggiornamento::ScriviLog(QStringLiteral("Riga di comando non riconosciuta, ignorata: ") +
+                                  g_riga.testo);
     // 1. One instance.
     if (!a.IstanzaUnica()) return EsitoAvvio::AltraIstanza;
     const QString programma = os::CartellaProgramma();
@@ -265,6 +271,15 @@ EsitoAvvio Main(const QStringList& argomenti) {
     if (RegistraChiusura(false)) {
         ConfermaBilancioImportato = daLirana;
         QString codice = QStringLiteral("---");
+        // The stored code becomes a folder name: one that could lead outside the companies
+        // folder puts no company in line.
+        QString memorizzato;
+        try {
+            memorizzato =
+                RegistroProgramma::LeggiRegistro(QStringLiteral("DittaInLineaCodice")).testo().trimmed();
+        } catch (const vb::Errore&) {
+        }
+        if (!memorizzato.isEmpty() && !CodiceCartellaValido(memorizzato)) codice.clear();
         QString esercizio = daLirana ? g_riga.esercizio : QString();
         try {
             mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);

@@ -243,4 +243,17 @@ TEST_F(Avvio, CambioDellaCartellaDatiDalMenu) {
     MainModulo::EsciProgramma();
 }
 
+TEST_F(Avvio, CodiceMemorizzatoCheEsceDallaCartellaDitte) {
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+    MainModulo::EsciProgramma();
+    processoInterrotto();
+    for (const char* codice : {"../..", "DEMO/../../x", ".."}) {
+        scrivi("DittaInLineaCodice", QString::fromLatin1(codice));
+        ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato) << codice;
+        EXPECT_TRUE(mDittaInLinea::CodiceDittaInLinea.isEmpty()) << codice;
+        MainModulo::EsciProgramma();
+        processoInterrotto();
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "formframe/QueryElenco.h"
 
+#include "archive/qdGestioneStringhe.h"
 #include "platform/db/Database.h"
 
 #include <QRegularExpression>
@@ -44,21 +45,6 @@ bool CampoValido(const QString& campo) {
     return nome.match(campo).hasMatch();
 }
 
-QString FiltraAlfanumerico(const QString& testo) {
-    QString r;
-    for (const QChar c : testo.trimmed().toUpper())
-        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) r += c;
-    return r;
-}
-
-QString FormattaCodice(const QString& testo, long long larghezza) {
-    const QString codice = testo.trimmed().toUpper();
-    static const QRegularExpression cifre(QStringLiteral("^[0-9]+$"));
-    if (cifre.match(codice).hasMatch() && codice.size() < larghezza)
-        return codice.rightJustified(static_cast<int>(larghezza), u' ');
-    return codice;
-}
-
 std::optional<CriterioRicerca> CreaCriterioRicerca(const QString& campo, const QString& testo, int tipoAdo,
                                                    long long dimensione) {
     if (!CampoValido(campo)) return std::nullopt;
@@ -67,8 +53,9 @@ std::optional<CriterioRicerca> CreaCriterioRicerca(const QString& campo, const Q
     switch (tipoAdo) {
         case 129:  // adChar
         case db::adVarWChar:
-            if (nome.contains(QLatin1String("Chiave"))) t = FiltraAlfanumerico(t);
-            if (nome.contains(QLatin1String("Codice"))) t = FormattaCodice(t, dimensione);
+            if (nome.contains(QLatin1String("Chiave"))) t = qdGestioneStringhe::FiltraAlfanumerico(t, true);
+            if (nome.contains(QLatin1String("Codice")))
+                t = qdGestioneStringhe::FormattaCodice(t, static_cast<int>(qMin<long long>(dimensione, 255)));
             return CriterioRicerca{nome, vb::Variante(t)};
         case db::adDate: {
             const QDateTime data = vb::leggiData(t);

@@ -35,9 +35,4 @@ struct CriterioRicerca {
 std::optional<CriterioRicerca> CreaCriterioRicerca(const QString& campo, const QString& testo, int tipoAdo,
                                                    long long dimensione);
 
-// Only the characters 0-9 and A-Z of the upper-cased, trimmed text.
-QString FiltraAlfanumerico(const QString& testo);
-// Upper-cased and trimmed; an all-digit code right-aligned with spaces to the width.
-QString FormattaCodice(const QString& testo, long long larghezza);
-
 }  // namespace qdScheda

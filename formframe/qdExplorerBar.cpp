@@ -16,12 +16,13 @@
 #include "formframe/qdMinimize.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/db/Database.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -40,8 +41,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
-
-#include <unistd.h>
 
 using namespace qdScheda;
 
@@ -129,22 +128,16 @@ QPixmap glifo(int numero) {
 
 // A file of a folder, its name matched without regard to case; empty when none.
 QString fileSenzaMaiuscole(const QString& cartella, const QString& nome) {
-    const QString esatto = QDir(cartella).filePath(nome);
-    if (QFileInfo::exists(esatto)) return esatto;
-    const QStringList voci = QDir(cartella).entryList(QDir::Files);
-    for (const QString& v : voci)
-        if (v.compare(nome, Qt::CaseInsensitive) == 0) return QDir(cartella).filePath(v);
-    return {};
+    const QString reale = os::PercorsoReale(QDir(cartella).filePath(nome));
+    return !reale.isEmpty() && QFileInfo(reale).isFile() ? reale : QString();
 }
 
-// The private folder where the page package is unpacked (0700, the user's own).
+// The folder of the private temporary folder where the page package is unpacked.
 QString cartellaEstrazione() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty()) base = QDir::tempPath() + QStringLiteral("/corvane-") + QString::number(getuid());
-    const QString cartella = base + QStringLiteral("/corvane/Corvane/");
+    const QString temporanea = os::CartellaTemporanea();
+    if (temporanea.isEmpty()) return {};
+    const QString cartella = temporanea + QStringLiteral("Corvane/");
     QDir().mkpath(cartella);
-    QFile::setPermissions(base + QStringLiteral("/corvane"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return cartella;
 }
 
@@ -279,7 +272,8 @@ void qdExplorerBar::Avvia() {
         } else {
             const QString pacchetto = fileSenzaMaiuscole(CartellaProgramma(), QStringLiteral("Corvane.dll"));
             const QString cartella = cartellaEstrazione();
-            if (!pacchetto.isEmpty() && estraiPagine() && estraiPagine()(pacchetto, nomePagina_, cartella)) {
+            if (!pacchetto.isEmpty() && !cartella.isEmpty() && estraiPagine() &&
+                estraiPagine()(pacchetto, nomePagina_, cartella)) {
                 const QString estratta = fileSenzaMaiuscole(cartella, nomePagina_);
                 if (!estratta.isEmpty()) {
                     percorsoPagina_ = estratta;
@@ -1784,7 +1778,7 @@ void qdExplorerBar::EseguiComandoTitolo() {
                 if (apriIndirizzo())
                     apriIndirizzo()(cComando.trimmed());
                 else
-                    QDesktopServices::openUrl(QUrl(cComando.trimmed(), QUrl::StrictMode));
+                    os::ApriIndirizzo(cComando.trimmed());
             }
             break;
         case ComandoCornice:

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -209,6 +210,21 @@ void frmMain::costruisciBarra() {
     addToolBar(Qt::TopToolBarArea, bandaRicerca);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, Toolbar);
+    auto* picBar = new QToolBar(QStringLiteral("picBar"), this);
+    picBar->setObjectName(QStringLiteral("picBar"));
+    picBar->setMovable(false);
+    auto* picTest = new QWidget(picBar);
+    picTest->setObjectName(QStringLiteral("picTest"));
+    auto* rigaLogo = new QHBoxLayout(picTest);
+    rigaLogo->setContentsMargins(0, 0, 0, 0);
+    imgLogo1 = new QLabel(QStringLiteral("Veltrano"), picTest);
+    imgLogo1->setObjectName(QStringLiteral("imgLogo1"));
+    imgLogo1->setFont(QFont(QStringLiteral("Arial"), 14, QFont::Bold));
+    imgLogo1->setCursor(Qt::PointingHandCursor);
+    imgLogo1->installEventFilter(this);
+    rigaLogo->addWidget(imgLogo1);
+    picBar->addWidget(picTest);
+    addToolBar(Qt::TopToolBarArea, picBar);
 }
 
 void frmMain::costruisciDesktop() {
@@ -229,6 +245,39 @@ void frmMain::costruisciDesktop() {
     etcLirana->setFont(f);
     etcLirana->setGeometry(twips::APixelX(1035), twips::APixelY(960), twips::APixelX(5835),
                            twips::APixelY(360));
+    // The pictures of the package, when it gave them, and the maker's logo with its links.
+    const QString temporanea = qdSistema::CartellaTemporanea();
+    auto immagine = [&](const char* nome, const QString& file) {
+        auto* l = new QLabel(desktop);
+        l->setObjectName(QString::fromLatin1(nome));
+        const QString reale = file.isEmpty() ? QString() : os::PercorsoReale(temporanea + file);
+        if (!reale.isEmpty()) {
+            l->setPixmap(QPixmap(reale));
+            l->adjustSize();
+        }
+        return l;
+    };
+    imgDesktop = immagine("imgDesktop", QStringLiteral("SfondoDesktop.gif"));
+    LogoDesktop = immagine("LogoDesktop", QStringLiteral("SfondoProgrammi.gif"));
+    imgTemp = immagine("imgTemp", QString());
+    imgDesktop2 = new QWidget(desktop);
+    imgDesktop2->setObjectName(QStringLiteral("imgDesktop2"));
+    imgDesktop2->resize(twips::APixelX(7095), twips::APixelY(2175));
+    auto* pannello = new QVBoxLayout(imgDesktop2);
+    imgLogo0 = new QLabel(QStringLiteral("Veltrano"), imgDesktop2);
+    imgLogo0->setObjectName(QStringLiteral("imgLogo0"));
+    QFont marchio(QStringLiteral("Arial"), 20, QFont::Bold);
+    imgLogo0->setFont(marchio);
+    etcVeltra2 = new QLabel(mComandi::IndirizzoInternet(), imgDesktop2);
+    etcVeltra2->setObjectName(QStringLiteral("etcVeltra2"));
+    etcVeltra3 = new QLabel(mComandi::IndirizzoEMail(), imgDesktop2);
+    etcVeltra3->setObjectName(QStringLiteral("etcVeltra3"));
+    for (QLabel* l : {imgLogo0, etcVeltra2, etcVeltra3}) {
+        l->setTextFormat(Qt::PlainText);
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        pannello->addWidget(l, 0, Qt::AlignRight);
+    }
     etcSpazioInfo = new QLabel(desktop);
     etcSpazioInfo->setObjectName(QStringLiteral("etcSpazioInfo"));
     etcSpazioInfo->setTextFormat(Qt::PlainText);
@@ -252,9 +301,36 @@ frmMain::Posizione frmMain::PosizioneSpazioInfo(double larghezza) {
     return {1300, 900, larghezza - 1000};
 }
 
+frmMain::Disposizione frmMain::DisposizioneDesktop(double larghezza, double altezza, double h, QSizeF desktop,
+                                                   QSizeF desktop2, QSizeF temp, QSizeF logo) {
+    Disposizione d{};
+    d.imgDesktopTop = altezza - desktop.height() - h / 2;
+    d.imgDesktopLeft = 0;
+    d.imgDesktop2Top = altezza - desktop2.height() - h;
+    d.imgDesktop2Left = larghezza - desktop2.width() - 10;
+    d.imgTempTop = d.imgDesktop2Top - temp.height() - 20;
+    d.imgTempLeft = d.imgDesktop2Left + desktop2.width() - temp.width() - 270;
+    d.logoTop = (altezza - logo.height()) / 2 - h;
+    d.logoLeft = (larghezza - logo.width()) / 2;
+    return d;
+}
+
 void frmMain::resizeEvent(QResizeEvent* evento) {
     QMainWindow::resizeEvent(evento);
     if (!etcSpazioInfo || !centralWidget()) return;
+    // The client area here lies below the bars already, so the rebar's height is not taken
+    // off again.
+    auto tw = [](QWidget* w) { return QSizeF(twips::DaPixelX(w->width()), twips::DaPixelY(w->height())); };
+    const QWidget* c = centralWidget();
+    const Disposizione d = DisposizioneDesktop(twips::DaPixelX(c->width()), twips::DaPixelY(c->height()), 0,
+                                               tw(imgDesktop), tw(imgDesktop2), tw(imgTemp), tw(LogoDesktop));
+    imgDesktop->move(twips::APixelX(d.imgDesktopLeft), twips::APixelY(d.imgDesktopTop));
+    imgDesktop2->move(twips::APixelX(d.imgDesktop2Left), twips::APixelY(d.imgDesktop2Top));
+    imgTemp->move(twips::APixelX(d.imgTempLeft), twips::APixelY(d.imgTempTop));
+    LogoDesktop->move(twips::APixelX(d.logoLeft), twips::APixelY(d.logoTop));
+    for (QWidget* w : {static_cast<QWidget*>(imgDesktop), imgDesktop2, static_cast<QWidget*>(imgTemp),
+                       static_cast<QWidget*>(LogoDesktop)})
+        w->setVisible(true);
     const Posizione p = PosizioneSpazioInfo(twips::DaPixelX(centralWidget()->width()));
     etcSpazioInfo->setGeometry(twips::APixelX(p.left), twips::APixelY(p.top),
                                qMax(0, twips::APixelX(p.width)), twips::APixelY(300));
@@ -367,6 +443,13 @@ bool frmMain::eventFilter(QObject* oggetto, QEvent* evento) {
                 return true;
             }
         }
+    } else if ((oggetto == imgLogo0 || oggetto == imgLogo1 || oggetto == etcVeltra2) &&
+               evento->type() == QEvent::MouseButtonRelease) {
+        mComandi::EseguiComando(QStringLiteral("Internet"));
+        return true;
+    } else if (oggetto == etcVeltra3 && evento->type() == QEvent::MouseButtonRelease) {
+        mComandi::EseguiComando(QStringLiteral("E-Mail"));
+        return true;
     } else if (oggetto == imgRicerca && evento->type() == QEvent::MouseButtonRelease) {
         if (txtRicerca->text() != TestoSuggerito()) cerca();
         return true;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSizeF>
 #include <functional>
 
 class QAction;
@@ -78,6 +79,25 @@ class frmMain : public QMainWindow {
         double top, left, width;
     };
     static Posizione PosizioneSpazioInfo(double larghezza);
+    // The desktop's pictures for a client area of larghezza x altezza twips, a rebar H twips
+    // high and the pictures' own sizes (width, height in twips): top and left of each.
+    struct Disposizione {
+        double imgDesktopTop, imgDesktopLeft;
+        double imgDesktop2Top, imgDesktop2Left;
+        double imgTempTop, imgTempLeft;
+        double logoTop, logoLeft;
+    };
+    static Disposizione DisposizioneDesktop(double larghezza, double altezza, double h, QSizeF desktop,
+                                            QSizeF desktop2, QSizeF temp, QSizeF logo);
+
+    QLabel* imgDesktop = nullptr;
+    QWidget* imgDesktop2 = nullptr;
+    QLabel* imgTemp = nullptr;
+    QLabel* LogoDesktop = nullptr;
+    QLabel* imgLogo0 = nullptr;
+    QLabel* imgLogo1 = nullptr;
+    QLabel* etcVeltra2 = nullptr;
+    QLabel* etcVeltra3 = nullptr;
 
   protected:
     void closeEvent(QCloseEvent* evento) override;

@@ -246,4 +246,29 @@ TEST_F(Comandi, CasellaDiRicercaEInformazioni) {
     EXPECT_EQ(w.etcSpazioInfo->y(), 87);
 }
 
+TEST_F(Comandi, DesktopEdCollegamenti) {
+    // 12000 x 8000 twips, rebar 900 twips high; exact divisions, no rounding.
+    const frmMain::Disposizione d =
+        frmMain::DisposizioneDesktop(12000, 8000, 900, {3000, 1001}, {7095, 2175}, {1500, 300}, {4001, 2001});
+    EXPECT_DOUBLE_EQ(d.imgDesktopTop, 8000 - 1001 - 450);
+    EXPECT_DOUBLE_EQ(d.imgDesktopLeft, 0);
+    EXPECT_DOUBLE_EQ(d.imgDesktop2Top, 8000 - 2175 - 900);
+    EXPECT_DOUBLE_EQ(d.imgDesktop2Left, 12000 - 7095 - 10);
+    EXPECT_DOUBLE_EQ(d.imgTempTop, d.imgDesktop2Top - 300 - 20);
+    EXPECT_DOUBLE_EQ(d.imgTempLeft, d.imgDesktop2Left + 7095 - 1500 - 270);
+    EXPECT_DOUBLE_EQ(d.logoTop, (8000 - 2001) / 2.0 - 900);
+    EXPECT_DOUBLE_EQ(d.logoLeft, (12000 - 4001) / 2.0);
+
+    frmMain w;
+    w.show();
+    QStringList ricevute;
+    mComandi::ImpostaOsservatore([&](const QString& k) {
+        ricevute << k;
+        return true;
+    });
+    for (QLabel* l : {w.imgLogo0, w.imgLogo1, w.etcVeltra2, w.etcVeltra3})
+        QTest::mouseClick(l, Qt::LeftButton);
+    EXPECT_EQ(ricevute, (QStringList{"Internet", "Internet", "Internet", "E-Mail"}));
+}
+
 }  // namespace

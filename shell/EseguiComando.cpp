@@ -166,6 +166,9 @@ void RegistraFinestra(const QString& nomeFinestra, std::function<void()> apri) {
     else
         finestre().remove(nomeFinestra);
 }
+void MostraFinestra(const QString& nomeFinestra) {
+    apriFinestra(nomeFinestra);
+}
 bool FinestraDisponibile(const QString& nomeFinestra) {
     const auto it = finestre().constFind(nomeFinestra);
     return it != finestre().constEnd() && *it;

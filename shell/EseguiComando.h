@@ -27,6 +27,8 @@ void EseguiComando(const QString& chiave, int opzione = 0);
 // earlier one; an empty function removes it.
 void RegistraFinestra(const QString& nomeFinestra, std::function<void()> apri);
 bool FinestraDisponibile(const QString& nomeFinestra);
+// Opens a registered window; a window not there yet is reported to the user.
+void MostraFinestra(const QString& nomeFinestra);
 // Routines of other subsystems run by a key ("Prospetti", "NotaIntegrativaGestione",
 // "RipristinoCopia").
 void RegistraAzione(const QString& chiave, std::function<void()> azione);

@@ -127,6 +127,26 @@ bool Programma::VerificaAggiornamento() {
                                                  false);
 }
 
+Programma::AvvioLirana& avvioLirana() {
+    static Programma::AvvioLirana a;
+    return a;
+}
+
+void Programma::RegistraAvvioDaLirana(AvvioLirana avvio) {
+    avvioLirana() = std::move(avvio);
+}
+
+bool Programma::AvvioDaLirana(const MainModulo::RigaComando& riga) {
+    return avvioLirana() && avvioLirana()(riga);
+}
+
+// The what's-new window belongs to maintenance and assistance: shown when it is there.
+void Programma::MostraNovita(const QString& pagina) {
+    (void)pagina;
+    if (mComandi::FinestraDisponibile(QStringLiteral("frmUpgrade")))
+        mComandi::MostraFinestra(QStringLiteral("frmUpgrade"));
+}
+
 void Programma::MostraInformazioni() {
     mComandi::EseguiComando(QStringLiteral("Informazioni"));
 }

@@ -7,6 +7,7 @@
 #include "shell/MainModulo.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class frmMain;
@@ -43,7 +44,14 @@ class Programma : public servizi::Shell, public mComandi::Principale, public Mai
     void ElaboraEventi() override;
     MainModulo::EsitoDialogoArchivi MostraDialogoArchivi(const QString& percorsoPrecedente) override;
     bool VerificaAggiornamento() override;
+    void MostraNovita(const QString& pagina) override;
     void MostraInformazioni() override;
+    bool AvvioDaLirana(const MainModulo::RigaComando& riga) override;
+
+    // The start from the accounting product belongs to company management, which registers
+    // it; until then such a start goes on as without a command line.
+    using AvvioLirana = std::function<bool(const MainModulo::RigaComando&)>;
+    static void RegistraAvvioDaLirana(AvvioLirana avvio);
     void AbilitaFinestraPrincipale() override;
     void EseguiComando(const QString& chiave) override;
     void ScaricaFinestre() override;

@@ -26,7 +26,8 @@ namespace mAggiornamento {
 namespace {
 
 const QString kChiave = QStringLiteral("Software\\Veltrano\\Corvane");
-const QString kClasseAggiornamento = QStringLiteral("{7A4C2E18-5B3D-4F61-9C0A-2D8E6B1F4A37}");
+// The updater class cQDUpdate of the library QDUpdate2.
+const QString kClasseAggiornamento = QStringLiteral("{8D3AA21A-FBF7-4A54-8D3D-B9D4FC054FED}");
 
 bool g_log = false;
 QString g_testoLog;

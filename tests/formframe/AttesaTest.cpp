@@ -2,7 +2,6 @@
 
 #include "formframe/Twips.h"
 #include "platform/os/Cartelle.h"
-#include "platform/web/AmbienteWeb.h"
 #include "platform/web/Navigatore.h"
 #include "support/CartellaProva.h"
 

@@ -1,19 +1,5 @@
 // The sample data window with its real configuration page in the browser control: the
 // page receives the frame's messages in order, and its menu entries drive the frame.
-#include <unistd.h>
-#include <QByteArray>
-#include <QtGlobal>
-namespace {
-// Chromium offscreen: no GPU, and no sandbox as root. Read when the browser starts.
-const bool ambienteWeb = [] {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QT_LOGGING_RULES", "qt.webenginecontext.debug=false;js=false");
-    return true;
-}();
-}  // namespace
-
 #include "FinestraProva.h"
 #include "archive/mDittaInLinea.h"
 #include "formframe/PaginaNavigatore.h"

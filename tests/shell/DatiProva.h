@@ -8,7 +8,6 @@
 #include "platform/vb/MsgBox.h"
 #include "shell/MainModulo.h"
 
-#include <unistd.h>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -40,16 +39,11 @@ inline bool PreparaCartellaDati(const QString& home) {
     return avviato;
 }
 
-// The environment of the program started as its own process: the same user folders,
-// offscreen, and Chromium without GPU (and without sandbox as root).
+// The environment of the program started as its own process: the test's own (the same user
+// folders and browser settings, set by the test program's main), offscreen.
 inline QProcessEnvironment AmbienteProgramma() {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    e.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
-             QStringLiteral("--disable-gpu --disable-gpu-compositing"));
-    if (::geteuid() == 0) e.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    e.insert(QStringLiteral("QT_LOGGING_RULES"),
-             QStringLiteral("*.debug=false;qt.webenginecontext=false;js=false"));
     return e;
 }
 

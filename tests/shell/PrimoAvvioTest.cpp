@@ -13,7 +13,6 @@
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QDate>
 #include <QFileInfo>
@@ -24,16 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-// Chromium's settings for the wait window's page: no GPU offscreen, no sandbox as root. Read
-// when the browser starts, so set before the test program's main.
-const bool ambienteWebImpostato = [] {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QT_LOGGING_RULES", "qt.webenginecontext.debug=false;js=false");
-    return true;
-}();
 
 const QString kChiave = QStringLiteral("HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane");
 

@@ -1,6 +1,5 @@
 #include "platform/web/Navigatore.h"
 
-#include "AmbienteWeb.h"
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>

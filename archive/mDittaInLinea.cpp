@@ -46,6 +46,15 @@ QString raddoppiaE(const QString& s) {
     return r;
 }
 
+// A company code names one folder inside the companies folder: a code that could lead
+// anywhere else (a separator, "." or "..", control characters) names no company.
+bool codiceCartella(const QString& codice) {
+    if (codice.trimmed() == QLatin1String(".") || codice.trimmed() == QLatin1String("..")) return false;
+    for (const QChar c : codice)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == u'/' || c == u'\\') return false;
+    return true;
+}
+
 QString cartella(long indice) { return TabellaPercorsi::PercorsoLavoro(indice, QString()); }
 
 void impostaCartella(long indice, const QString& valore) { TabellaPercorsi::PercorsoLavoro(indice, valore); }
@@ -137,6 +146,11 @@ void ImpostaDittaInLinea(QString& codice, QString& esercizio) {
     }
     if (codice == QLatin1String("---"))
         codice = RegistroProgramma::LeggiRegistro(QStringLiteral("DittaInLineaCodice")).testo().trimmed();
+    if (!codice.isEmpty() && !codiceCartella(codice)) {
+        codice.clear();
+        ImpostaDittaInLinea(codice, esercizio);
+        return;
+    }
     if (esercizio.isEmpty()) esercizio = QString::number(QDate::currentDate().year() - 1);
     CodiceDittaInLinea = codice;
     EsercizioInLinea = esercizio;

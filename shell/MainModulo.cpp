@@ -1,6 +1,5 @@
 #include "shell/MainModulo.h"
 
-#include "archive/RegistroProgramma.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
@@ -270,16 +269,9 @@ EsitoAvvio Main(const QStringList& argomenti) {
     // 12. The company of the last regular run.
     if (RegistraChiusura(false)) {
         ConfermaBilancioImportato = daLirana;
+        // The stored code ("---"); one that could lead outside the companies folder puts no
+        // company in line.
         QString codice = QStringLiteral("---");
-        // The stored code becomes a folder name: one that could lead outside the companies
-        // folder puts no company in line.
-        QString memorizzato;
-        try {
-            memorizzato =
-                RegistroProgramma::LeggiRegistro(QStringLiteral("DittaInLineaCodice")).testo().trimmed();
-        } catch (const vb::Errore&) {
-        }
-        if (!memorizzato.isEmpty() && !CodiceCartellaValido(memorizzato)) codice.clear();
         QString esercizio = daLirana ? g_riga.esercizio : QString();
         try {
             mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);

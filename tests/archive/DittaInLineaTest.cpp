@@ -208,3 +208,16 @@ TEST_F(DittaInLinea, LeVariabiliGlobaliIgnoranoMaiuscoleESiSvuotano) {
     ImpostaVariabile("", vb::Variante());
     EXPECT_FALSE(VariabiliGlobali().Valore("Attivita").has_value());
 }
+
+TEST_F(DittaInLinea, UnCodiceCheEsceDallaCartellaDitteNonNominaNessunaDitta) {
+    for (const QString memorizzato : {"../..", "A/B", "..", "X\\Y"}) {
+        RegistroProgramma::ScriviRegistro("DittaInLineaCodice", memorizzato + " ");
+        QString codice = "---", anno = "2024";
+        ImpostaDittaInLinea(codice, anno);
+        EXPECT_EQ(CodiceDittaInLinea, "") << memorizzato.toStdString();
+        const QString cartellaDitta = TabellaPercorsi::PercorsoLavoro(7);
+        EXPECT_TRUE(cartellaDitta.startsWith(aree.dati() + "DIT/") && !cartellaDitta.contains(".."))
+            << cartellaDitta.toStdString();
+        EXPECT_FALSE(ApriDitta(false));
+    }
+}

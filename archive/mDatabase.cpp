@@ -101,52 +101,29 @@ void AggiornaTabelleRiferimento(const QString& nomeConnessione) {
 }
 
 void AggiornaTabelleRiferimento(db::Connessione& c) {
-    const QString riferimento = mStruttureMDB::PercorsoArchivioRiferimento();
-    if (riferimento.isEmpty())
-        throw vb::Errore(3044, QStringLiteral("Archivio delle tabelle di riferimento non trovato: ") +
-                                   TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kProgramma) +
-                                   QStringLiteral("Tabelle.mdb"));
     if (c.InTransazione())
         throw vb::Errore(3246,
                          QStringLiteral("Aggiornamento delle tabelle di riferimento non possibile durante "
                                         "una transazione."));
-    // The reference is attached with its key: no copy of it without a key is ever
-    // made.
-    const QString alias = QStringLiteral("riferimento");
-    c.Attach(riferimento, alias, os::PasswordArchivi());
-    try {
+    mStruttureMDB::ConRiferimento(c, [&](const QString& alias) {
         for (const QString& t : SchemaArchivi::TabelleRiferimento())
             if (!EsisteNelRiferimento(c, alias, QLatin1Char('_') + t))
                 throw vb::Errore(
                     3078, QStringLiteral("La tabella '_%1' non esiste nell'archivio di riferimento.").arg(t));
-        c.BeginTrans();
-        try {
-            for (const QString& t : SchemaArchivi::TabelleRiferimento()) {
-                if (t == QLatin1String("Macro")) continue;
-                c.EseguiNativo(QStringLiteral("DROP TABLE IF EXISTS main.") + Sql(t));
-                mStruttureMDB::CopiaTabellaRiferimento(c, alias, QLatin1Char('_') + t, t);
-            }
-            if (c.EsisteTabella(QStringLiteral("Macro"))) {
-                UnisciMacro(c, alias);
-            } else {
-                mStruttureMDB::CopiaTabellaRiferimento(c, alias, QStringLiteral("_Macro"),
-                                                       QStringLiteral("Macro"));
-                c.EseguiNativo(
-                    QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS "
-                                   "main.\"Macro_idxID\" ON Macro (ID)"));
-            }
-            // The chart was made anew: its stored query reads it again.
-            mStruttureMDB::CreaQueryStampa(c);
-            c.CommitTrans();
-        } catch (...) {
-            c.RollbackTrans();
-            throw;
+        for (const QString& t : SchemaArchivi::TabelleRiferimento()) {
+            if (t == QLatin1String("Macro")) continue;
+            c.EseguiNativo(QStringLiteral("DROP TABLE IF EXISTS main.") + Sql(t));
+            mStruttureMDB::CopiaTabellaRiferimento(c, alias, QLatin1Char('_') + t, t);
         }
-    } catch (...) {
-        c.Detach(alias);
-        throw;
-    }
-    c.Detach(alias);
+        if (c.EsisteTabella(QStringLiteral("Macro"))) {
+            UnisciMacro(c, alias);
+        } else {
+            mStruttureMDB::CopiaTabellaRiferimento(c, alias, QStringLiteral("_Macro"), QStringLiteral("Macro"));
+            c.EseguiNativo(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS main.\"Macro_idxID\" ON Macro (ID)"));
+        }
+        // The chart was made anew: its stored query reads it again.
+        mStruttureMDB::CreaQueryStampa(c);
+    });
 }
 
 }  // namespace mDatabase

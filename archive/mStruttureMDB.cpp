@@ -328,30 +328,12 @@ void ScriviRigheDemo(db::Connessione& c) {
 // archive into a new year archive, through the attached reference (never a copy
 // without its key). A table the year already holds is kept as it is.
 void CopiaRiferimenti(db::Connessione& c, bool dittaDemo) {
-    const QString riferimento = PercorsoArchivioRiferimento();
-    if (riferimento.isEmpty())
-        throw vb::Errore(3044, QStringLiteral("Archivio delle tabelle di riferimento non trovato: ") +
-                                   PercorsoLavoro(TabellaPercorsi::kProgramma) +
-                                   QStringLiteral("Tabelle.mdb"));
-    const QString alias = QStringLiteral("riferimento");
-    c.Attach(riferimento, alias, os::PasswordArchivi());
-    try {
-        c.BeginTrans();
-        try {
-            if (dittaDemo) ScriviRigheDemo(c);
-            for (const QString& t : {QStringLiteral("PianoContiCEE"), QStringLiteral("DescrizioniAnalisi"),
-                                     QStringLiteral("Macro")})
-                if (!c.EsisteTabella(t)) CopiaTabellaRiferimento(c, alias, QLatin1Char('_') + t, t);
-            c.CommitTrans();
-        } catch (...) {
-            c.RollbackTrans();
-            throw;
-        }
-    } catch (...) {
-        c.Detach(alias);
-        throw;
-    }
-    c.Detach(alias);
+    ConRiferimento(c, [&](const QString& alias) {
+        if (dittaDemo) ScriviRigheDemo(c);
+        for (const QString& t :
+             {QStringLiteral("PianoContiCEE"), QStringLiteral("DescrizioniAnalisi"), QStringLiteral("Macro")})
+            if (!c.EsisteTabella(t)) CopiaTabellaRiferimento(c, alias, QLatin1Char('_') + t, t);
+    });
 }
 
 }  // namespace
@@ -386,6 +368,29 @@ QString PercorsoArchivioRiferimento() {
     const QString cartella = PercorsoLavoro(TabellaPercorsi::kProgramma);
     if (!CartellaValida(cartella)) return QString();
     return os::PercorsoReale(cartella + QStringLiteral("Tabelle.mdb"));
+}
+
+void ConRiferimento(db::Connessione& c, const std::function<void(const QString& alias)>& lavoro) {
+    const QString riferimento = PercorsoArchivioRiferimento();
+    if (riferimento.isEmpty())
+        throw vb::Errore(3044, QStringLiteral("Archivio delle tabelle di riferimento non trovato: ") +
+                                   PercorsoLavoro(TabellaPercorsi::kProgramma) + QStringLiteral("Tabelle.mdb"));
+    const QString alias = QStringLiteral("riferimento");
+    c.Attach(riferimento, alias, os::PasswordArchivi());
+    try {
+        c.BeginTrans();
+        try {
+            lavoro(alias);
+            c.CommitTrans();
+        } catch (...) {
+            c.RollbackTrans();
+            throw;
+        }
+    } catch (...) {
+        c.Detach(alias);
+        throw;
+    }
+    c.Detach(alias);
 }
 
 void CopiaTabellaRiferimento(db::Connessione& connessione, const QString& alias,

@@ -78,6 +78,11 @@ bool ModoDocumentazione();
 
 // The reference archive of the program folder ("Tabelle.mdb", found in any case).
 QString PercorsoArchivioRiferimento();
+// Runs lavoro in one transaction on the connection, with the reference archive attached by
+// its key under the alias it receives (no copy of it without a key is ever made). Raises
+// 3044 when the reference archive is missing; any error rolls the transaction back and
+// reaches the caller; the reference is detached in every case.
+void ConRiferimento(db::Connessione& connessione, const std::function<void(const QString& alias)>& lavoro);
 // Recreates tabella in the main archive of the connection from the CREATE TABLE text of
 // tabellaRiferimento in the attached archive alias, then copies every row, so that the
 // columns, their types and the ID counter are those of the reference. Raises 3078 when the

@@ -28,9 +28,16 @@ function(corvane_test name)
         CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}"
         CORVANE_BUILD_LIB="${CMAKE_BINARY_DIR}/lib")
+    # Test programs that start browser controls take turns: several Chromium instances
+    # starting at once on a loaded machine make the pages' bounded waits run out.
+    set(turno "")
+    if(name IN_LIST CORVANE_TEST_NAVIGATORE)
+        set(turno RESOURCE_LOCK navigatore)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8"
+        ${turno})
 endfunction()
 
 # corvane_benchmark(<name> SOURCES ... LIBS ...)
@@ -45,6 +52,9 @@ function(corvane_benchmark name)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     set_tests_properties(${name} PROPERTIES LABELS benchmark
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    if(name IN_LIST CORVANE_TEST_NAVIGATORE)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK navigatore)
+    endif()
 endfunction()
 
 # corvane_folder_library(<name> SHARED|STATIC LIBS ...): every .cpp of the current folder.

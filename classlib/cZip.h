@@ -76,7 +76,7 @@ class cZip : public com::Oggetto {
     void ClearFileSpecs() { specs_.clear(); }
     long AddFileSpec(const QString& sSpec);
     long FileSpecCount() const { return long(specs_.size()); }
-    // The specification numbered nIndex (from 1); an invalid QVariant, and error 9 on the
+    // The file pattern numbered nIndex (from 1); an invalid QVariant, and error 9 on the
     // object, outside 1 to FileSpecCount.
     QVariant FileSpec(long nIndex);
 

@@ -1538,36 +1538,22 @@ void qdExplorerBar::ModificaCorrente(int k) {
         cmdButton_[1]->setFocus();
 }
 
-void qdExplorerBar::RecordPrecedente() {
-    if (!SalvaModifiche(2, false) || !datElenco_ || !datElenco_->Aperta()) return;
-    try {
-        datElenco_->MovePrevious();
-    } catch (const vb::Errore&) {
-    }
-    if (datElenco_->Bof()) {
-        try {
-            datElenco_->MoveFirst();
-        } catch (const vb::Errore&) {
-        }
-        SincronizzaGriglia();
-        return;
-    }
-    SincronizzaGriglia();
-    if (ControllaSelezione(2))
-        MostraSchedaInput(CaricaScheda(schedaInput_));
-    else
-        MostraElenco();
-}
+void qdExplorerBar::RecordPrecedente() { SpostaRecord(false); }
 
-void qdExplorerBar::RecordSuccessivo() {
+void qdExplorerBar::RecordSuccessivo() { SpostaRecord(true); }
+
+// One row back or forward; past either end the list stays on its first or last row.
+void qdExplorerBar::SpostaRecord(bool avanti) {
     if (!SalvaModifiche(2, false) || !datElenco_ || !datElenco_->Aperta()) return;
     try {
-        datElenco_->MoveNext();
+        if (avanti) datElenco_->MoveNext();
+        else datElenco_->MovePrevious();
     } catch (const vb::Errore&) {
     }
-    if (datElenco_->Eof()) {
+    if (avanti ? datElenco_->Eof() : datElenco_->Bof()) {
         try {
-            datElenco_->MoveLast();
+            if (avanti) datElenco_->MoveLast();
+            else datElenco_->MoveFirst();
         } catch (const vb::Errore&) {
         }
         SincronizzaGriglia();

@@ -168,6 +168,7 @@ class qdExplorerBar : public QWidget {
     void ModificaCorrente(int k);
     void RecordPrecedente();
     void RecordSuccessivo();
+    void SpostaRecord(bool avanti);
     void EliminaCorrente();
     bool ControllaSelezione(long operazione);
     bool InserimentoAutomatico() const;

@@ -6,6 +6,24 @@ QString DidascaliaGuida() {
     return QStringLiteral("&Guida utente") + QString(51, u' ') + QStringLiteral("F1");
 }
 
+QString NomeImmagineMenu(int indice) {
+    return QStringLiteral("Menu16_%1.png").arg(indice, 2, 10, QLatin1Char('0'));
+}
+
+QString NomeImmagineBarra(int indice) {
+    return QStringLiteral("Barra32_%1.png").arg(indice, 2, 10, QLatin1Char('0'));
+}
+
+QStringList ImmaginiUsate() {
+    QStringList nomi;
+    for (const VoceMenu& v : Voci())
+        if (v.immagine >= 0 && !nomi.contains(NomeImmagineMenu(v.immagine)))
+            nomi << NomeImmagineMenu(v.immagine);
+    for (const PulsanteBarra& p : Pulsanti())
+        if (p.immagine >= 0) nomi << NomeImmagineBarra(p.immagine);
+    return nomi;
+}
+
 const QList<VoceMenu>& Voci() {
     static const QList<VoceMenu> v = [] {
         auto g = [](const char* d, const char* k) {

@@ -30,6 +30,13 @@ const QList<PulsanteBarra>& Pulsanti();
 const QStringList& VociConDitta();
 const QStringList& PulsantiConDitta();
 
+// The entries of the page package that hold the menu pictures (16 x 16) and the toolbar
+// pictures (32 x 32), by picture index: "Menu16_07.png", "Barra32_08.png".
+QString NomeImmagineMenu(int indice);
+QString NomeImmagineBarra(int indice);
+// The names of every picture the menu tree and the toolbar use.
+QStringList ImmaginiUsate();
+
 // The caption of "Guida utente": the text, 51 spaces and "F1".
 QString DidascaliaGuida();
 

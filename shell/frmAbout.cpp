@@ -19,11 +19,14 @@ frmAbout::frmAbout(QWidget* principale)
     setAttribute(Qt::WA_DeleteOnClose);
     const QString sfondo =
         os::PercorsoReale(qdSistema::CartellaTemporanea() + QStringLiteral("SfondoAbout.bmp"));
-    if (!sfondo.isEmpty()) {
+    QPixmap figura;
+    if (!sfondo.isEmpty() && figura.load(sfondo)) {
+        // The box takes the picture's size, so that the picture shows once, whole.
         QPalette p = palette();
-        p.setBrush(QPalette::Window, QBrush(QPixmap(sfondo)));
+        p.setBrush(QPalette::Window, QBrush(figura));
         setPalette(p);
         setAutoFillBackground(true);
+        setFixedSize(figura.size());
     }
     auto* colonna = new QVBoxLayout(this);
     auto* nome = new QLabel(QStringLiteral("Corvane"), this);

@@ -16,7 +16,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,19 +61,17 @@ bool leggiProgettazione() {
     }
 }
 
-// The four pictures of the package "Corvane.dll", names compared exactly.
-void estraiImmagini() {
+// Extracts the named entries of the package "Corvane.dll" of the program folder into a
+// folder, names compared exactly; the result is not checked, a picture not there stays away.
+void estraiDalPacchetto(const QStringList& nomi, const QString& cartella) {
     const QString pacchetto = os::PercorsoReale(os::CartellaProgramma() + QStringLiteral("Corvane.dll"));
-    const QString temporanea = qdSistema::CartellaTemporanea();
-    if (pacchetto.isEmpty() || temporanea.isEmpty()) return;
+    if (pacchetto.isEmpty() || cartella.isEmpty() || !QDir().mkpath(cartella)) return;
     classlib::cUnzip unzip;
     unzip.setZipFile(pacchetto);
-    unzip.setUnzipFolder(temporanea);
+    unzip.setUnzipFolder(cartella);
     unzip.setOverwriteExisting(true);
     unzip.setUseFolderNames(false);
     unzip.Directory();
-    static const QStringList nomi = {QStringLiteral("SfondoProgrammi.gif"), QStringLiteral("working.gif"),
-                                     QStringLiteral("SfondoAbout.bmp"), QStringLiteral("SfondoDesktop.gif")};
     bool almenoUna = false;
     for (long i = 1; i <= unzip.FileCount(); ++i) {
         const bool scelta = unzip.FileDirectory(i).isEmpty() && nomi.contains(unzip.FileName(i));
@@ -79,6 +79,30 @@ void estraiImmagini() {
         almenoUna = almenoUna || scelta;
     }
     if (almenoUna) unzip.Unzip();
+}
+
+// The folder of the private temporary folder that holds the menu and toolbar pictures.
+QString cartellaIcone() {
+    const QString temporanea = qdSistema::CartellaTemporanea();
+    return temporanea.isEmpty() ? QString() : temporanea + QStringLiteral("immagini/");
+}
+
+// The four pictures of the desktop and of the about box go into the temporary folder itself;
+// the menu and toolbar pictures into a folder of their own.
+void estraiImmagini() {
+    estraiDalPacchetto({QStringLiteral("SfondoProgrammi.gif"), QStringLiteral("working.gif"),
+                        QStringLiteral("SfondoAbout.bmp"), QStringLiteral("SfondoDesktop.gif")},
+                       qdSistema::CartellaTemporanea());
+    estraiDalPacchetto(AlberoMenu::ImmaginiUsate(), cartellaIcone());
+}
+
+// A picture of the menu or of the toolbar; no picture, no icon.
+QIcon icona(const QString& nome) {
+    const QString cartella = cartellaIcone();
+    if (cartella.isEmpty()) return {};
+    QPixmap p;
+    if (!p.load(cartella + nome)) return {};
+    return QIcon(p);
 }
 
 }  // namespace
@@ -156,6 +180,7 @@ void frmMain::costruisciMenu() {
         }
         a->setObjectName(v.chiave);
         a->setData(v.chiave);
+        if (v.immagine >= 0) a->setIcon(icona(AlberoMenu::NomeImmagineMenu(v.immagine)));
         if (v.chiave.startsWith(QLatin1String("MRUList"))) {
             a->setCheckable(true);
             a->setVisible(false);
@@ -172,6 +197,8 @@ void frmMain::costruisciBarra() {
     Toolbar = new QToolBar(QStringLiteral("Toolbar"), this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     Toolbar->setMovable(false);
+    Toolbar->setIconSize(QSize(32, 32));
+    Toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const AlberoMenu::PulsanteBarra& p : AlberoMenu::Pulsanti()) {
         if (p.chiave.isEmpty()) {
             Toolbar->addSeparator();
@@ -181,6 +208,7 @@ void frmMain::costruisciBarra() {
         a->setObjectName(QStringLiteral("Toolbar_") + p.chiave);
         a->setToolTip(p.suggerimento);
         a->setData(p.chiave);
+        if (p.immagine >= 0) a->setIcon(icona(AlberoMenu::NomeImmagineBarra(p.immagine)));
         const QString chiave = p.chiave;
         connect(a, &QAction::triggered, this, [this, chiave] { eseguiDaBarra(chiave); });
         pulsanti_.insert(p.chiave, a);

@@ -15,6 +15,7 @@
 #include "shell/MainModulo.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -23,12 +24,26 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
+
+// The magnifying glass of the search box, drawn so that it never depends on a font.
+QPixmap lente(int lato) {
+    QPixmap p(lato, lato);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(70, 90, 120), std::max(1.5, lato / 9.0)));
+    const double r = lato * 0.28;
+    g.drawEllipse(QPointF(lato * 0.42, lato * 0.42), r, r);
+    g.drawLine(QPointF(lato * 0.62, lato * 0.62), QPointF(lato * 0.88, lato * 0.88));
+    return p;
+}
 
 const QString kChiave = QStringLiteral("Software\\Veltrano\\Corvane");
 
@@ -225,9 +240,10 @@ void frmMain::costruisciBarra() {
     txtRicerca->setText(TestoSuggerito());
     txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
     txtRicerca->installEventFilter(this);
-    imgRicerca = new QLabel(QStringLiteral("🔍"), picRicerca);
+    imgRicerca = new QLabel(picRicerca);
     imgRicerca->setObjectName(QStringLiteral("imgRicerca"));
     imgRicerca->setFixedSize(twips::APixelX(270), twips::APixelY(270));
+    imgRicerca->setPixmap(lente(std::min(imgRicerca->width(), imgRicerca->height())));
     imgRicerca->installEventFilter(this);
     riga->addWidget(txtRicerca);
     riga->addWidget(imgRicerca);

@@ -110,6 +110,15 @@ vb::Variante argomento(sqlite3_value* v) {
         }
         return vb::Variante(s);
     }
+    // A number that is the nearest double of an amount of four decimals (what a currency
+    // column holds) is that amount, so that Format and CStr show all of its digits.
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(v);
+        if (std::isfinite(d) && std::fabs(d) < 9.2e14) {
+            const vb::Valuta x = vb::Valuta::daDouble(d);
+            if (x.toDouble() == d) return vb::Variante(x);
+        }
+    }
     return Leggi(v, 0);
 }
 
@@ -493,10 +502,17 @@ void Lega(sqlite3_stmt* st, int i, const vb::Variante& v) {
             break;
         case vb::TipoVariante::Valuta: {
             const vb::Valuta x = v.CCur();
-            if (x.grezzo() % vb::Valuta::kScala == 0)
+            if (x.grezzo() % vb::Valuta::kScala == 0) {
                 sqlite3_bind_int64(st, i, x.parteIntera());
-            else
-                sqlite3_bind_double(st, i, x.toDouble());
+                break;
+            }
+            // A stored number must read back as the same amount: past what a double holds to
+            // four decimals (about 5 * 10^11 with all four) the value is refused, never altered.
+            const double d = x.toDouble();
+            if (std::fabs(d) >= 9.2e14 || vb::Valuta::daDouble(d) != x)
+                throw vb::Errore(vb::Errore::kOverflow, QStringLiteral("Overflow."),
+                                 QStringLiteral("Motore archivi"));
+            sqlite3_bind_double(st, i, d);
             break;
         }
         case vb::TipoVariante::Data: {
@@ -694,7 +710,12 @@ sqlite3_stmt* Prepara(sqlite3* db, const QString& sql) {
 
 long long Esegui(sqlite3* db, const QString& sql, const QList<vb::Variante>& parametri) {
     sqlite3_stmt* st = Prepara(db, sql);
-    LegaTutti(st, parametri);
+    try {
+        LegaTutti(st, parametri);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }

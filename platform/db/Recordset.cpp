@@ -224,7 +224,12 @@ void Recordset::Dati::leggi() {
             }
             colonne.push_back(std::move(c));
         }
-        motore::LegaTutti(st, parametri);
+        try {
+            motore::LegaTutti(st, parametri);
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             Riga r;

@@ -4,8 +4,8 @@
 
 #include <QStringList>
 #include <QVector>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace vb {
 
@@ -79,11 +79,12 @@ bool leggiDecimale(QString s, QChar decimale, QChar gruppo, Decimale* out) {
 
 // A double counts by its fifteen significant digits, the form CStr shows: 0.285 * 100 is
 // 28,5 and rounds to 29, not to the 28 of its binary value 28.4999999999999964.
+// std::to_chars ignores the process locale: printf would write an Italian decimal comma.
 Decimale daDouble(double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
     Decimale d;
-    leggiDecimale(QString::fromLatin1(buf), u'.', QChar(), &d);
+    leggiDecimale(QString::fromLatin1(buf, r.ptr - buf), u'.', QChar(), &d);
     return d;
 }
 

@@ -2,9 +2,8 @@
 
 #include "platform/vb/Errore.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace vb {
@@ -125,25 +124,18 @@ Valuta Valuta::daIntero(int64_t unita) {
 }
 
 Valuta Valuta::daDouble(double valore) {
-    if (!std::isfinite(valore)) overflow();
-    // The shortest decimal text that reads back as the same double, then exact rounding
-    // of that text: this is what absorbs the binary representation error.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", valore);
-    // Prefer the 15-digit form when it reads back the same (2.345, not 2.34499999999999997).
-    char corto[64];
-    std::snprintf(corto, sizeof corto, "%.15g", valore);
-    const char* scelto = (std::strtod(corto, nullptr) == valore) ? corto : buf;
-    QString s = QString::fromLatin1(scelto);
-    if (s.contains(u'e') || s.contains(u'E')) {
-        // Exponent form: very large or very small magnitudes.
-        if (std::fabs(valore) >= 9.22e14) overflow();
-        std::snprintf(buf, sizeof buf, "%.6f", valore);
-        s = QString::fromLatin1(buf);
-    }
-    auto r = leggi(s, u'.', QChar());
-    if (!r) overflow();
-    return *r;
+    if (!std::isfinite(valore) || std::fabs(valore) >= 1e15) overflow();
+    // The shortest decimal text that reads back as the same double (2.345, not
+    // 2.34499999999999997), then exact rounding of that text: this is what absorbs the
+    // binary representation error. Plain notation, so that a tiny magnitude is rounded once
+    // from its own digits; std::to_chars ignores the process locale, whose decimal comma
+    // would otherwise end up in the text.
+    char buf[512];
+    const auto r = std::to_chars(buf, buf + sizeof buf, valore, std::chars_format::fixed);
+    if (r.ec != std::errc()) overflow();
+    auto v = leggi(QString::fromLatin1(buf, r.ptr - buf), u'.', QChar());
+    if (!v) overflow();
+    return *v;
 }
 
 std::optional<Valuta> Valuta::daTesto(QStringView t) {
@@ -155,7 +147,14 @@ std::optional<Valuta> Valuta::daTestoSql(QStringView t) {
 }
 
 double Valuta::toDouble() const {
-    return static_cast<double>(v_) / kScala;
+    // Below 2^53 both operands are exact and the one division rounds correctly. Beyond, the
+    // count itself would be rounded first: the decimal text gives the nearest double instead.
+    constexpr int64_t kEsatto = int64_t(1) << 53;
+    if (v_ > -kEsatto && v_ < kEsatto) return static_cast<double>(v_) / kScala;
+    const QByteArray t = testoSql().toLatin1();
+    double d = 0;
+    std::from_chars(t.constData(), t.constData() + t.size(), d);
+    return d;
 }
 
 Valuta Valuta::arrotonda(int decimali) const {

@@ -19,9 +19,9 @@ class Valuta {
     static Valuta daIntero(int64_t unita);
     // From the raw count of ten-thousandths (12345 -> 1,2345).
     static constexpr Valuta daGrezzo(int64_t decimillesimi) { return Valuta(decimillesimi); }
-    // From a double, rounded half away from zero to four decimals; the decimal
-    // representation of the double (17 significant digits) is what gets rounded, so
-    // 2.345 stays 2.345 and never drifts to 2.3449999.
+    // From a double, rounded half away from zero to four decimals; the shortest decimal
+    // text that reads back as the same double is what gets rounded, so 2.345 stays 2.345
+    // and never drifts to 2.3449999. Whatever the process locale.
     static Valuta daDouble(double valore);
     // Italian text: "." groups thousands, "," is the decimal separator ("-1.234,56",
     // "1234,5", "(1.234,00)" for a negative amount, optional "€"/"Euro" and blanks).
@@ -33,7 +33,8 @@ class Valuta {
     constexpr int64_t grezzo() const { return v_; }
     // Whole units, truncated toward zero (as Fix).
     constexpr int64_t parteIntera() const { return v_ / kScala; }
-    // For display helpers and interfaces that need a double; never for arithmetic.
+    // The nearest double, for display helpers and interfaces that need one; never for
+    // arithmetic.
     double toDouble() const;
 
     // Rounded half away from zero to n decimals (0..4; beyond 4 the value is returned as

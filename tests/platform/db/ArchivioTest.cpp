@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Motore.h"
+#include "platform/vb/Formato.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -107,6 +108,40 @@ TEST(Archivio, SommaDiImportiEsatta) {
     EXPECT_EQ(rs.Value(0).CCur(), vb::Valuta::daGrezzo(-1));
     EXPECT_EQ(rs.Field(0).Type, adCurrency);
     EXPECT_TRUE(Uno(*c, QStringLiteral("SELECT Sum(Importo) FROM Voci WHERE ID < 0")).IsNull());
+}
+
+TEST(Archivio, ImportiGrandiEQuattroDecimali) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    // Stored and read back, compared by Filter and shown by the Jet functions with every digit.
+    for (const char* t :
+         {"950000000000.0001", "-950000000000.0001", "1000000000000.01", "100000000000.0005", "-0.0001"}) {
+        const vb::Valuta v = *vb::Valuta::daTestoSql(QString::fromLatin1(t));
+        c->Execute(QStringLiteral("DELETE * FROM Voci"));
+        c->Execute(QStringLiteral("INSERT INTO Voci (Importo) VALUES (?)"), {v});
+        EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Importo FROM Voci")).CCur(), v) << t;
+        EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Sum(Importo) FROM Voci")).CCur(), v) << t;
+        EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Format(Importo, '#,##0.0000') FROM Voci")).testo(),
+                  vb::Format(v, QStringLiteral("#,##0.0000")))
+            << t;
+        EXPECT_EQ(Uno(*c, QStringLiteral("SELECT CStr(Importo) FROM Voci")).testo(), v.testoItaliano()) << t;
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM Voci"), c, adOpenStatic, adLockReadOnly);
+        rs.SetFilter(QStringLiteral("Importo = ") + QString::fromLatin1(t));
+        EXPECT_EQ(rs.RecordCount(), 1) << t;
+    }
+    // An amount a stored number cannot hold exactly is refused, and the table stays readable.
+    for (const char* t : {"922337203685477.5807", "1000000000000.0003"}) {
+        EXPECT_EQ(ErroreDi([&] {
+                      c->Execute(QStringLiteral("INSERT INTO Voci (Importo) VALUES (?)"),
+                                 {*vb::Valuta::daTestoSql(QString::fromLatin1(t))});
+                  }).Number(),
+                  6)
+            << t;
+    }
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 1);
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Importo FROM Voci")).CCur(), vb::Valuta::daGrezzo(-1));
 }
 
 TEST(Archivio, TestoTroppoLungoSiNoEDate) {

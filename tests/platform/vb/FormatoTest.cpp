@@ -1,6 +1,8 @@
 #include "platform/vb/Formato.h"
 
 #include <gtest/gtest.h>
+#include <clocale>
+#include <string>
 
 using vb::Format;
 using vb::Valuta;
@@ -134,4 +136,11 @@ TEST(Format, IndipendenteDallaLocaleDelSistema) {
     EXPECT_EQ(Format(Variante(1234.5), "#,##0.00"), "1.234,50");
     EXPECT_EQ(Format(QDate(2024, 1, 2), "d mmmm yyyy"), "2 gennaio 2024");
     QLocale::setDefault(prima);
+    // Nor the C library's: the program runs with the user's LC_NUMERIC.
+    const std::string primaC = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* nome : {"it_IT.UTF-8", "it_IT.utf8", "it_IT", "de_DE.UTF-8", "de_DE.utf8"})
+        if (std::setlocale(LC_NUMERIC, nome)) break;
+    EXPECT_EQ(Format(Variante(1234.5), "#,##0.00"), "1.234,50");
+    EXPECT_EQ(Format(Variante(-0.285 * 100), "#,##0"), "-29");
+    std::setlocale(LC_NUMERIC, primaC.c_str());
 }

@@ -3,6 +3,8 @@
 #include "platform/vb/Variante.h"
 
 #include <gtest/gtest.h>
+#include <clocale>
+#include <string>
 
 using vb::Valuta;
 
@@ -31,6 +33,40 @@ TEST(Valuta, DaDoubleNonDeriva) {
     Valuta somma;
     for (int i = 0; i < 10000; ++i) somma += Valuta::daDouble(0.01);
     EXPECT_EQ(somma, Valuta::daIntero(100));
+}
+
+TEST(Valuta, DaDoubleMinimiEGrandi) {
+    // Below a ten-thousandth the digits of the double are rounded once, not first to six decimals.
+    EXPECT_EQ(Valuta::daDouble(4.99999e-5).grezzo(), 0);
+    EXPECT_EQ(Valuta::daDouble(-4.9999999e-5).grezzo(), 0);
+    EXPECT_EQ(Valuta::daDouble(5e-5).grezzo(), 1);
+    EXPECT_EQ(Valuta::daDouble(-5e-5).grezzo(), -1);
+    EXPECT_EQ(Valuta::daDouble(-0.0).grezzo(), 0);
+    EXPECT_EQ(Valuta::daDouble(1e12 + 0.01).testoSql(), "1000000000000.01");
+    EXPECT_THROW(Valuta::daDouble(9.3e14), vb::Errore);
+    // Past 2^53 ten-thousandths the double is still the nearest one, so it reads back the same.
+    for (const char* t :
+         {"950000000000.0001", "-950000000000.0001", "1000000000000.01", "123456789012.3457"}) {
+        const Valuta v = *Valuta::daTestoSql(QString::fromLatin1(t));
+        EXPECT_EQ(Valuta::daDouble(v.toDouble()), v) << t;
+    }
+}
+
+// The program runs with the user's locale (Qt sets it at start): an Italian decimal comma must
+// not reach the conversions.
+TEST(Valuta, DaDoubleConLaLocaleItaliana) {
+    const std::string prima = std::setlocale(LC_NUMERIC, nullptr);
+    const char* trovata = nullptr;
+    for (const char* nome : {"it_IT.UTF-8", "it_IT.utf8", "it_IT", "de_DE.UTF-8", "de_DE.utf8"})
+        if (std::setlocale(LC_NUMERIC, nome)) {
+            trovata = nome;
+            break;
+        }
+    if (!trovata) GTEST_SKIP() << "nessuna locale con la virgola decimale";
+    EXPECT_EQ(Valuta::daDouble(2.345).testoSql(), "2.345");
+    EXPECT_EQ(Valuta::daDouble(-1234.5678).testoSql(), "-1234.5678");
+    EXPECT_EQ(Valuta::daGrezzo(9500000000000001).toDouble(), 950000000000.0001);
+    std::setlocale(LC_NUMERIC, prima.c_str());
 }
 
 TEST(Valuta, TestoItaliano) {

@@ -339,6 +339,10 @@ class Traduttore {
                         pezzi.push_back({t.testo, Genere::Amp});
                     else if (t.testo == QLatin1String("+"))
                         pezzi.push_back({t.testo, Genere::Piu});
+                    // Jet's "/" always divides in floating point; SQLite's truncates two whole
+                    // numbers, and whole amounts are stored as integers (5 / 2 must be 2,5).
+                    else if (t.testo == QLatin1String("/"))
+                        pezzi.push_back({QStringLiteral("* 1.0 /"), Genere::Altro});
                     else if (t.testo == QLatin1String("=") || t.testo == QLatin1String("<>") ||
                              t.testo == QLatin1String("<") || t.testo == QLatin1String(">") ||
                              t.testo == QLatin1String("<=") || t.testo == QLatin1String(">=") ||

@@ -142,6 +142,13 @@ TEST(Archivio, ImportiGrandiEQuattroDecimali) {
     }
     EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 1);
     EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Importo FROM Voci")).CCur(), vb::Valuta::daGrezzo(-1));
+
+    // Whole amounts are stored as integers; a division of them still keeps its decimals.
+    c->Execute(QStringLiteral("UPDATE Voci SET Importo = 5"));
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Importo / 2 FROM Voci")).CCur(),
+              *vb::Valuta::daTestoSql(u"2.5"));
+    c->Execute(QStringLiteral("UPDATE Voci SET Importo = Importo / 4 / 2"));
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Importo FROM Voci")).CCur(), *vb::Valuta::daTestoSql(u"0.625"));
 }
 
 TEST(Archivio, TestoTroppoLungoSiNoEDate) {

@@ -119,6 +119,12 @@ std::optional<int> paragona(const vb::Variante& v, int tipo, const Letterale& l)
             return confronta(a, *x);
         }
         if (tipo == adDouble || tipo == adSingle) {
+            // A number literal keeps all of its digits: 0.33334 is not the amount 0,3333.
+            if (l.genere == Letterale::Numero) {
+                bool ok = false;
+                const double x = l.testo.toDouble(&ok);
+                if (ok) return confronta(v.CDbl(), x);
+            }
             const auto x = comeValuta(l);
             if (!x) return std::nullopt;
             return confronta(v.CDbl(), x->toDouble());

@@ -149,6 +149,17 @@ TEST(Archivio, ImportiGrandiEQuattroDecimali) {
               *vb::Valuta::daTestoSql(u"2.5"));
     c->Execute(QStringLiteral("UPDATE Voci SET Importo = Importo / 4 / 2"));
     EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Importo FROM Voci")).CCur(), *vb::Valuta::daTestoSql(u"0.625"));
+
+    // A computed column is a double: a filter compares it with every digit of the literal.
+    c->Execute(QStringLiteral("UPDATE Voci SET Importo = 1"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Importo / 3 AS Terzo FROM Voci"), c, adOpenStatic, adLockReadOnly);
+    rs.SetFilter(QStringLiteral("Terzo < 0.33334"));
+    EXPECT_EQ(rs.RecordCount(), 1);
+    rs.SetFilter(QStringLiteral("Terzo > 0.33333"));
+    EXPECT_EQ(rs.RecordCount(), 1);
+    rs.SetFilter(QStringLiteral("Terzo < 0.33333"));
+    EXPECT_EQ(rs.RecordCount(), 0);
 }
 
 TEST(Archivio, TestoTroppoLungoSiNoEDate) {

@@ -13,7 +13,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils python3 python3-pyftpdlib
-  xvfb xauth
+  xvfb xauth locales
 )
 
 missing=()
@@ -23,7 +23,11 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+# The Italian locale, so that the tests also run the program the way an Italian desktop does.
+need_locale=0
+locale -a 2>/dev/null | grep -qi '^it_IT\.utf-\?8$' || need_locale=1
+
+if [ ${#missing[@]} -eq 0 ] && [ $need_locale -eq 0 ]; then
   echo "setup: tutti i pacchetti sono già installati"
   exit 0
 fi
@@ -31,11 +35,20 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else
-    echo "setup: servono i privilegi di root per installare: ${missing[*]}" >&2
+    echo "setup: servono i privilegi di root per installare: ${missing[*]} (e la lingua it_IT.UTF-8)" >&2
     exit 1
   fi
 fi
 
-echo "setup: installo ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installo ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ $need_locale -eq 1 ]; then
+  echo "setup: genero la lingua it_IT.UTF-8"
+  $SUDO sed -i 's/^# *\(it_IT.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen || echo 'it_IT.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
+fi

@@ -34,16 +34,18 @@ const QString& Archivio() {
     return percorso;
 }
 
+// Reads every row through a recordset and adds up the CURRENCY column.
+vb::Valuta SommaRighe(const db::ConnessionePtr& c) {
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM Voci ORDER BY CodiceCEE"), c);
+    vb::Valuta totale;
+    for (; !rs.Eof(); rs.MoveNext()) totale += rs.Value(QStringLiteral("Importo")).CCur();
+    return totale;
+}
+
 void LetturaRecordset(benchmark::State& stato) {
     const QString& p = Archivio();
-    for (auto _ : stato) {
-        auto c = db::Connessione::Apri(p, kChiave);
-        db::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM Voci ORDER BY CodiceCEE"), c);
-        vb::Valuta totale;
-        for (; !rs.Eof(); rs.MoveNext()) totale += rs.Value(QStringLiteral("Importo")).CCur();
-        benchmark::DoNotOptimize(totale);
-    }
+    for (auto _ : stato) benchmark::DoNotOptimize(SommaRighe(db::Connessione::Apri(p, kChiave)));
     stato.SetItemsProcessed(stato.iterations() * kRighe);
 }
 BENCHMARK(LetturaRecordset)->Unit(benchmark::kMillisecond);
@@ -52,13 +54,7 @@ BENCHMARK(LetturaRecordset)->Unit(benchmark::kMillisecond);
 // derivation of the encrypted file.
 void LetturaSuConnessioneAperta(benchmark::State& stato) {
     auto c = db::Connessione::Apri(Archivio(), kChiave);
-    for (auto _ : stato) {
-        db::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM Voci ORDER BY CodiceCEE"), c);
-        vb::Valuta totale;
-        for (; !rs.Eof(); rs.MoveNext()) totale += rs.Value(QStringLiteral("Importo")).CCur();
-        benchmark::DoNotOptimize(totale);
-    }
+    for (auto _ : stato) benchmark::DoNotOptimize(SommaRighe(c));
     stato.SetItemsProcessed(stato.iterations() * kRighe);
 }
 BENCHMARK(LetturaSuConnessioneAperta)->Unit(benchmark::kMillisecond);

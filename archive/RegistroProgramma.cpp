@@ -17,8 +17,11 @@ namespace {
 
 std::unique_ptr<classlib::cRegistry> nuovoRegistro() {
     QString errore;
-    auto r = com::Fabbrica::Crea<classlib::cRegistry>(QString::fromLatin1(classlib::cRegistry::kClassId), &errore);
-    if (!r) throw vb::Errore(429, errore.isEmpty() ? QStringLiteral("Impossibile creare l'oggetto del registro") : errore);
+    auto r =
+        com::Fabbrica::Crea<classlib::cRegistry>(QString::fromLatin1(classlib::cRegistry::kClassId), &errore);
+    if (!r)
+        throw vb::Errore(
+            429, errore.isEmpty() ? QStringLiteral("Impossibile creare l'oggetto del registro") : errore);
     return r;
 }
 
@@ -34,9 +37,12 @@ void sollevaSeErrore(const classlib::cRegistry& r) {
 
 }  // namespace
 
-QString ChiaveProgramma() { return QStringLiteral("Software\\Veltrano\\Corvane"); }
+QString ChiaveProgramma() {
+    return QStringLiteral("Software\\Veltrano\\Corvane");
+}
 
-bool ScriviRegistro(const QString& nomeValore, long tipo, const vb::Variante& valore, long& radice, QString& chiave) {
+bool ScriviRegistro(const QString& nomeValore, long tipo, const vb::Variante& valore, long& radice,
+                    QString& chiave) {
     impostaPredefiniti(radice, chiave);
     auto r = nuovoRegistro();
     r->setClassKey(quint32(radice));
@@ -75,7 +81,8 @@ QString CartellaFileComuni() {
     long radice = long(os::HKEY_LOCAL_MACHINE);
     QString chiave = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
     QString cartella = LeggiRegistro(QStringLiteral("CommonFilesDir"), os::REG_SZ, radice, chiave).testo();
-    if (cartella.isEmpty()) cartella = LeggiRegistro(QStringLiteral("ProgramFilesDir"), os::REG_SZ, radice, chiave).testo();
+    if (cartella.isEmpty())
+        cartella = LeggiRegistro(QStringLiteral("ProgramFilesDir"), os::REG_SZ, radice, chiave).testo();
     if (!cartella.isEmpty()) qdSistema::AggiungiBarra(cartella);
     return cartella;
 }
@@ -87,15 +94,16 @@ void AvvisoLibreriaObsoleta() {
     if (trovato.isEmpty()) return;
     const QFileInfo file(cartella + QStringLiteral("QD/") + trovato);
     if (file.lastModified().date() >= QDate(2014, 9, 19)) return;
-    vb::MsgBox(QStringLiteral("È stata rilevata una versione obsoleta di una libreria che può generare conflitti con "
-                              "sistemi operativi Windows 7 / 8.\n"
-                              "Si consiglia di:\n"
-                              "- chiudere tutti i programmi Veltrano\n"
-                              "- disinstallare il programma\n"
-                              "- scaricare la versione completa dal nostro sito\n"
-                              "- reinstallare il programma\n"
-                              "l 'aggiornamento riguarda solo il programma, lasciando inalterati i vostri dati.\n"
-                              "Lo staff tecnico è a disposizione per ogni motivo"),
+    vb::MsgBox(QStringLiteral(
+                   "È stata rilevata una versione obsoleta di una libreria che può generare conflitti con "
+                   "sistemi operativi Windows 7 / 8.\n"
+                   "Si consiglia di:\n"
+                   "- chiudere tutti i programmi Veltrano\n"
+                   "- disinstallare il programma\n"
+                   "- scaricare la versione completa dal nostro sito\n"
+                   "- reinstallare il programma\n"
+                   "l 'aggiornamento riguarda solo il programma, lasciando inalterati i vostri dati.\n"
+                   "Lo staff tecnico è a disposizione per ogni motivo"),
                vb::vbInformation);
 }
 

@@ -14,7 +14,8 @@ QString ChiaveProgramma();
 // Writes one value (type 1, text, by default). Root 0 means HKEY_CURRENT_USER, an empty key
 // the program's key; both defaults are written back into the caller's variables. Errors of
 // the registry class reach the caller as vb::Errore.
-bool ScriviRegistro(const QString& nomeValore, long tipo, const vb::Variante& valore, long& radice, QString& chiave);
+bool ScriviRegistro(const QString& nomeValore, long tipo, const vb::Variante& valore, long& radice,
+                    QString& chiave);
 bool ScriviRegistro(const QString& nomeValore, const vb::Variante& valore);
 // Reads one value; a value that does not exist gives Empty.
 vb::Variante LeggiRegistro(const QString& nomeValore, long tipo, long& radice, QString& chiave);

@@ -13,7 +13,7 @@ namespace servizi {
 
 // The program's one wait window (frmAttesa).
 class FinestraAttesa {
-public:
+  public:
     virtual ~FinestraAttesa() = default;
     // Shows the message (centred, font size 1..7 as the page's <font size>), a tall or a
     // short window, and lets the event loop run once.
@@ -26,7 +26,7 @@ public:
 
 // The application shell as the lower floors see it.
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Command dispatcher: opens the window of the key or carries out its action.
     virtual void EseguiComando(const QString& chiave, int opzione) = 0;
@@ -44,7 +44,7 @@ public:
 void RegistraFinestraAttesa(FinestraAttesa* finestra);
 FinestraAttesa* Attesa();  // null when none is registered
 void RegistraShell(Shell* shell);
-Shell* ShellProgramma();   // null when none is registered
+Shell* ShellProgramma();  // null when none is registered
 
 // The year of the demonstration company: the current year minus 1, as text.
 QString AnnoDittaDemo();

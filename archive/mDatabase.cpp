@@ -118,8 +118,10 @@ void AggiornaTabelleRiferimento(db::Connessione& c) {
         if (c.EsisteTabella(QStringLiteral("Macro"))) {
             UnisciMacro(c, alias);
         } else {
-            mStruttureMDB::CopiaTabellaRiferimento(c, alias, QStringLiteral("_Macro"), QStringLiteral("Macro"));
-            c.EseguiNativo(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS main.\"Macro_idxID\" ON Macro (ID)"));
+            mStruttureMDB::CopiaTabellaRiferimento(c, alias, QStringLiteral("_Macro"),
+                                                   QStringLiteral("Macro"));
+            c.EseguiNativo(
+                QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS main.\"Macro_idxID\" ON Macro (ID)"));
         }
         // The chart was made anew: its stored query reads it again.
         mStruttureMDB::CreaQueryStampa(c);

@@ -55,15 +55,21 @@ bool codiceCartella(const QString& codice) {
     return true;
 }
 
-QString cartella(long indice) { return TabellaPercorsi::PercorsoLavoro(indice, QString()); }
+QString cartella(long indice) {
+    return TabellaPercorsi::PercorsoLavoro(indice, QString());
+}
 
-void impostaCartella(long indice, const QString& valore) { TabellaPercorsi::PercorsoLavoro(indice, valore); }
+void impostaCartella(long indice, const QString& valore) {
+    TabellaPercorsi::PercorsoLavoro(indice, valore);
+}
 
 // The main window's pointer and enabled state around a long operation.
 void cursoreAttesa(QWidget* w, bool attesa) {
     if (!w) return;
-    if (attesa) w->setCursor(Qt::WaitCursor);
-    else w->unsetCursor();
+    if (attesa)
+        w->setCursor(Qt::WaitCursor);
+    else
+        w->unsetCursor();
 }
 
 void chiudiSeAperto(const QString& nome) {
@@ -120,7 +126,9 @@ void CollezioneVariabili::Svuota() {
     valori_.clear();
 }
 
-QStringList CollezioneVariabili::Nomi() const { return nomi_; }
+QStringList CollezioneVariabili::Nomi() const {
+    return nomi_;
+}
 
 CollezioneVariabili& VariabiliGlobali() {
     static CollezioneVariabili c;
@@ -128,8 +136,10 @@ CollezioneVariabili& VariabiliGlobali() {
 }
 
 void ImpostaVariabile(const QString& nome, const vb::Variante& valore) {
-    if (nome.isEmpty()) VariabiliGlobali().Svuota();
-    else VariabiliGlobali().Imposta(nome, valore);
+    if (nome.isEmpty())
+        VariabiliGlobali().Svuota();
+    else
+        VariabiliGlobali().Imposta(nome, valore);
 }
 
 // ---- Company in line ----
@@ -178,15 +188,19 @@ bool VerificaArchiviDitta(bool mostraMessaggi) {
                      QStringLiteral("', dati non trovati!"));
     if (!qdSistema::EsisteFile(cartellaDitta + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb")))
         return manca(QStringLiteral("Errore negli archivi, la ditta con codice '") + codice +
-                     QStringLiteral("' non contiene dati relativi all'esercizio ") + anno + QStringLiteral("!!!"));
+                     QStringLiteral("' non contiene dati relativi all'esercizio ") + anno +
+                     QStringLiteral("!!!"));
     // Missing tables, fields and indexes of older archives are added at every opening.
     try {
-        if (!mStruttureMDB::CreaArchivioDatiGenerali(codice, QStringLiteral("DatiGenerali"), true, false)) return false;
-        if (!mStruttureMDB::CreaArchivioEsercizio(anno, QStringLiteral("Esercizio"), true, false, false)) return false;
+        if (!mStruttureMDB::CreaArchivioDatiGenerali(codice, QStringLiteral("DatiGenerali"), true, false))
+            return false;
+        if (!mStruttureMDB::CreaArchivioEsercizio(anno, QStringLiteral("Esercizio"), true, false, false))
+            return false;
     } catch (const vb::Errore& e) {
         if (mostraMessaggi)
-            vb::MsgBox(QStringLiteral("Errore nell'aggiornamento degli archivi della ditta con codice '") + codice +
-                           QStringLiteral("'\nErrore ") + QString::number(e.Number()) + u' ' + e.Description(),
+            vb::MsgBox(QStringLiteral("Errore nell'aggiornamento degli archivi della ditta con codice '") +
+                           codice + QStringLiteral("'\nErrore ") + QString::number(e.Number()) + u' ' +
+                           e.Description(),
                        vb::vbCritical, kTitoloErrore);
         return false;
     }
@@ -224,8 +238,8 @@ bool ApriDitta(bool mostraMessaggi) {
         const QString cartellaDitta = cartella(kCartellaDitta);
         bool compatta = true;
         if (!qdGestioneTabelle::ApriDatabase(kCartellaDitta, QStringLiteral("DatiGenerali"),
-                                             QStringLiteral("dbDatiGenerali"), cartellaDitta, nullptr, nullptr,
-                                             &compatta)) {
+                                             QStringLiteral("dbDatiGenerali"), cartellaDitta, nullptr,
+                                             nullptr, &compatta)) {
             archivioFallito = cartellaDitta + QStringLiteral("DatiGenerali.mdb");
             throw vb::Errore(3343, QStringLiteral("Archivio non apribile"));
         }
@@ -249,7 +263,8 @@ bool ApriDitta(bool mostraMessaggi) {
         if (!testiStandard.isEmpty()) {
             const QFileInfoList standard = QDir(testiStandard).entryInfoList(QDir::Files);
             for (const QFileInfo& f : standard) {
-                if (!qdSistema::EsisteFile(testiDitta + f.fileName())) QFile::copy(f.absoluteFilePath(), testiDitta + f.fileName());
+                if (!qdSistema::EsisteFile(testiDitta + f.fileName()))
+                    QFile::copy(f.absoluteFilePath(), testiDitta + f.fileName());
                 QCoreApplication::processEvents();
             }
         }
@@ -321,9 +336,11 @@ TestiStato TestiDittaInLinea() {
         t.didascaliaInfo = QStringLiteral("** CLICCA per Aprire un'Azienda **");
         return t;
     }
-    const QString periodo = QStringLiteral("Esercizio dal ") + vb::Format(InizioEsercizioInLinea, QStringLiteral("dd/mm/yyyy")) +
-                            QStringLiteral(" al ") + vb::Format(FineEsercizioInLinea, QStringLiteral("dd/mm/yyyy"));
-    t.pannelloDitta = QStringLiteral("Azienda: ") + CodiceDittaInLinea + QStringLiteral(" - ") + RagioneSocialeInLinea;
+    const QString periodo =
+        QStringLiteral("Esercizio dal ") + vb::Format(InizioEsercizioInLinea, QStringLiteral("dd/mm/yyyy")) +
+        QStringLiteral(" al ") + vb::Format(FineEsercizioInLinea, QStringLiteral("dd/mm/yyyy"));
+    t.pannelloDitta =
+        QStringLiteral("Azienda: ") + CodiceDittaInLinea + QStringLiteral(" - ") + RagioneSocialeInLinea;
     t.pannelloEsercizio = periodo;
     t.suggerimentoInfo = QStringLiteral("CLICCA per Chiudere l'Azienda in Linea");
     t.didascaliaInfo = CodiceDittaInLinea + QStringLiteral(" - ") + raddoppiaE(RagioneSocialeInLinea) +
@@ -356,7 +373,8 @@ bool CreaArchiviDitta(const QString& codice, const QString& esercizio) {
 bool CreaEsercizioDitta(const QString& esercizio) {
     QWidget* attiva = QApplication::activeWindow();
     cursoreAttesa(attiva, true);
-    const bool ok = mStruttureMDB::CreaArchivioEsercizio(esercizio, QStringLiteral("Esercizio"), true, false, true);
+    const bool ok =
+        mStruttureMDB::CreaArchivioEsercizio(esercizio, QStringLiteral("Esercizio"), true, false, true);
     cursoreAttesa(attiva, false);
     return ok;
 }

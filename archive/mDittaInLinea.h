@@ -27,13 +27,13 @@ extern bool BilancioAbbreviatoInLinea;
 // The global variables: named values, names compared without regard to case, emptied
 // whenever a company is put in line.
 class CollezioneVariabili {
-public:
+  public:
     std::optional<vb::Variante> Valore(const QString& nome) const;
     void Imposta(const QString& nome, const vb::Variante& valore);
     void Svuota();
     QStringList Nomi() const;
 
-private:
+  private:
     QStringList nomi_;  // in insertion order, original case
     QList<vb::Variante> valori_;
 };

@@ -374,7 +374,8 @@ void ConRiferimento(db::Connessione& c, const std::function<void(const QString& 
     const QString riferimento = PercorsoArchivioRiferimento();
     if (riferimento.isEmpty())
         throw vb::Errore(3044, QStringLiteral("Archivio delle tabelle di riferimento non trovato: ") +
-                                   PercorsoLavoro(TabellaPercorsi::kProgramma) + QStringLiteral("Tabelle.mdb"));
+                                   PercorsoLavoro(TabellaPercorsi::kProgramma) +
+                                   QStringLiteral("Tabelle.mdb"));
     const QString alias = QStringLiteral("riferimento");
     c.Attach(riferimento, alias, os::PasswordArchivi());
     try {

@@ -17,8 +17,10 @@ bool RegistraClasse(const QString& classId, Creatore creatore);
 
 #define CORVANE_CONCAT2(a, b) a##b
 #define CORVANE_CONCAT(a, b) CORVANE_CONCAT2(a, b)
-#define CORVANE_REGISTRA_CLASSE(classId, Tipo)                                                          \
-    namespace {                                                                                         \
-    const bool CORVANE_CONCAT(registrata_, __LINE__) =                                                  \
-        ::classlib::RegistraClasse(QStringLiteral(classId), [] { return static_cast<com::Oggetto*>(new Tipo()); }); \
+#define CORVANE_REGISTRA_CLASSE(classId, Tipo)                                                     \
+    namespace {                                                                                    \
+    const bool CORVANE_CONCAT(registrata_,                                                         \
+                              __LINE__) = ::classlib::RegistraClasse(QStringLiteral(classId), [] { \
+        return static_cast<com::Oggetto*>(new Tipo());                                             \
+    });                                                                                            \
     }

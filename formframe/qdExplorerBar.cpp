@@ -1538,22 +1538,30 @@ void qdExplorerBar::ModificaCorrente(int k) {
         cmdButton_[1]->setFocus();
 }
 
-void qdExplorerBar::RecordPrecedente() { SpostaRecord(false); }
+void qdExplorerBar::RecordPrecedente() {
+    SpostaRecord(false);
+}
 
-void qdExplorerBar::RecordSuccessivo() { SpostaRecord(true); }
+void qdExplorerBar::RecordSuccessivo() {
+    SpostaRecord(true);
+}
 
 // One row back or forward; past either end the list stays on its first or last row.
 void qdExplorerBar::SpostaRecord(bool avanti) {
     if (!SalvaModifiche(2, false) || !datElenco_ || !datElenco_->Aperta()) return;
     try {
-        if (avanti) datElenco_->MoveNext();
-        else datElenco_->MovePrevious();
+        if (avanti)
+            datElenco_->MoveNext();
+        else
+            datElenco_->MovePrevious();
     } catch (const vb::Errore&) {
     }
     if (avanti ? datElenco_->Eof() : datElenco_->Bof()) {
         try {
-            if (avanti) datElenco_->MoveLast();
-            else datElenco_->MoveFirst();
+            if (avanti)
+                datElenco_->MoveLast();
+            else
+                datElenco_->MoveFirst();
         } catch (const vb::Errore&) {
         }
         SincronizzaGriglia();

@@ -15,7 +15,6 @@
 #include "shell/MainModulo.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -29,6 +28,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 

@@ -17,7 +17,7 @@ class cQDUpdate : public QObject, public com::Oggetto {
     Q_PROPERTY(QString PathUpdate MEMBER pathUpdate_)
     Q_PROPERTY(QString PathArchivi MEMBER pathArchivi_)
 
-public:
+  public:
     static constexpr const char* kClassId = "{8D3AA21A-FBF7-4A54-8D3D-B9D4FC054FED}";
     QString ClassId() const override { return QString::fromLatin1(kClassId); }
 
@@ -28,7 +28,7 @@ public:
     // The scheduled search; true when an update is in place.
     Q_INVOKABLE bool AutoUpdate();
 
-private:
+  private:
     bool versioneBeta_ = false;
     QString versioneProgramma_;
     QString nomeAggiornamento_;

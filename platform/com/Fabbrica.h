@@ -11,7 +11,7 @@
 namespace com {
 
 class Fabbrica {
-public:
+  public:
     // Creates the object of that class identifier (braces and case as the caller writes them).
     static std::unique_ptr<Oggetto> CreaOggetto(const QString& classId, QString* errore = nullptr);
 
@@ -23,7 +23,8 @@ public:
             o.release();
             return std::unique_ptr<T>(t);
         }
-        if (o && errore) *errore = QStringLiteral("L'oggetto %1 non offre l'interfaccia richiesta").arg(classId);
+        if (o && errore)
+            *errore = QStringLiteral("L'oggetto %1 non offre l'interfaccia richiesta").arg(classId);
         return nullptr;
     }
 

@@ -14,7 +14,7 @@ struct ErroreOggetto {
 };
 
 class Oggetto {
-public:
+  public:
     virtual ~Oggetto() = default;
     // The class identifier it was created by, "{8BD63118-...}".
     virtual QString ClassId() const = 0;
@@ -22,12 +22,12 @@ public:
     const ErroreOggetto& LastError() const { return errore_; }
     void ClearError() { errore_ = {}; }
 
-protected:
+  protected:
     void impostaErrore(long numero, const QString& descrizione, const QString& origine) {
         errore_ = {numero, descrizione, origine};
     }
 
-private:
+  private:
     ErroreOggetto errore_;
 };
 
@@ -35,5 +35,5 @@ private:
 
 // Every library exports this one function; the factory looks it up by name.
 // Returns a new object (owned by the caller) or nullptr for an unknown identifier.
-extern "C" using CorvaneCreaOggettoFn = com::Oggetto* (*)(const char* classId);
+extern "C" using CorvaneCreaOggettoFn = com::Oggetto * (*)(const char* classId);
 #define CORVANE_CREA_OGGETTO_SIMBOLO "CorvaneCreaOggetto"

@@ -22,8 +22,10 @@ namespace {
 
 // The main window as the company module sees it.
 class ShellFinta : public servizi::Shell {
-public:
-    void EseguiComando(const QString& chiave, int opzione) override { comandi << chiave + "_" + QString::number(opzione); }
+  public:
+    void EseguiComando(const QString& chiave, int opzione) override {
+        comandi << chiave + "_" + QString::number(opzione);
+    }
     QWidget* FinestraPrincipale() override { return nullptr; }
     void AttivaOpzione(long opzione, bool abilita) override {
         if (opzione == 0) comandiDitta = abilita;
@@ -41,7 +43,7 @@ public:
 };
 
 class DittaInLinea : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         com::Fabbrica::AggiungiCartellaLibrerie(QStringLiteral(CORVANE_BUILD_LIB));
         servizi::RegistraShell(&shell);
@@ -55,8 +57,9 @@ protected:
     }
     // The demonstration company of the first start, built by the archive builders.
     QString CreaDemo() {
-        aree.cartella.scrivi("Programma/reference/DemoBilancio.csv",
-                             "codPianoContiCee;ImportoAnnoPrecedente;ImportoAnnoAttuale\r\nAT.A.01;1000;1200\r\n");
+        aree.cartella.scrivi(
+            "Programma/reference/DemoBilancio.csv",
+            "codPianoContiCee;ImportoAnnoPrecedente;ImportoAnnoAttuale\r\nAT.A.01;1000;1200\r\n");
         const QString anno = servizi::AnnoDittaDemo();
         EXPECT_TRUE(mStruttureMDB::CreaArchivioDatiGenerali("DEMO", "DatiGenerali", false, true));
         EXPECT_TRUE(mStruttureMDB::CreaArchivioEsercizio(anno, "Esercizio", true, true, false));
@@ -156,9 +159,10 @@ TEST_F(DittaInLinea, UnEsercizioMancanteNonLasciaNessunaDittaInLinea) {
     ImpostaDittaInLinea(codice, esercizio);
     EXPECT_FALSE(ApriDitta(true));
     ASSERT_EQ(aree.messaggi.size(), 1);
-    EXPECT_EQ(aree.messaggi[0],
-              "Errore apertura ditta: Errore negli archivi, la ditta con codice 'DEMO' non contiene dati relativi "
-              "all'esercizio 1999!!!");
+    EXPECT_EQ(
+        aree.messaggi[0],
+        "Errore apertura ditta: Errore negli archivi, la ditta con codice 'DEMO' non contiene dati relativi "
+        "all'esercizio 1999!!!");
     EXPECT_EQ(CodiceDittaInLinea, "");
     EXPECT_EQ(RagioneSocialeInLinea, "NESSUNA DITTA IN LINEA");
     EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbDatiGenerali"));

@@ -15,21 +15,29 @@ CartellaProva::CartellaProva() {
         const QString sub = QString::fromLatin1(kVariabili[i]).toLower();
         const QString path = dir_.path() + "/" + sub;
         QDir().mkpath(path);
-        if (i == 3) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (i == 3)
+            QFile::setPermissions(path,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(kVariabili[i], path.toUtf8());
     }
 }
 
 CartellaProva::~CartellaProva() {
     for (int i = 0; i < 5; ++i) {
-        if (vecchi_[i].isNull()) qunsetenv(kVariabili[i]);
-        else qputenv(kVariabili[i], vecchi_[i]);
+        if (vecchi_[i].isNull())
+            qunsetenv(kVariabili[i]);
+        else
+            qputenv(kVariabili[i], vecchi_[i]);
     }
 }
 
-QString CartellaProva::percorso() const { return dir_.path() + "/"; }
+QString CartellaProva::percorso() const {
+    return dir_.path() + "/";
+}
 
-QString CartellaProva::file(const QString& relativo) const { return percorso() + relativo; }
+QString CartellaProva::file(const QString& relativo) const {
+    return percorso() + relativo;
+}
 
 QString CartellaProva::scrivi(const QString& relativo, const QByteArray& contenuto) const {
     const QString path = file(relativo);

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 class CartellaProva {
-public:
+  public:
     CartellaProva();
     ~CartellaProva();
     // Absolute path of the folder, ending with "/".
@@ -15,7 +15,7 @@ public:
     // Writes a file (creating folders) and returns its path.
     QString scrivi(const QString& relativo, const QByteArray& contenuto) const;
 
-private:
+  private:
     QTemporaryDir dir_;
     QByteArray vecchi_[5];
 };

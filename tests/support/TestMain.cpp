@@ -1,8 +1,8 @@
 // Entry point of every test program: one QApplication for the whole run, so that
 // widgets, timers and the event loop work in the tests (offscreen by default).
-#include <QApplication>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -9,7 +9,8 @@
 TEST(cQDUpdate, CreataDallIdentificatoreRispondeSenzaAggiornamenti) {
     com::Fabbrica::AggiungiCartellaLibrerie(QStringLiteral(CORVANE_BUILD_LIB));
     QString errore;
-    auto oggetto = com::Fabbrica::CreaOggetto(QStringLiteral("{8d3aa21a-fbf7-4a54-8d3d-b9d4fc054fed}"), &errore);
+    auto oggetto =
+        com::Fabbrica::CreaOggetto(QStringLiteral("{8d3aa21a-fbf7-4a54-8d3d-b9d4fc054fed}"), &errore);
     ASSERT_TRUE(oggetto) << errore.toStdString();
     auto* q = dynamic_cast<QObject*>(oggetto.get());
     ASSERT_NE(q, nullptr);
@@ -18,7 +19,8 @@ TEST(cQDUpdate, CreataDallIdentificatoreRispondeSenzaAggiornamenti) {
     EXPECT_EQ(q->property("NomeProgramma").toString(), QStringLiteral("Corvane"));
     for (const char* membro : {"AutoUpdate", "Aggiorna", "Configura"}) {
         bool risultato = true;
-        ASSERT_TRUE(QMetaObject::invokeMethod(q, membro, Qt::DirectConnection, Q_RETURN_ARG(bool, risultato)));
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(q, membro, Qt::DirectConnection, Q_RETURN_ARG(bool, risultato)));
         EXPECT_FALSE(risultato) << membro;
     }
 }

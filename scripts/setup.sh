@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils python3 python3-pyftpdlib
   xvfb xauth locales
+  clang-format
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "platform/db/Database.h"
 #include "platform/os/File.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/Valuta.h"
 
 #include <QFile>
@@ -125,10 +126,8 @@ bool ScriviImportiDemo(db::Connessione& connessione, QString* errore) {
         if (propria) connessione.CommitTrans();
     } catch (const vb::Errore& e) {
         if (propria && connessione.InTransazione()) {
-            try {
-                connessione.RollbackTrans();
-            } catch (const vb::Errore&) {
-            }
+            vb::IgnoraErrori("the write's own error is the one reported",
+                             [&] { connessione.RollbackTrans(); });
         }
         Imposta(errore, QStringLiteral("Scrittura degli importi dell'azienda dimostrativa non riuscita: %1")
                             .arg(e.Description()));

@@ -6,6 +6,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/IgnoraErrori.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,11 +72,8 @@ void CreaTabellaStrutture() {
     vb::Errore errore(0, QString());
     auto progetto = db::Connessione::Apri(percorso, os::PasswordArchivi(), &errore);
     if (!progetto) throw errore;
-    try {
-        progetto->EseguiNativo(QStringLiteral("DROP TABLE StrutturaTabelle"));
-    } catch (const vb::Errore&) {
-        // no table from a previous run
-    }
+    vb::IgnoraErrori("there may be no table from a previous run",
+                     [&] { progetto->EseguiNativo(QStringLiteral("DROP TABLE StrutturaTabelle")); });
     using namespace db;
     const QStringList campi{
         DefinizioneCampo(QStringLiteral("ID"), dbLong, 0, false, true),

@@ -9,6 +9,7 @@
 #include "platform/db/TipiJet.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/IgnoraErrori.h"
 
 #include <QStringList>
 
@@ -90,11 +91,8 @@ void AggiornaVersioneArchivio(const QString& nomeConnessione, const QString& ver
 
 void AggiornaTabelleRiferimento(const QString& nomeConnessione) {
     db::ConnessionePtr c;
-    try {
-        c = qdGestioneTabelle::Connessione(nomeConnessione);
-    } catch (const vb::Errore&) {
-        // not open under that name
-    }
+    vb::IgnoraErrori("a connection not open under that name is reported below",
+                     [&] { c = qdGestioneTabelle::Connessione(nomeConnessione); });
     if (!c || !c->IsOpen())
         throw vb::Errore(3709, QStringLiteral("La connessione '%1' non è aperta.").arg(nomeConnessione));
     AggiornaTabelleRiferimento(*c);

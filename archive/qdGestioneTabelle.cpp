@@ -7,6 +7,7 @@
 #include "platform/db/TipiJet.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QCoreApplication>
@@ -146,14 +147,12 @@ void mostraErrore(const QString& testo, const vb::Errore& e) {
 // Step 9: the version row, every error ignored.
 QString rigaVersione(db::Connessione& c) {
     QString v;
-    try {
+    vb::IgnoraErrori("the version row is read with every error ignored", [&] {
         bool creata = false;
-        try {
+        creata = vb::IgnoraErrori("the version table may exist already", [&] {
             c.EseguiNativo(QStringLiteral("CREATE TABLE QDVersione (%1)")
                                .arg(db::DefinizioneCampo(QStringLiteral("Versione"), db::dbText, 20, false)));
-            creata = true;
-        } catch (const vb::Errore&) {
-        }
+        });
         if (creata) c.Execute(QStringLiteral("INSERT INTO  QDVersione (Versione) VALUES ('0.0.0')"));
         db::Recordset conta;
         conta.Open(QStringLiteral("SELECT COUNT( * ) AS nRecord from QDVersione"), c.shared_from_this());
@@ -165,22 +164,8 @@ QString rigaVersione(db::Connessione& c) {
             riga.Open(QStringLiteral("SELECT * FROM QDVersione"), c.shared_from_this());
             v = riga.Value(QStringLiteral("Versione")).testo();
         }
-    } catch (const vb::Errore&) {
-    } catch (const std::exception&) {
-    }
+    });
     return v;
-}
-
-template <typename F>
-bool ignorandoErrori(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const vb::Errore&) {
-        return false;
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 QString oCorrente(QString& nome, const QString& corrente) {
@@ -249,11 +234,14 @@ bool ApriDatabase(long indiceCartella, const QString& nomeArchivio, const QStrin
     const QString flag = base + QStringLiteral(".Flag");
     const QString copia = base + QStringLiteral(".bak");
 
-    ignorandoErrori([&] { attendiFlag(flag, nomeArchivio); });
-    ignorandoErrori([&] { rimuoviCopiaTemporanea(archivio); });
+    vb::IgnoraErrori("a flag that outlives its wait does not stop the opening",
+                     [&] { attendiFlag(flag, nomeArchivio); });
+    vb::IgnoraErrori("a leftover copy that cannot be removed is tried again next time",
+                     [&] { rimuoviCopiaTemporanea(archivio); });
     if (compattazione && *compattazione) {
         bool dovuta = false;
-        ignorandoErrori([&] { dovuta = compattazioneGiornaliera(archivio, flag, copia); });
+        vb::IgnoraErrori("the daily compaction is skipped when it fails",
+                         [&] { dovuta = compattazioneGiornaliera(archivio, flag, copia); });
         *compattazione = dovuta;
     }
 
@@ -295,7 +283,7 @@ void ChiudiDatabase(const QString& nomeConnessione, bool compatta) {
     ConnessioniAperte().Rimuovi(nomeConnessione);
     ConnessioneCorrente().clear();
     if (!compatta) return;
-    ignorandoErrori([&] {
+    vb::IgnoraErrori("a compaction that fails leaves the archive as it was", [&] {
         vb::Errore errore(0, {});
         db::CompattaArchivio(percorso, os::PasswordArchivi(), percorso + QStringLiteral(".bak"), &errore);
         unGiro();
@@ -315,8 +303,9 @@ bool ApriRecordset(const QString& nomeConnessione, const QString& sql, int tipoC
         return true;
     }
     auto rs = std::make_shared<db::Recordset>();
-    const bool aperto =
-        ignorandoErrori([&] { rs->Open(sql, Connessione(nomeConnessione), tipoCursore, tipoBlocco); });
+    const bool aperto = vb::IgnoraErrori("a table that fails to open is recovered below", [&] {
+        rs->Open(sql, Connessione(nomeConnessione), tipoCursore, tipoBlocco);
+    });
     if (!aperto) {
         if (!recupera) return false;
         try {
@@ -327,7 +316,7 @@ bool ApriRecordset(const QString& nomeConnessione, const QString& sql, int tipoC
             return false;
         }
     }
-    ignorandoErrori([&] { rs->MoveFirst(); });
+    vb::IgnoraErrori("an empty recordset has no first record", [&] { rs->MoveFirst(); });
     RecordsetAperti().Aggiungi(nome, rs);
     RecordsetCorrente() = nome;
     return true;
@@ -361,10 +350,7 @@ RecordsetPtr RecuperaTabella(const db::ConnessionePtr& connessione, const QStrin
         for (; !schema.Eof(); schema.MoveNext()) definizioni << schema.Value(1).testo();
         connessione->Detach(alias);
     } catch (...) {
-        try {
-            connessione->Detach(alias);
-        } catch (const vb::Errore&) {
-        }
+        vb::IgnoraErrori("the reading's own error is the one raised", [&] { connessione->Detach(alias); });
         throw;
     }
     if (definizioni.isEmpty() ||
@@ -412,7 +398,7 @@ void AggiornaRecord(const QString& nome) {
 }
 bool CercaRecord(const QString& criterio, QString& nome) {
     oCorrente(nome, RecordsetCorrente());
-    ignorandoErrori([&] { Recordset(nome).MoveFirst(); });
+    vb::IgnoraErrori("an empty recordset has no first record", [&] { Recordset(nome).MoveFirst(); });
     db::Recordset& rs = Recordset(nome);
     rs.Find(criterio, 0, true);
     return !rs.Eof();

@@ -1,6 +1,7 @@
 #include "classlib/HTMLHelp.h"
 
 #include "classlib/Classi.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 
 #include <dlfcn.h>
@@ -17,6 +18,9 @@ CORVANE_REGISTRA_CLASSE("{E1F30363-C863-4100-8248-FE626304DC44}", HTMLHelp)
 namespace {
 
 const QString kTitolo = QStringLiteral("HTML Help Class");
+
+// Display members report bad names and missing files themselves and pass over any other failure.
+constexpr const char* kGuastoPassato = "a help display passes over the help window's failures";
 
 // Every help window of the process, for HHClose.
 QList<QPointer<HTMLHelpViewer>>& finestreAperte() {
@@ -74,7 +78,8 @@ QString HTMLHelp::CartellaGuida() const {
 }
 
 bool HTMLHelp::EnsureFileExists(QString& FileToFind) {
-    try {
+    bool trovato = false;
+    vb::IgnoraErrori("a path that cannot be completed counts as a missing file", [&] {
         if (!FileToFind.contains(u'\\') && !FileToFind.contains(u'/')) {
             QString nome = FileToFind;
             HHCheckRegistry(nome);
@@ -88,12 +93,14 @@ bool HTMLHelp::EnsureFileExists(QString& FileToFind) {
         chmFile_ = FileToFind;
         const bool cartella = !CartellaGuida().isEmpty();
         chmFile_ = conservato;
-        if (QFileInfo::exists(FileToFind) || cartella) return true;
+        if (QFileInfo::exists(FileToFind) || cartella) {
+            trovato = true;
+            return;
+        }
         avviso(QStringLiteral("The file ") + FileToFind + QStringLiteral(" does not exist.") + u'\n' +
                QStringLiteral("Please make sure the correct path and file name have been specified."));
-    } catch (...) {
-    }
-    return false;
+    });
+    return trovato;
 }
 
 QString HTMLHelp::TopicoValido(const QString& topic) {
@@ -154,7 +161,7 @@ void HTMLHelp::mostraArgomento(HTMLHelpViewer* v, const QString& topic) {
 // --- display members ----------------------------------------------------------------------
 
 void HTMLHelp::HHDisplayTopicURL(QWidget* CallingForm) {
-    try {
+    vb::IgnoraErrori(kGuastoPassato, [&] {
         if (!hhTopicURL_.trimmed().isEmpty() && TopicoValido(hhTopicURL_).isEmpty()) {
             avviso(QStringLiteral("L'argomento della guida \"%1\" non è valido.").arg(hhTopicURL_));
             return;
@@ -168,12 +175,11 @@ void HTMLHelp::HHDisplayTopicURL(QWidget* CallingForm) {
             return;
         }
         mostraArgomento(v, hhTopicURL_);
-    } catch (...) {
-    }
+    });
 }
 
 void HTMLHelp::HHDisplayTopicID(QWidget* CallingForm) {
-    try {
+    vb::IgnoraErrori(kGuastoPassato, [&] {
         if (!preparaFile()) return;
         HTMLHelpViewer* v = preparaFinestra(CallingForm);
         for (const auto& p : v->Pagine())
@@ -184,28 +190,25 @@ void HTMLHelp::HHDisplayTopicID(QWidget* CallingForm) {
         v->MostraTesto(
             QStringLiteral("Argomento non trovato"),
             QStringLiteral("Nessun argomento della guida ha il numero di contesto %1.").arg(hhTopicID_));
-    } catch (...) {
-    }
+    });
 }
 
 void HTMLHelp::HHDisplaySearch(QWidget* CallingForm) {
-    try {
+    vb::IgnoraErrori(kGuastoPassato, [&] {
         if (!preparaFile()) return;
         preparaFinestra(CallingForm)->MostraRicerca();
-    } catch (...) {
-    }
+    });
 }
 
 void HTMLHelp::HHDisplayIndex(QWidget* CallingForm) {
-    try {
+    vb::IgnoraErrori(kGuastoPassato, [&] {
         if (!preparaFile()) return;
         preparaFinestra(CallingForm)->MostraIndice();
-    } catch (...) {
-    }
+    });
 }
 
 void HTMLHelp::HHDisplayContents(QWidget* CallingForm) {
-    try {
+    vb::IgnoraErrori(kGuastoPassato, [&] {
         if (!preparaFile()) return;
         HTMLHelpViewer* v = preparaFinestra(CallingForm);
         v->MostraSommario();
@@ -213,8 +216,7 @@ void HTMLHelp::HHDisplayContents(QWidget* CallingForm) {
             const QString primo = HTMLHelpViewer::TrovaFile(v->Cartella(), QStringLiteral("index.HTM"));
             if (!primo.isEmpty()) v->MostraArgomento(primo);
         }
-    } catch (...) {
-    }
+    });
 }
 
 void HTMLHelp::cercaParole(QWidget* chiamante, const QString& parole, bool collegamenti) {
@@ -249,17 +251,11 @@ void HTMLHelp::cercaParole(QWidget* chiamante, const QString& parole, bool colle
 }
 
 void HTMLHelp::HHDisplayKeyword(QWidget* CallingForm) {
-    try {
-        cercaParole(CallingForm, hhKeyword_, false);
-    } catch (...) {
-    }
+    vb::IgnoraErrori(kGuastoPassato, [&] { cercaParole(CallingForm, hhKeyword_, false); });
 }
 
 void HTMLHelp::HHDisplayALink(QWidget* CallingForm) {
-    try {
-        cercaParole(CallingForm, hhALink_, true);
-    } catch (...) {
-    }
+    vb::IgnoraErrori(kGuastoPassato, [&] { cercaParole(CallingForm, hhALink_, true); });
 }
 
 void HTMLHelp::HHClose() {
@@ -307,7 +303,7 @@ void HTMLHelp::azzeraStilePopup() {
 
 void HTMLHelp::HHDisplayPopup(QWidget* CallingForm) {
     Q_UNUSED(CallingForm);
-    try {
+    vb::IgnoraErrori(kGuastoPassato, [&] {
         QString testo;
         switch (popupType_) {
             case HH_TEXT_POPUP:
@@ -369,8 +365,7 @@ void HTMLHelp::HHDisplayPopup(QWidget* CallingForm) {
             popup_->Show();
         }
         azzeraStilePopup();
-    } catch (...) {
-    }
+    });
 }
 
 void HTMLHelp::HHInvokeWhatsThisHelp(QWidget* CallingForm) {

@@ -4,6 +4,7 @@
 
 #include "classlib/Classi.h"
 #include "platform/vb/Formato.h"
+#include "platform/vb/IgnoraErrori.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -260,7 +261,7 @@ void QDControls::Valore(const vb::Variante& v) {
 }
 
 void QDControls::AssegnaValore(const vb::Variante& valoreIn, bool esterno) {
-    try {
+    vb::IgnoraErrori("a value the control cannot take leaves it as it was", [&] {
         const vb::Variante valore = valoreIn.IsNull() ? vb::Variante(QString()) : valoreIn;
         inAssegnazione_ = !esterno;
         auto* casella = qobject_cast<QCheckBox*>(controllo_.data());
@@ -309,9 +310,7 @@ void QDControls::AssegnaValore(const vb::Variante& valoreIn, bool esterno) {
         } else if (opzione) {
             if (valore.tipo() == vb::TipoVariante::Booleano) opzione->setChecked(valore.CBool());
         }
-    } catch (...) {
-        // A value the control cannot take leaves it as it was.
-    }
+    });
     inAssegnazione_ = false;
     CalcolaFormule();
 }

@@ -2,6 +2,7 @@
 // after the check, key filters per style (the decimal comma whatever the locale), pasted
 // text cleaned or refused by style, F2/F4 searches and the scrolled panel.
 #include "classlib/QDControls.h"
+#include "platform/vb/IgnoraErrori.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,7 +89,7 @@ void QDControls::chiamaRicerca() {
         if (!p) break;
         parametri << p.data();
     }
-    try {
+    vb::IgnoraErrori("a failing search reaches no further than the field", [&] {
         if (ricerca_) {
             ricerca_(parametri);
         } else if (oggettoRicerca_ && !metodoRicerca_.isEmpty()) {
@@ -113,9 +114,7 @@ void QDControls::chiamaRicerca() {
                     break;
             }
         }
-    } catch (...) {
-        // A failing search reaches no further than the field.
-    }
+    });
 }
 
 // --- events of the bound control ----------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "classlib/QDCodiceFiscale.h"
 #include "classlib/QDControls.h"
 #include "platform/vb/Formato.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QCheckBox>
@@ -311,7 +312,7 @@ void QDControls::CalcolaFormule() {
     // not recomputed again inside itself.
     if (inCalcolo_) return;
     inCalcolo_ = true;
-    try {
+    vb::IgnoraErrori("a formula that cannot be computed leaves its targets as they were", [&] {
         AzzeraCampi();
         if (!formule_.isEmpty()) {
             const std::optional<vb::Valuta> letto = importoDaVariante(Valore());
@@ -360,7 +361,6 @@ void QDControls::CalcolaFormule() {
                 if (risultato) f.destinazione->Valore(vb::Variante(*risultato));
             }
         }
-    } catch (...) {
-    }
+    });
     inCalcolo_ = false;
 }

@@ -9,6 +9,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "shell/MainModulo.h"
 
 #include <openssl/evp.h>
@@ -185,15 +186,14 @@ bool VerificaAggiornamento(const QString& nomeProgramma, QString& percorsoArchiv
     const QString cartella = QCoreApplication::applicationDirPath() + u'/';
     QString versione = qdVersioni::VersioneProgramma();
     const QString testoVersione = qdVersioni::TestoVersione(versione).remove(u'.');
-    try {
+    vb::IgnoraErrori("the update check goes on when the program's values cannot be written", [&] {
         scrivi(QStringLiteral("ProgrammaPath"), cartella);
         scrivi(QStringLiteral("ProgrammaExe"), QCoreApplication::applicationFilePath());
         scrivi(QStringLiteral("ProgrammaNome"), QStringLiteral("Corvane NX"));
         scrivi(QStringLiteral("ProgrammaDescrizione"), QStringLiteral("Corvane e nota integrativa"));
         scrivi(QStringLiteral("ProgrammaVersione"), testoVersione);
         scrivi(QStringLiteral("ArchiviPath"), percorsoArchivi);
-    } catch (const vb::Errore&) {
-    }
+    });
     AggiornamentoAutomatico(edizione, beta);
     log(QStringLiteral("LOG Verifica nuovo aggiornamento ") + nomeProgramma, true);
     log(QStringLiteral("Scrittura chiavi di registro: ") + os::Registro::PercorsoPredefinito() +

@@ -6,6 +6,7 @@
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/MainModulo.h"
 
@@ -23,10 +24,9 @@ const QString kGenerali = QStringLiteral("dbCatalogoDatiGenerali");
 const QString kEsercizio = QStringLiteral("dbCatalogoEsercizio");
 
 void chiudi(const QString& nome) {
-    try {
+    vb::IgnoraErrori("a company archive that fails to close leaves the rebuild going", [&] {
         if (qdGestioneTabelle::EsisteConnessione(nome)) qdGestioneTabelle::ChiudiDatabase(nome, false);
-    } catch (const vb::Errore&) {
-    }
+    });
 }
 
 void messaggio(const QString& testo) {

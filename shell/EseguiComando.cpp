@@ -7,6 +7,7 @@
 #include "classlib/HTMLHelp.h"
 #include "platform/os/File.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/Aggiornamento.h"
 #include "shell/MainModulo.h"
@@ -36,10 +37,8 @@ std::function<bool(const QString&)> g_osservatore;
 
 QString impostazione(const QString& nome, const QString& predefinito) {
     QString valore;
-    try {
-        valore = RegistroProgramma::LeggiRegistro(nome).testo().trimmed();
-    } catch (const vb::Errore&) {
-    }
+    vb::IgnoraErrori("an unreadable setting takes its default",
+                     [&] { valore = RegistroProgramma::LeggiRegistro(nome).testo().trimmed(); });
     return valore.isEmpty() ? predefinito : valore;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "shell/Aggiornamento.h"
 #include "shell/PercorsiArchivi.h"
 
@@ -55,10 +56,9 @@ bool copiaSopra(const QString& origine, const QString& destinazione) {
 }
 
 void chiudiSeAperta(const QString& nome) {
-    try {
+    vb::IgnoraErrori("an archive that fails to close is let go", [&] {
         if (qdGestioneTabelle::EsisteConnessione(nome)) qdGestioneTabelle::ChiudiDatabase(nome, false);
-    } catch (const vb::Errore&) {
-    }
+    });
 }
 
 }  // namespace
@@ -94,25 +94,22 @@ void AzzeraStato() {
 }
 
 void ApriArchiviStudio() {
-    try {
+    vb::IgnoraErrori("ApriDatabase reports its own failures", [] {
         bool crea = false;
         bool forma = false;
         bool copiaGiornaliera = true;
         qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kDati, QStringLiteral("DatiStudio"),
                                         QStringLiteral("dbDatiStudio"), QString(), &crea, &forma,
                                         &copiaGiornaliera);
-    } catch (const vb::Errore&) {
-        // ApriDatabase reports its own failures.
-    }
-    try {
+    });
+    vb::IgnoraErrori("ApriDatabase reports its own failures", [] {
         bool crea = false;
         bool forma = false;
         bool copiaGiornaliera = false;
         qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kProgramma, QStringLiteral("Tabelle"),
                                         QStringLiteral("dbTabelle"), QString(), &crea, &forma,
                                         &copiaGiornaliera);
-    } catch (const vb::Errore&) {
-    }
+    });
 }
 
 void ChiudiArchiviStudio() {
@@ -155,7 +152,7 @@ bool RegistraChiusura(bool nuovoValore) {
     registro.setValueType(os::REG_SZ);
     registro.setDefault(vb::Variante(QStringLiteral("True")));
     bool precedente = true;
-    try {
+    vb::IgnoraErrori("an unreadable flag counts as a regular end", [&] {
         const vb::Variante letto = registro.Value();
         const QString testo = letto.testo().trimmed();
         if (!testo.isEmpty()) {
@@ -166,22 +163,17 @@ bool RegistraChiusura(bool nuovoValore) {
                 precedente = false;
             }
         }
-    } catch (const vb::Errore&) {
-    }
-    try {
+    });
+    vb::IgnoraErrori("a registry that cannot be written keeps the old flag", [&] {
         registro.setValue(vb::Variante(nuovoValore ? QStringLiteral("True") : QStringLiteral("False")));
-    } catch (const vb::Errore&) {
-        // A registry that cannot be written keeps the old flag.
-    }
+    });
     return precedente;
 }
 
 void EsciProgramma() {
     ++g_profonditaUscita;
-    try {
-        mDittaInLinea::ChiudiDitta(false);
-    } catch (const vb::Errore&) {
-    }
+    vb::IgnoraErrori("the program ends whatever the company's closing meets",
+                     [] { mDittaInLinea::ChiudiDitta(false); });
     ChiudiArchiviStudio();
     // The main window's closing enters here again: the windows are unloaded once.
     if (g_profonditaUscita == 1 && !g_uscita) {
@@ -256,14 +248,10 @@ EsitoAvvio Main(const QStringList& argomenti) {
     }
     // 10. The studio archives.
     ApriArchiviStudio();
-    try {
-        mStruttureMDB::CreaArchivioSupporto(QStringLiteral("Supporto"));
-    } catch (const vb::Errore&) {
-    }
-    try {
-        mStruttureMDB::CreaArchivioCatalogo(QStringLiteral("Catalogo"));
-    } catch (const vb::Errore&) {
-    }
+    vb::IgnoraErrori("the start goes on without the support archive",
+                     [] { mStruttureMDB::CreaArchivioSupporto(QStringLiteral("Supporto")); });
+    vb::IgnoraErrori("the start goes on without the catalogue archive",
+                     [] { mStruttureMDB::CreaArchivioCatalogo(QStringLiteral("Catalogo")); });
     // 11. The accounting product.
     const bool preparataDaLirana = daLirana && a.AvvioDaLirana(g_riga);
     // 12. The company of the last regular run.

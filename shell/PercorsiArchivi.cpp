@@ -9,6 +9,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/Aggiornamento.h"
 #include "shell/CatalogoAziende.h"
@@ -65,10 +66,8 @@ bool LeggiPercorsiArchivi(const QString& nuovoPercorso) {
 
 void CreaStrutturaDati() {
     AmbienteAvvio& a = Ambiente();
-    try {
-        mDittaInLinea::ChiudiDitta(true);
-    } catch (const vb::Errore&) {
-    }
+    vb::IgnoraErrori("the company in line is closed as far as it can be before the rebuild",
+                     [] { mDittaInLinea::ChiudiDitta(true); });
     ChiudiArchiviStudio();
     a.MostraAttesa(QStringLiteral("Attendere prego, creazione ditta di prova in corso..."));
     // The builder opens an existing studio archive instead of creating one, so real data
@@ -114,10 +113,8 @@ bool ConfiguraArchivi(bool primaConfigurazione) {
                    vb::vbCritical, vb::TitoloProgramma());
     }
     if (!primaConfigurazione) {
-        try {
-            mDittaInLinea::ChiudiDitta(true);
-        } catch (const vb::Errore&) {
-        }
+        vb::IgnoraErrori("the company in line is closed as far as it can be before the new folder",
+                         [] { mDittaInLinea::ChiudiDitta(true); });
         ChiudiArchiviStudio();
         QString dati;
         esci = mAggiornamento::VerificaAggiornamento(QStringLiteral("Corvane"), dati, QStringLiteral("NX"),
@@ -125,11 +122,10 @@ bool ConfiguraArchivi(bool primaConfigurazione) {
         if (!esci) {
             mDittaInLinea::MostraDittaInLinea();
             ApriArchiviStudio();
-            try {
+            vb::IgnoraErrori("the support and catalogue archives are rebuilt at the next start", [] {
                 mStruttureMDB::CreaArchivioSupporto(QStringLiteral("Supporto"));
                 mStruttureMDB::CreaArchivioCatalogo(QStringLiteral("Catalogo"));
-            } catch (const vb::Errore&) {
-            }
+            });
         }
     }
     a.ChiudiAttesa();

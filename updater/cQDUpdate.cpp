@@ -1,5 +1,7 @@
 #include "updater/cQDUpdate.h"
 
+#include "platform/vb/IgnoraErrori.h"
+
 bool cQDUpdate::Configura() {
     return false;
 }
@@ -14,11 +16,11 @@ bool cQDUpdate::AutoUpdate() {
 
 // The library's one creation entry, looked up by the class factory.
 extern "C" __attribute__((visibility("default"))) com::Oggetto* CorvaneCreaOggetto(const char* classId) {
-    try {
+    com::Oggetto* oggetto = nullptr;
+    vb::IgnoraErrori("no error crosses the library's boundary: the factory is answered with none", [&] {
         if (QString::fromUtf8(classId).trimmed().compare(QLatin1String(cQDUpdate::kClassId),
                                                          Qt::CaseInsensitive) == 0)
-            return new cQDUpdate();
-    } catch (...) {
-    }
-    return nullptr;
+            oggetto = new cQDUpdate();
+    });
+    return oggetto;
 }

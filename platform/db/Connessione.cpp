@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Motore.h"
+#include "platform/vb/IgnoraErrori.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,10 +207,8 @@ auto conEsterni(Connessione& c, const SqlTradotto& t, F&& f) {
     QStringList attaccati;
     auto stacca = [&]() {
         for (const QString& a : attaccati) {
-            try {
-                c.Detach(a);
-            } catch (const vb::Errore&) {
-            }
+            vb::IgnoraErrori("the statement's own result or error stands over a failed detach",
+                             [&] { c.Detach(a); });
         }
     };
     try {

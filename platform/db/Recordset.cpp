@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Motore.h"
+#include "platform/vb/IgnoraErrori.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -106,10 +107,8 @@ auto conEsterni(Connessione& c, const SqlTradotto& t, F&& f) {
         QStringList& a;
         ~Stacca() {
             for (const QString& x : a) {
-                try {
-                    c.Detach(x);
-                } catch (const vb::Errore&) {
-                }
+                vb::IgnoraErrori("the statement's own result or error stands over a failed detach",
+                                 [&] { c.Detach(x); });
             }
         }
     } stacca{c, attaccati};

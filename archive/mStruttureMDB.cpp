@@ -12,6 +12,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/Windows1252.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QtDebug>
 
 #include <fcntl.h>
@@ -212,21 +212,7 @@ bool CopiaIntegra(const QString& copia) {
 // ---- Request files of the assistance log ----
 
 QString DecodificaTesto(const QByteArray& dati) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString testo = utf8.decode(dati);
-    if (!utf8.hasError()) return testo;
-    // Files written on Windows: code page 1252.
-    static const char16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                     0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    testo.clear();
-    testo.reserve(dati.size());
-    for (char ch : dati) {
-        const auto b = static_cast<unsigned char>(ch);
-        testo += (b >= 0x80 && b < 0xA0) ? QChar(k80[b - 0x80]) : QChar(b);
-    }
-    return testo;
+    return vb::Windows1252::DaUtf8OWindows1252(dati);
 }
 
 struct Richiesta {

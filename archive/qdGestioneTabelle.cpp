@@ -408,22 +408,55 @@ bool CercaRecord(const QString& criterio, const QString& nome) {
     return CercaRecord(criterio, n);
 }
 
+namespace {
+
+// Transactions begun while another is open on the same connection nest inside it as
+// savepoints: the depth of each connection's nesting (0: only the outer transaction).
+std::map<const db::Connessione*, int>& annidamenti() {
+    static std::map<const db::Connessione*, int> livelli;
+    return livelli;
+}
+int& livelloAnnidato(const db::ConnessionePtr& c) {
+    int& livello = annidamenti()[c.get()];
+    if (!c->InTransazione()) livello = 0;
+    return livello;
+}
+QString puntoSalvataggio(int livello) {
+    return QStringLiteral("qdtransazione%1").arg(livello);
+}
+
+}  // namespace
+
 void IniziaTransazione(QString& nome) {
-    Connessione(oCorrente(nome, ConnessioneCorrente()))->BeginTrans();
+    const db::ConnessionePtr c = Connessione(oCorrente(nome, ConnessioneCorrente()));
+    int& livello = livelloAnnidato(c);
+    if (!c->InTransazione()) return c->BeginTrans();
+    c->EseguiNativo(QStringLiteral("SAVEPOINT ") + puntoSalvataggio(livello + 1));
+    ++livello;
 }
 void IniziaTransazione(const QString& nome) {
     QString n = nome;
     IniziaTransazione(n);
 }
 void ConfermaTransazione(QString& nome) {
-    Connessione(oCorrente(nome, ConnessioneCorrente()))->CommitTrans();
+    const db::ConnessionePtr c = Connessione(oCorrente(nome, ConnessioneCorrente()));
+    int& livello = livelloAnnidato(c);
+    if (livello == 0) return c->CommitTrans();
+    c->EseguiNativo(QStringLiteral("RELEASE ") + puntoSalvataggio(livello));
+    --livello;
 }
 void ConfermaTransazione(const QString& nome) {
     QString n = nome;
     ConfermaTransazione(n);
 }
 void AnnullaTransazione(QString& nome) {
-    Connessione(oCorrente(nome, ConnessioneCorrente()))->RollbackTrans();
+    const db::ConnessionePtr c = Connessione(oCorrente(nome, ConnessioneCorrente()));
+    int& livello = livelloAnnidato(c);
+    if (livello == 0) return c->RollbackTrans();
+    // The inner transaction's work is undone; the outer one goes on.
+    c->EseguiNativo(QStringLiteral("ROLLBACK TO ") + puntoSalvataggio(livello));
+    c->EseguiNativo(QStringLiteral("RELEASE ") + puntoSalvataggio(livello));
+    --livello;
 }
 void AnnullaTransazione(const QString& nome) {
     QString n = nome;

@@ -108,7 +108,10 @@ void AggiornaRecord(const QString& nomeRecordset = {});
 bool CercaRecord(const QString& criterio, QString& nomeRecordset);
 bool CercaRecord(const QString& criterio, const QString& nomeRecordset = {});
 
-// Transactions on a named connection (empty: ConnessioneCorrente, written back).
+// Transactions on a named connection (empty: ConnessioneCorrente, written back). One begun
+// while another is open on the connection nests inside it (a savepoint): its confirmation
+// keeps its work for the outer transaction to commit or undo, its cancellation undoes its
+// own work only.
 void IniziaTransazione(QString& nomeConnessione);
 void IniziaTransazione(const QString& nomeConnessione = {});
 void ConfermaTransazione(QString& nomeConnessione);

@@ -1,12 +1,12 @@
 #include "classlib/cInifile.h"
 
 #include "classlib/Classi.h"
+#include "platform/vb/Windows1252.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QWidget>
 
 CORVANE_REGISTRA_CLASSE("{B34D289C-93BC-4C93-8A80-1DAF74825D7C}", classlib::cInifile)
@@ -15,25 +15,10 @@ namespace classlib {
 
 namespace {
 
-// Windows-1252 characters 0x80..0x9F; the rest of the code page is Latin-1.
-constexpr char16_t kCp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 QString decodifica(const QByteArray& dati) {
     QByteArray d = dati;
     if (d.startsWith("\xEF\xBB\xBF")) d.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString t = utf8.decode(d);
-    if (!utf8.hasError()) return t;
-    t.clear();
-    t.reserve(d.size());
-    for (char c : d) {
-        const uchar u = uchar(c);
-        t.append(u >= 0x80 && u < 0xA0 ? QChar(kCp1252[u - 0x80]) : QChar(u));
-    }
-    return t;
+    return vb::Windows1252::DaUtf8OWindows1252(d);
 }
 
 enum class TipoRiga { Sezione, Chiave, Altro };

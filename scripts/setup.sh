@@ -15,6 +15,7 @@ PACKAGES=(
   poppler-utils libxml2-utils python3 python3-pyftpdlib
   xvfb xauth locales
   clang-format
+  libreoffice-writer-nogui
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "platform/os/Registro.h"
 
+#include "platform/vb/Windows1252.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
 #include <sys/stat.h>
 
@@ -307,13 +308,7 @@ struct Impronta {
 // read as such, line by line, so one such line does not spoil the others.
 QStringList righeDi(const QByteArray& dati) {
     QStringList righe;
-    QStringDecoder windows("windows-1252");
-    for (const QByteArray& riga : dati.split('\n')) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString testo = utf8.decode(riga);
-        if (utf8.hasError()) testo = windows.isValid() ? windows.decode(riga) : QString::fromLatin1(riga);
-        righe << testo;
-    }
+    for (const QByteArray& riga : dati.split('\n')) righe << vb::Windows1252::DaUtf8OWindows1252(riga);
     if (!righe.isEmpty() && righe.first().startsWith(QChar(0xFEFF)))
         righe.first().remove(0, 1);  // an editor's BOM
     return righe;

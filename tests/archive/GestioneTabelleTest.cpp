@@ -365,6 +365,31 @@ TEST_F(GestioneTabelle, RecordsetConNomeERecordETransazioni) {
     db::Recordset conta;
     conta.Open("SELECT Count(*) FROM Voci", c);
     EXPECT_EQ(conta.Value(0).CLng(), 3);
+    // Nested transactions: the inner one's cancellation undoes only its own work, its
+    // confirmation leaves the outcome to the outer one.
+    const auto righe = [&] {
+        db::Recordset r;
+        r.Open("SELECT Count(*) FROM Voci", c);
+        return r.Value(0).CLng();
+    };
+    g::IniziaTransazione(conn);
+    c->Execute("INSERT INTO Voci (Codice) VALUES ('d')");
+    g::IniziaTransazione(conn);
+    c->Execute("INSERT INTO Voci (Codice) VALUES ('e')");
+    g::AnnullaTransazione(conn);
+    EXPECT_EQ(righe(), 4);
+    g::IniziaTransazione(conn);
+    c->Execute("INSERT INTO Voci (Codice) VALUES ('f')");
+    g::ConfermaTransazione(conn);
+    g::AnnullaTransazione(conn);
+    EXPECT_EQ(righe(), 3);
+    g::IniziaTransazione(conn);
+    g::IniziaTransazione(conn);
+    c->Execute("DELETE * FROM Voci WHERE Codice = 'a'");
+    g::ConfermaTransazione(conn);
+    g::ConfermaTransazione(conn);
+    EXPECT_EQ(righe(), 2);
+    EXPECT_FALSE(c->InTransazione());
     try {
         g::ConfermaTransazione(conn);
         ADD_FAILURE() << "una conferma senza transazione deve fallire";

@@ -1,25 +1,11 @@
 #include "platform/vb/Errore.h"
 #include "platform/vb/Variante.h"
+#include "support/NumeroErrore.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using vb::Valuta;
 using vb::Variante;
-
-namespace {
-
-long numeroErrore(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vb::Errore& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
-}  // namespace
 
 TEST(Variante, CStr) {
     struct Caso {
@@ -64,8 +50,8 @@ TEST(Variante, CLngArrotondaAlPari) {
         {Variante(QDateTime(QDate(1900, 1, 1), QTime(0, 0))), 2},
     };
     for (const auto& c : casi) EXPECT_EQ(c.valore.CLng(), c.atteso) << c.valore.testo().toStdString();
-    EXPECT_EQ(numeroErrore([] { (void)Variante("abc").CLng(); }), vb::Errore::kTipoNonCorrispondente);
-    EXPECT_EQ(numeroErrore([] { (void)Variante(1e300).CLng(); }), vb::Errore::kOverflow);
+    EXPECT_EQ(NumeroErrore([] { (void)Variante("abc").CLng(); }), vb::Errore::kTipoNonCorrispondente);
+    EXPECT_EQ(NumeroErrore([] { (void)Variante(1e300).CLng(); }), vb::Errore::kOverflow);
 }
 
 TEST(Variante, CCurCBoolNz) {
@@ -74,7 +60,7 @@ TEST(Variante, CCurCBoolNz) {
     EXPECT_EQ(Variante("1.234,56").CCur().testoSql(), "1234.56");
     EXPECT_EQ(Variante("1e3").CCur().testoSql(), "1000");
     EXPECT_EQ(Variante(7).CCur().testoSql(), "7");
-    EXPECT_EQ(numeroErrore([] { (void)Variante("12 euro e mezzo").CCur(); }),
+    EXPECT_EQ(NumeroErrore([] { (void)Variante("12 euro e mezzo").CCur(); }),
               vb::Errore::kTipoNonCorrispondente);
 
     EXPECT_TRUE(Variante(-1).CBool());
@@ -84,7 +70,7 @@ TEST(Variante, CCurCBoolNz) {
     EXPECT_FALSE(Variante("Falso").CBool());
     EXPECT_FALSE(Variante(Valuta()).CBool());
     EXPECT_FALSE(Variante().CBool());
-    EXPECT_EQ(numeroErrore([] { (void)Variante("forse").CBool(); }), vb::Errore::kTipoNonCorrispondente);
+    EXPECT_EQ(NumeroErrore([] { (void)Variante("forse").CBool(); }), vb::Errore::kTipoNonCorrispondente);
 
     EXPECT_EQ(Variante::Null().Nz(0).CLng(), 0);
     EXPECT_EQ(Variante::Null().Nz().CStr(), "");
@@ -104,7 +90,7 @@ TEST(Variante, CDate) {
     EXPECT_EQ(Variante(-1.25).CDate(), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_EQ(Variante(45356).CDate().date(), QDate(2024, 3, 5));
     EXPECT_DOUBLE_EQ(Variante(QDateTime(QDate(2024, 3, 5), QTime(18, 0))).CDbl(), 45356.75);
-    EXPECT_EQ(numeroErrore([] { (void)Variante("31/02/2024").CDate(); }), vb::Errore::kTipoNonCorrispondente);
+    EXPECT_EQ(NumeroErrore([] { (void)Variante("31/02/2024").CDate(); }), vb::Errore::kTipoNonCorrispondente);
 }
 
 TEST(Variante, NullSollevaErrore94) {
@@ -112,7 +98,7 @@ TEST(Variante, NullSollevaErrore94) {
     for (const auto& f : std::initializer_list<std::function<void()>>{
              [&] { (void)n.CStr(); }, [&] { (void)n.CLng(); }, [&] { (void)n.CCur(); },
              [&] { (void)n.CBool(); }, [&] { (void)n.CDate(); }, [&] { (void)n.CDbl(); }}) {
-        EXPECT_EQ(numeroErrore(f), vb::Errore::kUsoNonValidoNull);
+        EXPECT_EQ(NumeroErrore(f), vb::Errore::kUsoNonValidoNull);
     }
     EXPECT_FALSE(n == n);
 }

@@ -296,7 +296,7 @@ bool EsisteRecordset(const QString& nome) {
 }
 
 bool ApriRecordset(const QString& nomeConnessione, const QString& sql, int tipoCursore, int tipoBlocco,
-                   const QString& nomeRecordset, bool recupera) {
+                   const QString& nomeRecordset, bool recupera, const QList<vb::Variante>& parametri) {
     const QString nome = nomeRecordset.isEmpty() ? sql : nomeRecordset;
     if (EsisteRecordset(nome)) {
         RecordsetCorrente() = nome;
@@ -304,12 +304,12 @@ bool ApriRecordset(const QString& nomeConnessione, const QString& sql, int tipoC
     }
     auto rs = std::make_shared<db::Recordset>();
     const bool aperto = vb::IgnoraErrori("a table that fails to open is recovered below", [&] {
-        rs->Open(sql, Connessione(nomeConnessione), tipoCursore, tipoBlocco);
+        rs->Open(sql, Connessione(nomeConnessione), tipoCursore, tipoBlocco, parametri);
     });
     if (!aperto) {
         if (!recupera) return false;
         try {
-            rs = RecuperaTabella(Connessione(nomeConnessione), sql, tipoCursore, tipoBlocco);
+            rs = RecuperaTabella(Connessione(nomeConnessione), sql, tipoCursore, tipoBlocco, parametri);
         } catch (const vb::Errore& e) {
             mostraErrore(QStringLiteral("Errore nella creazione della tabella '") + sql + QStringLiteral("'"),
                          e);
@@ -323,7 +323,7 @@ bool ApriRecordset(const QString& nomeConnessione, const QString& sql, int tipoC
 }
 
 RecordsetPtr RecuperaTabella(const db::ConnessionePtr& connessione, const QString& sql, int tipoCursore,
-                             int tipoBlocco) {
+                             int tipoBlocco, const QList<vb::Variante>& parametri) {
     if (!connessione) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
     // The table: the word after the first " FROM ", up to the next space or the end.
     const qsizetype da = sql.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
@@ -370,7 +370,7 @@ RecordsetPtr RecuperaTabella(const db::ConnessionePtr& connessione, const QStrin
         throw;
     }
     auto rs = std::make_shared<db::Recordset>();
-    rs->Open(sql, connessione, tipoCursore, tipoBlocco);
+    rs->Open(sql, connessione, tipoCursore, tipoBlocco, parametri);
     return rs;
 }
 

@@ -86,9 +86,10 @@ bool EsisteConnessione(const QString& nomeConnessione);
 
 // Opens a recordset under its name (empty: the SQL text); an open name is reused unchanged.
 // With recupera, a missing table is made from the reference archive and the opening retried.
+// The '?' of the SQL text are bound to parametri in order.
 bool ApriRecordset(const QString& nomeConnessione, const QString& sql, int tipoCursore = db::adOpenStatic,
                    int tipoBlocco = db::adLockBatchOptimistic, const QString& nomeRecordset = {},
-                   bool recupera = false);
+                   bool recupera = false, const QList<vb::Variante>& parametri = {});
 void ChiudiRecordset(const QString& nomeRecordset);
 bool EsisteRecordset(const QString& nomeRecordset);
 // Makes the table named after the first " FROM " of the SQL text in the connection's archive,
@@ -96,7 +97,7 @@ bool EsisteRecordset(const QString& nomeRecordset);
 // types, sizes, counter and indexes; no rows), and opens a recordset over the SQL text.
 // Raises when it cannot.
 RecordsetPtr RecuperaTabella(const db::ConnessionePtr& connessione, const QString& sql, int tipoCursore,
-                             int tipoBlocco);
+                             int tipoBlocco, const QList<vb::Variante>& parametri = {});
 
 // Record operations on a named recordset; an empty name means RecordsetCorrente, which is
 // then written into the caller's variable. They raise the engine's errors to the caller.

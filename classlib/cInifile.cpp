@@ -1,6 +1,7 @@
 #include "classlib/cInifile.h"
 
 #include "classlib/Classi.h"
+#include "platform/vb/Twips.h"
 #include "platform/vb/Windows1252.h"
 
 #include <QFile>
@@ -118,16 +119,6 @@ QString codificaValore(const QString& v) {
 
 bool nomeValido(const QString& n) {
     return !n.trimmed().isEmpty() && !n.contains(u'\n') && !n.contains(u'\r') && !n.contains(QChar(0));
-}
-
-// Twips per pixel of the primary screen, per axis (15 at 96 DPI).
-double twipsPerPixelX() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? 1440.0 / s->logicalDotsPerInchX() : 15.0;
-}
-double twipsPerPixelY() {
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? 1440.0 / s->logicalDotsPerInchY() : 15.0;
 }
 
 }  // namespace
@@ -271,7 +262,7 @@ void cInifile::SaveFormPosition(QWidget* frmThis) {
     bool ok = scrivi(QStringLiteral("Maximised"), (stato & Qt::WindowMaximized) ? 1 : 0);
     if (ok && !(stato & Qt::WindowMaximized)) {
         const QRect g = frmThis->frameGeometry();
-        const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+        const double tx = twips::PerPixelX(), ty = twips::PerPixelY();
         ok = scrivi(QStringLiteral("Left"), qRound(g.x() * tx)) &&
              scrivi(QStringLiteral("Top"), qRound(g.y() * ty)) &&
              scrivi(QStringLiteral("Width"), qRound(g.width() * tx)) &&
@@ -292,7 +283,7 @@ void cInifile::LoadFormPosition(QWidget* frmThis, long lMinWidth, long lMinHeigh
         key_ = k;
         return CLngDefault(Value(), riserva);
     };
-    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    const double tx = twips::PerPixelX(), ty = twips::PerPixelY();
     const QRect g = frmThis->frameGeometry();
     long left = leggi(QStringLiteral("Left"), qRound(g.x() * tx));
     long top = leggi(QStringLiteral("Top"), qRound(g.y() * ty));

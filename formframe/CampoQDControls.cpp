@@ -41,6 +41,15 @@ void CampoQDControls::ParametriVari(const QVariantList& parametri) {
 bool CampoQDControls::TestoCorretto(bool autoCorrezione, bool noErrorMsg) {
     return campo_->TestoCorretto(autoCorrezione, noErrorMsg);
 }
+bool CampoQDControls::CampoPieno() const {
+    return campo_->CampoPieno();
+}
+QString CampoQDControls::Descrizione() const {
+    return campo_->Descrizione();
+}
+void CampoQDControls::Descrizione(const QString& descrizione) {
+    campo_->Descrizione(descrizione);
+}
 void CampoQDControls::SvuotaDipendenti() {
     campo_->SePienoAzzera({});
     campo_->SeVuotoAzzera({});

@@ -24,6 +24,9 @@ class CampoQDControls : public CampoScheda {
     QVariantList ParametriVari() const override;
     void ParametriVari(const QVariantList& parametri) override;
     bool TestoCorretto(bool autoCorrezione = false, bool noErrorMsg = false) override;
+    bool CampoPieno() const override;
+    QString Descrizione() const override;
+    void Descrizione(const QString& descrizione) override;
     void SvuotaDipendenti() override;
 
   private:

@@ -77,6 +77,12 @@ void CampoControllo::Valore(const vb::Variante& valore) {
     }
 }
 
+bool CampoControllo::CampoPieno() const {
+    const vb::Variante v = Valore();
+    if (v.tipo() == vb::TipoVariante::Booleano) return v.CBool();
+    return !v.testo().trimmed().isEmpty();
+}
+
 bool CampoControllo::TestoCorretto(bool, bool noErrorMsg) {
     return verifica_ ? verifica_(*this, !noErrorMsg) : true;
 }

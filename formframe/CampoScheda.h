@@ -29,6 +29,10 @@ class CampoScheda {
     virtual void ParametriVari(const QVariantList& parametri) = 0;
     // The field's own check; shows its own message when it fails.
     virtual bool TestoCorretto(bool autoCorrezione = false, bool noErrorMsg = false) = 0;
+    // Whether the field holds a value, and its name for messages.
+    virtual bool CampoPieno() const = 0;
+    virtual QString Descrizione() const = 0;
+    virtual void Descrizione(const QString& descrizione) = 0;
     // Empties the lists of dependent fields (the window is closing).
     virtual void SvuotaDipendenti() {}
 };
@@ -51,10 +55,15 @@ class CampoControllo : public QObject, public CampoScheda {
     QVariantList ParametriVari() const override { return parametri_; }
     void ParametriVari(const QVariantList& parametri) override { parametri_ = parametri; }
     bool TestoCorretto(bool autoCorrezione = false, bool noErrorMsg = false) override;
+    // A text that is not blank, a ticked box.
+    bool CampoPieno() const override;
+    QString Descrizione() const override { return descrizione_; }
+    void Descrizione(const QString& descrizione) override { descrizione_ = descrizione; }
     void ImpostaControllo(Controllo controllo) { verifica_ = std::move(controllo); }
 
   private:
     QPointer<QWidget> controllo_;
+    QString descrizione_;
     bool modificato_ = false;
     QVariantList parametri_;
     Controllo verifica_;

@@ -1,6 +1,6 @@
 #include "formframe/QDInternalButton.h"
 
-#include "formframe/Twips.h"
+#include "platform/vb/Twips.h"
 
 #include <QPushButton>
 

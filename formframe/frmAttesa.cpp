@@ -1,6 +1,6 @@
 #include "formframe/frmAttesa.h"
 
-#include "formframe/Twips.h"
+#include "platform/vb/Twips.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"

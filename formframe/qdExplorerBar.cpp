@@ -9,9 +9,9 @@
 #include "formframe/PaginaNavigatore.h"
 #include "formframe/QueryElenco.h"
 #include "formframe/RegistroFinestre.h"
+#include "formframe/RegolaCampo.h"
 #include "formframe/RegoleScheda.h"
 #include "formframe/SorgenteElencoArchivio.h"
-#include "formframe/Twips.h"
 #include "formframe/VariabiliGlobali.h"
 #include "formframe/qdMinimize.h"
 #include "platform/com/Fabbrica.h"
@@ -20,6 +20,7 @@
 #include "platform/os/File.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/Twips.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -77,10 +78,6 @@ bool estraiDalPacchetto(const QString& pacchetto, const QString& nomePagina, con
 
 qdExplorerBar::EstraiPagine& estraiPagine() {
     static qdExplorerBar::EstraiPagine f = estraiDalPacchetto;
-    return f;
-}
-qdExplorerBar::RegolaCampo& regolaCampo() {
-    static qdExplorerBar::RegolaCampo f;
     return f;
 }
 // The program's help object, created on first use, over the help file of the program folder.
@@ -178,9 +175,6 @@ void qdExplorerBar::RegistraCreaSorgente(CreaSorgente crea) {
 }
 void qdExplorerBar::RegistraEstraiPagine(EstraiPagine estrai) {
     estraiPagine() = std::move(estrai);
-}
-void qdExplorerBar::RegistraRegolaCampo(RegolaCampo regola) {
-    regolaCampo() = std::move(regola);
 }
 void qdExplorerBar::RegistraMostraGuida(MostraGuida mostra) {
     mostraGuida() = std::move(mostra);
@@ -1264,10 +1258,22 @@ bool qdExplorerBar::DatiValidate(bool& Cancel, int nControllo, bool lAncheSeDisa
             } else {
                 const QVariantList regola = campo->ParametriVari();
                 if (!regola.isEmpty()) {
-                    const int esito = EseguiRegolaCampo(regola, i);
-                    Cancel = esito != 0;
-                    if (esito == 2) return Cancel;
-                    ferma = esito == 1;
+                    int esito = kRegolaAccettata;
+                    try {
+                        esito = ApplicaRegolaCampo(regola, i);
+                    } catch (const vb::Errore& e) {
+                        // A rule the window configured wrongly: the field cannot be checked,
+                        // so it is not accepted, and the user is told why.
+                        vb::MsgBox(QStringLiteral("Impossibile verificare %1: %2")
+                                       .arg(campo->Descrizione().isEmpty() ? QStringLiteral("il campo")
+                                                                           : campo->Descrizione(),
+                                            e.Description()),
+                                   vb::vbCritical, QString(), objForm_);
+                        esito = kRegolaRifiutata;
+                    }
+                    Cancel = esito != kRegolaAccettata;
+                    if (esito == kRegolaSchedaAffidata) return Cancel;
+                    ferma = esito == kRegolaRifiutata;
                 }
             }
             if (ferma) {
@@ -1288,8 +1294,24 @@ bool qdExplorerBar::DatiValidate(bool& Cancel, int nControllo, bool lAncheSeDisa
     return Cancel;
 }
 
-int qdExplorerBar::EseguiRegolaCampo(const QVariantList& regola, int campo) {
-    return regolaCampo() ? regolaCampo()(*this, regola, campo) : 0;
+int qdExplorerBar::ApplicaRegolaCampo(QVariantList regola, int nDato) {
+    ContestoScheda contesto;
+    contesto.campo = aDati(nDato).get();
+    contesto.titoloFinestra = objForm_ ? objForm_->windowTitle() : QString();
+    QPointer<qdExplorerBar> io(this);
+    contesto.apriRecord = [io](long id) {
+        if (io) io->ModificaScheda(id, 1);
+    };
+    return qdScheda::ApplicaRegolaCampo(std::move(regola), contesto);
+}
+
+void qdExplorerBar::ApplicaRegolaIgnorandoErrori(const QVariantList& regola, int nDato) {
+    try {
+        ApplicaRegolaCampo(regola, nDato);
+    } catch (const vb::Errore&) {
+        // Clearing and loading a card only fill the labels: a rule that fails leaves its
+        // label as it stands and the next field is processed.
+    }
 }
 
 void qdExplorerBar::cmdGrid_Click(int nButton) {
@@ -1459,7 +1481,8 @@ void qdExplorerBar::AzzeraScheda(QString& cIntestazione) {
         campo->Valore(vb::Variante(false));
         campo->Valore(vb::Variante(QString()));
         const QVariantList regola = campo->ParametriVari();
-        if (!regola.isEmpty() && abilitatoProprio(campo->QDOggetto())) EseguiRegolaCampo(regola, i);
+        if (!regola.isEmpty() && abilitatoProprio(campo->QDOggetto()))
+            ApplicaRegolaIgnorandoErrori(regola, i);
     }
     ev().SchedaAzzera(campi_, cIntestazione);
     for (auto& campo : campi_)
@@ -1508,7 +1531,7 @@ int qdExplorerBar::CaricaScheda(int k) {
         const Contenitore cont = contenitoreDi(campo->QDOggetto(), objForm_);
         if (cont.nome == QLatin1String("corInput") && abilitatoProprio(campo->QDOggetto())) {
             const QVariantList regola = campo->ParametriVari();
-            if (!regola.isEmpty()) EseguiRegolaCampo(regola, i);
+            if (!regola.isEmpty()) ApplicaRegolaIgnorandoErrori(regola, i);
         } else if (cont.nome == QLatin1String("corScheda")) {
             campo->Valore(vb::Variante(false));
             campo->Valore(vb::Variante(QString()));

@@ -46,9 +46,6 @@ class qdExplorerBar : public QWidget {
     using EstraiPagine =
         std::function<bool(const QString& pacchetto, const QString& nomePagina, const QString& cartella)>;
     static void RegistraEstraiPagine(EstraiPagine estrai);
-    // The field rule check (DecodificaCodice, VerificaCodice, ...): 0 passes, 1 fails, 2 fails quietly.
-    using RegolaCampo = std::function<int(qdExplorerBar& cornice, const QVariantList& regola, int campo)>;
-    static void RegistraRegolaCampo(RegolaCampo regola);
     // The help viewer of the program: shows a topic of the help file.
     using MostraGuida = std::function<void(const QString& argomento)>;
     static void RegistraMostraGuida(MostraGuida mostra);
@@ -174,7 +171,11 @@ class qdExplorerBar : public QWidget {
     bool InserimentoAutomatico() const;
     void StampaDiretta();
     void RiduciAIcona();
-    int EseguiRegolaCampo(const QVariantList& regola, int campo);
+    // The field rule of field nDato on a working copy of the rule: 0 passes, 1 fails,
+    // 2 fails and the card went to an existing record. Raises the rule's errors.
+    int ApplicaRegolaCampo(QVariantList regola, int nDato);
+    // The same, where the rule only fills the description label: errors are ignored.
+    void ApplicaRegolaIgnorandoErrori(const QVariantList& regola, int nDato);
     // List query.
     void OrdinaElenco(int n);
     void RicercaElenco(bool filtro);

@@ -5,7 +5,7 @@
 #include "archive/qdSistema.h"
 #include "classlib/cRegistry.h"
 #include "classlib/cUnzip.h"
-#include "formframe/Twips.h"
+#include "platform/vb/Twips.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Registro.h"

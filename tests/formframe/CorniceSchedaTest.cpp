@@ -5,7 +5,9 @@
 #include "FinestraProva.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/mDittaInLinea.h"
+#include "archive/qdGestioneTabelle.h"
 #include "formframe/RegistroFinestre.h"
+#include "formframe/RegolaCampo.h"
 #include "formframe/qdMinimize.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/vb/MsgBox.h"
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -693,4 +696,54 @@ TEST_F(CorniceScheda, RichiestaInAttesaDellaConfigurazione) {
     f->qdExplorerBar1->ModificaScheda(-1, 1, true);
     EXPECT_NE(f->qdExplorerBar1->NumeroSchedeInput(), 255);
     EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 0);  // the view is not changed by the release
+}
+
+TEST_F(CorniceScheda, RegolaDelCampoNellaConvalida) {
+    // The code field verifies its code against an archive: a code that is not there stops
+    // the save with the rule's message, marks the label and keeps the focus on the field.
+    const QString percorso = cartella.file("Regole.mdb");
+    ASSERT_TRUE(db::Connessione::CreaArchivio(percorso, "chiave"));
+    auto archivio = db::Connessione::Apri(percorso, "chiave");
+    archivio->EseguiNativo("CREATE TABLE TipoSocio (Codice INTEGER, Descrizione TEXT(40))");
+    archivio->EseguiNativo("INSERT INTO TipoSocio VALUES (50, 'Socio fondatore')");
+    qdGestioneTabelle::ConnessioniAperte().Aggiungi("dbRegole", archivio);
+    const auto fine = qScopeGuard([] { qdGestioneTabelle::ConnessioniAperte().Rimuovi("dbRegole"); });
+
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    auto* etichetta = new QLabel(f->corInput[0]);
+    etichetta->setGeometry(140, 10, 100, 22);
+    c->aDati(0)->Descrizione("Codice socio");
+    c->aDati(0)->ParametriVari({"VerificaCodice", "dbRegole",
+                                "SELECT Descrizione FROM TipoSocio WHERE Codice=@VALORE",
+                                qdScheda::Posizione(etichetta), "Descrizione"});
+    comando("#CMD:Aggiungi");
+    EXPECT_TRUE(etichetta->isHidden());  // the cleared card runs the rule: no code, no label
+    QTest::keyClicks(f->txtDescrizione, "Gialli Ugo");
+    QTest::keyClicks(f->txtCodice, "7");
+    QTest::mouseClick(c->ButtonOK(), Qt::LeftButton);
+    ASSERT_EQ(testiMessaggi(), QStringList{"Codice socio inesistente!"});
+    EXPECT_EQ(messaggi[0].stile, vb::vbExclamation);
+    EXPECT_EQ(etichetta->text(), "**** Codice socio inesistente! ****");
+    EXPECT_EQ(QApplication::focusWidget(), f->txtCodice);
+    EXPECT_FALSE(f->eventi.join("|").contains("SchedaConferma"));
+
+    f->txtCodice->setText("50");
+    QTest::mouseClick(c->ButtonOK(), Qt::LeftButton);
+    EXPECT_TRUE(f->eventi.contains("SchedaConferma 0"));
+    EXPECT_TRUE(etichetta->isHidden());  // the next new card was cleared
+    EXPECT_EQ(testiMessaggi().size(), 1);
+
+    // A rule naming a global variable that does not exist: the field is refused with a
+    // message that says why.
+    c->aDati(0)->ParametriVari({"VerificaCodice", "dbRegole",
+                                "SELECT Descrizione FROM TipoSocio WHERE Codice=@VALORE AND [Manca]=1",
+                                qdScheda::Posizione(etichetta), "Descrizione"});
+    QTest::keyClicks(f->txtDescrizione, "Neri Ada");
+    QTest::keyClicks(f->txtCodice, "50");
+    const int salvati = f->eventi.count("SchedaConferma 0");
+    QTest::mouseClick(c->ButtonOK(), Qt::LeftButton);
+    ASSERT_EQ(testiMessaggi().size(), 2);
+    EXPECT_TRUE(testiMessaggi().last().contains("[Manca]"));
+    EXPECT_EQ(f->eventi.count("SchedaConferma 0"), salvati);
 }

@@ -6,7 +6,7 @@
 #include "formframe/LayoutCornice.h"
 #include "formframe/QueryElenco.h"
 #include "formframe/RegoleScheda.h"
-#include "formframe/Twips.h"
+#include "platform/vb/Twips.h"
 #include "platform/db/Database.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "formframe/Twips.h"
+#include "platform/vb/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,9 +1,9 @@
 #include "formframe/frmAttesa.h"
 
-#include "platform/vb/Twips.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/Twips.h"
 #include "platform/web/Navigatore.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "formframe/frmAttesa.h"
 
-#include "platform/vb/Twips.h"
 #include "platform/os/Cartelle.h"
+#include "platform/vb/Twips.h"
 #include "platform/web/Navigatore.h"
 #include "support/CartellaProva.h"
 

@@ -6,8 +6,8 @@
 #include "formframe/LayoutCornice.h"
 #include "formframe/QueryElenco.h"
 #include "formframe/RegoleScheda.h"
-#include "platform/vb/Twips.h"
 #include "platform/db/Database.h"
+#include "platform/vb/Twips.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "formframe/frmAttesa.h"
 #include "platform/os/IstanzaUnica.h"
 #include "shell/Aggiornamento.h"
+#include "shell/Manutenzione.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLocalizzazioneArchivi.h"
 #include "shell/frmMain.h"
@@ -41,6 +42,7 @@ void Programma::Registra() {
     mComandi::RegistraPrincipale(this);
     MainModulo::RegistraAmbiente(this);
     frmAttesa::Registra();
+    Manutenzione::Registra();
     mComandi::RegistraFinestra(QStringLiteral("frmAbout"), [this] {
         mostraIstanza<frmAbout>(g_about, [this] { return new frmAbout(principale_); });
     });

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/File.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/Windows1252.h"
 
 #include <QFile>
 #include <cstdio>
@@ -198,27 +199,7 @@ Esito Carica(const QString& testo, const VoceMenu& voce) {
 }
 
 QByteArray BytePagina(const QString& pagina) {
-    // Windows-1252 is Latin-1 but for 0x80..0x9F, which hold these characters.
-    static const char16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    QByteArray byte;
-    byte.reserve(pagina.size());
-    for (qsizetype i = 0; i < pagina.size(); ++i) {
-        const char16_t u = pagina[i].unicode();
-        char b = '?';
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b = char(u);
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (k80[k] == u) b = char(0x80 + k);
-            // A character beyond the first plane is one character, written as one "?".
-            if (pagina[i].isHighSurrogate() && i + 1 < pagina.size() && pagina[i + 1].isLowSurrogate()) ++i;
-        }
-        byte += b;
-    }
-    return byte;
+    return vb::Windows1252::Codifica(pagina);
 }
 
 QString ScriviPagina(const QString& pagina, QString* errore) {

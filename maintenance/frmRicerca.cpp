@@ -1,8 +1,8 @@
 #include "maintenance/frmRicerca.h"
 
-#include "formframe/Twips.h"
 #include "platform/os/Cartelle.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/Twips.h"
 #include "platform/web/Navigatore.h"
 
 #include <QCloseEvent>

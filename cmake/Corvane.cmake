@@ -40,6 +40,32 @@ function(corvane_test name)
         ${turno})
 endfunction()
 
+# corvane_test_schermo(<name> SOURCES ... LIBS ...)
+# A GoogleTest program of screen checks (tests/support/SchermoX.h): every case runs on an X
+# server of its own, Xvfb with the openbox window manager started by tests/support/server-x.sh,
+# at 96 DPI; CTest label "schermo" (`ctest -L schermo` runs them alone).
+function(corvane_test_schermo name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock corvane_testsupport)
+    target_compile_definitions(${name} PRIVATE
+        CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}"
+        CORVANE_BUILD_LIB="${CMAKE_BINARY_DIR}/lib")
+    # The server script runs the listing of the cases and every case.
+    set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh")
+    set(turno "")
+    if(name IN_LIST CORVANE_TEST_NAVIGATORE)
+        set(turno RESOURCE_LOCK navigatore)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS schermo
+        ENVIRONMENT "QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8"
+        ${turno})
+endfunction()
+
 # corvane_benchmark(<name> SOURCES ... LIBS ...)
 # A Google Benchmark program. CTest runs it once, briefly, so that it keeps working;
 # the measures themselves are taken by running it by hand.

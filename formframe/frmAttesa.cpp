@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -28,6 +29,8 @@ class AttesaRegistrata : public servizi::FinestraAttesa {
 };
 
 const QString kPagina = QStringLiteral("working.htm");
+// How long showing the window waits for the message to reach the screen.
+constexpr int kAttesaDisegno = 3000;
 const QString kFigura = QStringLiteral("working.gif");
 
 // Puts the animated bar beside the page when it is not there yet.
@@ -182,11 +185,17 @@ void frmAttesa::Msg(const QString& cMessaggio, bool lProgress, int nSize) {
 }
 
 void frmAttesa::Show(QWidget* proprietario) {
-    if (proprietario && proprietario->window() != parentWidget())
-        setParent(proprietario->window(), windowFlags());
-    const QRect area = parentWidget() ? parentWidget()->frameGeometry()
-                                      : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
+    // The owner is the window manager's (transient parent), never the widget parent: a
+    // browser control joining the owner's widgets would switch the whole owner to composed
+    // painting, and the owner would stop repainting what menus and windows uncover.
+    proprietario_ = proprietario ? proprietario->window() : nullptr;
+    if (!windowHandle()) create();
+    if (QWindow* finestra = windowHandle())
+        finestra->setTransientParent(proprietario_ ? proprietario_->windowHandle() : nullptr);
+    const QRect area = proprietario_ ? proprietario_->frameGeometry()
+                                     : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
     move(area.center() - rect().center());
     show();
     raise();
+    WebBrowser1->AttendiDisegno(kAttesaDisegno);
 }

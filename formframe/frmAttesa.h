@@ -5,6 +5,7 @@
 // timer of the program's own. One instance serves the whole program, created on first use.
 #include "archive/ServiziEsterni.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -32,7 +33,9 @@ class frmAttesa : public QWidget {
     // page's font element (1 to 7; every caller passes 2). The text is shown as written:
     // characters that mean something in HTML are escaped. Lets the event loop run once.
     void Msg(const QString& cMessaggio, bool lProgress = false, int nSize = 2);
-    // Shows the window, not modal, owned by proprietario when given, centred on it.
+    // Shows the window, not modal, owned by proprietario when given, centred on it, and
+    // returns once the message is on the screen (at most a few seconds), since the caller's
+    // long work follows at once and lets no event run.
     void Show(QWidget* proprietario = nullptr);
 
     // The page for a message, as Msg writes it.
@@ -55,4 +58,5 @@ class frmAttesa : public QWidget {
 
     QString pagina_;
     bool inMsg_ = false;
+    QPointer<QWidget> proprietario_;
 };

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -138,6 +139,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     DisplayMRUList();
     if (QAction* a = Voce(QStringLiteral("MRUList1"))) a->setChecked(false);
     AttivaOpzione(false);
+    // Shown maximised; this is the place that restoring it gives.
+    if (const QScreen* s = screen()) setGeometry(GeometriaNormale(s->availableGeometry()));
 }
 
 frmMain::~frmMain() = default;
@@ -339,6 +342,13 @@ void frmMain::costruisciDesktop() {
     barStatus->addWidget(ditta, 1);
     barStatus->addWidget(esercizio, 1);
     setStatusBar(barStatus);
+}
+
+QRect frmMain::GeometriaNormale(const QRect& disponibile) {
+    const QSize dimensione(disponibile.width() * 4 / 5, disponibile.height() * 4 / 5);
+    QRect r(QPoint(0, 0), dimensione);
+    r.moveCenter(disponibile.center());
+    return r;
 }
 
 frmMain::Posizione frmMain::PosizioneSpazioInfo(double larghezza) {

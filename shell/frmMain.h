@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QSizeF>
 #include <functional>
 
@@ -79,6 +80,9 @@ class frmMain : public QMainWindow {
         double top, left, width;
     };
     static Posizione PosizioneSpazioInfo(double larghezza);
+    // The window's normal (not maximised) place on a screen's free area: four fifths of it
+    // each way, centred.
+    static QRect GeometriaNormale(const QRect& disponibile);
     // The desktop's pictures for a client area of larghezza x altezza twips, a rebar H twips
     // high and the pictures' own sizes (width, height in twips): top and left of each.
     struct Disposizione {

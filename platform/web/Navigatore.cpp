@@ -1,6 +1,8 @@
 #include "platform/web/Navigatore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -189,6 +191,38 @@ bool Navigatore::AttendiCaricamento(int millisecondi) {
     ciclo.exec();
     if (!vivo) return false;  // closed while waiting
     return !caricando_ && ultimoEsito_;
+}
+
+namespace {
+// Lets events run for a while.
+void lasciaScorrere(int millisecondi) {
+    QEventLoop ciclo;
+    QTimer::singleShot(millisecondi, &ciclo, &QEventLoop::quit);
+    ciclo.exec();
+}
+}  // namespace
+
+bool Navigatore::AttendiDisegno(int millisecondi) {
+    if (!isVisible()) return false;
+    QElapsedTimer tempo;
+    tempo.start();
+    QPointer<Navigatore> vivo(this);
+    auto resto = [&] { return qMax(1, millisecondi - int(tempo.elapsed())); };
+    if (!AttendiCaricamento(resto()) || !vivo) return false;
+    // The second animation frame of the page comes after the first one has been drawn.
+    bool ok = false;
+    EseguiScript(QStringLiteral("window.__disegnata = false; requestAnimationFrame(function () {"
+                                " requestAnimationFrame(function () { window.__disegnata = true; }); });"),
+                 &ok, resto());
+    while (ok && vivo && tempo.elapsed() < millisecondi) {
+        if (EseguiScript(QStringLiteral("window.__disegnata === true"), &ok, resto()).toBool()) {
+            // The control takes the page's frame and the window shows it.
+            lasciaScorrere(qMin(50, resto()));
+            return vivo;
+        }
+        lasciaScorrere(qMin(15, resto()));
+    }
+    return false;
 }
 
 QUrl Navigatore::Indirizzo() const {

@@ -41,6 +41,11 @@ class Navigatore : public QWidget {
     // Waits (running the event loop) until the load under way ends; the result of the
     // last load, false on timeout.
     bool AttendiCaricamento(int millisecondi = 15000);
+    // Waits until the page shown has reached the screen: the load under way has ended, the
+    // page has drawn two animation frames and the control has painted them. For a window that
+    // shows a page right before long work blocks the event loop. False on timeout, when the
+    // control is hidden or when the load failed.
+    bool AttendiDisegno(int millisecondi = 3000);
     QUrl Indirizzo() const;
     // The title as the control last reported it.
     QString Titolo() const;

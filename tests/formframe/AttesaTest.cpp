@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QProgressBar>
+#include <QWindow>
 
 namespace {
 QByteArray leggi(const QString& file) {
@@ -98,7 +99,10 @@ TEST_F(Attesa, RegistrataPerIPianiInferioriEScaricabile) {
     a->Mostra(&principale);
     ASSERT_TRUE(frmAttesa::Caricata());
     EXPECT_TRUE(frmAttesa::Istanza()->isVisible());
-    EXPECT_EQ(frmAttesa::Istanza()->parentWidget(), &principale);
+    // Owned through the window manager, not as a child widget of the owner.
+    EXPECT_EQ(frmAttesa::Istanza()->parentWidget(), nullptr);
+    ASSERT_NE(frmAttesa::Istanza()->windowHandle(), nullptr);
+    EXPECT_EQ(frmAttesa::Istanza()->windowHandle()->transientParent(), principale.windowHandle());
     a->Scarica();
     EXPECT_FALSE(frmAttesa::Caricata());
     a->Scarica();

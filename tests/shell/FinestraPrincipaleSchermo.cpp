@@ -1,0 +1,97 @@
+// The main window on a real X server, as the user meets it: what a menu, a tooltip, the splash
+// or a minimise leave on it must go away, and the window keeps a sensible normal size.
+#include "DatiProva.h"
+#include "shell/Programma.h"
+#include "shell/frmAbout.h"
+#include "shell/frmMain.h"
+#include "support/CartellaProva.h"
+#include "support/SchermoX.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+class FinestraPrincipale : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SCHERMO_RICHIESTO();
+        ASSERT_TRUE(provashell::PreparaCartellaDati(os::CartellaHome()));
+        os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
+        precedente_ =
+            vb::ImpostaIntercettaMsgBox([](const QString&, int, const QString&) { return int(vb::vbOK); });
+        programma_.Registra();
+        ASSERT_EQ(MainModulo::Main({}), MainModulo::EsitoAvvio::Avviato);
+        w = programma_.Principale();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(schermo::Mostra(w));
+        // The splash goes at the first click.
+        if (auto* about = w->findChild<frmAbout*>()) {
+            QTest::mouseClick(about, Qt::LeftButton);
+        }
+        riferimento = schermo::Attendi(w);
+        schermo::Conserva(riferimento, "riferimento");
+    }
+    void TearDown() override {
+        if (w) w->close();
+        QApplication::processEvents();
+        vb::ImpostaIntercettaMsgBox(precedente_);
+        os::ImpostaCartellaCondivisa(QString());
+    }
+    void ComeRiferimento(const char* dopo) {
+        const QImage ora = schermo::Attendi(w);
+        const schermo::Differenza d = schermo::Confronta(riferimento, ora);
+        EXPECT_EQ(d.pixel, 0) << "after " << dopo << ": " << d.Descrizione() << " (see "
+                              << schermo::Conserva(ora, dopo).toStdString() << ")";
+    }
+    CartellaProva prova;
+    Programma programma_;
+    frmMain* w = nullptr;
+    QImage riferimento;
+    vb::IntercettaMsgBox precedente_;
+};
+
+TEST_F(FinestraPrincipale, IlMenuChiusoNonLasciaTracce) {
+    ASSERT_FALSE(w->ToolbarMenu->actions().isEmpty());
+    QMenu* file = w->ToolbarMenu->actions().first()->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(w->mapToGlobal(QPoint(10, 30)));
+    schermo::Attendi(file);
+    file->close();
+    ComeRiferimento("menu");
+}
+
+TEST_F(FinestraPrincipale, IlSuggerimentoNascostoNonLasciaTracce) {
+    QToolTip::showText(w->mapToGlobal(QPoint(300, 300)), "Un suggerimento di prova", w);
+    QTest::qWait(300);
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    ComeRiferimento("tooltip");
+}
+
+TEST_F(FinestraPrincipale, RiduciERipristina) {
+    w->showMinimized();
+    QTest::qWait(300);
+    w->showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ComeRiferimento("restore");
+}
+
+TEST_F(FinestraPrincipale, DimensioneNormale) {
+    w->showNormal();
+    QTest::qWait(500);
+    const QRect schermo = w->screen()->availableGeometry();
+    std::cout << w->geometry().width() << "x" << w->geometry().height() << "\n";
+    EXPECT_GE(w->width(), schermo.width() / 2);
+    EXPECT_GE(w->height(), schermo.height() / 2);
+    EXPECT_TRUE(schermo.contains(w->frameGeometry()));
+}
+
+}  // namespace

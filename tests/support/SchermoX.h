@@ -1,0 +1,63 @@
+#pragma once
+// Checks on a real X server: what the user sees is what the X server holds, not what a widget
+// paints into an image, so repaint faults (a menu's pixels left behind, a black window after
+// restore, a window that never draws its text) show only here.
+//
+// Use:
+//   - a test program of screen checks is tests/<folder>/<Name>Schermo.cpp, registered with
+//     corvane_test_schermo(<name> SOURCES ... LIBS ...) (cmake/Corvane.cmake): each case runs
+//     on an X server of its own, Xvfb with the openbox window manager (tests/support/server-x.sh),
+//     with the CTest label "schermo" (`ctest -L schermo`);
+//   - each case starts with SCHERMO_RICHIESTO() (it skips elsewhere, e.g. offscreen), shows its
+//     window with schermo::Mostra(), grabs it with schermo::Afferra() before and after what the
+//     user does, and compares regions with schermo::Confronta() or schermo::Quota();
+//   - schermo::Conserva() keeps a grab as PNG (in $CORVANE_SCHERMO_ESITI, else "schermo-esiti/" of
+//     the current folder) so that a failed check can be looked at.
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+class QWidget;
+
+namespace schermo {
+
+// True when the program runs on an X server (Qt's xcb platform).
+bool SuServerX();
+
+// Shows the window (as it is: normal, maximised...) and waits until the window manager has
+// mapped it and its pixels stand still. False when it never got there within ms.
+bool Mostra(QWidget* finestra, int ms = 5000);
+
+// Lets events run until the pixels of the window stand still (two grabs 60 ms apart agree),
+// at most ms; answers the last grab.
+QImage Attendi(QWidget* finestra, int ms = 3000);
+
+// What the X server shows now, without letting any event run: the client area of the window
+// (its frame left out), in the window's own coordinates.
+QImage Afferra(QWidget* finestra);
+// The same for an area of the screen in global coordinates.
+QImage AfferraArea(const QRect& globale);
+
+// The pixels whose colour differs by more than tolleranza on some channel, in a region of
+// both images (the whole image when the region is empty).
+struct Differenza {
+    int pixel = 0;
+    QRect riquadro;  // the smallest rectangle holding them
+    std::string Descrizione() const;
+};
+Differenza Confronta(const QImage& a, const QImage& b, const QRect& regione = {}, int tolleranza = 8);
+
+// The share (0..1) of the region's pixels that have the colour, within tolleranza per channel.
+double Quota(const QImage& immagine, const QRect& regione, const QColor& colore, int tolleranza = 8);
+
+// Keeps the image as <nome>.png for the reader of a failed check; answers the path.
+QString Conserva(const QImage& immagine, const QString& nome);
+
+}  // namespace schermo
+
+// First line of every screen check.
+#define SCHERMO_RICHIESTO() \
+    if (!schermo::SuServerX()) GTEST_SKIP() << "needs an X server (tests/support/server-x.sh)"

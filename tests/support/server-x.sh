@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs a command on a real X server of its own, as a user's desktop shows the program: Xvfb
+# (1280x1024, 24 bits) with the openbox window manager, DISPLAY set and Qt on xcb. The screen
+# checks (CTest label "schermo") run through it; by hand:
+#     tests/support/server-x.sh build/tests/shell/test_shell_SchermoTest
+# The server and the window manager end with the command; the command's exit status is kept.
+set -uo pipefail
+if [ $# -eq 0 ]; then echo "uso: $0 comando [argomenti...]" >&2; exit 2; fi
+for p in Xvfb openbox xprop; do
+  command -v "$p" >/dev/null 2>&1 || { echo "server-x: manca $p (bash scripts/setup.sh)" >&2; exit 2; }
+done
+lavoro="$(mktemp -d "${TMPDIR:-/tmp}/server-x.XXXXXX")"
+xvfb=""; wm=""
+fine() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$lavoro"
+}
+trap fine EXIT
+trap 'exit 130' INT TERM
+
+# The server picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$lavoro/display" 2>"$lavoro/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$lavoro/display" ] && break; sleep 0.05; done
+if [ ! -s "$lavoro/display" ]; then echo "server-x: Xvfb non è partito" >&2; cat "$lavoro/xvfb.log" >&2; exit 2; fi
+export DISPLAY=":$(tr -d '[:space:]' <"$lavoro/display")"
+
+# The window manager counts as ready once it has claimed the screen.
+openbox --sm-disable >"$lavoro/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  echo "server-x: openbox non è partito" >&2; cat "$lavoro/openbox.log" >&2; exit 2
+fi
+
+export QT_QPA_PLATFORM=xcb
+"$@"

@@ -13,7 +13,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils python3 python3-pyftpdlib
-  xvfb xauth locales
+  xvfb xauth locales openbox x11-utils
+  qt6-translations-l10n
   clang-format
   libreoffice-writer-nogui
 )

@@ -408,9 +408,15 @@ void CopiaTabellaRiferimento(db::Connessione& connessione, const QString& alias,
 
 void CreaQueryStampa(db::Connessione& connessione) {
     const QString nome = Sql(SchemaArchivi::NomeQueryStampa());
+    const QString definizione =
+        QStringLiteral("CREATE VIEW ") + nome + QStringLiteral(" AS ") + SchemaArchivi::SelectQueryStampa();
+    // A view that is already as it should be is left alone: opening an archive writes nothing.
+    const QStringList esistente = LeggiTesti(
+        connessione, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"),
+        {SchemaArchivi::NomeQueryStampa()});
+    if (esistente.size() == 1 && esistente.first() == definizione) return;
     connessione.EseguiNativo(QStringLiteral("DROP VIEW IF EXISTS ") + nome);
-    connessione.EseguiNativo(QStringLiteral("CREATE VIEW ") + nome + QStringLiteral(" AS ") +
-                             SchemaArchivi::SelectQueryStampa());
+    connessione.EseguiNativo(definizione);
 }
 
 void ImpostaCompattazioneRiparazione(CompattaFunzione funzione) {

@@ -2,6 +2,7 @@
 
 #include "archive/qdSistema.h"
 #include "classlib/HTMLHelp.h"
+#include "company/mLirana.h"
 #include "formframe/RegistroFinestre.h"
 #include "formframe/frmAttesa.h"
 #include "platform/os/IstanzaUnica.h"
@@ -48,6 +49,9 @@ void Programma::Registra() {
     });
     mComandi::RegistraFinestra(QStringLiteral("frmProprieta"), [] {
         mostraIstanza<frmProprieta>(g_proprieta, [] { return new frmProprieta(); });
+    });
+    RegistraAvvioDaLirana([](const MainModulo::RigaComando& riga) {
+        return mLirana::AvvioDaLirana(riga.codice, riga.esercizio);
     });
 }
 

@@ -1,17 +1,13 @@
 #include "shell/RigaComando.h"
 
+#include "company/mCodiciAzienda.h"
+
 #include <QRegularExpression>
 
 namespace MainModulo {
 
 bool CodiceCartellaValido(const QString& codice) {
-    if (codice.isEmpty() || codice == QLatin1String(".") || codice == QLatin1String("..")) return false;
-    if (codice.trimmed() != codice) return false;
-    for (const QChar c : codice) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-        if (c == u'/' || c == u'\\' || c == u'{' || c == u'}') return false;
-    }
-    return true;
+    return mCodiciAzienda::NomeSingolo(codice);
 }
 
 RigaComando AnalizzaRigaComando(const QStringList& argomenti) {

@@ -23,8 +23,7 @@ struct RigaComando {
 // Reads the arguments that follow the program's name.
 RigaComando AnalizzaRigaComando(const QStringList& argomenti);
 
-// True for a company code that can name a folder of its own: not empty, not "." or "..",
-// no "/", "\", braces or control characters, no leading or trailing blanks.
+// True for a company code that can name a folder of its own (mCodiciAzienda::NomeSingolo).
 bool CodiceCartellaValido(const QString& codice);
 
 }  // namespace MainModulo

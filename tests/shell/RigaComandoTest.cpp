@@ -27,6 +27,7 @@ TEST(RigaComando, SoloCodiceEAnnoContano) {
         {{"A/B}{2011"}, false, false, true, "", ""},
         {{"A\\B}{2011"}, false, false, true, "", ""},
         {{"}{2011"}, false, false, true, "", ""},
+        {{"ABCDEFGHIJK}{2011"}, false, false, true, "", ""},
         {{"garbage", "--x"}, false, false, true, "", ""},
     };
     for (const Caso& c : casi) {

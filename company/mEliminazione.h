@@ -1,0 +1,25 @@
+#pragma once
+// The deletion of a company and of a fiscal year. Nothing is deleted outright: the company
+// folder, or the year's documents folder, takes its name followed by ".BAK" (an older ".BAK"
+// of that name, with everything below it, is removed once the deletion is confirmed), the
+// year archive is removed and the catalogue or year-list row deleted, all or nothing: when any
+// step fails, the folders and the archive are where they were and the rows unchanged.
+#include <QString>
+
+namespace mEliminazione {
+
+// The confirmation the delete-company window asks to type.
+inline const char* const kConfermaAzienda = "25203";
+
+// Deletes the company of that code (a catalogue code, trimmed) and name. When it is the
+// company in line, no company is in line afterwards. Shows the Part's messages (success or
+// failure, with the error) with the title; true on success.
+bool EliminaAzienda(const QString& codice, const QString& descrizione, const QString& titolo);
+
+// Deletes the year of that code of the company in line (never the year in line). Shows the
+// messages with the title; true on success.
+bool EliminaEsercizio(const QString& codice, const QString& titolo);
+
+QString MessaggioEsercizioInLinea();  // "Impossibile eliminare l'esercizio in linea!"
+
+}  // namespace mEliminazione

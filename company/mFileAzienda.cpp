@@ -1,0 +1,245 @@
+#include "company/mFileAzienda.h"
+
+#include "platform/db/Database.h"
+#include "platform/os/File.h"
+#include "platform/os/Impostazioni.h"
+#include "platform/vb/Errore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+
+namespace mFileAzienda {
+
+namespace {
+
+const QString kOrigine = QStringLiteral("Gestione aziende");
+
+QByteArray nativo(const QString& percorso) {
+    return QFile::encodeName(percorso);
+}
+
+QString senzaBarra(const QString& percorso) {
+    QString p = percorso;
+    while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
+    return p;
+}
+
+bool esisteVoce(const QString& percorso) {
+    struct stat st;
+    return ::lstat(nativo(senzaBarra(percorso)).constData(), &st) == 0;
+}
+
+}  // namespace
+
+QString NomeProvvisorio(const QString& percorso, const QString& motivo) {
+    const QFileInfo fi(senzaBarra(percorso));
+    const QString cartella = fi.absolutePath() + u'/';
+    for (;;) {
+        const QString nome =
+            QStringLiteral(".%1.%2-%3")
+                .arg(fi.fileName(), motivo)
+                .arg(QRandomGenerator::global()->generate() % 1000000u, 6, 10, QLatin1Char('0'));
+        if (!esisteVoce(cartella + nome)) return cartella + nome;
+    }
+}
+
+void ErroreSistema(int numero, const QString& percorso) {
+    long codice = 75;
+    QString testo;
+    switch (numero) {
+        case ENOENT:
+            codice = 53;
+            testo = QStringLiteral("File o cartella non trovati");
+            break;
+        case ENOTDIR:
+            codice = 76;
+            testo = QStringLiteral("Percorso non trovato");
+            break;
+        case EEXIST:
+        case ENOTEMPTY:
+            codice = 58;
+            testo = QStringLiteral("File o cartella già esistenti");
+            break;
+        case ENOSPC:
+        case EDQUOT:
+            codice = 61;
+            testo = QStringLiteral("Spazio su disco esaurito");
+            break;
+        case EACCES:
+        case EPERM:
+            codice = 70;
+            testo = QStringLiteral("Autorizzazione negata");
+            break;
+        case EROFS:
+            codice = 70;
+            testo = QStringLiteral("Il disco è di sola lettura");
+            break;
+        case EBUSY:
+            codice = 75;
+            testo = QStringLiteral("File o cartella in uso");
+            break;
+        default:
+            testo = QStringLiteral("Errore di accesso al percorso (errore di sistema %1)").arg(numero);
+            break;
+    }
+    throw vb::Errore(codice, testo + QStringLiteral(": '") + senzaBarra(percorso) + u'\'', kOrigine);
+}
+
+void CreaCartella(const QString& percorso) {
+    if (::mkdir(nativo(senzaBarra(percorso)).constData(), 0777) != 0) ErroreSistema(errno, percorso);
+}
+
+void RinominaSenzaSostituire(const QString& daArg, const QString& aArg) {
+    const QString da = senzaBarra(daArg);
+    const QString a = senzaBarra(aArg);
+    // Data folders come from Windows: a name that differs only in case is the same name.
+    if (esisteVoce(a) || !os::PercorsoReale(a).isEmpty()) ErroreSistema(EEXIST, a);
+    if (::renameat2(AT_FDCWD, nativo(da).constData(), AT_FDCWD, nativo(a).constData(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS) ErroreSistema(errno, errno == ENOENT ? da : a);
+    // A file system without the flag (a network share): a folder takes the place of an empty
+    // folder made for it, a file arrives by a link that fails when the name is taken.
+    struct stat st;
+    if (::lstat(nativo(da).constData(), &st) != 0) ErroreSistema(errno, da);
+    if (S_ISDIR(st.st_mode)) {
+        if (::mkdir(nativo(a).constData(), 0700) != 0) ErroreSistema(errno, a);
+        if (::rename(nativo(da).constData(), nativo(a).constData()) != 0) {
+            const int e = errno;
+            ::rmdir(nativo(a).constData());
+            ErroreSistema(e, a);
+        }
+        return;
+    }
+    if (::link(nativo(da).constData(), nativo(a).constData()) == 0) {
+        ::unlink(nativo(da).constData());
+        return;
+    }
+    if (errno == EEXIST) ErroreSistema(EEXIST, a);
+    if (::rename(nativo(da).constData(), nativo(a).constData()) != 0) ErroreSistema(errno, a);
+}
+
+void RinominaSostituendo(const QString& da, const QString& a) {
+    if (std::rename(nativo(senzaBarra(da)).constData(), nativo(senzaBarra(a)).constData()) != 0)
+        ErroreSistema(errno, a);
+}
+
+bool RimuoviAlbero(const QString& percorsoArg) {
+    const QString percorso = senzaBarra(percorsoArg);
+    struct stat st;
+    if (::lstat(nativo(percorso).constData(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(nativo(percorso).constData()) == 0;
+    bool tutto = true;
+    const QFileInfoList voci =
+        QDir(percorso).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& v : voci) tutto = RimuoviAlbero(percorso + u'/' + v.fileName()) && tutto;
+    return ::rmdir(nativo(percorso).constData()) == 0 && tutto;
+}
+
+void Sincronizza(const QString& percorso) {
+    const int fd = ::open(nativo(senzaBarra(percorso)).constData(), O_RDONLY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void CopiaFile(const QString& da, const QString& a) {
+    QFile in(da);
+    if (!in.open(QIODevice::ReadOnly)) ErroreSistema(QFileInfo::exists(da) ? EACCES : ENOENT, da);
+    const int fd = ::open(nativo(a).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) ErroreSistema(errno, a);
+    auto fallisci = [&](int e) {
+        ::close(fd);
+        ::unlink(nativo(a).constData());
+        ErroreSistema(e, a);
+    };
+    while (!in.atEnd()) {
+        const QByteArray blocco = in.read(1 << 20);
+        if (blocco.isEmpty()) {
+            if (in.error() != QFileDevice::NoError) fallisci(EIO);
+            break;
+        }
+        qsizetype scritti = 0;
+        while (scritti < blocco.size()) {
+            const ssize_t n = ::write(fd, blocco.constData() + scritti, size_t(blocco.size() - scritti));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fallisci(errno);
+            }
+            scritti += n;
+        }
+    }
+    if (::fsync(fd) != 0) fallisci(errno);
+    // The copy keeps the permissions and the day of its source: the automatic copies are
+    // told apart by their day.
+    ::close(fd);
+    const QFileInfo sorgente(da);
+    QFile copia(a);
+    copia.setPermissions(sorgente.permissions());
+    if (copia.open(QIODevice::ReadWrite)) {
+        copia.setFileTime(sorgente.lastModified(), QFileDevice::FileModificationTime);
+        copia.close();
+    }
+}
+
+void CopiaAlbero(const QString& daArg, const QString& aArg,
+                 const std::function<void(const QString&)>& perOgniFile) {
+    const QString da = senzaBarra(daArg);
+    const QString a = senzaBarra(aArg);
+    CreaCartella(a);
+    const QFileInfoList voci = QDir(da).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& v : voci) {
+        const QString origine = da + u'/' + v.fileName();
+        const QString destinazione = a + u'/' + v.fileName();
+        if (v.isSymLink()) {
+            if (!QFile::link(v.symLinkTarget(), destinazione)) ErroreSistema(EIO, destinazione);
+        } else if (v.isDir()) {
+            CopiaAlbero(origine, destinazione, perOgniFile);
+        } else if (v.isFile()) {
+            if (perOgniFile) perOgniFile(origine);
+            CopiaFile(origine, destinazione);
+        }
+    }
+    const QFileInfo cartella(da);
+    QFile::setPermissions(a, cartella.permissions());
+    Sincronizza(a);
+}
+
+void EsportaArchivio(const QString& origine, const QString& destinazione, const QString& chiaveOrigine) {
+    vb::Errore errore(0, {});
+    db::ConnessionePtr sorgente = db::Connessione::Apri(
+        origine, chiaveOrigine.isEmpty() ? os::PasswordArchivi() : chiaveOrigine, &errore);
+    if (!sorgente) throw errore;
+    if (!db::Connessione::CreaArchivio(destinazione, os::PasswordArchivi(), &errore)) throw errore;
+    const QString alias = QStringLiteral("qdcopia");
+    try {
+        // The rows go over table by table: the relations are checked by the tables as they
+        // are, not row by row while the copy is half made.
+        sorgente->EseguiNativo(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        sorgente->Attach(destinazione, alias, os::PasswordArchivi());
+        try {
+            sorgente->EseguiNativo(QStringLiteral("SELECT sqlcipher_export(?)"), {alias});
+        } catch (...) {
+            sorgente->Detach(alias);
+            throw;
+        }
+        sorgente->Detach(alias);
+        sorgente->Close();
+        Sincronizza(destinazione);
+    } catch (...) {
+        sorgente->Close();
+        QFile::remove(destinazione);
+        throw;
+    }
+}
+
+}  // namespace mFileAzienda

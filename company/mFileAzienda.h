@@ -1,0 +1,48 @@
+#pragma once
+// The file steps of company management on the data folder: private temporary names beside
+// a final name, renames that never replace what exists, copies and removals of folder trees,
+// and the copy of an archive into a new keyed file. Every step raises vb::Errore with the
+// language's number (53 file not found, 58 file already exists, 61 disk full, 70 permission
+// denied, 75 path or file access error, 76 path not found) and an Italian description
+// naming the file.
+#include <QString>
+#include <functional>
+
+namespace mFileAzienda {
+
+// A free name beside percorso, in the same folder, hidden (it begins with "."), made of the
+// final name, the reason and a random part: the catalogue rebuild and the searches of the
+// program's own files never take it for a company or an archive. Nothing is created.
+QString NomeProvvisorio(const QString& percorso, const QString& motivo);
+
+// The error of a failed system call on a path, from errno.
+[[noreturn]] void ErroreSistema(int numeroErrno, const QString& percorso);
+
+// Creates one folder (its parent must exist); raises when it exists or cannot be made.
+void CreaCartella(const QString& percorso);
+// Renames da to a, never replacing an existing a (58 when a exists, whatever its case).
+void RinominaSenzaSostituire(const QString& da, const QString& a);
+// Renames da over a in one step (a file replaced atomically).
+void RinominaSostituendo(const QString& da, const QString& a);
+// Removes a file, or a folder with everything below it (links are removed, never followed).
+// True when nothing is left at the path.
+bool RimuoviAlbero(const QString& percorso);
+// Copies a file into a new file a (which must not exist), flushed to the disk, with the
+// source's modification time.
+void CopiaFile(const QString& da, const QString& a);
+// Copies the folder da with everything below it into the new folder a (which must not
+// exist): files with their modification times, folders, links as links. perOgniFile is
+// called before each file is copied (the work may stop there by raising).
+void CopiaAlbero(const QString& da, const QString& a,
+                 const std::function<void(const QString&)>& perOgniFile = {});
+// Flushes a file or folder entry to the disk (errors ignored: the data are written already).
+void Sincronizza(const QString& percorso);
+
+// Copies the archive origine into the new archive file destinazione (which must not exist),
+// keyed with the archive password (the source is read with chiaveOrigine, empty for the
+// archive password), through ATTACH ... KEY and sqlcipher_export on a
+// connection of its own: the copy holds every table, index, view and row of the source.
+// On failure nothing is left at destinazione.
+void EsportaArchivio(const QString& origine, const QString& destinazione, const QString& chiaveOrigine);
+
+}  // namespace mFileAzienda

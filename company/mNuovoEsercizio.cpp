@@ -1,0 +1,155 @@
+#include "company/mNuovoEsercizio.h"
+
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDatabase.h"
+#include "archive/mDittaInLinea.h"
+#include "company/OperazioneAnnullabile.h"
+#include "company/mCodiciAzienda.h"
+#include "company/mFileAzienda.h"
+#include "platform/os/File.h"
+#include "platform/vb/Formato.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QFileInfo>
+
+namespace mNuovoEsercizio {
+
+namespace {
+
+const QString kOrigine = QStringLiteral("Nuovo esercizio");
+
+QString data(const QDate& d) {
+    return vb::Format(d, QStringLiteral("dd/mm/yyyy"));
+}
+
+QString archivio(const QString& cartellaDitta, const QString& codice) {
+    return cartellaDitta + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb");
+}
+
+}  // namespace
+
+QString MessaggioCreato(const QString& codice) {
+    return QStringLiteral("Esercizio ") + codice + QStringLiteral(" creato con successo!");
+}
+
+QString MessaggioNonEffettuato() {
+    return QStringLiteral("Creazione esercizio NON effettuata: errore durante la creazione dei dati!");
+}
+
+Proposta ProponiDate(const QDate& fineUltimo) {
+    if (!fineUltimo.isValid()) return {};
+    return {fineUltimo.addDays(1), fineUltimo.addYears(1)};
+}
+
+QString CodiceNuovoEsercizio(const QString& cartellaDitta, const QDate& fine) {
+    const QString anno = mCodiciAzienda::CodiceAnno(fine);
+    QString codice = anno;
+    for (int tentativi = 0; !os::PercorsoReale(archivio(cartellaDitta, codice)).isEmpty(); ++tentativi)
+        codice = anno + QChar(u'A' + tentativi);
+    return codice;
+}
+
+std::optional<mCatalogoAziende::Esercizio> Sovrapposto(const QList<mCatalogoAziende::Esercizio>& esercizi,
+                                                       const QDate& inizio, const QDate& fine) {
+    for (const auto& e : esercizi)
+        if (e.inizio.isValid() && e.fine.isValid() && e.inizio <= fine && inizio <= e.fine) return e;
+    return std::nullopt;
+}
+
+void CopiaEsercizio(OperazioneAnnullabile& op, const QString& sorgente, const QString& destinazione,
+                    const QDate& inizio, const QDate& fine,
+                    const std::function<void(db::Connessione&)>& completa) {
+    op.Passo(QStringLiteral("copia dell'archivio"));
+    const QString provvisorio = op.Provvisorio(destinazione, QStringLiteral("nuovo"));
+    mFileAzienda::EsportaArchivio(sorgente, provvisorio, QString());
+    op.Passo(QStringLiteral("svuotamento"));
+    {
+        db::ConnessionePtr nuovo = mCatalogoAziende::ApriArchivio(provvisorio);
+        nuovo->BeginTrans();
+        try {
+            for (const char* tabella : {"BilancioUfficiale", "MacroDettagli", "CatalogoDocumenti"})
+                nuovo->EseguiNativo(QStringLiteral("DELETE FROM ") + QLatin1String(tabella));
+            nuovo->EseguiNativo(QStringLiteral("UPDATE DatiDitta SET InizioEsercizio = ?, FineEsercizio = ?"),
+                                {inizio, fine});
+            nuovo->CommitTrans();
+        } catch (...) {
+            if (nuovo->InTransazione()) nuovo->RollbackTrans();
+            throw;
+        }
+        op.Passo(QStringLiteral("tabelle di riferimento"));
+        mDatabase::AggiornaTabelleRiferimento(*nuovo);
+        if (completa) {
+            op.Passo(QStringLiteral("dati del nuovo esercizio"));
+            nuovo->BeginTrans();
+            try {
+                completa(*nuovo);
+                nuovo->CommitTrans();
+            } catch (...) {
+                if (nuovo->InTransazione()) nuovo->RollbackTrans();
+                throw;
+            }
+        }
+        nuovo->Close();
+    }
+    op.Passo(QStringLiteral("archivio del nuovo esercizio"));
+    op.Sposta(provvisorio, destinazione);
+}
+
+QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo) {
+    auto rifiuta = [&](const QString& testo) {
+        vb::MsgBox(testo, vb::vbCritical, titolo);
+        return QString();
+    };
+    const QString codiceDitta = mDittaInLinea::CodiceDittaInLinea;
+    if (codiceDitta.isEmpty()) return rifiuta(QStringLiteral("Nessuna ditta in linea!"));
+    if (!inizio.isValid() || !fine.isValid())
+        return rifiuta(QStringLiteral("Indicare la data di inizio e la data di fine dell'esercizio!"));
+    if (inizio > fine)
+        return rifiuta(QStringLiteral("La data inizio non può essere superiore alla data fine!"));
+    const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codiceDitta + u'/';
+
+    QList<mCatalogoAziende::Esercizio> esercizi;
+    std::optional<mCatalogoAziende::Esercizio> ultimo;
+    try {
+        db::ConnessionePtr generale = mCatalogoAziende::ApriDatiGenerali(cartella);
+        esercizi = mCatalogoAziende::Esercizi(*generale);
+        ultimo = mCatalogoAziende::UltimoEsercizio(*generale);
+        generale->Close();
+    } catch (const vb::Errore& e) {
+        return rifiuta(MessaggioConCausa(MessaggioNonEffettuato(), e));
+    }
+    if (!ultimo)
+        return rifiuta(
+            QStringLiteral("Creazione esercizio NON effettuata: l'azienda non ha alcun esercizio da "
+                           "cui copiare i dati!"));
+    if (const auto altro = Sovrapposto(esercizi, inizio, fine))
+        return rifiuta(QStringLiteral("Creazione esercizio NON effettuata: le date dal ") + data(inizio) +
+                       QStringLiteral(" al ") + data(fine) +
+                       QStringLiteral(" si sovrappongono all'esercizio ") + altro->codice +
+                       QStringLiteral(" (dal ") + data(altro->inizio) + QStringLiteral(" al ") +
+                       data(altro->fine) + QStringLiteral(")!"));
+    const QString sorgente = os::PercorsoReale(archivio(cartella, ultimo->codice));
+    if (sorgente.isEmpty())
+        return rifiuta(QStringLiteral("Creazione esercizio NON effettuata: archivio dell'esercizio ") +
+                       ultimo->codice + QStringLiteral(" non trovato!"));
+    const QString codice = CodiceNuovoEsercizio(cartella, fine);
+    const bool ok = EseguiTuttoONiente(
+        titolo, [](const vb::Errore& e) { return MessaggioConCausa(MessaggioNonEffettuato(), e); },
+        [&](OperazioneAnnullabile& op) {
+            op.ChiudiDitta();
+            CopiaEsercizio(op, sorgente, archivio(cartella, codice), inizio, fine);
+            op.Passo(QStringLiteral("elenco esercizi"));
+            db::ConnessionePtr generale = mCatalogoAziende::ApriDatiGenerali(cartella);
+            op.Transazione(generale);
+            mCatalogoAziende::AggiungiEsercizio(*generale, {codice, inizio, fine});
+            op.Passo(QStringLiteral("esercizio in linea"));
+            // Opening the new year makes its documents folder and its first automatic copy.
+            op.Nuovo(cartella + QStringLiteral("Documenti") + codice);
+            op.Nuovo(cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".bak"));
+            op.MettiInLinea(codiceDitta, codice);
+            op.Passo(QStringLiteral("conferma"));
+        });
+    return ok ? codice : QString();
+}
+
+}  // namespace mNuovoEsercizio

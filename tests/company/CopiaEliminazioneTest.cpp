@@ -1,0 +1,203 @@
+// Copy of a company under a new code, deletion of a company and of a year with their ".BAK"
+// folders, and the restore of the automatic copies: trees compared by hash, rows read by the
+// sqlcipher shell, failures undone.
+#include "AmbienteAziende.h"
+#include "company/mCopiaAzienda.h"
+#include "company/mEliminazione.h"
+#include "company/mNuovaAzienda.h"
+#include "company/mNuovoEsercizio.h"
+#include "company/mRipristinoCopie.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using namespace provaaziende;
+
+QString catalogo(AmbienteAziende& a) {
+    return Sqlcipher(a.studio(), "SELECT trim(Codice) || '=' || Descrizione FROM ElencoAziende ORDER BY 1")
+        .join(", ");
+}
+
+class CopiaEliminazione : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(mNuovaAzienda::Crea(
+            {"ALFA", QString(55, u'a'), QDate(2011, 1, 1), QDate(2011, 12, 31), false}, "Nuova azienda"));
+    }
+    QString demo() const { return "DEMO/" + AnnoDemo() + " aperta"; }
+    AmbienteAziende a;
+};
+
+TEST_F(CopiaEliminazione, CopiaConNuovaSiglaUgualeAllaSorgente) {
+    ASSERT_TRUE(mCopiaAzienda::Copia("DEMO2", "Salva con nome azienda"))
+        << a.messaggi().join("\n").toStdString();
+    EXPECT_EQ(Differenze(Albero(a.ditta("DEMO")), Albero(a.ditta("DEMO2"))), "");
+    EXPECT_EQ(catalogo(a), "ALFA=" + QString(55, u'a') +
+                               ", DEMO2=Copia di DITTA DIMOSTRATIVA S.R.L., DEMO=DITTA DIMOSTRATIVA S.R.L.");
+    EXPECT_EQ(a.InLinea(), demo());
+    EXPECT_EQ(QFileInfo(a.ditta("DEMO2") + "DatiGenerali.bak").lastModified(),
+              QFileInfo(a.ditta("DEMO") + "DatiGenerali.bak").lastModified());
+    // A long name is cut to the field's 60 characters.
+    ASSERT_TRUE(a.MettiInLinea("ALFA", "2011"));
+    ASSERT_TRUE(mCopiaAzienda::Copia("ALFA2", "Salva con nome azienda"));
+    EXPECT_EQ(Uno(a.studio(),
+                  "SELECT length(Descrizione) || ' ' || substr(Descrizione, 1, 10) FROM ElencoAziende "
+                  "WHERE trim(Codice) = 'ALFA2'"),
+              "60 Copia di a");
+    EXPECT_EQ(a.InLinea(), "ALFA/2011 aperta");
+}
+
+TEST_F(CopiaEliminazione, CopiaRifiutataEGuastiAdOgniPasso) {
+    const auto prima = Albero(a.dati());
+    EXPECT_FALSE(mCopiaAzienda::Copia("alfa", "Salva con nome azienda"));
+    EXPECT_FALSE(mCopiaAzienda::Copia("ALFA", "Salva con nome azienda"));
+    EXPECT_TRUE(a.messaggi().last().endsWith("Sigla azienda già esistente!"));
+    mDittaInLinea::ChiudiDitta(true);
+    EXPECT_FALSE(mCopiaAzienda::Copia("BETA", "Salva con nome azienda"));
+    EXPECT_TRUE(a.messaggi().last().endsWith("Nessuna ditta in linea!"));
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+    ASSERT_TRUE(a.MettiInLinea("DEMO", AnnoDemo()));
+    const int passi =
+        FallisciOgniPasso(a, [] { return mCopiaAzienda::Copia("BETA", "Salva con nome azienda"); });
+    EXPECT_GE(passi, 8);  // one for each file copied among them
+}
+
+TEST_F(CopiaEliminazione, EliminaAziendaSostituisceLaVecchiaCopiaBak) {
+    // An older deleted ALFA, with a subfolder that no Part names.
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/alfa.bak/vecchio.txt", "vecchio");
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/alfa.bak/Altro/Sotto/x.txt", "x");
+    const auto alfa = Albero(a.ditta("ALFA"));
+    ASSERT_TRUE(mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"));
+    EXPECT_FALSE(QFileInfo::exists(a.ditta("ALFA")));
+    EXPECT_FALSE(QFileInfo::exists(a.ditte() + "alfa.bak"));
+    EXPECT_EQ(Differenze(alfa, Albero(a.ditte() + "ALFA.BAK")), "");
+    EXPECT_EQ(catalogo(a), "DEMO=DITTA DIMOSTRATIVA S.R.L.");
+    EXPECT_EQ(a.messaggi().last(), "Elimina azienda: Azienda ALFA - Alfa eliminata con successo!");
+    EXPECT_EQ(a.InLinea(), demo()) << "another company in line stays";
+    EXPECT_EQ(QDir(a.ditte()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"ALFA.BAK", "DEMO"}));
+
+    // The company in line: none is in line afterwards.
+    ASSERT_TRUE(mEliminazione::EliminaAzienda("DEMO", "Demo", "Elimina azienda"));
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "");
+    EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbDatiGenerali"));
+}
+
+TEST_F(CopiaEliminazione, EliminaAziendaNonRiuscitaLasciaTuttoComEra) {
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/ALFA.BAK/vecchio.txt", "vecchio");
+    const int passi =
+        FallisciOgniPasso(a, [] { return mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"); });
+    EXPECT_GE(passi, 3);
+    // The company in line, refused at the catalogue: it is in line again.
+    const auto prima = Albero(a.dati());
+    OperazioneAnnullabile::ImpostaGuastoPerProve([](const QString& passo) {
+        if (passo == "catalogo") throw vb::Errore(3260, "Archivio bloccato (prova)");
+    });
+    EXPECT_FALSE(mEliminazione::EliminaAzienda("DEMO", "Demo", "Elimina azienda"));
+    OperazioneAnnullabile::ImpostaGuastoPerProve({});
+    EXPECT_TRUE(a.messaggi().last().startsWith(
+        "Elimina azienda: Errore durante l'eliminazione dell'azienda \nDEMO - "
+        "Demo\n(3260 Archivio bloccato (prova)): l'operazione è stata annullata!"))
+        << a.messaggi().last().toStdString();
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+    EXPECT_EQ(a.InLinea(), demo());
+    // Codes that would lead out of the companies folder.
+    for (const char* c : {"..", "../DIT", "A/B"})
+        EXPECT_FALSE(mEliminazione::EliminaAzienda(c, "x", "Elimina azienda"));
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+}
+
+TEST_F(CopiaEliminazione, EliminaEsercizioSpostaIDocumentiETogliLaRiga) {
+    const int anno = AnnoDemo().toInt();
+    const QString nuovo =
+        mNuovoEsercizio::Crea(QDate(anno + 1, 1, 1), QDate(anno + 1, 12, 31), "Nuovo esercizio");
+    ASSERT_FALSE(nuovo.isEmpty());
+    ASSERT_TRUE(a.MettiInLinea("DEMO", AnnoDemo()));
+    const QString demo = a.ditta("DEMO");
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/DEMO/Documenti" + nuovo + "/verbale.rtf", "{\\rtf1}");
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/DEMO/Documenti" + nuovo + ".BAK/vecchio.rtf", "{\\rtf1}");
+    EXPECT_FALSE(mEliminazione::EliminaEsercizio(AnnoDemo(), "Elimina esercizio"));
+    EXPECT_EQ(a.messaggi().last(), "Elimina esercizio: Impossibile eliminare l'esercizio in linea!");
+
+    const int passi = FallisciOgniPasso(
+        a, [&] { return mEliminazione::EliminaEsercizio(nuovo.toLower(), "Elimina esercizio"); });
+    EXPECT_GE(passi, 4);
+    EXPECT_FALSE(QFileInfo::exists(demo + "Esercizio" + nuovo + ".mdb"));
+    EXPECT_FALSE(QFileInfo::exists(demo + "Documenti" + nuovo));
+    EXPECT_TRUE(QFileInfo(demo + "Documenti" + nuovo + ".BAK/verbale.rtf").isFile());
+    EXPECT_FALSE(QFileInfo::exists(demo + "Documenti" + nuovo + ".BAK/vecchio.rtf"));
+    EXPECT_EQ(Sqlcipher(demo + "DatiGenerali.mdb", "SELECT Codice FROM ElencoEsercizi"),
+              QStringList{AnnoDemo()});
+    EXPECT_EQ(a.messaggi().last(),
+              "Elimina esercizio: Esercizio " + nuovo.toLower() + " eliminato con successo!");
+    EXPECT_EQ(QDir(demo).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
+}
+
+TEST_F(CopiaEliminazione, RipristinoDelleCopieDelGiornoDiDatiGenerali) {
+    const QString demo = a.ditta("DEMO");
+    const QString anno = "Esercizio" + AnnoDemo();
+    mDittaInLinea::ChiudiDitta(false);
+    // The archives change after their copies were made.
+    for (const QString& f : {QString("DatiGenerali.mdb"), anno + ".mdb"}) {
+        auto c = fixtures::Apri(demo + f);
+        c->EseguiNativo("CREATE TABLE Dopo (x)");
+        c->Close();
+    }
+    // A closing copy of an older day, and one of the same day under the other name.
+    QFile::copy(demo + anno + ".bak", demo + "VECCHIO.MDB.BAK");
+    QFile::copy(demo + anno + ".mdb", demo + "VECCHIO.mdb");
+    {
+        QFile f(demo + "VECCHIO.MDB.BAK");
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+    }
+    const auto vecchio = Albero(demo)["VECCHIO.mdb"];
+    const auto copiaGenerale = Albero(demo)["DatiGenerali.bak"];
+    const auto copiaAnno = Albero(demo)[anno + ".bak"];
+
+    const auto esito = mRipristinoCopie::Ripristina(demo);
+    EXPECT_EQ(esito.ripristinati, (QStringList{"DatiGenerali.mdb", anno + ".mdb"}));
+    EXPECT_TRUE(esito.falliti.isEmpty()) << esito.falliti.join("\n").toStdString();
+    const auto dopo = Albero(demo);
+    EXPECT_EQ(dopo["DatiGenerali.mdb"], copiaGenerale);
+    EXPECT_EQ(dopo[anno + ".mdb"], copiaAnno);
+    EXPECT_EQ(dopo["VECCHIO.mdb"], vecchio) << "a copy of another day is left alone";
+    EXPECT_EQ(mRipristinoCopie::ArchivioDellaCopia("Esercizio2011.mdb.bak"), "Esercizio2011.mdb");
+    EXPECT_EQ(mRipristinoCopie::ArchivioDellaCopia("ESERCIZIO2011.BAK"), "ESERCIZIO2011.mdb");
+}
+
+TEST_F(CopiaEliminazione, RipristinoRifiutaCopieDanneggiateEArchiviOccupati) {
+    const QString demo = a.ditta("DEMO");
+    const QString anno = "Esercizio" + AnnoDemo();
+    mDittaInLinea::ChiudiDitta(false);
+    {
+        QFile f(demo + "DatiGenerali.bak");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QDateTime giorno = f.fileTime(QFileDevice::FileModificationTime);
+        f.seek(200);
+        f.write(QByteArray(3000, 'z'));
+        f.setFileTime(giorno, QFileDevice::FileModificationTime);
+    }
+    const auto prima = Albero(demo);
+    // The year archive held by another workstation (a transaction open on it).
+    db::ConnessionePtr altra = fixtures::Apri(demo + anno + ".mdb");
+    altra->BeginTrans();
+    altra->EseguiNativo("UPDATE DatiDitta SET Note = Note");
+    mRipristinoCopie::ImpostaAttesaPerProve(300);
+    const auto esito = mRipristinoCopie::Ripristina(demo);
+    mRipristinoCopie::ImpostaAttesaPerProve(0);
+    altra->RollbackTrans();
+    altra->Close();
+    EXPECT_TRUE(esito.ripristinati.isEmpty());
+    ASSERT_EQ(esito.falliti.size(), 2);
+    EXPECT_TRUE(esito.falliti[0].startsWith("DatiGenerali.mdb: ")) << esito.falliti[0].toStdString();
+    EXPECT_EQ(esito.falliti[1], anno + ".mdb: l'archivio è in uso da un'altra postazione");
+    EXPECT_EQ(Differenze(prima, Albero(demo)), "");
+    // Without DatiGenerali.bak nothing is restored.
+    QFile::remove(demo + "DatiGenerali.bak");
+    EXPECT_TRUE(mRipristinoCopie::Ripristina(demo).senzaRiferimento);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The new fiscal year: proposed dates, codes with a letter, the copy with its emptied tables
+// (read by the sqlcipher shell), the refusals, and a failure at every step undone.
+#include "AmbienteAziende.h"
+#include "company/mNuovoEsercizio.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using namespace provaaziende;
+
+TEST(DateProposte, GiornoDopoEdUnAnnoDopo) {
+    const struct {
+        QDate fine, inizio, nuovaFine;
+    } casi[] = {{QDate(2010, 12, 31), QDate(2011, 1, 1), QDate(2011, 12, 31)},
+                {QDate(2010, 6, 30), QDate(2010, 7, 1), QDate(2011, 6, 30)},
+                {QDate(2012, 2, 29), QDate(2012, 3, 1), QDate(2013, 2, 28)}};
+    for (const auto& c : casi) {
+        const auto p = mNuovoEsercizio::ProponiDate(c.fine);
+        EXPECT_EQ(p.inizio, c.inizio) << c.fine.toString().toStdString();
+        EXPECT_EQ(p.fine, c.nuovaFine) << c.fine.toString().toStdString();
+    }
+}
+
+class NuovoEsercizio : public ::testing::Test {
+  protected:
+    int anno = AnnoDemo().toInt();
+    QString Crea(QDate inizio, QDate fine) { return mNuovoEsercizio::Crea(inizio, fine, "Nuovo esercizio"); }
+    AmbienteAziende a;
+};
+
+TEST_F(NuovoEsercizio, CopiaLUltimoSvuotandoCioCheEDiUnSoloAnno) {
+    const QString demo = a.ditta("DEMO");
+    const QString vecchio = demo + "Esercizio" + AnnoDemo() + ".mdb";
+    // Rows of one year only in the source, so that their emptying shows.
+    {
+        auto c = fixtures::Apri(vecchio);
+        c->EseguiNativo("INSERT INTO CatalogoDocumenti (NumeroOrdine, NomeFile) VALUES (1, 'verbale.rtf')");
+        c->EseguiNativo(
+            "INSERT INTO MacroDettagli (IDMacro, Sequenza, Descrizione) SELECT ID, 1, 'riga' FROM Macro "
+            "LIMIT 1");
+        c->Close();
+    }
+    ASSERT_GT(Uno(vecchio, "SELECT count(*) FROM BilancioUfficiale").toInt(), 0);
+    const QString codice = Crea(QDate(anno + 1, 1, 1), QDate(anno + 1, 12, 31));
+    ASSERT_EQ(codice, QString::number(anno + 1)) << a.messaggi().join("\n").toStdString();
+    const QString nuovo = demo + "Esercizio" + codice + ".mdb";
+    for (const char* t : {"BilancioUfficiale", "MacroDettagli", "CatalogoDocumenti"})
+        EXPECT_EQ(Uno(nuovo, QString("SELECT count(*) FROM ") + t), "0") << t;
+    for (const char* t : {"DatiDittaSedi", "DatiDittaCee", "DatiDittaPersone", "Soci", "Macro"})
+        EXPECT_EQ(Sqlcipher(nuovo, QString("SELECT * FROM ") + t),
+                  Sqlcipher(vecchio, QString("SELECT * FROM ") + t))
+            << t;
+    EXPECT_EQ(
+        Sqlcipher(nuovo, "SELECT RagioneSociale, date(InizioEsercizio), date(FineEsercizio) FROM DatiDitta"),
+        QStringList{QString("DITTA DIMOSTRATIVA S.R.L.|%1-01-01|%1-12-31").arg(anno + 1)});
+    EXPECT_GT(Uno(nuovo, "SELECT count(*) FROM IndiciBilancio").toInt(), 0);
+    EXPECT_EQ(Sqlcipher(demo + "DatiGenerali.mdb",
+                        "SELECT Codice, date(FineEsercizio) FROM ElencoEsercizi ORDER BY ID"),
+              (QStringList{QString("%1|%1-12-31").arg(anno), QString("%1|%1-12-31").arg(anno + 1)}));
+    // The source keeps its rows.
+    EXPECT_EQ(Uno(vecchio, "SELECT count(*) FROM CatalogoDocumenti"), "1");
+    EXPECT_EQ(a.InLinea(), "DEMO/" + codice + " aperta");
+    EXPECT_EQ(mDittaInLinea::InizioEsercizioInLinea, QDate(anno + 1, 1, 1));
+    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join("\n").toStdString();
+    EXPECT_EQ(QDir(demo).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
+}
+
+TEST_F(NuovoEsercizio, LetteraQuandoIlNomeEPresoEUltimoPerDataDiFine) {
+    const QString y = QString::number(anno + 1);
+    ASSERT_EQ(Crea(QDate(anno + 1, 1, 1), QDate(anno + 1, 6, 30)), y);
+    ASSERT_EQ(Crea(QDate(anno + 1, 7, 1), QDate(anno + 1, 9, 30)), y + "A");
+    ASSERT_EQ(Crea(QDate(anno + 1, 10, 1), QDate(anno + 1, 12, 31)), y + "B");
+    // The latest year is the one that ends last, whatever its code: the new one copies 2011B.
+    auto generale = mCatalogoAziende::ApriDatiGenerali(a.ditta("DEMO"));
+    EXPECT_EQ(mCatalogoAziende::UltimoEsercizio(*generale)->codice, y + "B");
+    const auto p = mNuovoEsercizio::ProponiDate(mCatalogoAziende::UltimoEsercizio(*generale)->fine);
+    EXPECT_EQ(p.inizio, QDate(anno + 2, 1, 1));
+    // An archive in another case takes the name too.
+    QFile::copy(a.ditta("DEMO") + "Esercizio" + y + ".mdb",
+                a.ditta("DEMO") + "esercizio" + QString::number(anno + 2) + ".MDB");
+    EXPECT_EQ(mNuovoEsercizio::CodiceNuovoEsercizio(a.ditta("DEMO"), QDate(anno + 2, 12, 31)),
+              QString::number(anno + 2) + "A");
+}
+
+TEST_F(NuovoEsercizio, DateSovrappostePrimaDopoEArchivioDanneggiato) {
+    const auto prima = Albero(a.dati());
+    struct Caso {
+        QDate inizio, fine;
+        QString messaggio;
+    };
+    const Caso casi[] = {
+        {QDate(anno, 12, 1), QDate(anno + 1, 11, 30), "si sovrappongono all'esercizio " + AnnoDemo()},
+        {QDate(anno + 1, 12, 31), QDate(anno + 1, 1, 1), "La data inizio non può essere superiore"},
+        {QDate(), QDate(anno + 1, 1, 1), "Indicare la data"}};
+    for (const Caso& c : casi) {
+        a.messaggi().clear();
+        EXPECT_EQ(Crea(c.inizio, c.fine), "");
+        EXPECT_TRUE(a.messaggi().value(0).contains(c.messaggio)) << a.messaggi().value(0).toStdString();
+    }
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+
+    // A damaged archive of the latest year (not the one in line): nothing is made and the
+    // company stays in line with its year.
+    ASSERT_EQ(Crea(QDate(anno + 1, 1, 1), QDate(anno + 1, 12, 31)), QString::number(anno + 1));
+    ASSERT_TRUE(a.MettiInLinea("DEMO", AnnoDemo()));
+    QFile f(a.ditta("DEMO") + "Esercizio" + QString::number(anno + 1) + ".mdb");
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(100);
+    f.write(QByteArray(4000, 'x'));
+    f.close();
+    const auto danneggiato = Albero(a.dati());
+    a.messaggi().clear();
+    EXPECT_EQ(Crea(QDate(anno + 2, 1, 1), QDate(anno + 2, 12, 31)), "");
+    EXPECT_TRUE(a.messaggi().value(0).contains("Creazione esercizio NON effettuata"))
+        << a.messaggi().join("\n").toStdString();
+    EXPECT_EQ(Differenze(danneggiato, Albero(a.dati())), "");
+    EXPECT_EQ(a.InLinea(), "DEMO/" + AnnoDemo() + " aperta");
+}
+
+TEST_F(NuovoEsercizio, UnGuastoAdOgniPassoLasciaTuttoComEra) {
+    const int passi = FallisciOgniPasso(
+        a, [this] { return !Crea(QDate(anno + 1, 1, 1), QDate(anno + 1, 12, 31)).isEmpty(); });
+    EXPECT_GE(passi, 6);
+    EXPECT_EQ(a.InLinea(), "DEMO/" + QString::number(anno + 1) + " aperta");
+}
+
+TEST_F(NuovoEsercizio, ArchivioGeneraleOccupatoDaUnAltraPostazione) {
+    const auto prima = Albero(a.dati());
+    db::ConnessionePtr altra = fixtures::Apri(a.ditta("DEMO") + "DatiGenerali.mdb");
+    altra->BeginTrans();
+    altra->EseguiNativo("UPDATE ElencoEsercizi SET Codice = Codice");
+    EXPECT_EQ(Crea(QDate(anno + 1, 1, 1), QDate(anno + 1, 12, 31)), "");
+    altra->RollbackTrans();
+    altra->Close();
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+    EXPECT_EQ(a.InLinea(), "DEMO/" + AnnoDemo() + " aperta");
+}
+
+}  // namespace

@@ -322,6 +322,21 @@ bool ApriRecordset(const QString& nomeConnessione, const QString& sql, int tipoC
     return true;
 }
 
+void ApriRecordsetLegato(const QString& nomeConnessione, const QString& sql,
+                         const QList<vb::Variante>& parametri, int tipoCursore, int tipoBlocco,
+                         const QString& nomeRecordset) {
+    const QString nome = nomeRecordset.isEmpty() ? sql : nomeRecordset;
+    if (EsisteRecordset(nome)) {
+        RecordsetCorrente() = nome;
+        return;
+    }
+    auto rs = std::make_shared<db::Recordset>();
+    rs->Open(sql, Connessione(nomeConnessione), tipoCursore, tipoBlocco, parametri);
+    vb::IgnoraErrori("an empty recordset has no first record", [&] { rs->MoveFirst(); });
+    RecordsetAperti().Aggiungi(nome, rs);
+    RecordsetCorrente() = nome;
+}
+
 RecordsetPtr RecuperaTabella(const db::ConnessionePtr& connessione, const QString& sql, int tipoCursore,
                              int tipoBlocco, const QList<vb::Variante>& parametri) {
     if (!connessione) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);

@@ -90,6 +90,12 @@ bool EsisteConnessione(const QString& nomeConnessione);
 bool ApriRecordset(const QString& nomeConnessione, const QString& sql, int tipoCursore = db::adOpenStatic,
                    int tipoBlocco = db::adLockBatchOptimistic, const QString& nomeRecordset = {},
                    bool recupera = false, const QList<vb::Variante>& parametri = {});
+// The same with values bound to the '?' of the SQL text in order and without recovery,
+// raising the engine's error (vb::Errore) instead of answering false when the recordset
+// cannot be opened: for texts whose values come from outside (a code read in a document).
+void ApriRecordsetLegato(const QString& nomeConnessione, const QString& sql,
+                         const QList<vb::Variante>& parametri, int tipoCursore = db::adOpenStatic,
+                         int tipoBlocco = db::adLockBatchOptimistic, const QString& nomeRecordset = {});
 void ChiudiRecordset(const QString& nomeRecordset);
 bool EsisteRecordset(const QString& nomeRecordset);
 // Makes the table named after the first " FROM " of the SQL text in the connection's archive,

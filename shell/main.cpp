@@ -7,6 +7,31 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// Measures of the start only (CORVANE_MISURA_AVVIO, read by the start-up benchmark): one
+// line on the standard output when the main window is first painted and one when the start
+// has finished; the program then ends by itself.
+void segna(const char* punto) {
+    std::fputs(punto, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class MisuraAvvio : public QObject {
+  public:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && qobject_cast<frmMain*>(oggetto)) {
+            segna("finestra-mostrata");
+            QCoreApplication::instance()->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The browser control shares its OpenGL contexts; set before the application exists.
@@ -14,15 +39,19 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));
+    const bool misura = qEnvironmentVariableIsSet("CORVANE_MISURA_AVVIO");
+    MisuraAvvio misuraAvvio;
+    if (misura) app.installEventFilter(&misuraAvvio);
     qdGestioneTabelle::ImpostaAggiornamentoVersione(&mDatabase::AggiornaVersioneArchivio);
     Programma programma;
     programma.Registra();
     const QStringList argomenti = QApplication::arguments().mid(1);
     if (MainModulo::Main(argomenti) != MainModulo::EsitoAvvio::Avviato) return 0;
-    // Measures of the start only: the program ends as soon as the main window is shown.
-    if (qEnvironmentVariableIsSet("CORVANE_MISURA_AVVIO"))
+    if (misura) {
+        segna("avvio-terminato");
         QTimer::singleShot(0, programma.Principale(), [&programma] {
             if (programma.Principale()) programma.Principale()->close();
         });
+    }
     return app.exec();
 }

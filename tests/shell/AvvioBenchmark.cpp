@@ -1,15 +1,18 @@
-// The start of the program up to its main window, with an existing data folder, measured on
-// the whole process: the program ends by itself once the main window is shown.
+// The start of the program with an existing data folder, measured on the whole process from
+// its launch: to the main window painted, and to the start finished (the company of the
+// last run in line, the window enabled). The program reports both moments on its standard
+// output and then ends by itself.
 #include "support/CartellaProva.h"
 #include "tests/shell/DatiProva.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 
 namespace {
 
-void AvvioFinoAllaFinestraPrincipale(benchmark::State& stato) {
+void Avvio(benchmark::State& stato, const char* punto) {
     CartellaProva prova;
     if (!provashell::PreparaCartellaDati(prova.file("home/"))) {
         stato.SkipWithError("cartella dati non preparata");
@@ -17,17 +20,34 @@ void AvvioFinoAllaFinestraPrincipale(benchmark::State& stato) {
     }
     QProcessEnvironment e = provashell::AmbienteProgramma();
     e.insert(QStringLiteral("CORVANE_MISURA_AVVIO"), QStringLiteral("1"));
+    const QByteArray atteso = QByteArray(punto) + '\n';
     for (auto _ : stato) {
         QProcess p;
         p.setProcessEnvironment(e);
+        QElapsedTimer orologio;
+        orologio.start();
         p.start(QStringLiteral(CORVANE_PROGRAMMA), {});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            stato.SkipWithError("il programma non si è chiuso da sé");
+        QByteArray uscita;
+        double secondi = -1;
+        while (secondi < 0 && p.waitForReadyRead(120000)) {
+            uscita += p.readAllStandardOutput();
+            if (uscita.contains(atteso)) secondi = double(orologio.nsecsElapsed()) / 1e9;
+        }
+        if (!p.waitForFinished(120000) || p.exitCode() != 0 || secondi < 0) {
+            stato.SkipWithError("il programma non ha segnalato il punto o non si è chiuso da sé");
             return;
         }
+        stato.SetIterationTime(secondi);
     }
 }
-BENCHMARK(AvvioFinoAllaFinestraPrincipale)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(Avvio, FinestraPrincipaleMostrata, "finestra-mostrata")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(Avvio, AvvioTerminato, "avvio-terminato")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 }  // namespace
 

@@ -1,0 +1,62 @@
+// Putting the demonstration company in line inside the program (the wait window shown, both
+// archives checked, brought up to date and opened), as the command that opens a company does.
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/qdGestioneTabelle.h"
+#include "formframe/frmAttesa.h"
+#include "platform/os/Cartelle.h"
+#include "shell/PercorsiArchivi.h"
+#include "support/CartellaProva.h"
+#include "tests/shell/DatiProva.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <QApplication>
+
+namespace {
+
+void AperturaDitta(benchmark::State& stato) {
+    CartellaProva prova;
+    if (!provashell::PreparaCartellaDati(prova.file("home/"))) {
+        stato.SkipWithError("cartella dati non preparata");
+        return;
+    }
+    os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
+    MainModulo::LeggiPercorsiArchivi(QString());
+    frmAttesa::Registra();
+    const QString anno = servizi::AnnoDittaDemo();
+    bool aperta = true;
+    for (auto _ : stato) {
+        QString codice = QStringLiteral("DEMO");
+        QString esercizio = anno;
+        mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+        aperta = aperta && mDittaInLinea::ApriDitta(false);
+        stato.PauseTiming();
+        mDittaInLinea::ChiudiDitta(true);
+        QCoreApplication::processEvents();
+        stato.ResumeTiming();
+    }
+    if (!aperta) stato.SkipWithError("ditta non aperta");
+    servizi::RegistraFinestraAttesa(nullptr);
+    frmAttesa::Scarica();
+    TabellaPercorsi::Svuota();
+    os::ImpostaCartellaCondivisa(QString());
+}
+BENCHMARK(AperturaDitta)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Corvane");
+    QApplication::setOrganizationName("Veltrano");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -317,6 +317,25 @@ QList<const Tabella*> TabelleEsercizio() {
             &Leasing()};
 }
 
+QStringList TabelleArchivio(const QString& nomeArchivio) {
+    QList<const Tabella*> tabelle;
+    if (nomeArchivio.compare(QLatin1String("DatiStudio"), Qt::CaseInsensitive) == 0)
+        tabelle = {&ElencoAziende()};
+    else if (nomeArchivio.compare(QLatin1String("Catalogo"), Qt::CaseInsensitive) == 0)
+        tabelle = {&CatalogoDocumenti()};
+    else if (nomeArchivio.compare(QLatin1String("Supporto"), Qt::CaseInsensitive) == 0)
+        tabelle = {&ServizioAssistenza()};
+    else if (nomeArchivio.compare(QLatin1String("DatiGenerali"), Qt::CaseInsensitive) == 0)
+        tabelle = {&ElencoEsercizi()};
+    else if (nomeArchivio.startsWith(QLatin1String("Esercizio"), Qt::CaseInsensitive))
+        tabelle = TabelleEsercizio();
+    else
+        return {};
+    QStringList nomi;
+    for (const Tabella* t : tabelle) nomi << t->nome;
+    return nomi << QDVersione().nome;
+}
+
 QStringList TabelleRiferimento() {
     return {QStringLiteral("PianoContiCEE"), QStringLiteral("DescrizioniAnalisi"),
             QStringLiteral("IndiciBilancio"), QStringLiteral("Macro")};

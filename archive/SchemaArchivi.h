@@ -81,6 +81,11 @@ QList<const Tabella*> TabelleEsercizio();
 // carry a leading underscore; the refresh copies the first three whole and merges Macro.
 QStringList TabelleRiferimento();
 
+// The tables the builders give the archive of that name ("DatiStudio", "Catalogo",
+// "Supporto", "DatiGenerali", "Esercizio" followed by the year), QDVersione included, in
+// their order; empty for any other archive.
+QStringList TabelleArchivio(const QString& nomeArchivio);
+
 // The index of the copied Macro table: "idxID", primary, on ID.
 Indice IndiceMacro();
 // "relMacroDettagli": Macro.ID to MacroDettagli.IDMacro.

@@ -7,6 +7,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "archive/qdSistema.h"
 #include "platform/db/Database.h"
+#include "platform/os/Impostazioni.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
@@ -97,6 +98,28 @@ bool leggiRigaUnica(const QString& sql, const QString& nomeRecordset,
     }
     qdGestioneTabelle::ChiudiRecordset(nome);
     return letta;
+}
+
+// The archive of the company in line passes the engine's quick check before anything is
+// written to it; a damaged one is reported (whatever the messages flag: a damaged year is
+// never opened in silence) with the backup copies that exist. An archive that does not even
+// open is left to its builder, which says why.
+bool archivioIntegro(const QString& percorso, const QString& codice) {
+    db::ConnessionePtr c = db::Connessione::Apri(percorso, os::PasswordArchivi());
+    if (!c) return true;
+    QString problema;
+    const bool integro = c->ControlloRapido(&problema);
+    c->Close();
+    if (!integro) {
+        const vb::Errore causa(3343,
+                               QStringLiteral("L'archivio '%1' è danneggiato: il controllo dell'archivio ha "
+                                              "trovato errori (%2).")
+                                   .arg(percorso, problema));
+        vb::MsgBox(QStringLiteral("Impossibile aprire la ditta con codice '") + codice +
+                       QStringLiteral("'.\n") + qdGestioneTabelle::SpiegazioneArchivio(percorso, causa),
+                   vb::vbCritical, kTitoloErrore);
+    }
+    return integro;
 }
 
 }  // namespace
@@ -190,6 +213,9 @@ bool VerificaArchiviDitta(bool mostraMessaggi) {
         return manca(QStringLiteral("Errore negli archivi, la ditta con codice '") + codice +
                      QStringLiteral("' non contiene dati relativi all'esercizio ") + anno +
                      QStringLiteral("!!!"));
+    // Nothing is written to a damaged archive.
+    for (const QString& nome : {QStringLiteral("DatiGenerali"), QStringLiteral("Esercizio") + anno})
+        if (!archivioIntegro(qdGestioneTabelle::PercorsoArchivio(cartellaDitta, nome), codice)) return false;
     // Missing tables, fields and indexes of older archives are added at every opening.
     try {
         if (!mStruttureMDB::CreaArchivioDatiGenerali(codice, QStringLiteral("DatiGenerali"), true, false))
@@ -234,22 +260,22 @@ bool ApriDitta(bool mostraMessaggi) {
 
     bool riuscita = false;
     QString archivioFallito;
+    vb::Errore causa(0, QString());
     try {
         const QString cartellaDitta = cartella(kCartellaDitta);
-        bool compatta = true;
-        if (!qdGestioneTabelle::ApriDatabase(kCartellaDitta, QStringLiteral("DatiGenerali"),
-                                             QStringLiteral("dbDatiGenerali"), cartellaDitta, nullptr,
-                                             nullptr, &compatta)) {
-            archivioFallito = cartellaDitta + QStringLiteral("DatiGenerali.mdb");
-            throw vb::Errore(3343, QStringLiteral("Archivio non apribile"));
-        }
-        compatta = true;
-        if (!qdGestioneTabelle::ApriDatabase(kCartellaDitta, QStringLiteral("Esercizio") + anno,
-                                             QStringLiteral("dbEsercizio"), cartellaDitta, nullptr, nullptr,
-                                             &compatta)) {
-            archivioFallito = cartellaDitta + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb");
-            throw vb::Errore(3343, QStringLiteral("Archivio non apribile"));
-        }
+        auto apri = [&](const QString& nomeArchivio, const QString& connessione) {
+            bool compatta = true;
+            if (qdGestioneTabelle::ApriDatabase(kCartellaDitta, nomeArchivio, connessione, cartellaDitta,
+                                                nullptr, nullptr, &compatta))
+                return;
+            archivioFallito = qdGestioneTabelle::PercorsoArchivio(cartellaDitta, nomeArchivio);
+            causa = qdGestioneTabelle::ErroreApertura();
+            if (causa.Number() == 0)
+                causa = vb::Errore(3343, QStringLiteral("L'archivio '%1' non si apre.").arg(archivioFallito));
+            throw causa;
+        };
+        apri(QStringLiteral("DatiGenerali"), QStringLiteral("dbDatiGenerali"));
+        apri(QStringLiteral("Esercizio") + anno, QStringLiteral("dbEsercizio"));
 
         const QString documenti = cartellaDitta + QStringLiteral("Documenti") + anno + u'/';
         impostaCartella(kCartellaDocumentiEsercizio, documenti);
@@ -295,11 +321,15 @@ bool ApriDitta(bool mostraMessaggi) {
             qdGestioneTabelle::ChiudiRecordset(QStringLiteral("tmpDatiAzienda"));
         }
         ChiudiDitta(true);
-        if (mostraMessaggi) {
+        // An archive that does not open is told whatever the messages flag: it is damage, not
+        // a company missing from the folder.
+        if (mostraMessaggi || !archivioFallito.isEmpty()) {
             QString testo = QStringLiteral("Impossibile aprire la ditta con codice '") + codice +
                             QStringLiteral("', esercizio ") + anno + u'.';
-            if (!archivioFallito.isEmpty()) testo += QStringLiteral("\nArchivio: ") + archivioFallito;
-            testo += QStringLiteral("\nErrore ") + QString::number(e.Number()) + u' ' + e.Description();
+            if (!archivioFallito.isEmpty())
+                testo += u'\n' + qdGestioneTabelle::SpiegazioneArchivio(archivioFallito, causa);
+            else
+                testo += QStringLiteral("\nErrore ") + QString::number(e.Number()) + u' ' + e.Description();
             vb::MsgBox(testo, vb::vbCritical, kTitoloErrore);
         }
     }

@@ -6,6 +6,7 @@
 #include "archive/StrutturaDocumentazione.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
+#include "archive/qdGestioneTabelle.h"
 #include "archive/qdVersioni.h"
 #include "platform/db/TipiJet.h"
 #include "platform/os/Cartelle.h"
@@ -63,6 +64,8 @@ struct StatoCostruzione {
     QString archivioDocumentato;
     qdNoteTecniche::PaginaTabella pagina;
     CompattaFunzione compatta;
+    // Why the last ApriORiparaDatabase left the archive closed.
+    vb::Errore erroreApertura{0, QString()};
 };
 
 StatoCostruzione& S() {
@@ -439,6 +442,7 @@ void ApriORiparaDatabase(const QString& cartella, const QString& nomeArchivio, b
     const QString percorso = FileArchivio(cartella, nomeArchivio);
     vb::Errore errore(0, QString());
     s.archivio = db::Connessione::Apri(percorso, os::PasswordArchivi(), &errore);
+    s.erroreApertura = s.archivio ? vb::Errore(0, QString()) : errore;
     if (s.archivio || !riparazioneAmmessa || errore.Number() != kFormatoNonRiconosciuto) return;
 
     const QString temporanea = os::CartellaTemporanea();
@@ -456,7 +460,12 @@ void ApriORiparaDatabase(const QString& cartella, const QString& nomeArchivio, b
     ApriORiparaDatabase(cartella, nomeArchivio, false);
 }
 
-void CreaDatabase(const QString& cartella, const QString& nomeArchivio) {
+namespace {
+
+// Opens or creates the archive. An existing file is never replaced by a new archive, except
+// for the archives the program can rebuild (ricreabile: the document catalogue and the
+// assistance log), whose damaged file is put aside as ".err" first.
+void creaDatabase(const QString& cartella, const QString& nomeArchivio, bool ricreabile) {
     auto& s = S();
     if (s.documentazione) {
         s.archivioDocumentato = nomeArchivio;
@@ -466,18 +475,34 @@ void CreaDatabase(const QString& cartella, const QString& nomeArchivio) {
     ApriORiparaDatabase(cartella, nomeArchivio, true);
     if (s.archivio) return;
     const QString percorso = cartella + nomeArchivio + QStringLiteral(".mdb");
-    vb::Errore errore(0, QString());
-    bool creato = CartellaValida(cartella) && QDir().mkpath(cartella) &&
-                  os::PercorsoReale(percorso).isEmpty() &&
+    QString esistente = os::PercorsoReale(percorso);
+    vb::Errore errore = s.erroreApertura;
+    if (!esistente.isEmpty() && ricreabile && errore.Number() == kFormatoNonRiconosciuto) {
+        const QString messoDaParte = cartella + nomeArchivio + QStringLiteral(".err");
+        if (std::rename(QFile::encodeName(esistente).constData(),
+                        QFile::encodeName(messoDaParte).constData()) == 0) {
+            qWarning().noquote() << "Archivio danneggiato creato di nuovo:" << errore.Description()
+                                 << "- il file danneggiato resta come" << messoDaParte;
+            esistente.clear();
+        }
+    }
+    bool creato = CartellaValida(cartella) && QDir().mkpath(cartella) && esistente.isEmpty() &&
                   db::Connessione::CreaArchivio(percorso, os::PasswordArchivi(), &errore);
     if (creato) {
         s.archivio = db::Connessione::Apri(percorso, os::PasswordArchivi(), &errore);
         creato = static_cast<bool>(s.archivio);
     }
     if (!creato) {
-        vb::MsgBox(QStringLiteral("Impossibile aprire il file ") + percorso + QLatin1Char('\n') +
-                       QStringLiteral("l'archivio potrebbe essere danneggiato!"),
-                   vb::vbCritical, QStringLiteral("Errore"));
+        // The builder's own words when the file may be damaged; a file that is read-only, a
+        // folder, or refused for want of a key is told as such.
+        const bool danno = errore.Number() == 0 || errore.Number() == kFormatoNonRiconosciuto;
+        QString testo = QStringLiteral("Impossibile aprire il file ") + percorso + QLatin1Char('\n');
+        if (danno) testo += QStringLiteral("l'archivio potrebbe essere danneggiato!");
+        if (errore.Number() != 0)
+            testo +=
+                (danno ? QStringLiteral("\n\n") : QString()) +
+                qdGestioneTabelle::SpiegazioneArchivio(esistente.isEmpty() ? percorso : esistente, errore);
+        vb::MsgBox(testo, vb::vbCritical, QStringLiteral("Errore"));
         return;
     }
     const auto& v = SchemaArchivi::QDVersione();
@@ -487,6 +512,12 @@ void CreaDatabase(const QString& cartella, const QString& nomeArchivio) {
                              QLatin1Char(')'));
     s.archivio->EseguiNativo(QStringLiteral("INSERT INTO QDVersione (Versione) VALUES (?)"),
                              {qdVersioni::VersioneProgramma()});
+}
+
+}  // namespace
+
+void CreaDatabase(const QString& cartella, const QString& nomeArchivio) {
+    creaDatabase(cartella, nomeArchivio, false);
 }
 
 void IniziaTabella(const QString& nomeTabella, const QString& suffisso) {
@@ -735,7 +766,7 @@ void CreaArchivioDatiStudio() {
 
 bool CreaArchivioCatalogo(const QString& nomeArchivio, bool) {
     const bool doc = S().documentazione;
-    CreaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kDocumenti), nomeArchivio);
+    creaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kDocumenti), nomeArchivio, true);
     if (!S().archivio && !doc) return false;
     CreaTabellaCatalogoDocumenti();
     ChiudiStruttura();
@@ -744,7 +775,7 @@ bool CreaArchivioCatalogo(const QString& nomeArchivio, bool) {
 
 bool CreaArchivioSupporto(const QString& nomeArchivio) {
     const bool doc = S().documentazione;
-    CreaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kSupporto), nomeArchivio);
+    creaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kSupporto), nomeArchivio, true);
     if (!S().archivio && !doc) return false;
     CreaTabellaServizioAssistenza();
     if (!doc) {

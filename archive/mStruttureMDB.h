@@ -22,7 +22,10 @@ namespace mStruttureMDB {
 
 // Opens the archive cartella + nomeArchivio + ".mdb" (repairing a damaged one), or creates
 // it with its folders and the version table when it is missing. When the file exists but
-// cannot be opened, shows "Impossibile aprire il file ..." and leaves no archive open.
+// cannot be opened, shows "Impossibile aprire il file ..." with the cause and the backup
+// copies, and leaves no archive open: an existing file is never replaced by a new archive
+// (the catalogue and assistance builders alone make theirs anew, keeping the damaged file
+// as ".err").
 void CreaDatabase(const QString& cartella, const QString& nomeArchivio);
 // Opens the archive; when it is damaged (error 3343) and repair is allowed, compacts it into
 // the temporary folder and, when the copy is clean, puts it in place keeping the damaged

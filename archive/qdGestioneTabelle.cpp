@@ -1,5 +1,6 @@
 #include "archive/qdGestioneTabelle.h"
 
+#include "archive/SchemaArchivi.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDatabase.h"
@@ -7,6 +8,7 @@
 #include "platform/db/TipiJet.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <QtDebug>
 
 namespace qdGestioneTabelle {
 
@@ -112,8 +115,10 @@ QString giorno(const QString& percorso) {
     return QFileInfo(percorso).lastModified().toLocalTime().toString(QStringLiteral("yyyyMMdd"));
 }
 
-// Step 6: the daily compaction, with the flag file marking it for the other workstations.
-bool compattazioneGiornaliera(const QString& archivio, const QString& flag, const QString& copia) {
+// Step 6: the daily compaction, on the connection of the opening, with the flag file
+// marking it for the other workstations.
+bool compattazioneGiornaliera(db::Connessione& c, const QString& archivio, const QString& flag,
+                              const QString& copia, const QString& nomeArchivio) {
     const bool dovuta = !esiste(copia) || giorno(suDisco(copia)) != giorno(suDisco(archivio));
     if (!dovuta) return false;
     bool flagNostro = false;
@@ -127,15 +132,21 @@ bool compattazioneGiornaliera(const QString& archivio, const QString& flag, cons
         unGiro();
     }
     // Copy to the ".bak" name with the backup API, then VACUUM in place: a live archive is
-    // never renamed, and a failure leaves it as it was.
+    // never renamed, and a failure leaves it and its former copy as they were.
     vb::Errore errore(0, {});
-    db::CompattaArchivio(suDisco(archivio), os::PasswordArchivi(), suDisco(copia), &errore);
+    if (!c.Compatta(suDisco(copia), RegoleCopia(suDisco(archivio), nomeArchivio), &errore))
+        qWarning().noquote() << "Compattazione giornaliera non eseguita:" << errore.Description();
     unGiro();
     if (flagNostro || esiste(flag)) {
         QFile::remove(suDisco(flag));
         unGiro();
     }
     return true;
+}
+
+vb::Errore& ultimoErrore() {
+    static vb::Errore e(0, {});
+    return e;
 }
 
 void mostraErrore(const QString& testo, const vb::Errore& e) {
@@ -219,11 +230,59 @@ bool EsisteConnessione(const QString& nome) {
     return ConnessioniAperte().Contiene(nome) && ConnessioniAperte().Elemento(nome) != nullptr;
 }
 
+vb::Errore ErroreApertura() {
+    return ultimoErrore();
+}
+
+QString SpiegazioneArchivio(const QString& percorso, const vb::Errore& causa) {
+    QString testo = causa.Description();
+    if (causa.Number() == 3343 && testo.contains(QLatin1String("password")))
+        testo += QStringLiteral(
+            "\nSe il file è integro, la password degli archivi (impostazione "
+            "PasswordArchivi) potrebbe essere errata.");
+    QString base = percorso;
+    if (base.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) base.chop(4);
+    QStringList copie;
+    for (const QString& c : {base + QStringLiteral(".bak"), percorso + QStringLiteral(".bak")}) {
+        const QString reale = os::PercorsoReale(c);
+        if (reale.isEmpty() || !QFileInfo(reale).isFile()) continue;
+        copie << QStringLiteral("'%1' del %2")
+                     .arg(reale,
+                          vb::Format(QFileInfo(reale).lastModified(), QStringLiteral("dd/mm/yyyy hh:nn")));
+    }
+    if (copie.isEmpty())
+        testo += QStringLiteral("\nNon esiste una copia di sicurezza di questo archivio.");
+    else
+        testo += QStringLiteral("\nCopia di sicurezza: ") + copie.join(QStringLiteral("; ")) +
+                 QStringLiteral(
+                     ".\nPer ripristinarla chiudere il programma e mettere la copia al posto "
+                     "dell'archivio.");
+    return testo;
+}
+
+db::RegoleCompattazione RegoleCopia(const QString& percorsoArchivio, const QString& nomeArchivio) {
+    db::RegoleCompattazione r;
+    r.TabelleRichieste = SchemaArchivi::TabelleArchivio(nomeArchivio);
+    r.ConfermaRiduzione = [percorsoArchivio](qint64 byteArchivio, qint64 byteCopia) {
+        const QString testo =
+            QStringLiteral(
+                "L'archivio '%1' contiene molti meno dati della sua copia di sicurezza (%2 KB "
+                "contro %3 KB).\nSe mancano dati, la copia di sicurezza li conserva ancora.\n\n"
+                "Sostituire la copia di sicurezza con l'archivio attuale?")
+                .arg(percorsoArchivio)
+                .arg((byteArchivio + 1023) / 1024)
+                .arg((byteCopia + 1023) / 1024);
+        return vb::MsgBox(testo, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2) == vb::vbYes;
+    };
+    return r;
+}
+
 bool ApriDatabase(long indiceCartella, const QString& nomeArchivio, const QString& nomeConnessione,
                   const QString& cartellaArg, bool* crea, bool* dataShaping, bool* compattazione) {
     Q_UNUSED(dataShaping);
     const QString cartella = cartellaArg.isEmpty() ? TabellaPercorsi::Voce(indiceCartella) : cartellaArg;
     const QString nome = nomeConnessione.isEmpty() ? nomeArchivio : nomeConnessione;
+    ultimoErrore() = vb::Errore(0, {});
     if (EsisteConnessione(nome)) {
         ConnessioneCorrente() = nome;
         return true;
@@ -238,27 +297,49 @@ bool ApriDatabase(long indiceCartella, const QString& nomeArchivio, const QStrin
                      [&] { attendiFlag(flag, nomeArchivio); });
     vb::IgnoraErrori("a leftover copy that cannot be removed is tried again next time",
                      [&] { rimuoviCopiaTemporanea(archivio); });
-    if (compattazione && *compattazione) {
-        bool dovuta = false;
-        vb::IgnoraErrori("the daily compaction is skipped when it fails",
-                         [&] { dovuta = compattazioneGiornaliera(archivio, flag, copia); });
-        *compattazione = dovuta;
-    }
 
+    // Step 7 comes first: the compaction of step 6 works on the connection of the opening.
     const QString chiave = os::PasswordArchivi();
-    db::ConnessionePtr c = db::Connessione::Apri(suDisco(archivio), chiave);
+    vb::Errore errore(0, {});
+    db::ConnessionePtr c = db::Connessione::Apri(suDisco(archivio), chiave, &errore);
     if (!c) {
-        if (!crea || !*crea) return false;
-        vb::Errore errore(0, {});
+        // Only a missing file is created: an existing one that does not open is damage, and
+        // stays as it is for the user to see.
+        if (!crea || !*crea || esiste(archivio)) {
+            ultimoErrore() = errore;
+            if (compattazione) *compattazione = false;
+            return false;
+        }
         // The new archive is keyed like every other (the engine keeps no archive in the clear).
         if (!db::Connessione::CreaArchivio(archivio, chiave, &errore)) {
             mostraErrore(QStringLiteral("Errore nella creazione del database '") + base + QStringLiteral("'"),
                          errore);
+            ultimoErrore() = errore;
             return false;
         }
         *crea = false;
-        c = db::Connessione::Apri(suDisco(archivio), chiave);
-        if (!c) return false;
+        c = db::Connessione::Apri(suDisco(archivio), chiave, &errore);
+        if (!c) {
+            ultimoErrore() = errore;
+            return false;
+        }
+    }
+    if (compattazione && *compattazione) {
+        // The archives of the company in line and the studio archive are checked at every
+        // opening, before any compaction: work goes on only on sound archives.
+        QString problema;
+        if (!c->ControlloRapido(&problema)) {
+            c->Close();
+            ultimoErrore() = vb::Errore(3343, QStringLiteral("L'archivio '%1' è danneggiato: il controllo "
+                                                             "dell'archivio ha trovato errori (%2).")
+                                                  .arg(suDisco(archivio), problema));
+            *compattazione = false;
+            return false;
+        }
+        bool dovuta = false;
+        vb::IgnoraErrori("the daily compaction is skipped when it fails",
+                         [&] { dovuta = compattazioneGiornaliera(*c, archivio, flag, copia, nomeArchivio); });
+        *compattazione = dovuta;
     }
 
     const QString versioneArchivio = rigaVersione(*c);
@@ -285,7 +366,9 @@ void ChiudiDatabase(const QString& nomeConnessione, bool compatta) {
     if (!compatta) return;
     vb::IgnoraErrori("a compaction that fails leaves the archive as it was", [&] {
         vb::Errore errore(0, {});
-        db::CompattaArchivio(percorso, os::PasswordArchivi(), percorso + QStringLiteral(".bak"), &errore);
+        const QString nomeArchivio = QFileInfo(percorso).completeBaseName();
+        db::CompattaArchivio(percorso, os::PasswordArchivi(), percorso + QStringLiteral(".bak"), &errore,
+                             RegoleCopia(percorso, nomeArchivio));
         unGiro();
     });
 }

@@ -73,12 +73,31 @@ QString PercorsoArchivio(const QString& cartella, const QString& nome);
 
 // Opens the archive N of the folder (empty: the folder-table entry at the index) under the
 // connection name (empty: N); true when it is open under that name. *crea: create an empty
-// archive when it cannot be opened (false on return when one was created).
+// archive when its file is missing (false on return when one was created).
 // *compattazioneGiornaliera: compact when due (on return: whether it was due). The data
 // shaping flag is accepted and has no effect: every connection serves both kinds of query.
+//
+// An existing archive is never re-created: an empty, damaged, read-only or foreign file
+// makes the answer false, and ErroreApertura tells why. With the daily-compaction flag (the
+// archives of the company in line and the studio archive) the archive must also pass the
+// quick check, before any compaction: a damaged one is not opened. The compaction keeps the
+// former ".bak" when the archive lacks tables of its schema, or holds much less than the
+// copy and the user does not confirm (RegoleCopia).
 bool ApriDatabase(long indiceCartella, const QString& nomeArchivio, const QString& nomeConnessione = {},
                   const QString& cartella = {}, bool* crea = nullptr, bool* dataShaping = nullptr,
                   bool* compattazioneGiornaliera = nullptr);
+// Why the last ApriDatabase that answered false left its archive closed (the file named, the
+// cause); number 0 after an opening that succeeded.
+vb::Errore ErroreApertura();
+// What the user is told about an archive that cannot be used: the cause, a note on the
+// archive password when the file does not read with it, and the backup copies that exist
+// beside it (the ".bak" of the opening and of the closing compaction) with their dates.
+QString SpiegazioneArchivio(const QString& percorso, const vb::Errore& causa);
+// The rules the compaction applies to the archive of that name: the tables of its schema
+// (SchemaArchivi::TabelleArchivio), and the user's word, asked in a message, before a copy
+// holding much more than the archive is replaced.
+db::RegoleCompattazione RegoleCopia(const QString& percorsoArchivio, const QString& nomeArchivio);
+
 // Closes the connection and takes it out of the collection; with compatta, compacts the
 // archive keeping the copy path + ".bak". Raises when the name is not open.
 void ChiudiDatabase(const QString& nomeConnessione, bool compatta = false);

@@ -9,9 +9,11 @@
 #include "classlib/cUnzip.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
+#include "platform/os/Impostazioni.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/MsgBox.h"
 #include "shell/Aggiornamento.h"
 #include "shell/PercorsiArchivi.h"
 
@@ -93,23 +95,36 @@ void AzzeraStato() {
     ConfermaBilancioImportato = false;
 }
 
+namespace {
+
+// An archive of the start that does not open is told once, with its cause and its copies.
+void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString& connessione,
+                        bool giornaliera) {
+    bool crea = false;
+    bool forma = false;
+    bool copiaGiornaliera = giornaliera;
+    bool aperto = false;
+    if (!vb::IgnoraErrori(
+            "a failure after the opening (the version upgrade) leaves the connection open", [&] {
+                aperto = qdGestioneTabelle::ApriDatabase(indice, nomeArchivio, connessione, QString(), &crea,
+                                                         &forma, &copiaGiornaliera);
+            }))
+        return;
+    const vb::Errore causa = qdGestioneTabelle::ErroreApertura();
+    if (aperto || causa.Number() == 0) return;
+    const QString archivio = qdGestioneTabelle::PercorsoArchivio(TabellaPercorsi::Voce(indice), nomeArchivio);
+    vb::MsgBox(QStringLiteral("Impossibile aprire l'archivio ") + archivio + QStringLiteral("\n") +
+                   qdGestioneTabelle::SpiegazioneArchivio(archivio, causa),
+               vb::vbCritical, vb::TitoloProgramma());
+}
+
+}  // namespace
+
 void ApriArchiviStudio() {
-    vb::IgnoraErrori("ApriDatabase reports its own failures", [] {
-        bool crea = false;
-        bool forma = false;
-        bool copiaGiornaliera = true;
-        qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kDati, QStringLiteral("DatiStudio"),
-                                        QStringLiteral("dbDatiStudio"), QString(), &crea, &forma,
-                                        &copiaGiornaliera);
-    });
-    vb::IgnoraErrori("ApriDatabase reports its own failures", [] {
-        bool crea = false;
-        bool forma = false;
-        bool copiaGiornaliera = false;
-        qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kProgramma, QStringLiteral("Tabelle"),
-                                        QStringLiteral("dbTabelle"), QString(), &crea, &forma,
-                                        &copiaGiornaliera);
-    });
+    apriArchivioStudio(TabellaPercorsi::kDati, QStringLiteral("DatiStudio"), QStringLiteral("dbDatiStudio"),
+                       true);
+    apriArchivioStudio(TabellaPercorsi::kProgramma, QStringLiteral("Tabelle"), QStringLiteral("dbTabelle"),
+                       false);
 }
 
 void ChiudiArchiviStudio() {
@@ -227,6 +242,19 @@ EsitoAvvio Main(const QStringList& argomenti) {
     // 4. The main window, disabled.
     a.CaricaFinestraPrincipale();
     a.ElaboraEventi();
+    // Without the archive password no archive is opened or created (it would be in the
+    // clear): the start ends here, saying why, before any folder or file is made.
+    if (os::PasswordArchivi().isEmpty()) {
+        vb::MsgBox(QStringLiteral("La password degli archivi non è impostata: senza password nessun archivio "
+                                  "viene aperto o creato, perché i dati resterebbero in chiaro.\n"
+                                  "Impostare il valore PasswordArchivi nel file delle impostazioni '%1' "
+                                  "(oppure in '%2').\nIl programma termina.")
+                       .arg(os::Registro::PercorsoPredefinito(),
+                            os::CartellaCondivisa() + QStringLiteral("default-settings.conf")),
+                   vb::vbCritical, vb::TitoloProgramma());
+        EsciProgramma();
+        return EsitoAvvio::SenzaArchivi;
+    }
     // 5. The data folder, asked for on the first start.
     if (!LeggiPercorsiArchivi(QString())) return EsitoAvvio::SenzaArchivi;
     // 6. The documents package.

@@ -8,7 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace db {
 
@@ -16,56 +24,140 @@ namespace {
 
 const QString kOrigine = QStringLiteral("Motore archivi");
 constexpr int kAttesaOccupato = 5000;  // ms a connection waits for another's lock
+// The first 16 bytes of an SQLite file written in the clear.
+constexpr char kIntestazioneInChiaro[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                            'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+// Below this an archive's data are too few for the size rule of the compaction.
+constexpr qint64 kMinimoConfronto = 32 * 1024;
+
+vb::Errore errore(long numero, const QString& testo) {
+    return vb::Errore(numero, testo, kOrigine);
+}
+
+QString descrizioneErrno(int numero) {
+    return QString::fromLocal8Bit(std::strerror(numero));
+}
 
 vb::Errore erroreFile(const QString& percorso) {
     const QFileInfo fi(percorso);
     if (!fi.absoluteDir().exists())
-        return vb::Errore(3044, QStringLiteral("'%1' non è un percorso valido.").arg(fi.absolutePath()),
-                          kOrigine);
-    return vb::Errore(3024, QStringLiteral("Impossibile trovare il file '%1'.").arg(percorso), kOrigine);
+        return errore(3044, QStringLiteral("'%1' non è un percorso valido.").arg(fi.absolutePath()));
+    return errore(3024, QStringLiteral("Impossibile trovare il file '%1'.").arg(percorso));
+}
+
+vb::Errore erroreSenzaChiave(const QString& percorso) {
+    return errore(3031, QStringLiteral("La password degli archivi non è impostata: l'archivio '%1' non viene "
+                                       "aperto né creato senza password.")
+                            .arg(percorso));
+}
+
+// What the file is, before SQLite sees it (nothing is written, nothing created): empty when
+// it may be an archive, else why it cannot be one.
+std::optional<vb::Errore> esaminaFile(const QString& percorso) {
+    const QByteArray nome = QFile::encodeName(percorso);
+    struct stat st {};
+    if (::stat(nome.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return erroreFile(percorso);
+        return errore(
+            3051,
+            QStringLiteral("Impossibile leggere il file '%1': %2.").arg(percorso, descrizioneErrno(errno)));
+    }
+    if (S_ISDIR(st.st_mode))
+        return errore(3051, QStringLiteral("Al posto dell'archivio '%1' c'è una cartella.").arg(percorso));
+    if (!S_ISREG(st.st_mode))
+        return errore(3051, QStringLiteral("'%1' non è un file di archivio.").arg(percorso));
+    if (st.st_size == 0)
+        return errore(
+            3343, QStringLiteral("L'archivio '%1' è vuoto (0 byte): il file è danneggiato.").arg(percorso));
+    // Pages are at least 512 bytes, and a whole number of them makes the file.
+    if (st.st_size < 512 || st.st_size % 512 != 0)
+        return errore(3343, QStringLiteral("L'archivio '%1' è troncato (%2 byte): il file è danneggiato.")
+                                .arg(percorso)
+                                .arg(st.st_size));
+    const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errore(3051, QStringLiteral("Impossibile leggere l'archivio '%1': %2.")
+                                .arg(percorso, descrizioneErrno(errno)));
+    char inizio[16] = {};
+    const ssize_t letti = ::read(fd, inizio, sizeof inizio);
+    ::close(fd);
+    if (letti != ssize_t(sizeof inizio))
+        return errore(3343,
+                      QStringLiteral("L'archivio '%1' non si legge: il file è danneggiato.").arg(percorso));
+    if (std::memcmp(inizio, kIntestazioneInChiaro, sizeof inizio) == 0)
+        return errore(3343,
+                      QStringLiteral("L'archivio '%1' non è protetto dalla password degli archivi (è un "
+                                     "archivio in chiaro): non viene usato.")
+                          .arg(percorso));
+    return std::nullopt;
+}
+
+// The folder of the file lets this user create the journal beside it.
+bool cartellaScrivibile(const QString& percorso) {
+    const QByteArray cartella = QFile::encodeName(QFileInfo(percorso).absolutePath());
+    return ::faccessat(AT_FDCWD, cartella.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 void chiave(sqlite3* db, const QByteArray& k) {
-    if (!k.isEmpty()) sqlite3_key(db, k.constData(), int(k.size()));
+    sqlite3_key(db, k.constData(), int(k.size()));
 }
 
-// Opens the file (never creating it) with the key, and checks that it reads as an archive.
-sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* errore) {
-    if (!QFileInfo(percorso).isFile()) {
-        if (errore) *errore = erroreFile(percorso);
-        return nullptr;
+// The first reading of the schema tells a good archive from a damaged or foreign one.
+vb::Errore erroreLettura(sqlite3* db, int rc, const QString& percorso) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+            return errore(3343,
+                          QStringLiteral("L'archivio '%1' non si apre con la password degli archivi: il file "
+                                         "è danneggiato, oppure è protetto da un'altra password.")
+                              .arg(percorso));
+        case SQLITE_CORRUPT:
+            return errore(3343, QStringLiteral("L'archivio '%1' è danneggiato.").arg(percorso));
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return errore(3260,
+                          QStringLiteral("L'archivio '%1' è bloccato da un altro utente.").arg(percorso));
+        default: {
+            const vb::Errore e = motore::Errore(db, rc);
+            return errore(
+                e.Number(),
+                QStringLiteral("Impossibile aprire l'archivio '%1': %2").arg(percorso, e.Description()));
+        }
     }
+}
+
+// Opens the file (never creating it) with the key for reading and writing, and checks that
+// it reads as an archive.
+sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* err) {
+    auto fallisci = [&](const vb::Errore& e, sqlite3* db = nullptr) -> sqlite3* {
+        if (db) sqlite3_close(db);
+        if (err) *err = e;
+        return nullptr;
+    };
+    if (k.isEmpty()) return fallisci(erroreSenzaChiave(percorso));
+    if (auto e = esaminaFile(percorso)) return fallisci(*e);
     sqlite3* db = nullptr;
-    const QByteArray nome = QFile::encodeName(percorso);
-    int rc = sqlite3_open_v2(nome.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db);
-        db = nullptr;
-        rc = sqlite3_open_v2(nome.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        if (errore) *errore = motore::Errore(db, rc);
-        sqlite3_close(db);
-        return nullptr;
-    }
+    int rc = sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) return fallisci(erroreLettura(db, rc, percorso), db);
+    // SQLite falls back to reading only when the file is write-protected: every saving
+    // would then fail, so the archive is not used.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return fallisci(errore(3051, QStringLiteral("L'archivio '%1' è di sola lettura: non si possono "
+                                                    "salvare modifiche.")
+                                         .arg(percorso)),
+                        db);
+    if (!cartellaScrivibile(percorso))
+        return fallisci(
+            errore(3051, QStringLiteral("La cartella dell'archivio '%1' è di sola lettura: non si "
+                                        "possono salvare modifiche.")
+                             .arg(percorso)),
+            db);
     chiave(db, k);
     sqlite3_busy_timeout(db, kAttesaOccupato);  // another workstation may be compacting it
     sqlite3_stmt* st = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) {
-        if (errore) {
-            if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
-                *errore = vb::Errore(
-                    3343, QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(percorso),
-                    kOrigine);
-            else
-                *errore = motore::Errore(db, rc);
-        }
-        sqlite3_close(db);
-        return nullptr;
-    }
+    if (rc != SQLITE_ROW) return fallisci(erroreLettura(db, rc, percorso), db);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     motore::RegistraFunzioni(db);
@@ -93,8 +185,7 @@ void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray&
     if (rc != SQLITE_OK) {
         sqlite3_close(dst);
         QFile::remove(provvisorio);
-        throw vb::Errore(3044, QStringLiteral("Impossibile creare la copia '%1'.").arg(destinazione),
-                         kOrigine);
+        throw errore(3044, QStringLiteral("Impossibile creare la copia '%1'.").arg(destinazione));
     }
     chiave(dst, k);
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
@@ -115,9 +206,41 @@ void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray&
     sqlite3_close(dst);
     if (!sostituisci(provvisorio, destinazione)) {
         QFile::remove(provvisorio);
-        throw vb::Errore(3044, QStringLiteral("Impossibile scrivere la copia '%1'.").arg(destinazione),
-                         kOrigine);
+        throw errore(3044, QStringLiteral("Impossibile scrivere la copia '%1'.").arg(destinazione));
     }
+}
+
+long long numeroPragma(sqlite3* db, const char* pragma) {
+    sqlite3_stmt* st = nullptr;
+    long long n = -1;
+    if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+qint64 byteUsati(sqlite3* db) {
+    const long long pagine = numeroPragma(db, "PRAGMA page_count");
+    const long long libere = numeroPragma(db, "PRAGMA freelist_count");
+    const long long dimensione = numeroPragma(db, "PRAGMA page_size");
+    if (pagine < 0 || libere < 0 || dimensione < 0) return -1;
+    return (pagine - libere) * dimensione;
+}
+
+// The data held by a former backup copy, read without changing it; -1 when it cannot be
+// read (such a copy is no reason to keep the archive from being copied).
+qint64 byteUsatiCopia(const QString& copia, const QByteArray& k) {
+    if (esaminaFile(copia)) return -1;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(copia).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    chiave(db, k);
+    const qint64 n = numeroPragma(db, "SELECT count(*) FROM sqlite_master") < 0 ? -1 : byteUsati(db);
+    sqlite3_close(db);
+    return n;
 }
 
 }  // namespace
@@ -151,8 +274,9 @@ bool Connessione::CreaArchivio(const QString& percorso, const QString& k, vb::Er
         if (errore) *errore = std::move(e);
         return false;
     };
+    if (k.isEmpty()) return fallisci(erroreSenzaChiave(percorso));
     const QFileInfo fi(percorso);
-    if (fi.exists())
+    if (fi.exists() || fi.isSymLink())
         return fallisci(
             vb::Errore(3204, QStringLiteral("Il database '%1' esiste già.").arg(percorso), kOrigine));
     if (!fi.absoluteDir().exists()) return fallisci(erroreFile(percorso));
@@ -431,6 +555,96 @@ std::vector<Connessione::Indice> Connessione::Indici(const QString& tabella) con
     return r;
 }
 
+bool Connessione::ControlloRapido(QString* problema) const {
+    auto segnala = [&](const QString& testo) {
+        if (problema) *problema = testo;
+        return false;
+    };
+    if (!d_->db) return segnala(QStringLiteral("la connessione non è aperta"));
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(d_->db, "PRAGMA quick_check", -1, &st, nullptr);
+    QStringList righe;
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW && righe.size() < 4)
+            righe << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (righe == QStringList{QStringLiteral("ok")} && rc == SQLITE_DONE) return true;
+    // The engine's own words, without the heading it puts before the problems of one file.
+    for (const QString& r : righe)
+        if (!r.startsWith(QLatin1String("***")) && r != QLatin1String("ok")) return segnala(r);
+    return segnala(QStringLiteral("una o più pagine non si leggono"));
+}
+
+qint64 Connessione::ByteUsati() const {
+    return d_->db ? byteUsati(d_->db) : -1;
+}
+
+bool Connessione::Compatta(const QString& copiaSicurezza, const RegoleCompattazione& regole,
+                           vb::Errore* errore) {
+    auto fallisci = [&](vb::Errore e) {
+        if (d_->db) {
+            if (!d_->transazione && !sqlite3_get_autocommit(d_->db))
+                sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_busy_timeout(d_->db, kAttesaOccupato);
+        }
+        if (errore) *errore = std::move(e);
+        return false;
+    };
+    auto saltata = [&](const QString& perche) {
+        return fallisci(vb::Errore(
+            3356,
+            QStringLiteral("Compattazione dell'archivio '%1' non eseguita: %2.").arg(d_->percorso, perche),
+            kOrigine));
+    };
+    if (!d_->db) return fallisci(vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine));
+    if (d_->transazione || !sqlite3_get_autocommit(d_->db))
+        return saltata(QStringLiteral("una transazione è in corso"));
+    const QString nonSostituita =
+        QStringLiteral("la copia di sicurezza '%1' non viene sostituita").arg(copiaSicurezza);
+    QString problema;
+    if (!ControlloRapido(&problema))
+        return fallisci(vb::Errore(3343,
+                                   QStringLiteral("L'archivio '%1' è danneggiato (%2): %3.")
+                                       .arg(d_->percorso, problema, nonSostituita),
+                                   kOrigine));
+    QStringList mancanti;
+    for (const QString& t : regole.TabelleRichieste)
+        if (!EsisteTabella(t)) mancanti << t;
+    if (!mancanti.isEmpty())
+        return fallisci(vb::Errore(3078,
+                                   QStringLiteral("Nell'archivio '%1' mancano le tabelle %2: %3.")
+                                       .arg(d_->percorso, mancanti.join(QStringLiteral(", ")), nonSostituita),
+                                   kOrigine));
+    // The archive must be free, as Jet's compaction fails while another user holds it: the
+    // exclusive lock is a probe (the backup API cannot read from a connection that holds a
+    // write transaction), then the copy and the VACUUM take their own locks.
+    sqlite3_busy_timeout(d_->db, 0);
+    if (sqlite3_exec(d_->db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(d_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fallisci(
+            vb::Errore(3356,
+                       QStringLiteral("Impossibile compattare l'archivio '%1': è aperto da un altro utente.")
+                           .arg(d_->percorso),
+                       kOrigine));
+    // A copy that holds much more than the archive is kept unless the user says otherwise: the
+    // archive may have lost its data.
+    const qint64 usati = byteUsati(d_->db);
+    const qint64 usatiCopia = byteUsatiCopia(copiaSicurezza, d_->chiave);
+    if (usatiCopia >= kMinimoConfronto && usati >= 0 && usati * 2 < usatiCopia &&
+        !(regole.ConfermaRiduzione && regole.ConfermaRiduzione(usati, usatiCopia)))
+        return saltata(
+            QStringLiteral("contiene molti meno dati della copia di sicurezza '%1'").arg(copiaSicurezza));
+    try {
+        copiaConBackup(d_->db, copiaSicurezza, d_->chiave);
+    } catch (const vb::Errore& x) {
+        return fallisci(x);
+    }
+    const int rc = sqlite3_exec(d_->db, "VACUUM", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fallisci(motore::Errore(d_->db, rc));
+    sqlite3_busy_timeout(d_->db, kAttesaOccupato);
+    return true;
+}
+
 void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& k) {
     vb::Errore errore(0, {});
     const QByteArray kb = k.toUtf8();
@@ -446,39 +660,12 @@ void CopiaArchivio(const QString& origine, const QString& destinazione, const QS
 }
 
 bool CompattaArchivio(const QString& percorso, const QString& k, const QString& copiaSicurezza,
-                      vb::Errore* errore) {
-    const QByteArray kb = k.toUtf8();
-    vb::Errore e(0, {});
-    sqlite3* db = apriGrezzo(percorso, kb, &e);
-    if (!db) {
-        if (errore) *errore = e;
-        return false;
-    }
-    auto fallisci = [&](vb::Errore err) {
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        if (errore) *errore = std::move(err);
-        return false;
-    };
-    // The archive must be free, as Jet's compaction fails while another user holds it: the
-    // exclusive lock is a probe (the backup API cannot read from a connection that holds a
-    // write transaction), then the copy and the VACUUM take their own locks.
-    sqlite3_busy_timeout(db, 0);
-    if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fallisci(
-            vb::Errore(3356,
-                       QStringLiteral("Impossibile compattare l'archivio '%1': è aperto da un altro utente.")
-                           .arg(percorso),
-                       kOrigine));
-    try {
-        copiaConBackup(db, copiaSicurezza, kb);
-    } catch (const vb::Errore& x) {
-        return fallisci(x);
-    }
-    const int rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fallisci(motore::Errore(db, rc));
-    sqlite3_close(db);
-    return true;
+                      vb::Errore* errore, const RegoleCompattazione& regole) {
+    ConnessionePtr c = Connessione::Apri(percorso, k, errore);
+    if (!c) return false;
+    const bool fatto = c->Compatta(copiaSicurezza, regole, errore);
+    c->Close();
+    return fatto;
 }
+
 }  // namespace db

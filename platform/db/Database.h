@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,16 +57,31 @@ enum : long long { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
 class Connessione;
 using ConnessionePtr = std::shared_ptr<Connessione>;
 
+// What a compaction asks of an archive before its copy replaces the former backup copy.
+struct RegoleCompattazione {
+    // Tables the archive must hold (any case): an archive that lacks one of them is not
+    // copied over its backup.
+    QStringList TabelleRichieste;
+    // Asked when the archive's data take less than half the room of the backup copy they
+    // would replace (byte counts of the pages in use); true lets the copy be replaced.
+    // Without it such a copy is kept.
+    std::function<bool(qint64 byteArchivio, qint64 byteCopia)> ConfermaRiduzione;
+};
+
 // An open archive. Created by Apri; closed by Close or on destruction.
 class Connessione : public std::enable_shared_from_this<Connessione> {
   public:
-    // Opens an existing archive with the key. Fails (nullptr, errore filled) when the file
-    // is missing, is not an archive, or the key is wrong: error 3343 for an unreadable or
-    // foreign file, 3024 for a missing file, 3044 for a missing folder; nothing is created. PRAGMA
-    // foreign_keys=ON, journal DELETE, the case-insensitive collation and the Jet functions are registered on
-    // it.
+    // Opens an existing archive with the key, for reading and writing. Fails (nullptr, errore
+    // filled with a description naming the file and the cause) and changes nothing when:
+    // the file is missing (3024) or its folder is (3044); the key is empty (3031); the file is
+    // empty, cut short, written in the clear, damaged or keyed with another key (3343); it is
+    // a folder, cannot be read, or it or its folder cannot be written (3051); another
+    // workstation holds it locked (3260). An existing file is never treated as a new archive.
+    // PRAGMA foreign_keys=ON, journal DELETE, the case-insensitive collation and the Jet
+    // functions are registered on it.
     static ConnessionePtr Apri(const QString& percorso, const QString& chiave, vb::Errore* errore = nullptr);
-    // Creates a new empty archive keyed with the key. Fails when the file already exists.
+    // Creates a new empty archive keyed with the key. Fails when the file already exists or
+    // the key is empty (3031): no archive is ever written in the clear.
     static bool CreaArchivio(const QString& percorso, const QString& chiave, vb::Errore* errore = nullptr);
 
     ~Connessione();
@@ -115,6 +131,21 @@ class Connessione : public std::enable_shared_from_this<Connessione> {
         QStringList Campi;
     };
     std::vector<Indice> Indici(const QString& tabella) const;
+
+    // PRAGMA quick_check over the whole file: true when the engine finds nothing wrong;
+    // otherwise false and, in problema, the first problem it reports.
+    bool ControlloRapido(QString* problema = nullptr) const;
+    // The bytes of the pages in use (the file less its free pages).
+    qint64 ByteUsati() const;
+    // Compacts the archive in place through this connection, which goes on working: the
+    // archive must pass the quick check and hold the tables of the rules, the copy it would
+    // replace must not hold much more data (unless the rules' confirmation allows it), and no
+    // other connection may hold it (3356); it is then copied to copiaSicurezza with the
+    // backup API (through a temporary name, so a failed copy leaves the former copy) and
+    // VACUUM runs. On any refusal or failure the archive and the former copy stay as they
+    // were: false and errore filled (3343 damaged, 3078 tables missing, 3356 skipped).
+    bool Compatta(const QString& copiaSicurezza, const RegoleCompattazione& regole = {},
+                  vb::Errore* errore = nullptr);
 
     sqlite3* handle() const;
 
@@ -212,11 +243,9 @@ int ConfrontaTestiJet(QStringView a, QStringView b);
 // Copies an archive with the online backup API into a new file at destinazione
 // (same key), replacing it. Raises on failure; the source is never changed.
 void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& chiave);
-// Compacts an archive in place: an exclusive lock shows that no other connection holds the
-// file (3356 otherwise), it is copied to copiaSicurezza with the backup API (through a
-// temporary name, so a failed copy leaves the former copy), then VACUUM runs in place.
-// On any failure the archive is left as it was; false and errore filled.
+// Opens the archive and compacts it (Connessione::Compatta). On any failure the archive and
+// its former copy are left as they were; false and errore filled.
 bool CompattaArchivio(const QString& percorso, const QString& chiave, const QString& copiaSicurezza,
-                      vb::Errore* errore = nullptr);
+                      vb::Errore* errore = nullptr, const RegoleCompattazione& regole = {});
 
 }  // namespace db

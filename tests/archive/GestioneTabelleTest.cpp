@@ -181,14 +181,17 @@ TEST_F(GestioneTabelle, NomeGiaApertoENomiDegliArchivi) {
     EXPECT_TRUE(apri("Maiuscolo"));
     EXPECT_FALSE(QFile::exists(dati + "Maiuscolo.mdb"));
 
-    // An archive of another key cannot be opened, and creation never replaces it.
+    // An archive of another key cannot be opened, and creation never replaces it: the cause
+    // is kept for the caller, naming the file and the key.
     archivio("AltraChiave", "non-questa")->Close();
     const qint64 dimensione = QFileInfo(dati + "AltraChiave.mdb").size();
     EXPECT_FALSE(apri("AltraChiave", true));
-    ASSERT_EQ(messaggi.size(), 1);
-    EXPECT_TRUE(
-        messaggi[0].startsWith("Errore nella creazione del database '" + dati + "AltraChiave'\nErrore "));
-    EXPECT_FALSE(messaggi[0].contains(kChiave));
+    EXPECT_TRUE(messaggi.isEmpty());
+    const vb::Errore causa = g::ErroreApertura();
+    EXPECT_EQ(causa.Number(), 3343);
+    EXPECT_TRUE(causa.Description().contains(dati + "AltraChiave.mdb"));
+    EXPECT_TRUE(causa.Description().contains("password"));
+    EXPECT_FALSE(causa.Description().contains(kChiave));
     EXPECT_EQ(QFileInfo(dati + "AltraChiave.mdb").size(), dimensione);
     EXPECT_FALSE(g::EsisteConnessione("AltraChiave"));
 }
@@ -291,6 +294,38 @@ TEST_F(GestioneTabelle, CompattazioneGiornaliera) {
     auto chiusura = db::Connessione::Apri(dati + "Ditta.mdb.bak", kChiave);
     ASSERT_TRUE(chiusura);
     EXPECT_TRUE(chiusura->EsisteTabella("Voci"));
+}
+
+TEST_F(GestioneTabelle, LaCopiaGiornalieraDiUnArchivioSvuotatoChiedePrimaDiSostituire) {
+    auto a = archivio("Ditta");
+    a->EseguiNativo("CREATE TABLE Voci (" + db::DefinizioneCampo("Codice", db::dbMemo, 0, false) + ")");
+    a->BeginTrans();
+    for (int i = 0; i < 300; ++i) a->Execute("INSERT INTO Voci VALUES (?)", {QString(400, 'v')});
+    a->CommitTrans();
+    a->Close();
+    bool compatta = true;
+    ASSERT_TRUE(apri("Ditta", false, &compatta));
+    g::Connessione("Ditta")->Execute("DELETE FROM Voci");
+    g::ChiudiDatabase("Ditta");
+    const QString bak = dati + "Ditta.bak";
+    QFile copia(bak);
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    const QByteArray prima = copia.readAll();
+    copia.close();
+    const utimbuf ieri{std::time(nullptr) - 2 * 86400, std::time(nullptr) - 2 * 86400};
+    ASSERT_EQ(utime(QFile::encodeName(bak).constData(), &ieri), 0);
+
+    // The user is asked, naming the archive; without a yes the copy stays as it was.
+    compatta = true;
+    ASSERT_TRUE(apri("Ditta", false, &compatta));
+    EXPECT_TRUE(compatta);
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].startsWith("L'archivio '" + dati +
+                                       "Ditta.mdb' contiene molti meno dati della sua "
+                                       "copia di sicurezza"))
+        << messaggi[0].toStdString();
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), prima);
 }
 
 TEST_F(GestioneTabelle, CompattazioneFallitaLasciaLArchivioIntatto) {

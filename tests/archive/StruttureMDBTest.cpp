@@ -46,14 +46,45 @@ TEST_F(Strutture, UnFileIlleggibileNonVieneSostituitoEIlCostruttoreLoSegnala) {
     CreaArchivioDatiStudio();
     EXPECT_EQ(Leggi(Studio()), rovinato);
     EXPECT_FALSE(QFileInfo::exists(aree.dati() + "DatiStudio.err"));
+    // The message the builder has always given, then the cause, the note on the key and the copies.
     ASSERT_EQ(aree.messaggi.size(), 1);
-    EXPECT_EQ(aree.messaggi.first(),
-              "Errore: Impossibile aprire il file " + Studio() + "\nl'archivio potrebbe essere danneggiato!");
+    EXPECT_TRUE(aree.messaggi.first().startsWith("Errore: Impossibile aprire il file " + Studio() +
+                                                 "\nl'archivio potrebbe essere danneggiato!\n\n"))
+        << aree.messaggi.first().toStdString();
+    EXPECT_TRUE(aree.messaggi.first().contains("password degli archivi (impostazione PasswordArchivi)"));
+    EXPECT_TRUE(aree.messaggi.first().contains("Non esiste una copia di sicurezza"));
     // A year builder on such a file defines nothing and answers false.
     aree.cartella.scrivi("Dati/Corvane/DIT/0001/Esercizio2024.mdb", rovinato);
     TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, aree.ditta("0001"));
     EXPECT_FALSE(CreaArchivioEsercizio("2024", "Esercizio", true, false, false));
     EXPECT_EQ(Leggi(aree.ditta("0001") + "Esercizio2024.mdb"), rovinato);
+}
+
+TEST_F(Strutture, UnArchivioVuotoNonVieneRicreatoSalvoCatalogoESupporto) {
+    // Archives of data: a 0-byte file stays as it is, reported, and nothing is defined in it.
+    aree.cartella.scrivi("Dati/Corvane/DIT/0001/Esercizio2024.mdb", "");
+    aree.cartella.scrivi("Dati/Corvane/DIT/0001/DatiGenerali.mdb", "");
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, aree.ditta("0001"));
+    EXPECT_FALSE(CreaArchivioEsercizio("2024", "Esercizio", true, false, false));
+    EXPECT_FALSE(CreaArchivioDatiGenerali("0001", "DatiGenerali", true, false));
+    for (const QString& f : {QStringLiteral("Esercizio2024.mdb"), QStringLiteral("DatiGenerali.mdb")}) {
+        EXPECT_EQ(QFileInfo(aree.ditta("0001") + f).size(), 0) << f.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(aree.ditta("0001") + f.left(f.size() - 4) + ".err"));
+    }
+    ASSERT_EQ(aree.messaggi.size(), 2);
+    EXPECT_TRUE(aree.messaggi[0].contains("vuoto (0 byte)")) << aree.messaggi[0].toStdString();
+
+    // The catalogue and the assistance log are the program's to rebuild: made anew, the
+    // damaged file kept beside them.
+    aree.cartella.scrivi("Dati/Corvane/DOC/Catalogo.mdb", "");
+    aree.cartella.scrivi("Dati/Supporto/Supporto.mdb", QByteArray(2048, 'x'));
+    EXPECT_TRUE(CreaArchivioCatalogo("Catalogo"));
+    EXPECT_TRUE(CreaArchivioSupporto("Supporto"));
+    EXPECT_TRUE(Apri(aree.dati() + "DOC/Catalogo.mdb")->EsisteTabella("CatalogoDocumenti"));
+    EXPECT_TRUE(Apri(aree.supporto() + "Supporto.mdb")->EsisteTabella("ServizioAssistenza"));
+    EXPECT_EQ(QFileInfo(aree.dati() + "DOC/Catalogo.err").size(), 0);
+    EXPECT_EQ(Leggi(aree.supporto() + "Supporto.err"), QByteArray(2048, 'x'));
+    EXPECT_EQ(aree.messaggi.size(), 2);
 }
 
 TEST_F(Strutture, UnArchivioRiparatoPrendeIlPostoDelDannoggiatoCheRestaComeErr) {

@@ -3,10 +3,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Motore.h"
 #include "platform/vb/Formato.h"
+#include "support/ArchivioRovinato.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 using namespace db;
 
@@ -36,8 +39,9 @@ TEST(Archivio, ChiaveFileMancanteEFileEstraneo) {
     EXPECT_FALSE(Connessione::Apri(percorso, QStringLiteral("altra"), &e));
     EXPECT_EQ(e.Number(), 3343);
     EXPECT_FALSE(e.Description().contains(kChiaveProva));
+    // Without a key nothing is opened, not even an archive in the clear.
     EXPECT_FALSE(Connessione::Apri(percorso, QString(), &e));
-    EXPECT_EQ(e.Number(), 3343);
+    EXPECT_EQ(e.Number(), 3031);
 
     const QString mancante = cartella.file(QStringLiteral("Manca.mdb"));
     EXPECT_FALSE(Connessione::Apri(mancante, kChiaveProva, &e));
@@ -363,6 +367,130 @@ TEST(Archivio, CopiaECompattazione) {
     auto cc = Connessione::Apri(altraCopia, kChiaveProva, &e);
     ASSERT_TRUE(cc);
     EXPECT_EQ(Uno(*cc, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 11);
+}
+
+TEST(Archivio, UnFileCheNonEUnArchivioSanoNonSiApreENonCambia) {
+    CartellaProva cartella;
+    auto buona = CreaArchivioProva(cartella, QStringLiteral("Buono.mdb"));
+    CreaTabellaVoci(*buona);
+    for (int i = 0; i < 300; ++i)
+        buona->Execute(QStringLiteral("INSERT INTO Voci (Codice, Note) VALUES (?, ?)"),
+                       {QString::number(i), QString(200, 'n')});
+    buona->Close();
+    const QString modello = cartella.file(QStringLiteral("Buono.mdb"));
+    struct Caso {
+        const char* nome;
+        std::function<bool(const QString&)> rovina;
+        long numero;
+        const char* causa;
+    };
+    const std::vector<Caso> casi = {
+        {"vuoto", [](const QString& p) { return rovina::Danneggia(p, rovina::Danno::Vuoto); }, 3343,
+         "vuoto (0 byte)"},
+        {"troncato a metà pagina", [](const QString& p) { return QFile::resize(p, 3000); }, 3343, "troncato"},
+        {"troncato", [](const QString& p) { return rovina::Danneggia(p, rovina::Danno::Troncato); }, 3343,
+         "danneggiato"},
+        {"prima pagina", [](const QString& p) { return rovina::Danneggia(p, rovina::Danno::PrimaPagina); },
+         3343, "oppure è protetto da un'altra password"},
+        {"cartella", [](const QString& p) { return rovina::Danneggia(p, rovina::Danno::Cartella); }, 3051,
+         "c'è una cartella"},
+        {"sola lettura", [](const QString& p) { return rovina::Danneggia(p, rovina::Danno::SolaLettura); },
+         3051, "di sola lettura"},
+        {"in chiaro",
+         [](const QString& p) {
+             QFile::remove(p);
+             sqlite3* db = nullptr;
+             const bool ok =
+                 sqlite3_open(QFile::encodeName(p).constData(), &db) == SQLITE_OK &&
+                 sqlite3_exec(db, "CREATE TABLE Voci (Codice TEXT)", nullptr, nullptr, nullptr) == SQLITE_OK;
+             sqlite3_close(db);
+             return ok;
+         },
+         3343, "in chiaro"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const QString percorso = cartella.file(QStringLiteral("Rovinato.mdb"));
+        QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(percorso);
+        QDir().rmdir(percorso);
+        ASSERT_TRUE(QFile::copy(modello, percorso));
+        ASSERT_TRUE(caso.rovina(percorso));
+        const QByteArray prima = rovina::Impronta(percorso);
+        vb::Errore e(0, {});
+        {
+            rovina::SenzaPrivilegiSuiFile comeUnUtente;
+            EXPECT_FALSE(Connessione::Apri(percorso, kChiaveProva, &e));
+            EXPECT_FALSE(
+                CompattaArchivio(percorso, kChiaveProva, cartella.file(QStringLiteral("Rovinato.bak"))));
+        }
+        EXPECT_EQ(e.Number(), caso.numero);
+        EXPECT_TRUE(e.Description().contains(percorso)) << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().contains(QString::fromUtf8(caso.causa))) << e.Description().toStdString();
+        EXPECT_EQ(rovina::Impronta(percorso), prima);
+        EXPECT_FALSE(QFileInfo::exists(cartella.file(QStringLiteral("Rovinato.bak"))));
+    }
+    // No archive is made or opened without a key.
+    EXPECT_FALSE(Connessione::CreaArchivio(cartella.file(QStringLiteral("Nuovo.mdb")), QString()));
+    EXPECT_FALSE(QFileInfo::exists(cartella.file(QStringLiteral("Nuovo.mdb"))));
+}
+
+TEST(Archivio, LaCompattazioneNonSostituisceLaCopiaConUnArchivioCheHaPersoDati) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    c->BeginTrans();
+    for (int i = 0; i < 400; ++i)
+        c->Execute(QStringLiteral("INSERT INTO Voci (Codice, Note) VALUES (?, ?)"),
+                   {QString::number(i), QString(300, 'n')});
+    c->CommitTrans();
+    const QString bak = cartella.file(QStringLiteral("Prova.bak"));
+    ASSERT_TRUE(c->Compatta(bak));
+    const QByteArray copia = rovina::Impronta(bak);
+
+    // A table the rules ask for is missing.
+    vb::Errore e(0, {});
+    RegoleCompattazione regole;
+    regole.TabelleRichieste = {QStringLiteral("Voci"), QStringLiteral("QDVersione")};
+    EXPECT_FALSE(c->Compatta(bak, regole, &e));
+    EXPECT_EQ(e.Number(), 3078);
+    EXPECT_TRUE(e.Description().contains("QDVersione")) << e.Description().toStdString();
+    EXPECT_EQ(rovina::Impronta(bak), copia);
+
+    // Most rows gone: the copy stays unless the user says otherwise, and is asked with the sizes.
+    c->Execute(QStringLiteral("DELETE FROM Voci WHERE ID > 20"));
+    regole.TabelleRichieste = {QStringLiteral("voci")};
+    QList<qint64> chiesto;
+    bool risposta = false;
+    regole.ConfermaRiduzione = [&](qint64 archivio, qint64 copia) {
+        chiesto << archivio << copia;
+        return risposta;
+    };
+    EXPECT_FALSE(c->Compatta(bak, regole, &e));
+    EXPECT_EQ(e.Number(), 3356);
+    ASSERT_EQ(chiesto.size(), 2);
+    EXPECT_LT(chiesto[0] * 2, chiesto[1]);
+    EXPECT_EQ(rovina::Impronta(bak), copia);
+    risposta = true;
+    ASSERT_TRUE(c->Compatta(bak, regole, &e)) << e.Description().toStdString();
+    EXPECT_NE(rovina::Impronta(bak), copia);
+    EXPECT_EQ(Uno(*Connessione::Apri(bak, kChiaveProva), QStringLiteral("SELECT Count(*) FROM Voci")).CLng(),
+              20);
+
+    // A damaged page in the middle: the quick check finds it and the copy stays.
+    const QByteArray buona = rovina::Impronta(bak);
+    c->Close();
+    const QString archivio = cartella.file(QStringLiteral("Prova.mdb"));
+    ASSERT_TRUE(rovina::Danneggia(archivio, rovina::Danno::PaginaInMezzo));
+    auto rovinato = Connessione::Apri(archivio, kChiaveProva, &e);
+    ASSERT_TRUE(rovinato) << "the first page is sound";
+    QString problema;
+    EXPECT_FALSE(rovinato->ControlloRapido(&problema));
+    EXPECT_FALSE(problema.isEmpty());
+    EXPECT_FALSE(rovinato->Compatta(bak, {}, &e));
+    EXPECT_EQ(e.Number(), 3343);
+    EXPECT_TRUE(e.Description().contains("danneggiato"));
+    EXPECT_EQ(rovina::Impronta(bak), buona);
 }
 
 TEST(Archivio, FormeJetEseguite) {

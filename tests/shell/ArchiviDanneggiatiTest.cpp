@@ -1,0 +1,193 @@
+// Damaged, emptied, read-only and foreign archives met by the real start of the program,
+// with its daily compaction due: the user is told which file and why, the company is put in
+// line only on sound archives, and no backup copy or damaged file is changed.
+#include "archive/ServiziEsterni.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/qdGestioneTabelle.h"
+#include "platform/db/Database.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/Registro.h"
+#include "platform/vb/MsgBox.h"
+#include "shell/MainModulo.h"
+#include "support/ArchivioRovinato.h"
+#include "support/CartellaProva.h"
+#include "tests/shell/DatiProva.h"
+
+#include <gtest/gtest.h>
+#include <utime.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+namespace {
+
+using rovina::Danno;
+
+// A start that must not reach the data-folder dialog: it ends the program.
+struct AmbienteSenzaDialogo : MainModulo::AmbienteAvvio {};
+
+bool copiaCartella(const QString& da, const QString& a) {
+    QDirIterator it(da, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDir().mkpath(a);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString bersaglio = a + QDir(da).relativeFilePath(f);
+        if (QFileInfo(f).isDir()) {
+            QDir().mkpath(bersaglio);
+        } else if (!QFile::copy(f, bersaglio)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void rimuoviCartella(const QString& cartella) {
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir(cartella).removeRecursively();
+}
+
+void indietroDiDueGiorni(const QString& percorso) {
+    const time_t t = std::time(nullptr) - 2 * 86400;
+    const utimbuf ieri{t, t};
+    utime(QFile::encodeName(percorso).constData(), &ieri);
+}
+
+struct Caso {
+    const char* archivio;        // relative to the data folder; "" for every archive (no key)
+    std::optional<Danno> danno;  // none: keyed with another password
+    const char* causa;           // what the message says
+    bool dittaInLinea;
+};
+
+class ArchiviDanneggiati : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        prova_ = new CartellaProva();
+        ASSERT_TRUE(provashell::PreparaCartellaDati(prova_->file("home/")));
+        ASSERT_TRUE(copiaCartella(prova_->file("home/ARCHIVI.QD/"), prova_->file("intatta/")));
+        ASSERT_TRUE(QFile::copy(os::Registro::PercorsoPredefinito(), prova_->file("registry.conf")));
+    }
+    static void TearDownTestSuite() {
+        delete prova_;
+        prova_ = nullptr;
+    }
+    // The data folder and the settings as the first start left them.
+    void preparaCaso() {
+        rimuoviCartella(prova_->file("home/ARCHIVI.QD/"));
+        ASSERT_TRUE(copiaCartella(prova_->file("intatta/"), prova_->file("home/ARCHIVI.QD/")));
+        QFile::remove(os::Registro::PercorsoPredefinito());
+        ASSERT_TRUE(QFile::copy(prova_->file("registry.conf"), os::Registro::PercorsoPredefinito()));
+        os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
+        MainModulo::RegistraAmbiente(&ambiente_);
+        precedente_ = vb::ImpostaIntercettaMsgBox([this](const QString& testo, int, const QString&) {
+            messaggi << testo;
+            return int(vb::vbNo);
+        });
+    }
+    void chiudiCaso() {
+        MainModulo::EsciProgramma();
+        for (const QString& n : qdGestioneTabelle::ConnessioniAperte().Nomi())
+            qdGestioneTabelle::ChiudiDatabase(n, false);
+        TabellaPercorsi::Svuota();
+        mDittaInLinea::CodiceDittaInLinea.clear();
+        MainModulo::AzzeraStato();
+        MainModulo::RegistraAmbiente(nullptr);
+        vb::ImpostaIntercettaMsgBox(precedente_);
+        os::ImpostaCartellaCondivisa(QString());
+        messaggi.clear();
+    }
+    static QString dati() { return prova_->file("home/ARCHIVI.QD/Corvane/"); }
+    static QStringList copie() {
+        const QString anno = servizi::AnnoDittaDemo();
+        return {dati() + "DatiStudio.bak", dati() + "DIT/DEMO/DatiGenerali.bak",
+                dati() + "DIT/DEMO/Esercizio" + anno + ".bak"};
+    }
+    static QMap<QString, QByteArray> impronte(const QStringList& file) {
+        QMap<QString, QByteArray> m;
+        for (const QString& f : file) m[f] = rovina::Impronta(f);
+        return m;
+    }
+
+    static CartellaProva* prova_;
+    AmbienteSenzaDialogo ambiente_;
+    QStringList messaggi;
+    vb::IntercettaMsgBox precedente_;
+};
+CartellaProva* ArchiviDanneggiati::prova_ = nullptr;
+
+TEST_F(ArchiviDanneggiati, OgniDannoDettoConFileECausaEOgniCopiaIntatta) {
+    const QString anno = servizi::AnnoDittaDemo();
+    const QByteArray esercizio = ("DIT/DEMO/Esercizio" + anno + ".mdb").toUtf8();
+    std::vector<Caso> casi;
+    for (const char* archivio : {"DatiStudio.mdb", "DIT/DEMO/DatiGenerali.mdb", esercizio.constData()}) {
+        const bool ditta = QByteArray(archivio) == "DatiStudio.mdb";  // the company's own archives are sound
+        casi.push_back({archivio, Danno::Vuoto, "vuoto (0 byte)", ditta});
+        casi.push_back({archivio, Danno::Troncato, "danneggiato", ditta});
+        casi.push_back(
+            {archivio, Danno::PrimaPagina, "password degli archivi (impostazione PasswordArchivi)", ditta});
+        casi.push_back(
+            {archivio, Danno::PaginaInMezzo, "il controllo dell'archivio ha trovato errori", ditta});
+        casi.push_back({archivio, Danno::Cartella, "c'è una cartella", ditta});
+        casi.push_back({archivio, Danno::SolaLettura, "di sola lettura", ditta});
+        casi.push_back(
+            {archivio, std::nullopt, "password degli archivi (impostazione PasswordArchivi)", ditta});
+    }
+    for (const Caso& caso : casi) {
+        const QString nome = QStringLiteral("%1, %2").arg(
+            caso.archivio, caso.danno ? rovina::Nome(*caso.danno) : "altra password");
+        SCOPED_TRACE(nome.toStdString());
+        preparaCaso();
+        const QString archivio = dati() + caso.archivio;
+        if (caso.danno) {
+            ASSERT_TRUE(rovina::Danneggia(archivio, *caso.danno));
+        } else {
+            ASSERT_TRUE(QFile::remove(archivio));
+            ASSERT_TRUE(db::Connessione::CreaArchivio(archivio, "un'altra password"));
+        }
+        // The daily compaction of the damaged archive is due.
+        QString bak = archivio;
+        bak.replace(".mdb", ".bak");
+        indietroDiDueGiorni(bak);
+        const auto primaCopie = impronte(copie());
+        const QByteArray primaArchivio = rovina::Impronta(archivio);
+        {
+            rovina::SenzaPrivilegiSuiFile comeUnUtente;
+            EXPECT_EQ(MainModulo::Main({}), MainModulo::EsitoAvvio::Avviato);
+        }
+        const QString detto = messaggi.join("\n---\n");
+        EXPECT_TRUE(detto.contains(archivio)) << detto.toStdString();
+        EXPECT_TRUE(detto.contains(QString::fromUtf8(caso.causa))) << detto.toStdString();
+        EXPECT_TRUE(detto.contains(bak)) << "the message names the copy\n" << detto.toStdString();
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea == "DEMO", caso.dittaInLinea);
+        EXPECT_EQ(impronte(copie()), primaCopie);
+        EXPECT_EQ(rovina::Impronta(archivio), primaArchivio) << "the damaged file is left as it was";
+        chiudiCaso();
+    }
+}
+
+TEST_F(ArchiviDanneggiati, SenzaPasswordNessunArchivioSiApreENullaCambia) {
+    preparaCaso();
+    prova_->scrivi("senza-password/default-settings.conf", "PasswordArchivi=\n");
+    os::ImpostaCartellaCondivisa(prova_->file("senza-password/"));
+    for (const QString& c : copie()) indietroDiDueGiorni(c);
+    const QStringList archivi = {dati() + "DatiStudio.mdb", dati() + "DIT/DEMO/DatiGenerali.mdb"};
+    const auto prima = impronte(copie() + archivi);
+    EXPECT_EQ(MainModulo::Main({}), MainModulo::EsitoAvvio::SenzaArchivi);
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].startsWith("La password degli archivi non è impostata"))
+        << messaggi[0].toStdString();
+    EXPECT_TRUE(messaggi[0].contains("PasswordArchivi"));
+    EXPECT_TRUE(mDittaInLinea::CodiceDittaInLinea.isEmpty());
+    EXPECT_EQ(qdGestioneTabelle::ConnessioniAperte().Count(), 0);
+    EXPECT_EQ(impronte(copie() + archivi), prima);
+    chiudiCaso();
+}
+
+}  // namespace

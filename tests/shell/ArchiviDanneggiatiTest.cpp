@@ -85,6 +85,7 @@ class ArchiviDanneggiati : public ::testing::Test {
         QFile::remove(os::Registro::PercorsoPredefinito());
         ASSERT_TRUE(QFile::copy(prova_->file("registry.conf"), os::Registro::PercorsoPredefinito()));
         os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
+        mDittaInLinea::CodiceDittaInLinea.clear();
         MainModulo::RegistraAmbiente(&ambiente_);
         precedente_ = vb::ImpostaIntercettaMsgBox([this](const QString& testo, int, const QString&) {
             messaggi << testo;

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
@@ -457,7 +458,7 @@ bool qdExplorerBar::eventFilter(QObject* oggetto, QEvent* evento) {
                 evento == ultimoTasto_ && ricevente_ && w != ricevente_ && w->isAncestorOf(ricevente_);
             ultimoTasto_ = evento;
             ricevente_ = w;
-            if (!risale && TastoPremuto(static_cast<QKeyEvent*>(evento))) return true;
+            if (!risale && TastoPremuto(static_cast<QKeyEvent*>(evento), w)) return true;
         }
     }
     return false;
@@ -534,7 +535,9 @@ void qdExplorerBar::ScaricaFinestra() {
     scaricoDaCodice_ = false;
 }
 
-bool qdExplorerBar::TastoPremuto(QKeyEvent* tasto) {
+bool qdExplorerBar::TastoPremuto(QKeyEvent* tasto, QWidget* ricevente) {
+    // The key the frame itself sends to an inner grid is the grid's alone.
+    if (tastoAllaGriglia_) return false;
     const bool ctrl = tasto->modifiers() & Qt::ControlModifier;
     switch (tasto->key()) {
         case Qt::Key_Insert:
@@ -545,8 +548,12 @@ bool qdExplorerBar::TastoPremuto(QKeyEvent* tasto) {
                 return true;
             }
             if (vista_ == 2 && cmdGrid_ && cmdGrid_->isVisibleTo(objForm_) && cmdGrid_->qdAggiungiVisible() &&
-                cmdGrid_->qdAggiungiEnabled())
+                cmdGrid_->qdAggiungiEnabled()) {
+                // The add button sends its own Insert to the grid: this one is taken, so that
+                // a grid with the focus does not receive two.
                 cmdGrid_Click(0);
+                return true;
+            }
             return false;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown: {
@@ -573,6 +580,8 @@ bool qdExplorerBar::TastoPremuto(QKeyEvent* tasto) {
                 cmdButton_Click(0);
             return true;
         case Qt::Key_Escape:
+            // The open cell of an editable grid takes its own Escape (it ends the row's input).
+            if (ricevente && ricevente->property("cDataGridEditor").toBool()) return false;
             if (DisabilitaTastoESC) {
                 DisabilitaTastoESC = false;
                 return false;
@@ -1332,10 +1341,13 @@ void qdExplorerBar::cmdGrid_Click(int nButton) {
     if (!griglia || nButton < 0 || nButton > 2) return;
     griglia->setFocus();
     const int tasti[3] = {Qt::Key_Insert, Qt::Key_Return, Qt::Key_Delete};
+    QPointer<QWidget> bersaglio(griglia);
+    QScopedValueRollback<bool> proprio(tastoAllaGriglia_, true);
     QKeyEvent premuto(QEvent::KeyPress, tasti[nButton], Qt::NoModifier);
     QCoreApplication::sendEvent(griglia, &premuto);
+    if (!bersaglio) return;
     QKeyEvent rilasciato(QEvent::KeyRelease, tasti[nButton], Qt::NoModifier);
-    QCoreApplication::sendEvent(griglia, &rilasciato);
+    QCoreApplication::sendEvent(bersaglio, &rilasciato);
 }
 
 void qdExplorerBar::ModificaSchedaInterna() {

@@ -139,7 +139,7 @@ class qdExplorerBar : public QWidget {
     void FormLoad();
     bool FormQueryUnload(int unloadMode);
     void FormUnload();
-    bool TastoPremuto(QKeyEvent* tasto);
+    bool TastoPremuto(QKeyEvent* tasto, QWidget* ricevente);
     // Setup.
     void LeggiConfigurazione();
     void ApplicaConfigurazione(const qdScheda::ConfigurazionePagina& c);
@@ -256,5 +256,6 @@ class qdExplorerBar : public QWidget {
     std::optional<QStringList> campiIntestazione_;
     QString cDatabase_;
     const QEvent* ultimoTasto_ = nullptr;
+    bool tastoAllaGriglia_ = false;
     QPointer<QWidget> ricevente_;
 };

@@ -747,3 +747,68 @@ TEST_F(CorniceScheda, RegolaDelCampoNellaConvalida) {
     EXPECT_TRUE(testiMessaggi().last().contains("[Manca]"));
     EXPECT_EQ(f->eventi.count("SchedaConferma 0"), salvati);
 }
+
+TEST_F(CorniceScheda, GrigliaInternaNellaCornice) {
+    // The notes card's inner grid with its button strip: the frame is off while a cell is
+    // open, the Escape of the cell ends the row and leaves the card, and a new row comes once
+    // from the strip's add button and once from the Insert key.
+    cambiare["PulsantiSchedaInput2"] = "3";
+    auto* f = Apri();
+    auto* c = f->qdExplorerBar1;
+    auto* g = f->grdInput1;
+    c->ModificaScheda(1);
+    QTest::keyClick(f->txtDescrizione, Qt::Key_PageDown);
+    ASSERT_EQ(c->SchedaInput(), 1);
+    const auto scorri = [] {
+        for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    };
+    EXPECT_EQ(g->TextMatrix(1, 2), "100");  // the number display of the amounts
+    g->setFocus();
+    g->Row(1);
+    QTest::keyClick(g, Qt::Key_Return);
+    scorri();
+    ASSERT_TRUE(f->grigliaQuote->EditorVisibile());
+    EXPECT_FALSE(c->Enabled());
+    QTest::keyClicks(f->grigliaQuote->Editor(), "12,5");
+    QTest::keyClick(f->grigliaQuote->Editor(), Qt::Key_Return);
+    scorri();
+    QTest::keyClicks(f->grigliaQuote->Editor(), "seconda rata");
+    QTest::keyClick(f->grigliaQuote->Editor(), Qt::Key_Return);
+    scorri();
+    EXPECT_FALSE(f->grigliaQuote->EditorVisibile());
+    EXPECT_TRUE(c->Enabled());
+    EXPECT_EQ(g->TextMatrix(1, 2), "12,5");
+    EXPECT_EQ(g->ValueMatrix(1, 2).grezzo(), 125000);
+    EXPECT_EQ(g->TextMatrix(2, 2), "200,0");  // the column took the new amount's decimal
+    EXPECT_EQ(g->TextMatrix(1, 4), "seconda rata");
+    EXPECT_TRUE(f->eventi.contains("CellaConferma 1 2 12,5 12,5"));
+    EXPECT_TRUE(f->eventi.contains("RigaFineInput 1"));
+
+    g->setFocus();
+    g->Row(2);
+    QTest::keyClick(g, Qt::Key_Return);
+    scorri();
+    QTest::keyClick(f->grigliaQuote->Editor(), Qt::Key_Escape);
+    scorri();
+    EXPECT_EQ(f->eventi.last(), "RigaFineInput 2 annullata");
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(c->Enabled());
+
+    QTest::mouseClick(c->ButtonSchedaInterna()->Pulsante(0), Qt::LeftButton);
+    scorri();
+    EXPECT_EQ(g->Rows(), 4);
+    EXPECT_TRUE(f->grigliaQuote->NuovaRiga());
+    EXPECT_TRUE(f->eventi.contains("RigaInizioInput 2 nuova"));
+    QTest::keyClick(f->grigliaQuote->Editor(), Qt::Key_Escape);
+    scorri();
+    EXPECT_EQ(g->Rows(), 3);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    scorri();
+    EXPECT_EQ(g->Rows(), 4);
+    QTest::keyClick(f->grigliaQuote->Editor(), Qt::Key_Escape);
+    scorri();
+    EXPECT_EQ(g->Rows(), 3);
+    EXPECT_TRUE(testiMessaggi().isEmpty());
+}

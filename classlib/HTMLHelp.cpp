@@ -3,6 +3,7 @@
 #include "classlib/Classi.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/PosizioneFinestra.h"
 
 #include <dlfcn.h>
 #include <QCoreApplication>
@@ -129,14 +130,20 @@ bool HTMLHelp::preparaFile() {
 HTMLHelpViewer* HTMLHelp::preparaFinestra(QWidget* chiamante) {
     // On top: owned by the calling window and kept in front of it; otherwise owned by none.
     QWidget* proprietario = showOnTop_ && chiamante ? chiamante->window() : nullptr;
+    // A window of dialog kind is what window managers keep in front of its owner.
+    const Qt::WindowFlags tipo =
+        proprietario ? Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint : Qt::Window;
     if (!finestra_) {
         finestra_ = new HTMLHelpViewer(proprietario);
+        finestra_->setWindowFlags(tipo);
         finestra_->setAttribute(Qt::WA_DeleteOnClose);
+        // It opens over the middle of the window asking (of the screen without one).
+        vb::CentraSulProprietario(finestra_, chiamante);
         finestreAperte().removeAll(nullptr);
         finestreAperte() << finestra_;
     } else if (finestra_->parentWidget() != proprietario) {
         const bool visibile = finestra_->isVisible();
-        finestra_->setParent(proprietario, Qt::Window);
+        finestra_->setParent(proprietario, tipo);
         if (visibile) finestra_->show();
     }
     finestra_->ImpostaCartella(CartellaGuida());

@@ -46,6 +46,9 @@ QString senzaTag(const QString& html) {
     return t.simplified();
 }
 
+// Marks an index entry that lists a page under its keyword.
+constexpr int kSottovoce = Qt::UserRole + 1;
+
 }  // namespace
 
 HTMLHelpViewer::HTMLHelpViewer(QWidget* proprietario) : QWidget(proprietario, Qt::Window) {
@@ -111,9 +114,14 @@ HTMLHelpViewer::HTMLHelpViewer(QWidget* proprietario) : QWidget(proprietario, Qt
     connect(risultati_, &QListWidget::itemActivated, this, apriVoce);
     connect(risultati_, &QListWidget::itemClicked, this, apriVoce);
     connect(filtroIndice_, &QLineEdit::textChanged, this, [this](const QString& t) {
-        for (int i = 0; i < indice_->count(); ++i)
-            indice_->item(i)->setHidden(!t.isEmpty() &&
-                                        !indice_->item(i)->text().startsWith(t, Qt::CaseInsensitive));
+        // The pages listed under a keyword go with it.
+        bool nascosta = false;
+        for (int i = 0; i < indice_->count(); ++i) {
+            QListWidgetItem* v = indice_->item(i);
+            if (!v->data(kSottovoce).toBool())
+                nascosta = !t.isEmpty() && !v->text().startsWith(t, Qt::CaseInsensitive);
+            v->setHidden(nascosta);
+        }
     });
     auto avviaRicerca = [this] { MostraRicerca(testoRicerca_->text()); };
     connect(cerca, &QPushButton::clicked, this, avviaRicerca);
@@ -182,17 +190,37 @@ void HTMLHelpViewer::riempiElenchi() {
         auto* v = new QTreeWidgetItem(sommario_, {pagine_[i].titolo});
         v->setData(0, Qt::UserRole, pagine_[i].file);
     }
-    // The index: every title and keyword, alphabetically.
-    QList<QPair<QString, QString>> voci;
-    for (const auto& p : pagine_) {
-        voci << qMakePair(p.titolo, p.file);
-        for (const QString& k : p.parole) voci << qMakePair(k, p.file);
+    // The index: every title and keyword once (whatever its case), alphabetically; one that
+    // several pages carry opens the first and lists the pages' titles under it.
+    struct Voce {
+        QString testo;
+        QList<int> pagine;
+    };
+    QList<Voce> voci;
+    auto aggiungi = [&voci](const QString& testo, int pagina) {
+        for (Voce& v : voci)
+            if (v.testo.compare(testo, Qt::CaseInsensitive) == 0) {
+                if (!v.pagine.contains(pagina)) v.pagine << pagina;
+                return;
+            }
+        voci << Voce{testo, {pagina}};
+    };
+    for (int i : scelte) {
+        aggiungi(pagine_[i].titolo, i);
+        for (const QString& k : pagine_[i].parole) aggiungi(k, i);
     }
-    std::sort(voci.begin(), voci.end(),
-              [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
-    for (const auto& v : voci) {
-        auto* voce = new QListWidgetItem(v.first, indice_);
-        voce->setData(Qt::UserRole, v.second);
+    std::stable_sort(voci.begin(), voci.end(), [](const Voce& a, const Voce& b) {
+        return a.testo.compare(b.testo, Qt::CaseInsensitive) < 0;
+    });
+    for (const Voce& v : voci) {
+        auto* voce = new QListWidgetItem(v.testo, indice_);
+        voce->setData(Qt::UserRole, pagine_[v.pagine.first()].file);
+        if (v.pagine.size() < 2) continue;
+        for (int i : v.pagine) {
+            auto* sotto = new QListWidgetItem(QStringLiteral("    ") + pagine_[i].titolo, indice_);
+            sotto->setData(Qt::UserRole, pagine_[i].file);
+            sotto->setData(kSottovoce, true);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/PosizioneFinestra.h"
 #include "platform/vb/Twips.h"
 #include "platform/web/Navigatore.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -192,9 +192,7 @@ void frmAttesa::Show(QWidget* proprietario) {
     if (!windowHandle()) create();
     if (QWindow* finestra = windowHandle())
         finestra->setTransientParent(proprietario_ ? proprietario_->windowHandle() : nullptr);
-    const QRect area = proprietario_ ? proprietario_->frameGeometry()
-                                     : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
-    move(area.center() - rect().center());
+    vb::CentraSulProprietario(this, proprietario_);
     show();
     raise();
     WebBrowser1->AttendiDisegno(kAttesaDisegno);

@@ -1,7 +1,6 @@
 #include "formframe/qdExplorerBar.h"
 
 #include "archive/ServiziEsterni.h"
-#include "classlib/HTMLHelp.h"
 #include "classlib/cUnzip.h"
 #include "formframe/ComandoTitolo.h"
 #include "formframe/LayoutCornice.h"
@@ -81,21 +80,9 @@ qdExplorerBar::EstraiPagine& estraiPagine() {
     static qdExplorerBar::EstraiPagine f = estraiDalPacchetto;
     return f;
 }
-// The program's help object, created on first use, over the help file of the program folder.
-void mostraArgomento(const QString& argomento) {
-    static QPointer<HTMLHelp> guida;  // owned by the application, which ends it
-    if (!guida) {
-        guida = com::Fabbrica::Crea<HTMLHelp>(QString::fromLatin1(HTMLHelp::kClassId)).release();
-        if (!guida) return;
-        guida->setParent(qApp);
-        guida->CHMFile(qdExplorerBar::CartellaProgramma() + QStringLiteral("Corvane.chm"));
-    }
-    guida->HHTopicURL(argomento);
-    guida->HHDisplayTopicURL(nullptr);
-}
-
+// The program's help, registered by the shell (its one help object).
 qdExplorerBar::MostraGuida& mostraGuida() {
-    static qdExplorerBar::MostraGuida f = mostraArgomento;
+    static qdExplorerBar::MostraGuida f;
     return f;
 }
 qdExplorerBar::ApriIndirizzo& apriIndirizzo() {

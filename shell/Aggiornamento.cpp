@@ -172,9 +172,12 @@ void AggiornamentoAutomatico(const QString& edizione, bool beta) {
     a.esegui("AutoUpdate");
 }
 
-bool ConfiguraAggiornamento(const QString& edizione) {
+bool ConfiguraAggiornamento(const QString& edizione, bool* disponibile) {
     Aggiornatore a(edizione);
-    return a.esegui("Configura");
+    if (a.oggetto) a.oggetto->ClearError();
+    const bool risultato = a.esegui("Configura");
+    if (disponibile) *disponibile = a.q && !a.oggetto->LastError();
+    return risultato;
 }
 
 bool VerificaAggiornamento(const QString& nomeProgramma, QString& percorsoArchivi, const QString& edizione,

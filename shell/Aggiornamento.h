@@ -27,7 +27,8 @@ QString TestoLog();
 // The updater library's scheduled search and its window ("Configura"); the second returns
 // true when the program must end.
 void AggiornamentoAutomatico(const QString& edizione, bool beta);
-bool ConfiguraAggiornamento(const QString& edizione);
+// disponibile (when given) becomes false when the updater or its window is not there.
+bool ConfiguraAggiornamento(const QString& edizione, bool* disponibile = nullptr);
 
 // True when firma is the Ed25519 signature of dati under the public key (32 bytes, given in
 // base64 as the setting holds it). Any malformed input is false.

@@ -1,9 +1,18 @@
 #include "shell/AlberoMenu.h"
 
+#include <QRegularExpression>
+
 namespace AlberoMenu {
 
 QString DidascaliaGuida() {
     return QStringLiteral("&Guida utente") + QString(51, u' ') + QStringLiteral("F1");
+}
+
+Didascalia DividiDidascalia(const QString& didascalia) {
+    static const QRegularExpression conTasto(QStringLiteral("^(.*\\S)\\s{2,}(F\\d{1,2})$"));
+    const QRegularExpressionMatch m = conTasto.match(didascalia);
+    if (!m.hasMatch()) return {didascalia, {}};
+    return {m.captured(1), QKeySequence(m.captured(2))};
 }
 
 QString NomeImmagineMenu(int indice) {

@@ -2,6 +2,7 @@
 // The main window's menu tree and toolbar as data: every item with its caption, key,
 // picture, level and whether it needs a company in line; the toolbar's buttons; and the
 // keys that AttivaOpzione switches with the company in line.
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,5 +40,13 @@ QStringList ImmaginiUsate();
 
 // The caption of "Guida utente": the text, 51 spaces and "F1".
 QString DidascaliaGuida();
+
+// A caption that ends with its key after a run of spaces ("&Guida utente" ... "F1"), split
+// into the text and the key; a caption without one keeps its text and has no key.
+struct Didascalia {
+    QString testo;
+    QKeySequence tasto;
+};
+Didascalia DividiDidascalia(const QString& didascalia);
 
 }  // namespace AlberoMenu

@@ -5,6 +5,7 @@
 #include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
 #include "classlib/HTMLHelp.h"
+#include "platform/com/Fabbrica.h"
 #include "platform/os/File.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
@@ -65,16 +66,22 @@ bool eseguiAzione(const QString& chiave) {
     return true;
 }
 
-void mostraGuida(const QString& argomento, bool azzera) {
-    HTMLHelp& guida = objGuida();
-    guida.HHShowOnTop(false);
-    guida.HHTopicURL(argomento);
-    guida.HHShowOnTop(true);
-    guida.HHDisplayTopicURL(nullptr);
+void mostraGuida(const QString& argomento, bool azzera, QWidget* chiamante = nullptr) {
+    HTMLHelp* guida = objGuida();
+    if (!guida) {
+        vb::MsgBox(QStringLiteral("Guida non disponibile: la libreria delle classi non è stata trovata."),
+                   vb::vbExclamation, vb::TitoloProgramma());
+        return;
+    }
+    if (!chiamante && g_principale) chiamante = g_principale->Finestra();
+    guida->HHShowOnTop(false);
+    guida->HHTopicURL(argomento);
+    guida->HHShowOnTop(true);
+    guida->HHDisplayTopicURL(chiamante);
     if (azzera) {
-        guida.HHShowOnTop(false);
-        guida.HHTopicURL(QString());
-        guida.HHShowOnTop(true);
+        guida->HHShowOnTop(false);
+        guida->HHTopicURL(QString());
+        guida->HHShowOnTop(true);
     }
 }
 
@@ -153,10 +160,14 @@ QString IndirizzoEMail() {
     return impostazione(QStringLiteral("IndirizzoEMail"), QStringLiteral("assistenza@veltrano.it"));
 }
 
-HTMLHelp& objGuida() {
+HTMLHelp* objGuida() {
     static std::unique_ptr<HTMLHelp> guida;
-    if (!guida) guida = std::make_unique<HTMLHelp>();
-    return *guida;
+    if (!guida) guida = com::Fabbrica::Crea<HTMLHelp>();
+    return guida.get();
+}
+
+void MostraGuida(const QString& argomento, QWidget* chiamante) {
+    mostraGuida(argomento, false, chiamante);
 }
 
 void RegistraFinestra(const QString& nomeFinestra, std::function<void()> apri) {
@@ -299,7 +310,11 @@ void EseguiComando(const QString& c, int opzione) {
     if (c == QLatin1String("Guida")) return mostraGuida(QStringLiteral("__Corvane.htm"), false);
     if (c == QLatin1String("Upgrade")) return mostraGuida(QStringLiteral("Upgrade.htm"), true);
     if (c == QLatin1String("Aggiornamento")) {
-        if (mAggiornamento::ConfiguraAggiornamento(QStringLiteral("NX"))) MainModulo::EsciProgramma();
+        bool disponibile = true;
+        if (mAggiornamento::ConfiguraAggiornamento(QStringLiteral("NX"), &disponibile))
+            MainModulo::EsciProgramma();
+        else if (!disponibile)
+            nonDisponibile();
         return;
     }
     if (c == QLatin1String("Calcolatrice")) return calcolatrice();

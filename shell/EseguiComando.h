@@ -46,8 +46,12 @@ void RegistraPrincipale(Principale* principale);
 // Tests: sees every key before it runs; returning true stops it there.
 void ImpostaOsservatore(std::function<bool(const QString& chiave)> osservatore);
 
-// The program's help object, created on first use and kept for the life of the process.
-HTMLHelp& objGuida();
+// The program's one help object, created through the class factory on first use and kept for
+// the life of the process (the record card frame shows its topics through it too); nullptr
+// when the class library cannot give it.
+HTMLHelp* objGuida();
+// Shows a help topic over the window asking (the main window when none is given).
+void MostraGuida(const QString& argomento, QWidget* chiamante = nullptr);
 
 // The messages of the dispatcher.
 QString MessaggioNonDisponibile();         // a key of the table whose window is not there yet

@@ -5,7 +5,9 @@
 #include "company/mLirana.h"
 #include "formframe/RegistroFinestre.h"
 #include "formframe/frmAttesa.h"
+#include "formframe/qdExplorerBar.h"
 #include "platform/os/IstanzaUnica.h"
+#include "platform/vb/PosizioneFinestra.h"
 #include "shell/Aggiornamento.h"
 #include "shell/Manutenzione.h"
 #include "shell/frmAbout.h"
@@ -15,12 +17,18 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <memory>
 
 namespace {
 
 template <class T>
 void mostraIstanza(QPointer<T>& istanza, std::function<T*()> crea) {
-    if (!istanza) istanza = crea();
+    if (!istanza) {
+        istanza = crea();
+        vb::CentraSulProprietario(istanza);
+    }
     istanza->show();
     istanza->raise();
     istanza->activateWindow();
@@ -38,17 +46,32 @@ Programma::~Programma() {
     MainModulo::RegistraAmbiente(nullptr);
 }
 
+bool Programma::CaricaTraduzioniQt() {
+    static QTranslator* caricato = nullptr;
+    if (caricato) return true;
+    auto traduttore = std::make_unique<QTranslator>(QCoreApplication::instance());
+    // "qt_it" gathers the catalogues of Qt's modules ("qtbase_it" ...).
+    if (!traduttore->load(QStringLiteral("qt_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(traduttore.get());
+    caricato = traduttore.release();
+    return true;
+}
+
 void Programma::Registra() {
     servizi::RegistraShell(this);
     mComandi::RegistraPrincipale(this);
     MainModulo::RegistraAmbiente(this);
     frmAttesa::Registra();
+    // The frame's help command shows its topic through the program's one help object.
+    qdExplorerBar::RegistraMostraGuida(
+        [](const QString& argomento) { mComandi::MostraGuida(argomento, QApplication::activeWindow()); });
     Manutenzione::Registra();
     mComandi::RegistraFinestra(QStringLiteral("frmAbout"), [this] {
         mostraIstanza<frmAbout>(g_about, [this] { return new frmAbout(principale_); });
     });
-    mComandi::RegistraFinestra(QStringLiteral("frmProprieta"), [] {
-        mostraIstanza<frmProprieta>(g_proprieta, [] { return new frmProprieta(); });
+    mComandi::RegistraFinestra(QStringLiteral("frmProprieta"), [this] {
+        mostraIstanza<frmProprieta>(g_proprieta, [this] { return new frmProprieta(principale_); });
     });
     RegistraAvvioDaLirana([](const MainModulo::RigaComando& riga) {
         return mLirana::AvvioDaLirana(riga.codice, riga.esercizio);
@@ -102,9 +125,10 @@ bool Programma::IstanzaUnica() {
 }
 
 void Programma::PreparaGuida(const QString& fileGuida) {
-    HTMLHelp& guida = mComandi::objGuida();
-    guida.CHMFile(fileGuida);
-    guida.HHShowOnTop(true);
+    HTMLHelp* guida = mComandi::objGuida();
+    if (!guida) return;
+    guida->CHMFile(fileGuida);
+    guida->HHShowOnTop(true);
 }
 
 void Programma::CaricaFinestraPrincipale() {

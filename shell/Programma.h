@@ -22,6 +22,9 @@ class Programma : public servizi::Shell, public mComandi::Principale, public Mai
     // Registers this object with the shell's users and the program's windows with the
     // dispatcher.
     void Registra();
+    // Qt's own texts (file chooser, context menus, standard buttons) in Italian, whatever the
+    // system's language; false when Qt's Italian catalogue is not installed.
+    static bool CaricaTraduzioniQt();
 
     frmMain* Principale() const { return principale_; }
 

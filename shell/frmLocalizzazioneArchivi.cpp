@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -125,8 +126,18 @@ void frmLocalizzazioneArchivi::SchedaAzzera() {
 
 void frmLocalizzazioneArchivi::AggiornaStato() {
     const ControlloPercorso::Codice codice = ControlloPercorso::Controlla(txtTarget->text(), &completamento_);
-    etichette_[5]->setText(ControlloPercorso::TestoStato(codice, modo_));
+    mostraStato(ControlloPercorso::TestoStato(codice, modo_));
+}
+
+void frmLocalizzazioneArchivi::mostraStato(const QString& testo) {
+    etichette_[5]->setText(testo);
     etichette_[5]->setVisible(true);
+    // A status that wraps onto more lines makes the dialog taller: no line of it is cut.
+    if (QLayout* l = layout(); l && l->hasHeightForWidth()) {
+        l->activate();
+        const int serve = l->totalHeightForWidth(width());
+        if (serve > height()) resize(width(), serve);
+    }
 }
 
 void frmLocalizzazioneArchivi::sfoglia() {
@@ -147,7 +158,7 @@ bool frmLocalizzazioneArchivi::Conferma() {
     QString percorso = os::NormalizzaPercorso(txtTarget->text().trimmed());
     if (!percorso.isEmpty() && !percorso.endsWith(u'/')) percorso += u'/';
     const ControlloPercorso::Codice codice = ControlloPercorso::Controlla(percorso, &completamento_);
-    etichette_[5]->setText(ControlloPercorso::TestoStato(codice, modo_));
+    mostraStato(ControlloPercorso::TestoStato(codice, modo_));
     const QString rifiuto = ControlloPercorso::MessaggioRifiuto(codice, modo_);
     if (!rifiuto.isEmpty()) {
         vb::MsgBox(rifiuto, vb::vbOKOnly, vb::TitoloProgramma());

@@ -43,6 +43,8 @@ class frmLocalizzazioneArchivi : public QDialog {
 
   private:
     void sfoglia();
+    // The status line under the box (the path check's text).
+    void mostraStato(const QString& testo);
     MainModulo::ControlloPercorso::Modo modo_ = MainModulo::ControlloPercorso::Modifica;
     QString completamento_;
     QLabel* etichette_[6] = {};

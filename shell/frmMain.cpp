@@ -204,7 +204,13 @@ void frmMain::costruisciMenu() {
             a->setVisible(false);
         }
         a->setEnabled(!v.disabilitata);
-        if (v.chiave == QLatin1String("Guida")) a->setShortcut(QKeySequence(Qt::Key_F1));
+        // A caption that spells its key at the end ("Guida utente ... F1") shows the key once,
+        // as the item's shortcut.
+        const AlberoMenu::Didascalia d = AlberoMenu::DividiDidascalia(v.didascalia);
+        if (!d.tasto.isEmpty()) {
+            a->setText(d.testo);
+            a->setShortcut(d.tasto);
+        }
         voci_ << a;
         perChiave_.insert(v.chiave, a);
     }
@@ -339,6 +345,9 @@ void frmMain::costruisciDesktop() {
     ditta->setObjectName(QStringLiteral("DITTA"));
     auto* esercizio = new QLabel(barStatus);
     esercizio->setObjectName(QStringLiteral("ESERCIZIO"));
+    // A company's name is shown as it was typed, whatever characters it holds.
+    ditta->setTextFormat(Qt::PlainText);
+    esercizio->setTextFormat(Qt::PlainText);
     barStatus->addWidget(ditta, 1);
     barStatus->addWidget(esercizio, 1);
     setStatusBar(barStatus);

@@ -8,9 +8,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
-frmProprieta::frmProprieta(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmProprieta::frmProprieta(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("frmProprieta"));
     setWindowTitle(QStringLiteral("Proprietà"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -63,4 +64,12 @@ void frmProprieta::SchedaAzzera() {
         // No company, no year: a year left from before would mislead.
         etichette_[15]->clear();
     }
+}
+
+void frmProprieta::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The properties panel: the program's version, its folder, the data folder and the company
-// and fiscal year in line, read anew every time the card is reset.
+// and fiscal year in line, read anew every time the card is reset. Owned by the main window,
+// it stays in front of it.
 #include <QWidget>
 
 class QLabel;
@@ -12,6 +13,10 @@ class frmProprieta : public QWidget {
     // Fills the values (the card reset).
     void SchedaAzzera();
     QLabel* etcLabel(int indice) const;
+
+  protected:
+    // Esc closes the panel, as the cancel key of a card does.
+    void keyPressEvent(QKeyEvent* evento) override;
 
   private:
     QLabel* etichette_[16] = {};

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));
+    Programma::CaricaTraduzioniQt();
     const bool misura = qEnvironmentVariableIsSet("CORVANE_MISURA_AVVIO");
     MisuraAvvio misuraAvvio;
     if (misura) app.installEventFilter(&misuraAvvio);

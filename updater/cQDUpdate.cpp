@@ -3,6 +3,10 @@
 #include "platform/vb/IgnoraErrori.h"
 
 bool cQDUpdate::Configura() {
+    // This edition has no settings window: the caller learns it from the object's error.
+    impostaErrore(kAzioneNonDisponibile,
+                  QStringLiteral("Finestra di configurazione degli aggiornamenti non disponibile"),
+                  QStringLiteral("QDUpdate2.cQDUpdate"));
     return false;
 }
 

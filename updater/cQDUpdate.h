@@ -21,7 +21,12 @@ class cQDUpdate : public QObject, public com::Oggetto {
     static constexpr const char* kClassId = "{8D3AA21A-FBF7-4A54-8D3D-B9D4FC054FED}";
     QString ClassId() const override { return QString::fromLatin1(kClassId); }
 
-    // Settings window, then the user's choice; true when an update is in place.
+    // The error of an action this edition does not offer (the language's "object doesn't
+    // support this action").
+    static constexpr long kAzioneNonDisponibile = 445;
+
+    // Settings window, then the user's choice; true when an update is in place. This edition
+    // has no window: false, with error kAzioneNonDisponibile on the object.
     Q_INVOKABLE bool Configura();
     // A search at once; true when an update is in place.
     Q_INVOKABLE bool Aggiorna();

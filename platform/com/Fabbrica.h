@@ -28,6 +28,13 @@ class Fabbrica {
         return nullptr;
     }
 
+    // The same for a class that names its identifier (T::kClassId): the way to create a
+    // library's object.
+    template <class T>
+    static std::unique_ptr<T> Crea(QString* errore = nullptr) {
+        return Crea<T>(QString::fromLatin1(T::kClassId), errore);
+    }
+
     // Folders searched for the libraries, before the program's own lib folder (tests).
     static void AggiungiCartellaLibrerie(const QString& cartella);
 };

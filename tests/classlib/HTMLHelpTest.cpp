@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -157,6 +160,31 @@ TEST_F(Guida, SommarioIndiceRicercaEParoleChiave) {
     EXPECT_EQ(h.Finestra(), nullptr);
 }
 
+TEST_F(Guida, LIndiceNominaOgniParolaUnaVolta) {
+    // A keyword of two pages (in two cases) and a title that is another page's keyword.
+    cartella.scrivi("help/Chiusura.HTM", pagina("Apertura", "AZIENDA; chiusura", "Chiudere l'azienda."));
+    h.HHDisplayIndex(&chiamante);
+    ASSERT_NE(h.Finestra(), nullptr);
+    auto* indice = h.Finestra()->findChild<QListWidget*>("lstIndice");
+    ASSERT_NE(indice, nullptr);
+    QStringList voci;
+    for (int i = 0; i < indice->count(); ++i) voci << indice->item(i)->text();
+    EXPECT_EQ(voci,
+              (QStringList{"apertura", "    Apertura di un'azienda", "    Apertura", "Apertura di un'azienda",
+                           "azienda", "    Apertura di un'azienda", "    Apertura", "chiusura", "Guida",
+                           "partita IVA", "sommario", "Ultima pagina"}))
+        << voci.join(" | ").toStdString();
+    // The pages under a keyword go with it when the index is filtered.
+    auto* filtro = h.Finestra()->findChild<QLineEdit*>("txtIndice");
+    ASSERT_NE(filtro, nullptr);
+    filtro->setText("azi");
+    QStringList visibili;
+    for (int i = 0; i < indice->count(); ++i)
+        if (!indice->item(i)->isHidden()) visibili << indice->item(i)->text();
+    EXPECT_EQ(visibili, (QStringList{"azienda", "    Apertura di un'azienda", "    Apertura"}))
+        << visibili.join(" | ").toStdString();
+}
+
 TEST_F(Guida, PopupDiTestoEDelFileDellaGuida) {
     h.HHPopupType(HH_TEXT_POPUP);
     h.HHDisplayPopup(&chiamante);  // an empty text shows nothing
@@ -217,6 +245,10 @@ TEST(GuidaDistribuita, LePagineSonoCompleteEIlSommarioPortaAPagineEsistenti) {
             EXPECT_TRUE(d.exists(bersaglio)) << p.toStdString() << " -> " << bersaglio.toStdString();
         }
     }
+
+    // What the build ships: the pages and pop-up texts, nothing of the build itself.
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral(CORVANE_BUILD_SHARE "/help/CMakeLists.txt")));
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(CORVANE_BUILD_SHARE "/help/index.HTM")));
 
     HTMLHelp h;
     QWidget chiamante;

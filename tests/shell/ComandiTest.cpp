@@ -128,8 +128,27 @@ TEST_F(Comandi, LeFinestreSiAprono_OLaFunzioneNonEAncoraDisponibile) {
     mComandi::RegistraFinestra("frmSoci", nullptr);
     mComandi::EseguiComando("Soci");
     mComandi::EseguiComando("Prospetti");
-    ASSERT_EQ(messaggi.size(), 2);
+    mComandi::EseguiComando("Aggiornamento");  // the updater has no window of its own yet
+    ASSERT_EQ(messaggi.size(), 3);
     for (const QString& m : messaggi) EXPECT_TRUE(m.endsWith(mComandi::MessaggioNonDisponibile()));
+}
+
+TEST_F(Comandi, VoceConTastoEPannelliInTestoSemplice) {
+    frmMain w;
+    // The key of "Guida utente" shows once, as the item's shortcut.
+    QAction* guida = w.Voce("Guida");
+    ASSERT_NE(guida, nullptr);
+    EXPECT_EQ(guida->text(), "&Guida utente");
+    EXPECT_EQ(guida->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(AlberoMenu::DividiDidascalia("&Esci").testo, "&Esci");
+    EXPECT_TRUE(AlberoMenu::DividiDidascalia("&Esci").tasto.isEmpty());
+    // A company's name shows as typed, markup and all.
+    for (const char* pannello : {"DITTA", "ESERCIZIO"}) {
+        w.ImpostaPannello(pannello, "Azienda: <b>Rossi</b> & C.");
+        auto* l = w.findChild<QLabel*>(pannello);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << pannello;
+    }
 }
 
 TEST_F(Comandi, ChiaviSenzaComando) {

@@ -2,6 +2,7 @@
 
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneTabelle.h"
+#include "maintenance/CopiaFile.h"
 #include "maintenance/qdIndicizzazioneTesti.h"
 #include "platform/db/Database.h"
 #include "platform/os/File.h"
@@ -9,7 +10,6 @@
 #include "platform/vb/Windows1252.h"
 
 #include <QFile>
-#include <cstdio>
 #include <vector>
 
 namespace PaginaRicerca {
@@ -153,17 +153,9 @@ QString ComponiPagina(const QList<Riga>& righe, const QString& testo, const Voce
 void SostituisciArchivio(const QString& cartellaProgramma) {
     const QString sostituto = os::PercorsoReale(cartellaProgramma + QStringLiteral("_Corvane.mdb"));
     if (sostituto.isEmpty()) return;
-    QString archivio = os::PercorsoReale(cartellaProgramma + QStringLiteral("Corvane.mdb"));
-    if (archivio.isEmpty()) archivio = cartellaProgramma + QStringLiteral("Corvane.mdb");
-    // Copied beside the archive under a temporary name and renamed over it, so that a failed
-    // copy leaves the archive in place whole; the replacement then stays for the next time.
-    const QString temporaneo = archivio + QStringLiteral(".nuovo");
-    QFile::remove(temporaneo);
-    if (!QFile::copy(sostituto, temporaneo)) return;
-    if (::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(archivio).constData()) != 0) {
-        QFile::remove(temporaneo);
-        return;
-    }
+    const QString archivio = CopiaFile::FileNellaCartella(cartellaProgramma, QStringLiteral("Corvane.mdb"));
+    // A failed copy leaves the archive in place whole; the replacement then stays for the next time.
+    if (!CopiaFile::CopiaSopra(sostituto, archivio)) return;
     QFile::remove(sostituto);
 }
 

@@ -1,26 +1,63 @@
 #include "shell/Manutenzione.h"
 
 #include "formframe/RegistroFinestre.h"
+#include "maintenance/Novita.h"
+#include "maintenance/frmAggiornaDocumenti.h"
+#include "maintenance/frmElencoTutorial.h"
 #include "maintenance/frmRicerca.h"
+#include "maintenance/frmTeleAssistenza.h"
+#include "maintenance/frmUpgrade.h"
+#include "shell/EseguiComando.h"
 #include "shell/frmMain.h"
 
+#include <QPointer>
 #include <optional>
 
 namespace Manutenzione {
 
+namespace {
+
+frmMain* principale() {
+    return qobject_cast<frmMain*>(RegistroFinestre::Principale());
+}
+
+// A window the dispatcher shows without waiting and without an owner: the one open, or a
+// new one (a window once closed is only waiting to be deleted).
+template <class Finestra>
+void mostra(const QString& nome) {
+    static QPointer<Finestra> aperta;
+    mComandi::RegistraFinestra(nome, [] {
+        if (!aperta || !aperta->isVisible()) aperta = new Finestra();
+        aperta->show();
+        aperta->raise();
+        aperta->activateWindow();
+    });
+}
+
+}  // namespace
+
 void Registra() {
     frmMain::RegistraRicercaFunzioni([](const QString&) {
-        auto* principale = qobject_cast<frmMain*>(RegistroFinestre::Principale());
-        if (!principale) return QString();
+        frmMain* finestra = principale();
+        if (!finestra) return QString();
         return frmRicerca::Cerca(
-            principale->txtRicerca,
-            [principale](const QString& chiave) -> std::optional<bool> {
-                const int indice = principale->IndiceVoce(chiave);
+            finestra->txtRicerca,
+            [finestra](const QString& chiave) -> std::optional<bool> {
+                const int indice = finestra->IndiceVoce(chiave);
                 if (indice < 0) return std::nullopt;
-                return principale->VoceAbilitata(indice);
+                return finestra->VoceAbilitata(indice);
             },
-            principale);
+            finestra);
     });
+    mostra<frmTeleAssistenza>(QStringLiteral("frmTeleAssistenza"));
+    mostra<frmElencoTutorial>(QStringLiteral("frmElencoTutorial"));
+    mostra<frmAggiornaDocumenti>(QStringLiteral("frmAggiornaDocumenti"));
+    // The start shows it modally, owned by the main window, and waits for it.
+    mComandi::RegistraFinestra(QStringLiteral("frmUpgrade"), [] {
+        frmUpgrade finestra(principale());
+        finestra.exec();
+    });
+    Novita::PreparaPagina();
 }
 
 }  // namespace Manutenzione

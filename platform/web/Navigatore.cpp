@@ -351,12 +351,28 @@ bool Navigatore::Stampa(QPrinter* stampante, int millisecondi) {
     scadenza.setSingleShot(true);
     auto esito = std::make_shared<std::optional<bool>>();
     connect(&scadenza, &QTimer::timeout, &ciclo, &QEventLoop::quit);
-    const auto fine = connect(vista_, &QWebEngineView::printFinished, &ciclo, [esito, &ciclo](bool ok) {
-        *esito = ok;
-        ciclo.quit();
-    });
     QPointer<Navigatore> vivo(this);
-    vista_->print(stampante);
+    // A PDF file is written by the browser itself, with its text; a printer gets the pages
+    // as the browser paints them.
+    const bool pdf =
+        stampante->outputFormat() == QPrinter::PdfFormat && !stampante->outputFileName().isEmpty();
+    QMetaObject::Connection fine;
+    if (pdf) {
+        const QString file = stampante->outputFileName();
+        fine = connect(vista_->page(), &QWebEnginePage::pdfPrintingFinished, &ciclo,
+                       [esito, &ciclo, file](const QString& percorso, bool ok) {
+                           if (percorso != file) return;
+                           *esito = ok;
+                           ciclo.quit();
+                       });
+        vista_->page()->printToPdf(file, stampante->pageLayout(), stampante->pageRanges());
+    } else {
+        fine = connect(vista_, &QWebEngineView::printFinished, &ciclo, [esito, &ciclo](bool ok) {
+            *esito = ok;
+            ciclo.quit();
+        });
+        vista_->print(stampante);
+    }
     scadenza.start(millisecondi);
     if (!esito->has_value()) ciclo.exec();
     if (!vivo) return false;

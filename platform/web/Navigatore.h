@@ -74,8 +74,8 @@ class Navigatore : public QWidget {
     // The text as a JavaScript/JSON string literal, with its quotes.
     static QString LetteraleJson(const QString& testo);
 
-    // Prints the page shown on the printer (a PDF file when the printer says so) and waits
-    // for the end; false on failure or timeout.
+    // Prints the page shown on the printer and waits for the end; false on failure or
+    // timeout. A printer that writes a PDF file gets the browser's own PDF, text included.
     bool Stampa(QPrinter* stampante, int millisecondi = 60000);
 
     QWebEngineView* Vista() const;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -149,5 +150,10 @@ TEST(Navigatore, StampaLaPaginaInUnFilePdf) {
     QFile pdf(p.file("pagina.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    // The page's text is in the file, as a PDF reader finds it.
+    QProcess testo;
+    testo.start("pdftotext", {p.file("pagina.pdf"), "-"});
+    ASSERT_TRUE(testo.waitForFinished(10000));
+    EXPECT_TRUE(QString::fromUtf8(testo.readAllStandardOutput()).contains(QString::fromUtf8("Bilancio àè")));
     EXPECT_FALSE(p.nav.Stampa(nullptr));
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -116,8 +117,11 @@ TEST_F(AvvioNovita, LaPaginaSiMostraPrimaDelleInformazioniFinCheNonSiSpunta) {
     EXPECT_EQ(avvia({}, false), (QStringList{"novita", "frmUpgrade", "informazioni"}));
     EXPECT_EQ(valore("VersioneNovita"), qdVersioni::VersioneProgramma());
     EXPECT_TRUE(paginaPresente());
-    // Left unticked: again at the next start; not with a command line.
-    EXPECT_EQ(avvia({"DEMO}{2023"}, false), QStringList{});
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    // Left unticked: again at the next start; not with a command line (which then opens the
+    // balance window, whatever it says).
+    EXPECT_EQ(avvia({QStringLiteral("DEMO}{%1").arg(QDate::currentDate().year() - 1)}, false), QStringList{});
+    messaggi.clear();
     EXPECT_EQ(avvia({}, true), (QStringList{"novita", "frmUpgrade", "informazioni"}));
     // Dismissed: it stays away, even though it ships with the program.
     EXPECT_FALSE(paginaPresente());

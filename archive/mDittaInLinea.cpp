@@ -8,6 +8,7 @@
 #include "archive/qdSistema.h"
 #include "platform/db/Database.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
@@ -279,18 +280,19 @@ bool ApriDitta(bool mostraMessaggi) {
 
         const QString documenti = cartellaDitta + QStringLiteral("Documenti") + anno + u'/';
         impostaCartella(kCartellaDocumentiEsercizio, documenti);
-        QDir().mkpath(documenti);
+        os::CreaCartellaDati(documenti);
         const QString testiDitta = cartellaDitta + QStringLiteral("NI/");
         impostaCartella(kCartellaTestiDitta, testiDitta);
-        QDir().mkpath(testiDitta);
+        os::CreaCartellaDati(testiDitta);
 
         // The standard notes texts the company does not have yet; its own are never overwritten.
         const QString testiStandard = cartella(kCartellaTestiStandard);
         if (!testiStandard.isEmpty()) {
             const QFileInfoList standard = QDir(testiStandard).entryInfoList(QDir::Files);
             for (const QFileInfo& f : standard) {
-                if (!qdSistema::EsisteFile(testiDitta + f.fileName()))
-                    QFile::copy(f.absoluteFilePath(), testiDitta + f.fileName());
+                if (!qdSistema::EsisteFile(testiDitta + f.fileName()) &&
+                    QFile::copy(f.absoluteFilePath(), testiDitta + f.fileName()))
+                    os::ProteggiFileDati(testiDitta + f.fileName());
                 QCoreApplication::processEvents();
             }
         }

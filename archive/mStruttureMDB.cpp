@@ -12,6 +12,7 @@
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Windows1252.h"
 
@@ -169,6 +170,7 @@ bool CopiaSicura(const QString& origine, const QString& destinazione) {
                 return false;
             }
         }
+        os::ProteggiFileDati(provvisorio);
         if (in.error() != QFileDevice::NoError || !out.flush() || ::fsync(out.handle()) != 0) {
             out.close();
             QFile::remove(provvisorio);
@@ -486,7 +488,7 @@ void creaDatabase(const QString& cartella, const QString& nomeArchivio, bool ric
             esistente.clear();
         }
     }
-    bool creato = CartellaValida(cartella) && QDir().mkpath(cartella) && esistente.isEmpty() &&
+    bool creato = CartellaValida(cartella) && os::CreaCartellaDati(cartella) && esistente.isEmpty() &&
                   db::Connessione::CreaArchivio(percorso, os::PasswordArchivi(), &errore);
     if (creato) {
         s.archivio = db::Connessione::Apri(percorso, os::PasswordArchivi(), &errore);

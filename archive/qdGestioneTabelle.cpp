@@ -8,6 +8,7 @@
 #include "platform/db/TipiJet.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -127,6 +128,7 @@ bool compattazioneGiornaliera(db::Connessione& c, const QString& archivio, const
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             f.write("Flag\n");
             f.close();
+            os::ProteggiFileDati(flag);
             flagNostro = true;
         }
         unGiro();
@@ -277,6 +279,21 @@ db::RegoleCompattazione RegoleCopia(const QString& percorsoArchivio, const QStri
     return r;
 }
 
+bool AllineaChiaveArchivioSpedito(const QString& percorso) {
+    const QString chiave = os::PasswordArchivi();
+    const QString spedita = os::PasswordArchiviPredefinita();
+    if (db::Connessione::Apri(percorso, chiave)) return true;
+    if (chiave == spedita || spedita.isEmpty()) return false;
+    try {
+        db::CambiaChiave(percorso, spedita, chiave);
+    } catch (const vb::Errore& e) {
+        qWarning().noquote() << "Archivio del programma non protetto con la password degli archivi:"
+                             << e.Description();
+        return false;
+    }
+    return true;
+}
+
 bool ApriDatabase(long indiceCartella, const QString& nomeArchivio, const QString& nomeConnessione,
                   const QString& cartellaArg, bool* crea, bool* dataShaping, bool* compattazione) {
     Q_UNUSED(dataShaping);
@@ -302,6 +319,11 @@ bool ApriDatabase(long indiceCartella, const QString& nomeArchivio, const QStrin
     const QString chiave = os::PasswordArchivi();
     vb::Errore errore(0, {});
     db::ConnessionePtr c = db::Connessione::Apri(suDisco(archivio), chiave, &errore);
+    // An archive shipped with the program (a replacement brought by an update) still carries
+    // the shipped password.
+    if (!c && errore.Number() == 3343 && cartella == TabellaPercorsi::Voce(TabellaPercorsi::kProgramma) &&
+        AllineaChiaveArchivioSpedito(suDisco(archivio)))
+        c = db::Connessione::Apri(suDisco(archivio), chiave, &errore);
     if (!c) {
         // Only a missing file is created: an existing one that does not open is damage, and
         // stays as it is for the user to see.

@@ -98,6 +98,11 @@ QString SpiegazioneArchivio(const QString& percorso, const vb::Errore& causa);
 // holding much more than the archive is replaced.
 db::RegoleCompattazione RegoleCopia(const QString& percorsoArchivio, const QString& nomeArchivio);
 
+// The archives shipped in the program folder carry the shipped default password: when the
+// user has set their own and the archive does not open with it but does with the shipped one,
+// it is keyed again with the user's. True when it opens with the archive password afterwards.
+bool AllineaChiaveArchivioSpedito(const QString& percorso);
+
 // Closes the connection and takes it out of the collection; with compatta, compacts the
 // archive keeping the copy path + ".bak". Raises when the name is not open.
 void ChiudiDatabase(const QString& nomeConnessione, bool compatta = false);

@@ -2,6 +2,7 @@
 
 #include "classlib/Classi.h"
 #include "platform/os/File.h"
+#include "platform/os/PermessiDati.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -255,7 +256,8 @@ bool ClassePercorso::CreaDirectory(const QString& cDirectory) {
     const QString n = normalizza(cDirectory.trimmed());
     // A Windows drive has no meaning here: nothing is created for "C:\...".
     if (n.isEmpty() || prefissoDrive(n)) return false;
-    QDir().mkpath(n);
+    // Folders of the program's data: for their owner only, or their group in a shared folder.
+    os::CreaCartellaDati(n);
     return QFileInfo(n).isDir();
 }
 

@@ -237,8 +237,13 @@ EsitoAvvio Main(const QStringList& argomenti) {
     TabellaPercorsi::ImpostaCartellaProgramma(programma);
     // 2. Help.
     a.PreparaGuida(programma + QStringLiteral("Corvane.chm"));
-    // 3. The shipped reference archive.
+    // 3. The shipped reference archive, keyed with the user's own password when there is one.
     AggiornaArchivioRiferimento(programma);
+    const QString chiave = os::PasswordArchivi();
+    if (!chiave.isEmpty() && chiave != os::PasswordArchiviPredefinita())
+        for (const QString& spedito : {QStringLiteral("Tabelle.mdb"), QStringLiteral("Corvane.mdb")})
+            if (const QString archivio = trova(programma, spedito); !archivio.isEmpty())
+                qdGestioneTabelle::AllineaChiaveArchivioSpedito(archivio);
     // 4. The main window, disabled.
     a.CaricaFinestraPrincipale();
     a.ElaboraEventi();

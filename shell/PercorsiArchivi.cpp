@@ -7,6 +7,7 @@
 #include "classlib/cRegistry.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
@@ -35,7 +36,7 @@ classlib::cRegistry registroArchivi() {
 }
 
 void creaCartella(const QString& cartella) {
-    if (!cartella.isEmpty()) QDir().mkpath(cartella);
+    if (!cartella.isEmpty()) os::CreaCartellaDati(cartella);
 }
 
 bool esisteCartella(const QString& percorso) {

@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Motore.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/IgnoraErrori.h"
 
 #include <QDir>
@@ -179,9 +180,13 @@ bool sostituisci(const QString& sorgente, const QString& destinazione) {
 void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray& k) {
     const QString provvisorio = destinazione + QStringLiteral(".tmp~");
     QFile::remove(provvisorio);
+    // Made first with the mode of the data folder, then filled by SQLite.
+    const int fd = os::CreaFileDati(provvisorio);
+    if (fd >= 0) ::close(fd);
     sqlite3* dst = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(provvisorio).constData(), &dst,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = fd < 0 ? SQLITE_CANTOPEN
+                    : sqlite3_open_v2(QFile::encodeName(provvisorio).constData(), &dst, SQLITE_OPEN_READWRITE,
+                                      nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(dst);
         QFile::remove(provvisorio);
@@ -280,9 +285,17 @@ bool Connessione::CreaArchivio(const QString& percorso, const QString& k, vb::Er
         return fallisci(
             vb::Errore(3204, QStringLiteral("Il database '%1' esiste già.").arg(percorso), kOrigine));
     if (!fi.absoluteDir().exists()) return fallisci(erroreFile(percorso));
+    // The file is made here, exclusively and with the mode of the data folder (its owner only,
+    // or its group in a shared folder), before SQLite writes a byte into it.
+    const int fd = os::CreaFileDati(percorso);
+    if (fd < 0)
+        return fallisci(vb::Errore(
+            3044,
+            QStringLiteral("Impossibile creare l'archivio '%1': %2.").arg(percorso, descrizioneErrno(errno)),
+            kOrigine));
+    ::close(fd);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         chiave(db, k.toUtf8());
         rc =
@@ -657,6 +670,22 @@ void CopiaArchivio(const QString& origine, const QString& destinazione, const QS
         throw;
     }
     sqlite3_close(src);
+}
+
+void CambiaChiave(const QString& percorso, const QString& chiavePrecedente, const QString& chiaveNuova) {
+    if (chiaveNuova.isEmpty()) throw erroreSenzaChiave(percorso);
+    vb::Errore e(0, {});
+    sqlite3* db = apriGrezzo(percorso, chiavePrecedente.toUtf8(), &e);
+    if (!db) throw e;
+    const QByteArray nuova = chiaveNuova.toUtf8();
+    const int rc = sqlite3_rekey(db, nuova.constData(), int(nuova.size()));
+    if (rc != SQLITE_OK) {
+        e = errore(motore::Errore(db, rc).Number(),
+                   QStringLiteral("Impossibile cambiare la password dell'archivio '%1'.").arg(percorso));
+        sqlite3_close(db);
+        throw e;
+    }
+    sqlite3_close(db);
 }
 
 bool CompattaArchivio(const QString& percorso, const QString& k, const QString& copiaSicurezza,

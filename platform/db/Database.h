@@ -243,6 +243,9 @@ int ConfrontaTestiJet(QStringView a, QStringView b);
 // Copies an archive with the online backup API into a new file at destinazione
 // (same key), replacing it. Raises on failure; the source is never changed.
 void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& chiave);
+// Keys the archive anew (PRAGMA rekey): it must open with the former key. Raises on failure,
+// leaving the archive keyed as it was.
+void CambiaChiave(const QString& percorso, const QString& chiavePrecedente, const QString& chiaveNuova);
 // Opens the archive and compacts it (Connessione::Compatta). On any failure the archive and
 // its former copy are left as they were; false and errore filled.
 bool CompattaArchivio(const QString& percorso, const QString& chiave, const QString& copiaSicurezza,

@@ -39,4 +39,8 @@ QString PasswordArchivi() {
     return Predefinito(QStringLiteral("PasswordArchivi"));
 }
 
+QString PasswordArchiviPredefinita() {
+    return Predefinito(QStringLiteral("PasswordArchivi"));
+}
+
 }  // namespace os

@@ -8,5 +8,8 @@ namespace os {
 // under the program's key, else the default shipped in share/corvane/default-settings.conf.
 // Never logged, shown or put into a message.
 QString PasswordArchivi();
+// The archive password shipped in share/corvane/default-settings.conf: the key of the
+// archives shipped with the program ("Tabelle.mdb", the search archive).
+QString PasswordArchiviPredefinita();
 
 }  // namespace os

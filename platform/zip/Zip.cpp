@@ -1,5 +1,7 @@
 #include "platform/zip/Zip.h"
 
+#include "platform/os/PermessiDati.h"
+
 #include <zip.h>
 
 #include <sys/stat.h>
@@ -133,7 +135,7 @@ QString creaCartelleSicure(const QString& radice, const QString& relativo) {
         if (fi.isSymLink()) return {};
         if (fi.exists()) {
             if (!fi.isDir()) return {};
-        } else if (!QDir().mkdir(prossimo)) {
+        } else if (!os::CreaCartellaDati(prossimo)) {
             return {};
         }
         corrente = prossimo;
@@ -222,7 +224,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
     }
     QString radice;
     if (!o.soloVerifica) {
-        QDir().mkpath(cartella);
+        os::CreaCartellaDati(cartella);
         radice = QFileInfo(cartella).canonicalFilePath();
         if (radice.isEmpty() || !QFileInfo(radice).isDir()) {
             esito.codice = kScritturaFallita;
@@ -350,6 +352,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
         }
 
         std::unique_ptr<QSaveFile> out;
+        const bool nuovo = !QFileInfo::exists(destinazione);
         if (!o.soloVerifica) {
             out = std::make_unique<QSaveFile>(destinazione);
             if (!out->open(QIODevice::WriteOnly)) {
@@ -411,6 +414,9 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                 problemi = true;
                 continue;
             }
+            // A new file is for the owner of the folder only (or its group, in a shared one); a
+            // replaced one keeps its permissions.
+            if (nuovo) os::ProteggiFileDati(destinazione);
             if (v.data.isValid()) {
                 QFile scritto(destinazione);
                 if (scritto.open(QIODevice::ReadWrite))

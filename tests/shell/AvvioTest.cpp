@@ -14,9 +14,12 @@
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <tuple>
 
 namespace {
 
@@ -136,6 +139,86 @@ TEST_F(Avvio, PrimoAvvioPreparaLaCartellaDatiConLaDittaDiProva) {
     // The main window's closing enters the exit again: nothing is unloaded twice.
     MainModulo::EsciProgramma();
     EXPECT_EQ(ambiente.passi.count("scarica"), 1);
+}
+
+// The folder and everything below it, each with its mode ("d 700 DIT").
+QStringList modi(const QString& radice) {
+    QStringList r;
+    QDirIterator it(radice, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    for (QString p = radice; !p.isEmpty(); p = it.hasNext() ? it.next() : QString()) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(p).constData(), &st);
+        r << QStringLiteral("%1 %2 %3")
+                 .arg(S_ISDIR(st.st_mode) ? "d" : "f")
+                 .arg(st.st_mode & 07777, 0, 8)
+                 .arg(QDir(radice).relativeFilePath(p));
+    }
+    r.sort();
+    return r;
+}
+
+TEST_F(Avvio, LaCartellaDatiELaSuaDittaSonoDelSoloProprietarioODelGruppoCheLaCondivide) {
+    // A folder of the user, and one prepared for a working group (group-writable, set-group-ID).
+    struct Caso {
+        const char* nome;
+        QFile::Permissions radice;
+        bool gruppo;
+        const char* cartelle;
+        const char* file;
+    };
+    QDir().mkpath(prova.file("gruppo"));
+    ASSERT_EQ(::chmod(QFile::encodeName(prova.file("gruppo")).constData(), 02770), 0);
+    for (const auto& [nome, sottocartella, cartelle, file] :
+         {std::tuple{"utente", "home/", "700", "600"}, std::tuple{"gruppo", "gruppo/", "2770", "660"}}) {
+        SCOPED_TRACE(nome);
+        processoInterrotto();
+        QFile::remove(os::Registro::PercorsoPredefinito());  // a first start each time
+        dati = prova.file(sottocartella) + "ARCHIVI.QD/Corvane/";
+        ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato) << messaggi.join('\n').toStdString();
+        MainModulo::EsciProgramma();
+        const QStringList tutti = modi(prova.file(sottocartella) + "ARCHIVI.QD");
+        ASSERT_GT(tutti.size(), 15);
+        for (const QString& voce : tutti) {
+            const QString atteso = voce.startsWith('d') ? cartelle : file;
+            EXPECT_EQ(voce.section(' ', 1, 1), atteso) << voce.toStdString();
+        }
+    }
+}
+
+TEST_F(Avvio, SenzaPasswordDegliArchiviIlPrimoAvvioNonCreaNullaEDiceIlPerche) {
+    prova.scrivi("share/default-settings.conf", "PasswordArchivi=\n");
+    os::ImpostaCartellaCondivisa(prova.file("share/"));
+    EXPECT_EQ(avvia(), MainModulo::EsitoAvvio::SenzaArchivi);
+    EXPECT_TRUE(ambiente.precedenti.isEmpty()) << "the data folder is not even asked for";
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(
+        messaggi[0].startsWith("La password degli archivi non è impostata: senza password nessun "
+                               "archivio viene aperto o creato"))
+        << messaggi[0].toStdString();
+    EXPECT_TRUE(messaggi[0].contains(os::Registro::PercorsoPredefinito()));
+    EXPECT_FALSE(QFileInfo::exists(prova.file("home/ARCHIVI.QD")));
+    EXPECT_EQ(valore("ArchiviPath"), "<assente>");
+}
+
+TEST_F(Avvio, ConUnaPasswordPropriaTuttiGliArchiviLaUsano) {
+    scrivi("PasswordArchivi", "la-mia-password");
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato) << messaggi.join('\n').toStdString();
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    const QString anno = QString::number(QDate::currentDate().year() - 1);
+    // The shipped reference archive was keyed again: the year got its chart from it.
+    for (const QString& archivio : {dati + "DatiStudio.mdb", dati + "DIT/DEMO/Esercizio" + anno + ".mdb",
+                                    TabellaPercorsi::Voce(TabellaPercorsi::kProgramma) + "Tabelle.mdb"}) {
+        EXPECT_TRUE(db::Connessione::Apri(archivio, "la-mia-password")) << archivio.toStdString();
+        EXPECT_FALSE(db::Connessione::Apri(archivio, os::PasswordArchiviPredefinita()))
+            << archivio.toStdString();
+    }
+    auto anno_ = db::Connessione::Apri(dati + "DIT/DEMO/Esercizio" + anno + ".mdb", "la-mia-password");
+    ASSERT_TRUE(anno_);
+    db::Recordset rs;
+    rs.Open("SELECT Count(*) FROM PianoContiCEE", anno_);
+    EXPECT_GT(rs.Value(0).CLng(), 200);
 }
 
 TEST_F(Avvio, DopoUnaFineIrregolareNessunaDittaInLinea) {

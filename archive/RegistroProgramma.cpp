@@ -3,6 +3,7 @@
 #include "archive/qdSistema.h"
 #include "classlib/cRegistry.h"
 #include "platform/com/Fabbrica.h"
+#include "platform/os/Impostazioni.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/MsgBox.h"
@@ -17,8 +18,7 @@ namespace {
 
 std::unique_ptr<classlib::cRegistry> nuovoRegistro() {
     QString errore;
-    auto r =
-        com::Fabbrica::Crea<classlib::cRegistry>(QString::fromLatin1(classlib::cRegistry::kClassId), &errore);
+    auto r = com::Fabbrica::Crea<classlib::cRegistry>(&errore);
     if (!r)
         throw vb::Errore(
             429, errore.isEmpty() ? QStringLiteral("Impossibile creare l'oggetto del registro") : errore);
@@ -38,7 +38,7 @@ void sollevaSeErrore(const classlib::cRegistry& r) {
 }  // namespace
 
 QString ChiaveProgramma() {
-    return QStringLiteral("Software\\Veltrano\\Corvane");
+    return os::ChiaveProgramma();
 }
 
 bool ScriviRegistro(const QString& nomeValore, long tipo, const vb::Variante& valore, long& radice,

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 
-CORVANE_REGISTRA_CLASSE("{0167A33D-2D8E-43C7-A35C-0E4F74036293}", classlib::ClassePercorso)
+CORVANE_REGISTRA_CLASSE(classlib::ClassePercorso)
 
 namespace classlib {
 

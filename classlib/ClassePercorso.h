@@ -10,6 +10,7 @@
 // wildcards match, names match without regard to case. Hidden is a name starting with ".",
 // read-only a file that cannot be written; system, archive, temporary and compressed are
 // false. Dates are UTC to the second; Dimensione is the 64-bit size.
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ namespace classlib {
 
 class ClassePercorso : public com::Oggetto {
   public:
-    static constexpr const char* kClassId = "{0167A33D-2D8E-43C7-A35C-0E4F74036293}";
+    static constexpr const char* kClassId = com::IdClassi::kClassePercorso;
     QString ClassId() const override { return QString::fromLatin1(kClassId); }
 
     // Every member with cPath: a non-empty cPath becomes Percorso (and everything is worked

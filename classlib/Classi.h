@@ -1,7 +1,7 @@
 #pragma once
 // Registration of the library's classes by class identifier. Each class's .cpp file
-// registers itself with CORVANE_REGISTRA_CLASSE; the exported CorvaneCreaOggetto creates
-// an object of a registered identifier (case-insensitive, braces required).
+// registers itself with CORVANE_REGISTRA_CLASSE(Tipo), by Tipo::kClassId; the exported CorvaneCreaOggetto
+// creates an object of a registered identifier (case-insensitive, braces required).
 #include "platform/com/Oggetto.h"
 
 #include <QString>
@@ -17,10 +17,8 @@ bool RegistraClasse(const QString& classId, Creatore creatore);
 
 #define CORVANE_CONCAT2(a, b) a##b
 #define CORVANE_CONCAT(a, b) CORVANE_CONCAT2(a, b)
-#define CORVANE_REGISTRA_CLASSE(classId, Tipo)                                                     \
-    namespace {                                                                                    \
-    const bool CORVANE_CONCAT(registrata_,                                                         \
-                              __LINE__) = ::classlib::RegistraClasse(QStringLiteral(classId), [] { \
-        return static_cast<com::Oggetto*>(new Tipo());                                             \
-    });                                                                                            \
+#define CORVANE_REGISTRA_CLASSE(Tipo)                                                                \
+    namespace {                                                                                      \
+    const bool CORVANE_CONCAT(registrata_, __LINE__) = ::classlib::RegistraClasse(                   \
+        QString::fromLatin1(Tipo::kClassId), [] { return static_cast<com::Oggetto*>(new Tipo()); }); \
     }

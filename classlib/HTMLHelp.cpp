@@ -14,7 +14,7 @@
 #include <QRegularExpression>
 #include <QWhatsThis>
 
-CORVANE_REGISTRA_CLASSE("{E1F30363-C863-4100-8248-FE626304DC44}", HTMLHelp)
+CORVANE_REGISTRA_CLASSE(HTMLHelp)
 
 namespace {
 

@@ -7,6 +7,7 @@
 // engine give fixed answers and write nothing.
 #include "classlib/HTMLHelpViewer.h"
 #include "classlib/QDTooltip.h"
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 #include "platform/vb/Variante.h"
 
@@ -56,7 +57,7 @@ enum HHWIN_NAVTAB_ { HHWIN_NAVTAB_TOP = 0, HHWIN_NAVTAB_LEFT = 1, HHWIN_NAVTAB_B
 class HTMLHelp : public QObject, public com::Oggetto {
     Q_OBJECT
   public:
-    static constexpr const char* kClassId = "{E1F30363-C863-4100-8248-FE626304DC44}";
+    static constexpr const char* kClassId = com::IdClassi::kHTMLHelp;
     QString ClassId() const override { return QString::fromLatin1(kClassId); }
 
     HTMLHelp();

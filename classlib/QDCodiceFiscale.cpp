@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-CORVANE_REGISTRA_CLASSE("{487A69C8-712F-4B8A-858B-693F496D8CC6}", QDCodiceFiscale)
+CORVANE_REGISTRA_CLASSE(QDCodiceFiscale)
 
 namespace qdCodiceFiscalePartitaIva {
 

@@ -2,6 +2,7 @@
 // Checks of the Italian tax code (codice fiscale) and of VAT numbers (partita IVA), Italian
 // or of another EU country with its prefix. The routines live in qdCodiceFiscalePartitaIva;
 // the class QDCodiceFiscale only forwards to them.
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ QChar CarattereControllo(const QString& primi15);
 
 class QDCodiceFiscale : public com::Oggetto {
   public:
-    static constexpr const char* kClassId = "{487A69C8-712F-4B8A-858B-693F496D8CC6}";
+    static constexpr const char* kClassId = com::IdClassi::kQDCodiceFiscale;
     QString ClassId() const override { return QString::fromLatin1(kClassId); }
 
     bool PartivaIvaOK(const QString& cPIVA) const;

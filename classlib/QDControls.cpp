@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-CORVANE_REGISTRA_CLASSE("{8BD63118-BED9-4C9D-B2D1-6E4993C97746}", QDControls)
+CORVANE_REGISTRA_CLASSE(QDControls)
 
 namespace {
 constexpr int kSenzaLimite = 32767;  // a line edit's maximum length when the field has none

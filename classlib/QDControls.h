@@ -6,6 +6,7 @@
 // control's own events (an event filter). No member raises: a value that cannot be
 // converted shows as the style's empty value and reads back as an empty value.
 #include "classlib/QDTooltip.h"
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 #include "platform/vb/Valuta.h"
 #include "platform/vb/Variante.h"
@@ -41,7 +42,7 @@ enum enumFORMULA { QdSOMMA = 0, QdSOTTRAI = 1, QdMOLTIPLICA = 2, QdDIVIDI = 3 };
 class QDControls : public QObject, public com::Oggetto {
     Q_OBJECT
   public:
-    static constexpr const char* kClassId = "{8BD63118-BED9-4C9D-B2D1-6E4993C97746}";
+    static constexpr const char* kClassId = com::IdClassi::kQDControls;
     QString ClassId() const override { return QString::fromLatin1(kClassId); }
 
     // The search called on F2 and F4, with the parameters the caller stored (none, one, two

@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 
-CORVANE_REGISTRA_CLASSE("{B9AAF5DF-82CA-44E7-ADDB-269E6BC68422}", QDTooltip)
+CORVANE_REGISTRA_CLASSE(QDTooltip)
 
 namespace {
 constexpr int kMargine = 6;

@@ -3,6 +3,7 @@
 // balloon with an icon and a title that the owner shows and hides itself. The tip is a
 // small widget of our own, anchored at the top-right corner of the control it is shown on;
 // the mouse pointer is never moved.
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 
 #include <QColor>
@@ -50,7 +51,7 @@ class QDTooltipFinestra : public QWidget {
 class QDTooltip : public QObject, public com::Oggetto {
     Q_OBJECT
   public:
-    static constexpr const char* kClassId = "{B9AAF5DF-82CA-44E7-ADDB-269E6BC68422}";
+    static constexpr const char* kClassId = com::IdClassi::kQDTooltip;
     QString ClassId() const override { return QString::fromLatin1(kClassId); }
 
     QDTooltip();

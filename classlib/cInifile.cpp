@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QWidget>
 
-CORVANE_REGISTRA_CLASSE("{B34D289C-93BC-4C93-8A80-1DAF74825D7C}", classlib::cInifile)
+CORVANE_REGISTRA_CLASSE(classlib::cInifile)
 
 namespace classlib {
 

@@ -8,6 +8,7 @@
 // quotes) is written inside double quotes. Files are read as UTF-8, or as Windows-1252 when
 // they are not valid UTF-8, and always written as UTF-8, through a temporary file renamed
 // into place. The object keeps no file open.
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ namespace classlib {
 
 class cInifile : public com::Oggetto {
   public:
-    static constexpr const char* kClassId = "{B34D289C-93BC-4C93-8A80-1DAF74825D7C}";
+    static constexpr const char* kClassId = com::IdClassi::kcInifile;
     QString ClassId() const override { return QString::fromLatin1(kClassId); }
 
     // The result of the last write or deletion: non-zero for success.

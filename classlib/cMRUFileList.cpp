@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-CORVANE_REGISTRA_CLASSE("{FDB60BF0-767D-4787-8449-9F68DDB3A9E7}", classlib::cMRUFileList)
+CORVANE_REGISTRA_CLASSE(classlib::cMRUFileList)
 
 namespace classlib {
 

@@ -3,6 +3,7 @@
 // to and loaded from the key a cRegistry object points at ("MaxCount", "Count", "File1"...).
 // Indexes run from 1 to MaxFileCount; outside that range, and for any item while the
 // maximum is 0, a member sets error 9 on the object and answers an empty value.
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ class cRegistry;
 
 class cMRUFileList : public com::Oggetto {
   public:
-    static constexpr const char* kClassId = "{FDB60BF0-767D-4787-8449-9F68DDB3A9E7}";
+    static constexpr const char* kClassId = com::IdClassi::kcMRUFileList;
     QString ClassId() const override { return QString::fromLatin1(kClassId); }
 
     long MaxFileCount() const { return long(voci_.size()); }

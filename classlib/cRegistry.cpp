@@ -11,7 +11,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-CORVANE_REGISTRA_CLASSE("{D5EB80D4-1858-4EF0-81C3-AA9DE5BB43B7}", classlib::cRegistry)
+CORVANE_REGISTRA_CLASSE(classlib::cRegistry)
 
 namespace classlib {
 

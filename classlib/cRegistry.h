@@ -14,6 +14,7 @@
 // "Software\Classes\..." of the store, and the type is offered to the desktop through a
 // desktop entry in $XDG_DATA_HOME/applications and a MIME package in
 // $XDG_DATA_HOME/mime/packages. Nothing is written system-wide.
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 #include "platform/vb/Variante.h"
 
@@ -52,7 +53,7 @@ enum ERegistryValueTypes : quint32 {
 
 class cRegistry : public com::Oggetto {
   public:
-    static constexpr const char* kClassId = "{D5EB80D4-1858-4EF0-81C3-AA9DE5BB43B7}";
+    static constexpr const char* kClassId = com::IdClassi::kcRegistry;
     static constexpr long kErrore = 26001;
     static constexpr long kErroreScrittura = long(0x800469A9);
     static constexpr long kErroreEnumerazione = long(0x800469AA);

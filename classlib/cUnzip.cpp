@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-CORVANE_REGISTRA_CLASSE("{4E6B1669-2B09-4B0E-801D-1B41E0665BA3}", classlib::cUnzip)
+CORVANE_REGISTRA_CLASSE(classlib::cUnzip)
 
 namespace classlib {
 

@@ -7,6 +7,7 @@
 // Under this platform folders keep "/" between their parts: FileDirectory of "a/b/c.txt"
 // is "a/b". FileCompressionRatio is the packed size as a percentage of the size, so that
 // FilePackedSize (ratio x size / 100) is the packed size to the percent.
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 
 #include <QDateTime>
@@ -37,7 +38,7 @@ class cUnzipEventi {
 
 class cUnzip : public com::Oggetto {
   public:
-    static constexpr const char* kClassId = "{4E6B1669-2B09-4B0E-801D-1B41E0665BA3}";
+    static constexpr const char* kClassId = com::IdClassi::kcUnzip;
     // At most this many entries can be named for one extraction (error 9 beyond).
     static constexpr int kMaxNomi = 1023;
 

@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-CORVANE_REGISTRA_CLASSE("{21A4DB13-7C0B-4FF9-9B1A-22F0FDF552B1}", classlib::cZip)
+CORVANE_REGISTRA_CLASSE(classlib::cZip)
 
 namespace classlib {
 

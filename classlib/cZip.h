@@ -3,6 +3,7 @@
 // entries from one. The options are those of the Info-ZIP Zip interface; the archive is
 // written by platform/zip. The specifications are resolved against BasePath (the process's
 // current folder is never changed); the archive on disk changes only when the run succeeds.
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 
 #include <QString>
@@ -35,7 +36,7 @@ struct OpzioniZip {
 
 class cZip : public com::Oggetto {
   public:
-    static constexpr const char* kClassId = "{21A4DB13-7C0B-4FF9-9B1A-22F0FDF552B1}";
+    static constexpr const char* kClassId = com::IdClassi::kcZip;
     // More specifications than this do not fit the names array of a run (error 9).
     static constexpr int kMaxSpecifiche = 1022;
 

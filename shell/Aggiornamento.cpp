@@ -1,11 +1,12 @@
 #include "shell/Aggiornamento.h"
 
+#include "archive/RegistroProgramma.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdSistema.h"
 #include "archive/qdVersioni.h"
 #include "classlib/cInifile.h"
-#include "classlib/cRegistry.h"
 #include "platform/com/Fabbrica.h"
+#include "platform/com/IdClassi.h"
 #include "platform/os/File.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
@@ -26,9 +27,8 @@ namespace mAggiornamento {
 
 namespace {
 
-const QString kChiave = QStringLiteral("Software\\Veltrano\\Corvane");
-// The updater class cQDUpdate of the library QDUpdate2.
-const QString kClasseAggiornamento = QStringLiteral("{8D3AA21A-FBF7-4A54-8D3D-B9D4FC054FED}");
+// The updater class cQDUpdate of the library QDUpdate2, reached late-bound.
+const QString kClasseAggiornamento = QString::fromLatin1(com::IdClassi::kcQDUpdate);
 
 bool g_log = false;
 QString g_testoLog;
@@ -36,24 +36,15 @@ QString g_cartellaLog;
 QString g_avvioProve;
 std::function<bool(const QString&, const QStringList&)> g_avvia;
 
-classlib::cRegistry registro(const QString& valore) {
-    classlib::cRegistry r;
-    r.setClassKey(os::HKEY_CURRENT_USER);
-    r.setSectionKey(kChiave);
-    r.setValueKey(valore);
-    r.setValueType(os::REG_SZ);
-    r.setDefault(vb::Variante(QString()));
-    return r;
-}
-
 void scrivi(const QString& valore, const QString& testo) {
-    classlib::cRegistry r = registro(valore);
-    r.setValue(vb::Variante(testo));
+    RegistroProgramma::ScriviRegistro(valore, vb::Variante(testo));
 }
 
 QString leggi(const QString& valore) {
-    classlib::cRegistry r = registro(valore);
-    return r.Value().testo();
+    QString testo;
+    vb::IgnoraErrori("the log shows an unreadable value as empty",
+                     [&] { testo = RegistroProgramma::LeggiRegistro(valore).testo(); });
+    return testo;
 }
 
 void log(const QString& testo, bool separatore = false) {
@@ -200,7 +191,7 @@ bool VerificaAggiornamento(const QString& nomeProgramma, QString& percorsoArchiv
     AggiornamentoAutomatico(edizione, beta);
     log(QStringLiteral("LOG Verifica nuovo aggiornamento ") + nomeProgramma, true);
     log(QStringLiteral("Scrittura chiavi di registro: ") + os::Registro::PercorsoPredefinito() +
-        QStringLiteral(" [HKEY_CURRENT_USER\\") + kChiave + u']');
+        QStringLiteral(" [HKEY_CURRENT_USER\\") + RegistroProgramma::ChiaveProgramma() + u']');
     log(QStringLiteral("ProgrammaPath=") + cartella);
     for (const char* nome : {"ProgrammaExe", "ProgrammaNome", "ProgrammaDescrizione", "ProgrammaVersione"})
         log(QLatin1String(nome) + u'=' + leggi(QLatin1String(nome)));
@@ -218,11 +209,16 @@ bool VerificaAggiornamento(const QString& nomeProgramma, QString& percorsoArchiv
         TabellaPercorsi::Voce(TabellaPercorsi::kAggiornamenti) + nomeProgramma + QStringLiteral(".MSI");
     QString info = pacchetto;
     if (!EstraiInfoAggiornamento(info)) return false;
-    classlib::cInifile ini;
-    ini.setPath(info);
-    ini.setSection(QStringLiteral("Informazioni"));
-    ini.setKey(QStringLiteral("Versione"));
-    QString letta = ini.Value().trimmed();
+    auto ini = com::Fabbrica::Crea<classlib::cInifile>();
+    if (!ini) {
+        log(QStringLiteral(
+            "Libreria delle classi non disponibile: informazioni dell'aggiornamento non lette"));
+        return false;
+    }
+    ini->setPath(info);
+    ini->setSection(QStringLiteral("Informazioni"));
+    ini->setKey(QStringLiteral("Versione"));
+    QString letta = ini->Value().trimmed();
     static const QRegularExpression kVersione(QStringLiteral("^[0-9]{1,4}\\.[0-9]{1,4}\\.[0-9]{1,4}$"));
     if (!kVersione.match(letta).hasMatch()) {
         log(QStringLiteral("Versione dell'aggiornamento non valida: ") + letta);

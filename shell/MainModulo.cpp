@@ -1,12 +1,13 @@
 #include "shell/MainModulo.h"
 
+#include "archive/RegistroProgramma.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
-#include "classlib/cRegistry.h"
 #include "classlib/cUnzip.h"
+#include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
@@ -33,8 +34,6 @@ AmbienteAvvio g_ambientePredefinito;
 AmbienteAvvio* g_ambiente = nullptr;
 bool g_uscita = false;
 int g_profonditaUscita = 0;
-
-const QString kChiave = QStringLiteral("Software\\Veltrano\\Corvane");
 
 // A file of the folder found without regard to case; empty when missing.
 QString trova(const QString& cartella, const QString& nome) {
@@ -136,7 +135,9 @@ void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
     const QString pacchetto =
         trova(TabellaPercorsi::Voce(TabellaPercorsi::kProgramma), QStringLiteral("Corvane.ovl"));
     if (pacchetto.isEmpty() || cartella.isEmpty()) return;
-    classlib::cUnzip unzip;
+    auto estrattore = com::Fabbrica::Crea<classlib::cUnzip>();
+    if (!estrattore) return;  // without the class library the documents stay as they are
+    classlib::cUnzip& unzip = *estrattore;
     unzip.setZipFile(pacchetto);
     unzip.setUnzipFolder(cartella);
     unzip.setUseFolderNames(true);
@@ -160,15 +161,10 @@ void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
 }
 
 bool RegistraChiusura(bool nuovoValore) {
-    classlib::cRegistry registro;
-    registro.setClassKey(os::HKEY_CURRENT_USER);
-    registro.setSectionKey(kChiave);
-    registro.setValueKey(QStringLiteral("ChiusuraRegolare"));
-    registro.setValueType(os::REG_SZ);
-    registro.setDefault(vb::Variante(QStringLiteral("True")));
-    bool precedente = true;
+    const QString nome = QStringLiteral("ChiusuraRegolare");
+    bool precedente = true;  // no flag yet: a regular end
     vb::IgnoraErrori("an unreadable flag counts as a regular end", [&] {
-        const vb::Variante letto = registro.Value();
+        const vb::Variante letto = RegistroProgramma::LeggiRegistro(nome);
         const QString testo = letto.testo().trimmed();
         if (!testo.isEmpty()) {
             try {
@@ -180,7 +176,8 @@ bool RegistraChiusura(bool nuovoValore) {
         }
     });
     vb::IgnoraErrori("a registry that cannot be written keeps the old flag", [&] {
-        registro.setValue(vb::Variante(nuovoValore ? QStringLiteral("True") : QStringLiteral("False")));
+        RegistroProgramma::ScriviRegistro(
+            nome, vb::Variante(nuovoValore ? QStringLiteral("True") : QStringLiteral("False")));
     });
     return precedente;
 }

@@ -1,10 +1,10 @@
 #include "shell/PercorsiArchivi.h"
 
+#include "archive/RegistroProgramma.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
-#include "classlib/cRegistry.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
@@ -23,17 +23,7 @@ namespace MainModulo {
 
 namespace {
 
-const QString kChiave = QStringLiteral("Software\\Veltrano\\Corvane");
-
-classlib::cRegistry registroArchivi() {
-    classlib::cRegistry r;
-    r.setClassKey(os::HKEY_CURRENT_USER);
-    r.setSectionKey(kChiave);
-    r.setValueKey(QStringLiteral("ArchiviPath"));
-    r.setValueType(os::REG_SZ);
-    r.setDefault(vb::Variante(QString()));
-    return r;
-}
+const QString kValoreArchivi = QStringLiteral("ArchiviPath");
 
 void creaCartella(const QString& cartella) {
     if (!cartella.isEmpty()) os::CreaCartellaDati(cartella);
@@ -47,9 +37,22 @@ bool esisteCartella(const QString& percorso) {
 }  // namespace
 
 bool LeggiPercorsiArchivi(const QString& nuovoPercorso) {
-    classlib::cRegistry registro = registroArchivi();
-    if (!nuovoPercorso.isEmpty()) registro.setValue(vb::Variante(nuovoPercorso));
-    QString d = os::NormalizzaPercorso(registro.Value().testo().trimmed());
+    QString d = nuovoPercorso;
+    if (!nuovoPercorso.isEmpty()) {
+        // The new folder serves this run even when the setting cannot be saved; the user
+        // learns that the next start will not know it.
+        try {
+            RegistroProgramma::ScriviRegistro(kValoreArchivi, vb::Variante(nuovoPercorso));
+        } catch (const vb::Errore& e) {
+            vb::MsgBox(QStringLiteral("Il percorso dei dati non è stato salvato nelle impostazioni: ") +
+                           e.Description(),
+                       vb::vbExclamation, vb::TitoloProgramma());
+        }
+    } else {
+        vb::IgnoraErrori("unreadable settings are a data folder not chosen yet",
+                         [&] { d = RegistroProgramma::LeggiRegistro(kValoreArchivi).testo(); });
+    }
+    d = os::NormalizzaPercorso(d.trimmed());
     if (!d.isEmpty() && !d.endsWith(u'/')) d += u'/';
     TabellaPercorsi::ImpostaCartellaProgramma(os::CartellaProgramma());
     if (d.isEmpty()) return ConfiguraArchivi(true);

@@ -90,8 +90,8 @@ void Programma::AttivaOpzione(long opzione, bool abilita) {
     if (principale_ && opzione == 0) principale_->AttivaOpzione(abilita);
 }
 void Programma::AggiungiRecente(const QString& voce) {
-    if (!principale_) return;
-    principale_->MRUList.AddFile(voce);
+    if (!principale_ || !principale_->MRUList) return;
+    principale_->MRUList->AddFile(voce);
     principale_->DisplayMRUList();
 }
 void Programma::ImpostaPannello(const QString& chiave, const QString& testo) {
@@ -104,7 +104,7 @@ void Programma::ImpostaSpazioInfo(const QString& didascalia, const QString& sugg
 // ---- mComandi::Principale ----
 
 QString Programma::VoceRecente(int n) {
-    return principale_ ? principale_->MRUList.file(n) : QString();
+    return principale_ && principale_->MRUList ? principale_->MRUList->file(n) : QString();
 }
 QWidget* Programma::Finestra() {
     return principale_;

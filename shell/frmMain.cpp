@@ -5,6 +5,7 @@
 #include "archive/qdSistema.h"
 #include "classlib/cRegistry.h"
 #include "classlib/cUnzip.h"
+#include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Registro.h"
@@ -46,8 +47,6 @@ QPixmap lente(int lato) {
     return p;
 }
 
-const QString kChiave = QStringLiteral("Software\\Veltrano\\Corvane");
-
 QHash<QString, frmMain::Ricerca>& ricerche() {
     static QHash<QString, frmMain::Ricerca> h;
     return h;
@@ -58,10 +57,12 @@ frmMain::RicercaFunzioni& ricercaFunzioni() {
     return r;
 }
 
-classlib::cRegistry registroProgramma() {
-    classlib::cRegistry r;
-    r.setClassKey(os::HKEY_CURRENT_USER);
-    r.setSectionKey(kChiave);
+// The registry object over the program's key that the recently used list reads and writes.
+std::unique_ptr<classlib::cRegistry> registroProgramma() {
+    auto r = com::Fabbrica::Crea<classlib::cRegistry>();
+    if (!r) return r;
+    r->setClassKey(os::HKEY_CURRENT_USER);
+    r->setSectionKey(RegistroProgramma::ChiaveProgramma());
     return r;
 }
 
@@ -82,7 +83,9 @@ bool leggiProgettazione() {
 void estraiDalPacchetto(const QStringList& nomi, const QString& cartella) {
     const QString pacchetto = os::PercorsoReale(os::CartellaProgramma() + QStringLiteral("Corvane.dll"));
     if (pacchetto.isEmpty() || cartella.isEmpty() || !QDir().mkpath(cartella)) return;
-    classlib::cUnzip unzip;
+    auto estrattore = com::Fabbrica::Crea<classlib::cUnzip>();
+    if (!estrattore) return;
+    classlib::cUnzip& unzip = *estrattore;
     unzip.setZipFile(pacchetto);
     unzip.setUnzipFolder(cartella);
     unzip.setOverwriteExisting(true);
@@ -128,10 +131,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     progettazione_ = leggiProgettazione();
     estraiImmagini();
     setWindowTitle(MainModulo::TitoloFinestraPrincipale());
-    {
-        classlib::cRegistry r = registroProgramma();
-        MRUList.Load(&r);
-        MRUList.setMaxFileCount(4);
+    MRUList = com::Fabbrica::Crea<classlib::cMRUFileList>();
+    if (MRUList) {
+        if (auto r = registroProgramma()) MRUList->Load(r.get());
+        MRUList->setMaxFileCount(4);
     }
     costruisciMenu();
     costruisciBarra();
@@ -437,13 +440,14 @@ void frmMain::AttivaOpzione(bool abilita) {
 }
 
 void frmMain::DisplayMRUList() {
-    for (long n = 1; n <= MRUList.FileCount(); ++n) {
-        if (!MRUList.FileExists(n)) continue;
+    if (!MRUList) return;
+    for (long n = 1; n <= MRUList->FileCount(); ++n) {
+        if (!MRUList->FileExists(n)) continue;
         QAction* a = Voce(QStringLiteral("MRUList") + QString::number(n));
         if (!a) continue;
         if (n == 1) a->setChecked(true);
         a->setEnabled(true);
-        a->setText(MRUList.MenuCaption(n));
+        a->setText(MRUList->MenuCaption(n));
         a->setVisible(true);
     }
 }
@@ -572,8 +576,7 @@ void frmMain::ElencoCodiciAteco2007(QObject* c, QObject* d) {
 void frmMain::closeEvent(QCloseEvent* evento) {
     if (!chiuso_) {
         chiuso_ = true;
-        classlib::cRegistry r = registroProgramma();
-        MRUList.Save(&r);
+        if (auto r = registroProgramma(); r && MRUList) MRUList->Save(r.get());
         MainModulo::EsciProgramma();
     }
     evento->accept();

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSizeF>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -25,8 +26,8 @@ class frmMain : public QMainWindow {
     ~frmMain() override;
 
     // The recently used companies, loaded from the registry with the window and saved when
-    // it closes.
-    classlib::cMRUFileList MRUList;
+    // it closes (none when the class library cannot give the list).
+    std::unique_ptr<classlib::cMRUFileList> MRUList;
 
     // The menu: the index of the item bearing a key (-1 when none) and its enabled state.
     int IndiceVoce(const QString& chiave) const;

@@ -3,6 +3,7 @@
 // program's identity and answers the three searches; the search over the internet, the
 // settings window and the update from a drive or folder are not part of this edition of
 // the library, so every search answers that no update has been put in place.
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ class cQDUpdate : public QObject, public com::Oggetto {
     Q_PROPERTY(QString PathArchivi MEMBER pathArchivi_)
 
   public:
-    static constexpr const char* kClassId = "{8D3AA21A-FBF7-4A54-8D3D-B9D4FC054FED}";
+    static constexpr const char* kClassId = com::IdClassi::kcQDUpdate;
     QString ClassId() const override { return QString::fromLatin1(kClassId); }
 
     // The error of an action this edition does not offer (the language's "object doesn't

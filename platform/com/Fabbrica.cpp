@@ -1,5 +1,7 @@
 #include "platform/com/Fabbrica.h"
 
+#include "platform/com/IdClassi.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,22 +21,12 @@ struct Voce {
 };
 
 const Voce kClassi[] = {
-    // QDClass: the extended class library.
-    {"{8BD63118-BED9-4C9D-B2D1-6E4993C97746}", "QDClass"},  // QDControls
-    {"{487A69C8-712F-4B8A-858B-693F496D8CC6}", "QDClass"},  // QDCodiceFiscale
-    {"{B9AAF5DF-82CA-44E7-ADDB-269E6BC68422}", "QDClass"},  // QDTooltip
-    {"{21A4DB13-7C0B-4FF9-9B1A-22F0FDF552B1}", "QDClass"},  // cZip
-    {"{4E6B1669-2B09-4B0E-801D-1B41E0665BA3}", "QDClass"},  // cUnzip
-    {"{B34D289C-93BC-4C93-8A80-1DAF74825D7C}", "QDClass"},  // cInifile
-    {"{D5EB80D4-1858-4EF0-81C3-AA9DE5BB43B7}", "QDClass"},  // cRegistry
-    {"{E1F30363-C863-4100-8248-FE626304DC44}", "QDClass"},  // HTMLHelp
-    {"{0167A33D-2D8E-43C7-A35C-0E4F74036293}", "QDClass"},  // ClassePercorso
-    {"{FDB60BF0-767D-4787-8449-9F68DDB3A9E7}", "QDClass"},  // cMRUFileList
-    // QDPrn3: the print engine. Its print job has no class identifier of its own in the
-    // program's records, so it is created by its programmatic name.
-    {"QDPRN3.QDPRINTERENGINE", "QDPrn3"},
-    // QDUpdate2: the updater.
-    {"{8D3AA21A-FBF7-4A54-8D3D-B9D4FC054FED}", "QDUpdate2"},  // cQDUpdate
+    {IdClassi::kQDControls, "QDClass"},     {IdClassi::kQDCodiceFiscale, "QDClass"},
+    {IdClassi::kQDTooltip, "QDClass"},      {IdClassi::kcZip, "QDClass"},
+    {IdClassi::kcUnzip, "QDClass"},         {IdClassi::kcInifile, "QDClass"},
+    {IdClassi::kcRegistry, "QDClass"},      {IdClassi::kHTMLHelp, "QDClass"},
+    {IdClassi::kClassePercorso, "QDClass"}, {IdClassi::kcMRUFileList, "QDClass"},
+    {IdClassi::kQDPrinterEngine, "QDPrn3"}, {IdClassi::kcQDUpdate, "QDUpdate2"},
 };
 
 QMutex gMutex;
@@ -53,7 +45,8 @@ QString Normalizza(const QString& classId) {
 
 QString LibreriaDi(const QString& id) {
     for (const Voce& v : kClassi)
-        if (id == QLatin1String(v.classId)) return QString::fromLatin1(v.libreria);
+        if (id.compare(QLatin1String(v.classId), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(v.libreria);
     return {};
 }
 

@@ -9,8 +9,6 @@ namespace os {
 
 namespace {
 
-const QString kChiaveProgramma = QStringLiteral("HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane");
-
 // A value of the shipped defaults (share/corvane/default-settings.conf): lines "Nome=valore",
 // section headers and comments (";" or "#") ignored, names compared without regard to case.
 QString Predefinito(const QString& nome) {
@@ -30,10 +28,15 @@ QString Predefinito(const QString& nome) {
 
 }  // namespace
 
+QString ChiaveProgramma() {
+    return QStringLiteral("Software\\Veltrano\\Corvane");
+}
+
 QString PasswordArchivi() {
     Registro registro;
     ValoreRegistro v;
-    if (registro.LeggiValore(kChiaveProgramma, QStringLiteral("PasswordArchivi"), &v) &&
+    if (registro.LeggiValore(QStringLiteral("HKEY_CURRENT_USER\\") + ChiaveProgramma(),
+                             QStringLiteral("PasswordArchivi"), &v) &&
         (v.tipo == REG_SZ || v.tipo == REG_EXPAND_SZ) && !v.testo.isEmpty())
         return v.testo;
     return Predefinito(QStringLiteral("PasswordArchivi"));

@@ -4,6 +4,10 @@
 
 namespace os {
 
+// The program's own key in the settings, "Software\Veltrano\Corvane" (under
+// HKEY_CURRENT_USER): the one place that spells it.
+QString ChiaveProgramma();
+
 // The archive password, the key of every archive: the registry value `PasswordArchivi`
 // under the program's key, else the default shipped in share/corvane/default-settings.conf.
 // Never logged, shown or put into a message.

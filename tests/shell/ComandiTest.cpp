@@ -214,7 +214,7 @@ TEST_F(Comandi, ComandiConDittaERecenti) {
 
     // "MRUList2" closes the company and opens the second entry.
     QStringList ricevute;
-    w.MRUList.AddFile("../x/2010 - Fuori");
+    w.MRUList->AddFile("../x/2010 - Fuori");
     mComandi::EseguiComando("MRUList1");
     EXPECT_TRUE(messaggi.join('\n').contains("non valida"))
         << "an entry naming no folder of its own opens nothing";

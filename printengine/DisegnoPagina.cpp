@@ -1,0 +1,174 @@
+#include "printengine/DisegnoPagina.h"
+
+#include "printengine/Facce.h"
+#include "printengine/Unita.h"
+
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace printengine {
+
+namespace {
+
+QColor colore(quint32 rgb) {
+    return QColor(int(rgb & 0xff), int((rgb >> 8) & 0xff), int((rgb >> 16) & 0xff));
+}
+
+Qt::PenStyle stilePenna(int stile) {
+    switch (stile) {
+        case 1:
+            return Qt::DashLine;
+        case 2:
+            return Qt::DotLine;
+        case 3:
+            return Qt::DashDotLine;
+        case 4:
+            return Qt::DashDotDotLine;
+        case 5:
+            return Qt::NoPen;
+        default:
+            return Qt::SolidLine;  // 0 solid, 6 solid inside the outline
+    }
+}
+
+QBrush pennello(int riempimento, quint32 rgb) {
+    switch (riempimento) {
+        case 0:
+            return QBrush(colore(rgb), Qt::SolidPattern);
+        case 2:
+            return QBrush(colore(rgb), Qt::HorPattern);
+        case 3:
+            return QBrush(colore(rgb), Qt::VerPattern);
+        case 4:
+            return QBrush(colore(rgb), Qt::BDiagPattern);  // upward diagonal: "/"
+        case 5:
+            return QBrush(colore(rgb), Qt::FDiagPattern);  // downward diagonal: "\"
+        case 6:
+            return QBrush(colore(rgb), Qt::CrossPattern);
+        case 7:
+            return QBrush(colore(rgb), Qt::DiagCrossPattern);
+        default:
+            return QBrush(Qt::NoBrush);  // 1 transparent
+    }
+}
+
+long px(double twips, double scala) {
+    return unita::ArrotondaPari(twips * scala);
+}
+
+}  // namespace
+
+QSizeF MisuraNaturaleImmagine(const QImage& immagine) {
+    if (immagine.isNull()) return {};
+    const double dpiX = immagine.dotsPerMeterX() > 0 ? immagine.dotsPerMeterX() * 0.0254 : 96.0;
+    const double dpiY = immagine.dotsPerMeterY() > 0 ? immagine.dotsPerMeterY() * 0.0254 : 96.0;
+    return QSizeF(unita::PixelATwips(immagine.width(), dpiX), unita::PixelATwips(immagine.height(), dpiY));
+}
+
+DisegnoPagina::DisegnoPagina(double pixelPerTwipX, double pixelPerTwipY)
+    : sx_(pixelPerTwipX), sy_(pixelPerTwipY) {}
+
+QImage DisegnoPagina::LeggiImmagine(const QString& percorso) {
+    QImageReader lettore(percorso);
+    lettore.setDecideFormatFromContent(true);
+    return lettore.read();
+}
+
+QSizeF DisegnoPagina::MisuraNaturale(const QString& percorso) {
+    return MisuraNaturaleImmagine(LeggiImmagine(percorso));
+}
+
+void DisegnoPagina::Disegna(QPainter& p, const QList<RigaSpool>& righe) {
+    for (const RigaSpool& r : righe) DisegnaRiga(p, r);
+}
+
+void DisegnoPagina::DisegnaRiga(QPainter& p, const RigaSpool& r) {
+    switch (r.tipo) {
+        case RigaSpool::Tipo::Testo:
+            testo(p, r);
+            break;
+        case RigaSpool::Tipo::Linea:
+        case RigaSpool::Tipo::Box:
+            linea(p, r);
+            break;
+        case RigaSpool::Tipo::Immagine:
+            immagine(p, r);
+            break;
+    }
+}
+
+void DisegnoPagina::testo(QPainter& p, const RigaSpool& r) {
+    if (r.testo.isEmpty() || r.punti <= 0 || !p.device()) return;
+    // The row's size in points, as device pixels (20 twips to the point), then as the points
+    // of this device's resolution.
+    const double pixel = r.punti * 20.0 * sy_;
+    const double dpi = p.device()->logicalDpiY() > 0 ? p.device()->logicalDpiY() : 96;
+    if (pixel <= 0.01) return;
+    QFont f = FontQt(r.faccia, pixel * 72.0 / dpi, r.grassetto, r.corsivo, r.barrato, r.sottolineato);
+    const QFontMetricsF metriche(f, p.device());
+    p.save();
+    p.setFont(f);
+    p.setPen(colore(r.colore));
+    p.setBackgroundMode(Qt::TransparentMode);
+    const double x = r.x * sx_;
+    double linea = r.y * sy_ + metriche.ascent();
+    const QStringList righe =
+        QString(r.testo).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    for (const QString& riga : righe) {
+        p.drawText(QPointF(x, linea), riga);
+        linea += metriche.height();
+    }
+    p.restore();
+}
+
+void DisegnoPagina::linea(QPainter& p, const RigaSpool& r) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBackgroundMode(Qt::TransparentMode);
+    QPen penna(colore(r.colore));
+    penna.setCosmetic(true);
+    penna.setWidth(qMax(1, r.spessore));
+    penna.setStyle(stilePenna(r.stileLinea));
+    penna.setCapStyle(Qt::FlatCap);
+    penna.setJoinStyle(Qt::MiterJoin);
+    p.setPen(penna);
+    const long x1 = px(r.x, sx_), y1 = px(r.y, sy_), x2 = px(r.x2, sx_), y2 = px(r.y2, sy_);
+    if (r.tipo == RigaSpool::Tipo::Linea) {
+        p.setBrush(Qt::NoBrush);
+        if (x1 == x2 && y1 == y2)
+            p.drawPoint(QPoint(int(x1), int(y1)));
+        else
+            p.drawLine(QPoint(int(x1), int(y1)), QPoint(int(x2), int(y2)));
+    } else {
+        QRectF rettangolo(QPointF(qMin(x1, x2), qMin(y1, y2)), QPointF(qMax(x1, x2), qMax(y1, y2)));
+        if (r.stileLinea == 6) {
+            // Solid inside the outline: the pen's width lies within the rectangle.
+            const double meta = (qMax(1, r.spessore) - 1) / 2.0;
+            rettangolo.adjust(meta, meta, -meta, -meta);
+        }
+        p.setBrush(pennello(r.riempimento, r.coloreRiempimento));
+        p.drawRect(rettangolo);
+    }
+    p.restore();
+}
+
+const QImage& DisegnoPagina::immagineDi(const QString& percorso) {
+    auto it = immagini_.find(percorso);
+    if (it == immagini_.end()) it = immagini_.insert(percorso, LeggiImmagine(percorso));
+    return it.value();
+}
+
+void DisegnoPagina::immagine(QPainter& p, const RigaSpool& r) {
+    const QImage& img = immagineDi(r.percorso);
+    if (img.isNull()) return;
+    const QSizeF naturale = MisuraNaturaleImmagine(img);
+    const double w = r.larghezza != 0 ? r.larghezza : naturale.width();
+    const double h = r.altezza != 0 ? r.altezza : naturale.height();
+    const QRect rettangolo(int(px(r.x, sx_)), int(px(r.y, sy_)), int(px(w, sx_)), int(px(h, sy_)));
+    if (rettangolo.isEmpty()) return;
+    p.drawImage(rettangolo, img);
+}
+
+}  // namespace printengine

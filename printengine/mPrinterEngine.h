@@ -1,0 +1,25 @@
+#pragma once
+// The module routines of the print engine library, as its windows and the job call them. The
+// first three go through the services in force (Servizi.h).
+#include <QString>
+
+namespace printengine {
+
+bool VerificaStampante();
+QString PreparaFileOutput(long tipo, QString& nomeFile);
+bool FoglioElettronicoODS();
+// False on this platform: no spreadsheet program needs decimal points in place of commas.
+bool VerificaExcelObsoleto();
+
+// The private temporary folder (ending with "/") where the spool, its pictures and the output
+// files lie; empty when the user has none.
+QString CartellaTemp();
+
+// A new name for a picture saved for the spool, "SpoolImage" + process id + "_" + counter +
+// ".QD": names never repeat within the process.
+QString NomeImmagineSpool();
+// Deletes the pictures saved for the spool by this process's jobs ("SpoolImage<pid>_*.QD" in
+// the temporary folder); files that cannot be deleted are left.
+void EliminaImmaginiSpool();
+
+}  // namespace printengine

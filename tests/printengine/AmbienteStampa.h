@@ -1,0 +1,186 @@
+#pragma once
+// What the print engine's tests share: a private folder for the user's files, a fresh virtual
+// A4 as the current printer, fake services in place of the options dialog and the output
+// window (recording what the engine asks of them), the job made by the class factory, and the
+// spool read back with the sqlite3 program.
+#include "printengine/PEStampaInCorso.h"
+#include "printengine/PrinterEngineForm.h"
+#include "printengine/QDPrinterEngine.h"
+#include "printengine/Servizi.h"
+#include "printengine/SorgentePagine.h"
+#include "printengine/Spool.h"
+#include "printengine/StampanteVirtuale.h"
+
+#include "platform/com/Fabbrica.h"
+#include "platform/vb/MsgBox.h"
+#include "support/CartellaProva.h"
+
+#include <gtest/gtest.h>
+#include <QProcess>
+#include <QStringList>
+
+// Texts in the messages of failed checks.
+inline void PrintTo(const QString& testo, std::ostream* os) {
+    *os << '"' << testo.toStdString() << '"';
+}
+
+namespace prova {
+
+using namespace printengine;
+
+// What the fakes saw.
+struct Registro {
+    int dialoghi = 0;
+    int uscite = 0;
+    QStringList annunci;   // AggiungiPagina of the output window, with Contatore
+    QStringList renderer;  // "Stampa tutto=1 pagine=3 copie=2"...
+    QString titoloFinestra;
+    QStringList messaggi;  // message boxes, "title: text"
+};
+
+class OpzioniFinte : public OpzioniStampa {
+  public:
+    OpzioniFinte(Registro& r, int device, bool annulla, long copie, bool fascicola)
+        : r_(r), device_(device), annulla_(annulla), copie_(copie), fascicola_(fascicola) {}
+    void SetPrnObject(const QString&, QDPrinterEngine& prn) override { prn_ = &prn; }
+    void Mostra(QWidget*) override {
+        ++r_.dialoghi;
+        if (annulla_) {
+            prn_->StampaInterrotta(true);
+            return;
+        }
+        prn_->Device(device_);
+        if (copie_ > 0) prn_->NumeroCopie(copie_);
+        prn_->FascicolaCopie(fascicola_);
+    }
+
+  private:
+    Registro& r_;
+    int device_;
+    bool annulla_;
+    long copie_;
+    bool fascicola_;
+    QDPrinterEngine* prn_ = nullptr;
+};
+
+class UscitaFinta : public UscitaStampa {
+  public:
+    explicit UscitaFinta(Registro& r) : r_(r) { ++r_.uscite; }
+    void SetPrnObject(const QString&, QDPrinterEngine&, long) override {}
+    void Mostra(QWidget*) override {}
+    void TitoloFinestra(const QString& t) override { r_.titoloFinestra = t; }
+    void AggiungiPagina(long contatore) override { r_.annunci << QString::number(contatore); }
+    void Stampa(SorgentePagine& a, QDPrinterEngine& prn, bool tutto) override {
+        registra("Stampa", a, prn, tutto);
+    }
+    void StampaPDF(SorgentePagine& a, QDPrinterEngine& prn, bool tutto, bool email) override {
+        registra(email ? "StampaPDF email" : "StampaPDF", a, prn, tutto);
+    }
+    void StampaCSV(SorgentePagine& a, QDPrinterEngine& prn, bool tutto) override {
+        registra("StampaCSV", a, prn, tutto);
+    }
+    void StampaTXT(SorgentePagine& a, QDPrinterEngine& prn, bool tutto) override {
+        registra("StampaTXT", a, prn, tutto);
+    }
+    void Chiudi() override {}
+
+  private:
+    void registra(const char* nome, SorgentePagine& a, QDPrinterEngine& prn, bool tutto) {
+        r_.renderer << QStringLiteral("%1 tutto=%2 pagine=%3 pagina=%4 copie=%5")
+                           .arg(QLatin1String(nome))
+                           .arg(int(tutto))
+                           .arg(a.PagineTotali())
+                           .arg(a.NumeroPagina())
+                           .arg(prn.NumeroCopie());
+        prn.Stampato(true);
+    }
+    Registro& r_;
+};
+
+class ServiziFinti : public ServiziStampa {
+  public:
+    ServiziFinti(Registro& r) : r_(r) {}
+    std::unique_ptr<OpzioniStampa> CreaOpzioni() override {
+        return std::make_unique<OpzioniFinte>(r_, device, annulla, copie, fascicola);
+    }
+    std::unique_ptr<UscitaStampa> CreaUscita() override { return std::make_unique<UscitaFinta>(r_); }
+    bool VerificaStampante() override { return stampanteOk ? ServiziStampa::VerificaStampante() : falso(); }
+
+    int device = pePDF;
+    bool annulla = false;
+    long copie = 0;
+    bool fascicola = false;
+    bool stampanteOk = true;
+
+  private:
+    bool falso() {
+        vb::MsgBox(QStringLiteral("Impossibile utilizzare la stampante selezionata!"), vb::vbCritical,
+                   QStringLiteral("Errore stampante"));
+        return false;
+    }
+    Registro& r_;
+};
+
+// One test's surroundings. By default the dialog chooses a PDF: the job spools and paginates
+// without a window, and the output window's renderers are fakes.
+struct Ambiente {
+    CartellaProva cartella;
+    Registro registro;
+    ServiziFinti* servizi = nullptr;
+    std::shared_ptr<StampanteVirtuale> stampante = std::make_shared<StampanteVirtuale>();
+    vb::IntercettaMsgBox precedente;
+
+    Ambiente() {
+        ImpostaStampanteCorrente(stampante, false);
+        auto s = std::make_unique<ServiziFinti>(registro);
+        servizi = s.get();
+        ImpostaServizi(std::move(s));
+        precedente = vb::ImpostaIntercettaMsgBox([this](const QString& m, int, const QString& t) {
+            registro.messaggi << t + QStringLiteral(": ") + m;
+            return int(vb::vbOK);
+        });
+    }
+    ~Ambiente() {
+        ImpostaServizi(nullptr);
+        ImpostaStampanteCorrente(nullptr, false);
+        vb::ImpostaIntercettaMsgBox(precedente);
+    }
+
+    static std::unique_ptr<QDPrinterEngine> Motore() {
+        QString errore;
+        auto m =
+            com::Fabbrica::Crea<QDPrinterEngine>(QString::fromLatin1(QDPrinterEngine::kClassId), &errore);
+        EXPECT_NE(m, nullptr) << errore.toStdString();
+        return m;
+    }
+};
+
+// The rows of a query on the job's spool, read by the sqlite3 program, fields joined by "|".
+inline QStringList Sqlite(const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), Spool::Percorso(), sql});
+    p.waitForFinished(10000);
+    const QString uscita = QString::fromUtf8(p.readAllStandardOutput());
+    QStringList righe = uscita.split(u'\n');
+    while (!righe.isEmpty() && righe.last().isEmpty()) righe.removeLast();
+    return righe;
+}
+
+// "Dato|Font" of the rows of a page, in the order written; line breaks in a text as "\r" "\n".
+inline QStringList RighePagina(int pagina) {
+    return Sqlite(
+        QStringLiteral("SELECT replace(replace(Dato, char(13), '\\r'), char(10), '\\n') || '|' || Font "
+                       "FROM Spool WHERE Pagina = %1 ORDER BY rowid")
+            .arg(pagina));
+}
+
+inline long Pagine() {
+    const QStringList r = Sqlite(QStringLiteral("SELECT max(Pagina) FROM Spool"));
+    return r.isEmpty() ? 0 : r.first().toLong();
+}
+
+inline std::string s(const QString& t) {
+    return t.toStdString();
+}
+
+}  // namespace prova

@@ -7,7 +7,9 @@
 #include "printengine/mPrinterEngine.h"
 
 #include "platform/vb/Formato.h"
+#include "platform/vb/Twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -45,7 +47,7 @@ class PaginaAnteprima : public QWidget {
 
   private:
     const QList<RigaSpool>* righe_;
-    double scala_ = 1.0 / unita::kTwipsPerPixelSchermo;
+    double scala_ = 1.0 / 15.0;
 };
 
 namespace {
@@ -87,26 +89,33 @@ QToolButton* PEAnteprima::pulsante(QToolBar* barra, const QString& chiave, const
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
     b->setFocusPolicy(Qt::NoFocus);
-    barra->addWidget(b);
+    // A widget of a toolbar shows and hides through its action.
+    b->setProperty("azione", QVariant::fromValue(barra->addWidget(b)));
     return b;
 }
 
 void PEAnteprima::creaControlli() {
     coolBar_ = new QWidget(this);
     coolBar_->setObjectName(QStringLiteral("CoolBar"));
-    auto* fila = new QHBoxLayout(coolBar_);
-    fila->setContentsMargins(2, 2, 2, 2);
+    // Each band is its caption and its control; the bands wrap to a new row, as a rebar's,
+    // when the window is narrower than all of them (disponiArea).
     auto banda = [&](int n, const QString& titolo, QWidget* contenuto) {
-        bande_[n] = new QLabel(titolo, coolBar_);
+        auto* b = new QWidget(coolBar_);
+        auto* fila = new QHBoxLayout(b);
+        fila->setContentsMargins(4, 2, 8, 2);
+        bande_[n] = new QLabel(titolo, b);
         bande_[n]->setObjectName(QStringLiteral("Banda%1").arg(n + 1));
         fila->addWidget(bande_[n]);
+        contenuto->setParent(b);
         fila->addWidget(contenuto);
+        contenitoriBande_[n] = b;
     };
 
     cmbSize_ = new QComboBox(coolBar_);
     cmbSize_->setObjectName(QStringLiteral("cmbSize"));
     cmbSize_->setEditable(true);
     cmbSize_->setInsertPolicy(QComboBox::NoInsert);
+    cmbSize_->setMinimumContentsLength(7);
     cmbSize_->addItems({QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("75"),
                         QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("200")});
     cmbSize_->setEditText(QStringLiteral("100"));
@@ -152,7 +161,6 @@ void PEAnteprima::creaControlli() {
     barOpzioni_ = new QToolBar(coolBar_);
     barOpzioni_->setObjectName(QStringLiteral("barOpzioni"));
     banda(3, QString(), barOpzioni_);
-    fila->addStretch(1);
 
     picContenitore_ = new QWidget(this);
     picContenitore_->setObjectName(QStringLiteral("picContenitore"));
@@ -196,8 +204,24 @@ QString PEAnteprima::Caption() const {
     return windowTitle();
 }
 
+int PEAnteprima::disponiBande() {
+    int x = 0, y = 0, altezzaFila = 0;
+    for (QWidget* b : contenitoriBande_) {
+        const QSize misura = b->sizeHint();
+        if (x > 0 && x + misura.width() > width()) {
+            x = 0;
+            y += altezzaFila;
+            altezzaFila = 0;
+        }
+        b->setGeometry(x, y, misura.width(), misura.height());
+        x += misura.width();
+        altezzaFila = qMax(altezzaFila, misura.height());
+    }
+    return y + altezzaFila;
+}
+
 void PEAnteprima::disponiArea() {
-    const int hCool = coolBar_->sizeHint().height();
+    const int hCool = disponiBande();
     coolBar_->setGeometry(0, 0, width(), hCool);
     const int wV = vScroll_->sizeHint().width();
     const int hH = hScroll_->sizeHint().height();
@@ -222,14 +246,15 @@ void PEAnteprima::aggiornaStato() {
     paginaPrecedente_->setEnabled(numeroPagina_ > 1);
     paginaSuccessiva_->setEnabled(numeroPagina_ < pagineTotali_);
     paginaFinale_->setEnabled(numeroPagina_ < pagineTotali_);
+    disponiBande();  // the captions' new widths
 }
 
 void PEAnteprima::geometriaPagina() {
     // The page box has the printable area's size at the screen's nominal resolution, and its
     // proportions; 10 pixels more on the right and at the bottom.
     Stampante& p = *StampanteCorrente();
-    larghezzaBox_ = p.ScaleWidth() / unita::kTwipsPerPixelSchermo;
-    altezzaBox_ = p.ScaleHeight() / unita::kTwipsPerPixelSchermo;
+    larghezzaBox_ = p.ScaleWidth() / twips::PerPixelX();
+    altezzaBox_ = p.ScaleHeight() / twips::PerPixelY();
     scalaX_ = scalaY_ = 1;
     larghezzaBox_ += 10;
     altezzaBox_ += 10;
@@ -267,7 +292,7 @@ void PEAnteprima::ridisegna() {
     const int w = int(std::lround(larghezzaBox_ * zoom_ / 100.0));
     const int h = int(std::lround(altezzaBox_ * zoom_ / 100.0));
     picAnteprima_->setGeometry(0, 0, qMax(1, w), qMax(1, h));
-    picAnteprima_->Scala(scalaX_ * zoom_ / 100.0 / unita::kTwipsPerPixelSchermo);
+    picAnteprima_->Scala(scalaX_ * zoom_ / 100.0 / twips::PerPixelX());
     const int hCool = coolBar_->geometry().height();
     const QRect area = picContenitore_->geometry();
     hScroll_->setGeometry(0, hCool + area.height(), area.width(), hScroll_->sizeHint().height());
@@ -281,9 +306,11 @@ void PEAnteprima::ridisegna() {
     collocaPagina();
     picAnteprima_->update();
     if (motore_) {
-        generaPDF_->setVisible(motore_->GeneraPDF());
-        generaCSV_->setVisible(motore_->GeneraCSV());
-        generaTXT_->setVisible(motore_->GeneraTXT());
+        const std::pair<QToolButton*, bool> offerte[] = {{generaPDF_, motore_->GeneraPDF()},
+                                                         {generaCSV_, motore_->GeneraCSV()},
+                                                         {generaTXT_, motore_->GeneraTXT()}};
+        for (const auto& [pulsante, visibile] : offerte)
+            pulsante->property("azione").value<QAction*>()->setVisible(visibile);
     }
 }
 

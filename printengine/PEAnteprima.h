@@ -74,6 +74,7 @@ class PEAnteprima : public QWidget, public SorgentePagine {
     QMenu* menu(QToolButton* pulsante, const QList<QPair<QString, QString>>& voci);
 
     void ridisegna();
+    int disponiBande();
     void disponiArea();
     void preparaPagina();
     void aggiornaStato();
@@ -113,6 +114,7 @@ class PEAnteprima : public QWidget, public SorgentePagine {
 
     QWidget* coolBar_ = nullptr;
     QLabel* bande_[4] = {};
+    QWidget* contenitoriBande_[4] = {};
     QComboBox* cmbSize_ = nullptr;
     QToolBar* barZoom_ = nullptr;
     QToolBar* barPagine_ = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/os/Cartelle.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace printengine {
 
@@ -54,13 +55,19 @@ Spool::~Spool() {
 bool Spool::Crea(const QString& percorso, const QList<CampoCSV>& colonne, vb::Errore* errore) {
     db_.reset();
     try {
+        const QString cartella = QFileInfo(os::CartellaTemporanea()).canonicalFilePath();
+        if (cartella.isEmpty() ||
+            QFileInfo(QFileInfo(percorso).absolutePath()).canonicalFilePath() != cartella)
+            throw vb::Errore(
+                75,
+                QStringLiteral("Lo spool \"%1\" deve stare nella cartella temporanea privata.").arg(percorso),
+                kOrigine);
         if (QFile::exists(percorso) && !QFile::remove(percorso))
             throw vb::Errore(70, QStringLiteral("Impossibile eliminare il file \"%1\".").arg(percorso),
                              kOrigine);
         vb::Errore e(0, {});
-        // Plain SQLite: no key.
-        if (!db::Connessione::CreaArchivio(percorso, QString(), &e)) throw e;
-        db::ConnessionePtr c = db::Connessione::Apri(percorso, QString(), &e);
+        // Plain SQLite, without a key: the private temporary folder guards it.
+        db::ConnessionePtr c = db::Connessione::ApriFileLavoro(percorso, true, false, &e);
         if (!c) throw e;
         // A spool is made afresh by every job: nothing is gained by waiting for the disk at each
         // page, and a job that breaks off leaves nothing to recover.
@@ -140,19 +147,9 @@ void Spool::Chiudi() {
 
 bool LettoreSpool::Apri(const QString& percorso, vb::Errore* errore) {
     vb::Errore e(0, {});
-    db_ = db::Connessione::Apri(percorso, QString(), &e);
-    if (!db_) {
-        if (errore) *errore = e;
-        return false;
-    }
-    try {
-        db_->EseguiNativo(QStringLiteral("PRAGMA query_only = ON"));
-    } catch (const vb::Errore& fallito) {
-        if (errore) *errore = fallito;
-        db_.reset();
-        return false;
-    }
-    return true;
+    db_ = db::Connessione::ApriFileLavoro(percorso, false, true, &e);
+    if (!db_ && errore) *errore = e;
+    return db_ != nullptr;
 }
 
 bool LettoreSpool::Aperto() const {

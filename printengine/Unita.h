@@ -6,8 +6,6 @@ namespace printengine::unita {
 
 inline constexpr double kTwipsPerPollice = 1440.0;
 inline constexpr double kMmPerPollice = 25.4;
-// Twips per logical pixel of the screen (96 per inch): the preview's pixel scale.
-inline constexpr double kTwipsPerPixelSchermo = 15.0;
 
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 long ArrotondaPari(double valore);

@@ -314,6 +314,35 @@ bool Connessione::CreaArchivio(const QString& percorso, const QString& k, vb::Er
     return true;
 }
 
+ConnessionePtr Connessione::ApriFileLavoro(const QString& percorso, bool crea, bool solaLettura,
+                                           vb::Errore* err) {
+    auto fallisci = [&](vb::Errore e, sqlite3* db = nullptr) -> ConnessionePtr {
+        if (db) sqlite3_close(db);
+        if (err) *err = std::move(e);
+        return nullptr;
+    };
+    const QFileInfo fi(percorso);
+    if (crea && (fi.exists() || fi.isSymLink()))
+        return fallisci(errore(3204, QStringLiteral("Il database '%1' esiste già.").arg(percorso)));
+    if (crea ? !fi.absoluteDir().exists() : !fi.isFile()) return fallisci(erroreFile(percorso));
+    const int modo = crea ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                          : (solaLettura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db, modo, nullptr);
+    if (rc != SQLITE_OK) return fallisci(erroreLettura(db, rc, percorso), db);
+    sqlite3_busy_timeout(db, kAttesaOccupato);
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) return fallisci(erroreLettura(db, rc, percorso), db);
+    motore::RegistraFunzioni(db);
+    ConnessionePtr c(new Connessione());
+    c->d_->db = db;
+    c->d_->percorso = percorso;
+    return c;
+}
+
 const QString& Connessione::Percorso() const {
     return d_->percorso;
 }

@@ -83,6 +83,14 @@ class Connessione : public std::enable_shared_from_this<Connessione> {
     // Creates a new empty archive keyed with the key. Fails when the file already exists or
     // the key is empty (3031): no archive is ever written in the clear.
     static bool CreaArchivio(const QString& percorso, const QString& chiave, vb::Errore* errore = nullptr);
+    // A work file of plain SQLite, which is not an archive: no key, so that other programs read
+    // it as it is (a print job's spool, read by its renderers and by the sqlite3 program). Such
+    // a file lives only in the user's private temporary folder, which guards it; the caller
+    // keeps it there. crea: a new file, which must not exist yet (3204); otherwise an existing
+    // one (3024, 3044 when missing, 3343 when it is no SQLite file), opened for reading only
+    // when solaLettura. The collation and the Jet functions are registered on it.
+    static ConnessionePtr ApriFileLavoro(const QString& percorso, bool crea, bool solaLettura,
+                                         vb::Errore* errore = nullptr);
 
     ~Connessione();
     const QString& Percorso() const;

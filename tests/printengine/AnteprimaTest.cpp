@@ -59,6 +59,7 @@ struct Anteprima : ::testing::Test {
     void chiudiCon(const std::function<void()>& controlli) {
         bool eseguiti = false;
         QTimer::singleShot(0, [&] {
+            QCoreApplication::processEvents();  // the toolbars lay out what the last redraw showed
             controlli();
             eseguiti = true;
             anteprima()->close();

@@ -29,7 +29,7 @@ QList<RigaSpool> spoolDi(const QList<std::pair<QString, QString>>& righe) {
 }
 
 QImage disegna(const QList<RigaSpool>& righe, double zoom) {
-    const double scala = zoom / 100.0 / unita::kTwipsPerPixelSchermo;
+    const double scala = zoom / 100.0 / 15.0;  // 15 twips to the pixel at 96 dpi
     QImage img(int(11455 * scala) + 10, int(16387 * scala) + 10, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);

@@ -3,6 +3,11 @@
 #include "AmbienteStampa.h"
 
 #include "printengine/Unita.h"
+#include "printengine/mPrinterEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace prova;
 
@@ -150,4 +155,21 @@ TEST(Spool, LaTabellaCSVHaUnCampoPerColonna) {
         EXPECT_EQ(a.registro.renderer, (QStringList{"StampaPDF tutto=1 pagine=1 pagina=1 copie=1",
                                                     "StampaPDF tutto=1 pagine=0 pagina=1 copie=1"}));
     }
+}
+
+TEST(Spool, EUnFileSQLiteInChiaroSoloNellaCartellaPrivata) {
+    Ambiente a;
+    Spool spool;
+    vb::Errore errore(0, {});
+    EXPECT_FALSE(spool.Crea(a.cartella.file("SPOOL.MDB"), {}, &errore));
+    EXPECT_EQ(errore.Number(), 75);
+    EXPECT_FALSE(QFile::exists(a.cartella.file("SPOOL.MDB")));
+    ASSERT_TRUE(spool.Crea(Spool::Percorso(), {}, &errore)) << s(errore.Description());
+    spool.ScriviRiga(QStringLiteral("0000010,000000000000Arial"), QStringLiteral("000000000000Testo"), 1);
+    spool.Chiudi();
+    QFile f(Spool::Percorso());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(16), QByteArray("SQLite format 3\0", 16));
+    EXPECT_EQ(QFileInfo(Spool::Percorso()).absoluteDir().path() + "/", CartellaTemp());
+    EXPECT_EQ(QFile::permissions(CartellaTemp()) & (QFile::ReadGroup | QFile::ReadOther), 0);
 }

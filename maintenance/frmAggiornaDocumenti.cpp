@@ -1,24 +1,20 @@
 #include "maintenance/frmAggiornaDocumenti.h"
 
 #include "archive/TabellaPercorsi.h"
+#include "maintenance/FinestraFissa.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Twips.h"
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 frmAggiornaDocumenti::frmAggiornaDocumenti(QWidget* genitore) : QWidget(genitore) {
     setObjectName(QStringLiteral("frmAggiornaDocumenti"));
     setWindowTitle(QStringLiteral("Aggiorna documenti"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips::APixelX(9540), twips::APixelY(4500));
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
+    FinestraFissa::Imposta(this, 9540, 4500);
     corInput0 = new QFrame(this);
     corInput0->setObjectName(QStringLiteral("corInput0"));
     etcDocumento = new QLabel(corInput0);

@@ -1,23 +1,19 @@
 #include "maintenance/frmElencoTutorial.h"
 
 #include "archive/TabellaPercorsi.h"
+#include "maintenance/FinestraFissa.h"
 #include "maintenance/PaginaLocale.h"
 #include "platform/vb/Twips.h"
 #include "platform/web/Navigatore.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 
 frmElencoTutorial::frmElencoTutorial(QWidget* genitore) : QWidget(genitore) {
     setObjectName(QStringLiteral("frmElencoTutorial"));
     setWindowTitle(QStringLiteral("Elenco Tutorial On Line"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips::APixelX(kLarghezza), twips::APixelY(kAltezza));
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
+    FinestraFissa::Imposta(this, kLarghezza, kAltezza);
     corInput0 = new QFrame(this);
     corInput0->setObjectName(QStringLiteral("corInput0"));
     www = new web::Navigatore(corInput0);

@@ -1,14 +1,13 @@
 #include "maintenance/frmRicerca.h"
 
+#include "maintenance/FinestraFissa.h"
 #include "platform/os/Cartelle.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Twips.h"
 #include "platform/web/Navigatore.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QShortcut>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -18,11 +17,7 @@ frmRicerca::frmRicerca(QLineEdit* txtRicerca, PaginaRicerca::VoceMenu voce, QWid
     : QDialog(proprietario), txtRicerca_(txtRicerca), voce_(std::move(voce)) {
     setObjectName(QStringLiteral("frmRicerca"));
     setWindowTitle(QStringLiteral("Trova menù"));
-    // A fixed tool window with the close box only.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips::APixelX(kLarghezza), twips::APixelY(kAltezza));
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
+    FinestraFissa::Imposta(this, kLarghezza, kAltezza, Qt::Tool);
 
     webRicerca = new web::Navigatore(this);
     webRicerca->setObjectName(QStringLiteral("webRicerca"));

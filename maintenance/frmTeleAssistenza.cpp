@@ -1,6 +1,7 @@
 #include "maintenance/frmTeleAssistenza.h"
 
 #include "archive/RegistroProgramma.h"
+#include "maintenance/FinestraFissa.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/vb/Errore.h"
@@ -12,11 +13,9 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -43,11 +42,8 @@ QRect inTwips(int sinistra, int alto, int larghezza, int altezza) {
 frmTeleAssistenza::frmTeleAssistenza(QWidget* genitore) : QWidget(genitore) {
     setObjectName(QStringLiteral("frmTeleAssistenza"));
     setWindowTitle(QStringLiteral("TeleAssistenza"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(twips::APixelX(kLarghezza), twips::APixelY(kAltezza));
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
+    FinestraFissa::Imposta(this, kLarghezza, kAltezza);
 
     corInput0 = new QFrame(this);
     corInput0->setObjectName(QStringLiteral("corInput0"));

@@ -1,6 +1,7 @@
 #include "maintenance/frmUpgrade.h"
 
 #include "archive/TabellaPercorsi.h"
+#include "maintenance/FinestraFissa.h"
 #include "maintenance/PaginaLocale.h"
 #include "platform/os/File.h"
 #include "platform/vb/Twips.h"
@@ -9,10 +10,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -30,7 +29,6 @@ QString cartellaProgramma() {
 frmUpgrade::frmUpgrade(QWidget* proprietario) : QDialog(proprietario) {
     setObjectName(QStringLiteral("frmUpgrade"));
     setWindowTitle(QStringLiteral("Novità aggiornamento"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     html = new web::Navigatore(this);
     html->setObjectName(QStringLiteral("html"));
     html->ImpostaCartelleAmmesse({cartellaProgramma()});
@@ -42,9 +40,7 @@ frmUpgrade::frmUpgrade(QWidget* proprietario) : QDialog(proprietario) {
     chkVisualizza->setObjectName(QStringLiteral("chkVisualizza"));
     connect(cmdStampa, &QPushButton::clicked, this, &frmUpgrade::Stampa);
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::accept);
-    setFixedSize(twips::APixelX(kLarghezza), twips::APixelY(kAltezza));
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
+    FinestraFissa::Imposta(this, kLarghezza, kAltezza);
     html->Naviga(PaginaLocale::Indirizzo(cartellaProgramma(), NomePagina()));
     QCoreApplication::processEvents();
 }

@@ -451,7 +451,39 @@ bool GeneraArchivio(const QString& cartellaSorgenti, const QString& destinazione
         if (!LeggiTabella(t, cartellaSorgenti, &dati, errore)) return false;
         tutte << dati;
     }
+    return ScriviArchivio(
+        destinazione, chiave,
+        [&](db::Connessione& cn) {
+            for (const DatiTabella& dati : tutte) {
+                const Tabella& t = *dati.tabella;
+                QStringList definizioni, nomi, segnaposto;
+                for (const Colonna& c : t.colonne) {
+                    definizioni << db::DefinizioneCampo(c.nome, c.tipo, c.dimensione, false, c.contatore);
+                    if (c.contatore || !c.daSorgente) continue;
+                    nomi << db::NomeSql(c.nome);
+                    segnaposto << QStringLiteral("?");
+                }
+                cn.EseguiNativo(
+                    QStringLiteral("CREATE TABLE %1 (%2)").arg(db::NomeSql(t.nome), definizioni.join(u", ")));
+                const QString inserimento =
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(db::NomeSql(t.nome), nomi.join(u", "), segnaposto.join(u", "));
+                for (int i = 0; i < dati.valori.size(); ++i) {
+                    try {
+                        cn.EseguiNativo(inserimento, dati.valori[i]);
+                    } catch (const vb::Errore& e) {
+                        throw vb::Errore(
+                            e.Number(),
+                            MessaggioRiga(dati.file.percorso, dati.file.righe[i].numero, e.Description()));
+                    }
+                }
+            }
+        },
+        errore);
+}
 
+bool ScriviArchivio(const QString& destinazione, const QString& chiave,
+                    const std::function<void(db::Connessione&)>& scrivi, QString* errore) {
     const QFileInfo info(destinazione);
     if (!QDir().mkpath(info.absolutePath())) {
         *errore = QStringLiteral("%1: impossibile creare la cartella").arg(info.absolutePath());
@@ -470,29 +502,7 @@ bool GeneraArchivio(const QString& cartellaSorgenti, const QString& destinazione
         db::ConnessionePtr cn = db::Connessione::Apri(temporaneo, chiave, &err);
         if (!cn) throw err;
         cn->BeginTrans();
-        for (const DatiTabella& dati : tutte) {
-            const Tabella& t = *dati.tabella;
-            QStringList definizioni, nomi, segnaposto;
-            for (const Colonna& c : t.colonne) {
-                definizioni << db::DefinizioneCampo(c.nome, c.tipo, c.dimensione, false, c.contatore);
-                if (c.contatore || !c.daSorgente) continue;
-                nomi << db::NomeSql(c.nome);
-                segnaposto << QStringLiteral("?");
-            }
-            cn->EseguiNativo(
-                QStringLiteral("CREATE TABLE %1 (%2)").arg(db::NomeSql(t.nome), definizioni.join(u", ")));
-            const QString inserimento =
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(db::NomeSql(t.nome), nomi.join(u", "), segnaposto.join(u", "));
-            for (int i = 0; i < dati.valori.size(); ++i) {
-                try {
-                    cn->EseguiNativo(inserimento, dati.valori[i]);
-                } catch (const vb::Errore& e) {
-                    throw vb::Errore(e.Number(), MessaggioRiga(dati.file.percorso, dati.file.righe[i].numero,
-                                                               e.Description()));
-                }
-            }
-        }
+        scrivi(*cn);
         cn->CommitTrans();
         cn->Close();
         riuscito = true;

@@ -9,6 +9,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+namespace db {
+class Connessione;
+}
 
 namespace TabelleRiferimento {
 
@@ -57,6 +62,13 @@ bool LeggiChiave(const QString& fileImpostazioni, QString* chiave, QString* erro
 // file remains.
 bool GeneraArchivio(const QString& cartellaSorgenti, const QString& destinazione, const QString& chiave,
                     QString* errore);
+
+// Writes a new archive at destinazione, keyed with chiave: scrivi fills it inside one
+// transaction of an archive made under a temporary name, which is then renamed over
+// destinazione. When scrivi raises, or anything else fails, destinazione is left as it was,
+// no temporary file remains and errore says why.
+bool ScriviArchivio(const QString& destinazione, const QString& chiave,
+                    const std::function<void(db::Connessione&)>& scrivi, QString* errore);
 
 // Ateco: "01.11.10" -> "011110", the six-character code the program stores; an empty
 // text when the code is not of the form NN.NN.NN.

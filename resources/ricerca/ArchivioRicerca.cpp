@@ -3,10 +3,8 @@
 #include "maintenance/qdIndicizzazioneTesti.h"
 #include "platform/db/Database.h"
 #include "platform/db/TipiJet.h"
+#include "resources/reference/TabelleRiferimento.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -203,38 +201,8 @@ bool GeneraArchivio(const QString& sorgente, const QString& destinazione, const 
                     QString* errore) {
     QList<Voce> voci;
     if (!LeggiVoci(sorgente, &voci, errore)) return false;
-    const QFileInfo info(destinazione);
-    if (!QDir().mkpath(info.absolutePath())) {
-        *errore = QStringLiteral("%1: impossibile creare la cartella").arg(info.absolutePath());
-        return false;
-    }
-    const QString temporaneo =
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tmp");
-    QFile::remove(temporaneo);
-    vb::Errore err(0, QString());
-    if (!db::Connessione::CreaArchivio(temporaneo, chiave, &err)) {
-        *errore = QStringLiteral("%1: %2").arg(destinazione, err.Description());
-        return false;
-    }
-    try {
-        db::ConnessionePtr cn = db::Connessione::Apri(temporaneo, chiave, &err);
-        if (!cn) throw err;
-        cn->BeginTrans();
-        scrivi(*cn, voci);
-        cn->CommitTrans();
-        cn->Close();
-    } catch (const vb::Errore& e) {
-        QFile::remove(temporaneo);
-        *errore = QStringLiteral("%1: %2").arg(destinazione, e.Description());
-        return false;
-    }
-    QFile::remove(destinazione);
-    if (!QFile::rename(temporaneo, destinazione)) {
-        QFile::remove(temporaneo);
-        *errore = QStringLiteral("%1: impossibile scrivere l'archivio").arg(destinazione);
-        return false;
-    }
-    return true;
+    return TabelleRiferimento::ScriviArchivio(
+        destinazione, chiave, [&](db::Connessione& cn) { scrivi(cn, voci); }, errore);
 }
 
 }  // namespace ArchivioRicerca

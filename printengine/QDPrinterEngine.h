@@ -2,7 +2,7 @@
 // QDPrinterEngine: the print job through which every report prints. It is created only by the
 // class factory, as "QDPrn3.QDPrinterEngine":
 //
-//   auto prn = com::Fabbrica::Crea<printengine::QDPrinterEngine>(printengine::QDPrinterEngine::kClassId);
+//   std::unique_ptr<printengine::QDPrinterEngine> prn = com::Fabbrica::Crea<printengine::QDPrinterEngine>();
 //
 // and used in one order:
 //   1. FormParent(window), Orientamento(peVERTICALE | peORIZZONTALE);
@@ -34,6 +34,7 @@
 #include "printengine/Enumerazioni.h"
 #include "printengine/Stampante.h"
 
+#include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 #include "platform/vb/Variante.h"
 
@@ -51,7 +52,7 @@ class PEAnteprima;
 
 class QDPrinterEngine : public com::Oggetto {
   public:
-    static constexpr const char* kClassId = "QDPrn3.QDPrinterEngine";
+    static constexpr const char* kClassId = com::IdClassi::kQDPrinterEngine;
     static constexpr const char* kOrigine = "QDPrn3.QDPrinterEngine";
 
     QDPrinterEngine();

@@ -148,8 +148,7 @@ struct Ambiente {
 
     static std::unique_ptr<QDPrinterEngine> Motore() {
         QString errore;
-        auto m =
-            com::Fabbrica::Crea<QDPrinterEngine>(QString::fromLatin1(QDPrinterEngine::kClassId), &errore);
+        auto m = com::Fabbrica::Crea<QDPrinterEngine>(&errore);
         EXPECT_NE(m, nullptr) << errore.toStdString();
         return m;
     }

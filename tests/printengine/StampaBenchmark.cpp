@@ -14,7 +14,7 @@ using namespace prova;
 constexpr int kRighePerPagina = 64;
 
 void Report(int pagine) {
-    auto prn = com::Fabbrica::Crea<QDPrinterEngine>(QString::fromLatin1(QDPrinterEngine::kClassId));
+    auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
     prn->Orientamento(peVERTICALE);
     prn->MemorizzaFont();
     prn->InizioTestata();

@@ -87,6 +87,7 @@ class PEAnteprima : public QWidget, public SorgentePagine {
 
     // Output commands (PEAnteprimaComandi.cpp).
     void comando(const QString& chiave);
+    void eseguiComando(const QString& chiave);
     void stampa(bool tutto);
     void uscitaFile(int tipo, bool tutto);
     void preparaMenuCSV();

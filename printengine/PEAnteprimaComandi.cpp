@@ -9,6 +9,7 @@
 #include "printengine/mPrinterEngine.h"
 
 #include "platform/os/Registro.h"
+#include "platform/vb/MsgBox.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -74,6 +75,18 @@ void PEAnteprima::creaComandi() {
 }
 
 void PEAnteprima::comando(const QString& chiave) {
+    // An output that fails tells the user and leaves the preview as it was: nothing of the
+    // failure leaves the library through the window's event.
+    try {
+        eseguiComando(chiave);
+    } catch (const std::exception& e) {
+        setEnabled(true);
+        vb::MsgBox(QStringLiteral("Errore durante l'uscita di stampa: %1").arg(QString::fromUtf8(e.what())),
+                   vb::vbCritical, QStringLiteral("Errore stampa"));
+    }
+}
+
+void PEAnteprima::eseguiComando(const QString& chiave) {
     if (chiave == QLatin1String("Stampa") || chiave == QLatin1String("StampaTutto"))
         stampa(true);
     else if (chiave == QLatin1String("StampaCorrente"))

@@ -137,13 +137,18 @@ bool QDControls::eventFilter(QObject* oggetto, QEvent* evento) {
                     return false;
                 // The validation event: the focus moves to another control of the window.
                 QWidget* nuovo = QApplication::focusWidget();
-                // A control with the property CausesValidation set to false (a cancel button)
-                // does not ask for it.
-                const QVariant causa = nuovo ? nuovo->property("CausesValidation") : QVariant();
+                // A control with the property CausesValidation set to false (a cancel button),
+                // or one inside a container that has it (the record-card frame), does not ask
+                // for it.
+                bool causa = true;
+                for (QWidget* w = nuovo; w && causa; w = w->isWindow() ? nullptr : w->parentWidget()) {
+                    const QVariant proprieta = w->property("CausesValidation");
+                    causa = !proprieta.isValid() || proprieta.toBool();
+                }
                 const bool chiedeVerifica = testoOCombo() && f->reason() != Qt::TabFocusReason &&
                                             f->reason() != Qt::BacktabFocusReason && nuovo &&
                                             nuovo->window() == controllo_->window() &&
-                                            controllo_->isVisible() && (!causa.isValid() || causa.toBool());
+                                            controllo_->isVisible() && causa;
                 if (chiedeVerifica && !verificaUscita()) {
                     // The focus stays, and the click that tried to move it does not reach
                     // the other control (a button clicked away from a refused value is not run).

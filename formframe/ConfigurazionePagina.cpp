@@ -1,5 +1,7 @@
 #include "formframe/ConfigurazionePagina.h"
 
+#include "formframe/RisolviVariabili.h"
+
 #include <QRegularExpression>
 
 namespace qdScheda {
@@ -188,30 +190,58 @@ ConfigurazionePagina LeggiConfigurazione(const ElementiPagina& el, const QString
     return c;
 }
 
+namespace {
+
+vb::Variante variabileMacro(const QString& nome, const QString& macro,
+                            const qdVariabiliGlobali::Sorgente& variabili) {
+    const auto valore = variabili.Valore(nome);
+    if (!valore) throw ErroreVariabile(nome, macro);
+    return *valore;
+}
+
+// The number after a prefix, as Val reads it: a missing or non-numeric number is 0.
+int numeroDopo(const QString& macro, int lunghezza) {
+    return static_cast<int>(vb::Val(macro.mid(lunghezza)));
+}
+
+// A global variable compared with the text of a macro id, as values: numbers as numbers,
+// anything else as texts.
+bool ugualeValore(const vb::Variante& valore, const QString& testo) {
+    switch (valore.tipo()) {
+        case vb::TipoVariante::Intero:
+        case vb::TipoVariante::Doppio:
+        case vb::TipoVariante::Valuta: {
+            double numero = 0;
+            if (!vb::leggiNumeroItaliano(testo, &numero)) return false;
+            return vb::Variante(numero).CCur() == valore.CCur();
+        }
+        default:
+            return qdVariabiliGlobali::Testo(valore) == testo;
+    }
+}
+
+}  // namespace
+
 QString ValoreMacro(const QString& macro, long vista, int schedaInput, int schedaStampa,
                     const qdVariabiliGlobali::Sorgente& variabili) {
     const auto vero = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
     if (macro.startsWith(QLatin1String("qd"))) {
-        if (macro.startsWith(QLatin1String("qdInput"))) {
-            bool ok = false;
-            const int c = macro.mid(7).toInt(&ok);
-            return vero(ok && vista == 2 && schedaInput != 255 && schedaInput + 1 == c);
-        }
-        if (macro == QLatin1String("qdElenco")) return vero(vista == 3);
-        if (macro.startsWith(QLatin1String("qdStampa"))) {
-            bool ok = false;
-            const int c = macro.mid(8).toInt(&ok);
-            return vero(ok && vista == 4 && schedaStampa != 255 && schedaStampa + 1 == c);
-        }
+        if (macro.startsWith(QLatin1String("qdInput")))
+            return vero(vista == 2 && schedaInput != 255 && numeroDopo(macro, 7) - 1 == schedaInput);
+        if (macro.startsWith(QLatin1String("qdElenco"))) return vero(vista == 3);
+        if (macro.startsWith(QLatin1String("qdStampa")))
+            return vero(vista == 4 && schedaStampa != 255 && numeroDopo(macro, 8) - 1 == schedaStampa);
         return vero(false);
     }
     const int trattino = macro.indexOf(u'_');
-    if (trattino >= 0) {
-        const auto valore = variabili.Valore(macro.left(trattino));
-        return vero(valore && qdVariabiliGlobali::Testo(*valore) == macro.mid(trattino + 1));
-    }
-    const auto valore = variabili.Valore(macro);
-    return valore ? qdVariabiliGlobali::Testo(*valore) : QString();
+    if (trattino >= 0)
+        return vero(
+            ugualeValore(variabileMacro(macro.left(trattino), macro, variabili), macro.mid(trattino + 1)));
+    return qdVariabiliGlobali::Testo(variabileMacro(macro, macro, variabili));
+}
+
+QString ValoreVariabile(const QString& variabile, const qdVariabiliGlobali::Sorgente& variabili) {
+    return qdVariabiliGlobali::Testo(variabileMacro(variabile, variabile, variabili));
 }
 
 QString NomePagina(const QString& nomeFinestra) {

@@ -90,9 +90,14 @@ QString SostituisciIdentificatori(const QString& parte, QChar apre, QChar chiude
 TestoSql SostituisciValori(const QString& parte, const qdVariabiliGlobali::Sorgente& variabili,
                            const QString& nomePagina, const QString& elemento);
 
-// The current value of a page macro (the view mode and the 0-based current cards).
+// The current value of a page macro (the view mode and the 0-based current cards): "qdInput"
+// + n, "qdElenco", "qdStampa" + n and other "qd" ids as True/False; "name_value" True when the
+// global variable equals the value; any other id the global variable's text. Raises
+// ErroreVariabile (RisolviVariabili.h) for a variable that does not exist.
 QString ValoreMacro(const QString& macro, long vista, int schedaInput, int schedaStampa,
                     const qdVariabiliGlobali::Sorgente& variabili);
+// The text of a page variable; raises ErroreVariabile when it does not exist.
+QString ValoreVariabile(const QString& variabile, const qdVariabiliGlobali::Sorgente& variabili);
 
 // "mnu" + the window name with every "frm" removed + ".HTM"; the help topic likewise.
 QString NomePagina(const QString& nomeFinestra);

@@ -1,6 +1,9 @@
 #include "formframe/ModelloElenco.h"
 
 #include "platform/vb/Formato.h"
+#include "platform/vb/IgnoraErrori.h"
+
+#include <QPainter>
 
 namespace qdScheda {
 
@@ -39,15 +42,28 @@ QString ModelloElenco::campo(int colonna) const {
 
 QString ModelloElenco::Testo(int riga, int colonna) const {
     if (!sorgente_ || riga < 0 || riga >= rowCount() || colonna < 0 || colonna >= columnCount()) return {};
-    try {
+    QString testo;
+    vb::IgnoraErrori("a cell the list cannot read shows empty", [&] {
         const vb::Variante valore = sorgente_->ValoreRiga(riga, campo(colonna));
-        if (valore.IsNull() || valore.IsEmpty()) return {};
+        if (valore.IsNull() || valore.IsEmpty()) return;
         if (!colonne_.empty() && colonne_[colonna].haFormato && !colonne_[colonna].formato.isEmpty())
-            return vb::Format(valore, colonne_[colonna].formato);
-        return valore.CStr();
-    } catch (const vb::Errore&) {
-        return {};
-    }
+            testo = vb::Format(valore, colonne_[colonna].formato);
+        else
+            testo = valore.CStr();
+    });
+    return testo;
+}
+
+const QColor DisegnoElenco::kColoreDivisore(192, 192, 192);
+
+void DisegnoElenco::paint(QPainter* pittore, const QStyleOptionViewItem& opzione,
+                          const QModelIndex& indice) const {
+    QStyledItemDelegate::paint(pittore, opzione, indice);
+    if (!indice.model() || indice.column() >= indice.model()->columnCount(indice.parent()) - 1) return;
+    pittore->save();
+    pittore->setPen(kColoreDivisore);
+    pittore->drawLine(opzione.rect.topRight(), opzione.rect.bottomRight());
+    pittore->restore();
 }
 
 QVariant ModelloElenco::data(const QModelIndex& indice, int ruolo) const {

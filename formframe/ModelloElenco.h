@@ -6,6 +6,7 @@
 #include "formframe/SorgenteElenco.h"
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <vector>
 
 namespace qdScheda {
@@ -34,6 +35,17 @@ class ModelloElenco : public QAbstractTableModel {
     QString campo(int colonna) const;
     SorgenteElenco* sorgente_ = nullptr;
     std::vector<ColonnaElenco> colonne_;
+};
+
+// The cells of the list: a light grey divider on the right of every column but the last
+// (no lines between rows).
+class DisegnoElenco : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static const QColor kColoreDivisore;
+    void paint(QPainter* pittore, const QStyleOptionViewItem& opzione,
+               const QModelIndex& indice) const override;
 };
 
 }  // namespace qdScheda

@@ -25,7 +25,8 @@ class PaginaMenu : public QObject {
     // id -> outer text of every element that carries an id, read once after the load.
     virtual const ElementiPagina& Elementi() const = 0;
     bool EsisteElemento(const QString& id) const { return Elementi().contains(id); }
-    // Writes the message into "txtInterfaceVB" and fires its click; messages keep their order.
+    // Writes the message into "txtInterfaceVB" and fires its click; returns once the page's
+    // script has handled it (or after a bounded wait). Messages keep their order.
     virtual void InviaMessaggio(const QString& messaggio) = 0;
     // The document title, and setting it (as the page's own script does).
     virtual QString Titolo() = 0;
@@ -38,11 +39,15 @@ class PaginaMenu : public QObject {
     virtual QString StileDisplay(const QString& id) = 0;
     virtual void ImpostaStileDisplay(const QString& id, const QString& valore) = 0;
     virtual void DaiFuoco(const QString& id) = 0;
-    // Client width of the page's body, pixels.
+    // Adds a style rule to the page (it outlasts the page's own scripts).
+    virtual void AggiungiStile(const QString& regola) = 0;
+    // Client width of the page's body now, pixels.
     virtual int LarghezzaCorpo() = 0;
 
   signals:
     void Caricata();
+    // The page could not be loaded or did not answer; motivo says which, in Italian.
+    void NonCaricata(const QString& motivo);
     void TitoloCambiato(const QString& titolo);
 };
 

@@ -13,6 +13,10 @@
 namespace qdScheda {
 namespace {
 
+// The longest waits for the page: the reading of its elements once loaded, and a script.
+constexpr int kAttesaLettura = 15000;
+constexpr int kAttesaRisposta = 5000;
+
 QString elemento(const QString& id) {
     return QStringLiteral("document.getElementById(%1)").arg(web::Navigatore::LetteraleJson(id));
 }
@@ -36,15 +40,21 @@ void PaginaNavigatore::Naviga(const QString& percorso) {
 }
 
 void PaginaNavigatore::Leggi(bool ok) {
-    if (!ok) return;
+    if (!ok) {
+        emit NonCaricata(QStringLiteral("il caricamento non è riuscito"));
+        return;
+    }
     bool letto = false;
     const QString json = navigatore_->EseguiScriptTesto(
         QStringLiteral("(function(){var r={e:[],w:document.body?document.body.clientWidth:0};"
                        "var a=document.querySelectorAll('[id]');for(var i=0;i<a.length;i++){var x=a[i];"
                        "r.e.push([x.id,x.innerText!==undefined?x.innerText:x.textContent]);}"
                        "return JSON.stringify(r);})()"),
-        &letto, 15000);
-    if (!letto) return;
+        &letto, kAttesaLettura);
+    if (!letto) {
+        emit NonCaricata(QStringLiteral("la pagina non risponde"));
+        return;
+    }
     const QJsonObject r = QJsonDocument::fromJson(json.toUtf8()).object();
     for (const QJsonValue& v : r.value(QStringLiteral("e")).toArray()) {
         const QJsonArray coppia = v.toArray();
@@ -59,20 +69,26 @@ void PaginaNavigatore::Esegui(const QString& script) {
     if (auto* vista = navigatore_->Vista()) vista->page()->runJavaScript(script);
 }
 
-void PaginaNavigatore::AggiornaLarghezza() {
-    auto* vista = navigatore_->Vista();
-    if (!vista) return;
-    QPointer<PaginaNavigatore> io(this);
-    vista->page()->runJavaScript(QStringLiteral("document.body?document.body.clientWidth:0"),
-                                 [io](const QVariant& v) {
-                                     if (io) io->larghezza_ = v.toInt();
-                                 });
+int PaginaNavigatore::LarghezzaCorpo() {
+    bool ok = false;
+    const QVariant w = navigatore_->EseguiScript(QStringLiteral("document.body?document.body.clientWidth:0"),
+                                                 &ok, kAttesaRisposta);
+    if (ok) larghezza_ = w.toInt();
+    return larghezza_;
 }
 
 void PaginaNavigatore::InviaMessaggio(const QString& messaggio) {
-    Esegui(QStringLiteral("(function(e,m){if(e){e.value=m;e.click();}})(%1,%2)")
-               .arg(elemento(QStringLiteral("txtInterfaceVB")), web::Navigatore::LetteraleJson(messaggio)));
-    AggiornaLarghezza();
+    // The page's click handler runs before the answer comes back.
+    navigatore_->EseguiScript(
+        QStringLiteral("(function(e,m){if(e){e.value=m;e.click();}return 0;})(%1,%2)")
+            .arg(elemento(QStringLiteral("txtInterfaceVB")), web::Navigatore::LetteraleJson(messaggio)),
+        nullptr, kAttesaRisposta);
+}
+
+void PaginaNavigatore::AggiungiStile(const QString& regola) {
+    Esegui(QStringLiteral("(function(c){var s=document.createElement('style');s.textContent=c;"
+                          "(document.head||document.documentElement).appendChild(s);})(%1)")
+               .arg(web::Navigatore::LetteraleJson(regola)));
 }
 
 QString PaginaNavigatore::Titolo() {

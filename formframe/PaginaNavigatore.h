@@ -30,12 +30,12 @@ class PaginaNavigatore : public PaginaMenu {
     QString StileDisplay(const QString& id) override;
     void ImpostaStileDisplay(const QString& id, const QString& valore) override;
     void DaiFuoco(const QString& id) override;
-    int LarghezzaCorpo() override { return larghezza_; }
+    void AggiungiStile(const QString& regola) override;
+    int LarghezzaCorpo() override;
 
   private:
     void Leggi(bool ok);
     void Esegui(const QString& script);
-    void AggiornaLarghezza();
     web::Navigatore* navigatore_;
     ElementiPagina elementi_;
     int larghezza_ = 0;

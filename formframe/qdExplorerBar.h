@@ -12,6 +12,7 @@
 #include "formframe/PaginaMenu.h"
 #include "formframe/QDInternalButton.h"
 #include "formframe/SorgenteElenco.h"
+#include "formframe/StatoScheda.h"
 #include "formframe/qdExplorerBarEventi.h"
 
 #include <QPointer>
@@ -52,8 +53,16 @@ class qdExplorerBar : public QWidget {
     // Opens a web address (http, https and mailto only reach it).
     using ApriIndirizzo = std::function<void(const QString& indirizzo)>;
     static void RegistraApriIndirizzo(ApriIndirizzo apri);
+    // The device name of the default printer, empty when no printer is installed (by
+    // default the system's; null restores it). A print card prints only with a printer.
+    using StampantePredefinita = std::function<QString()>;
+    static void RegistraStampantePredefinita(StampantePredefinita stampante);
     // The program folder (writable data folder of the program; ends with "/").
     static QString CartellaProgramma();
+    // The longest wait for the configuration page to load (milliseconds; 0 restores the
+    // default of 30 seconds). A page that has not loaded by then closes the window.
+    static void ImpostaAttesaPagina(int millisecondi);
+    static int AttesaPagina();
 
     void ImpostaGestore(qdExplorerBarEventi* gestore) { gestore_ = gestore; }
 
@@ -63,11 +72,11 @@ class qdExplorerBar : public QWidget {
     bool ContinuaSuConferma = false;
 
     // --- properties ---------------------------------------------------------------------
-    int SchedaInput() const { return schedaInput_; }
+    int SchedaInput() const { return stato_.schedaInput; }
     void SchedaInput(int nScheda);
-    long Visualizza() const { return vista_; }
+    long Visualizza() const { return stato_.vista; }
     void Visualizza(long nTipo);
-    int SchedaStampa() const { return schedaStampa_; }
+    int SchedaStampa() const { return stato_.schedaStampa; }
     void SchedaStampa(int nScheda);
     QDInternalButton* ButtonSchedaInterna() const { return cmdGrid_; }
     QPushButton* ButtonOK() const { return cmdButton_[0]; }
@@ -103,11 +112,11 @@ class qdExplorerBar : public QWidget {
     void ScaricaFinestra();
 
     // --- read by tests and by the program -------------------------------------------------
-    int NumeroSchedeInput() const { return numeroInput_; }
-    int NumeroSchedeStampa() const { return numeroStampa_; }
-    bool HaElenco() const { return haElenco_; }
-    bool ModalitaRicerca() const { return ricercaModalita_; }
-    long SchedaInternaAperta() const { return dettaglioAperto_; }
+    int NumeroSchedeInput() const { return stato_.numeroInput; }
+    int NumeroSchedeStampa() const { return stato_.numeroStampa; }
+    bool HaElenco() const { return stato_.haElenco; }
+    bool ModalitaRicerca() const { return stato_.ricerca; }
+    long SchedaInternaAperta() const { return stato_.dettaglioAperto; }
     const QStringList& Macro() const { return macro_; }
     const QStringList& Variabili() const { return variabili_; }
     const QStringList& ChiaviRicerca() const { return chiavi_; }
@@ -115,7 +124,8 @@ class qdExplorerBar : public QWidget {
     qdScheda::TestoSql SqlElenco() const;
     qdScheda::SorgenteElenco* DatElenco() const { return datElenco_.get(); }
     const QString& PercorsoPagina() const { return percorsoPagina_; }
-    const QString& ComandoMenuSospeso() const { return menuSospeso_; }
+    const QString& ComandoMenuSospeso() const { return stato_.menuSospeso; }
+    const qdScheda::StatoScheda& Stato() const { return stato_; }
     const QString& ArgomentoGuida() const { return argomentoGuida_; }
     long IdHelp() const { return idHelp_; }
     const std::vector<qdScheda::ImpostazioneScheda>& ImpostazioniSchede() const { return impostazioni_; }
@@ -144,11 +154,12 @@ class qdExplorerBar : public QWidget {
     void LeggiConfigurazione();
     void ApplicaConfigurazione(const qdScheda::ConfigurazionePagina& c);
     void GuastoPagina(const QString& messaggio);
+    void PaginaNonCaricata(const QString& motivo);
     void ImpostaColonneElenco();
     // Page bridge.
     void InviaMessaggioPagina(const QString& cMessaggio);
     void AllineaMenuLaterale();
-    void AggiornaMacro();
+    void AggiornaMacroVariabili();
     // Card display.
     void MostraElenco(QString cTitolo = QString());
     void MostraSchedaInput(int nScheda, QString cTitolo = QString());
@@ -169,7 +180,8 @@ class qdExplorerBar : public QWidget {
     void EliminaCorrente();
     bool ControllaSelezione(long operazione);
     bool InserimentoAutomatico() const;
-    void StampaDiretta();
+    void EseguiStampa();
+    bool RitornoElenco() const;
     void RiduciAIcona();
     // The field rule of field nDato on a working copy of the rule: 0 passes, 1 fails,
     // 2 fails and the card went to an existing record. Raises the rule's errors.
@@ -202,6 +214,7 @@ class qdExplorerBar : public QWidget {
     qdScheda::PaginaMenu* pagina_ = nullptr;
     std::unique_ptr<qdScheda::SorgenteElenco> datElenco_;
     qdScheda::ModelloElenco* modello_ = nullptr;
+    qdScheda::StatoScheda stato_;
 
     QWidget* picHelp_ = nullptr;
     QLabel* barButton_ = nullptr;
@@ -213,21 +226,8 @@ class qdExplorerBar : public QWidget {
     QPushButton* cmdRicerca_ = nullptr;
     QFrame* lineButton_ = nullptr;
 
-    long vista_ = 0;
-    int schedaInput_ = 255;
-    int schedaStampa_ = 255;
-    int numeroInput_ = 255;
-    int numeroStampa_ = 0;
-    bool haElenco_ = false;
-    long idCorrente_ = 0;
-    long recordRichiesto_ = 0;
-    int schedaRichiesta_ = 0;
-    QString menuSospeso_;
-    bool ricercaModalita_ = false;
     long ricercaOrdine_ = 0;
     QString ricercaTesto_;
-    long dettaglioAperto_ = 0;
-    bool ripetiInserimento_ = false;
     qdScheda::ArrayCampi campi_;
     std::vector<qdScheda::ImpostazioneScheda> impostazioni_;
     QString ultimoTitolo_;
@@ -245,6 +245,7 @@ class qdExplorerBar : public QWidget {
     bool scaricata_ = false;
     bool scaricoDaCodice_ = false;
     bool guasto_ = false;
+    bool macroGuaste_ = false;
     QPointer<QWidget> proprietarioSalvato_;
     QStringList macro_;
     QStringList variabili_;

@@ -1,8 +1,7 @@
 // The record card frame on the sample data window: setup from the page, the list, order,
 // search and filter, new record, save question, failed save, deletion, the window chain,
 // the page messages and the title commands; and pages with faults.
-#include "FinestraPaginaFinta.h"
-#include "FinestraProva.h"
+#include "CorniceProva.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
@@ -28,135 +27,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-
-namespace {
-
-bool attendi(const std::function<bool()>& condizione, int millisecondi = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condizione()) {
-        if (t.elapsed() > millisecondi) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-struct Messaggio {
-    QString testo;
-    int stile;
-};
-
-class ShellFinta : public servizi::Shell {
-  public:
-    QStringList comandi;
-    std::function<void()> azione;
-    void EseguiComando(const QString& chiave, int opzione) override {
-        comandi << QStringLiteral("%1 %2").arg(chiave).arg(opzione);
-        if (azione) azione();
-    }
-    QWidget* FinestraPrincipale() override { return nullptr; }
-    void AttivaOpzione(long, bool) override {}
-    void AggiungiRecente(const QString&) override {}
-    void ImpostaPannello(const QString&, const QString&) override {}
-    void ImpostaSpazioInfo(const QString&, const QString&) override {}
-};
-
-class CorniceScheda : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const QString menu = qdExplorerBar::CartellaProgramma() + QStringLiteral("Menu/");
-        QDir().mkpath(menu);
-        for (const char* f : {"mnuProvaSoci.HTM", "menu.css"})
-            QFile::copy(QStringLiteral(CORVANE_SOURCE_DIR "/resources/Menu/") + QString::fromLatin1(f),
-                        menu + QString::fromLatin1(f));
-        qdExplorerBar::RegistraCreaPagina([this](QWidget*) {
-            auto* p = new PaginaFinta;
-            p->togliere = togliere;
-            p->cambiare = cambiare;
-            pagina = p;
-            return p;
-        });
-        qdExplorerBar::RegistraCreaSorgente([this]() -> std::unique_ptr<qdScheda::SorgenteElenco> {
-            return std::make_unique<SorgenteMemoria>(tabella);
-        });
-        qdExplorerBar::RegistraApriIndirizzo([this](const QString& i) { indirizzi << i; });
-        // Plain fields whose check the sample window gives.
-        qdScheda::RegistraCreaCampo([] { return std::make_shared<qdScheda::CampoControllo>(); });
-        auto& v = mDittaInLinea::VariabiliGlobali();
-        v.Svuota();
-        v.Imposta("Anno", vb::Variante(2024));
-        v.Imposta("TabellaSoci", vb::Variante("Soci"));
-        v.Imposta("CampoNote", vb::Variante("Note"));
-        vb::ImpostaIntercettaMsgBox([this](const QString& testo, int stile, const QString&) {
-            messaggi.push_back({testo, stile});
-            if (risposte.isEmpty()) return int(vb::vbOK);
-            return risposte.takeFirst();
-        });
-        principale.setObjectName("frmMain");
-        principale.resize(300, 200);
-        principale.show();
-        RegistroFinestre::ImpostaPrincipale(&principale);
-        servizi::RegistraShell(&shell);
-        qdMinimize::FlagCatena = false;
-    }
-
-    void TearDown() override {
-        for (auto& f : finestre)
-            if (f) delete f.data();
-        vb::ImpostaIntercettaMsgBox({});
-        servizi::RegistraShell(nullptr);
-        RegistroFinestre::ImpostaPrincipale(nullptr);
-        qdExplorerBar::RegistraCreaPagina({});
-        qdExplorerBar::RegistraCreaSorgente({});
-        qdExplorerBar::RegistraApriIndirizzo({});
-        qdScheda::RegistraCreaCampo({});
-    }
-
-    frmProvaSoci* Apri() {
-        auto* f = new frmProvaSoci(tabella);
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        finestre << f;
-        f->show();
-        EXPECT_TRUE(attendi([f] { return f->qdExplorerBar1->NumeroSchedeInput() != 255; }));
-        return f;
-    }
-
-    QStringList righe(frmProvaSoci* f, int colonna = 1) {
-        QStringList r;
-        auto* m = f->dbgElenco->model();
-        for (int i = 0; m && i < m->rowCount(); ++i) r << m->index(i, colonna).data().toString();
-        return r;
-    }
-    QString rigaCorrente(frmProvaSoci* f, int colonna = 1) {
-        return f->dbgElenco->model()->index(f->dbgElenco->currentIndex().row(), colonna).data().toString();
-    }
-    void comando(const QString& c) {
-        pagina->Comando(c);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    QStringList testiMessaggi() const {
-        QStringList r;
-        for (const auto& m : messaggi) r << m.testo;
-        return r;
-    }
-
-    CartellaProva cartella;
-    std::shared_ptr<TabellaProva> tabella = TabellaSoci();
-    QPointer<PaginaFinta> pagina;
-    QStringList togliere;
-    QHash<QString, QString> cambiare;
-    std::vector<Messaggio> messaggi;
-    QList<int> risposte;
-    QStringList indirizzi;
-    QWidget principale;
-    ShellFinta shell;
-    QList<QPointer<QWidget>> finestre;
-};
-
-const QString kDomanda = "Alcuni dati sono stati modificati. Salvare le modifiche prima di chiudere?";
-
-}  // namespace
 
 TEST_F(CorniceScheda, LaConfigurazioneLeggeLaPaginaEMostraLElenco) {
     auto* f = Apri();

@@ -6,6 +6,7 @@
 #include "formframe/LayoutCornice.h"
 #include "formframe/QueryElenco.h"
 #include "formframe/RegoleScheda.h"
+#include "formframe/RisolviVariabili.h"
 #include "platform/db/Database.h"
 #include "platform/vb/Twips.h"
 
@@ -193,9 +194,16 @@ TEST(Macro, ValoriPerVistaEVariabili) {
                 {"qdElenco", 2, 0, 255, "False"},    {"qdStampa1", 4, 0, 0, "True"},
                 {"qdAltro", 3, 255, 255, "False"},   {"Anno_2024", 3, 255, 255, "True"},
                 {"Anno_2023", 3, 255, 255, "False"}, {"Anno", 3, 255, 255, "2024"},
-                {"Flag", 3, 255, 255, "True"},       {"Ignota", 3, 255, 255, ""}};
+                {"Flag", 3, 255, 255, "True"},       {"qdElencoSoci", 3, 255, 255, "True"},
+                {"qdInput2x", 2, 1, 255, "True"},    {"qdInput", 2, 0, 255, "False"},
+                {"Anno_2024,0", 3, 255, 255, "True"}, {"Nome_O'Brien", 3, 255, 255, "True"}};
     for (const auto& c : casi)
         EXPECT_EQ(ValoreMacro(c.macro, c.vista, c.input, c.stampa, v), c.atteso) << c.macro;
+    // A macro or variable naming no global variable is a fault of the page.
+    EXPECT_THROW(ValoreMacro("Ignota", 3, 255, 255, v), ErroreVariabile);
+    EXPECT_THROW(ValoreMacro("Ignota_1", 3, 255, 255, v), ErroreVariabile);
+    EXPECT_THROW(ValoreVariabile("Ignota", v), ErroreVariabile);
+    EXPECT_EQ(ValoreVariabile("anno", v), "2024");
 }
 
 TEST(NomiPagina, FrmTolto) {

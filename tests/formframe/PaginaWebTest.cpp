@@ -117,6 +117,22 @@ TEST(PaginaWeb, LaPaginaRiceveIMessaggiInOrdineEComandaLaCornice) {
             const auto* m = finestra.dbgElenco->model();
             return m->index(finestra.dbgElenco->currentIndex().row(), 1).data().toString() == "Verdi Luca";
         }));
+
+        // A message is handled by the page's script before the call returns, and the side menu
+        // follows the width the page's body has now.
+        pagina->InviaMessaggio("InsertMode");
+        EXPECT_EQ(ricevuti(pagina).last(), "InsertMode");
+        pagina->Navigatore()->EseguiScript("document.body.style.width='219px'");
+        EXPECT_EQ(pagina->LarghezzaCorpo(), 219);
+        c->RisolviMacro();
+        EXPECT_EQ(pagina->Vista()->x(), -10);
+
+        // A hidden input card stays hidden whatever the page's own scripts do.
+        c->NascondiSchedaInput(2);
+        pagina->Navigatore()->EseguiScript("document.getElementById('itmScheda2').style.display='block'");
+        EXPECT_EQ(pagina->Navigatore()->StileDisplay("itmScheda2"), "none");
+        EXPECT_EQ(pagina->Navigatore()->StileDisplay("itmONScheda2"), "none");
+        EXPECT_TRUE(avvisi.isEmpty()) << avvisi.join('\n').toStdString();
     }
     RegistroFinestre::ImpostaPrincipale(nullptr);
     vb::ImpostaIntercettaMsgBox({});

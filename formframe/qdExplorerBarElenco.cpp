@@ -1,0 +1,447 @@
+#include "formframe/qdExplorerBar.h"
+
+#include "formframe/ComandoTitolo.h"
+#include "formframe/ModelloElenco.h"
+#include "formframe/QueryElenco.h"
+#include "formframe/RisolviVariabili.h"
+#include "formframe/VariabiliGlobali.h"
+#include "formframe/qdExplorerBarInterno.h"
+#include "platform/db/Database.h"
+#include "platform/os/File.h"
+#include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/MsgBox.h"
+#include "platform/vb/Twips.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTableView>
+
+// The list of the record card frame (its columns, query, order, search and filter, the
+// members that rebuild and position it), the page bridge and the side menu, the commands
+// the page sends through its title and the lookup picker.
+
+using namespace qdScheda;
+using namespace qdExplorerBarInterno;
+
+// --- list columns ---------------------------------------------------------------------------
+
+void qdExplorerBar::ImpostaColonneElenco() {
+    auto* tabella = qobject_cast<QTableView*>(objGrid_.data());
+    if (tabella) {
+        tabella->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        tabella->setSelectionBehavior(QAbstractItemView::SelectRows);
+        tabella->setSelectionMode(QAbstractItemView::SingleSelection);
+        tabella->verticalHeader()->hide();
+        tabella->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        tabella->setShowGrid(false);
+        tabella->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tabella->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        tabella->setFrameShape(QFrame::NoFrame);
+        QFont intestazione = tabella->horizontalHeader()->font();
+        intestazione.setPointSizeF(8.25);
+        tabella->horizontalHeader()->setFont(intestazione);
+        // Two heading lines: a long caption wraps onto the second.
+        tabella->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+        tabella->horizontalHeader()->setFixedHeight(2 * QFontMetrics(intestazione).lineSpacing() + 6);
+        if (!qobject_cast<DisegnoElenco*>(tabella->itemDelegate()))
+            tabella->setItemDelegate(new DisegnoElenco(tabella));
+        tabella->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        tabella->horizontalHeader()->setSectionsMovable(false);
+    }
+    if (!pagina_) return;
+    const int n = LeggiConteggio(pagina_->Elementi(), QStringLiteral("TotaleColumnGrid"), nomePagina_);
+    if (n == 0) return;
+    const double larghezza = twips::DaPixelX(objGrid_->width());
+    const QFontMetrics metrica(font());
+    auto colonne =
+        LeggiColonne(pagina_->Elementi(), nomePagina_, larghezza, twips::PerPixelX(),
+                     [&](const QString& t) { return twips::DaPixelX(metrica.horizontalAdvance(t)); });
+    for (const auto& c : colonne)
+        if (datElenco_ && !datElenco_->HasField(c.campo))
+            throw ErrorePagina(
+                nomePagina_, QStringLiteral("TotaleColumnGrid"),
+                QStringLiteral("Pagina di configurazione \"%1\": la colonna \"%2\" mostra il campo "
+                               "\"%3\", che l'elenco non ha.")
+                    .arg(nomePagina_, c.didascalia, c.campo));
+    modello_->ImpostaColonne(colonne);
+    if (tabella) {
+        tabella->setModel(modello_);
+        for (int i = 0; i < static_cast<int>(colonne.size()); ++i)
+            tabella->setColumnWidth(i, twips::APixelX(colonne[i].larghezza));
+    }
+}
+
+// --- page bridge ----------------------------------------------------------------------------
+
+void qdExplorerBar::InviaMessaggioPagina(const QString& cMessaggio) {
+    if (percorsoPagina_.isEmpty() || !pagina_) return;
+    pagina_->InviaMessaggio(cMessaggio);
+    AllineaMenuLaterale();
+    if (stato_.vista == 3 && objGrid_) {
+        const QString titolo = pagina_->Titolo();
+        if (!titolo.startsWith(QLatin1String("#CMD:Ordine")) &&
+            !titolo.startsWith(QLatin1String("#CMD:Ricerca")))
+            objGrid_->setFocus();
+    }
+}
+
+void qdExplorerBar::AllineaMenuLaterale() {
+    if (percorsoPagina_.isEmpty() || !pagina_ || !pagina_->Vista()) return;
+    const int larghezza = pagina_->LarghezzaCorpo();
+    QWidget* vista = pagina_->Vista();
+    if (larghezza == 235)
+        vista->move(-2, vista->y());
+    else if (larghezza == 218 || larghezza == 219)
+        vista->move(-10, vista->y());
+}
+
+void qdExplorerBar::AggiornaMacroVariabili() {
+    if (campoRicercaFuoco_ || !objForm_ || scaricata_) return;
+    const auto& variabili = qdVariabiliGlobali::Variabili();
+    QPointer<qdExplorerBar> io(this);
+    try {
+        for (const QString& m : QStringList(macro_)) {
+            InviaMessaggioPagina(
+                QStringLiteral("macro") + m + u':' +
+                ValoreMacro(m, stato_.vista, stato_.schedaInput, stato_.schedaStampa, variabili));
+            QCoreApplication::processEvents();
+            if (!io || scaricata_) return;
+        }
+        for (const QString& v : QStringList(variabili_)) {
+            InviaMessaggioPagina(QStringLiteral("var") + v + u':' + ValoreVariabile(v, variabili));
+            QCoreApplication::processEvents();
+            if (!io || scaricata_) return;
+        }
+    } catch (const ErroreVariabile& e) {
+        // A fault of the page: the refresh stops; the user is told once which page and name.
+        if (macroGuaste_) return;
+        macroGuaste_ = true;
+        vb::MsgBox(
+            QStringLiteral("Pagina di configurazione \"%1\": \"%2\" non corrisponde a nessuna variabile "
+                           "globale. La pagina non mostra lo stato del programma.")
+                .arg(nomePagina_, e.Nome()),
+            vb::vbExclamation, QString(), objForm_);
+    }
+}
+
+void qdExplorerBar::RisolviMacro() {
+    AggiornaMacroVariabili();
+}
+
+// --- list query, order, search, filter ----------------------------------------------------------
+
+TestoSql qdExplorerBar::SqlElenco() const {
+    return qdScheda::SqlElenco(ParteElenco{campiElenco_, sorgenteElenco_, condizioneElenco_}, ordine_);
+}
+
+void qdExplorerBar::ApplicaQuery(const TestoSql& query) {
+    if (!stato_.ElencoAperto()) return;
+    vb::IgnoraErrori("a query the list cannot run leaves the list with its former rows", [&] {
+        datElenco_->ImpostaQuery(query);
+        datElenco_->Refresh();
+    });
+    modello_->Ricarica();
+    SincronizzaGriglia();
+}
+
+void qdExplorerBar::OrdinaElenco(int n) {
+    if (n < 1 || n > chiavi_.size()) return;
+    ordine_ = chiavi_[n - 1];
+    ApplicaQuery(SqlElenco());
+    RicercaElenco(false);
+}
+
+void qdExplorerBar::RicercaElenco(bool filtro) {
+    if (!pagina_) return;
+    const QString testo = pagina_->Valore(QStringLiteral("txtRicerca"));
+    const QString campo = CampoRicerca(ordine_);
+    if (!datElenco_ || !datElenco_->Aperta()) return;
+    const bool campoNoto = CampoValido(campo) && datElenco_->HasField(campo.trimmed());
+    const bool filtroRichiesto = !testo.isEmpty() && pagina_->Spuntato(QStringLiteral("chkFiltro"));
+    if (filtroRichiesto) {
+        if (campoNoto)
+            ApplicaQuery(SqlFiltro(ParteElenco{campiElenco_, sorgenteElenco_, condizioneElenco_}, ordine_,
+                                   campo.trimmed(), testo));
+        return;
+    }
+    if (filtro || testo.isEmpty()) ApplicaQuery(SqlElenco());
+    if (campoNoto) {
+        vb::IgnoraErrori("a search the list cannot make leaves the list where it stands", [&] {
+            const QString nome = campo.trimmed();
+            if (const auto criterio = CreaCriterioRicerca(nome, testo, datElenco_->FieldType(nome),
+                                                          datElenco_->DefinedSize(nome))) {
+                datElenco_->TrovaDaInizio(criterio->campo, criterio->valore);
+                if (datElenco_->Eof()) stato_.Ultimo();
+            }
+        });
+    }
+    SincronizzaGriglia();
+    QPointer<qdExplorerBar> io(this);
+    if (objGrid_) objGrid_->setFocus();
+    QCoreApplication::processEvents();
+    if (io && !filtro && pagina_) pagina_->DaiFuoco(QStringLiteral("txtRicerca"));
+}
+
+void qdExplorerBar::RileggeDatabase() {
+    if (!pagina_ || percorsoPagina_.isEmpty()) return;
+    try {
+        const auto& el = pagina_->Elementi();
+        const auto& v = qdVariabiliGlobali::Variabili();
+        campiElenco_ = SostituisciIdentificatori(LeggiRichiesto(el, QStringLiteral("SqlSelect"), nomePagina_),
+                                                 u'{', u'}', v, nomePagina_, QStringLiteral("SqlSelect"));
+        condizioneElenco_ = SostituisciValori(LeggiRichiesto(el, QStringLiteral("SqlWhere"), nomePagina_), v,
+                                              nomePagina_, QStringLiteral("SqlWhere"));
+        sorgenteElenco_ =
+            SostituisciIdentificatori(LeggiRichiesto(el, QStringLiteral("SqlFrom"), nomePagina_), u'[', u']',
+                                      v, nomePagina_, QStringLiteral("SqlFrom"));
+    } catch (const ErrorePagina& e) {
+        // The list stays as it was: the page names a variable that does not exist.
+        vb::MsgBox(e.Description(), vb::vbExclamation, QString(), objForm_);
+        return;
+    }
+    const long id = IdCorrente();
+    ApplicaQuery(SqlElenco());
+    if (id != 0) PosizionaRecord(id);
+    QPointer<qdExplorerBar> io(this);
+    if (objGrid_) objGrid_->setFocus();
+    QCoreApplication::processEvents();
+}
+
+void qdExplorerBar::SincronizzaGriglia() {
+    if (!objGrid_ || !datElenco_ || !datElenco_->Aperta() || !objGrid_->model()) return;
+    const long long posizione = datElenco_->AbsolutePosition();
+    const QSignalBlocker blocco(objGrid_->selectionModel());
+    if (posizione >= 1) {
+        const QModelIndex indice = objGrid_->model()->index(static_cast<int>(posizione - 1), 0);
+        objGrid_->selectionModel()->setCurrentIndex(
+            indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        objGrid_->scrollTo(indice);
+    } else {
+        objGrid_->selectionModel()->clear();
+    }
+    objGrid_->viewport()->update();
+}
+
+void qdExplorerBar::GrigliaCliccata() {
+    if (!objGrid_ || !datElenco_ || !datElenco_->Aperta()) return;
+    const QModelIndex indice = objGrid_->selectionModel()->currentIndex();
+    if (indice.isValid()) datElenco_->ImpostaPosizione(indice.row() + 1);
+}
+
+void qdExplorerBar::NascondiSchedaInput(int nScheda) {
+    if (QWidget* scheda = Scheda("corInput", nScheda - 1)) scheda->setEnabled(false);
+    if (!pagina_) return;
+    const QString n = QString::number(nScheda);
+    pagina_->ImpostaStileDisplay(QStringLiteral("itmONScheda") + n, QStringLiteral("none"));
+    pagina_->ImpostaStileDisplay(QStringLiteral("itmScheda") + n, QStringLiteral("none"));
+    // A rule of the page's style, since rewriting the text of its script would change
+    // nothing once the script has run: the page's own scripts cannot show the entry again.
+    pagina_->AggiungiStile(QStringLiteral("#itmScheda%1{display:none!important}").arg(n));
+}
+
+void qdExplorerBar::ApriSezione(const QString& cSezione) {
+    if (pagina_ && pagina_->StileDisplay(QStringLiteral("grp") + cSezione) == QLatin1String("none"))
+        pagina_->Clicca(QStringLiteral("title") + cSezione);
+}
+
+void qdExplorerBar::ChiudiSezione(const QString& cSezione) {
+    if (pagina_ && pagina_->EsisteElemento(QStringLiteral("grp") + cSezione) &&
+        pagina_->StileDisplay(QStringLiteral("grp") + cSezione) != QLatin1String("none"))
+        pagina_->Clicca(QStringLiteral("title") + cSezione);
+}
+
+// --- title commands -------------------------------------------------------------------------
+
+void qdExplorerBar::EseguiComandoTitolo() {
+    QPointer<qdExplorerBar> io(this);
+    const auto fine = qScopeGuard([io] {
+        if (io) io->ultimoTitolo_.clear();
+    });
+    AllineaMenuLaterale();
+    if (stato_.numeroInput == 255 || !pagina_) return;
+    const QString titolo = pagina_->Titolo();
+    if (stato_.vista == 4) MostraSchedaStampa(2);
+    if (!titolo.contains(u'#')) return;
+    const auto comando = AnalizzaTitolo(titolo);
+    if (!comando) return;  // a prefix other than the four is ignored
+    long nTipo = comando->tipo;
+    QString cComando = comando->argomento;
+    int nScheda = comando->scheda;
+    bool annulla = false;
+    ev().MenuComando(nTipo, cComando, nScheda, annulla);
+    if (!io || annulla) return;
+
+    switch (nTipo) {
+        case ComandoMenu:
+            stato_.menuSospeso = cComando;
+            if (stato_.vista == 2 && !SalvaModifiche(2, false)) stato_.menuSospeso.clear();
+            if (!stato_.menuSospeso.isEmpty()) {
+                ScaricaFinestra();
+                return;
+            }
+            break;
+        case ComandoGuida:
+            if (ArgomentoGuidaConsentito(cComando) && mostraGuida()) mostraGuida()(cComando);
+            argomentoGuida_ = qdScheda::ArgomentoGuida(objForm_ ? objForm_->objectName() : QString());
+            break;
+        case ComandoWeb:
+            // Only web pages and mail addresses open; nothing is ever run from a page.
+            if (IndirizzoWebConsentito(cComando)) {
+                if (apriIndirizzo())
+                    apriIndirizzo()(cComando.trimmed());
+                else
+                    os::ApriIndirizzo(cComando.trimmed());
+            }
+            break;
+        case ComandoCornice:
+            switch (ParolaComando(cComando)) {
+                case Parola::Aggiungi:
+                    NuovaScheda();
+                    break;
+                case Parola::Modifica:
+                    ModificaCorrente(0);
+                    break;
+                case Parola::Seleziona:
+                    cmdButton_Click(0);
+                    break;
+                case Parola::Scheda:
+                    if (nScheda >= 1 && nScheda <= stato_.numeroInput) MostraSchedaInput(nScheda - 1);
+                    break;
+                case Parola::Precedente:
+                    if (stato_.vista == 2) RecordPrecedente();
+                    break;
+                case Parola::Successivo:
+                    if (stato_.vista == 2) RecordSuccessivo();
+                    break;
+                case Parola::Stampa:
+                    if (stato_.vista == 2 && !SalvaModifiche(0, true)) return;
+                    if (nScheda >= 1 && nScheda <= stato_.numeroStampa) {
+                        stato_.schedaStampa = nScheda - 1;
+                        MostraSchedaStampa(0);
+                    }
+                    break;
+                case Parola::Elimina:
+                    EliminaCorrente();
+                    break;
+                case Parola::Ordine:
+                    campoRicercaFuoco_ = true;
+                    ChiudiSezione(QStringLiteral("Dettagli"));
+                    ev().CampoRicercaFocus();
+                    OrdinaElenco(nScheda);
+                    break;
+                case Parola::Ricerca:
+                    RicercaElenco(false);
+                    break;
+                case Parola::Filtro:
+                    RicercaElenco(true);
+                    break;
+                case Parola::AggiungiScheda:
+                case Parola::ModificaScheda: {
+                    const long operazione = ParolaComando(cComando) == Parola::AggiungiScheda ? 1 : 2;
+                    int n = stato_.schedaInput;
+                    ev().SchedaInternaVisualizza(campi_, n, operazione);
+                    StatoSchedaInterna(operazione);
+                    break;
+                }
+                case Parola::EliminaScheda: {
+                    bool annullaRiga = false;
+                    int n = stato_.schedaInput;
+                    ev().SchedaInternaElimina(campi_, n, annullaRiga);
+                    if (!annullaRiga && stato_.dettaglioAperto != 0) StatoSchedaInterna(3);
+                    break;
+                }
+                case Parola::RicercaFocus:
+                    ChiudiSezione(QStringLiteral("Dettagli"));
+                    campoRicercaFuoco_ = true;
+                    if (stato_.ElencoAperto()) {
+                        stato_.Primo();
+                        SincronizzaGriglia();
+                    }
+                    if (objGrid_) objGrid_->setFocus();
+                    QCoreApplication::processEvents();
+                    if (!io) return;
+                    pagina_->DaiFuoco(QStringLiteral("txtRicerca"));
+                    ev().CampoRicercaFocus();
+                    break;
+                case Parola::RicercaBlur:
+                    ApriSezione(QStringLiteral("Dettagli"));
+                    campoRicercaFuoco_ = false;
+                    ev().CampoRicercaLostFocus();
+                    break;
+                case Parola::Altra:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+    if (io && !scaricata_) AggiornaMacroVariabili();
+}
+
+// --- lookup picker ----------------------------------------------------------------------------
+
+long qdExplorerBar::Ricerca(long Ordine, QWidget* Chiave, QLabel* Descrizione, bool SetFocus,
+                            int nValoreRitorno, const QString& cValoreDaCercare) {
+    auto* codice = qobject_cast<QLineEdit*>(Chiave);
+    QString daCercare = cValoreDaCercare;
+    if (daCercare.isEmpty() && codice) daCercare = codice->text();
+    stato_.ricerca = true;
+    ricercaOrdine_ = Ordine;
+    ricercaTesto_ = daCercare;
+    QPointer<qdExplorerBar> io(this);
+    QPointer<QWidget> finestra = objForm_;
+    if (finestra) {
+        finestra->setWindowModality(Qt::ApplicationModal);
+        QEventLoop attesa;
+        struct Osservatore : QObject {
+            QEventLoop* ciclo;
+            explicit Osservatore(QEventLoop* c) : ciclo(c) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Hide) ciclo->quit();
+                return false;
+            }
+        } osservatore(&attesa);
+        finestra->installEventFilter(&osservatore);
+        connect(finestra, &QObject::destroyed, &attesa, &QEventLoop::quit);
+        finestra->show();
+        if (finestra && finestra->isVisible()) attesa.exec();
+        if (finestra) finestra->removeEventFilter(&osservatore);
+    }
+    if (!io) return 0;
+    const long risultato = stato_.idCorrente;
+    if (risultato != 0) {
+        const int riga =
+            datElenco_ && datElenco_->Aperta() ? static_cast<int>(datElenco_->AbsolutePosition() - 1) : -1;
+        QString codiceScelto = modello_->Testo(riga, nValoreRitorno - 1).trimmed();
+        bool tab = true;
+        ev().F2Conferma(codiceScelto, tab);
+        if (codice) codice->setText(codiceScelto);
+        if (nValoreRitorno != 1 && Descrizione) {
+            Descrizione->setText(modello_->Testo(riga, 0));
+        } else if (nValoreRitorno == 1 && Descrizione) {
+            Descrizione->setText(modello_->Testo(riga, 1));
+            Descrizione->setVisible(true);
+            Descrizione->setAutoFillBackground(true);
+            QPalette t = Descrizione->palette();
+            t.setColor(QPalette::Window, QColor(224, 224, 224));
+            Descrizione->setPalette(t);
+        }
+        if (tab && Chiave) {
+            QKeyEvent tasto(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(Chiave, &tasto);
+        }
+    } else if (nValoreRitorno == 1 && Descrizione) {
+        Descrizione->hide();
+    }
+    stato_.ricerca = false;
+    if (finestra) finestra->setWindowModality(Qt::NonModal);
+    ScaricaFinestra();
+    if (SetFocus && risultato == 0 && Chiave) Chiave->setFocus();
+    return risultato;
+}

@@ -189,13 +189,13 @@ TEST(Macro, ValoriPerVistaEVariabili) {
         long vista;
         int input, stampa;
         const char* atteso;
-    } casi[] = {{"qdInput1", 2, 0, 255, "True"},     {"qdInput2", 2, 0, 255, "False"},
-                {"qdInput1", 3, 255, 255, "False"},  {"qdElenco", 3, 255, 255, "True"},
-                {"qdElenco", 2, 0, 255, "False"},    {"qdStampa1", 4, 0, 0, "True"},
-                {"qdAltro", 3, 255, 255, "False"},   {"Anno_2024", 3, 255, 255, "True"},
-                {"Anno_2023", 3, 255, 255, "False"}, {"Anno", 3, 255, 255, "2024"},
-                {"Flag", 3, 255, 255, "True"},       {"qdElencoSoci", 3, 255, 255, "True"},
-                {"qdInput2x", 2, 1, 255, "True"},    {"qdInput", 2, 0, 255, "False"},
+    } casi[] = {{"qdInput1", 2, 0, 255, "True"},      {"qdInput2", 2, 0, 255, "False"},
+                {"qdInput1", 3, 255, 255, "False"},   {"qdElenco", 3, 255, 255, "True"},
+                {"qdElenco", 2, 0, 255, "False"},     {"qdStampa1", 4, 0, 0, "True"},
+                {"qdAltro", 3, 255, 255, "False"},    {"Anno_2024", 3, 255, 255, "True"},
+                {"Anno_2023", 3, 255, 255, "False"},  {"Anno", 3, 255, 255, "2024"},
+                {"Flag", 3, 255, 255, "True"},        {"qdElencoSoci", 3, 255, 255, "True"},
+                {"qdInput2x", 2, 1, 255, "True"},     {"qdInput", 2, 0, 255, "False"},
                 {"Anno_2024,0", 3, 255, 255, "True"}, {"Nome_O'Brien", 3, 255, 255, "True"}};
     for (const auto& c : casi)
         EXPECT_EQ(ValoreMacro(c.macro, c.vista, c.input, c.stampa, v), c.atteso) << c.macro;

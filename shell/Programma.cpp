@@ -2,6 +2,8 @@
 
 #include "archive/qdSistema.h"
 #include "classlib/HTMLHelp.h"
+#include "company/FinestreAziende.h"
+#include "company/ServiziStudio.h"
 #include "company/mLirana.h"
 #include "formframe/RegistroFinestre.h"
 #include "formframe/frmAttesa.h"
@@ -9,6 +11,7 @@
 #include "platform/os/IstanzaUnica.h"
 #include "platform/vb/PosizioneFinestra.h"
 #include "shell/Aggiornamento.h"
+#include "shell/CatalogoAziende.h"
 #include "shell/Manutenzione.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLocalizzazioneArchivi.h"
@@ -73,6 +76,10 @@ void Programma::Registra() {
     mComandi::RegistraFinestra(QStringLiteral("frmProprieta"), [this] {
         mostraIstanza<frmProprieta>(g_proprieta, [this] { return new frmProprieta(principale_); });
     });
+    for (const FinestreAziende::Finestra& f : FinestreAziende::Elenco())
+        mComandi::RegistraFinestra(f.nome, f.apri);
+    ServiziStudio::Registra({&MainModulo::ApriArchiviStudio, &MainModulo::ChiudiArchiviStudio,
+                             &MainModulo::RicostruisciCatalogo});
     RegistraAvvioDaLirana([](const MainModulo::RigaComando& riga) {
         return mLirana::AvvioDaLirana(riga.codice, riga.esercizio);
     });

@@ -4,6 +4,7 @@
 #include "platform/vb/Stringhe.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qdGestioneStringhe {
 
@@ -118,13 +119,30 @@ QString TestoXml(QString& testo) {
 }
 
 vb::Valuta Arrotonda(const vb::Variante& valore, long decimali) {
+    // 1. Null counts as 0.
     if (valore.IsNull() || valore.IsEmpty()) return vb::Valuta();
-    // The amount as currency first (exact for amounts and numeric texts; a double is read
-    // by its decimal form, which absorbs the binary error: 2.345 stays 2,345), then
-    // rounded on the scaled integer, never in floating point.
-    const vb::Valuta importo = valore.CCur();
-    if (decimali >= 4) return importo;
-    return importo.arrotonda(static_cast<int>(std::max(decimali, -15L)));
+    // 2. The sign apart.
+    const double numero = valore.CDbl();
+    const bool negativo = numero < 0;
+    // 3. Scaled by the power of ten (a double, as the original's "^" gives), plus one half,
+    // as currency, whose four decimals absorb the binary error (2,345 x 100 + 0,5 is
+    // 234,99999999999997, which becomes 235), and its integer part. One rounding only:
+    // 2,344999 x 100 + 0,5 is 234,9999, whose integer part is 234.
+    const long esponente = std::clamp(decimali, -15L, 15L);
+    const double potenza = std::pow(10.0, double(esponente));
+    const int64_t intero = vb::Valuta::daDouble(std::fabs(numero) * potenza + 0.5).parteIntera();
+    // 4. Divided by the same power, as currency (exact up to four decimals), with the sign.
+    vb::Valuta risultato;
+    if (esponente < 0) {
+        risultato = vb::Valuta::daIntero(intero).per(static_cast<int64_t>(std::llround(1.0 / potenza)));
+    } else if (esponente <= 4) {
+        int64_t passo = 1;
+        for (long i = esponente; i < 4; ++i) passo *= 10;
+        risultato = vb::Valuta::daGrezzo(intero).per(passo);
+    } else {
+        risultato = vb::Valuta::daDouble(double(intero) / potenza);
+    }
+    return negativo ? -risultato : risultato;
 }
 
 }  // namespace qdGestioneStringhe

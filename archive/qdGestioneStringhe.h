@@ -32,8 +32,9 @@ bool SoloCifre(const QString& testo);
 QString TestoXml(QString& testo);
 
 // The value rounded half away from zero to that many decimals, as currency: 2,345 gives
-// 2,35, -2,345 gives -2,35, 2,5 with 0 decimals gives 3. Null and Empty count as 0;
-// 4 decimals or more keep the currency's four; a negative count rounds to tens, hundreds.
+// 2,35, -2,345 gives -2,35, 2,5 with 0 decimals gives 3, 2,344999 gives 2,34 (one rounding,
+// of the scaled value). Null and Empty count as 0; beyond 4 decimals the currency keeps its
+// four; a negative count rounds to tens, hundreds.
 // A text that is not a number raises vb::Errore(13).
 vb::Valuta Arrotonda(const vb::Variante& valore, long decimali);
 

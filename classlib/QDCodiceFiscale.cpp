@@ -39,9 +39,15 @@ bool ControlloNumerico(const QString& testo) {
     if (t.isEmpty()) return true;
     // Exactly eleven digits 0-9: signs, separators or exponents never pass.
     if (t.size() != 11 || !soloCifre(t)) return false;
+    // The digits are read from the text's own first character, blanks and all: a blank reads
+    // as 0, so a leading blank shifts the number and it fails.
+    auto cifraIn = [&testo](int i) {
+        const QChar c = i < testo.size() ? testo.at(i) : QChar(u' ');
+        return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : 0;
+    };
     int s1 = 0, s2 = 0;
     for (int i = 0; i < 10; ++i) {
-        const int cifra = t.at(i).unicode() - u'0';
+        const int cifra = cifraIn(i);
         if (i % 2 == 0) {
             s1 += cifra;
         } else {
@@ -50,11 +56,12 @@ bool ControlloNumerico(const QString& testo) {
         }
     }
     const int controllo = (10 - (s1 + s2) % 10) % 10;
-    return t.at(10).unicode() - u'0' == controllo;
+    return cifraIn(10) == controllo;
 }
 
 bool ControlloPartitaIva(const QString& cPIVA) {
-    const QString t = cPIVA.trimmed();
+    // The prefix is the first characters as they stand: blanks are not removed here.
+    const QString& t = cPIVA;
     bool ok = false;
     for (const char* prefisso : kPrefissi) {
         if (t.startsWith(QLatin1String(prefisso))) {

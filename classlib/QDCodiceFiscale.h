@@ -10,10 +10,12 @@
 namespace qdCodiceFiscalePartitaIva {
 
 // The 11-digit check of an Italian VAT number (and of the numeric tax code of companies):
-// true when the trimmed text is empty, or is exactly 11 digits whose last is the check digit.
+// true when the trimmed text is empty, or is exactly 11 digits and the text, read from its
+// own first character (a blank reads as 0), ends its first eleven with the check digit.
 bool ControlloNumerico(const QString& testo);
-// The VAT check: an EU prefix followed by digits only, "ATU" followed by digits only, or
-// else the 11-digit check of the whole (trimmed) text. Empty texts are valid.
+// The VAT check: an EU prefix (the first characters as they stand) followed by digits only,
+// "ATU" followed by digits only, or else the 11-digit check of the whole text. Empty texts
+// are valid.
 bool ControlloPartitaIva(const QString& cPIVA);
 // The personal-code check: spaces removed; 16 characters are checked by their check
 // letter (the computer beeps when it is wrong); any other length falls back to the

@@ -97,6 +97,9 @@ TEST(Stringhe, ArrotondaMetaLontanoDaZero) {
         {Variante(2.5), 0, "3"},
         {Variante(-2.5), 0, "-3"},
         {Variante(1.005), 2, "1.01"},
+        // One rounding only: 234,4999 + 0,5 stays below 235.
+        {Variante(2.344999), 2, "2.34"},
+        {Variante(-2.344999), 2, "-2.34"},
         {Variante(*vb::Valuta::daTesto(u"1234,5678")), 3, "1234.568"},
         {Variante("2,345"), 2, "2.35"},
         {Variante(12345), -2, "12300"},

@@ -43,13 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
     Tabella, PartivaIvaOK,
     ::testing::Values(Caso{"12345678903", true}, Caso{"01234567897", true}, Caso{"00000000000", true},
                       Caso{"12345678904", false},
-                      Caso{" 12345678903 ", true},  // surrounding blanks are not part of the number
+                      // The digits are read from the first character: a leading blank shifts
+                      // them, a trailing one is past the eleventh.
+                      Caso{" 12345678903", false}, Caso{"12345678903 ", true},
+                      Caso{" DE123456789", false},  // the prefix is the first two characters
                       Caso{"+1234567897", false},   // reads as a number, but is not 11 digits
                       Caso{"1234567890,3", false}, Caso{"1,234567890", false}, Caso{"1234567890E", false},
                       Caso{"1234567890", false},    // 10 digits
                       Caso{"123456789033", false},  // 12 digits
                       Caso{"DE123456789", true}, Caso{"DE", true},
-                      Caso{"de123456789", false},  // prefixes are upper case
+                      Caso{"DE123456789 ", false},  // a blank after the prefix is no digit
+                      Caso{"de123456789", false},   // prefixes are upper case
                       Caso{"ATU12345678", true}, Caso{"ATX1234", false},
                       Caso{"NL123456789B01", false},  // the Dutch letter is not a digit
                       Caso{"IT12345678903", false},   // "IT" is not a prefix of this check

@@ -1,6 +1,7 @@
 #include "classlib/HTMLHelp.h"
 
 #include "classlib/Classi.h"
+#include "classlib/cRegistry.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PosizioneFinestra.h"
@@ -272,31 +273,106 @@ void HTMLHelp::HHClose() {
     if (popup_) popup_->Hide();
 }
 
-// --- registration: nothing is registered system-wide --------------------------------------
+// --- registration: help files and their folders, per user ---------------------------------
+
+namespace {
+
+// The original's key under HKEY_LOCAL_MACHINE, kept per user: nothing is written system-wide.
+const QString kSezioneGuide = QStringLiteral("Software\\Microsoft\\Windows\\HTML Help");
+
+classlib::cRegistry registroGuide() {
+    classlib::cRegistry r;  // the library's own class, used inside the library
+    r.setClassKey(classlib::HKEY_CURRENT_USER);
+    r.setSectionKey(kSezioneGuide);
+    return r;
+}
+
+// The file name of a path written with either separator.
+QString soloNome(const QString& percorso) {
+    const QString p = separatori(percorso);
+    return p.mid(p.lastIndexOf(u'/') + 1);
+}
+
+}  // namespace
 
 vb::Variante HTMLHelp::HHCheckRegistry(QString& FileToCheck) {
     if (FileToCheck.isEmpty()) return {};
     regFileExists_ = false;
     if (!nomeValido(FileToCheck)) return vb::Variante(false);
+    const QString nome = soloNome(FileToCheck);
     regFileName_.clear();
     regFilePath_.clear();
+    classlib::cRegistry r = registroGuide();
+    QStringList valori;
+    long quanti = 0;
+    r.EnumerateValues(valori, quanti);
+    for (const QString& valore : valori) {
+        if (valore.compare(nome, Qt::CaseInsensitive) != 0) continue;
+        r.setValueKey(valore);
+        const vb::Variante letto = r.Value();  // an expandable text comes expanded
+        if (r.LastError() || (r.ValueType() != classlib::REG_SZ && r.ValueType() != classlib::REG_EXPAND_SZ))
+            continue;
+        regFileName_ = valore;
+        regFilePath_ = separatori(letto.testo());
+        break;
+    }
+    if (!regFileName_.isEmpty()) {
+        QString cartella = regFilePath_;
+        if (!cartella.endsWith(u'/')) cartella += u'/';
+        const QString conservato = chmFile_;
+        chmFile_ = cartella + regFileName_;
+        regFileExists_ = QFileInfo::exists(chmFile_) || !CartellaGuida().isEmpty();
+        chmFile_ = conservato;
+    }
     return vb::Variante(false);
 }
 
 void HTMLHelp::HHRegister(QString& FileToRegister) {
     if (FileToRegister.isEmpty() || !nomeValido(FileToRegister)) return;
     HHCheckRegistry(FileToRegister);
+    if (regFileExists_) {
+        vb::MsgBox(QStringLiteral("The file ") + FileToRegister +
+                       QStringLiteral(" is already registered.  ") +
+                       QStringLiteral("HHRegister will not be run as no action need be taken."),
+                   vb::vbOKOnly | vb::vbInformation, kTitolo);
+        return;
+    }
     if (!EnsureFileExists(FileToRegister)) return;
-    // The help folder is found beside the program; no registration is written.
-    FileToRegister = QFileInfo(FileToRegister).fileName();
+    const QString percorso = separatori(FileToRegister);
+    const int barra = percorso.lastIndexOf(u'/');
+    if (barra < 0) {
+        avviso(QStringLiteral("Cannot register ") + FileToRegister +
+               QStringLiteral(" without having a supplied path.") + u'"');
+        return;
+    }
+    const QString cartella = percorso.left(barra + 1);
+    FileToRegister = percorso.mid(barra + 1);
+    classlib::cRegistry r = registroGuide();
+    if (!r.CreateKey()) {
+        avviso(QStringLiteral("HTML Help Class: HHRegister Error"));
+        return;
+    }
+    r.setValueKey(FileToRegister);
+    r.setValueType(classlib::REG_SZ);
+    r.setValue(vb::Variante(cartella));
+    if (r.LastError()) avviso(QStringLiteral("HTML Help Class: HHRegister Error"));
+    HHCheckRegistry(FileToRegister);
 }
 
 void HTMLHelp::HHUnRegister(QString& FileToUnRegister) {
     if (FileToUnRegister.isEmpty() || !nomeValido(FileToUnRegister)) return;
     HHCheckRegistry(FileToUnRegister);
-    vb::MsgBox(QStringLiteral("The file ") + FileToUnRegister + QStringLiteral(" is not registered.  ") +
-                   QStringLiteral("HHUnRegister will not be run as no action need be taken."),
-               vb::vbOKOnly | vb::vbInformation, kTitolo);
+    if (regFileName_.isEmpty()) {
+        vb::MsgBox(QStringLiteral("The file ") + FileToUnRegister + QStringLiteral(" is not registered.  ") +
+                       QStringLiteral("HHUnRegister will not be run as no action need be taken."),
+                   vb::vbOKOnly | vb::vbInformation, kTitolo);
+        return;
+    }
+    FileToUnRegister = soloNome(FileToUnRegister);
+    classlib::cRegistry r = registroGuide();
+    r.setValueKey(regFileName_);
+    r.DeleteValue();
+    HHCheckRegistry(FileToUnRegister);
 }
 
 // --- pop-ups ------------------------------------------------------------------------------

@@ -212,7 +212,44 @@ TEST_F(Guida, PopupDiTestoEDelFileDellaGuida) {
     EXPECT_EQ(h.LastError().Number, 326);
 }
 
-TEST_F(Guida, RegistrazioniEVersioniHannoRisposteFisse) {
+TEST_F(Guida, LaRegistrazioneFaTrovareLaGuidaPerNome) {
+    QString file = cartella.file("Corvane.chm");
+    h.HHRegister(file);
+    EXPECT_EQ(file, "Corvane.chm") << "the caller's text becomes the file name";
+    EXPECT_TRUE(h.HHRegFileExists());
+    EXPECT_EQ(h.HHRegFileName(), "Corvane.chm");
+    EXPECT_EQ(h.HHRegFilePath(), cartella.percorso());
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+
+    // Another help object finds the registered folder from the bare name.
+    HTMLHelp altra;
+    altra.CHMFile("CORVANE.chm");
+    altra.HHTopicURL("Zeta.HTM");
+    altra.HHDisplayTopicURL(&chiamante);
+    ASSERT_NE(altra.Finestra(), nullptr) << messaggi.join('\n').toStdString();
+    EXPECT_EQ(altra.Finestra()->ArgomentoCorrente(), "Zeta.HTM");
+    altra.HHClose();
+
+    QString ancora = cartella.file("Corvane.chm");
+    h.HHRegister(ancora);
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_EQ(messaggi.last(), "HTML Help Class: The file " + cartella.file("Corvane.chm") +
+                                   " is already registered.  HHRegister will not be run as no action need be "
+                                   "taken.");
+
+    QString via = cartella.file("Corvane.chm");
+    h.HHUnRegister(via);
+    EXPECT_EQ(via, "Corvane.chm");
+    EXPECT_FALSE(h.HHRegFileExists());
+    EXPECT_EQ(h.HHRegFileName(), "");
+    h.HHUnRegister(via);
+    ASSERT_EQ(messaggi.size(), 2);
+    EXPECT_EQ(messaggi.last(),
+              "HTML Help Class: The file Corvane.chm is not registered.  HHUnRegister will not be run as no "
+              "action need be taken.");
+}
+
+TEST_F(Guida, SenzaRegistrazioneEVersioniFisse) {
     QString nome = cartella.file("Corvane.chm");
     EXPECT_EQ(h.HHCheckRegistry(nome).CBool(), false);
     EXPECT_FALSE(h.HHRegFileExists());

@@ -139,7 +139,9 @@ namespace classlib {
 
 void cZip::Zip() {
     const int codice = esegui();
-    if (codice >= 0) risultato_ = codice;
+    // A run stopped before the archive call (error 9 on the object) is no success either: the
+    // result of an earlier run must not answer for it.
+    risultato_ = codice >= 0 ? codice : zipx::kParametriErrati;
 }
 
 void cZip::Delete() {

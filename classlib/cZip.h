@@ -84,7 +84,8 @@ class cZip : public com::Oggetto {
     bool AllowAppend() const { return o_.fGrow == 1; }
     void setAllowAppend(bool v) { o_.fGrow = v ? 1 : 0; }
 
-    // Runs the archive step with the options as they stand and keeps its result code.
+    // Runs the archive step with the options as they stand and keeps its result code (a run
+    // stopped by error 9, too many specifications, keeps a failing one).
     void Zip();
     bool Success() const { return risultato_ == 0; }
     // The result code of the last Zip (0 success; the codes of zipx otherwise).

@@ -109,6 +109,19 @@ TEST(cZip, TreeWithItalianNamesRoundTripsAndPassesUnzipTest) {
     ASSERT_TRUE(z.Success()) << z.LastResult();
     EXPECT_TRUE(r.progress.contains("  adding: Società/Perché/note.txt"))
         << r.progress.join('|').toStdString();
+    {
+        // More specifications than the library takes: error 9, and no success of the last run.
+        cZip troppe;
+        troppe.setZipFile(dir.file("archivio.zip"));
+        troppe.AddFileSpec("*");
+        troppe.setBasePath(dir.file("src"));
+        troppe.Zip();
+        ASSERT_TRUE(troppe.Success());
+        for (int i = 0; i < 1022; ++i) troppe.AddFileSpec(QStringLiteral("f%1").arg(i));
+        troppe.Zip();
+        EXPECT_EQ(troppe.LastError().Number, 9);
+        EXPECT_FALSE(troppe.Success());
+    }
 
     int codice = -1;
     const QString verifica = unzip({"-t", dir.file("archivio.zip")}, &codice);

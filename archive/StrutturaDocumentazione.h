@@ -33,6 +33,8 @@ class PaginaTabella {
     // the folder; the page is emptied in every case. False when the file cannot be written.
     bool Scrivi(const QString& cartella);
     bool Iniziata() const { return !nome_.isEmpty(); }
+    // The file name the page is written under ("__" + name + ".HTM").
+    QString NomeFile() const { return QStringLiteral("__") + nome_ + QStringLiteral(".HTM"); }
     // The page text so far.
     const QString& Testo() const { return testo_; }
 

@@ -42,6 +42,8 @@ using SchemaArchivi::Tabella;
 // Error numbers of the engine that the steps look at.
 constexpr long kFormatoNonRiconosciuto = 3343;
 constexpr long kTabellaInesistente = 3078;
+// The language's path/file access error: a documentation page that could not be written.
+constexpr long kErroreAccessoFile = 75;
 
 struct IndiceInSospeso {
     QString primo;
@@ -63,6 +65,7 @@ struct StatoCostruzione {
     bool documentazione = false;
     QString cartellaDocumentazione;
     QString archivioDocumentato;
+    QStringList pagineNonScritte;
     qdNoteTecniche::PaginaTabella pagina;
     CompattaFunzione compatta;
     // Why the last ApriORiparaDatabase left the archive closed.
@@ -679,7 +682,10 @@ void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
 void ChiudiTabella() {
     auto& s = S();
     if (s.documentazione) {
-        if (s.pagina.Iniziata()) s.pagina.Scrivi(s.cartellaDocumentazione);
+        if (s.pagina.Iniziata()) {
+            const QString nome = s.pagina.NomeFile();
+            if (!s.pagina.Scrivi(s.cartellaDocumentazione)) s.pagineNonScritte << nome;
+        }
         s.tabellaInCorso = false;
         return;
     }
@@ -862,6 +868,7 @@ void DocumentaStrutture(const QString& cartella) {
     auto& s = S();
     s.documentazione = true;
     s.cartellaDocumentazione = os::NormalizzaPercorso(cartella);
+    s.pagineNonScritte.clear();
     if (!s.cartellaDocumentazione.endsWith(QLatin1Char('/'))) s.cartellaDocumentazione += QLatin1Char('/');
     for (const QString& vecchia : os::ElencoFile(s.cartellaDocumentazione + QStringLiteral("__*.htm")))
         QFile::remove(s.cartellaDocumentazione + vecchia);
@@ -879,6 +886,11 @@ void DocumentaStrutture(const QString& cartella) {
     }
     qdNoteTecniche::ChiudiNoteTecniche();
     s.documentazione = false;
+    // The other pages are written; the ones that could not be are reported, never passed over.
+    if (!s.pagineNonScritte.isEmpty())
+        throw vb::Errore(kErroreAccessoFile,
+                         QStringLiteral("Pagine della documentazione non scritte nella cartella '%1': %2")
+                             .arg(s.cartellaDocumentazione, s.pagineNonScritte.join(QStringLiteral(", "))));
 }
 
 }  // namespace mStruttureMDB

@@ -123,3 +123,17 @@ TEST_F(Documentazione, SenzaArchivioDiProgettoLaCorsaSiFermaEIlModoSiSpegne) {
     mStruttureMDB::CreaArchivioDatiStudio();
     EXPECT_TRUE(QFileInfo::exists(aree.dati() + "DatiStudio.mdb"));
 }
+
+TEST_F(Documentazione, UnaPaginaNonScrittaVieneSegnalataELeAltreScritte) {
+    // A folder where the page of ElencoAziende should go: that page cannot be written.
+    ASSERT_TRUE(QDir().mkpath(cartella + "__ElencoAziende.HTM"));
+    try {
+        mStruttureMDB::DocumentaStrutture(cartella);
+        ADD_FAILURE() << "the page that could not be written was passed over";
+    } catch (const vb::Errore& e) {
+        EXPECT_EQ(e.Number(), 75);
+        EXPECT_TRUE(e.Description().contains("__ElencoAziende.HTM")) << e.Description().toStdString();
+    }
+    EXPECT_FALSE(mStruttureMDB::ModoDocumentazione());
+    EXPECT_TRUE(QFileInfo(cartella + "__ElencoEsercizi.HTM").isFile()) << "the other pages are written";
+}

@@ -116,7 +116,6 @@ void chiudiAzienda() {
 }
 
 void apriRecente(const QString& chiave) {
-    mDittaInLinea::ChiudiDitta(false);
     const int n = chiave.right(1).toInt();
     const QString voce = g_principale ? g_principale->VoceRecente(n) : QString();
     const int barra = voce.indexOf(u'/');
@@ -129,8 +128,9 @@ void apriRecente(const QString& chiave) {
         !MainModulo::CodiceCartellaValido(esercizio)) {
         vb::MsgBox(QStringLiteral("Voce dell'elenco delle aziende recenti non valida: ") + voce,
                    vb::vbExclamation, vb::TitoloProgramma());
-        return;
+        return;  // checked before anything is closed: the company in line stays as it was
     }
+    mDittaInLinea::ChiudiDitta(false);
     mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
     mDittaInLinea::ApriDitta(true);
 }

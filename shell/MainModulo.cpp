@@ -19,6 +19,7 @@
 #include "shell/PercorsiArchivi.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
@@ -54,6 +55,12 @@ bool copiaSopra(const QString& origine, const QString& destinazione) {
         return false;
     }
     return true;
+}
+
+// True when the folder or one of the folders inside it holds a file.
+bool contieneFile(const QString& cartella) {
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    return it.hasNext();
 }
 
 void chiudiSeAperta(const QString& nome) {
@@ -216,20 +223,21 @@ void AggiornaDocumenti(const QString& cartellaProgramma) {
             EstraiDocumenti(cartellaDocumenti, false);
         }
     }
-    if (!cartellaDocumenti.isEmpty() &&
-        os::CercaFile(cartellaDocumenti + QStringLiteral("*.*"), os::attrCartella).isEmpty())
+    // A folder that holds no document is filled again; its own empty folders (the standard
+    // notes' "NI", made with the data folder) do not count as documents.
+    if (!cartellaDocumenti.isEmpty() && !contieneFile(cartellaDocumenti))
         EstraiDocumenti(cartellaDocumenti, false);
 }
 
 EsitoAvvio Main(const QStringList& argomenti) {
     AmbienteAvvio& a = Ambiente();
     g_riga = AnalizzaRigaComando(argomenti);
+    // 1. One instance. A second start writes nothing, not even the log of the running one.
+    if (!a.IstanzaUnica()) return EsitoAvvio::AltraIstanza;
     // A line that is no hand-over from the accounting product starts as an empty one.
     if (g_riga.rifiutata && g_riga.log)
         mAggiornamento::ScriviLog(QStringLiteral("Riga di comando non riconosciuta, ignorata: ") +
                                   g_riga.testo);
-    // 1. One instance.
-    if (!a.IstanzaUnica()) return EsitoAvvio::AltraIstanza;
     const QString programma = os::CartellaProgramma();
     TabellaPercorsi::ImpostaCartellaProgramma(programma);
     // 2. Help.

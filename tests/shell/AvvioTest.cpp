@@ -268,8 +268,13 @@ TEST_F(Avvio, CartellaDatiSenzaArchivioStudioOIrraggiungibile) {
 
 TEST_F(Avvio, UnaSecondaIstanzaNonApreNullaENonScriveNulla) {
     ambiente.altraIstanza = true;
-    EXPECT_EQ(avvia(), MainModulo::EsitoAvvio::AltraIstanza);
+    // The running instance's log stays as it is, even when the second start asks for one.
+    const QString log = prova.scrivi("xdg_state_home/Veltrano/Corvane.LOG", "registro dell'altra istanza");
+    EXPECT_EQ(avvia({"/LOG", "altro"}), MainModulo::EsitoAvvio::AltraIstanza);
     EXPECT_EQ(ambiente.passi, QStringList{"istanza"});
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "registro dell'altra istanza");
     EXPECT_FALSE(QFileInfo::exists(os::Registro::PercorsoPredefinito()));
     EXPECT_EQ(qdGestioneTabelle::ConnessioniAperte().Count(), 0);
 }

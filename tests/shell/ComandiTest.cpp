@@ -1,5 +1,6 @@
 // The main window's menu and toolbar routed to the dispatcher, the dispatcher's key table,
 // the commands that need a company and the recently used companies.
+#include "archive/ServiziEsterni.h"
 #include "archive/mDittaInLinea.h"
 #include "platform/os/File.h"
 #include "platform/os/Registro.h"
@@ -215,9 +216,26 @@ TEST_F(Comandi, ComandiConDittaERecenti) {
     // "MRUList2" closes the company and opens the second entry.
     QStringList ricevute;
     w.MRUList->AddFile("../x/2010 - Fuori");
+    struct ShellFinta : servizi::Shell {
+        QStringList chiamate;
+        void EseguiComando(const QString&, int) override {}
+        QWidget* FinestraPrincipale() override { return nullptr; }
+        void AttivaOpzione(long o, bool a) override {
+            chiamate << QStringLiteral("AttivaOpzione %1 %2").arg(o).arg(a);
+        }
+        void AggiungiRecente(const QString&) override {}
+        void ImpostaPannello(const QString&, const QString&) override {}
+        void ImpostaSpazioInfo(const QString&, const QString&) override {}
+    } shell;
+    servizi::RegistraShell(&shell);
+    mDittaInLinea::CodiceDittaInLinea = "ALFA";
     mComandi::EseguiComando("MRUList1");
+    servizi::RegistraShell(nullptr);
     EXPECT_TRUE(messaggi.join('\n').contains("non valida"))
         << "an entry naming no folder of its own opens nothing";
+    EXPECT_TRUE(shell.chiamate.isEmpty())
+        << "nor closes the company in line: " << shell.chiamate.join(", ").toStdString();
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "ALFA");
 
     // Closing saves the list.
     w.close();

@@ -62,6 +62,8 @@ TEST_F(Documenti, PacchettoSostitutivoEstrattoSenzaSovrascrivere) {
 
 TEST_F(Documenti, CartellaVuotaRiempitaDalPacchettoCorrente) {
     creaZip(programma + "Corvane.ovl", {"AREACONTABILE/x.rtf"});
+    // The folder of the standard notes, made with the data folder, is no document.
+    ASSERT_TRUE(QDir().mkpath(documenti + "NI"));
     MainModulo::AggiornaDocumenti(programma);
     EXPECT_EQ(leggi(documenti + "AREACONTABILE/x.rtf"), "contenuto di AREACONTABILE/x.rtf");
     // A folder that holds something is left alone.

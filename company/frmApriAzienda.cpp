@@ -7,6 +7,7 @@
 #include "company/mCatalogoAziende.h"
 #include "company/mCodiciAzienda.h"
 #include "company/mRipristinoCopie.h"
+#include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QEventLoop>
@@ -141,7 +142,24 @@ void frmApriAzienda::RicostruisciCatalogo() {
     QString codice = QStringLiteral("---");
     QString esercizio;
     mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
-    if (!mDittaInLinea::CodiceDittaInLinea.isEmpty()) mDittaInLinea::ApriDitta(false);
+    if (!mDittaInLinea::CodiceDittaInLinea.isEmpty()) {
+        // As at start: a company without the year before the current one opens on its latest.
+        const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea);
+        if (os::PercorsoReale(cartella + QStringLiteral("Esercizio") + esercizio + QStringLiteral(".mdb"))
+                .isEmpty()) {
+            try {
+                db::ConnessionePtr generale = mCatalogoAziende::ApriDatiGenerali(cartella);
+                if (const auto ultimo = mCatalogoAziende::UltimoEsercizio(*generale)) {
+                    esercizio = ultimo->codice;
+                    mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+                }
+                generale->Close();
+            } catch (const vb::Errore& e) {
+                qWarning().noquote() << "Esercizi dell'azienda non letti:" << e.Description();
+            }
+        }
+        mDittaInLinea::ApriDitta(false);
+    }
     qdExplorerBar1->RileggeDatabase();
     if (mDittaInLinea::CodiceDittaInLinea.isEmpty())
         vb::MsgBox(QStringLiteral("Operazione eseguita con successo!"), vb::vbExclamation,

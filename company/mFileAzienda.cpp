@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 
 #include <QDateTime>
@@ -95,7 +96,11 @@ void ErroreSistema(int numero, const QString& percorso) {
 }
 
 void CreaCartella(const QString& percorso) {
-    if (::mkdir(nativo(senzaBarra(percorso)).constData(), 0777) != 0) ErroreSistema(errno, percorso);
+    // The mode of the data folders: the owner's only, or the group's in a shared folder.
+    const QString cartella = senzaBarra(percorso);
+    const mode_t modo = os::PermessiPer(QFileInfo(cartella).absolutePath()).cartella;
+    if (::mkdir(nativo(cartella).constData(), modo) != 0) ErroreSistema(errno, percorso);
+    ::chmod(nativo(cartella).constData(), modo);
 }
 
 void RinominaSenzaSostituire(const QString& daArg, const QString& aArg) {
@@ -154,7 +159,7 @@ void Sincronizza(const QString& percorso) {
 void CopiaFile(const QString& da, const QString& a) {
     QFile in(da);
     if (!in.open(QIODevice::ReadOnly)) ErroreSistema(QFileInfo::exists(da) ? EACCES : ENOENT, da);
-    const int fd = ::open(nativo(a).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = os::CreaFileDati(a);
     if (fd < 0) ErroreSistema(errno, a);
     auto fallisci = [&](int e) {
         ::close(fd);
@@ -178,12 +183,10 @@ void CopiaFile(const QString& da, const QString& a) {
         }
     }
     if (::fsync(fd) != 0) fallisci(errno);
-    // The copy keeps the permissions and the day of its source: the automatic copies are
-    // told apart by their day.
+    // The copy keeps the day of its source: the automatic copies are told apart by their day.
     ::close(fd);
     const QFileInfo sorgente(da);
     QFile copia(a);
-    copia.setPermissions(sorgente.permissions());
     if (copia.open(QIODevice::ReadWrite)) {
         copia.setFileTime(sorgente.lastModified(), QFileDevice::FileModificationTime);
         copia.close();
@@ -209,8 +212,6 @@ void CopiaAlbero(const QString& daArg, const QString& aArg,
             CopiaFile(origine, destinazione);
         }
     }
-    const QFileInfo cartella(da);
-    QFile::setPermissions(a, cartella.permissions());
     Sincronizza(a);
 }
 

@@ -18,7 +18,8 @@ QString NomeProvvisorio(const QString& percorso, const QString& motivo);
 // The error of a failed system call on a path, from errno.
 [[noreturn]] void ErroreSistema(int numeroErrno, const QString& percorso);
 
-// Creates one folder (its parent must exist); raises when it exists or cannot be made.
+// Creates one folder (its parent must exist) with the mode of the data folders
+// (os::PermessiDati); raises when it exists or cannot be made.
 void CreaCartella(const QString& percorso);
 // Renames da to a, never replacing an existing a (58 when a exists, whatever its case).
 void RinominaSenzaSostituire(const QString& da, const QString& a);
@@ -28,10 +29,11 @@ void RinominaSostituendo(const QString& da, const QString& a);
 // True when nothing is left at the path.
 bool RimuoviAlbero(const QString& percorso);
 // Copies a file into a new file a (which must not exist), flushed to the disk, with the
-// source's modification time.
+// source's modification time and the mode of the data folders.
 void CopiaFile(const QString& da, const QString& a);
 // Copies the folder da with everything below it into the new folder a (which must not
-// exist): files with their modification times, folders, links as links. perOgniFile is
+// exist): files with their modification times, folders, links as links; modes as the data
+// folders' rule gives them. perOgniFile is
 // called before each file is copied (the work may stop there by raising).
 void CopiaAlbero(const QString& da, const QString& a,
                  const std::function<void(const QString&)>& perOgniFile = {});

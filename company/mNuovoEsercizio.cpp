@@ -110,11 +110,11 @@ QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo) {
 
     QList<mCatalogoAziende::Esercizio> esercizi;
     std::optional<mCatalogoAziende::Esercizio> ultimo;
+    db::ConnessionePtr generale;
     try {
-        db::ConnessionePtr generale = mCatalogoAziende::ApriDatiGenerali(cartella);
+        generale = mCatalogoAziende::ApriDatiGenerali(cartella);
         esercizi = mCatalogoAziende::Esercizi(*generale);
         ultimo = mCatalogoAziende::UltimoEsercizio(*generale);
-        generale->Close();
     } catch (const vb::Errore& e) {
         return rifiuta(MessaggioConCausa(MessaggioNonEffettuato(), e));
     }
@@ -139,7 +139,6 @@ QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo) {
             op.ChiudiDitta();
             CopiaEsercizio(op, sorgente, archivio(cartella, codice), inizio, fine);
             op.Passo(QStringLiteral("elenco esercizi"));
-            db::ConnessionePtr generale = mCatalogoAziende::ApriDatiGenerali(cartella);
             op.Transazione(generale);
             mCatalogoAziende::AggiungiEsercizio(*generale, {codice, inizio, fine});
             op.Passo(QStringLiteral("esercizio in linea"));

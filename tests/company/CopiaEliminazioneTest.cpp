@@ -33,6 +33,9 @@ TEST_F(CopiaEliminazione, CopiaConNuovaSiglaUgualeAllaSorgente) {
     ASSERT_TRUE(mCopiaAzienda::Copia("DEMO2", "Salva con nome azienda"))
         << a.messaggi().join("\n").toStdString();
     EXPECT_EQ(Differenze(Albero(a.ditta("DEMO")), Albero(a.ditta("DEMO2"))), "");
+    EXPECT_EQ(QFileInfo(a.ditta("DEMO2") + "DatiGenerali.mdb").permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              0);
     EXPECT_EQ(catalogo(a), "ALFA=" + QString(55, u'a') +
                                ", DEMO2=Copia di DITTA DIMOSTRATIVA S.R.L., DEMO=DITTA DIMOSTRATIVA S.R.L.");
     EXPECT_EQ(a.InLinea(), demo());

@@ -66,6 +66,11 @@ TEST_F(NuovaAzienda, CodiceNumericoAllineatoNelCatalogoEInLinea) {
     EXPECT_GT(Uno(anno, "SELECT count(*) FROM IndiciBilancio").toInt(), 0);
     EXPECT_EQ(a.InLinea(), "123/2012 aperta");
     EXPECT_EQ(mDittaInLinea::RagioneSocialeInLinea, "Prova");
+    // For their owner only, as every data folder and archive.
+    const auto altri =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    for (const QString& f : {a.ditta("123"), a.ditta("123") + "DatiGenerali.mdb", anno})
+        EXPECT_EQ(QFileInfo(f).permissions() & altri, 0) << f.toStdString();
     // No temporary name is left in the companies folder.
     EXPECT_EQ(QDir(a.ditte()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"123", "DEMO"}));

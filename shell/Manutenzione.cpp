@@ -2,11 +2,13 @@
 
 #include "formframe/RegistroFinestre.h"
 #include "maintenance/Novita.h"
+#include "maintenance/RipristinoCopia.h"
 #include "maintenance/frmAggiornaDocumenti.h"
 #include "maintenance/frmElencoTutorial.h"
 #include "maintenance/frmRicerca.h"
 #include "maintenance/frmTeleAssistenza.h"
 #include "maintenance/frmUpgrade.h"
+#include "maintenance/frmWizardBackup.h"
 #include "shell/EseguiComando.h"
 #include "shell/frmMain.h"
 
@@ -57,6 +59,8 @@ void Registra() {
         frmUpgrade finestra(principale());
         finestra.exec();
     });
+    mComandi::RegistraFinestra(QStringLiteral("frmWizardBackup"), [] { frmWizardBackup(principale()).exec(); });
+    mComandi::RegistraAzione(QStringLiteral("RipristinoCopia"), [] { RipristinoCopia::RipristinaCopia(); });
     Novita::PreparaPagina();
 }
 

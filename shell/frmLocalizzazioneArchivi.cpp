@@ -1,10 +1,11 @@
 #include "shell/frmLocalizzazioneArchivi.h"
 
+#include "classlib/SfogliaCartelle.h"
+#include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,17 +15,6 @@
 #include <QVBoxLayout>
 
 using MainModulo::ControlloPercorso;
-
-namespace {
-frmLocalizzazioneArchivi::Sfoglia& sfogliaProve() {
-    static frmLocalizzazioneArchivi::Sfoglia s;
-    return s;
-}
-}  // namespace
-
-void frmLocalizzazioneArchivi::ImpostaSfoglia(Sfoglia sfoglia) {
-    sfogliaProve() = std::move(sfoglia);
-}
 
 frmLocalizzazioneArchivi::frmLocalizzazioneArchivi(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLocalizzazioneArchivi"));
@@ -141,11 +131,19 @@ void frmLocalizzazioneArchivi::mostraStato(const QString& testo) {
 }
 
 void frmLocalizzazioneArchivi::sfoglia() {
-    const QString inizio = txtTarget->text();
-    QString scelta = sfogliaProve()
-                         ? sfogliaProve()(inizio)
-                         : QFileDialog::getExistingDirectory(
-                               this, QStringLiteral("Selezionare la cartella destinazione"), inizio);
+    QString errore;
+    auto dialogo = com::Fabbrica::Crea<classlib::SfogliaCartelle>(&errore);
+    if (!dialogo) {
+        vb::MsgBox(QStringLiteral("Errore 429 ") + errore, vb::vbCritical, vb::TitoloProgramma());
+        return;
+    }
+    dialogo->setProprietario(this);
+    dialogo->setCartellaIniziale(txtTarget->text());
+    dialogo->setOpzione1(true);
+    dialogo->setOpzione2(true);
+    dialogo->setOpzione3(true);
+    dialogo->setTitoloDialogo(QStringLiteral("Selezionare la cartella destinazione"));
+    QString scelta = dialogo->Mostra();
     if (!scelta.isEmpty()) {
         scelta = os::NormalizzaPercorso(scelta);
         if (!scelta.endsWith(u'/')) scelta += u'/';

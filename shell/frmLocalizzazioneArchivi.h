@@ -4,7 +4,6 @@
 #include "shell/PercorsiArchivi.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -36,10 +35,6 @@ class frmLocalizzazioneArchivi : public QDialog {
     QPushButton* cmdButton0 = nullptr;
     QPushButton* cmdButton1 = nullptr;
     QLabel* etcLabel(int indice) const;
-
-    // Tests: the folder picker (given the starting folder, the chosen one or empty).
-    using Sfoglia = std::function<QString(const QString& inizio)>;
-    static void ImpostaSfoglia(Sfoglia sfoglia);
 
   private:
     void sfoglia();

@@ -26,6 +26,7 @@ const Voce kClassi[] = {
     {IdClassi::kcUnzip, "QDClass"},         {IdClassi::kcInifile, "QDClass"},
     {IdClassi::kcRegistry, "QDClass"},      {IdClassi::kHTMLHelp, "QDClass"},
     {IdClassi::kClassePercorso, "QDClass"}, {IdClassi::kcMRUFileList, "QDClass"},
+    {IdClassi::kSfogliaCartelle, "QDClass"},
     {IdClassi::kQDPrinterEngine, "QDPrn3"}, {IdClassi::kcQDUpdate, "QDUpdate2"},
 };
 

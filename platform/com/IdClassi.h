@@ -15,6 +15,7 @@ inline constexpr char kcRegistry[] = "{D5EB80D4-1858-4EF0-81C3-AA9DE5BB43B7}";
 inline constexpr char kHTMLHelp[] = "{E1F30363-C863-4100-8248-FE626304DC44}";
 inline constexpr char kClassePercorso[] = "{0167A33D-2D8E-43C7-A35C-0E4F74036293}";
 inline constexpr char kcMRUFileList[] = "{FDB60BF0-767D-4787-8449-9F68DDB3A9E7}";
+inline constexpr char kSfogliaCartelle[] = "{E5B91392-1DD4-4B12-8D8D-87577377F432}";
 
 // QDPrn3, the print engine: its print job has no class identifier of its own in the
 // program's records, so it is created by its programmatic name.

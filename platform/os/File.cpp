@@ -74,8 +74,11 @@ QString cartellaReale(const QString& cartella) {
 }  // namespace
 
 bool CorrispondeModello(const QString& nome, const QString& modello) {
-    const QString m = modello == QLatin1String("*.*") ? QStringLiteral("*") : modello;
-    return corrisponde(nome.toCaseFolded(), m.toCaseFolded());
+    const QString n = nome.toCaseFolded();
+    const QString m = modello.toCaseFolded();
+    // As Windows reads a pattern, a final ".*" also matches a name without any extension:
+    // "*.*" every name, "{DITTA}*.*" "{DITTA}{0001}{RAGIONESOCIALE}" too.
+    return corrisponde(n, m) || (m.endsWith(QLatin1String(".*")) && corrisponde(n, m.chopped(2)));
 }
 
 QString PercorsoReale(const QString& percorso) {

@@ -35,7 +35,8 @@ QStringList ElencoFile(const QString& modello, int attributi = attrNormale);
 // The first of ElencoFile, or an empty text when there is none.
 QString CercaFile(const QString& modello, int attributi = attrNormale);
 
-// True when the name fits the pattern (* and ?, without regard to case).
+// True when the name fits the pattern (* and ?, without regard to case). A final ".*"
+// matches a name without extension as well, as on Windows ("*.*" is every name).
 bool CorrispondeModello(const QString& nome, const QString& modello);
 
 // Creates the file of that name in the private temporary folder, exclusively: a file left

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -197,6 +198,14 @@ QString PercorsoSicuro(const QString& nomeVoce) {
         fuori.append(p);
     }
     return fuori.join(u'/');
+}
+
+std::optional<QByteArray> LeggiCommento(const QString& archivio) {
+    Archivio z = apri(archivio, ZIP_RDONLY, nullptr);
+    if (!z) return std::nullopt;
+    int lunghezza = 0;
+    const char* c = zip_get_archive_comment(z.get(), &lunghezza, ZIP_FL_ENC_RAW);
+    return c ? QByteArray(c, lunghezza) : QByteArray();
 }
 
 std::optional<QByteArray> LeggiVoce(const QString& archivio, const QString& nome) {
@@ -486,7 +495,7 @@ void raccogli(const QString& base, const QString& spec, const OpzioniCreazione& 
 
     const QFileInfo fi(assoluto);
     const QString modello = fi.fileName();
-    if (haJolly(modello)) {
+    if (!o.letterali && haJolly(modello)) {
         const QRegularExpression re = regexJolly(modello, true);
         const QString cartella = fi.path();
         if (o.ricorsivo) {
@@ -645,6 +654,8 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
             }
             zip_file_set_mtime(z.get(), zip_uint64_t(indice), time_t(fi.lastModified().toSecsSinceEpoch()),
                                0);
+            zip_set_file_compression(z.get(), zip_uint64_t(indice), ZIP_CM_DEFLATE,
+                                     zip_uint32_t(std::clamp(o.livello, 1, 9)));
             zip_file_set_external_attributes(z.get(), zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX,
                                              zip_uint32_t(S_IFREG | 0644) << 16);
             if (o.password && zip_file_set_encryption(z.get(), zip_uint64_t(indice), ZIP_EM_AES_256,
@@ -675,6 +686,8 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
         esito.codice = kScritturaFallita;
         esito.errore = QStringLiteral("Impossibile scrivere l'archivio %1: %2")
                            .arg(archivio, QString::fromUtf8(zip_strerror(grezzo)));
+        zip_error_t* e = zip_get_error(grezzo);
+        if (zip_error_system_type(e) == ZIP_ET_SYS) esito.erroreSistema = zip_error_code_system(e);
         zip_discard(grezzo);
         esito.aggiunti.clear();
         invia(o.messaggio, esito.errore);

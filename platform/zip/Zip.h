@@ -89,6 +89,9 @@ struct EsitoEstrazione {
 
 EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const OpzioniEstrazione& opzioni);
 
+// The archive comment as stored; nullopt when the archive cannot be opened.
+std::optional<QByteArray> LeggiCommento(const QString& archivio);
+
 // Reads one entry whole (by name as stored); nullopt when missing or unreadable.
 std::optional<QByteArray> LeggiVoce(const QString& archivio, const QString& nome);
 
@@ -100,6 +103,8 @@ struct OpzioniCreazione {
     bool nascosti = false;        // include hidden files (names starting with ".")
     bool soloPiuRecenti = false;  // replace entries only by newer files
     bool soloEsistenti = false;   // only freshen entries already in the archive
+    bool letterali = false;       // specifications are paths as they are: "*", "?", "[" never match
+    int livello = 6;              // deflate level of file entries: 1 fastest to 9 smallest, 6 as zip's own
     bool crlfInLf = false;
     bool lfInCrlf = false;
     bool verboso = false;
@@ -114,6 +119,7 @@ struct EsitoCreazione {
     int codice = kOk;
     QStringList aggiunti;  // entry names added or replaced
     QString errore;
+    int erroreSistema = 0;  // the system's error number (errno) behind a failed write, or 0
 };
 
 // Creates the archive, or updates it when it exists (its other entries are kept). Nothing is

@@ -2,6 +2,7 @@
 // dialog driven as the user does, then the main window with the demonstration company in
 // line and the files of the new data folder.
 #include "archive/mDittaInLinea.h"
+#include "classlib/SfogliaCartelle.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/MsgBox.h"
@@ -40,7 +41,11 @@ TEST(PrimoAvvio, IlDialogoCreaLaCartellaDatiEIlPannelloMostraLaDittaDiProva) {
         return t.startsWith("Nuovo percorso: ") ? int(vb::vbYes) : int(vb::vbOK);
     });
     const QString home = os::CartellaHome();
-    frmLocalizzazioneArchivi::ImpostaSfoglia([&](const QString&) { return home; });
+    QString titoloSfoglia;
+    classlib::SfogliaCartelle::ImpostaRisposta([&](const classlib::SfogliaCartelle& s) {
+        titoloSfoglia = s.TitoloDialogo();
+        return home;
+    });
 
     // What the user sees and does in the dialog.
     QStringList visto;
@@ -97,7 +102,8 @@ TEST(PrimoAvvio, IlDialogoCreaLaCartellaDatiEIlPannelloMostraLaDittaDiProva) {
     ASSERT_TRUE(r.LeggiValore(kChiave, "File1", &v));
     EXPECT_TRUE(v.testo.startsWith("DEMO/"));
 
-    frmLocalizzazioneArchivi::ImpostaSfoglia(nullptr);
+    classlib::SfogliaCartelle::ImpostaRisposta(nullptr);
+    EXPECT_EQ(titoloSfoglia, "Selezionare la cartella destinazione");
     vb::ImpostaIntercettaMsgBox(precedente);
     os::ImpostaCartellaCondivisa(QString());
 }

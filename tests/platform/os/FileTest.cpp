@@ -78,6 +78,11 @@ TEST(File, CercaFileSecondoGliAttributi) {
               (QStringList{".nascosto.mdb", "Esercizio2011.mdb"}));
     EXPECT_EQ(os::CercaFile(c.d("*.txt")), "");
     EXPECT_EQ(os::CercaFile(c.file("manca/*.*")), "");
+    // A final ".*" matches a name without extension too, as on Windows.
+    EXPECT_TRUE(os::CorrispondeModello("{DITTA}{0001}{RAGIONESOCIALE}", "{DITTA}*.*"));
+    EXPECT_TRUE(os::CorrispondeModello("Esercizio2011.mdb", "esercizio*.*"));
+    EXPECT_FALSE(os::CorrispondeModello("Esercizio2011.mdb", "*.txt"));
+    EXPECT_FALSE(os::CorrispondeModello("Esercizio", "*.m*"));
 }
 
 TEST(File, FileTemporaneoCreatoInEsclusiva) {

@@ -1,0 +1,473 @@
+#include "maintenance/ArchivioCompresso.h"
+
+#include "archive/RegistroProgramma.h"
+#include "classlib/cInifile.h"
+#include "maintenance/frmElementiArchivio.h"
+#include "platform/com/Fabbrica.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/CopiaFile.h"
+#include "platform/os/File.h"
+#include "platform/vb/Errore.h"
+#include "platform/zip/Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStorageInfo>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kSezioneArchivio = QStringLiteral("Archivio");
+constexpr qsizetype kCommentoMassimo = 65535;  // what a zip comment can hold
+
+ArchivioCompresso::SceltaPacchetto& sceltaPacchetto() {
+    static ArchivioCompresso::SceltaPacchetto s;
+    return s;
+}
+ArchivioCompresso::SceltaElementi& sceltaElementi() {
+    static ArchivioCompresso::SceltaElementi s;
+    return s;
+}
+
+QString casuale() {
+    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+QString senzaBarraFinale(QString percorso) {
+    while (percorso.size() > 1 && percorso.endsWith(u'/')) percorso.chop(1);
+    return percorso;
+}
+
+QString sezioneElemento(int i) {
+    return QStringLiteral("Elemento%1").arg(i + 1);
+}
+
+// The description travels as INI text: written and read by the class library's INI class
+// through a private temporary file, so that the package's text follows the one INI format
+// of the program.
+class TestoIni {
+  public:
+    TestoIni() {
+        QString errore;
+        ini_ = com::Fabbrica::Crea<classlib::cInifile>(&errore);
+        if (!ini_) throw vb::Errore(429, errore);
+        const QString cartella = os::CartellaTemporanea(&errore);
+        if (cartella.isEmpty()) throw vb::Errore(75, errore);
+        percorso_ = cartella + QStringLiteral("ArchivioCompresso-") + casuale() + QStringLiteral(".ini");
+        QFile::remove(percorso_);
+        ini_->setPath(percorso_);
+    }
+    ~TestoIni() { QFile::remove(percorso_); }
+    void Scrivi(const QString& sezione, const QString& chiave, QString valore) {
+        ini_->setSection(sezione);
+        ini_->setKey(chiave);
+        ini_->setValue(valore);
+        if (!ini_->Success())
+            throw vb::Errore(75,
+                             QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(percorso_));
+    }
+    QString Leggi(const QString& sezione, const QString& chiave) const {
+        ini_->setSection(sezione);
+        ini_->setKey(chiave);
+        return ini_->Value();
+    }
+    QByteArray Contenuto() const {
+        QFile f(percorso_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void ImpostaContenuto(const QByteArray& dati) {
+        const QString scritto = os::ScriviFileTemporaneo(QFileInfo(percorso_).fileName(), dati);
+        if (scritto.isEmpty())
+            throw vb::Errore(75,
+                             QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(percorso_));
+    }
+
+  private:
+    std::unique_ptr<classlib::cInifile> ini_;
+    QString percorso_;
+};
+
+QByteArray scriviDescrizione(const ArchivioCompresso::Descrizione& d) {
+    TestoIni ini;
+    ini.Scrivi(kSezioneArchivio, QStringLiteral("Applicazione"), d.Applicazione);
+    ini.Scrivi(kSezioneArchivio, QStringLiteral("DescrizioneApplicazione"), d.DescrizioneApplicazione);
+    ini.Scrivi(kSezioneArchivio, QStringLiteral("TitoloArchivio"), d.TitoloArchivio);
+    ini.Scrivi(kSezioneArchivio, QStringLiteral("VersioneDati"), d.VersioneDati);
+    ini.Scrivi(kSezioneArchivio, QStringLiteral("NoteArchivio"), d.NoteArchivio);
+    ini.Scrivi(kSezioneArchivio, QStringLiteral("Elementi"), QString::number(d.Elementi.size()));
+    for (int i = 0; i < d.Elementi.size(); ++i) {
+        const ArchivioCompresso::Elemento& e = d.Elementi[i];
+        ini.Scrivi(sezioneElemento(i), QStringLiteral("Descrizione"), e.Descrizione);
+        ini.Scrivi(sezioneElemento(i), QStringLiteral("Prefisso"), e.Prefisso);
+        ini.Scrivi(sezioneElemento(i), QStringLiteral("Modello"), e.Modello);
+        ini.Scrivi(sezioneElemento(i), QStringLiteral("Codice"), e.Codice);
+        ini.Scrivi(sezioneElemento(i), QStringLiteral("Voci"), QString::number(e.Voci.size()));
+    }
+    return ini.Contenuto();
+}
+
+// The description read back; the entries' names are not in it (only how many each item
+// has), so Voci is left empty with its count in *conteggi.
+ArchivioCompresso::Descrizione leggiDescrizione(const QByteArray& testo, QList<int>* conteggi) {
+    TestoIni ini;
+    ini.ImpostaContenuto(testo);
+    ArchivioCompresso::Descrizione d;
+    d.Applicazione = ini.Leggi(kSezioneArchivio, QStringLiteral("Applicazione"));
+    d.DescrizioneApplicazione = ini.Leggi(kSezioneArchivio, QStringLiteral("DescrizioneApplicazione"));
+    d.TitoloArchivio = ini.Leggi(kSezioneArchivio, QStringLiteral("TitoloArchivio"));
+    d.VersioneDati = ini.Leggi(kSezioneArchivio, QStringLiteral("VersioneDati"));
+    d.NoteArchivio = ini.Leggi(kSezioneArchivio, QStringLiteral("NoteArchivio"));
+    bool ok = false;
+    const int n = ini.Leggi(kSezioneArchivio, QStringLiteral("Elementi")).toInt(&ok);
+    for (int i = 0; ok && i < n; ++i) {
+        ArchivioCompresso::Elemento e;
+        e.Descrizione = ini.Leggi(sezioneElemento(i), QStringLiteral("Descrizione"));
+        e.Prefisso = ini.Leggi(sezioneElemento(i), QStringLiteral("Prefisso"));
+        e.Modello = ini.Leggi(sezioneElemento(i), QStringLiteral("Modello"));
+        e.Codice = ini.Leggi(sezioneElemento(i), QStringLiteral("Codice"));
+        if (e.Modello.isEmpty()) e.Modello = e.Prefisso + u'*';
+        d.Elementi.append(e);
+        conteggi->append(ini.Leggi(sezioneElemento(i), QStringLiteral("Voci")).toInt());
+    }
+    return d;
+}
+
+// The marker names that say an item is already in the data folder: its prefix, and for a
+// company the prefix with the company's own code in its last braces.
+bool presente(const ArchivioCompresso::Elemento& e, const QStringList& marcatori) {
+    QStringList nomi{e.Prefisso};
+    const int graffa = e.Prefisso.lastIndexOf(u'{');
+    if (!e.Codice.isEmpty() && graffa >= 0) nomi << e.Prefisso.left(graffa) + u'{' + e.Codice + u'}';
+    for (const QString& m : marcatori)
+        for (const QString& n : nomi)
+            if (!n.isEmpty() && m.startsWith(n, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+QString megabyte(qint64 byte) {
+    return QString::number((byte + (1 << 20) - 1) >> 20);
+}
+
+}  // namespace
+
+void ArchivioCompresso::ImpostaSceltaPacchetto(SceltaPacchetto scelta) {
+    sceltaPacchetto() = std::move(scelta);
+}
+void ArchivioCompresso::ImpostaSceltaElementi(SceltaElementi scelta) {
+    sceltaElementi() = std::move(scelta);
+}
+
+void ArchivioCompresso::Prepara(long valore) {
+    (void)valore;  // always 0: a fresh start for the object's one action
+    esito_ = Esito::Nessuno;
+    errore_.clear();
+}
+
+bool ArchivioCompresso::NomeVoceValido(const QString& nome) {
+    return !nome.isEmpty() && nome != QLatin1String(".") && nome != QLatin1String("..") &&
+           !nome.contains(u'/') && !nome.contains(u'\\') && !nome.contains(QChar(0));
+}
+
+bool ArchivioCompresso::fallisci(Esito esito, const QString& testo) {
+    esito_ = esito;
+    errore_ = testo;
+    return false;
+}
+
+QString ArchivioCompresso::cartella() const {
+    return senzaBarraFinale(os::NormalizzaPercorso(cartellaLavoro_.trimmed()));
+}
+
+QString ArchivioCompresso::PercorsoPacchetto() const {
+    return cartella() + u'/' + descrizione_.Applicazione + QStringLiteral(".QDB");
+}
+
+bool ArchivioCompresso::AggiungiFile(const QString& modello, const QString& descrizione,
+                                     const QString& codice) {
+    const QString m = os::NormalizzaPercorso(modello);
+    const int barra = m.lastIndexOf(u'/');
+    const QString nome = m.mid(barra + 1);
+    const QString cartellaFile = os::PercorsoReale(m.left(barra + 1));
+    if (barra < 0 || cartellaFile.isEmpty() || !QFileInfo(cartellaFile).isDir())
+        return fallisci(Esito::Fallito, QStringLiteral("La cartella dei file '%1' non esiste.").arg(modello));
+    Elemento e;
+    e.Descrizione = descrizione;
+    e.Modello = nome;
+    e.Prefisso = nome.left(std::min(nome.indexOf(u'*') < 0 ? nome.size() : nome.indexOf(u'*'),
+                                    nome.indexOf(u'?') < 0 ? nome.size() : nome.indexOf(u'?')));
+    e.Codice = codice;
+    for (const QString& f : os::ElencoFile(m, os::attrNormale)) {
+        e.Voci << f;
+        e.File << cartellaFile + f;
+    }
+    descrizione_.Elementi.append(e);
+    return true;
+}
+
+bool ArchivioCompresso::CreaArchivio() {
+    esito_ = Esito::Nessuno;
+    errore_.clear();
+    const QString dove = cartella();
+    const QString finale = PercorsoPacchetto();
+    if (dove.isEmpty() || QDir::isRelativePath(dove))
+        return fallisci(
+            Esito::Fallito,
+            QStringLiteral("La cartella di destinazione '%1' non è un percorso completo.").arg(dove));
+    if (!QFileInfo(dove).isDir())
+        return fallisci(Esito::Fallito,
+                        QStringLiteral("La cartella di destinazione '%1' non esiste.").arg(dove));
+    if (!NomeVoceValido(descrizione_.Applicazione))
+        return fallisci(Esito::Fallito,
+                        QStringLiteral("Nome della copia non valido: '%1'.").arg(descrizione_.Applicazione));
+
+    // One entry per name: a file two items match belongs to the first.
+    QStringList file;
+    QSet<QString> nomi;
+    for (Elemento& e : descrizione_.Elementi) {
+        QStringList voci, percorsi;
+        for (int i = 0; i < e.Voci.size(); ++i) {
+            if (!NomeVoceValido(e.Voci[i]))
+                return fallisci(
+                    Esito::Fallito,
+                    QStringLiteral("Nome di file non ammesso nella copia: '%1'.").arg(e.File.value(i)));
+            if (nomi.contains(e.Voci[i])) continue;
+            nomi.insert(e.Voci[i]);
+            voci << e.Voci[i];
+            percorsi << e.File[i];
+        }
+        e.Voci = voci;
+        e.File = percorsi;
+        file << percorsi;
+    }
+    if (file.isEmpty())
+        return fallisci(Esito::Fallito,
+                        QStringLiteral("Nessun file da inserire nella copia '%1'.").arg(finale));
+    QByteArray commento;
+    try {
+        commento = scriviDescrizione(descrizione_);
+    } catch (const vb::Errore& e) {
+        return fallisci(Esito::Fallito, e.Description());
+    }
+    if (commento.size() > kCommentoMassimo)
+        return fallisci(Esito::Fallito,
+                        QStringLiteral("La descrizione della copia '%1' è troppo lunga: ridurre il numero "
+                                       "degli elementi o la lunghezza delle descrizioni.")
+                            .arg(finale));
+
+    // Written under a name of its own, read back, on disk, and only then in the place of the
+    // previous package.
+    const QString provvisorio = finale + u'.' + casuale() + QStringLiteral(".tmp");
+    auto scarta = [&](const QString& testo) {
+        QFile::remove(provvisorio);
+        return fallisci(Esito::Fallito, testo);
+    };
+    zipx::OpzioniCreazione o;
+    o.cartellaBase = dove;
+    o.letterali = true;
+    o.nomiConCartelle = false;
+    o.nascosti = true;
+    o.silenzioso = true;
+    o.commento = commento;
+    const zipx::EsitoCreazione creata = zipx::Crea(provvisorio, file, o);
+    if (creata.codice != zipx::kOk) {
+        const QString causa =
+            creata.erroreSistema ? os::DescrizioneErroreSistema(creata.erroreSistema) : creata.errore;
+        return scarta(
+            QStringLiteral("Impossibile scrivere la copia di sicurezza '%1': %2.").arg(finale, causa));
+    }
+    QList<zipx::Voce> scritte;
+    QString errore;
+    const std::optional<QByteArray> riletto = zipx::LeggiCommento(provvisorio);
+    if (creata.aggiunti.size() != file.size() || !zipx::ElencaVoci(provvisorio, &scritte, &errore) ||
+        scritte.size() != file.size() || !riletto || *riletto != commento)
+        return scarta(
+            QStringLiteral("La copia di sicurezza '%1' non è stata scritta per intero.").arg(finale));
+    QFile::setPermissions(provvisorio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!os::Sincronizza(provvisorio))
+        return scarta(
+            QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1'.").arg(finale));
+    if (std::rename(QFile::encodeName(provvisorio).constData(), QFile::encodeName(finale).constData()) != 0)
+        return scarta(QStringLiteral("Impossibile sostituire la copia di sicurezza '%1': %2.")
+                          .arg(finale, os::DescrizioneErroreSistema(errno)));
+    os::Sincronizza(dove);
+    esito_ = Esito::Scritto;
+    return true;
+}
+
+bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applicazione,
+                                 Descrizione* descrizione, QString* errore) {
+    auto rifiuta = [&](const QString& testo) {
+        if (errore) *errore = testo;
+        return false;
+    };
+    if (!QFileInfo(pacchetto).isFile())
+        return rifiuta(QStringLiteral("Il file '%1' non esiste.").arg(pacchetto));
+    QList<zipx::Voce> voci;
+    const std::optional<QByteArray> commento = zipx::LeggiCommento(pacchetto);
+    if (!commento || !zipx::ElencaVoci(pacchetto, &voci))
+        return rifiuta(
+            QStringLiteral("Il file '%1' non è una copia di sicurezza leggibile: è danneggiato o incompleto.")
+                .arg(pacchetto));
+    QList<int> conteggi;
+    Descrizione d;
+    try {
+        d = leggiDescrizione(*commento, &conteggi);
+    } catch (const vb::Errore& e) {
+        return rifiuta(e.Description());
+    }
+    if (d.Applicazione.isEmpty() || d.Applicazione.compare(applicazione, Qt::CaseInsensitive) != 0)
+        return rifiuta(
+            QStringLiteral("Il file '%1' non è una copia di sicurezza di %2.").arg(pacchetto, applicazione));
+
+    // Every entry one plain name, given once, and each in the item it was written for.
+    QSet<QString> visti;
+    qint64 totale = 0;
+    for (const zipx::Voce& v : voci) {
+        if (!NomeVoceValido(v.nome) || v.cartella || v.collegamento || visti.contains(v.nome))
+            return rifiuta(
+                QStringLiteral("La copia di sicurezza '%1' contiene un nome di file non ammesso: '%2'.")
+                    .arg(pacchetto, QString(v.nome).replace(QChar(0), u'?')));
+        visti.insert(v.nome);
+        totale += v.dimensione;
+        int i = 0;
+        while (i < d.Elementi.size() && !os::CorrispondeModello(v.nome, d.Elementi[i].Modello)) ++i;
+        if (i == d.Elementi.size())
+            return rifiuta(QStringLiteral("La copia di sicurezza '%1' contiene un file che non appartiene a "
+                                          "nessuno dei suoi elementi: '%2'.")
+                               .arg(pacchetto, v.nome));
+        d.Elementi[i].Voci << v.nome;
+    }
+    for (int i = 0; i < d.Elementi.size(); ++i)
+        if (d.Elementi[i].Voci.size() != conteggi.value(i))
+            return rifiuta(
+                QStringLiteral("La copia di sicurezza '%1' è incompleta: all'elemento '%2' mancano dei file.")
+                    .arg(pacchetto, d.Elementi[i].Descrizione));
+
+    // Every byte read back against its CRC.
+    zipx::OpzioniEstrazione prova;
+    prova.soloVerifica = true;
+    prova.limiteTotale = totale + 1;
+    const zipx::EsitoEstrazione letta = zipx::Estrai(pacchetto, QString(), prova);
+    if (letta.codice != zipx::kOk || letta.scritti.size() != voci.size())
+        return rifiuta(QStringLiteral("La copia di sicurezza '%1' è danneggiata: %2")
+                           .arg(pacchetto, letta.errore.isEmpty() ? QStringLiteral("dati non leggibili.")
+                                                                  : letta.errore));
+    if (descrizione) *descrizione = d;
+    return true;
+}
+
+bool ArchivioCompresso::EstraiArchivio() {
+    esito_ = Esito::Nessuno;
+    errore_.clear();
+    QString iniziale;
+    try {
+        iniziale = RegistroProgramma::LeggiRegistro(QStringLiteral("Backup")).testo().trimmed();
+    } catch (const vb::Errore&) {
+        iniziale.clear();  // no remembered destination: start from the home folder
+    }
+    if (iniziale.isEmpty() || !QFileInfo(os::NormalizzaPercorso(iniziale)).isDir())
+        iniziale = os::CartellaHome();
+    const QString scelto =
+        sceltaPacchetto()
+            ? sceltaPacchetto()(finestraPadre_, iniziale)
+            : QFileDialog::getOpenFileName(
+                  finestraPadre_, QStringLiteral("Selezionare la copia di sicurezza da ripristinare"),
+                  iniziale, QStringLiteral("Copie di sicurezza (*.QDB *.qdb)"));
+    if (scelto.isEmpty()) {
+        esito_ = Esito::Annullato;
+        return false;
+    }
+    const Esito e = EstraiDa(scelto, [this](QList<Elemento>& elementi) {
+        Descrizione d = descrizione_;
+        if (sceltaElementi()) return sceltaElementi()(finestraPadre_, d, elementi);
+        frmElementiArchivio dialogo(d, elementi, finestraPadre_);
+        return dialogo.exec() == QDialog::Accepted && dialogo.Scelta(elementi);
+    });
+    return e == Esito::Estratto;
+}
+
+ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
+                                                     const std::function<bool(QList<Elemento>&)>& scelta) {
+    esito_ = Esito::Nessuno;
+    errore_.clear();
+    pacchetto_ = os::NormalizzaPercorso(scelto);
+    const QString dove = cartella();
+    if (dove.isEmpty() || !QFileInfo(dove).isDir()) {
+        fallisci(Esito::Fallito, QStringLiteral("La cartella di lavoro '%1' non esiste.").arg(dove));
+        return esito_;
+    }
+    Descrizione letta;
+    QString errore;
+    const QString applicazione =
+        descrizione_.Applicazione.isEmpty() ? QStringLiteral("Corvane") : descrizione_.Applicazione;
+    if (!Verifica(pacchetto_, applicazione, &letta, &errore)) {
+        fallisci(Esito::Rifiutato, errore);
+        return esito_;
+    }
+
+    // The items the data folder already holds have a marker (an empty file) in the folder.
+    QStringList marcatori;
+    for (const QString& f : os::ElencoFile(dove + QStringLiteral("/*"), os::attrNascosto))
+        if (QFileInfo(dove + u'/' + f).size() == 0) marcatori << f;
+    for (Elemento& e : letta.Elementi) e.Presente = presente(e, marcatori);
+    const QString versione = descrizione_.VersioneDati;
+    descrizione_ = letta;
+    descrizione_.VersioneDati = letta.VersioneDati.isEmpty() ? versione : letta.VersioneDati;
+
+    QList<Elemento> elementi = descrizione_.Elementi;
+    if (!scelta(elementi)) {
+        esito_ = Esito::Annullato;
+        return esito_;
+    }
+    QStringList nomi;
+    for (int i = 0; i < descrizione_.Elementi.size() && i < elementi.size(); ++i) {
+        descrizione_.Elementi[i].Scelto = elementi[i].Scelto;
+        if (elementi[i].Scelto) nomi << descrizione_.Elementi[i].Voci;
+    }
+    if (nomi.isEmpty()) {
+        esito_ = Esito::Annullato;
+        return esito_;
+    }
+
+    QList<zipx::Voce> voci;
+    zipx::ElencaVoci(pacchetto_, &voci);
+    const QSet<QString> richiesti(nomi.begin(), nomi.end());
+    qint64 necessari = 0;
+    for (const zipx::Voce& v : voci)
+        if (richiesti.contains(v.nome)) necessari += v.dimensione;
+    const QStorageInfo disco(dove);
+    if (disco.isValid() && disco.bytesAvailable() < necessari) {
+        fallisci(Esito::Fallito,
+                 QStringLiteral("Spazio su disco insufficiente in '%1' per estrarre la copia di "
+                                "sicurezza '%2': servono %3 MB, disponibili %4 MB.")
+                     .arg(dove, pacchetto_, megabyte(necessari), megabyte(disco.bytesAvailable())));
+        return esito_;
+    }
+
+    zipx::OpzioniEstrazione o;
+    o.usaCartelle = false;
+    o.sovrascrivi = true;
+    o.nomi = nomi;
+    o.limiteTotale = necessari + 1;
+    const zipx::EsitoEstrazione estratta = zipx::Estrai(pacchetto_, dove, o);
+    if (estratta.codice != zipx::kOk || estratta.scritti.size() != nomi.size()) {
+        for (const QString& f : estratta.scritti) QFile::remove(f);
+        const QStorageInfo dopo(dove);
+        const QString causa = dopo.isValid() && dopo.bytesAvailable() < (1 << 20)
+                                  ? QStringLiteral("spazio su disco esaurito")
+                              : estratta.errore.isEmpty() ? QStringLiteral("errore di scrittura")
+                                                          : estratta.errore;
+        fallisci(Esito::Fallito,
+                 QStringLiteral("Impossibile estrarre la copia di sicurezza '%1' in '%2': %3.")
+                     .arg(pacchetto_, dove, causa));
+        return esito_;
+    }
+    esito_ = Esito::Estratto;
+    return esito_;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// ArchivioCompresso: packs groups of files (items) into one package and unpacks it. The
+// package is a plain zip: every file is an entry at the root under its own name, and the
+// description (application, its description, title, data version, note, and for each item
+// its description, the prefix its entry names share, the company code and the number of
+// entries) is INI text in the zip comment, so that nothing but the files themselves is ever
+// unpacked, and zip tools list and test the package.
+//
+// Writing (CreaArchivio) goes to a temporary name in CartellaLavoro, which becomes
+// Applicazione + ".QDB" only when the whole package is written, read back and on disk: a
+// failure leaves the previous package as it was. Unpacking (EstraiArchivio) lets the user
+// choose a package and the items to restore, checks the whole package first (every entry's
+// CRC, names that are one plain file name each, the description), and writes nothing when
+// any check fails or the user cancels; entries get back their modification times.
+//
+// The class shows no message of its own: a failure is its result and the Italian text of
+// Errore(), which names the file.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+class ArchivioCompresso {
+  public:
+    // One group of entries, as AggiungiFile made it.
+    struct Elemento {
+        QString Descrizione;
+        QString Prefisso;       // what the names of its entries begin with ("{DITTA}{0001}")
+        QString Modello;        // the name pattern its files matched ("{DITTA}{0001}*.*")
+        QString Codice;         // the company code of a company's item ("A-1"), else empty
+        QStringList Voci;       // the entry names
+        QStringList File;       // while packing: the files on disk, in the order of Voci
+        bool Presente = false;  // while unpacking: CartellaLavoro holds a marker for it
+        bool Scelto = true;     // while unpacking: the user chose to restore it
+    };
+    // What the package says of itself (the zip comment).
+    struct Descrizione {
+        QString Applicazione, DescrizioneApplicazione, TitoloArchivio, VersioneDati, NoteArchivio;
+        QList<Elemento> Elementi;
+    };
+    enum class Esito { Nessuno, Scritto, Estratto, Annullato, Rifiutato, Fallito };
+
+    void Prepara(long valore);
+    QString VersioneDati() const { return descrizione_.VersioneDati; }
+    void setVersioneDati(const QString& v) { descrizione_.VersioneDati = v; }
+    QString CartellaLavoro() const { return cartellaLavoro_; }
+    void setCartellaLavoro(const QString& v) { cartellaLavoro_ = v; }
+    QString TitoloArchivio() const { return descrizione_.TitoloArchivio; }
+    void setTitoloArchivio(const QString& v) { descrizione_.TitoloArchivio = v; }
+    QString Applicazione() const { return descrizione_.Applicazione; }
+    void setApplicazione(const QString& v) { descrizione_.Applicazione = v; }
+    QString DescrizioneApplicazione() const { return descrizione_.DescrizioneApplicazione; }
+    void setDescrizioneApplicazione(const QString& v) { descrizione_.DescrizioneApplicazione = v; }
+    QString NoteArchivio() const { return descrizione_.NoteArchivio; }
+    void setNoteArchivio(const QString& v) { descrizione_.NoteArchivio = v; }
+    QWidget* FinestraPadre() const { return finestraPadre_; }
+    void setFinestraPadre(QWidget* v) { finestraPadre_ = v; }
+
+    // Adds as one item every plain file matching the pattern (a folder and a name with * and
+    // ?, matched without regard to case); entries keep the files' names. The item's prefix
+    // is the name's part before its first wildcard; codice names the company of the item.
+    // False (with Errore) when the pattern names no folder; an item may be empty.
+    bool AggiungiFile(const QString& modello, const QString& descrizione, const QString& codice = QString());
+
+    // Writes CartellaLavoro + "/" + Applicazione + ".QDB". True when the package is there,
+    // complete; false with Errore, the previous package being left as it was.
+    bool CreaArchivio();
+
+    // Asks for a package (the file chooser), then for the items to restore, and writes their
+    // entries into CartellaLavoro. True when entries were written.
+    bool EstraiArchivio();
+    // The same for a package already chosen; scelta confirms the items (false: cancelled).
+    Esito EstraiDa(const QString& pacchetto, const std::function<bool(QList<Elemento>& elementi)>& scelta);
+
+    // After CreaArchivio or EstraiArchivio.
+    Esito UltimoEsito() const { return esito_; }
+    const QString& Errore() const { return errore_; }
+    // The items of the package: those added, or those read (with Scelto as the user left it).
+    const QList<Elemento>& Elementi() const { return descrizione_.Elementi; }
+    // The package chosen by EstraiArchivio.
+    const QString& Pacchetto() const { return pacchetto_; }
+    // The path CreaArchivio writes.
+    QString PercorsoPacchetto() const;
+
+    // Checks a package whole without writing anything: it must open as a zip, every entry
+    // must read with a good CRC, every name must be a plain file name given once, and its
+    // description must come from this application. False with the reason in errore.
+    static bool Verifica(const QString& pacchetto, const QString& applicazione, Descrizione* descrizione,
+                         QString* errore);
+    // The name of an entry the class accepts, and of any file or folder made from one: one
+    // plain name that stays inside its folder (not empty, not "." or "..", no "/", "\" or
+    // NUL).
+    static bool NomeVoceValido(const QString& nome);
+
+    // Tests: the file chooser (given the owner and the starting folder, the chosen package or
+    // empty) and the choice of the items (false: cancel); empty functions restore the
+    // dialogs.
+    using SceltaPacchetto = std::function<QString(QWidget* padre, const QString& cartellaIniziale)>;
+    static void ImpostaSceltaPacchetto(SceltaPacchetto scelta);
+    using SceltaElementi =
+        std::function<bool(QWidget* padre, const Descrizione& descrizione, QList<Elemento>& elementi)>;
+    static void ImpostaSceltaElementi(SceltaElementi scelta);
+
+  private:
+    bool fallisci(Esito esito, const QString& testo);
+    QString cartella() const;
+
+    Descrizione descrizione_;
+    QString cartellaLavoro_;
+    QWidget* finestraPadre_ = nullptr;
+    QString pacchetto_;
+    QString errore_;
+    Esito esito_ = Esito::Nessuno;
+};

@@ -1,0 +1,323 @@
+#include "maintenance/CopiaSicurezza.h"
+
+#include "archive/ServiziEsterni.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDatabase.h"
+#include "archive/qdVersioni.h"
+#include "maintenance/ArchivioCompresso.h"
+#include "maintenance/VociCopia.h"
+#include "platform/db/Database.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/CopiaFile.h"
+#include "platform/os/File.h"
+#include "platform/os/Impostazioni.h"
+#include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+
+namespace CopiaSicurezza {
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kRiprovaDocumento = QStringLiteral(
+    "Se si desidera ritentare il backup selezionare RIPROVA, per ignorare il backup del documento "
+    "selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare completamente "
+    "l'operazione di copia di sicurezza.");
+
+// The private temporary folder, where the copies wait for the package (ends with "/").
+QString temporanea() {
+    return os::CartellaTemporanea();
+}
+
+void attesa(const QString& testo) {
+    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, false, 2);
+    QCoreApplication::processEvents();
+}
+
+QString conBarra(const QString& cartella) {
+    return cartella.endsWith(u'/') ? cartella : cartella + u'/';
+}
+
+// The plain files of a folder (no subfolders, no hidden files, no journal files), found in
+// any case; empty when the folder is missing.
+QStringList fileDi(const QString& cartella) {
+    QStringList nomi;
+    const QString reale = os::PercorsoReale(cartella);
+    if (reale.isEmpty() || !QFileInfo(reale).isDir()) return nomi;
+    for (const QString& n : os::ElencoFile(conBarra(reale) + QStringLiteral("*.*"), os::attrNormale))
+        if (!VociCopia::FileGiornale(n)) nomi << n;
+    return nomi;
+}
+
+// Copies every plain file of the folder to prefisso + name, with the prompt of the kind.
+int copiaCartella(const QString& cartella, const QString& prefisso, const QString& tipo,
+                  const QString& nome) {
+    const QString reale = conBarra(os::PercorsoReale(cartella));
+    for (const QString& f : fileDi(cartella))
+        if (ErroreCopiaSicurezza(tipo, nome, reale + f, prefisso + f) == vb::vbAbort) return vb::vbAbort;
+    return vb::vbOK;
+}
+
+// A file that the engine may hold as an archive: only those are copied with its backup.
+bool nomeArchivio(const QString& percorso) {
+    return percorso.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive);
+}
+
+// One copy, with the archive engine for an archive and byte for byte for anything else.
+bool copia(const QString& origine, const QString& destinazione) {
+    if (nomeArchivio(origine)) {
+        try {
+            db::CopiaArchivio(origine, destinazione, os::PasswordArchivi());
+            // The copy keeps the time the archive was last changed.
+            QFile f(destinazione);
+            if (f.open(QIODevice::ReadWrite))
+                f.setFileTime(QFileInfo(origine).lastModified(), QFileDevice::FileModificationTime);
+            return true;
+        } catch (const vb::Errore& e) {
+            // A file that does not open as an archive is copied as it is; any other failure
+            // (held by another workstation past the wait, a full disk) goes to the prompt.
+            if (e.Number() != 3343) return false;
+        }
+    }
+    return os::CopiaFile(origine, destinazione);
+}
+
+void interrotta(const QString& causa) {
+    QString testo = QStringLiteral("Copia di sicurezza interrotta!");
+    if (!causa.isEmpty()) testo = causa + kCRLF + kCRLF + testo;
+    vb::MsgBox(testo, vb::vbExclamation, QStringLiteral("Fine"));
+}
+
+// The destination must be a complete path of an existing folder that takes a new file: what
+// cannot hold the package stops the backup before anything is copied.
+QString controllaDestinazione(const QString& destinazione) {
+    const QString d = os::NormalizzaPercorso(destinazione.trimmed());
+    if (d.isEmpty() || QDir::isRelativePath(d))
+        return QStringLiteral("La cartella destinazione '%1' non è un percorso completo.").arg(destinazione);
+    if (!QFileInfo(d).isDir())
+        return QStringLiteral("La cartella destinazione '%1' non esiste.").arg(destinazione);
+    QTemporaryFile prova(conBarra(d) + QStringLiteral("Corvane-XXXXXX.tmp"));
+    if (!prova.open())
+        return QStringLiteral("Impossibile scrivere nella cartella destinazione '%1': %2.")
+            .arg(destinazione, prova.errorString());
+    return {};
+}
+
+// Each ticked company's entries are found by K; two companies with one K would mix their
+// files, and a code without letters or digits gives no K at all.
+QString controllaChiavi(const QList<RigaAzienda>& elenco) {
+    QHash<QString, QString> codici;
+    for (const RigaAzienda& r : elenco) {
+        if (!r.Selezionata) continue;
+        const QString k = VociCopia::ChiaveDitta(r.Codice);
+        if (k.isEmpty())
+            return QStringLiteral(
+                       "Il codice dell'azienda '%1' non contiene lettere o cifre: l'azienda non può "
+                       "essere inclusa nella copia di sicurezza.")
+                .arg(r.Codice);
+        if (codici.contains(k))
+            return QStringLiteral(
+                       "Le aziende '%1' e '%2' non possono essere incluse nella stessa copia di "
+                       "sicurezza: i loro codici si distinguono solo per caratteri diversi da lettere "
+                       "e cifre. Eseguire la copia di una delle due alla volta.")
+                .arg(codici.value(k), r.Codice);
+        codici.insert(k, r.Codice);
+    }
+    return {};
+}
+
+// The company's archive files: OK, Ignore (the company is left out) or Abort.
+int copiaArchiviAzienda(const QString& cartella, const QString& prefisso, const QString& codice) {
+    const QString reale = conBarra(os::PercorsoReale(cartella));
+    for (const QString& f : os::ElencoFile(reale + QStringLiteral("*.MDB"), os::attrNormale)) {
+        const int r = ErroreCopiaSicurezza(kAzienda, codice, reale + f, prefisso + f);
+        if (r != vb::vbOK) return r;
+    }
+    return vb::vbOK;
+}
+
+// Steps 4.1 to 4.6 for one company: OK (the item added), Ignore (left out) or Abort, with
+// the cause of a failure that no prompt covers in *causa.
+int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* causa) {
+    const QString t = temporanea();
+    const QString f = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/';
+    const QString p = t + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(r.Codice));
+    attesa(QStringLiteral("Attendere prego, copia di sicurezza dell'azienda ") + r.Codice +
+           QStringLiteral(" in corso..."));
+    if (os::PercorsoReale(f).isEmpty()) {
+        *causa = QStringLiteral("La cartella dell'azienda %1 non esiste: '%2'.").arg(r.Codice, f);
+        return vb::vbAbort;
+    }
+
+    QFile nome(p + VociCopia::kRagioneSociale);
+    const QByteArray testo = VociCopia::TestoRagioneSociale(r.Nome);
+    if (!nome.open(QIODevice::WriteOnly | QIODevice::Truncate) || nome.write(testo) != testo.size() ||
+        !nome.flush()) {
+        *causa =
+            QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(nome.fileName(), nome.errorString());
+        return vb::vbAbort;
+    }
+    nome.close();
+
+    const QString allegati = conBarra(os::PercorsoReale(f + QStringLiteral("Allegati")));
+    for (const QString& a : fileDi(f + QStringLiteral("Allegati"))) {
+        if (!os::CopiaFile(allegati + a, p + VociCopia::kAllegati + a, causa)) return vb::vbAbort;
+    }
+    if (CopiaDocumentiEsercizi(f + QStringLiteral("Documenti"), p, r.Codice) == vb::vbAbort)
+        return vb::vbAbort;
+    if (CopiaNoteAzienda(f, p) == vb::vbAbort) return vb::vbAbort;
+    const int archivi = copiaArchiviAzienda(f, p, r.Codice);
+    if (archivi != vb::vbOK) return archivi;
+    if (!archivio.AggiungiFile(
+            p + QStringLiteral("*.*"),
+            QStringLiteral("Azienda ") + r.Codice + u' ' + r.Nome + QStringLiteral(" (tutti gli esercizi)"),
+            r.Codice)) {
+        *causa = archivio.Errore();
+        return vb::vbAbort;
+    }
+    return vb::vbOK;
+}
+
+}  // namespace
+
+QString TestoErrore(const QString& tipo, const QString& nome) {
+    if (tipo == kAzienda)
+        return QStringLiteral("Errore durante il backup dell'azienda ") + nome +
+               QStringLiteral(
+                   ": se si lavora in ambiente di rete verificare che nessun altro utente utilizzi "
+                   "l'azienda specificata.") +
+               kCRLF + kCRLF +
+               QStringLiteral(
+                   "Se si desidera ritentare il backup selezionare RIPROVA, per ignorare il backup "
+                   "dell'azienda ") +
+               nome +
+               QStringLiteral(
+                   " selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare completamente "
+                   "l'operazione di copia di sicurezza.");
+    QString oggetto;
+    if (tipo == kDocumentiEsercizio)
+        oggetto = QStringLiteral("un documento dell'azienda ") + nome;
+    else if (tipo == kNotaIntegrativaPersonalizzata)
+        oggetto = QStringLiteral("un testo della nota integrativa dell'azienda ") + nome;
+    else if (tipo == kNotaIntegrativa)
+        oggetto = QStringLiteral("un testo della nota integrativa standard");
+    else
+        oggetto = QStringLiteral("un documento standard");
+    return QStringLiteral("Errore durante il backup di ") + oggetto +
+           QStringLiteral(
+               ": se si lavora in ambiente di rete verificare che nessun altro utente utilizzi il "
+               "documento specificato.") +
+           kCRLF + kCRLF + kRiprovaDocumento;
+}
+
+int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
+                         const QString& destinazione) {
+    for (;;) {
+        if (copia(origine, destinazione)) return vb::vbOK;
+        const int risposta = vb::MsgBox(TestoErrore(tipo, nome), vb::vbAbortRetryIgnore | vb::vbExclamation,
+                                        QStringLiteral("Avvertimento"));
+        if (risposta == vb::vbAbort || risposta == vb::vbIgnore) return risposta;
+        if (risposta != vb::vbRetry) return vb::vbAbort;  // a closed box stops, as Abort
+    }
+}
+
+int CopiaDocumentiStandard() {
+    return copiaCartella(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti),
+                         temporanea() + VociCopia::kDocumenti, kDocumenti, QString());
+}
+
+int CopiaNoteStandard() {
+    return copiaCartella(TabellaPercorsi::Voce(TabellaPercorsi::kTestiNotaStandard),
+                         temporanea() + VociCopia::kDocumenti + VociCopia::kNI, kNotaIntegrativa, QString());
+}
+
+int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso) {
+    // The code the prompt names is the company folder's name.
+    const QString codice =
+        QFileInfo(cartellaAzienda.endsWith(u'/') ? cartellaAzienda.chopped(1) : cartellaAzienda).fileName();
+    return copiaCartella(conBarra(cartellaAzienda) + QStringLiteral("NI/"), prefisso + VociCopia::kNI,
+                         kNotaIntegrativaPersonalizzata, codice);
+}
+
+int CopiaDocumentiEsercizi(const QString& documenti, const QString& prefisso, const QString& codice) {
+    const int barra = documenti.lastIndexOf(u'/');
+    const QString cartella = os::PercorsoReale(documenti.left(barra + 1));
+    const QString inizio = documenti.mid(barra + 1);
+    if (cartella.isEmpty()) return vb::vbOK;
+    for (const QString& d : os::ElencoFile(cartella + inizio + u'*', os::attrCartella)) {
+        if (!QFileInfo(cartella + d).isDir()) continue;
+        const QString anno = d.mid(inizio.size());
+        if (copiaCartella(cartella + d + u'/', prefisso + u'{' + anno + u'}', kDocumentiEsercizio, codice) ==
+            vb::vbAbort)
+            return vb::vbAbort;
+    }
+    return vb::vbOK;
+}
+
+bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, const QString& note,
+                          bool aziende, bool documenti, const QList<RigaAzienda>& elenco,
+                          QWidget* proprietario) {
+    QString causa = controllaDestinazione(destinazione);
+    if (causa.isEmpty() && aziende) causa = controllaChiavi(elenco);
+    const QString t = temporanea();
+    if (causa.isEmpty() && t.isEmpty()) causa = QStringLiteral("Cartella temporanea non disponibile.");
+    if (!causa.isEmpty()) {
+        interrotta(causa);
+        return false;
+    }
+
+    ArchivioCompresso archivio;
+    archivio.setApplicazione(QStringLiteral("Corvane"));
+    archivio.setDescrizioneApplicazione(QStringLiteral("Corvane e nota integrativa (") +
+                                        qdVersioni::VersioneProgramma() + u')');
+    archivio.setTitoloArchivio(titolo);
+    archivio.setVersioneDati(mDatabase::VersioneArchivi.isEmpty() ? QStringLiteral("1.0.0")
+                                                                  : mDatabase::VersioneArchivi);
+    archivio.setCartellaLavoro(os::NormalizzaPercorso(destinazione.trimmed()));
+    QString nota = note;
+    archivio.setNoteArchivio(nota.replace(kCRLF, QStringLiteral("; ")).replace(u'\n', QStringLiteral("; ")));
+    if (proprietario) archivio.setFinestraPadre(proprietario);
+    archivio.Prepara(0);
+
+    servizi::FinestraAttesa* finestra = servizi::Attesa();
+    if (finestra) finestra->Mostra(proprietario);
+    auto fine = [&](bool riuscita, const QString& motivo) {
+        if (finestra) finestra->Scarica();
+        if (!riuscita) interrotta(motivo);
+        return riuscita;
+    };
+
+    // Copies an earlier backup may have left.
+    for (const QString& modello : {QStringLiteral("{DITTA}*.*"), QStringLiteral("{DOCUMENTI}*.*")})
+        for (const QString& f : os::ElencoFile(t + modello, os::attrNormale | os::attrNascosto))
+            vb::IgnoraErrori("a copy left by an earlier backup, gone or busy, is overwritten or left out",
+                             [&] { QFile::remove(t + f); });
+
+    if (documenti) {
+        attesa(QStringLiteral("Attendere prego, copia di sicurezza dei documenti standard in corso..."));
+        if (CopiaDocumentiStandard() == vb::vbAbort || CopiaNoteStandard() == vb::vbAbort)
+            return fine(false, QString());
+        if (!archivio.AggiungiFile(t + VociCopia::kDocumenti + QStringLiteral("*.*"),
+                                   QStringLiteral("Documenti standard")))
+            return fine(false, archivio.Errore());
+    }
+    if (aziende) {
+        for (const RigaAzienda& r : elenco) {
+            if (!r.Selezionata) continue;
+            causa.clear();
+            if (copiaAzienda(archivio, r, &causa) == vb::vbAbort) return fine(false, causa);
+        }
+    }
+    attesa(QStringLiteral("Attendere prego, compattazione in corso..."));
+    if (!archivio.CreaArchivio()) return fine(false, archivio.Errore());
+    return fine(true, QString());
+}
+
+}  // namespace CopiaSicurezza

@@ -1,0 +1,60 @@
+#pragma once
+// The backup of companies and standard documents into one package "Corvane.QDB"
+// (ArchivioCompresso) in a destination folder. Every file is first copied into the private
+// temporary folder under its entry name (VociCopia.h); archives are copied with the
+// engine's online backup, so that a copy taken while others work holds a committed state,
+// and only a file that does not open as an archive is copied byte for byte. The copies are
+// then handed to the package in items, one for the standard documents and one per company.
+//
+// Headless: the only windows are the message boxes of the routines (the Abort, Retry and
+// Ignore prompt of a copy that fails, the stop message), which tests answer through
+// vb::ImpostaIntercettaMsgBox. Progress goes to the program's wait window when one is
+// registered. The caller closes the company in line before and opens it again after.
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace CopiaSicurezza {
+
+// One row of the company list: only ticked rows are backed up, in list order.
+struct RigaAzienda {
+    bool Selezionata = false;
+    QString Codice;  // as the list shows it (the company folder's name)
+    QString Nome;
+};
+
+// Copy kinds, which choose the prompt's text.
+inline const QString kAzienda = QStringLiteral("Azienda");
+inline const QString kDocumentiEsercizio = QStringLiteral("DocumentiEsercizio");
+inline const QString kDocumenti = QStringLiteral("Documenti");
+inline const QString kNotaIntegrativa = QStringLiteral("NotaIntegrativa");
+inline const QString kNotaIntegrativaPersonalizzata = QStringLiteral("NotaIntegrativaPersonalizzata");
+
+// Writes destinazione + "/Corvane.QDB" with the standard documents (when documenti) and the
+// ticked companies (when aziende). True when the package was written; false when the backup
+// stopped (the user's Abort, a failure, a destination that cannot take the package), after
+// the message "Copia di sicurezza interrotta!" with its cause; the previous package in the
+// destination is then left as it was. titolo and note go into the package's description.
+bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, const QString& note,
+                          bool aziende, bool documenti, const QList<RigaAzienda>& elenco,
+                          QWidget* proprietario);
+
+// Copies one file, with the prompt of the kind when the copy fails: vbOK (1) when copied,
+// vbAbort (3) or vbIgnore (5) as the user answered; Retry copies again. nome is the company
+// code the prompt names (empty for the standard documents).
+int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
+                         const QString& destinazione);
+
+// The staging routines: vbOK, or vbAbort as soon as a copy is aborted.
+int CopiaDocumentiStandard();
+int CopiaNoteStandard();
+// cartellaAzienda: the company folder; prefisso: the temporary folder + "{DITTA}{K}".
+int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso);
+// documenti: the company folder followed by "Documenti" (the year's folders begin so).
+int CopiaDocumentiEsercizi(const QString& documenti, const QString& prefisso, const QString& codice);
+
+// The text of the prompt for a copy kind.
+QString TestoErrore(const QString& tipo, const QString& nome);
+
+}  // namespace CopiaSicurezza

@@ -1,0 +1,539 @@
+#include "maintenance/RipristinoCopia.h"
+
+#include "archive/ServiziEsterni.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/mStruttureMDB.h"
+#include "archive/qdGestioneTabelle.h"
+#include "archive/qdVersioni.h"
+#include "company/mCatalogoAziende.h"
+#include "company/mCodiciAzienda.h"
+#include "maintenance/ArchivioCompresso.h"
+#include "maintenance/VociCopia.h"
+#include "platform/db/Database.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/CopiaFile.h"
+#include "platform/os/File.h"
+#include "platform/os/Impostazioni.h"
+#include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <cerrno>
+#include <cstdio>
+
+namespace RipristinoCopia {
+
+namespace {
+
+const QString kDitta = QStringLiteral("Ditta");
+const QString kDocumenti = QStringLiteral("Documenti");
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kTitolo = QStringLiteral("Ripristino copie");
+
+// How one step of the restore ended.
+enum class Esito { Fatto, Saltato, Interrotto };
+
+void avvisa(const QString& testo) {
+    vb::MsgBox(testo, vb::vbExclamation, kTitolo);
+}
+
+void attesa(const QString& testo) {
+    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, false, 2);
+    QCoreApplication::processEvents();
+}
+
+QString senzaBarra(QString percorso) {
+    while (percorso.size() > 1 && percorso.endsWith(u'/')) percorso.chop(1);
+    return percorso;
+}
+
+bool rinomina(const QString& da, const QString& a) {
+    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
+}
+
+// A folder the restore makes gets the permissions of the folder it lies in.
+bool creaCartella(const QString& cartella) {
+    if (QFileInfo(cartella).isDir()) return true;
+    if (!QDir().mkdir(cartella)) return false;
+    QFile::setPermissions(cartella, QFileInfo(QFileInfo(cartella).absolutePath()).permissions());
+    return true;
+}
+
+void rimuoviAlbero(const QString& cartella) {
+    if (QFileInfo(cartella).isDir() && !QFileInfo(cartella).isSymLink())
+        QDir(cartella).removeRecursively();
+    else
+        QFile::remove(cartella);
+}
+
+// The plain files of a folder; hidden ones too when asked.
+QStringList fileDi(const QString& cartella, bool nascosti = false) {
+    return os::ElencoFile(senzaBarra(cartella) + QStringLiteral("/*"),
+                          nascosti ? os::attrNormale | os::attrNascosto : os::attrNormale);
+}
+
+QString cartellaProgramma(long indice) {
+    return TabellaPercorsi::Voce(indice);
+}
+
+// ---- Checks on a rebuilt folder and on the folder in use ----
+
+// Every archive of the folder opens with the archive password and passes its integrity
+// check; the first that does not is named in the result.
+QString archiviIntegri(const QString& cartella) {
+    for (const QString& f : fileDi(cartella)) {
+        if (!f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) continue;
+        const QString percorso = senzaBarra(cartella) + u'/' + f;
+        vb::Errore errore(0, QString());
+        const db::ConnessionePtr c = db::Connessione::Apri(percorso, os::PasswordArchivi(), &errore);
+        if (!c)
+            return QStringLiteral("l'archivio '%1' non si apre con la password degli archivi (%2)")
+                .arg(f, errore.Description());
+        QStringList esito;
+        try {
+            esito = mStruttureMDB::LeggiTesti(*c, QStringLiteral("PRAGMA integrity_check"));
+        } catch (const vb::Errore& e) {
+            return QStringLiteral("l'archivio '%1' è danneggiato (%2)").arg(f, e.Description());
+        }
+        if (esito != QStringList{QStringLiteral("ok")})
+            return QStringLiteral("l'archivio '%1' è danneggiato (%2)").arg(f, esito.value(0));
+    }
+    return {};
+}
+
+// An archive of the folder in use that another connection holds (it cannot be opened, or an
+// exclusive lock cannot be had, within the engine's wait): named in the result. A file that
+// does not open as an archive of ours holds no lock of the engine.
+QString archiviInUso(const QString& cartella) {
+    if (cartella.isEmpty() || !QFileInfo(cartella).isDir()) return {};
+    for (const QString& f : fileDi(cartella)) {
+        if (!f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) continue;
+        vb::Errore errore(0, QString());
+        const db::ConnessionePtr c =
+            db::Connessione::Apri(senzaBarra(cartella) + u'/' + f, os::PasswordArchivi(), &errore);
+        if (!c && errore.Number() == 3343) continue;
+        if (!c) return f;
+        try {
+            // A transaction of another workstation ends within a second; one held longer
+            // is a user at work on the archive.
+            c->EseguiNativo(QStringLiteral("PRAGMA busy_timeout = 1000"));
+            c->EseguiNativo(QStringLiteral("BEGIN EXCLUSIVE"));
+            c->EseguiNativo(QStringLiteral("COMMIT"));
+        } catch (const vb::Errore&) {
+            return f;
+        }
+    }
+    return {};
+}
+
+// ---- The swap ----
+
+// Puts the folder nuova in the place of attuale, which becomes attuale + ".BAK". A ".BAK"
+// from before is put aside first and dropped only once the swap has succeeded; any failure
+// puts every folder back where it was. False when the swap did not happen.
+bool scambia(const QString& nuova, const QString& attuale) {
+    const QString reale = senzaBarra(os::PercorsoReale(attuale));
+    const QString bak = reale.isEmpty() ? QString() : reale + QStringLiteral(".BAK");
+    const QString bakPrecedente = senzaBarra(os::PercorsoReale(senzaBarra(attuale) + QStringLiteral(".BAK")));
+    const QFileInfo fi(senzaBarra(attuale));
+    const QString parcheggio =
+        fi.absolutePath() + QStringLiteral("/__") + fi.fileName() + QStringLiteral(".BAK~");
+    if (!bakPrecedente.isEmpty()) {
+        rimuoviAlbero(parcheggio);
+        if (!rinomina(bakPrecedente, parcheggio)) return false;
+    }
+    auto ripristinaBak = [&] {
+        if (!bakPrecedente.isEmpty()) rinomina(parcheggio, bakPrecedente);
+    };
+    if (!reale.isEmpty() && !rinomina(reale, bak)) {
+        ripristinaBak();
+        return false;
+    }
+    if (!rinomina(nuova, senzaBarra(attuale))) {
+        if (!reale.isEmpty()) rinomina(bak, reale);
+        ripristinaBak();
+        return false;
+    }
+    if (!bakPrecedente.isEmpty()) rimuoviAlbero(parcheggio);
+    os::Sincronizza(fi.absolutePath());
+    return true;
+}
+
+// ---- The catalogue ----
+
+void registraNelCatalogo(const QString& codice, const QString& nome) {
+    try {
+        const db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
+        const QString descrizione = nome.left(60);
+        const long long cambiate = studio->Execute(
+            QStringLiteral("UPDATE ElencoAziende SET Descrizione = ?, Chiave = ? WHERE Trim(Codice) = ?"),
+            {vb::Variante(descrizione), vb::Variante(mCodiciAzienda::ChiaveCatalogo(descrizione)),
+             vb::Variante(codice.trimmed())});
+        if (cambiate == 0) mCatalogoAziende::AggiungiAzienda(*studio, codice, descrizione);
+    } catch (const vb::Errore& e) {
+        avvisa(QStringLiteral("L'azienda %1 è stata ripristinata, ma non è stato possibile registrarla nel "
+                              "catalogo delle aziende: errore %2 %3")
+                   .arg(codice)
+                   .arg(e.Number())
+                   .arg(e.Description()));
+    }
+}
+
+// RegistraAziendaRipristinata with the Ignore told apart from a success.
+Esito registra(const QString& origine, const QString& destinazione, const QString& tipo,
+               const QString& codice, const QString& nome) {
+    const bool ditta = tipo == kDitta;
+    const QString ditte = cartellaProgramma(TabellaPercorsi::kDitte);
+    const QString nuova = ditta ? ditte + QStringLiteral("__") + codice : origine;
+    const QString attuale = ditta ? ditte + codice : destinazione;
+    for (;;) {
+        const QString reale = os::PercorsoReale(attuale);
+        if (archiviInUso(reale).isEmpty() && scambia(nuova, attuale)) break;
+        const int r = vb::MsgBox(TestoErrore(tipo, codice), vb::vbAbortRetryIgnore | vb::vbExclamation,
+                                 QStringLiteral("Avvertimento"));
+        if (r == vb::vbRetry) continue;
+        return r == vb::vbIgnore ? Esito::Saltato : Esito::Interrotto;
+    }
+    if (ditta) registraNelCatalogo(codice, nome);
+    return Esito::Fatto;
+}
+
+// ---- Rebuilding ----
+
+// The files of W whose names begin with the prefix (in any case), in the listing's order.
+QStringList vociCon(const QStringList& voci, const QString& prefisso) {
+    QStringList r;
+    for (const QString& v : voci)
+        if (v.startsWith(prefisso, Qt::CaseInsensitive)) r << v;
+    return r;
+}
+
+// One file from W into the rebuilt folder; false with the message shown.
+bool copiaInCartella(const QString& w, const QString& voce, const QString& cartella, const QString& nome) {
+    QString errore;
+    if (!creaCartella(cartella)) {
+        avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
+                   .arg(cartella, os::DescrizioneErroreSistema(errno)));
+        return false;
+    }
+    if (!os::CopiaFile(w + u'/' + voce, cartella + u'/' + nome, &errore)) {
+        avvisa(errore);
+        return false;
+    }
+    if (!os::Sincronizza(cartella + u'/' + nome)) {
+        avvisa(QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(cartella + u'/' + nome));
+        return false;
+    }
+    return true;
+}
+
+void avvisaScartati(const QStringList& scartati, const QString& di) {
+    if (scartati.isEmpty()) return;
+    avvisa(
+        QStringLiteral("Alcuni file della copia di sicurezza (%1) hanno un nome che non indica un file nella "
+                       "sua cartella e non sono stati ripristinati:\n%2")
+            .arg(di, scartati.join(u'\n')));
+}
+
+// A folder rebuilt beside the one it is to replace, checked and waiting for the swap.
+struct Preparato {
+    QString tipo;     // kDocumenti or kDitta
+    QString nuova;    // the rebuilt folder
+    QString attuale;  // the folder it replaces (the standard documents)
+    QString codice, nome;
+    QStringList voci;  // the entries of W it was made of
+};
+
+Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato* p) {
+    attesa(QStringLiteral("Attendere prego, ripristino dei documenti standard in corso..."));
+    const QString d = senzaBarra(cartellaProgramma(TabellaPercorsi::kDocumenti));
+    const QFileInfo fi(d);
+    const QString nuova = fi.absolutePath() + QStringLiteral("/__") + fi.fileName();
+    rimuoviAlbero(nuova);
+    const QString ni = nuova + QStringLiteral("/NI");
+    if (!creaCartella(nuova) || !creaCartella(ni)) {
+        avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
+                   .arg(nuova, os::DescrizioneErroreSistema(errno)));
+        rimuoviAlbero(nuova);
+        return Esito::Interrotto;
+    }
+    const QString prefissoNI = VociCopia::kDocumenti + VociCopia::kNI;
+    QStringList copiate, scartate;
+    for (const QString& v : vociCon(voci, VociCopia::kDocumenti)) {
+        const bool testo = v.startsWith(prefissoNI, Qt::CaseInsensitive);
+        const QString nome = v.mid(testo ? prefissoNI.size() : VociCopia::kDocumenti.size());
+        if (!ArchivioCompresso::NomeVoceValido(nome)) {
+            scartate << v;
+            continue;
+        }
+        if (!copiaInCartella(w, v, testo ? ni : nuova, nome)) {
+            rimuoviAlbero(nuova);
+            return Esito::Interrotto;
+        }
+        copiate << v;
+    }
+    avvisaScartati(scartate, QStringLiteral("documenti standard"));
+    const QString guasto = archiviIntegri(nuova);
+    if (!guasto.isEmpty()) {
+        avvisa(QStringLiteral("I documenti standard non sono stati ripristinati: %1.").arg(guasto));
+        rimuoviAlbero(nuova);
+        return Esito::Saltato;
+    }
+    os::Sincronizza(nuova);
+    *p = {kDocumenti, nuova, d, QString(), QString(), copiate};
+    return Esito::Fatto;
+}
+
+// Where an entry of a company goes in its rebuilt folder T ("" for entries that stay in W).
+QString destinazioneVoce(const QString& resto, QString* nome) {
+    auto dopo = [&](const QString& prefisso) {
+        *nome = resto.mid(prefisso.size());
+        return resto.startsWith(prefisso, Qt::CaseInsensitive);
+    };
+    if (dopo(VociCopia::kAllegati)) return QStringLiteral("Allegati");
+    if (dopo(VociCopia::kNI)) return QStringLiteral("NI");
+    if (resto.startsWith(u'{')) {
+        const int chiusa = resto.indexOf(u'}');
+        if (chiusa < 0) return {};
+        const QString anno = resto.mid(1, chiusa - 1);
+        *nome = resto.mid(chiusa + 1);
+        return mCodiciAzienda::NomeSingolo(anno) ? QStringLiteral("Documenti") + anno : QStringLiteral("/");
+    }
+    *nome = resto;
+    return resto.contains(QLatin1String(".MDB"), Qt::CaseInsensitive) ? QStringLiteral(".") : QString();
+}
+
+Esito ricostruisciAzienda(const QString& w, const QString& chiave, const QString& codice, Preparato* p) {
+    attesa(QStringLiteral("Attendere prego, ripristino dell'azienda ") + codice +
+           QStringLiteral(" in corso..."));
+    const QString t = cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("__") + codice;
+    rimuoviAlbero(t);
+    if (!creaCartella(t)) {
+        avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
+                   .arg(t, os::DescrizioneErroreSistema(errno)));
+        return Esito::Interrotto;
+    }
+    const QString prefisso = VociCopia::PrefissoDitta(chiave);
+    QString nome;
+    const QString fileNome = os::PercorsoReale(w + u'/' + prefisso + VociCopia::kRagioneSociale);
+    if (!fileNome.isEmpty()) {
+        QFile f(fileNome);
+        if (f.open(QIODevice::ReadOnly)) nome = VociCopia::LeggiRagioneSociale(f.readAll());
+        f.close();
+        QFile::remove(fileNome);
+    }
+    QStringList scartate;
+    for (const QString& v : vociCon(fileDi(w, true), prefisso)) {
+        QString file;
+        const QString sotto = destinazioneVoce(v.mid(prefisso.size()), &file);
+        if (sotto.isEmpty()) continue;
+        if (sotto == QLatin1String("/") || !ArchivioCompresso::NomeVoceValido(file)) {
+            scartate << v;
+            continue;
+        }
+        if (!copiaInCartella(w, v, sotto == QLatin1String(".") ? t : t + u'/' + sotto, file)) {
+            rimuoviAlbero(t);
+            return Esito::Interrotto;
+        }
+    }
+    avvisaScartati(scartate, QStringLiteral("azienda ") + codice);
+    const QString guasto = archiviIntegri(t);
+    if (!guasto.isEmpty()) {
+        avvisa(QStringLiteral("L'azienda %1 non è stata ripristinata: %2.").arg(codice, guasto));
+        rimuoviAlbero(t);
+        return Esito::Saltato;
+    }
+    os::Sincronizza(t);
+    *p = {kDitta, t, QString(), codice, nome, {}};
+    return Esito::Fatto;
+}
+
+// ---- The work folder ----
+
+void metti(const QString& w, const QString& nome) {
+    QFile f(w + u'/' + nome);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) f.close();
+}
+
+// Empty files telling the package which of its items the data folder already holds.
+void mettiMarcatori(const QString& w) {
+    for (const QString& f : fileDi(cartellaProgramma(TabellaPercorsi::kDocumenti))) {
+        if (f.compare(QLatin1String("Catalogo.mdb"), Qt::CaseInsensitive) == 0 ||
+            f.compare(QLatin1String("Catalogo.ldb"), Qt::CaseInsensitive) == 0 || VociCopia::FileGiornale(f))
+            continue;
+        metti(w, VociCopia::kDocumenti);
+        break;
+    }
+    if (!fileDi(cartellaProgramma(TabellaPercorsi::kTestiNotaStandard), true).isEmpty())
+        metti(w, VociCopia::kDocumenti + VociCopia::kNI);
+    for (const QString& d : os::ElencoFile(cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("*"),
+                                           os::attrCartella | os::attrNascosto))
+        if (!d.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive) && ArchivioCompresso::NomeVoceValido(d))
+            metti(w, VociCopia::PrefissoDitta(d));
+}
+
+void svuota(const QString& w) {
+    QDir(w).removeRecursively();
+    QDir().mkpath(w);
+}
+
+// The companies of W: the key K of every entry named exactly "{DITTA}{K}DatiGenerali.MDB"
+// (in any case), each once, in the listing's order, with the code the package gives it.
+QList<QPair<QString, QString>> aziendeDi(const QStringList& voci,
+                                         const QList<ArchivioCompresso::Elemento>& elementi) {
+    QList<QPair<QString, QString>> aziende;
+    QStringList viste;
+    for (const QString& v : voci) {
+        const QString maiuscolo = v.toUpper();
+        if (!maiuscolo.startsWith(QLatin1String("{DITTA}{"))) continue;
+        const int chiusa = v.indexOf(u'}', 8);
+        if (chiusa < 0 || maiuscolo.mid(chiusa + 1) != QLatin1String("DATIGENERALI.MDB")) continue;
+        const QString chiave = v.mid(8, chiusa - 8);
+        if (viste.contains(chiave, Qt::CaseInsensitive)) continue;
+        viste << chiave;
+        QString codice = chiave;
+        for (const ArchivioCompresso::Elemento& e : elementi)
+            if (e.Prefisso.compare(VociCopia::PrefissoDitta(chiave), Qt::CaseInsensitive) == 0 &&
+                !e.Codice.isEmpty())
+                codice = e.Codice;
+        aziende.append({chiave, codice});
+    }
+    return aziende;
+}
+
+// A code that names one folder of its own; "__" begins the names of the rebuilt folders.
+bool codiceValido(const QString& codice) {
+    return mCodiciAzienda::NomeSingolo(codice) && !codice.startsWith(QLatin1String("__"));
+}
+
+Esito ripristina() {
+    QString errore;
+    const QString temporanea = os::CartellaTemporanea(&errore);
+    if (temporanea.isEmpty()) {
+        avvisa(errore);
+        return Esito::Interrotto;
+    }
+    const QString w = temporanea + QStringLiteral("QDtmp");
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, w);
+    svuota(w);
+    if (!QFileInfo(w).isDir()) {
+        avvisa(QStringLiteral("Impossibile creare la cartella di lavoro '%1'.").arg(w));
+        return Esito::Interrotto;
+    }
+    mettiMarcatori(w);
+
+    ArchivioCompresso archivio;
+    archivio.setApplicazione(QStringLiteral("Corvane"));
+    archivio.setDescrizioneApplicazione(QStringLiteral("Corvane e nota integrativa"));
+    archivio.setVersioneDati(qdVersioni::VersioneProgramma());
+    archivio.setCartellaLavoro(w);
+    archivio.Prepara(0);
+    servizi::Shell* shell = servizi::ShellProgramma();
+    archivio.setFinestraPadre(shell ? shell->FinestraPrincipale() : nullptr);
+    archivio.EstraiArchivio();
+    const ArchivioCompresso::Esito estratto = archivio.UltimoEsito();
+    if (estratto != ArchivioCompresso::Esito::Estratto) {
+        svuota(w);
+        if (estratto == ArchivioCompresso::Esito::Rifiutato || estratto == ArchivioCompresso::Esito::Fallito)
+            avvisa(archivio.Errore() + kCRLF + kCRLF + QStringLiteral("Non è stato ripristinato nulla."));
+        return Esito::Saltato;
+    }
+    if (servizi::FinestraAttesa* finestra = servizi::Attesa())
+        finestra->Mostra(shell ? shell->FinestraPrincipale() : nullptr);
+    QList<ArchivioCompresso::Elemento> elementi;
+    for (const ArchivioCompresso::Elemento& e : archivio.Elementi())
+        if (e.Scelto) elementi << e;
+
+    // Markers, and any empty entry, go.
+    for (const QString& f : fileDi(w, true))
+        if (QFileInfo(w + u'/' + f).size() == 0) QFile::remove(w + u'/' + f);
+    const QStringList voci = fileDi(w, true);
+
+    // Everything is rebuilt and checked first: a failure here leaves every folder in use as
+    // it was.
+    QList<Preparato> preparati;
+    auto scarta = [&](int da) {
+        for (int i = da; i < preparati.size(); ++i) rimuoviAlbero(preparati[i].nuova);
+        return Esito::Interrotto;
+    };
+    if (!vociCon(voci, VociCopia::kDocumenti).isEmpty()) {
+        Preparato p;
+        const Esito e = ricostruisciDocumenti(w, voci, &p);
+        if (e == Esito::Interrotto) return scarta(0);
+        if (e == Esito::Fatto) preparati << p;
+    }
+    for (const auto& [chiave, codice] : aziendeDi(voci, elementi)) {
+        if (!codiceValido(codice)) {
+            avvisa(
+                QStringLiteral("La copia di sicurezza contiene un'azienda con codice '%1', che non è un nome "
+                               "di cartella valido: l'azienda non viene ripristinata.")
+                    .arg(codice));
+            continue;
+        }
+        Preparato p;
+        const Esito e = ricostruisciAzienda(w, chiave, codice, &p);
+        if (e == Esito::Interrotto) return scarta(0);
+        if (e == Esito::Fatto) preparati << p;
+    }
+
+    // Then each goes in place of its folder.
+    for (int i = 0; i < preparati.size(); ++i) {
+        const Preparato& p = preparati[i];
+        const Esito e = registra(p.nuova, p.attuale, p.tipo, p.codice, p.nome);
+        // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder, as
+        // the documents stay in W.
+        if (e == Esito::Interrotto) return scarta(i);
+        if (e == Esito::Saltato && p.tipo == kDocumenti) rimuoviAlbero(p.nuova);
+        // Documents leave W once they are in place.
+        if (e == Esito::Fatto)
+            for (const QString& v : p.voci) QFile::remove(w + u'/' + v);
+    }
+    return Esito::Fatto;
+}
+
+}  // namespace
+
+QString TestoErrore(const QString& tipo, const QString& codice) {
+    if (tipo == kDitta)
+        return QStringLiteral("Errore durante il ripristino dell'azienda ") + codice +
+               QStringLiteral(
+                   ": se si lavora in ambiente di rete verificare che nessun altro utente utilizza "
+                   "l'azienda specificata.") +
+               kCRLF + kCRLF +
+               QStringLiteral(
+                   "Se si desidera ritentare il ripristino selezionare RIPROVA, per ignorare il "
+                   "ripristino dell'azienda ") +
+               codice +
+               QStringLiteral(
+                   " selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare completamente "
+                   "l'operazione di ripristino copie.");
+    return QStringLiteral(
+               "Errore durante il ripristino dei documenti standard: se si lavora in ambiente di rete "
+               "verificare che nessun altro utente utilizza i documenti specificati.") +
+           kCRLF + kCRLF +
+           QStringLiteral(
+               "Se si desidera ritentare il ripristino selezionare RIPROVA, per ignorare il ripristino "
+               "dei documenti selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare "
+               "completamente l'operazione di ripristino copie.");
+}
+
+bool RegistraAziendaRipristinata(const QString& origine, const QString& destinazione, const QString& tipo,
+                                 const QString& codice, const QString& nome) {
+    return registra(origine, destinazione, tipo, codice, nome) != Esito::Interrotto;
+}
+
+void RipristinaCopia() {
+    mDittaInLinea::ChiudiDitta(false);
+    const Esito esito = ripristina();
+    if (servizi::FinestraAttesa* finestra = servizi::Attesa()) finestra->Scarica();
+    if (esito == Esito::Interrotto)
+        vb::MsgBox(QStringLiteral("Ripristino copie interrotto!"), vb::vbExclamation, QStringLiteral("Fine"));
+    mDittaInLinea::ApriDitta(true);
+}
+
+}  // namespace RipristinoCopia

@@ -1,0 +1,172 @@
+#include "platform/os/CopiaFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace os {
+
+namespace {
+
+// Closes a descriptor at the end of its scope.
+struct Descrittore {
+    int fd = -1;
+    ~Descrittore() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+QString fallimento(QString* errore, const QString& testo) {
+    if (errore) *errore = testo;
+    return testo;
+}
+
+// Writes the whole block, through interrupted and partial writes.
+bool scriviTutto(int fd, const char* dati, ssize_t quanti) {
+    while (quanti > 0) {
+        const ssize_t scritti = ::write(fd, dati, size_t(quanti));
+        if (scritti < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        dati += scritti;
+        quanti -= scritti;
+    }
+    return true;
+}
+
+// A name beside the destination that no other file has.
+QString nomeProvvisorio(const QString& destinazione) {
+    return destinazione +
+           QStringLiteral(".%1.part~").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString DescrizioneErroreSistema(int numero) {
+    switch (numero) {
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("spazio su disco esaurito");
+        case EFBIG:
+            return QStringLiteral("il file supera la dimensione ammessa");
+        case EROFS:
+            return QStringLiteral("il disco è di sola lettura");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("accesso negato");
+        case ENOENT:
+            return QStringLiteral("file o cartella inesistente");
+        case ENOTDIR:
+            return QStringLiteral("una parte del percorso non è una cartella");
+        case EISDIR:
+            return QStringLiteral("il percorso indica una cartella");
+        case EEXIST:
+        case ENOTEMPTY:
+            return QStringLiteral("esiste già un file o una cartella con quel nome");
+        case EBUSY:
+        case ETXTBSY:
+            return QStringLiteral("il file è in uso");
+        case EIO:
+            return QStringLiteral("errore di lettura o scrittura sul disco");
+        case EXDEV:
+            return QStringLiteral("origine e destinazione si trovano su dischi diversi");
+        case ENAMETOOLONG:
+            return QStringLiteral("nome troppo lungo");
+        default:
+            return QString::fromLocal8Bit(std::strerror(numero));
+    }
+}
+
+bool CopiaFile(const QString& origine, const QString& destinazione, QString* errore) {
+    auto sbaglia = [&](const QString& file, int numero) {
+        fallimento(errore, QStringLiteral("Impossibile copiare il file '%1' in '%2' (%3): %4")
+                               .arg(origine, destinazione, file, DescrizioneErroreSistema(numero)));
+        return false;
+    };
+    Descrittore in;
+    in.fd = ::open(QFile::encodeName(origine).constData(), O_RDONLY | O_CLOEXEC);
+    if (in.fd < 0) return sbaglia(origine, errno);
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) return sbaglia(origine, errno);
+    if (!S_ISREG(st.st_mode)) return sbaglia(origine, EISDIR);
+
+    const QString provvisorio = nomeProvvisorio(destinazione);
+    const QByteArray nomeProvvisorio = QFile::encodeName(provvisorio);
+    Descrittore out;
+    out.fd = ::open(nomeProvvisorio.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    st.st_mode & 0777);
+    if (out.fd < 0) return sbaglia(destinazione, errno);
+    auto annulla = [&](int numero) {
+        ::close(out.fd);
+        out.fd = -1;
+        ::unlink(nomeProvvisorio.constData());
+        return sbaglia(destinazione, numero);
+    };
+    static constexpr ssize_t kBlocco = 1 << 20;
+    QByteArray blocco(kBlocco, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t letti = ::read(in.fd, blocco.data(), size_t(kBlocco));
+        if (letti < 0) {
+            if (errno == EINTR) continue;
+            const int numero = errno;
+            ::close(out.fd);
+            out.fd = -1;
+            ::unlink(nomeProvvisorio.constData());
+            return sbaglia(origine, numero);
+        }
+        if (letti == 0) break;
+        if (!scriviTutto(out.fd, blocco.constData(), letti)) return annulla(errno);
+    }
+    // The modification time of the source: a copy tells when its content was last changed.
+    const struct timespec tempi[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.fd, tempi);
+    ::fchmod(out.fd, st.st_mode & 0777);
+    if (::close(out.fd) != 0) {
+        out.fd = -1;
+        const int numero = errno;
+        ::unlink(nomeProvvisorio.constData());
+        return sbaglia(destinazione, numero);
+    }
+    out.fd = -1;
+    if (std::rename(nomeProvvisorio.constData(), QFile::encodeName(destinazione).constData()) != 0) {
+        const int numero = errno;
+        ::unlink(nomeProvvisorio.constData());
+        return sbaglia(destinazione, numero);
+    }
+    return true;
+}
+
+bool SpostaFile(const QString& origine, const QString& destinazione, QString* errore) {
+    if (std::rename(QFile::encodeName(origine).constData(), QFile::encodeName(destinazione).constData()) == 0)
+        return true;
+    if (errno != EXDEV) {
+        fallimento(errore, QStringLiteral("Impossibile spostare il file '%1' in '%2': %3")
+                               .arg(origine, destinazione, DescrizioneErroreSistema(errno)));
+        return false;
+    }
+    if (!CopiaFile(origine, destinazione, errore)) return false;
+    if (::unlink(QFile::encodeName(origine).constData()) != 0) {
+        const int numero = errno;
+        fallimento(errore,
+                   QStringLiteral("Impossibile eliminare il file '%1' dopo averlo copiato in '%2': %3")
+                       .arg(origine, destinazione, DescrizioneErroreSistema(numero)));
+        return false;
+    }
+    return true;
+}
+
+bool Sincronizza(const QString& percorso) {
+    Descrittore d;
+    d.fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    return d.fd >= 0 && ::fsync(d.fd) == 0;
+}
+
+}  // namespace os

@@ -1,0 +1,30 @@
+#pragma once
+// Copying and moving files byte for byte, with the cause of a failure in Italian. A copy is
+// written under a temporary name beside its destination and renamed into place only when
+// every byte is on disk, so a failure (a full disk, a folder that cannot be written) never
+// leaves a half-written file under the destination's name, and an existing destination
+// stays as it was.
+#include <QString>
+
+namespace os {
+
+// Copies origine to destinazione (replaced when it exists), keeping the source's
+// modification time and permissions. The copy is not forced to disk: a caller that needs it
+// there calls Sincronizza. False with an Italian message naming the file and the cause in
+// errore.
+bool CopiaFile(const QString& origine, const QString& destinazione, QString* errore = nullptr);
+
+// Moves a file: a rename when both lie on the same file system, otherwise a copy (as
+// CopiaFile) and the removal of the source. False with the message in errore; the source
+// is then still there.
+bool SpostaFile(const QString& origine, const QString& destinazione, QString* errore = nullptr);
+
+// Writes what the system still holds of the file or folder to disk (fsync); false when it
+// cannot.
+bool Sincronizza(const QString& percorso);
+
+// The cause of a failure of the system (an errno value) in Italian: "spazio su disco
+// esaurito", "accesso negato"...; the system's own text for the rarer ones.
+QString DescrizioneErroreSistema(int numero);
+
+}  // namespace os

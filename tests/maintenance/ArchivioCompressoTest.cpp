@@ -1,0 +1,266 @@
+// The package class: what zip tools see of a package, the items read back from its comment,
+// the unpacking with the modification times, and the packages it refuses whole, writing
+// nothing; a package that cannot be written leaves the previous one as it was.
+#include "maintenance/ArchivioCompresso.h"
+#include "maintenance/frmElementiArchivio.h"
+#include "platform/zip/Zip.h"
+
+#include "AmbienteCopia.h"
+#include "DiscoPieno.h"
+
+#include <gtest/gtest.h>
+#include <QDateTime>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTreeWidget>
+
+using namespace provacopia;
+
+namespace {
+
+QByteArray casuali(int byte) {
+    QByteArray b(byte, Qt::Uninitialized);
+    for (char& c : b) c = char(QRandomGenerator::global()->bounded(256));
+    return b;
+}
+
+class Pacchetto : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        com::Fabbrica::AggiungiCartellaLibrerie(QStringLiteral(CORVANE_BUILD_LIB));
+        sorgente = prova.file("sorgente/");
+        destinazione = prova.file("destinazione/");
+        QDir().mkpath(destinazione);
+        for (const auto& [nome, contenuto] : file) prova.scrivi("sorgente/" + nome, contenuto);
+        QFile vecchio(sorgente + "{DITTA}{0001}DatiGenerali.MDB");
+        vecchio.open(QIODevice::ReadWrite);
+        vecchio.setFileTime(dataVecchia, QFileDevice::FileModificationTime);
+    }
+    ArchivioCompresso Nuovo(const QString& cartella) {
+        ArchivioCompresso a;
+        a.setApplicazione("Corvane");
+        a.setDescrizioneApplicazione("Corvane e nota integrativa (3.0.12)");
+        a.setTitoloArchivio("Backup azienda (con tutti gli esercizi) - Backup documenti standard");
+        a.setVersioneDati("1.0.0");
+        a.setCartellaLavoro(cartella);
+        a.setNoteArchivio("Azienda 0001 Rossi & C. S.r.l.; Documenti standard; ");
+        a.Prepara(0);
+        return a;
+    }
+    // A package of the two items of the fixture in the destination.
+    QString Scrivi() {
+        ArchivioCompresso a = Nuovo(destinazione);
+        EXPECT_TRUE(a.AggiungiFile(sorgente + "{DOCUMENTI}*.*", "Documenti standard"));
+        EXPECT_TRUE(a.AggiungiFile(sorgente + "{DITTA}{0001}*.*",
+                                   "Azienda 0001 Rossi & C. S.r.l. (tutti gli esercizi)", "0001"));
+        EXPECT_TRUE(a.CreaArchivio()) << a.Errore().toStdString();
+        return a.PercorsoPacchetto();
+    }
+
+    CartellaProva prova;
+    QString sorgente, destinazione;
+    const QDateTime dataVecchia{QDate(2001, 2, 3), QTime(10, 20, 30)};
+    const QList<QPair<QString, QByteArray>> file{
+        {"{DOCUMENTI}lettera.rtf", "{\\rtf1 lettera}"},
+        {"{DOCUMENTI}Bilancio [2023] è.rtf", "{\\rtf1 parentesi e accenti}"},
+        {"{DOCUMENTI}{NI}x.rtf", "{\\rtf1 testo}"},
+        {"{DITTA}{0001}DatiGenerali.MDB", casuali(70000)},
+        {"{DITTA}{0001}{RAGIONESOCIALE}", "Rossi & C. S.r.l.\r\n"},
+        {"{DITTA}{0001}{2023}vuoto.rtf", ""},
+    };
+};
+
+}  // namespace
+
+TEST_F(Pacchetto, ZipinfoEUnzipLoLeggonoEGliElementiTornanoDalCommento) {
+    const QString pacchetto = Scrivi();
+    EXPECT_EQ(pacchetto, destinazione + "Corvane.QDB");
+    EXPECT_EQ(QDir(destinazione).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvane.QDB"});
+    // The package holds every company's data: for its owner only.
+    const QFileDevice::Permissions altri =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFileInfo(pacchetto).permissions() & altri, QFileDevice::Permissions());
+
+    const Uscita prova = Esegui("unzip", {"-t", pacchetto});
+    EXPECT_EQ(prova.codice, 0) << prova.testo.toStdString();
+    QStringList attesi;
+    for (const auto& f : file) attesi << f.first;
+    QStringList viste = VociZipinfo(pacchetto);
+    viste.sort();
+    attesi.sort();
+    EXPECT_EQ(viste, attesi);
+    const Uscita commento = Esegui("unzip", {"-z", pacchetto});
+    EXPECT_TRUE(commento.testo.contains("Applicazione=Corvane")) << commento.testo.toStdString();
+
+    ArchivioCompresso::Descrizione d;
+    QString errore;
+    ASSERT_TRUE(ArchivioCompresso::Verifica(pacchetto, "Corvane", &d, &errore)) << errore.toStdString();
+    EXPECT_EQ(d.DescrizioneApplicazione, "Corvane e nota integrativa (3.0.12)");
+    EXPECT_EQ(d.VersioneDati, "1.0.0");
+    EXPECT_EQ(d.NoteArchivio, "Azienda 0001 Rossi & C. S.r.l.; Documenti standard; ");
+    ASSERT_EQ(d.Elementi.size(), 2);
+    EXPECT_EQ(d.Elementi[0].Descrizione, "Documenti standard");
+    EXPECT_EQ(d.Elementi[0].Prefisso, "{DOCUMENTI}");
+    EXPECT_EQ(d.Elementi[0].Voci.size(), 3);
+    EXPECT_EQ(d.Elementi[1].Descrizione, "Azienda 0001 Rossi & C. S.r.l. (tutti gli esercizi)");
+    EXPECT_EQ(d.Elementi[1].Prefisso, "{DITTA}{0001}");
+    EXPECT_EQ(d.Elementi[1].Codice, "0001");
+    EXPECT_EQ(d.Elementi[1].Voci.size(), 3);
+}
+
+TEST_F(Pacchetto, EstraeGliElementiSceltiConLeLoroDateEAnnullareNonScriveNulla) {
+    const QString pacchetto = Scrivi();
+    const QString lavoro = prova.file("lavoro/");
+    prova.scrivi("lavoro/{DITTA}{0001}", "");  // the company is already in the data folder
+
+    ArchivioCompresso annullato = Nuovo(lavoro);
+    QList<ArchivioCompresso::Elemento> visti;
+    EXPECT_EQ(annullato.EstraiDa(pacchetto,
+                                 [&](QList<ArchivioCompresso::Elemento>& e) {
+                                     visti = e;
+                                     return false;
+                                 }),
+              ArchivioCompresso::Esito::Annullato);
+    EXPECT_EQ(QDir(lavoro).entryList(QDir::Files), QStringList{"{DITTA}{0001}"});
+    ASSERT_EQ(visti.size(), 2);
+    EXPECT_FALSE(visti[0].Presente);
+    EXPECT_TRUE(visti[1].Presente);
+
+    ArchivioCompresso a = Nuovo(lavoro);
+    ASSERT_EQ(a.EstraiDa(pacchetto,
+                         [](QList<ArchivioCompresso::Elemento>& e) {
+                             e[0].Scelto = false;
+                             return true;
+                         }),
+              ArchivioCompresso::Esito::Estratto)
+        << a.Errore().toStdString();
+    QStringList scritti = QDir(lavoro).entryList(QDir::Files);
+    scritti.sort();
+    EXPECT_EQ(scritti, (QStringList{"{DITTA}{0001}", "{DITTA}{0001}DatiGenerali.MDB",
+                                    "{DITTA}{0001}{2023}vuoto.rtf", "{DITTA}{0001}{RAGIONESOCIALE}"}));
+    QFile f(lavoro + "{DITTA}{0001}DatiGenerali.MDB");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), file[3].second);
+    EXPECT_LE(std::abs(QFileInfo(f).lastModified().secsTo(dataVecchia)), 2);
+    EXPECT_FALSE(a.Elementi()[0].Scelto);
+    EXPECT_TRUE(a.Elementi()[1].Scelto);
+}
+
+TEST_F(Pacchetto, PacchettiRifiutatiInteriSenzaScrivereNulla) {
+    const QString buono = Scrivi();
+    QFile b(buono);
+    b.open(QIODevice::ReadOnly);
+    const QByteArray byte = b.readAll();
+    const QByteArray commento = *zipx::LeggiCommento(buono);
+
+    // A package written by another zip program: the names and the comment as given.
+    auto scritto = [&](const QString& nome, const QStringList& voci, const QByteArray& testo) {
+        const QString p = prova.file(nome);
+        QString script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n";
+        for (const QString& v : voci)
+            script += "z.writestr(" + QString(v).replace("\\", "\\\\").prepend("'").append("'") + ", b'x')\n";
+        script += "z.comment = sys.stdin.buffer.read()\nz.close()\n";
+        Esegui("python3", {"-c", script, p}, testo.isEmpty() ? QByteArray(" ") : testo);
+        return p;
+    };
+    auto modificato = [&](const QString& nome, const std::function<void(QByteArray&)>& cambia) {
+        QByteArray d = byte;
+        cambia(d);
+        return prova.scrivi(nome, d);
+    };
+    const struct {
+        const char* caso;
+        QString pacchetto;
+        const char* parole;
+    } casi[] = {
+        {"troncato", modificato("troncato.QDB", [](QByteArray& d) { d.chop(200); }),
+         "danneggiato o incompleto"},
+        {"dati alterati", modificato("crc.QDB", [](QByteArray& d) { d[d.indexOf("MDB") + 40000] ^= 0x5a; }),
+         "danneggiata"},
+        {"non è uno zip", prova.scrivi("testo.QDB", "solo testo"), "danneggiato o incompleto"},
+        {"zip senza descrizione", scritto("altro.QDB", {"a.txt"}, {}),
+         "non è una copia di sicurezza di Corvane"},
+        {"risalita", scritto("risalita.QDB", {"../{DOCUMENTI}x.rtf"}, commento), "nome di file non ammesso"},
+        {"cartella", scritto("cartella.QDB", {"{DOCUMENTI}a/b.rtf"}, commento), "nome di file non ammesso"},
+        {"barra rovescia", scritto("rovescia.QDB", {"{DOCUMENTI}a\\b.rtf"}, commento),
+         "nome di file non ammesso"},
+        {"due punti", scritto("punti.QDB", {".."}, commento), "nome di file non ammesso"},
+        {"file estraneo", scritto("estraneo.QDB", {"RICHIESTA.TMP"}, commento), "non appartiene"},
+        {"file mancanti", scritto("mancanti.QDB", {"{DOCUMENTI}lettera.rtf"}, commento), "incompleta"},
+    };
+    const QString lavoro = prova.file("lavoro/");
+    prova.scrivi("lavoro/{DOCUMENTI}", "");
+    const QString prima = HashAlbero(lavoro);
+    for (const auto& c : casi) {
+        ArchivioCompresso a = Nuovo(lavoro);
+        bool chiesto = false;
+        EXPECT_EQ(a.EstraiDa(c.pacchetto,
+                             [&](QList<ArchivioCompresso::Elemento>&) {
+                                 chiesto = true;
+                                 return true;
+                             }),
+                  ArchivioCompresso::Esito::Rifiutato)
+            << c.caso;
+        EXPECT_FALSE(chiesto) << c.caso;
+        EXPECT_TRUE(a.Errore().contains(c.pacchetto)) << c.caso << ": " << a.Errore().toStdString();
+        EXPECT_TRUE(a.Errore().contains(QString::fromUtf8(c.parole)))
+            << c.caso << ": " << a.Errore().toStdString();
+        EXPECT_EQ(HashAlbero(lavoro), prima) << c.caso;
+    }
+}
+
+TEST_F(Pacchetto, UnaScritturaFallitaLasciaLaCopiaPrecedente) {
+    DiscoPieno disco(prova.file("piccolo/"), 48 * 1024);
+    const QString piccolo = prova.file("piccolo/");
+    QFile precedente(piccolo + "Corvane.QDB");
+    ASSERT_TRUE(precedente.open(QIODevice::WriteOnly));
+    precedente.write("la copia di ieri");
+    precedente.close();
+
+    ArchivioCompresso a = Nuovo(piccolo);
+    ASSERT_TRUE(a.AggiungiFile(sorgente + "*.*", "Tutto"));
+    disco.Attiva();
+    const bool scritto = a.CreaArchivio();
+    disco.Disattiva();
+    EXPECT_FALSE(scritto);
+    EXPECT_TRUE(a.Errore().contains(piccolo + "Corvane.QDB")) << a.Errore().toStdString();
+    EXPECT_TRUE(a.Errore().contains(disco.Montato() ? "spazio su disco esaurito" : "supera la dimensione"))
+        << a.Errore().toStdString();
+    EXPECT_EQ(QDir(piccolo).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvane.QDB"});
+    ASSERT_TRUE(precedente.open(QIODevice::ReadOnly));
+    EXPECT_EQ(precedente.readAll(), "la copia di ieri");
+
+    // A destination that is no complete path of a folder gets nothing.
+    for (const QString& cartella : {QString("relativa/"), prova.file("mancante/")}) {
+        ArchivioCompresso b = Nuovo(cartella);
+        b.AggiungiFile(sorgente + "*.*", "Tutto");
+        EXPECT_FALSE(b.CreaArchivio()) << cartella.toStdString();
+        EXPECT_TRUE(b.Errore().contains(QDir::cleanPath(cartella))) << b.Errore().toStdString();
+    }
+}
+
+TEST_F(Pacchetto, LaSceltaDegliElementiDalleSueCaselle) {
+    ArchivioCompresso::Descrizione d;
+    d.TitoloArchivio = "Backup documenti standard";
+    d.DescrizioneApplicazione = "Corvane e nota integrativa (3.0.12)";
+    d.VersioneDati = "1.0.0";
+    QList<ArchivioCompresso::Elemento> elementi(2);
+    elementi[0].Descrizione = "Documenti standard";
+    elementi[1].Descrizione = "Azienda 0001 Rossi (tutti gli esercizi)";
+    elementi[1].Presente = true;
+    frmElementiArchivio f(d, elementi);
+    QTreeWidget* lista = f.findChild<QTreeWidget*>("lswElementi");
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->topLevelItemCount(), 2);
+    EXPECT_EQ(lista->topLevelItem(0)->text(1), "");
+    EXPECT_EQ(lista->topLevelItem(1)->text(1), "già presente: la versione attuale sarà conservata come .BAK");
+    auto* ripristina = f.findChild<QPushButton*>("cmdRipristina");
+    EXPECT_TRUE(ripristina->isEnabled());
+    lista->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_TRUE(f.Scelta(elementi));
+    EXPECT_FALSE(elementi[0].Scelto);
+    EXPECT_TRUE(elementi[1].Scelto);
+    lista->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(ripristina->isEnabled());
+    EXPECT_FALSE(f.Scelta(elementi));
+}

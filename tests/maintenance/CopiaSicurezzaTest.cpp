@@ -1,0 +1,259 @@
+// The backup: the entries and items of a package, the prompts of a copy that fails, a copy
+// taken while another process writes the year archive, a full disk, and destinations or
+// codes that stop the backup before anything is written.
+#include "maintenance/CopiaSicurezza.h"
+#include "maintenance/VociCopia.h"
+#include "platform/zip/Zip.h"
+
+#include "AmbienteCopia.h"
+#include "DiscoPieno.h"
+
+#include <gtest/gtest.h>
+#include <QProcess>
+#include <QThread>
+
+using namespace provacopia;
+
+namespace {
+
+const QString kTitolo = "Backup azienda (con tutti gli esercizi) - Backup documenti standard";
+
+class Copia : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        anno = servizi::AnnoDittaDemo();
+        // The company of the acceptance case, made from the demonstration company's archives.
+        const QString demo = amb.ditte + "DEMO/";
+        const QString f = amb.ditte + "0001/";
+        QDir().mkpath(f);
+        QFile::copy(demo + "DatiGenerali.mdb", f + "DatiGenerali.MDB");
+        QFile::copy(demo + "Esercizio" + anno + ".mdb", f + "Esercizio2023.MDB");
+        amb.scriviDati("DIT/0001/Allegati/a.pdf", "%PDF-1.4 allegato");
+        amb.scriviDati("DIT/0001/Documenti2023/bil.rtf", "{\\rtf1 bilancio}");
+        amb.scriviDati("DIT/0001/NI/x.rtf", "{\\rtf1 testo della ditta}");
+        amb.scriviDati("DOC/lettera.rtf", "{\\rtf1 lettera}");
+        destinazione = amb.file("copie/");
+        QDir().mkpath(destinazione);
+    }
+    QList<CopiaSicurezza::RigaAzienda> Righe(const QStringList& codici) {
+        QList<CopiaSicurezza::RigaAzienda> r;
+        for (const QString& c : codici)
+            r.append({true, c, c == "0001" ? "Rossi & C. S.r.l." : "DITTA DIMOSTRATIVA S.R.L."});
+        return r;
+    }
+    bool Esegui(const QStringList& codici, bool documenti = true, const QString& dove = QString()) {
+        return CopiaSicurezza::EseguiCopiaSicurezza(
+            kTitolo, dove.isEmpty() ? destinazione : dove,
+            "Azienda 0001 Rossi & C. S.r.l.\r\nDocumenti standard\r\n", !codici.isEmpty(), documenti,
+            Righe(codici), nullptr);
+    }
+    QString Pacchetto() const { return destinazione + "Corvane.QDB"; }
+
+    Ambiente amb;
+    QString anno, destinazione;
+};
+
+}  // namespace
+
+TEST_F(Copia, VociEdElementiDellaCopia) {
+    ASSERT_TRUE(Esegui({"0001"})) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(provacopia::Esegui("unzip", {"-tq", Pacchetto()}).codice, 0);
+    const QStringList voci = VociZipinfo(Pacchetto());
+    for (const char* v :
+         {"{DOCUMENTI}Catalogo.mdb", "{DOCUMENTI}lettera.rtf", "{DITTA}{0001}DatiGenerali.MDB",
+          "{DITTA}{0001}Esercizio2023.MDB", "{DITTA}{0001}{RAGIONESOCIALE}", "{DITTA}{0001}{ALLEGATI}a.pdf",
+          "{DITTA}{0001}{2023}bil.rtf", "{DITTA}{0001}{NI}x.rtf"})
+        EXPECT_TRUE(voci.contains(QString::fromUtf8(v))) << v << "\n" << voci.join('\n').toStdString();
+    EXPECT_TRUE(voci.filter("-journal").isEmpty());
+    EXPECT_EQ(zipx::LeggiVoce(Pacchetto(), "{DITTA}{0001}{RAGIONESOCIALE}"),
+              QByteArray("Rossi & C. S.r.l.\r\n"));
+
+    ArchivioCompresso::Descrizione d;
+    QString errore;
+    ASSERT_TRUE(ArchivioCompresso::Verifica(Pacchetto(), "Corvane", &d, &errore)) << errore.toStdString();
+    EXPECT_EQ(d.TitoloArchivio, kTitolo);
+    EXPECT_EQ(d.NoteArchivio, "Azienda 0001 Rossi & C. S.r.l.; Documenti standard; ");
+    EXPECT_EQ(d.VersioneDati, "1.0.0");
+    EXPECT_TRUE(d.DescrizioneApplicazione.startsWith("Corvane e nota integrativa ("));
+    ASSERT_EQ(d.Elementi.size(), 2);
+    EXPECT_EQ(d.Elementi[0].Descrizione, "Documenti standard");
+    EXPECT_EQ(d.Elementi[1].Descrizione, "Azienda 0001 Rossi & C. S.r.l. (tutti gli esercizi)");
+    EXPECT_EQ(d.Elementi[1].Codice, "0001");
+
+    // The archive copies are archives, with the key.
+    const QString copia = amb.scrivi("letta/Esercizio2023.MDB",
+                                     *zipx::LeggiVoce(Pacchetto(), "{DITTA}{0001}Esercizio2023.MDB"));
+    const db::ConnessionePtr c = Apri(copia);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(mStruttureMDB::LeggiTesti(*c, "PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_EQ(Dump(copia), Dump(amb.ditte + "0001/Esercizio2023.MDB"));
+}
+
+TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
+    // The copy of the first company's general archive cannot be put in its place.
+    const QString blocco = os::CartellaTemporanea() + "{DITTA}{0001}DatiGenerali.MDB";
+    const struct {
+        const char* caso;
+        QList<int> risposte;
+        bool scritta;
+        QStringList elementi;
+    } casi[] = {
+        {"Ignora sulla prima",
+         {vb::vbIgnore},
+         true,
+         {"Documenti standard", "Azienda DEMO DITTA DIMOSTRATIVA S.R.L. (tutti gli esercizi)"}},
+        {"Riprova e poi riesce",
+         {vb::vbRetry},
+         true,
+         {"Documenti standard", "Azienda 0001 Rossi & C. S.r.l. (tutti gli esercizi)",
+          "Azienda DEMO DITTA DIMOSTRATIVA S.R.L. (tutti gli esercizi)"}},
+        {"Interrompi", {vb::vbAbort}, false, {}},
+    };
+    for (const auto& c : casi) {
+        QFile::remove(Pacchetto());
+        QFile::remove(blocco);  // the copy a run before has put there
+        ASSERT_TRUE(QDir().mkpath(blocco + "/x"));
+        amb.messaggi.clear();
+        QList<int> risposte = c.risposte;
+        amb.risposta = [&](const QString&, int stile, const QString&) {
+            if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
+            const int r = risposte.isEmpty() ? int(vb::vbAbort) : risposte.takeFirst();
+            if (r == vb::vbRetry) QDir(blocco).removeRecursively();
+            return r;
+        };
+        EXPECT_EQ(Esegui({"0001", "DEMO"}), c.scritta) << c.caso;
+        ASSERT_FALSE(amb.messaggi.isEmpty()) << c.caso;
+        EXPECT_EQ(amb.messaggi[0],
+                  "Avvertimento: " + CopiaSicurezza::TestoErrore(CopiaSicurezza::kAzienda, "0001"))
+            << c.caso;
+        EXPECT_TRUE(amb.messaggi[0].contains(
+            "Errore durante il backup dell'azienda 0001: se si lavora in ambiente di rete"));
+        if (!c.scritta) {
+            EXPECT_EQ(amb.messaggi.last(), "Fine: Copia di sicurezza interrotta!") << c.caso;
+            EXPECT_FALSE(QFile::exists(Pacchetto())) << c.caso;
+            continue;
+        }
+        ArchivioCompresso::Descrizione d;
+        ASSERT_TRUE(ArchivioCompresso::Verifica(Pacchetto(), "Corvane", &d, nullptr)) << c.caso;
+        QStringList elementi;
+        for (const auto& e : d.Elementi) elementi << e.Descrizione;
+        EXPECT_EQ(elementi, c.elementi) << c.caso;
+        EXPECT_EQ(VociZipinfo(Pacchetto()).filter("{DITTA}{0001}").isEmpty(), c.risposte[0] == vb::vbIgnore)
+            << c.caso;
+    }
+    QDir(blocco).removeRecursively();
+}
+
+TEST_F(Copia, CopiaMentreUnAltroProcessoScriveLEsercizio) {
+    const QString archivio = amb.ditte + "DEMO/Esercizio" + anno + ".mdb";
+    {
+        const db::ConnessionePtr c = Apri(archivio);
+        c->EseguiNativo("CREATE TABLE Prova (a INTEGER, b INTEGER)");
+        c->EseguiNativo("INSERT INTO Prova VALUES (0, 0)");
+    }
+    // The other workstation: one transaction after the other, each moving both columns.
+    QByteArray script = "PRAGMA key = '" + os::PasswordArchivi().toUtf8() + "';\n.timeout 20000\n";
+    for (int i = 0; i < 200000; ++i)
+        script += "BEGIN IMMEDIATE; UPDATE Prova SET a = a + 1; UPDATE Prova SET b = b + 1; COMMIT;\n";
+    const QString comandi = amb.scrivi("scrittore.sql", script);
+    QProcess scrittore;
+    scrittore.start("sqlcipher", {archivio, ".read " + comandi});
+    ASSERT_TRUE(scrittore.waitForStarted());
+    const db::ConnessionePtr lettura = Apri(archivio);
+    auto scritte = [&] {
+        return mStruttureMDB::LeggiTesti(*lettura, "SELECT a FROM Prova").value(0).toLongLong();
+    };
+    for (int i = 0; i < 200 && scritte() < 20; ++i) QThread::msleep(25);
+    ASSERT_GE(scritte(), 20);
+
+    const bool scritta = Esegui({"DEMO"}, false);
+    const long long dopo = scritte();
+    EXPECT_EQ(scrittore.state(), QProcess::Running) << "the writer must still be at work";
+    scrittore.kill();
+    scrittore.waitForFinished();
+    ASSERT_TRUE(scritta) << amb.messaggi.join('\n').toStdString();
+
+    const QString copia = amb.scrivi("letta/Esercizio.mdb",
+                                     *zipx::LeggiVoce(Pacchetto(), "{DITTA}{DEMO}Esercizio" + anno + ".mdb"));
+    const db::ConnessionePtr c = Apri(copia);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(mStruttureMDB::LeggiTesti(*c, "PRAGMA integrity_check"), QStringList{"ok"});
+    const QStringList riga = mStruttureMDB::LeggiTesti(*c, "SELECT a || ' ' || b FROM Prova");
+    ASSERT_EQ(riga.size(), 1);
+    const QStringList ab = riga[0].split(' ');
+    EXPECT_EQ(ab[0], ab[1]) << "a committed state holds both updates of every transaction";
+    EXPECT_GE(ab[0].toLongLong(), 20);
+    EXPECT_LE(ab[0].toLongLong(), dopo);
+}
+
+TEST_F(Copia, DiscoPienoNellaDestinazione) {
+    amb.MettiDemoInLinea();
+    DiscoPieno disco(amb.file("chiavetta/"), 64 * 1024);
+    const QString chiavetta = amb.file("chiavetta/");
+    QFile precedente(chiavetta + "Corvane.QDB");
+    ASSERT_TRUE(precedente.open(QIODevice::WriteOnly));
+    precedente.write("la copia di ieri");
+    precedente.close();
+    const QString prima = HashAlbero(amb.dati);
+    amb.risposta = [](const QString&, int stile, const QString&) {
+        return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbAbort) : int(vb::vbOK);
+    };
+
+    mDittaInLinea::ChiudiDitta(false);
+    disco.Attiva();
+    const bool scritta = Esegui({"DEMO"}, true, chiavetta);
+    disco.Disattiva();
+    mDittaInLinea::ApriDitta(true);
+
+    EXPECT_FALSE(scritta);
+    ASSERT_FALSE(amb.messaggi.isEmpty());
+    EXPECT_TRUE(amb.messaggi.last().endsWith("Copia di sicurezza interrotta!"))
+        << amb.messaggi.last().toStdString();
+    if (disco.Montato()) {
+        EXPECT_TRUE(amb.messaggi.last().contains(chiavetta + "Corvane.QDB': spazio su disco esaurito"))
+            << amb.messaggi.last().toStdString();
+    }
+    ASSERT_TRUE(precedente.open(QIODevice::ReadOnly));
+    EXPECT_EQ(precedente.readAll(), "la copia di ieri");
+    EXPECT_EQ(QDir(chiavetta).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvane.QDB"});
+    EXPECT_EQ(HashAlbero(amb.dati), prima);
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
+}
+
+TEST_F(Copia, DestinazioniECodiciCheFermanoLaCopiaPrimaDiScrivere) {
+    amb.scriviDati("DIT/A-1/DatiGenerali.mdb", "x");
+    amb.scriviDati("DIT/A1/DatiGenerali.mdb", "x");
+    const struct {
+        const char* caso;
+        QString destinazione;
+        QStringList codici;
+        QString parole;
+    } casi[] = {
+        {"mancante",
+         amb.file("nessuna/"),
+         {"DEMO"},
+         "La cartella destinazione '" + amb.file("nessuna/") + "' non esiste."},
+        {"relativa", "copie/", {"DEMO"}, "La cartella destinazione 'copie/' non è un percorso completo."},
+        {"di sola lettura", "/proc/", {"DEMO"}, "Impossibile scrivere nella cartella destinazione '/proc/'"},
+        {"stessa chiave",
+         destinazione,
+         {"A-1", "DEMO", "A1"},
+         "Le aziende 'A-1' e 'A1' non possono essere incluse"},
+        {"senza lettere né cifre",
+         destinazione,
+         {"--"},
+         "Il codice dell'azienda '--' non contiene lettere o cifre"},
+    };
+    for (const auto& c : casi) {
+        amb.messaggi.clear();
+        EXPECT_FALSE(Esegui(c.codici, true, c.destinazione)) << c.caso;
+        ASSERT_EQ(amb.messaggi.size(), 1) << c.caso;
+        EXPECT_TRUE(amb.messaggi[0].startsWith("Fine: " + c.parole))
+            << c.caso << ": " << amb.messaggi[0].toStdString();
+        EXPECT_TRUE(amb.messaggi[0].endsWith("Copia di sicurezza interrotta!")) << c.caso;
+        EXPECT_FALSE(QFile::exists(Pacchetto())) << c.caso;
+        EXPECT_TRUE(os::ElencoFile(os::CartellaTemporanea() + "{DITTA}*.*").isEmpty()) << c.caso;
+    }
+}

@@ -1,0 +1,97 @@
+// From the main window's menu: "Copia di sicurezza" opens the wizard modally over the main
+// window and writes the package; "Ripristino copie" restores it, the package chosen by the
+// test's answer to the file chooser and the items confirmed in their dialog.
+#include "maintenance/frmElementiArchivio.h"
+#include "maintenance/frmWizardBackup.h"
+#include "shell/Programma.h"
+#include "shell/frmMain.h"
+
+#include "AmbienteCopia.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace provacopia;
+
+namespace {
+
+// Runs passo on the modal window of type T once it is up.
+template <class T>
+void QuandoAperta(std::function<void(T*)> passo) {
+    auto prova = std::make_shared<std::function<void()>>();
+    *prova = [passo, prova] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            passo(w);
+            return;
+        }
+        QTimer::singleShot(20, *prova);
+    };
+    QTimer::singleShot(0, *prova);
+}
+
+}  // namespace
+
+TEST(Principale, CopiaDiSicurezzaERipristinoDalMenu) {
+    Ambiente amb;
+    Programma programma;
+    programma.Registra();
+    servizi::RegistraFinestraAttesa(nullptr);  // the wait window's browser control is not needed here
+    programma.CaricaFinestraPrincipale();
+    frmMain* principale = programma.Principale();
+    ASSERT_NE(principale, nullptr);
+    principale->setEnabled(true);
+    const QString anno = amb.MettiDemoInLinea();
+    const QString destinazione = amb.file("copie/");
+    QDir().mkpath(destinazione);
+
+    QWidget* proprietario = nullptr;
+    QuandoAperta<frmWizardBackup>([&](frmWizardBackup* w) {
+        proprietario = w->parentWidget();
+        for (int i = 0; i < 3; ++i) QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
+        w->txtTarget->setText(destinazione);
+        QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
+        QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
+        QTest::mouseClick(w->cmdNav[4], Qt::LeftButton);
+    });
+    QAction* copia = principale->Voce("CopiaDiSicurezza");
+    ASSERT_NE(copia, nullptr);
+    ASSERT_TRUE(copia->isEnabled());
+    copia->trigger();
+    EXPECT_EQ(proprietario, principale);
+    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    const QString pacchetto = destinazione + "Corvane.QDB";
+    ASSERT_TRUE(QFileInfo::exists(pacchetto));
+    EXPECT_EQ(provacopia::Esegui("unzip", {"-tq", pacchetto}).codice, 0);
+    EXPECT_TRUE(VociZipinfo(pacchetto).contains("{DITTA}{DEMO}Esercizio" + anno + ".mdb"));
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+
+    QString iniziale;
+    ArchivioCompresso::ImpostaSceltaPacchetto([&](QWidget*, const QString& cartella) {
+        iniziale = cartella;
+        return pacchetto;
+    });
+    QStringList stati;
+    QuandoAperta<frmElementiArchivio>([&](frmElementiArchivio* f) {
+        for (int i = 0; i < f->lswElementi->topLevelItemCount(); ++i)
+            stati << f->lswElementi->topLevelItem(i)->text(1);
+        QTest::mouseClick(f->cmdRipristina, Qt::LeftButton);
+    });
+    principale->Voce("RipristinoCopia")->trigger();
+    EXPECT_EQ(iniziale, destinazione) << "the chooser starts where the last backup went";
+    EXPECT_EQ(stati, QStringList{frmElementiArchivio::TestoPresente()});
+    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(amb.ditte + "DEMO.BAK/Esercizio" + anno + ".mdb"));
+    EXPECT_EQ(Dump(amb.ditte + "DEMO/Esercizio" + anno + ".mdb"),
+              Dump(amb.ditte + "DEMO.BAK/Esercizio" + anno + ".mdb"));
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    EXPECT_TRUE(principale->Voce("GestioneBilancio")->isEnabled()) << "the company's commands are back";
+
+    principale->close();
+    QApplication::processEvents();
+}

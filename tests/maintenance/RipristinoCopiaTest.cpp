@@ -1,0 +1,377 @@
+// The restore: over an existing company and standard documents (the ".BAK" folders, the
+// catalogue), a round trip of the demonstration company into a fresh data folder, the codes
+// taken from a package, and the faults that must leave every company and document as it was
+// with the company back in line.
+#include "maintenance/CopiaSicurezza.h"
+#include "maintenance/RipristinoCopia.h"
+#include "platform/zip/Zip.h"
+
+#include "AmbienteCopia.h"
+#include "DiscoPieno.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+using namespace provacopia;
+
+namespace {
+
+QByteArray leggi(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<manca>");
+}
+
+// The data folder of the tests: DEMO from the first start, a company 0001 made of copies of
+// DEMO's archives with an attachment, a year's documents and a notes text, and standard
+// documents.
+class Ripristino : public ::testing::Test {
+  protected:
+    explicit Ripristino(const QString& dentro = QString()) : amb(dentro) {}
+    void SetUp() override {
+        anno = servizi::AnnoDittaDemo();
+        const QString demo = amb.ditte + "DEMO/";
+        QDir().mkpath(amb.ditte + "0001");
+        QFile::copy(demo + "DatiGenerali.mdb", amb.ditte + "0001/DatiGenerali.MDB");
+        QFile::copy(demo + "Esercizio" + anno + ".mdb", amb.ditte + "0001/Esercizio2023.MDB");
+        amb.scriviDati("DIT/0001/Allegati/a.pdf", "%PDF-1.4 allegato");
+        amb.scriviDati("DIT/0001/Documenti2023/bil.rtf", "{\\rtf1 bilancio}");
+        amb.scriviDati("DIT/0001/Documenti2023/vuoto.rtf", "");
+        amb.scriviDati("DIT/0001/NI/x.rtf", "{\\rtf1 testo della ditta}");
+        amb.scriviDati("DOC/lettera.rtf", "{\\rtf1 lettera}");
+        amb.scriviDati("DOC/NI/s.rtf", "{\\rtf1 testo standard}");
+        copie = amb.file("copie/");
+        QDir().mkpath(copie);
+        ArchivioCompresso::ImpostaSceltaPacchetto([this](QWidget*, const QString&) { return scelto; });
+        ArchivioCompresso::ImpostaSceltaElementi(
+            [this](QWidget*, const ArchivioCompresso::Descrizione&, QList<ArchivioCompresso::Elemento>& e) {
+                elementi = e;
+                return true;
+            });
+    }
+    // A backup of the companies (with the names the list gives) and the documents.
+    QString Copia(const QList<CopiaSicurezza::RigaAzienda>& righe, bool documenti = true) {
+        EXPECT_TRUE(CopiaSicurezza::EseguiCopiaSicurezza("prova", copie, QString(), !righe.isEmpty(),
+                                                         documenti, righe, nullptr))
+            << amb.messaggi.join('\n').toStdString();
+        amb.messaggi.clear();
+        scelto = copie + "Corvane.QDB";
+        return scelto;
+    }
+    QString Voce(const QString& relativo) const { return amb.dati + relativo; }
+    QStringList Catalogo() {
+        return mStruttureMDB::LeggiTesti(
+            *qdGestioneTabelle::Connessione("dbDatiStudio"),
+            "SELECT Codice || '|' || Descrizione || '|' || Chiave FROM ElencoAziende "
+            "ORDER BY Codice");
+    }
+
+    Ambiente amb;
+    QString anno, copie, scelto;
+    QList<ArchivioCompresso::Elemento> elementi;
+};
+
+}  // namespace
+
+TEST_F(Ripristino, SopraDittaEDocumentiEsistentiConIlCatalogo) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}, {true, "DEMO", "Ditta Demo Rinominata"}});
+    const QString dump0001 = Dump(Voce("DIT/0001/Esercizio2023.MDB"));
+    // What happens after the backup, and an older ".BAK" the restore replaces.
+    amb.scriviDati("DIT/0001/Allegati/nuovo.txt", "dopo la copia");
+    amb.scriviDati("DIT/0001.BAK/vecchio.txt", "del ripristino precedente");
+    amb.scriviDati("DOC/dopo.rtf", "{\\rtf1 dopo}");
+    amb.MettiDemoInLinea();
+
+    RipristinoCopia::RipristinaCopia();
+
+    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    ASSERT_EQ(elementi.size(), 3);
+    for (const auto& e : elementi) EXPECT_TRUE(e.Presente) << e.Descrizione.toStdString();
+    const struct {
+        const char* file;
+        QByteArray contenuto;
+    } attesi[] = {
+        {"DIT/0001/Allegati/a.pdf", "%PDF-1.4 allegato"},
+        {"DIT/0001/Documenti2023/bil.rtf", "{\\rtf1 bilancio}"},
+        {"DIT/0001/NI/x.rtf", "{\\rtf1 testo della ditta}"},
+        {"DIT/0001.BAK/Allegati/nuovo.txt", "dopo la copia"},
+        {"DOC/lettera.rtf", "{\\rtf1 lettera}"},
+        {"DOC/NI/s.rtf", "{\\rtf1 testo standard}"},
+        {"DOC.BAK/dopo.rtf", "{\\rtf1 dopo}"},
+        {"DOC.BAK/lettera.rtf", "{\\rtf1 lettera}"},
+    };
+    for (const auto& a : attesi) EXPECT_EQ(leggi(Voce(a.file)), a.contenuto) << a.file;
+    for (const char* assente :
+         {"DIT/0001/Allegati/nuovo.txt", "DIT/0001/Documenti2023/vuoto.rtf", "DIT/0001.BAK/vecchio.txt",
+          "DOC/dopo.rtf", "DIT/__0001", "DIT/__DEMO", "__DOC", "__DOC.BAK~", "DIT/__0001.BAK~"})
+        EXPECT_FALSE(QFileInfo::exists(Voce(assente))) << assente;
+    EXPECT_EQ(Dump(Voce("DIT/0001/Esercizio2023.MDB")), dump0001);
+    EXPECT_TRUE(QFileInfo::exists(Voce("DOC/Catalogo.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(Voce("DIT/DEMO.BAK/DatiGenerali.mdb")));
+    // A code without a row gets one, a code with a row gets the restored name and key.
+    EXPECT_EQ(Catalogo(), (QStringList{"      0001|Rossi & C. S.r.l.|ROSSICSRL",
+                                       "DEMO|Ditta Demo Rinominata|DITTADEMORINOMINATA"}));
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
+    // The companies' entries stay in the work folder until the next restore; the documents left it.
+    const QString w = TabellaPercorsi::Voce(TabellaPercorsi::kLavoro);
+    EXPECT_EQ(w, os::CartellaTemporanea() + "QDtmp");
+    EXPECT_TRUE(QFileInfo::exists(w + "/{DITTA}{0001}DatiGenerali.MDB"));
+    EXPECT_TRUE(os::ElencoFile(w + "/{DOCUMENTI}*.*").isEmpty());
+}
+
+TEST_F(Ripristino, LaDittaDimostrativaTornaUgualeInUnaCartellaDatiNuova) {
+    // What makes DEMO this studio's own before the backup.
+    const QString esercizio = Voce("DIT/DEMO/Esercizio" + anno + ".mdb");
+    {
+        const db::ConnessionePtr c = Apri(esercizio);
+        c->EseguiNativo("UPDATE DatiDitta SET RagioneSociale = 'DEMO DELLO STUDIO'");
+        c->EseguiNativo("UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 1234.5678 WHERE rowid = 3");
+    }
+    amb.scriviDati("DIT/DEMO/Allegati/statuto.pdf", "%PDF statuto");
+    amb.scriviDati("DIT/DEMO/Documenti" + anno + "/verbale.rtf", "{\\rtf1 verbale}");
+    Copia({{true, "DEMO", "DEMO DELLO STUDIO"}});
+    QStringList archivi;
+    for (const QString& f :
+         QStringList{"DIT/DEMO/DatiGenerali.mdb", "DIT/DEMO/Esercizio" + anno + ".mdb", "DOC/Catalogo.mdb"})
+        archivi << Dump(Voce(f));
+    EXPECT_TRUE(archivi[1].contains("DEMO DELLO STUDIO"));
+
+    // A new machine: the first start's data folder.
+    qdGestioneTabelle::ChiudiDatabase("dbDatiStudio", false);
+    const QString nuova = amb.file("Nuova/Corvane/");
+    CopiaAlbero(Modello(), nuova);
+    TabellaPercorsi::ImpostaCartellaDati(nuova);
+    qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kDati, "DatiStudio", "dbDatiStudio");
+    ASSERT_NE(Dump(nuova + "DIT/DEMO/Esercizio" + anno + ".mdb"), archivi[1]);
+
+    RipristinoCopia::RipristinaCopia();
+
+    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    const QStringList dopo{Dump(nuova + "DIT/DEMO/DatiGenerali.mdb"),
+                           Dump(nuova + "DIT/DEMO/Esercizio" + anno + ".mdb"),
+                           Dump(nuova + "DOC/Catalogo.mdb")};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(dopo[i], archivi[i]) << i;
+    EXPECT_EQ(leggi(nuova + "DIT/DEMO/Allegati/statuto.pdf"), "%PDF statuto");
+    EXPECT_EQ(leggi(nuova + "DIT/DEMO/Documenti" + anno + "/verbale.rtf"), "{\\rtf1 verbale}");
+    EXPECT_EQ(leggi(nuova + "DOC/lettera.rtf"), "{\\rtf1 lettera}");
+}
+
+TEST_F(Ripristino, CodiciEdElementiDellaCopia) {
+    // "A-1" keeps its code; an attachment named like a general archive names no company; a
+    // company without its general archive is not restored.
+    QDir().rename(amb.ditte + "0001", amb.ditte + "A-1");
+    amb.scriviDati("DIT/A-1/Allegati/copia DatiGenerali.mdb", "un allegato");
+    amb.scriviDati("DIT/SOLOANNO/Esercizio2023.mdb", leggi(Voce("DIT/A-1/Esercizio2023.MDB")));
+    Copia({{true, "A-1", "Trattino S.p.A."}, {true, "SOLOANNO", "Senza archivio generale"}}, false);
+    amb.scriviDati("DIT/A-1.BAK/prima.txt", "resta finché non serve");
+    QDir(amb.ditte + "A-1").removeRecursively();
+    QDir(amb.ditte + "SOLOANNO").removeRecursively();
+
+    RipristinoCopia::RipristinaCopia();
+
+    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Voce("DIT/A-1/DatiGenerali.MDB")));
+    EXPECT_EQ(leggi(Voce("DIT/A-1/Allegati/copia DatiGenerali.mdb")), "un allegato");
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/A1")));
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/SOLOANNO")));
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/A-1.BAK"))) << "no folder A-1 was there to keep";
+    EXPECT_TRUE(Catalogo().contains("A-1|Trattino S.p.A.|TRATTINOSPA"));
+    const QString w = TabellaPercorsi::Voce(TabellaPercorsi::kLavoro);
+    EXPECT_TRUE(QFileInfo::exists(w + "/{DITTA}{SOLOANNO}Esercizio2023.mdb"));
+
+    // Cancelling the choice of the package restores nothing and says nothing.
+    scelto.clear();
+    const QString prima = HashAlbero(amb.dati);
+    RipristinoCopia::RipristinaCopia();
+    EXPECT_TRUE(amb.messaggi.isEmpty());
+    EXPECT_EQ(HashAlbero(amb.dati), prima);
+    EXPECT_TRUE(os::ElencoFile(w + "/*", os::attrNascosto).isEmpty()) << "the markers are gone";
+}
+
+TEST_F(Ripristino, NomiDellaCopiaCheNonSonoNomiDiFile) {
+    // A package another program wrote: a code "..", a year ".." and an attachment "..".
+    const QString pacchetto = amb.file("altra.QDB");
+    const QString script = R"(import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w')
+for n in ['{DITTA}{..}DatiGenerali.MDB', '{DITTA}{0001}DatiGenerali.MDB', '{DITTA}{0001}{..}x.rtf',
+          '{DITTA}{0001}{ALLEGATI}..', '{DITTA}{0001}{ALLEGATI}buono.pdf']:
+    z.writestr(n, open(sys.argv[2], 'rb').read() if n.endswith('.MDB') else b'dati')
+z.comment = b'''[Archivio]
+Applicazione=Corvane
+Elementi=2
+[Elemento1]
+Descrizione=Azienda ..
+Prefisso={DITTA}{..}
+Modello={DITTA}{..}*.*
+Voci=1
+[Elemento2]
+Descrizione=Azienda 0001
+Prefisso={DITTA}{0001}
+Modello={DITTA}{0001}*.*
+Codice=0001
+Voci=4
+'''
+z.close()
+)";
+    Esegui("python3", {"-c", script, pacchetto, Voce("DIT/0001/DatiGenerali.MDB")});
+    scelto = pacchetto;
+    RipristinoCopia::RipristinaCopia();
+    ASSERT_EQ(amb.messaggi.size(), 2) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(amb.messaggi.filter("(azienda 0001)")
+                    .value(0)
+                    .contains("{DITTA}{0001}{..}x.rtf\n{DITTA}{0001}{ALLEGATI}.."))
+        << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(amb.messaggiCon("codice '..'").size(), 1);
+    EXPECT_EQ(leggi(Voce("DIT/0001/Allegati/buono.pdf")), "dati");
+    EXPECT_TRUE(QFileInfo::exists(Voce("DIT/0001.BAK/NI/x.rtf")));
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/..BAK")));
+    EXPECT_FALSE(QFileInfo::exists(amb.dati + "DIT.BAK"));
+}
+
+TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}, {true, "DEMO", "DITTA DIMOSTRATIVA S.R.L."}}, false);
+    // Another workstation in the middle of its work on 0001's general archive.
+    const db::ConnessionePtr altra = Apri(Voce("DIT/0001/DatiGenerali.MDB"));
+    altra->EseguiNativo("BEGIN IMMEDIATE");
+    altra->EseguiNativo("UPDATE ElencoEsercizi SET Codice = Codice");
+    const struct {
+        const char* caso;
+        int risposta;
+        bool demoRipristinata;
+        bool resta0001;
+    } casi[] = {{"Ignora", vb::vbIgnore, true, true}, {"Interrompi", vb::vbAbort, false, false}};
+    for (const auto& c : casi) {
+        QDir(Voce("DIT/DEMO.BAK")).removeRecursively();
+        QDir(Voce("DIT/__0001")).removeRecursively();
+        amb.messaggi.clear();
+        amb.risposta = [&](const QString&, int stile, const QString&) {
+            return (stile & 7) == vb::vbAbortRetryIgnore ? c.risposta : int(vb::vbOK);
+        };
+        const QString prima0001 = HashAlbero(Voce("DIT/0001"), true);
+        RipristinoCopia::RipristinaCopia();
+        ASSERT_FALSE(amb.messaggi.isEmpty()) << c.caso;
+        EXPECT_EQ(amb.messaggi[0], "Avvertimento: " + RipristinoCopia::TestoErrore("Ditta", "0001"))
+            << c.caso;
+        EXPECT_TRUE(amb.messaggi[0].contains(
+            "Errore durante il ripristino dell'azienda 0001: se si lavora in ambiente di rete"));
+        EXPECT_EQ(amb.messaggi.contains("Fine: Ripristino copie interrotto!"), c.risposta == vb::vbAbort)
+            << c.caso;
+        EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima0001) << c.caso;
+        EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK"))) << c.caso;
+        EXPECT_EQ(QFileInfo::exists(Voce("DIT/__0001")), c.resta0001) << c.caso;
+        EXPECT_EQ(QFileInfo::exists(Voce("DIT/DEMO.BAK")), c.demoRipristinata) << c.caso;
+    }
+    altra->EseguiNativo("ROLLBACK");
+}
+
+namespace {
+
+// The same data folder on a small disk of its own.
+class RipristinoSuDiscoPiccolo : public ::testing::Test {
+  protected:
+    static qint64 Dimensione(const QString& cartella) {
+        qint64 n = 0;
+        QDirIterator it(cartella, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) n += QFileInfo(it.next()).size();
+        return n;
+    }
+    QTemporaryDir montaggio;
+    // Room for the data folder and half of the demonstration company once more.
+    const qint64 spazio = Dimensione(Modello()) + Dimensione(Modello() + "DIT/DEMO/") / 4;
+    DiscoPieno disco{montaggio.path() + "/disco/", spazio};
+    Ambiente amb{montaggio.path() + "/disco/"};
+};
+
+}  // namespace
+
+TEST_F(RipristinoSuDiscoPiccolo, DiscoPienoDuranteIlRipristino) {
+    const QString anno = amb.MettiDemoInLinea();
+    const QString copie = amb.file("copie/");
+    QDir().mkpath(copie);
+    mDittaInLinea::ChiudiDitta(false);
+    ASSERT_TRUE(CopiaSicurezza::EseguiCopiaSicurezza("prova", copie, QString(), true, true,
+                                                     {{true, "DEMO", "DITTA DIMOSTRATIVA S.R.L."}}, nullptr));
+    mDittaInLinea::ApriDitta(false);
+    ArchivioCompresso::ImpostaSceltaPacchetto(
+        [&](QWidget*, const QString&) { return copie + "Corvane.QDB"; });
+    // Without a small disk, every file written from the choice of the items on is held to
+    // less than the year archive, until the first message.
+    const qint64 esercizio = QFileInfo(amb.dati + "DIT/DEMO/Esercizio" + anno + ".mdb").size();
+    DiscoPieno limite(amb.file("nessuno/"), esercizio / 2);
+    ArchivioCompresso::ImpostaSceltaElementi(
+        [&](QWidget*, const ArchivioCompresso::Descrizione&, QList<ArchivioCompresso::Elemento>&) {
+            if (!disco.Montato()) limite.Attiva();
+            return true;
+        });
+    amb.risposta = [&](const QString&, int, const QString&) {
+        limite.Disattiva();
+        return int(vb::vbOK);
+    };
+    const QString prima = HashAlbero(amb.dati);
+
+    RipristinoCopia::RipristinaCopia();
+
+    ASSERT_FALSE(amb.messaggi.isEmpty()) << spazio << " " << Dimensione(amb.dati);
+    const QString causa = amb.messaggi[0];
+    if (disco.Montato()) {
+        EXPECT_TRUE(causa.contains("spazio su disco esaurito")) << causa.toStdString();
+        EXPECT_EQ(amb.messaggi.last(), "Fine: Ripristino copie interrotto!");
+    } else {
+        EXPECT_TRUE(causa.contains("Impossibile estrarre la copia di sicurezza '" + copie + "Corvane.QDB'"))
+            << causa.toStdString();
+    }
+    EXPECT_EQ(HashAlbero(amb.dati), prima) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
+}
+
+TEST_F(Ripristino, CopieGuasteOConUnAltraPassword) {
+    // A company whose archives another key protects: copied byte for byte by the backup.
+    const QString altra = amb.file("altra.mdb");
+    ASSERT_TRUE(db::Connessione::CreaArchivio(altra, "UN'ALTRA PASSWORD"));
+    Apri(altra, "UN'ALTRA PASSWORD")->EseguiNativo("CREATE TABLE Altra (x TEXT)");
+    const QByteArray buono = leggi(Voce("DIT/0001/DatiGenerali.MDB"));
+    QFile::remove(Voce("DIT/0001/DatiGenerali.MDB"));
+    QFile::copy(altra, Voce("DIT/0001/DatiGenerali.MDB"));
+    const QString conAltraChiave = amb.file("altrachiave.QDB");
+    QFile::rename(Copia({{true, "0001", "Rossi"}}, false), conAltraChiave);
+    amb.scriviDati("DIT/0001/DatiGenerali.MDB", buono);
+
+    const QString intera = Copia({{true, "0001", "Rossi"}});
+    QByteArray dati = leggi(intera);
+    dati.chop(300);
+    const QString troncata = amb.scrivi("troncata.QDB", dati);
+    const QString risalita = amb.file("risalita.QDB");
+    Esegui("python3",
+           {"-c",
+            "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('../{DITTA}{0001}x', "
+            "b'x')\nz.comment = open(sys.argv[2], 'rb').read()\nz.close()\n",
+            risalita, amb.scrivi("commento.ini", *zipx::LeggiCommento(intera))});
+    amb.MettiDemoInLinea();
+    const QString prima = HashAlbero(amb.dati);
+    const struct {
+        const char* caso;
+        QString pacchetto;
+        const char* parole;
+    } casi[] = {
+        {"troncata", troncata, "danneggiato o incompleto"},
+        {"risalita", risalita, "nome di file non ammesso"},
+        {"altra chiave", conAltraChiave,
+         "L'azienda 0001 non è stata ripristinata: l'archivio 'DatiGenerali.MDB' non "
+         "si apre con la password degli archivi"},
+    };
+    for (const auto& c : casi) {
+        amb.messaggi.clear();
+        scelto = c.pacchetto;
+        RipristinoCopia::RipristinaCopia();
+        ASSERT_EQ(amb.messaggi.size(), 1) << c.caso << amb.messaggi.join('\n').toStdString();
+        EXPECT_TRUE(amb.messaggi[0].contains(QString::fromUtf8(c.parole)))
+            << c.caso << amb.messaggi[0].toStdString();
+        if (c.pacchetto != conAltraChiave) {
+            EXPECT_TRUE(amb.messaggi[0].contains(c.pacchetto)) << c.caso;
+        }
+        EXPECT_EQ(HashAlbero(amb.dati), prima) << c.caso;
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO") << c.caso;
+        EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio")) << c.caso;
+    }
+}

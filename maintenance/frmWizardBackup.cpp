@@ -8,7 +8,7 @@
 #include "archive/qdSistema.h"
 #include "classlib/ClassePercorso.h"
 #include "classlib/SfogliaCartelle.h"
-#include "formframe/Twips.h"
+#include "platform/vb/Twips.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"

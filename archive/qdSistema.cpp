@@ -1,6 +1,8 @@
 #include "archive/qdSistema.h"
 
 #include "archive/ServiziEsterni.h"
+#include "classlib/SfogliaCartelle.h"
+#include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/IstanzaUnica.h"
@@ -109,6 +111,26 @@ bool EsisteFile(const QString& percorso) {
 
 QString CercaFile(const QString& modello, int attributi) {
     return os::CercaFile(modello, attributi);
+}
+
+QString SfogliaCartella(QWidget* proprietario, const QString& iniziale, const QString& titolo) {
+    QString errore;
+    auto dialogo = com::Fabbrica::Crea<classlib::SfogliaCartelle>(&errore);
+    if (!dialogo) {
+        vb::MsgBox(QStringLiteral("Errore 429 ") + errore, vb::vbCritical, vb::TitoloProgramma());
+        return {};
+    }
+    dialogo->setProprietario(proprietario);
+    dialogo->setCartellaIniziale(iniziale);
+    dialogo->setOpzione1(true);
+    dialogo->setOpzione2(true);
+    dialogo->setOpzione3(true);
+    dialogo->setTitoloDialogo(titolo);
+    QString scelta = dialogo->Mostra();
+    if (scelta.isEmpty()) return {};
+    scelta = os::NormalizzaPercorso(scelta);
+    if (!scelta.endsWith(u'/')) scelta += u'/';
+    return scelta;
 }
 
 }  // namespace qdSistema

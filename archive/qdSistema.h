@@ -50,4 +50,10 @@ bool EsisteFile(const QString& percorso);
 // normal files, 16 folders too. An empty text when there is none.
 QString CercaFile(const QString& modello, int attributi = 0);
 
+// The folder the user picks in the folder-browse dialog (SfogliaCartelle, made by its class
+// identifier, its three switches on) over the owner, starting at iniziale, with the title:
+// "/" separated and ending with "/", or empty when the user picks none. A class that cannot be
+// made is reported in a message (error 429) and gives empty.
+QString SfogliaCartella(QWidget* proprietario, const QString& iniziale, const QString& titolo);
+
 }  // namespace qdSistema

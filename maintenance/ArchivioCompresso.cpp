@@ -7,6 +7,7 @@
 #include "platform/os/Cartelle.h"
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 #include "platform/zip/Zip.h"
 
@@ -288,7 +289,8 @@ bool ArchivioCompresso::CreaArchivio() {
         scritte.size() != file.size() || !riletto || *riletto != commento)
         return scarta(
             QStringLiteral("La copia di sicurezza '%1' non è stata scritta per intero.").arg(finale));
-    QFile::setPermissions(provvisorio, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Every company's data: for the owner only, or the working group of a shared folder.
+    os::ProteggiFileDati(provvisorio);
     if (!os::Sincronizza(provvisorio))
         return scarta(
             QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1'.").arg(finale));

@@ -15,6 +15,7 @@
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 
@@ -56,12 +57,9 @@ bool rinomina(const QString& da, const QString& a) {
     return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
 }
 
-// A folder the restore makes gets the permissions of the folder it lies in.
+// A folder the restore makes gets the modes of the data folders.
 bool creaCartella(const QString& cartella) {
-    if (QFileInfo(cartella).isDir()) return true;
-    if (!QDir().mkdir(cartella)) return false;
-    QFile::setPermissions(cartella, QFileInfo(QFileInfo(cartella).absolutePath()).permissions());
-    return true;
+    return os::CreaCartellaDati(cartella);
 }
 
 void rimuoviAlbero(const QString& cartella) {

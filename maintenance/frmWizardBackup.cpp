@@ -7,13 +7,12 @@
 #include "archive/qdGestioneTabelle.h"
 #include "archive/qdSistema.h"
 #include "classlib/ClassePercorso.h"
-#include "classlib/SfogliaCartelle.h"
-#include "platform/vb/Twips.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -431,23 +430,9 @@ bool frmWizardBackup::ValidaPasso() {
 }
 
 void frmWizardBackup::sfoglia() {
-    QString errore;
-    auto dialogo = com::Fabbrica::Crea<classlib::SfogliaCartelle>(&errore);
-    if (!dialogo) {
-        vb::MsgBox(QStringLiteral("Errore 429 ") + errore, vb::vbCritical, vb::TitoloProgramma());
-        return;
-    }
-    dialogo->setProprietario(this);
-    dialogo->setCartellaIniziale(txtTarget->text());
-    dialogo->setOpzione2(true);
-    dialogo->setOpzione1(true);
-    dialogo->setOpzione3(true);
-    dialogo->setTitoloDialogo(QStringLiteral("Selezionare la cartella destinazione"));
-    QString scelta = dialogo->Mostra();
-    if (scelta.isEmpty()) return;
-    scelta = os::NormalizzaPercorso(scelta);
-    if (!scelta.endsWith(u'/')) scelta += u'/';
-    txtTarget->setText(scelta);
+    const QString scelta = qdSistema::SfogliaCartella(this, txtTarget->text(),
+                                                      QStringLiteral("Selezionare la cartella destinazione"));
+    if (!scelta.isEmpty()) txtTarget->setText(scelta);
 }
 
 void frmWizardBackup::indietro() {

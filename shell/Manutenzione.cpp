@@ -59,7 +59,8 @@ void Registra() {
         frmUpgrade finestra(principale());
         finestra.exec();
     });
-    mComandi::RegistraFinestra(QStringLiteral("frmWizardBackup"), [] { frmWizardBackup(principale()).exec(); });
+    mComandi::RegistraFinestra(QStringLiteral("frmWizardBackup"),
+                               [] { frmWizardBackup(principale()).exec(); });
     mComandi::RegistraAzione(QStringLiteral("RipristinoCopia"), [] { RipristinoCopia::RipristinaCopia(); });
     Novita::PreparaPagina();
 }

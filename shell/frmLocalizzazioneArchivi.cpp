@@ -1,7 +1,6 @@
 #include "shell/frmLocalizzazioneArchivi.h"
 
-#include "classlib/SfogliaCartelle.h"
-#include "platform/com/Fabbrica.h"
+#include "archive/qdSistema.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
@@ -131,24 +130,9 @@ void frmLocalizzazioneArchivi::mostraStato(const QString& testo) {
 }
 
 void frmLocalizzazioneArchivi::sfoglia() {
-    QString errore;
-    auto dialogo = com::Fabbrica::Crea<classlib::SfogliaCartelle>(&errore);
-    if (!dialogo) {
-        vb::MsgBox(QStringLiteral("Errore 429 ") + errore, vb::vbCritical, vb::TitoloProgramma());
-        return;
-    }
-    dialogo->setProprietario(this);
-    dialogo->setCartellaIniziale(txtTarget->text());
-    dialogo->setOpzione1(true);
-    dialogo->setOpzione2(true);
-    dialogo->setOpzione3(true);
-    dialogo->setTitoloDialogo(QStringLiteral("Selezionare la cartella destinazione"));
-    QString scelta = dialogo->Mostra();
-    if (!scelta.isEmpty()) {
-        scelta = os::NormalizzaPercorso(scelta);
-        if (!scelta.endsWith(u'/')) scelta += u'/';
-        txtTarget->setText(scelta);
-    }
+    const QString scelta = qdSistema::SfogliaCartella(this, txtTarget->text(),
+                                                      QStringLiteral("Selezionare la cartella destinazione"));
+    if (!scelta.isEmpty()) txtTarget->setText(scelta);
     AggiornaStato();
 }
 

@@ -21,13 +21,13 @@ struct Voce {
 };
 
 const Voce kClassi[] = {
-    {IdClassi::kQDControls, "QDClass"},     {IdClassi::kQDCodiceFiscale, "QDClass"},
-    {IdClassi::kQDTooltip, "QDClass"},      {IdClassi::kcZip, "QDClass"},
-    {IdClassi::kcUnzip, "QDClass"},         {IdClassi::kcInifile, "QDClass"},
-    {IdClassi::kcRegistry, "QDClass"},      {IdClassi::kHTMLHelp, "QDClass"},
-    {IdClassi::kClassePercorso, "QDClass"}, {IdClassi::kcMRUFileList, "QDClass"},
-    {IdClassi::kSfogliaCartelle, "QDClass"},
-    {IdClassi::kQDPrinterEngine, "QDPrn3"}, {IdClassi::kcQDUpdate, "QDUpdate2"},
+    {IdClassi::kQDControls, "QDClass"},      {IdClassi::kQDCodiceFiscale, "QDClass"},
+    {IdClassi::kQDTooltip, "QDClass"},       {IdClassi::kcZip, "QDClass"},
+    {IdClassi::kcUnzip, "QDClass"},          {IdClassi::kcInifile, "QDClass"},
+    {IdClassi::kcRegistry, "QDClass"},       {IdClassi::kHTMLHelp, "QDClass"},
+    {IdClassi::kClassePercorso, "QDClass"},  {IdClassi::kcMRUFileList, "QDClass"},
+    {IdClassi::kSfogliaCartelle, "QDClass"}, {IdClassi::kQDPrinterEngine, "QDPrn3"},
+    {IdClassi::kcQDUpdate, "QDUpdate2"},
 };
 
 QMutex gMutex;

@@ -1,5 +1,7 @@
 #include "platform/os/CopiaFile.h"
 
+#include "platform/os/PermessiDati.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -101,8 +103,7 @@ bool CopiaFile(const QString& origine, const QString& destinazione, QString* err
     const QString provvisorio = nomeProvvisorio(destinazione);
     const QByteArray nomeProvvisorio = QFile::encodeName(provvisorio);
     Descrittore out;
-    out.fd = ::open(nomeProvvisorio.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    st.st_mode & 0777);
+    out.fd = CreaFileDati(provvisorio);
     if (out.fd < 0) return sbaglia(destinazione, errno);
     auto annulla = [&](int numero) {
         ::close(out.fd);
@@ -128,7 +129,6 @@ bool CopiaFile(const QString& origine, const QString& destinazione, QString* err
     // The modification time of the source: a copy tells when its content was last changed.
     const struct timespec tempi[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.fd, tempi);
-    ::fchmod(out.fd, st.st_mode & 0777);
     if (::close(out.fd) != 0) {
         out.fd = -1;
         const int numero = errno;

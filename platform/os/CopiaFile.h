@@ -9,9 +9,9 @@
 namespace os {
 
 // Copies origine to destinazione (replaced when it exists), keeping the source's
-// modification time and permissions. The copy is not forced to disk: a caller that needs it
-// there calls Sincronizza. False with an Italian message naming the file and the cause in
-// errore.
+// modification time; the copy gets the file mode of its folder (PermessiDati.h). The copy is not forced to
+// disk: a caller that needs it there calls Sincronizza. False with an Italian message naming the file and the
+// cause in errore.
 bool CopiaFile(const QString& origine, const QString& destinazione, QString* errore = nullptr);
 
 // Moves a file: a rename when both lie on the same file system, otherwise a copy (as

@@ -153,7 +153,9 @@ TEST_F(Copia, CopiaMentreUnAltroProcessoScriveLEsercizio) {
         c->EseguiNativo("INSERT INTO Prova VALUES (0, 0)");
     }
     // The other workstation: one transaction after the other, each moving both columns.
-    QByteArray script = "PRAGMA key = '" + os::PasswordArchivi().toUtf8() + "';\n.timeout 20000\n";
+    // It commits without waiting for the disk, as fast as it can.
+    QByteArray script =
+        "PRAGMA key = '" + os::PasswordArchivi().toUtf8() + "';\n.timeout 20000\nPRAGMA synchronous = OFF;\n";
     for (int i = 0; i < 200000; ++i)
         script += "BEGIN IMMEDIATE; UPDATE Prova SET a = a + 1; UPDATE Prova SET b = b + 1; COMMIT;\n";
     const QString comandi = amb.scrivi("scrittore.sql", script);
@@ -167,6 +169,12 @@ TEST_F(Copia, CopiaMentreUnAltroProcessoScriveLEsercizio) {
     for (int i = 0; i < 200 && scritte() < 20; ++i) QThread::msleep(25);
     ASSERT_GE(scritte(), 20);
 
+    // A copy held up past the engine's wait asks: the user tries again.
+    int richieste = 0;
+    amb.risposta = [&](const QString&, int stile, const QString&) {
+        if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
+        return ++richieste <= 5 ? int(vb::vbRetry) : int(vb::vbAbort);
+    };
     const bool scritta = Esegui({"DEMO"}, false);
     const long long dopo = scritte();
     EXPECT_EQ(scrittore.state(), QProcess::Running) << "the writer must still be at work";

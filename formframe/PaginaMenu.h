@@ -36,6 +36,7 @@ class PaginaMenu : public QObject {
     virtual QString Valore(const QString& id) = 0;
     virtual void ImpostaValore(const QString& id, const QString& valore) = 0;
     virtual bool Spuntato(const QString& id) = 0;
+    virtual void ImpostaSpuntato(const QString& id, bool spuntato) = 0;
     virtual QString StileDisplay(const QString& id) = 0;
     virtual void ImpostaStileDisplay(const QString& id, const QString& valore) = 0;
     virtual void DaiFuoco(const QString& id) = 0;

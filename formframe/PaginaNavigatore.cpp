@@ -118,6 +118,11 @@ bool PaginaNavigatore::Spuntato(const QString& id) {
         .toBool();
 }
 
+void PaginaNavigatore::ImpostaSpuntato(const QString& id, bool spuntato) {
+    Esegui(QStringLiteral("(function(e,v){if(e)e.checked=v;})(%1,%2)")
+               .arg(elemento(id), spuntato ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
 QString PaginaNavigatore::StileDisplay(const QString& id) {
     return navigatore_->StileDisplay(id);
 }

@@ -27,6 +27,7 @@ class PaginaNavigatore : public PaginaMenu {
     QString Valore(const QString& id) override;
     void ImpostaValore(const QString& id, const QString& valore) override;
     bool Spuntato(const QString& id) override;
+    void ImpostaSpuntato(const QString& id, bool spuntato) override;
     QString StileDisplay(const QString& id) override;
     void ImpostaStileDisplay(const QString& id, const QString& valore) override;
     void DaiFuoco(const QString& id) override;

@@ -818,6 +818,7 @@ void qdExplorerBar::LeggiConfigurazione() {
         }
     }
     ImpostaPuntatore(Qt::ArrowCursor, true);
+    emit Configurata();
 }
 
 // --- layout -------------------------------------------------------------------------------

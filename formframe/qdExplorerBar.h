@@ -107,6 +107,9 @@ class qdExplorerBar : public QWidget {
     void ApriSezione(const QString& cSezione);
     void ChiudiSezione(const QString& cSezione);
     void cmdButton_Click(int Index);
+    // Puts the frame back into a view as a minimised window left it: the list on the record
+    // (with the search option from 1), an input card with the record, or a print card.
+    void Ripristina(long vista, long posizione, long record);
 
     // Unloads the window by code (no save question).
     void ScaricaFinestra();
@@ -136,6 +139,10 @@ class qdExplorerBar : public QWidget {
     QWidget* PannelloMenu() const { return picHelp_; }
     // The layout (DisponiControlli) runs on resizing; callable directly.
     void DisponiControlli();
+
+  signals:
+    // The setup from the page has run: the window shows its first view.
+    void Configurata();
 
   protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

@@ -4,6 +4,7 @@
 #include "formframe/CampoScheda.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class qdExplorerBarEventi {
@@ -62,7 +63,9 @@ class qdExplorerBarEventi {
     virtual void SchedaInternaElimina(ArrayCampi& aDati, int& nScheda, bool& Annulla) {
         (void)aDati, (void)nScheda, (void)Annulla;
     }
-    virtual void FormRiduciAIcona(QVariant& aDatiGlobali, QString& cTitolo) {
+    // The window is being minimised to an icon: it may add the names of the global variables
+    // to keep with it, and change the icon's title.
+    virtual void FormRiduciAIcona(QStringList& aDatiGlobali, QString& cTitolo) {
         (void)aDatiGlobali, (void)cTitolo;
     }
 };

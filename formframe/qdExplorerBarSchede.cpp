@@ -457,12 +457,65 @@ bool qdExplorerBar::RitornoElenco() const {
 }
 
 void qdExplorerBar::RiduciAIcona() {
-    QVariant dati;
-    QString titolo = objForm_ ? objForm_->windowTitle() : QString();
-    ev().FormRiduciAIcona(dati, titolo);
-    if (stato_.vista == 2 && !SalvaModifiche(2, false)) return;
-    if (objForm_) objForm_->showMinimized();
+    if (!objForm_) return;
+    QStringList nomi;
+    QString titolo = objForm_->windowTitle();
+    QPointer<qdExplorerBar> io(this);
+    ev().FormRiduciAIcona(nomi, titolo);
+    if (!io) return;
+    long posizione = 0, record = 0;
+    if (stato_.vista == StatoScheda::kVistaElenco) {
+        int opzioni = 0;
+        if (pagina_)
+            vb::IgnoraErrori("a page without search options keeps none", [&] {
+                opzioni =
+                    LeggiConteggio(pagina_->Elementi(), QStringLiteral("TotaleChiaviRicerca"), nomePagina_);
+            });
+        posizione = opzioni == 0 ? 0 : opzioni + 1;
+        for (int n = 1; n <= opzioni; ++n)
+            if (pagina_->Spuntato(QStringLiteral("opz") + QString::number(n))) {
+                posizione = n;
+                break;
+            }
+        if (stato_.SuRecord()) record = stato_.IdElenco();
+    } else if (stato_.vista == StatoScheda::kVistaStampa) {
+        if (stato_.SuRecord()) record = stato_.IdElenco();
+        posizione = stato_.schedaStampa;
+    } else if (stato_.vista == StatoScheda::kVistaInput) {
+        if (stato_.dettaglioAperto != 0) StatoSchedaInterna(0);
+        // Saved as before leaving a card, without asking; a card that cannot be saved stays.
+        if (!SalvaModifiche(0, true) || !io) return;
+        QString intestazione = barTitle_->text();
+        intestazione = intestazione.remove(u'\r').remove(u'\n').trimmed();
+        titolo = QString(titolo + QStringLiteral(" (") + intestazione + u')').remove(QStringLiteral(" ()"));
+        posizione = stato_.schedaInput;
+        record = stato_.idCorrente;
+    }
+    // The kept variables are read while the window is still there.
+    const auto dati = qdMinimize::LeggiDatiGlobali(nomi);
+    const QString nome = objForm_->objectName();
+    const long vista = stato_.vista;
+    objForm_->showMinimized();
     ScaricaFinestra();
+    qdMinimize::RiduciFormAIcona(nome, titolo, vista, posizione, record, dati);
+}
+
+void qdExplorerBar::Ripristina(long vista, long posizione, long record) {
+    if (vista == StatoScheda::kVistaElenco) {
+        if (posizione >= 1 && posizione <= chiavi_.size()) {
+            OrdinaElenco(static_cast<int>(posizione));
+            if (pagina_) pagina_->ImpostaSpuntato(QStringLiteral("opz") + QString::number(posizione), true);
+        }
+        if (record != 0) PosizionaRecord(record);
+    } else if (vista == StatoScheda::kVistaInput) {
+        if (record != 0) ModificaScheda(record, 1);
+        if (stato_.vista == StatoScheda::kVistaInput) SchedaInput(static_cast<int>(posizione));
+    } else if (vista == StatoScheda::kVistaStampa) {
+        if (record != 0) PosizionaRecord(record);
+        if (posizione >= 0 && posizione < stato_.numeroStampa)
+            stato_.schedaStampa = static_cast<int>(posizione);
+        Visualizza(StatoScheda::kVistaStampa);
+    }
 }
 
 // --- record requests ------------------------------------------------------------------------

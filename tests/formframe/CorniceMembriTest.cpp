@@ -6,11 +6,15 @@
 #include "CorniceProva.h"
 #include "classlib/QDControls.h"
 #include "formframe/CampoQDControls.h"
+#include "formframe/qdMinimize.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QTest>
 
 TEST_F(CorniceScheda, RileggeDatabaseConLeVariabiliDiOra) {
@@ -216,4 +220,92 @@ TEST_F(CorniceScheda, IntestazioniSuDueRigheEDivisori) {
     EXPECT_EQ(immagine.pixelColor(bordoDestro(1), y), grigio);
     EXPECT_NE(immagine.pixelColor(bordoDestro(2), y), grigio);
     EXPECT_NE(immagine.pixelColor(5, f->dbgElenco->rowViewportPosition(1) - 1), grigio);
+}
+
+TEST_F(CorniceScheda, FinestreRidotteAIcona) {
+    QMainWindow principaleConBarra;
+    principaleConBarra.resize(560, 400);
+    principaleConBarra.statusBar()->showMessage("pronto");
+    principaleConBarra.show();
+    RegistroFinestre::ImpostaPrincipale(&principaleConBarra);
+    const auto ripristina = qScopeGuard([this] {
+        qdMinimize::SvuotaPerProve();
+        qdMinimize::RegistraFinestra("frmProvaSoci", {});
+        RegistroFinestre::ImpostaPrincipale(&principale);
+    });
+    qdMinimize::SvuotaPerProve();
+    const long primo = qdMinimize::ContaMinimizzati() + 1;
+    const auto riduci = [&](frmProvaSoci* f) {
+        QPointer<frmProvaSoci> finestra(f);
+        QTest::mouseClick(f->qdExplorerBar1->GlifoMinimizza(), Qt::LeftButton);
+        EXPECT_TRUE(attendi([&] { return !finestra; }));
+    };
+
+    // From the list view, no search option checked: the option after the last (3 of 2).
+    auto* f = Apri();
+    f->variabiliDaTenere = {"Anno", "Manca"};
+    riduci(f);
+    ASSERT_EQ(qdMinimize::MinimizzatiForm().size(), 1);
+    const auto r = qdMinimize::MinimizzatiForm().first();
+    EXPECT_EQ(r.NomeForm, "ProvaSoci");
+    EXPECT_EQ(r.Indice, primo);
+    EXPECT_EQ(r.Visualizza, 3);
+    EXPECT_EQ(r.Posizione, 3);
+    EXPECT_EQ(r.Record, 3);
+    EXPECT_EQ(r.DatiGlobali, QStringList{"Anno=2024"});  // a name that is no variable is left out
+
+    // From an input card with a heading: the caption and the heading in parentheses.
+    f = Apri();
+    f->qdExplorerBar1->ModificaScheda(2);
+    riduci(f);
+    const auto s = qdMinimize::MinimizzatiForm().last();
+    EXPECT_EQ(s.Visualizza, 2);
+    EXPECT_EQ(s.Record, 2);
+    EXPECT_EQ(s.Posizione, 0);
+    auto* icona =
+        principaleConBarra.findChild<qdMinimize::ctlMinimize*>(QString("objFormImage%1").arg(primo + 1));
+    ASSERT_TRUE(icona);
+    EXPECT_EQ(icona->Titolo(), "Soci (20 - Bianchi Anna)");
+    riduci(Apri());
+    riduci(Apri());
+
+    // Left to right above the status bar; the fourth starts a row above (560 < 4 x 160).
+    const int w = icona->width(), h = icona->height();
+    const int base = principaleConBarra.height() - principaleConBarra.statusBar()->height();
+    const QPoint attese[4] = {{0, base - h}, {w, base - h}, {2 * w, base - h}, {0, base - 2 * h}};
+    for (int i = 0; i < 4; ++i) {
+        auto* x =
+            principaleConBarra.findChild<qdMinimize::ctlMinimize*>(QString("objFormImage%1").arg(primo + i));
+        ASSERT_TRUE(x) << i;
+        EXPECT_EQ(x->pos(), attese[i]) << i;
+    }
+
+    // A click on an icon opens the window again as it was and takes the icon away.
+    qdMinimize::RegistraFinestra("frmProvaSoci", [this]() -> QWidget* {
+        auto* nuova = new frmProvaSoci(tabella);
+        nuova->setAttribute(Qt::WA_DeleteOnClose);
+        finestre << nuova;
+        return nuova;
+    });
+    mDittaInLinea::VariabiliGlobali().Imposta("Anno", vb::Variante(1999));
+    QTest::mouseClick(
+        principaleConBarra.findChild<qdMinimize::ctlMinimize*>(QString("objFormImage%1").arg(primo)),
+        Qt::LeftButton);
+    auto* riaperta = qobject_cast<frmProvaSoci*>(finestre.last().data());
+    ASSERT_TRUE(riaperta);
+    EXPECT_TRUE(attendi([&] { return riaperta->qdExplorerBar1->Visualizza() == 3; }));
+    EXPECT_EQ(mDittaInLinea::VariabiliGlobali().Valore("Anno")->CLng(), 2024);
+    EXPECT_EQ(rigaCorrente(riaperta), "Verdi Luca");
+    EXPECT_EQ(qdMinimize::MinimizzatiForm().size(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(
+        principaleConBarra.findChild<qdMinimize::ctlMinimize*>(QString("objFormImage%1").arg(primo)));
+    riaperta->close();
+    QTest::mouseClick(
+        principaleConBarra.findChild<qdMinimize::ctlMinimize*>(QString("objFormImage%1").arg(primo + 1)),
+        Qt::LeftButton);
+    auto* scheda = qobject_cast<frmProvaSoci*>(finestre.last().data());
+    EXPECT_TRUE(attendi([&] { return scheda->qdExplorerBar1->Visualizza() == 2; }));
+    EXPECT_EQ(scheda->qdExplorerBar1->IDRecord(), 2);
+    EXPECT_EQ(scheda->txtDescrizione->text(), "Bianchi Anna");
 }

@@ -2,9 +2,12 @@
 
 #include "platform/db/Database.h"
 #include "platform/vb/Formato.h"
+#include "platform/vb/Stringhe.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -140,68 +143,56 @@ bool qualcheNull(int argc, sqlite3_value** argv) {
     return false;
 }
 
+// The text functions are the language's own (platform/vb/Stringhe), so that SQL and the
+// program agree on every position, length and edge case.
+
+// A whole-number argument for the string functions (out-of-range values stay out of range).
+int intero(sqlite3_value* v) {
+    return int(std::clamp<long long>(sqlite3_value_int64(v), INT_MIN, INT_MAX));
+}
 void fLeft(sqlite3_context* c, int argc, sqlite3_value** argv) {
     if (qualcheNull(argc, argv)) return sqlite3_result_null(c);
-    protetto(c,
-             [&] { risultatoTesto(c, argomento(argv[0]).CStr().left(int(sqlite3_value_int64(argv[1])))); });
+    protetto(c, [&] { risultatoTesto(c, vb::Left(argomento(argv[0]).CStr(), intero(argv[1]))); });
 }
 void fRight(sqlite3_context* c, int argc, sqlite3_value** argv) {
     if (qualcheNull(argc, argv)) return sqlite3_result_null(c);
-    protetto(c,
-             [&] { risultatoTesto(c, argomento(argv[0]).CStr().right(int(sqlite3_value_int64(argv[1])))); });
+    protetto(c, [&] { risultatoTesto(c, vb::Right(argomento(argv[0]).CStr(), intero(argv[1]))); });
 }
 void fMid(sqlite3_context* c, int argc, sqlite3_value** argv) {
     if (qualcheNull(argc, argv)) return sqlite3_result_null(c);
     protetto(c, [&] {
         const QString s = argomento(argv[0]).CStr();
-        const long long inizio = sqlite3_value_int64(argv[1]);
-        if (inizio < 1) throw vb::Errore(5, QStringLiteral("Chiamata di routine o argomento non validi."));
-        const long long quanti = argc > 2 ? sqlite3_value_int64(argv[2]) : -1;
-        risultatoTesto(c, s.mid(int(inizio - 1), quanti < 0 ? -1 : int(quanti)));
+        risultatoTesto(c,
+                       argc > 2 ? vb::Mid(s, intero(argv[1]), intero(argv[2])) : vb::Mid(s, intero(argv[1])));
     });
 }
 void fInstr(sqlite3_context* c, int argc, sqlite3_value** argv) {
     if (qualcheNull(argc, argv)) return sqlite3_result_null(c);
     protetto(c, [&] {
-        long long inizio = 1;
-        int primo = 0;
-        if (argc >= 3) {
-            inizio = sqlite3_value_int64(argv[0]);
-            primo = 1;
-        }
-        const Qt::CaseSensitivity cs =
-            (argc == 4 && sqlite3_value_int64(argv[3]) == 0) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        const QString a = argomento(argv[primo]).CStr();
-        const QString b = argomento(argv[primo + 1]).CStr();
-        if (inizio < 1) throw vb::Errore(5, QStringLiteral("Chiamata di routine o argomento non validi."));
-        if (inizio > a.size()) return sqlite3_result_int(c, 0);
-        if (b.isEmpty()) return sqlite3_result_int64(c, inizio);
-        sqlite3_result_int64(c, a.indexOf(b, int(inizio - 1), cs) + 1);
+        const bool conInizio = argc >= 3;
+        const int primo = conInizio ? 1 : 0;
+        // Jet compares without regard to case unless the fourth argument asks for binary (0).
+        const vb::Confronto confronto =
+            (argc == 4 && sqlite3_value_int64(argv[3]) == 0) ? vb::Confronto::Binario : vb::Confronto::Testo;
+        sqlite3_result_int64(c, vb::InStr(conInizio ? intero(argv[0]) : 1, argomento(argv[primo]).CStr(),
+                                          argomento(argv[primo + 1]).CStr(), confronto));
     });
 }
 void fLen(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
     protetto(c, [&] { sqlite3_result_int64(c, argomento(argv[0]).CStr().size()); });
 }
-QString taglia(const QString& s, bool sinistra, bool destra) {
-    int a = 0, b = int(s.size());
-    if (sinistra)
-        while (a < b && s[a] == QLatin1Char(' ')) ++a;
-    if (destra)
-        while (b > a && s[b - 1] == QLatin1Char(' ')) --b;
-    return s.mid(a, b - a);
-}
 void fTrim(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
-    protetto(c, [&] { risultatoTesto(c, taglia(argomento(argv[0]).CStr(), true, true)); });
+    protetto(c, [&] { risultatoTesto(c, vb::Trim(argomento(argv[0]).CStr())); });
 }
 void fLTrim(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
-    protetto(c, [&] { risultatoTesto(c, taglia(argomento(argv[0]).CStr(), true, false)); });
+    protetto(c, [&] { risultatoTesto(c, vb::LTrim(argomento(argv[0]).CStr())); });
 }
 void fRTrim(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
-    protetto(c, [&] { risultatoTesto(c, taglia(argomento(argv[0]).CStr(), false, true)); });
+    protetto(c, [&] { risultatoTesto(c, vb::RTrim(argomento(argv[0]).CStr())); });
 }
 void fUCase(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
@@ -213,10 +204,10 @@ void fLCase(sqlite3_context* c, int, sqlite3_value** argv) {
 }
 void fSpace(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
-    const long long n = sqlite3_value_int64(argv[0]);
-    if (n < 0 || n > 1000000)
+    // A statement asks for no more than a million blanks.
+    if (sqlite3_value_int64(argv[0]) > 1000000)
         return sqlite3_result_error(c, "Chiamata di routine o argomento non validi.", -1);
-    risultatoTesto(c, QString(int(n), QLatin1Char(' ')));
+    protetto(c, [&] { risultatoTesto(c, vb::Space(intero(argv[0]))); });
 }
 void fFormat(sqlite3_context* c, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);

@@ -37,11 +37,15 @@ int InStrRev(const QString& testo, const QString& cercato, int inizio, Confronto
     return testo.lastIndexOf(cercato, ultimoInizio, sensibilita(confronto)) + 1;
 }
 
-QString Mid(const QString& testo, int inizio, int lunghezza) {
+QString Mid(const QString& testo, int inizio) {
     if (inizio < 1) argomentoNonValido();
-    if (lunghezza < -1) argomentoNonValido();
     if (inizio > testo.size()) return QString();
-    return lunghezza == -1 ? testo.mid(inizio - 1) : testo.mid(inizio - 1, lunghezza);
+    return testo.mid(inizio - 1);
+}
+
+QString Mid(const QString& testo, int inizio, int lunghezza) {
+    if (lunghezza < 0) argomentoNonValido();
+    return Mid(testo, inizio).left(lunghezza);
 }
 
 QString Left(const QString& testo, int lunghezza) {

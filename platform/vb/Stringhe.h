@@ -16,8 +16,10 @@ int InStr(const QString& testo, const QString& cercato, Confronto confronto = Co
 int InStrRev(const QString& testo, const QString& cercato, int inizio = -1,
              Confronto confronto = Confronto::Binario);
 
-// Mid(text, start[, length]): 1-based; a start past the end gives "".
-QString Mid(const QString& testo, int inizio, int lunghezza = -1);
+// Mid(text, start[, length]): 1-based; a start past the end gives "", a negative length
+// raises error 5.
+QString Mid(const QString& testo, int inizio);
+QString Mid(const QString& testo, int inizio, int lunghezza);
 QString Left(const QString& testo, int lunghezza);
 QString Right(const QString& testo, int lunghezza);
 

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Motore.h"
 #include "platform/vb/Formato.h"
+#include "platform/vb/Stringhe.h"
 #include "support/ArchivioRovinato.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,37 @@ TEST(Archivio, FunzioniJet) {
     ASSERT_EQ(sqlite3_step(st), 100);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "bx23Qbc");
     sqlite3_finalize(st);
+}
+
+TEST(Archivio, LeFunzioniDiTestoSonoQuelleDelLinguaggio) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    // The cases where the two used to part: SQL answers as the language's own functions do.
+    const struct {
+        const char* espressione;
+        vb::Variante atteso;
+    } casi[] = {
+        {"InStr(4, 'abc', '')", vb::InStr(4, "abc", "")},
+        {"InStr(5, 'abc', '')", vb::InStr(5, "abc", "")},
+        {"InStr(3, 'abcabc', 'C', 0)", vb::InStr(3, "abcabc", "C", vb::Confronto::Binario)},
+        {"InStr(3, 'abcabc', 'C', 1)", vb::InStr(3, "abcabc", "C", vb::Confronto::Testo)},
+        {"Mid('abc', 4)", vb::Mid("abc", 4)},
+        {"Mid('abc', 2, 0)", vb::Mid("abc", 2, 0)},
+        {"Left('abc', 0) & '|'", vb::Left("abc", 0) + "|"},
+        {"Trim(' a\t ') & '|'", vb::Trim(" a\t ") + "|"},  // blanks only, never a tab
+    };
+    for (const auto& k : casi)
+        EXPECT_EQ(Uno(*c, QStringLiteral("SELECT ") + QString::fromUtf8(k.espressione)).testo(),
+                  k.atteso.testo())
+            << k.espressione;
+    EXPECT_EQ(vb::InStr(4, "abc", ""), 4);
+    // Arguments the language refuses are refused in SQL too (error 5 of the function).
+    for (const char* rifiutata : {"Mid('abc', 1, -2)", "Mid('abc', 0)", "Left('abc', -1)", "Right('abc', -1)",
+                                  "InStr(0, 'abc', 'a')", "Space(-1)"}) {
+        EXPECT_NE(
+            ErroreDi([&] { Uno(*c, QStringLiteral("SELECT ") + QString::fromUtf8(rifiutata)); }).Number(), 0)
+            << rifiutata;
+    }
 }
 
 TEST(Archivio, TransazioniEArchiviCollegati) {

@@ -56,6 +56,7 @@ TEST(Stringhe, PosizioniDaUno) {
     EXPECT_EQ(InStr("abc", "B"), 0);
     EXPECT_EQ(InStr("abc", "B", Confronto::Testo), 2);
     EXPECT_EQ(InStr(2, "abc", ""), 2);
+    EXPECT_EQ(InStr(4, "abc", ""), 4);  // just past the end still answers the start
     EXPECT_EQ(InStr(5, "abc", ""), 0);
     EXPECT_EQ(InStrRev("a\\b\\c", "\\"), 4);
     EXPECT_EQ(InStrRev("a\\b\\c", "\\", 3), 2);
@@ -66,6 +67,8 @@ TEST(Stringhe, PosizioniDaUno) {
     EXPECT_EQ(Left("abc", 5), "abc");
     EXPECT_EQ(Right("abc", 2), "bc");
     EXPECT_THROW(Mid("abc", 0), Errore);
+    EXPECT_THROW(Mid("abc", 1, -2), Errore);
+    EXPECT_THROW(Mid("abc", 1, -1), Errore);
     EXPECT_THROW(Left("abc", -1), Errore);
     EXPECT_THROW(InStr(0, "abc", "a"), Errore);
 }

@@ -1,6 +1,7 @@
 // The main window on a real X server, as the user meets it: what a menu, a tooltip, the splash
 // or a minimise leave on it must go away, and the window keeps a sensible normal size.
 #include "DatiProva.h"
+#include "shell/EseguiComando.h"
 #include "shell/Programma.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
@@ -74,6 +75,16 @@ TEST_F(FinestraPrincipale, IlSuggerimentoNascostoNonLasciaTracce) {
     QToolTip::hideText();
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
     ComeRiferimento("tooltip");
+}
+
+TEST_F(FinestraPrincipale, IlRiquadroInformazioniChiusoNonLasciaTracce) {
+    mComandi::EseguiComando("Informazioni");
+    auto* about = w->findChild<frmAbout*>();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    schermo::Attendi(about);
+    QTest::mouseClick(about, Qt::LeftButton);
+    ComeRiferimento("informazioni");
 }
 
 TEST_F(FinestraPrincipale, RiduciERipristina) {

@@ -9,6 +9,7 @@
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/zip/Zip.h"
 
 #include <QDir>
@@ -368,11 +369,9 @@ bool ArchivioCompresso::EstraiArchivio() {
     esito_ = Esito::Nessuno;
     errore_.clear();
     QString iniziale;
-    try {
+    vb::IgnoraErrori("without a remembered destination the chooser starts in the home folder", [&] {
         iniziale = RegistroProgramma::LeggiRegistro(QStringLiteral("Backup")).testo().trimmed();
-    } catch (const vb::Errore&) {
-        iniziale.clear();  // no remembered destination: start from the home folder
-    }
+    });
     if (iniziale.isEmpty() || !QFileInfo(os::NormalizzaPercorso(iniziale)).isDir())
         iniziale = os::CartellaHome();
     const QString scelto =

@@ -11,7 +11,6 @@
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
-#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QApplication>
@@ -295,10 +294,14 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
     };
 
     // Copies an earlier backup may have left.
+    // One that stayed would enter the package as if it were still the company's.
     for (const QString& modello : {QStringLiteral("{DITTA}*.*"), QStringLiteral("{DOCUMENTI}*.*")})
         for (const QString& f : os::ElencoFile(t + modello, os::attrNormale | os::attrNascosto))
-            vb::IgnoraErrori("a copy left by an earlier backup, gone or busy, is overwritten or left out",
-                             [&] { QFile::remove(t + f); });
+            if (!QFile::remove(t + f))
+                return fine(false,
+                            QStringLiteral("Impossibile eliminare il file '%1' lasciato da una copia di "
+                                           "sicurezza precedente.")
+                                .arg(t + f));
 
     if (documenti) {
         attesa(QStringLiteral("Attendere prego, copia di sicurezza dei documenti standard in corso..."));

@@ -294,9 +294,18 @@ TEST_F(GrigliaModificabile, MovimentoSulleColonneDiInput) {
     scorri();
     EXPECT_EQ(QApplication::focusWidget(), f->txtDopo);
 
+    // Tab on the grid ends nothing and moves the focus on.
+    f->grdInput1->setFocus();
+    f->grdInput1->Row(2);
+    QTest::keyClick(f->grdInput1, Qt::Key_Tab);
+    scorri();
+    EXPECT_EQ(QApplication::focusWidget(), f->txtDopo);
+    EXPECT_FALSE(f->griglia->EditorVisibile());
+
     // Enter on the last row with no open cell: the focus target, else the next control.
     f->griglia->ObjFuocoInvio(f->txtPrima);
     f->grdInput1->setFocus();
+    f->grdInput1->Row(6);
     QTest::keyClick(f->grdInput1, Qt::Key_Return);
     scorri();
     EXPECT_EQ(QApplication::focusWidget(), f->txtPrima);
@@ -352,6 +361,19 @@ TEST_F(GrigliaModificabile, ImportoEsattoInValuta) {
     EXPECT_EQ(f->griglia->Editor()->text(), "0");
     QTest::keyClick(f->griglia->Editor(), Qt::Key_Escape);
     scorri();
+    // A text pasted into a field of five characters does not pass its length.
+    f->griglia->ColonnaInput(2)->Stile(QdTextBoxNORMALE);
+    f->griglia->ColonnaInput(2)->Lunghezza(5);
+    apri(*f, 2);
+    QApplication::clipboard()->setText("testo troppo lungo");
+    QTest::keyClick(f->griglia->Editor(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(f->griglia->Editor(), Qt::Key_Return);
+    scorri();
+    EXPECT_LE(f->grdInput1->TextMatrix(2, 2).size(), 5);
+    QTest::keyClick(f->griglia->Editor(), Qt::Key_Escape);
+    scorri();
+    f->griglia->ColonnaInput(2)->Lunghezza(0);
+    f->griglia->ColonnaInput(2)->Stile(QdTextBoxVALUTA);
     // Opening the cell again shows the amount written plainly.
     apri(*f, 1);
     EXPECT_EQ(f->griglia->Editor()->text(), "1234,5");

@@ -152,12 +152,17 @@ QByteArray FineDocumentoRtf() {
     return kCrLf + '}';
 }
 
+QByteArray TestoStandard(const QString& titolo) {
+    return intestazione(titolo) + kMacroInizio +
+           QByteArrayLiteral(
+               "\\par \\par Inserire qui il testo del documento. Attenzione: NON eliminare la macro "
+               "precedente. "
+               "\\par \\par") +
+           kCrLf + '}' + kCrLf;
+}
+
 void CreaTestoStandard(const QString& percorso, const QString& titolo) {
-    const QByteArray testo = intestazione(titolo) + kMacroInizio +
-                             QByteArrayLiteral(
-                                 "\\par \\par Inserire qui il testo del documento. Attenzione: NON eliminare "
-                                 "la macro precedente. \\par \\par") +
-                             kCrLf + '}' + kCrLf;
+    const QByteArray testo = TestoStandard(titolo);
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly) || file.write(testo) != testo.size() || !file.commit())
         throw vb::Errore(75, QStringLiteral("Errore di accesso al percorso o al file: ") + percorso,

@@ -46,8 +46,11 @@ QByteArray GrassettoRtf(int n);
 QByteArray InizioDocumentoRtf(const QString& titolo, bool macroInizio);
 // A line break and the closing "}".
 QByteArray FineDocumentoRtf();
-// Writes the file anew (through a temporary name, so a failure leaves it as it was) as the
-// skeleton of a standard document with the title. Raises vb::Errore(75) when it cannot.
+// The skeleton of a standard document with the title: the opening without the start macro,
+// the macro and the line that tells where the text goes, and the closing.
+QByteArray TestoStandard(const QString& titolo);
+// Writes the file anew (through a temporary name, so a failure leaves it as it was) with
+// TestoStandard. Raises vb::Errore(75) when it cannot.
 void CreaTestoStandard(const QString& percorso, const QString& titolo);
 
 // The body of a stored document: from just after the last group closed directly inside the

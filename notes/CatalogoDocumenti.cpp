@@ -1,0 +1,204 @@
+#include "notes/CatalogoDocumenti.h"
+
+#include "archive/qdGestioneStringhe.h"
+#include "archive/qdGestioneTabelle.h"
+#include "notes/LettureNominate.h"
+#include "platform/os/File.h"
+#include "platform/vb/IgnoraErrori.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace g = qdGestioneTabelle;
+
+namespace {
+
+constexpr long kFileNonTrovato = 53;
+constexpr long kErroreFile = 75;
+
+vb::Variante V(const QString& s) {
+    return vb::Variante(s);
+}
+vb::Variante V(qint64 n) {
+    return vb::Variante(n);
+}
+
+// Runs the work in a transaction of the connection, committed at its end, rolled back when
+// it raises (the error passed on as it came).
+template <typename Lavoro>
+void inTransazione(const QString& connessione, Lavoro&& lavoro) {
+    g::IniziaTransazione(connessione);
+    try {
+        lavoro();
+    } catch (...) {
+        vb::IgnoraErrori("the error that stopped the change is the one reported",
+                         [&] { g::AnnullaTransazione(connessione); });
+        throw;
+    }
+    g::ConfermaTransazione(connessione);
+}
+
+}  // namespace
+
+CatalogoDocumenti::CatalogoDocumenti(QString connessione, QString cartella)
+    : connessione_(std::move(connessione)), cartella_(std::move(cartella)) {}
+
+QString CatalogoDocumenti::NomeFile(const QString& titolo) {
+    return qdGestioneStringhe::FiltraAlfanumerico(titolo, true);
+}
+
+QString CatalogoDocumenti::PercorsoFile(const QString& nomeFile) const {
+    const QString percorso = cartella_ + nomeFile + QStringLiteral(".rtf");
+    const QString reale = os::PercorsoReale(percorso);
+    return reale.isEmpty() ? percorso : reale;
+}
+
+bool CatalogoDocumenti::EsisteFile(const QString& nomeFile) const {
+    return !nomeFile.isEmpty() && QFileInfo(PercorsoFile(nomeFile)).isFile();
+}
+
+CatalogoDocumenti::EsitoTitolo CatalogoDocumenti::VerificaTitolo(const QString& titolo,
+                                                                 const QString& nomeFileCaricato) const {
+    const QString nome = NomeFile(titolo);
+    if (nome != nomeFileCaricato && EsisteFile(nome)) return EsitoTitolo::FileEsistente;
+    if (nome.size() < 2) return EsitoTitolo::TroppoCorto;
+    if (nome == QLatin1String("ELABORATO") || nome == QLatin1String("TEMPORANEO"))
+        return EsitoTitolo::Riservato;
+    return EsitoTitolo::Valido;
+}
+
+QString CatalogoDocumenti::MessaggioTitolo(EsitoTitolo esito) {
+    switch (esito) {
+        case EsitoTitolo::FileEsistente:
+            return QStringLiteral("File già esistente. Specificare un altro nome file.");
+        case EsitoTitolo::TroppoCorto:
+            return QStringLiteral("Nome file non consentito! Lunghezza minima 2 caratteri.");
+        case EsitoTitolo::Riservato:
+            return QStringLiteral("Nome file non consentito!");
+        case EsitoTitolo::Valido:
+            break;
+    }
+    return {};
+}
+
+int CatalogoDocumenti::ProssimoNumero() const {
+    LettureNominate letture(connessione_);
+    db::Recordset& rs = letture.Apri(
+        QStringLiteral("TabDocumenti"),
+        QStringLiteral("SELECT TOP 1 NumeroOrdine FROM CatalogoDocumenti ORDER BY NumeroOrdine DESC"));
+    return rs.Eof() ? 1 : int(rs.Value(QStringLiteral("NumeroOrdine")).Nz(V(qint64(0))).CLng()) + 1;
+}
+
+long CatalogoDocumenti::IdConNumero(int numero, long idEscluso) const {
+    LettureNominate letture(connessione_);
+    db::Recordset& rs =
+        letture.Apri(QStringLiteral("TabNumeroOrdine"),
+                     QStringLiteral("SELECT ID FROM CatalogoDocumenti WHERE NumeroOrdine = ? AND ID <> ?"),
+                     {V(qint64(numero)), V(qint64(idEscluso))});
+    return rs.Eof() ? 0 : long(rs.Value(QStringLiteral("ID")).CLng());
+}
+
+std::optional<CatalogoDocumenti::Documento> CatalogoDocumenti::Leggi(long id) const {
+    LettureNominate letture(connessione_);
+    db::Recordset& rs =
+        letture.Apri(QStringLiteral("TabDocumenti"),
+                     QStringLiteral("SELECT * FROM CatalogoDocumenti WHERE ID = ?"), {V(qint64(id))});
+    if (rs.Eof()) return std::nullopt;
+    return Documento{id, int(rs.Value(QStringLiteral("NumeroOrdine")).Nz(V(qint64(0))).CLng()),
+                     rs.Value(QStringLiteral("NomeFile")).testo(), rs.Value(QStringLiteral("Note")).testo()};
+}
+
+void CatalogoDocumenti::scriviRiga(const Documento& d, bool nuova) const {
+    if (nuova)
+        g::Connessione(connessione_)
+            ->Execute(
+                QStringLiteral("INSERT INTO CatalogoDocumenti (ID, NumeroOrdine, NomeFile, Note) VALUES "
+                               "(?, ?, ?, ?)"),
+                {V(qint64(d.id)), V(qint64(d.numero)), V(d.titolo), V(d.note)});
+    else
+        g::Connessione(connessione_)
+            ->Execute(QStringLiteral("UPDATE CatalogoDocumenti SET NumeroOrdine = ?, NomeFile = ?, Note = ? "
+                                     "WHERE ID = ?"),
+                      {V(qint64(d.numero)), V(d.titolo), V(d.note), V(qint64(d.id))});
+}
+
+long CatalogoDocumenti::aggiungiRiga(const Documento& d) const {
+    LettureNominate letture(connessione_);
+    db::Recordset& rs = letture.Apri(QStringLiteral("TabDocumenti"),
+                                     QStringLiteral("SELECT * FROM CatalogoDocumenti WHERE ID = 0"), {},
+                                     db::adOpenDynamic, db::adLockOptimistic);
+    rs.AddNew();
+    rs.SetValue(QStringLiteral("NumeroOrdine"), V(qint64(d.numero)));
+    rs.SetValue(QStringLiteral("NomeFile"), V(d.titolo));
+    rs.SetValue(QStringLiteral("Note"), V(d.note));
+    rs.Update();
+    return long(rs.Value(QStringLiteral("ID")).CLng());
+}
+
+long CatalogoDocumenti::Salva(const Documento& documento, const QString& nomeFileCaricato,
+                              const std::optional<QByteArray>& contenutoNuovo) {
+    const bool nuovo = documento.id == 0;
+    const std::optional<Documento> prima = nuovo ? std::nullopt : Leggi(documento.id);
+    Documento d = documento;
+    inTransazione(connessione_, [&] {
+        if (nuovo)
+            d.id = aggiungiRiga(d);
+        else
+            scriviRiga(d, false);
+    });
+    // The row is in: now its file, which the row is put back for when it cannot follow.
+    const auto ripristina = [&](long numero, const QString& messaggio) {
+        vb::IgnoraErrori("the failure of the file is the one reported", [&] {
+            inTransazione(connessione_, [&] {
+                if (prima)
+                    scriviRiga(*prima, false);
+                else
+                    g::Connessione(connessione_)
+                        ->Execute(QStringLiteral("DELETE * FROM CatalogoDocumenti WHERE ID = ?"),
+                                  {V(qint64(d.id))});
+            });
+        });
+        throw vb::Errore(numero, messaggio, QStringLiteral("CatalogoDocumenti"));
+    };
+    const QString nome = NomeFile(d.titolo);
+    if (EsisteFile(nome)) return d.id;
+    const QString file = cartella_ + nome + QStringLiteral(".rtf");
+    if (nuovo || nomeFileCaricato.isEmpty()) {
+        if (contenutoNuovo) {
+            QSaveFile f(file);
+            if (!f.open(QIODevice::WriteOnly) || f.write(*contenutoNuovo) != contenutoNuovo->size() ||
+                !f.commit())
+                ripristina(kErroreFile, QStringLiteral("Impossibile scrivere il file ") + file +
+                                            QStringLiteral(": il documento non è stato salvato."));
+        }
+        return d.id;
+    }
+    if (!EsisteFile(nomeFileCaricato))
+        ripristina(kFileNonTrovato, QStringLiteral("Il file ") + PercorsoFile(nomeFileCaricato) +
+                                        QStringLiteral(" non esiste: il documento non è stato salvato."));
+    if (!QFile::rename(PercorsoFile(nomeFileCaricato), file))
+        ripristina(kErroreFile, QStringLiteral("Impossibile rinominare il file ") +
+                                    PercorsoFile(nomeFileCaricato) + QStringLiteral(" in ") + file +
+                                    QStringLiteral(": il documento non è stato salvato."));
+    return d.id;
+}
+
+void CatalogoDocumenti::Elimina(long id) {
+    const std::optional<Documento> prima = Leggi(id);
+    inTransazione(connessione_, [&] {
+        g::Connessione(connessione_)
+            ->Execute(QStringLiteral("DELETE * FROM CatalogoDocumenti WHERE ID = ?"), {V(qint64(id))});
+    });
+    if (!prima) return;
+    const QString nome = NomeFile(prima->titolo);
+    if (!EsisteFile(nome)) return;
+    const QString file = PercorsoFile(nome);
+    if (QFile::remove(file)) return;
+    vb::IgnoraErrori("the failure of the file is the one reported",
+                     [&] { inTransazione(connessione_, [&] { scriviRiga(*prima, true); }); });
+    throw vb::Errore(kErroreFile,
+                     QStringLiteral("Impossibile eliminare il file ") + file +
+                         QStringLiteral(": il documento non è stato eliminato."),
+                     QStringLiteral("CatalogoDocumenti"));
+}

@@ -1,0 +1,88 @@
+#include "notes/frmElaborazioneDocumenti.h"
+
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "notes/ElaboratoreTesti.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+frmElaborazioneDocumenti::Procedura& proceduraGuidata() {
+    static frmElaborazioneDocumenti::Procedura procedura;
+    return procedura;
+}
+
+}  // namespace
+
+frmElaborazioneDocumenti::frmElaborazioneDocumenti(QWidget* genitore)
+    : FinestraCatalogo(QStringLiteral("frmElaborazioneDocumenti"),
+                       QStringLiteral("Elaborazione / Gestione Documenti"),
+                       QStringLiteral("txtTitoloModifica"), genitore) {
+    AvviaCornice();
+}
+
+void frmElaborazioneDocumenti::RegistraProceduraGuidata(Procedura procedura) {
+    proceduraGuidata() = std::move(procedura);
+}
+
+void frmElaborazioneDocumenti::InizializzaForm(QString& cDatabase, int& nInput) {
+    ImpostaCatalogo(QStringLiteral("dbEsercizio"),
+                    TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio));
+    cDatabase = TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea) + QStringLiteral("Esercizio") +
+                mDittaInLinea::EsercizioInLinea;
+    nInput = 3;
+}
+
+void frmElaborazioneDocumenti::SchedaAzzera(ArrayCampi&, QString&) {
+    // A new document is made by the wizard, not on the card: the card is left at once, as
+    // the Escape key leaves it.
+    lApriCreazione = true;
+    QTimer::singleShot(0, this, [this] { qdExplorerBar1->cmdButton_Click(1); });
+}
+
+void frmElaborazioneDocumenti::SchedaCarica(ArrayCampi& aDati, long& IDRecord, QString& cIntestazione,
+                                            int& nScheda) {
+    etcLabel[3]->hide();
+    etcLabel[3]->clear();
+    FinestraCatalogo::SchedaCarica(aDati, IDRecord, cIntestazione, nScheda);
+}
+
+void frmElaborazioneDocumenti::SchedaVisualizza(ArrayCampi&, long nTipo, int&) {
+    etcLabel[4]->setVisible(nTipo == 2);
+    txtTitolo->setVisible(nTipo == 2);
+    etcLabel[5]->hide();
+    if (nTipo == 3 && lApriCreazione) QTimer::singleShot(0, this, [this] { ApriCreazioneDocumento(); });
+}
+
+void frmElaborazioneDocumenti::ApriCreazioneDocumento() {
+    if (!lApriCreazione) return;
+    lApriCreazione = false;
+    QPointer<frmElaborazioneDocumenti> io(this);
+    if (proceduraGuidata())
+        proceduraGuidata()(this);
+    else
+        vb::MsgBox(QStringLiteral("Funzione non ancora disponibile in questa versione del programma."),
+                   vb::vbInformation, windowTitle(), this);
+    if (io) qdExplorerBar1->RileggeDatabase();
+}
+
+void frmElaborazioneDocumenti::SchedaConferma(ArrayCampi&, long& IDRecord, bool& Annulla) {
+    if (!SalvaDocumento(IDRecord, std::nullopt)) Annulla = true;
+}
+
+QString frmElaborazioneDocumenti::DomandaEliminazione() const {
+    return QStringLiteral("Confermi l'eliminazione del documento");
+}
+
+void frmElaborazioneDocumenti::ApriDocumento() {
+    const QString nomeFile = CatalogoDocumenti::NomeFile(Titolo());
+    if (!ConfermaScheda()) return;
+    QString errore;
+    if (!ElaboratoreTesti::Apri(catalogo_->PercorsoFile(nomeFile), catalogo_->Cartella(), &errore))
+        vb::MsgBox(errore, vb::vbCritical, windowTitle(), this);
+}

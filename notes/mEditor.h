@@ -1,0 +1,25 @@
+#pragma once
+// Editing a document in the word processor (ElaboratoreTesti) beside the macro picker: the
+// picker stays on top while the document is open, and the call returns when the editing
+// has ended. The document counts as open while the process started for it runs or the
+// office suite's lock file lies beside it, looked at once at the start and then every two
+// seconds; once the lock file has been seen, its disappearance ends the editing (the
+// office suite may stay open on other documents). When neither shows within a minute, the
+// wait ends too. Every wait lets the program's windows run.
+#include <QString>
+
+namespace mEditor {
+
+// False while a document is being edited: the picker then refuses to close.
+extern bool ChiusuraSelettoreConsentita;
+
+// Opens cCartella + cNome + ".rtf" and returns when the editing has ended. The picker comes
+// only with a company in line (its lists are the year's). A document that cannot be opened
+// is reported in a message.
+void ApriDocumentoEditor(const QString& cNome, const QString& cCartella);
+
+// Tests: the pause between two looks and the time allowed for the word processor to show
+// (milliseconds); zero or negative values restore two seconds and one minute.
+void ImpostaTempiPerProve(int intervallo, int attesaMassima);
+
+}  // namespace mEditor

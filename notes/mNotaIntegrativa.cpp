@@ -1,0 +1,41 @@
+#include "notes/mNotaIntegrativa.h"
+
+#include "archive/ServiziEsterni.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "notes/ElaboratoreTesti.h"
+#include "platform/os/File.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QFileInfo>
+
+namespace mNotaIntegrativa {
+
+QString PercorsoNotaIntegrativa() {
+    const QString percorso = TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio) +
+                             QStringLiteral("Nota__Integrativa__") + mDittaInLinea::CodiceDittaInLinea +
+                             QStringLiteral(".rtf");
+    const QString reale = os::PercorsoReale(percorso);
+    return reale.isEmpty() ? percorso : reale;
+}
+
+void ApriNotaIntegrativa() {
+    const QString nota = PercorsoNotaIntegrativa();
+    // Only a regular file counts.
+    if (QFileInfo(nota).isFile()) {
+        QString errore;
+        if (!ElaboratoreTesti::Apri(nota, TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio),
+                                    &errore))
+            vb::MsgBox(errore, vb::vbCritical, QStringLiteral("Gestione nota integrativa"));
+        return;
+    }
+    if (vb::MsgBox(
+            QStringLiteral("Occorre eseguire la creazione della nota integrativa!\nVuoi crearla adesso?"),
+            vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
+            QStringLiteral("Gestione nota integrativa")) != vb::vbYes)
+        return;
+    if (servizi::Shell* shell = servizi::ShellProgramma())
+        shell->EseguiComando(QStringLiteral("NotaIntegrativaCreazione"), 0);
+}
+
+}  // namespace mNotaIntegrativa

@@ -22,6 +22,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <filesystem>
 
 namespace MainModulo {
@@ -138,17 +139,37 @@ void ChiudiArchiviStudio() {
     chiudiSeAperta(QStringLiteral("dbTabelle"));
 }
 
+namespace {
+
+// Moves the files of the folder da into a, keeping their folders below it; a file already
+// in a is replaced only when asked.
+void spostaFile(const QString& da, const QString& a, bool sovrascrivi) {
+    QDirIterator voci(da, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (voci.hasNext()) {
+        const QString file = voci.next();
+        const QString destinazione = a + QDir(da).relativeFilePath(file);
+        if (QFileInfo::exists(destinazione)) {
+            if (!sovrascrivi) continue;
+            QFile::remove(destinazione);
+        }
+        QDir().mkpath(QFileInfo(destinazione).absolutePath());
+        if (!QFile::rename(file, destinazione)) QFile::copy(file, destinazione);
+    }
+}
+
+}  // namespace
+
 void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
     const QString pacchetto =
         trova(TabellaPercorsi::Voce(TabellaPercorsi::kProgramma), QStringLiteral("Corvane.ovl"));
-    if (pacchetto.isEmpty() || cartella.isEmpty()) return;
+    const QString temporanea = os::CartellaTemporanea();
+    if (pacchetto.isEmpty() || cartella.isEmpty() || temporanea.isEmpty()) return;
     auto estrattore = com::Fabbrica::Crea<classlib::cUnzip>();
     if (!estrattore) return;  // without the class library the documents stay as they are
     classlib::cUnzip& unzip = *estrattore;
     unzip.setZipFile(pacchetto);
-    unzip.setUnzipFolder(cartella);
     unzip.setUseFolderNames(true);
-    unzip.setOverwriteExisting(sovrascrivi);
+    unzip.setOverwriteExisting(true);
     unzip.Directory();
     const long conta = unzip.FileCount();
     bool almenoUna = false;
@@ -164,7 +185,27 @@ void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
         almenoUna = almenoUna || (documento && sicura);
     }
     // Unzip extracts every entry when none is selected: then there is nothing to extract.
-    if (almenoUna) unzip.Unzip();
+    if (!almenoUna) return;
+    // The folder "AREACONTABILE" of the package stands for the standard-documents folder:
+    // the entries are unpacked in a private folder and its files moved into the documents
+    // folder without it; an entry directly named "AREACONTABILE..." keeps its name.
+    QTemporaryDir estrazione(temporanea + QStringLiteral("documenti-XXXXXX"));
+    if (!estrazione.isValid()) return;
+    const QString radice = estrazione.path() + u'/';
+    unzip.setUnzipFolder(radice);
+    unzip.Unzip();  // what could be unpacked is moved; the rest is left out
+    for (const QString& voce :
+         QDir(radice).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QFileInfo f(radice + voce);
+        if (f.isDir())
+            spostaFile(f.filePath(),
+                       voce.compare(QLatin1String("AREACONTABILE"), Qt::CaseInsensitive) == 0
+                           ? cartella
+                           : cartella + voce + u'/',
+                       sovrascrivi);
+        else if (sovrascrivi || !QFileInfo::exists(cartella + voce))
+            QFile::rename(f.filePath(), cartella + voce);
+    }
 }
 
 bool RegistraChiusura(bool nuovoValore) {

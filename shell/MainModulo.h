@@ -84,8 +84,10 @@ void ApriArchiviStudio();
 void ChiudiArchiviStudio();
 
 // Extracts the package's entries whose name begins with "AREACONTABILE" (any case) into
-// the folder, with their folder names. Entries that would land outside the folder are
-// never extracted.
+// the folder: the package's folder "AREACONTABILE" stands for the folder itself, so that
+// "AREACONTABILE/NI/X.rtf" lands in folder + "NI/X.rtf"; the folders below it are kept.
+// Entries that would land outside the folder are never extracted; files already there are
+// replaced only when sovrascrivi is set.
 void EstraiDocumenti(const QString& cartella, bool sovrascrivi);
 
 // The regular-shutdown flag "ChiusuraRegolare": returns the stored flag (true when

@@ -12,6 +12,7 @@
 #include "platform/vb/PosizioneFinestra.h"
 #include "shell/Aggiornamento.h"
 #include "shell/CatalogoAziende.h"
+#include "shell/FinestreNote.h"
 #include "shell/Manutenzione.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLocalizzazioneArchivi.h"
@@ -80,6 +81,7 @@ void Programma::Registra() {
         mComandi::RegistraFinestra(f.nome, f.apri);
     ServiziStudio::Registra({&MainModulo::ApriArchiviStudio, &MainModulo::ChiudiArchiviStudio,
                              &MainModulo::RicostruisciCatalogo});
+    FinestreNote::Registra();
     RegistraAvvioDaLirana([](const MainModulo::RigaComando& riga) {
         return mLirana::AvvioDaLirana(riga.codice, riga.esercizio);
     });

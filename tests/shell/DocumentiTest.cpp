@@ -1,6 +1,6 @@
 // The shipped replacements taken over at start: the reference archive and the documents
-// package, whose standard documents are extracted without overwriting and never outside
-// the documents folder.
+// package, whose standard documents (its folder "AREACONTABILE") land in the documents
+// folder, without overwriting and never outside it.
 #include "archive/TabellaPercorsi.h"
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
@@ -47,13 +47,15 @@ TEST_F(Documenti, PacchettoSostitutivoEstrattoSenzaSovrascrivere) {
                                          "AREACONTABILE/../../fuori.rtf", "/AREACONTABILE/assoluto.rtf"});
     const QByteArray nuovo = leggi(programma + "_Corvane.ovl");
     prova.scrivi("programma/Corvane.ovl", "vecchio pacchetto");
-    prova.scrivi("ARCHIVI.QD/Corvane/DOC/AREACONTABILE/a.rtf", "testo dell'utente");
+    prova.scrivi("ARCHIVI.QD/Corvane/DOC/a.rtf", "testo dell'utente");
 
     MainModulo::AggiornaDocumenti(programma);
     EXPECT_FALSE(QFileInfo::exists(programma + "_Corvane.ovl"));
     EXPECT_EQ(leggi(programma + "Corvane.ovl"), nuovo);
-    EXPECT_EQ(leggi(documenti + "AREACONTABILE/a.rtf"), "testo dell'utente");
-    EXPECT_EQ(leggi(documenti + "AreaContabile/sub/b.rtf"), "contenuto di AreaContabile/sub/b.rtf");
+    EXPECT_EQ(leggi(documenti + "a.rtf"), "testo dell'utente");
+    EXPECT_EQ(leggi(documenti + "sub/b.rtf"), "contenuto di AreaContabile/sub/b.rtf");
+    EXPECT_FALSE(QFileInfo::exists(documenti + "AREACONTABILE"));
+    EXPECT_FALSE(QFileInfo::exists(documenti + "AreaContabile"));
     EXPECT_FALSE(QFileInfo::exists(documenti + "ALTRO"));
     EXPECT_FALSE(QFileInfo::exists(prova.file("ARCHIVI.QD/fuori.rtf")));
     EXPECT_FALSE(QFileInfo::exists(prova.file("ARCHIVI.QD/Corvane/fuori.rtf")));
@@ -61,16 +63,20 @@ TEST_F(Documenti, PacchettoSostitutivoEstrattoSenzaSovrascrivere) {
 }
 
 TEST_F(Documenti, CartellaVuotaRiempitaDalPacchettoCorrente) {
-    creaZip(programma + "Corvane.ovl", {"AREACONTABILE/x.rtf"});
+    creaZip(programma + "Corvane.ovl", {"AREACONTABILE/x.rtf", "AREACONTABILE/NI/y.rtf"});
     // The folder of the standard notes, made with the data folder, is no document.
     ASSERT_TRUE(QDir().mkpath(documenti + "NI"));
     MainModulo::AggiornaDocumenti(programma);
-    EXPECT_EQ(leggi(documenti + "AREACONTABILE/x.rtf"), "contenuto di AREACONTABILE/x.rtf");
+    EXPECT_EQ(leggi(documenti + "x.rtf"), "contenuto di AREACONTABILE/x.rtf");
+    EXPECT_EQ(leggi(documenti + "NI/y.rtf"), "contenuto di AREACONTABILE/NI/y.rtf");
     // A folder that holds something is left alone.
-    QFile::remove(documenti + "AREACONTABILE/x.rtf");
+    QFile::remove(documenti + "x.rtf");
     prova.scrivi("ARCHIVI.QD/Corvane/DOC/mio.rtf", "mio");
     MainModulo::AggiornaDocumenti(programma);
-    EXPECT_FALSE(QFileInfo::exists(documenti + "AREACONTABILE/x.rtf"));
+    EXPECT_FALSE(QFileInfo::exists(documenti + "x.rtf"));
+    // Asked to overwrite (a new data folder's set-up), the package's texts replace those there.
+    MainModulo::EstraiDocumenti(documenti, true);
+    EXPECT_EQ(leggi(documenti + "x.rtf"), "contenuto di AREACONTABILE/x.rtf");
 }
 
 TEST_F(Documenti, ArchivioDiRiferimentoSostituito) {

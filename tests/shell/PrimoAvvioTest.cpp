@@ -1,11 +1,14 @@
 // The first start on a fresh machine, with the program's own windows: the data-folder
 // dialog driven as the user does, then the main window with the demonstration company in
 // line and the files of the new data folder.
+#include "FinestraPaginaFinta.h"
 #include "archive/mDittaInLinea.h"
 #include "classlib/SfogliaCartelle.h"
+#include "notes/frmDocumentiStandard.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/MsgBox.h"
+#include "shell/EseguiComando.h"
 #include "shell/MainModulo.h"
 #include "shell/Programma.h"
 #include "shell/frmAbout.h"
@@ -19,7 +22,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +96,43 @@ TEST(PrimoAvvio, IlDialogoCreaLaCartellaDatiEIlPannelloMostraLaDittaDiProva) {
     EXPECT_TRUE(about->isVisible());
     QTest::mouseClick(about, Qt::LeftButton);
     QApplication::processEvents();
+
+    // The documents package: its standard documents and the notes' base texts in DOC/, the
+    // standard documents listed by their window; on DEMO the notes are still to be created.
+    for (const QString& f : {QStringLiteral("DOC/Catalogo.mdb"), QStringLiteral("DOC/NI/PREMESSA.rtf"),
+                             QStringLiteral("DOC/VERBALEDIASSEMBLEAORDINARIADIAPPROVAZIONEDELBILANCIO.rtf")})
+        EXPECT_TRUE(QFileInfo(dati + f).isFile()) << f.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dati + "DOC/AREACONTABILE"));
+    // The window's side menu without a browser: the list, the archive and the window are the program's.
+    qdExplorerBar::RegistraCreaPagina([](QWidget*) { return new PaginaFinta; });
+    mComandi::EseguiComando("DocumentiStandard");
+    QPointer<frmDocumentiStandard> documenti;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            documenti = qobject_cast<frmDocumentiStandard*>(QApplication::activeWindow());
+            if (!documenti)
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<frmDocumentiStandard*>(t)) documenti = d;
+            return documenti && documenti->qdExplorerBar1->NumeroSchedeInput() != 255 &&
+                   documenti->dbgElenco->model();
+        },
+        10000))
+        << messaggi.join('\n').toStdString();
+    QStringList titoli;
+    for (int i = 0; i < documenti->dbgElenco->model()->rowCount(); ++i)
+        titoli << documenti->dbgElenco->model()->index(i, 1).data().toString();
+    EXPECT_EQ(titoli, (QStringList{
+                          "Verbale di assemblea ordinaria di approvazione del bilancio",
+                          "Verbale del consiglio di amministrazione di approvazione del progetto di bilancio",
+                          "Relazione del collegio sindacale al bilancio",
+                          QString::fromUtf8("Dichiarazione di conformità del bilancio depositato")}));
+    documenti->close();
+    QApplication::processEvents();
+    qdExplorerBar::RegistraCreaPagina({});
+    messaggi.clear();
+    mComandi::EseguiComando("NotaIntegrativaGestione");
+    EXPECT_EQ(messaggi, QStringList{"Gestione nota integrativa: Occorre eseguire la creazione della nota "
+                                    "integrativa!\nVuoi crearla adesso?"});
 
     // Closing the window ends the program regularly.
     w->close();

@@ -6,6 +6,7 @@
 #include "tests/shell/DatiProva.h"
 
 #include <benchmark/benchmark.h>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -49,3 +50,14 @@ BENCHMARK_CAPTURE(Avvio, AvvioTerminato, "avvio-terminato")
     ->UseManualTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Corvane");
+    QApplication::setOrganizationName("Veltrano");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -61,11 +61,11 @@ FinestraCatalogo::FinestraCatalogo(const QString& nome, const QString& titolo, c
     etichetta(corInput0, QStringLiteral("Titolo del documento"), QRect(10, 44, 140, 22));
     txtTitolo = new QLineEdit(corInput0);
     txtTitolo->setObjectName(nomeCampoTitolo);
-    txtTitolo->setGeometry(160, 44, 400, 22);
+    txtTitolo->setGeometry(160, 44, 330, 22);
     etichetta(corInput0, QStringLiteral("Note"), QRect(10, 74, 140, 22));
     txtNote = new QLineEdit(corInput0);
     txtNote->setObjectName(QStringLiteral("txtNote"));
-    txtNote->setGeometry(160, 74, 400, 22);
+    txtNote->setGeometry(160, 74, 330, 22);
     const struct {
         int indice;
         const char* testo;
@@ -73,7 +73,7 @@ FinestraCatalogo::FinestraCatalogo(const QString& nome, const QString& titolo, c
         {3, "File importato:"}, {4, "Apri documento"}, {5, "Attendere, caricamento programma in corso..."}};
     for (const auto& e : etichette) {
         QLabel* l =
-            etichetta(corInput0, QString::fromUtf8(e.testo), QRect(160, 104 + 28 * (e.indice - 3), 400, 22));
+            etichetta(corInput0, QString::fromUtf8(e.testo), QRect(160, 104 + 28 * (e.indice - 3), 330, 22));
         l->setObjectName(QStringLiteral("etcLabel%1").arg(e.indice));
         etcLabel[e.indice] = l;
     }

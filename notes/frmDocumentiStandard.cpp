@@ -22,7 +22,7 @@ frmDocumentiStandard::frmDocumentiStandard(QWidget* genitore)
                        QStringLiteral("txtTitolo"), genitore) {
     chkApri = new QCheckBox(QStringLiteral("Apri file dopo la creazione"), corInput0);
     chkApri->setObjectName(QStringLiteral("chkApri"));
-    chkApri->setGeometry(160, 104, 400, 22);
+    chkApri->setGeometry(160, 104, 330, 22);
     AvviaCornice();
 }
 

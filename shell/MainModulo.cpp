@@ -11,6 +11,7 @@
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
@@ -152,8 +153,10 @@ void spostaFile(const QString& da, const QString& a, bool sovrascrivi) {
             if (!sovrascrivi) continue;
             QFile::remove(destinazione);
         }
-        QDir().mkpath(QFileInfo(destinazione).absolutePath());
+        // With the modes of the data folder (a folder shared by a group gives its files to the group).
+        os::CreaCartellaDati(QFileInfo(destinazione).absolutePath());
         if (!QFile::rename(file, destinazione)) QFile::copy(file, destinazione);
+        os::ProteggiFileDati(destinazione);
     }
 }
 
@@ -203,8 +206,9 @@ void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
                            ? cartella
                            : cartella + voce + u'/',
                        sovrascrivi);
-        else if (sovrascrivi || !QFileInfo::exists(cartella + voce))
-            QFile::rename(f.filePath(), cartella + voce);
+        else if ((sovrascrivi || !QFileInfo::exists(cartella + voce)) &&
+                 QFile::rename(f.filePath(), cartella + voce))
+            os::ProteggiFileDati(cartella + voce);
     }
 }
 

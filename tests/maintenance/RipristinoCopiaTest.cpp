@@ -272,7 +272,8 @@ class RipristinoSuDiscoPiccolo : public ::testing::Test {
     static qint64 Dimensione(const QString& cartella) {
         qint64 n = 0;
         QDirIterator it(cartella, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) n += QFileInfo(it.next()).size();
+        // What the files take on the disk: whole blocks.
+        while (it.hasNext()) n += (QFileInfo(it.next()).size() + 4095) / 4096 * 4096;
         return n;
     }
     QTemporaryDir montaggio;

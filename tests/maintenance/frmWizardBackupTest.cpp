@@ -169,7 +169,8 @@ TEST_F(Wizard, DallIntroduzioneAllaCopia) {
 }
 
 TEST_F(Wizard, SenzaDocumentiRTFLaCasellaDeiDocumentiSiRiSpuntaDisabilitata) {
-    QFile::remove(amb.documenti + "lettera.rtf");
+    for (const QString& f : QDir(amb.documenti).entryList({"*.rtf"}, QDir::Files))
+        QFile::remove(amb.documenti + f);
     frmWizardBackup w;
     w.show();
     EXPECT_FALSE(w.chkDocumenti->isEnabled());

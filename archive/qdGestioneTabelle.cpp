@@ -571,8 +571,13 @@ void ConfermaTransazione(const QString& nome) {
 }
 void AnnullaTransazione(QString& nome) {
     const db::ConnessionePtr c = Connessione(oCorrente(nome, ConnessioneCorrente()));
+    // After an error (a full disk) the engine may have rolled the whole transaction back: the
+    // depth is then 0, nothing is left to undo, and the first error stays the one reported.
     int& livello = livelloAnnidato(c);
-    if (livello == 0) return c->RollbackTrans();
+    if (livello == 0 || c->TransazioneAnnullata()) {
+        livello = 0;
+        return c->RollbackTrans();
+    }
     // The inner transaction's work is undone; the outer one goes on.
     c->EseguiNativo(QStringLiteral("ROLLBACK TO ") + puntoSalvataggio(livello));
     c->EseguiNativo(QStringLiteral("RELEASE ") + puntoSalvataggio(livello));

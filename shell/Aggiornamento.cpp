@@ -96,10 +96,36 @@ void ImpostaAvvioPerProve(const QString& programma,
     g_avvia = std::move(avvia);
 }
 
+QString RigaLog(const QString& testo) {
+    QString r;
+    r.reserve(testo.size());
+    for (const QChar c : testo) {
+        switch (c.unicode()) {
+            case '\r':
+                r += QLatin1String("\\r");
+                break;
+            case '\n':
+                r += QLatin1String("\\n");
+                break;
+            case '\t':
+                r += QLatin1String("\\t");
+                break;
+            default:
+                if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator ||
+                    c == QChar::ParagraphSeparator || c == QChar(0x85))
+                    r += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+                else
+                    r += c;
+        }
+    }
+    return r;
+}
+
 void ScriviLog(const QString& messaggio, bool separatore, const QString& cartella) {
     if (!cartella.isEmpty()) g_cartellaLog = cartella;
     if (g_cartellaLog.isEmpty()) g_cartellaLog = qdSistema::CartellaWindows();
-    g_testoLog += messaggio + QStringLiteral("\r\n");
+    // Values from outside (the command line, a package's description) cannot forge lines.
+    g_testoLog += RigaLog(messaggio) + QStringLiteral("\r\n");
     if (separatore) g_testoLog += QStringLiteral("--------------------------\r\n");
     QFile f(g_cartellaLog + QStringLiteral("Corvane.LOG"));
     f.remove();

@@ -19,8 +19,12 @@ bool VerificaAggiornamento(const QString& nomeProgramma, QString& percorsoArchiv
 // file into "UPDATE.INF" of the private temporary folder; file becomes that path.
 bool EstraiInfoAggiornamento(QString& file);
 
-// Appends a line (and the separator) to the log of this run and rewrites the log file.
+// Appends a line (and the separator) to the log of this run and rewrites the log file. The
+// message stays one line: line breaks and control characters in it are written as escapes.
 void ScriviLog(const QString& messaggio, bool separatore = false, const QString& cartella = QString());
+// The text as one line of the log: CR, LF and TAB as "\r" "\n" "\t", other control characters
+// and the Unicode line separators as "\xHH".
+QString RigaLog(const QString& testo);
 // The log written so far in this run.
 QString TestoLog();
 

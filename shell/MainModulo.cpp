@@ -23,6 +23,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <filesystem>
 
@@ -36,6 +37,7 @@ RigaComando g_riga;
 AmbienteAvvio g_ambientePredefinito;
 AmbienteAvvio* g_ambiente = nullptr;
 bool g_uscita = false;
+QSet<QString> g_archiviDetti;  // archives of the start already reported, with their cause
 int g_profonditaUscita = 0;
 
 // A file of the folder found without regard to case; empty when missing.
@@ -98,6 +100,7 @@ bool UscitaInCorso() {
 
 void AzzeraStato() {
     g_riga = RigaComando();
+    g_archiviDetti.clear();
     g_uscita = false;
     g_profonditaUscita = 0;
     ConfermaBilancioImportato = false;
@@ -107,7 +110,7 @@ namespace {
 
 // An archive of the start that does not open is told once, with its cause and its copies.
 void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString& connessione,
-                        bool giornaliera) {
+                        bool giornaliera, const QString& descrizione, const QString& rimedio = {}) {
     bool crea = false;
     bool forma = false;
     bool copiaGiornaliera = giornaliera;
@@ -121,8 +124,12 @@ void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString&
     const vb::Errore causa = qdGestioneTabelle::ErroreApertura();
     if (aperto || causa.Number() == 0) return;
     const QString archivio = qdGestioneTabelle::PercorsoArchivio(TabellaPercorsi::Voce(indice), nomeArchivio);
-    vb::MsgBox(QStringLiteral("Impossibile aprire l'archivio ") + archivio + QStringLiteral("\n") +
-                   qdGestioneTabelle::SpiegazioneArchivio(archivio, causa),
+    // The start and the rebuild of the catalogue both open them: one message per archive and
+    // cause in a run.
+    if (g_archiviDetti.contains(archivio + causa.Description())) return;
+    g_archiviDetti.insert(archivio + causa.Description());
+    vb::MsgBox(QStringLiteral("Impossibile aprire l'archivio ") + descrizione + archivio +
+                   QStringLiteral("\n") + qdGestioneTabelle::SpiegazioneArchivio(archivio, causa) + rimedio,
                vb::vbCritical, vb::TitoloProgramma());
 }
 
@@ -130,9 +137,12 @@ void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString&
 
 void ApriArchiviStudio() {
     apriArchivioStudio(TabellaPercorsi::kDati, QStringLiteral("DatiStudio"), QStringLiteral("dbDatiStudio"),
-                       true);
-    apriArchivioStudio(TabellaPercorsi::kProgramma, QStringLiteral("Tabelle"), QStringLiteral("dbTabelle"),
-                       false);
+                       true, QStringLiteral("dello studio "));
+    apriArchivioStudio(
+        TabellaPercorsi::kProgramma, QStringLiteral("Tabelle"), QStringLiteral("dbTabelle"), false,
+        QStringLiteral("delle tabelle di riferimento "),
+        QStringLiteral("\nL'archivio è distribuito con il programma: eliminato, al prossimo avvio "
+                       "viene copiato di nuovo dalla cartella di installazione."));
 }
 
 void ChiudiArchiviStudio() {
@@ -283,6 +293,15 @@ EsitoAvvio Main(const QStringList& argomenti) {
     if (g_riga.rifiutata && g_riga.log)
         mAggiornamento::ScriviLog(QStringLiteral("Riga di comando non riconosciuta, ignorata: ") +
                                   g_riga.testo);
+    // Settings that cannot be read cannot keep the data folder either: said once, and the end,
+    // instead of a first start asked again at every run.
+    if (QString perche; !os::Registro().Leggibile(&perche)) {
+        vb::MsgBox(
+            perche + QStringLiteral("\nIl programma non può leggere né salvare le sue impostazioni (tra cui "
+                                    "la cartella dei dati) e termina."),
+            vb::vbCritical, vb::TitoloProgramma());
+        return EsitoAvvio::SenzaArchivi;
+    }
     const QString programma = os::CartellaProgramma();
     TabellaPercorsi::ImpostaCartellaProgramma(programma);
     // 2. Help.

@@ -458,7 +458,7 @@ long long Connessione::EseguiNativo(const QString& sql, const QList<vb::Variante
 
 void Connessione::BeginTrans() {
     if (!d_->db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
-    if (d_->transazione)
+    if (d_->transazione && !TransazioneAnnullata())
         throw vb::Errore(-2147168237, QStringLiteral("Una transazione è già attiva su questa connessione."),
                          kOrigine);
     motore::Esegui(d_->db, QStringLiteral("BEGIN IMMEDIATE"));
@@ -467,10 +467,18 @@ void Connessione::BeginTrans() {
 
 void Connessione::CommitTrans() {
     if (!d_->db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
-    if (!d_->transazione || sqlite3_get_autocommit(d_->db)) {
-        d_->transazione = false;
+    if (!d_->transazione) {
         throw vb::Errore(
             3034, QStringLiteral("Si è tentato di confermare una transazione senza averla prima avviata."),
+            kOrigine);
+    }
+    if (sqlite3_get_autocommit(d_->db)) {
+        d_->transazione = false;
+        throw vb::Errore(
+            3034,
+            QStringLiteral("La transazione sull'archivio '%1' è stata annullata dopo un errore: le "
+                           "modifiche non sono state salvate.")
+                .arg(d_->percorso),
             kOrigine);
     }
     motore::Esegui(d_->db, QStringLiteral("COMMIT"));
@@ -479,35 +487,52 @@ void Connessione::CommitTrans() {
 
 void Connessione::RollbackTrans() {
     if (!d_->db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
-    if (!d_->transazione || sqlite3_get_autocommit(d_->db)) {
-        d_->transazione = false;
+    if (!d_->transazione) {
         throw vb::Errore(
             3034, QStringLiteral("Si è tentato di annullare una transazione senza averla prima avviata."),
             kOrigine);
     }
-    motore::Esegui(d_->db, QStringLiteral("ROLLBACK"));
     d_->transazione = false;
+    // After a full disk, an I/O error or a want of memory the engine has rolled the
+    // transaction back by itself: the rollback asked for is done, and the error that caused
+    // it stays the one the caller reports.
+    if (sqlite3_get_autocommit(d_->db)) return;
+    motore::Esegui(d_->db, QStringLiteral("ROLLBACK"));
 }
 
 bool Connessione::InTransazione() const {
     return d_->transazione;
 }
 
+bool Connessione::TransazioneAnnullata() const {
+    return d_->transazione && d_->db && sqlite3_get_autocommit(d_->db);
+}
+
 void Connessione::Attach(const QString& percorso, const QString& nome, const QString& k) {
     if (!d_->db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
     if (!alias(nome))
         throw vb::Errore(3001, QStringLiteral("Nome di archivio collegato non valido."), kOrigine);
-    // ATTACH would create a missing file: refuse it first.
-    if (!QFileInfo(percorso).isFile()) throw erroreFile(percorso);
-    motore::Esegui(d_->db, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(nome), {percorso, k});
-    // A wrong key shows only at the first read.
+    // ATTACH would create a missing file, or take an empty one for a new archive: refuse both
+    // first, with the cause.
+    if (k.isEmpty()) throw erroreSenzaChiave(percorso);
+    if (auto e = esaminaFile(percorso)) throw *e;
     try {
-        motore::Esegui(d_->db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(nome));
+        motore::Esegui(d_->db, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(nome), {percorso, k});
     } catch (const vb::Errore&) {
+        throw erroreLettura(d_->db, sqlite3_errcode(d_->db), percorso);
+    }
+    // A wrong key may show only at the first read.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(
+        d_->db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(nome).toUtf8().constData(), -1,
+        &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) {
+        const vb::Errore e = erroreLettura(d_->db, rc, percorso);
         sqlite3_exec(d_->db, QStringLiteral("DETACH DATABASE %1").arg(nome).toUtf8().constData(), nullptr,
                      nullptr, nullptr);
-        throw vb::Errore(3343, QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(percorso),
-                         kOrigine);
+        throw e;
     }
 }
 

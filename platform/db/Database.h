@@ -112,6 +112,10 @@ class Connessione : public std::enable_shared_from_this<Connessione> {
     void CommitTrans();
     void RollbackTrans();
     bool InTransazione() const;
+    // True when the transaction begun here was rolled back by the engine itself after an error
+    // (a full disk, an I/O error): it is over, and RollbackTrans ends it without an error of its
+    // own, so that the first error stays the one reported.
+    bool TransazioneAnnullata() const;
 
     // ATTACH with bound path and key, and DETACH. Raise on failure.
     void Attach(const QString& percorso, const QString& alias, const QString& chiave);

@@ -646,8 +646,15 @@ vb::Errore Errore(sqlite3* db, int codice, const QString& sql) {
         case SQLITE_READONLY:
             return vb::Errore(3027, QStringLiteral("Impossibile aggiornare. Il database è di sola lettura."),
                               origine);
-        case SQLITE_FULL:
-            return vb::Errore(3035, QStringLiteral("Spazio su disco esaurito."), origine);
+        case SQLITE_FULL: {
+            const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+            return vb::Errore(3026,
+                              file && *file
+                                  ? QStringLiteral("Spazio su disco insufficiente per l'archivio '%1'.")
+                                        .arg(QString::fromUtf8(file))
+                                  : QStringLiteral("Spazio su disco insufficiente."),
+                              origine);
+        }
         default:
             break;
     }

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QtDebug>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -133,7 +135,7 @@ QString CartellaDatiSuggerita() {
     return CartellaHome() + QStringLiteral("ARCHIVI.QD/Corvane/");
 }
 
-QString CartellaTemporanea(QString* errore) {
+QString CartellaTemporaneaAbituale(QString* errore) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QString cartella;
     if (runtimeUsabile(runtime))
@@ -146,6 +148,31 @@ QString CartellaTemporanea(QString* errore) {
         return {};
     }
     return cartella + u'/';
+}
+
+QString CartellaTemporanea(QString* errore) {
+    QString perche;
+    const QString abituale = CartellaTemporaneaAbituale(&perche);
+    if (!abituale.isEmpty()) return abituale;
+    // The usual folder is another user's, a link or no folder: this run makes a fresh private
+    // one under a name nobody can foresee, says so in the log, and keeps it for the run.
+    static QString fresca;
+    QMutexLocker l(&gMutex);
+    if (!fresca.isEmpty() && cartellaPrivata(QDir::cleanPath(fresca)).isEmpty()) return fresca;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString sopra =
+        runtimeUsabile(runtime) ? QDir::cleanPath(runtime) : QDir::cleanPath(QDir::tempPath());
+    QByteArray modello = QFile::encodeName(sopra + QStringLiteral("/corvane-%1-XXXXXX").arg(::geteuid()));
+    if (!::mkdtemp(modello.data())) {
+        if (errore)
+            *errore = perche + QStringLiteral("; impossibile creare una cartella temporanea nuova: %1")
+                                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    fresca = QFile::decodeName(modello) + u'/';
+    qWarning().noquote()
+        << perche + QStringLiteral(": questa esecuzione usa la cartella temporanea nuova \"%1\"").arg(fresca);
+    return fresca;
 }
 
 QString CartellaWindows() {

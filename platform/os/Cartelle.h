@@ -26,10 +26,14 @@ bool PreparaCartellaProgramma(QString* errore = nullptr);
 // The suggested data folder of a first start: ~/ARCHIVI.QD/Corvane/ (not created).
 QString CartellaDatiSuggerita();
 
-// The private temporary folder: $XDG_RUNTIME_DIR/corvane/ when that runtime folder is
+// The usual private temporary folder: $XDG_RUNTIME_DIR/corvane/ when that runtime folder is
 // usable, else /tmp/corvane-<uid>/. Created with mode 0700; an existing folder is accepted
 // only when it is a real folder (not a link) owned by this user, and its mode is then
-// brought back to 0700. Empty (and an Italian message) when no safe folder can be had.
+// brought back to 0700. Empty (and an Italian message) when it cannot be had so.
+QString CartellaTemporaneaAbituale(QString* errore = nullptr);
+// The private temporary folder of this run: the usual one, or when that is taken (another
+// user's, a link, not a folder) a fresh one made by mkdtemp beside it, said in the log and
+// kept for the run. Empty (and an Italian message) only when neither can be had.
 QString CartellaTemporanea(QString* errore = nullptr);
 
 // The "Windows folder" that holds the logs: $XDG_STATE_HOME/Veltrano/ (default

@@ -30,12 +30,12 @@ IstanzaUnica::~IstanzaUnica() {
 }
 
 QString IstanzaUnica::FileBlocco() const {
-    const QString cartella = s_->cartella.isEmpty() ? CartellaTemporanea() : s_->cartella;
+    const QString cartella = s_->cartella.isEmpty() ? CartellaTemporaneaAbituale() : s_->cartella;
     return cartella.isEmpty() ? QString() : cartella + QStringLiteral("QD-%1.EXEC").arg(s_->nome);
 }
 
 QString IstanzaUnica::NomeServer() const {
-    const QString cartella = s_->cartella.isEmpty() ? CartellaTemporanea() : s_->cartella;
+    const QString cartella = s_->cartella.isEmpty() ? CartellaTemporaneaAbituale() : s_->cartella;
     return cartella.isEmpty() ? QString() : cartella + QStringLiteral("%1.socket").arg(s_->nome);
 }
 
@@ -45,12 +45,11 @@ bool IstanzaUnica::Prima() const {
 
 bool IstanzaUnica::Acquisisci(QString* errore) {
     if (Prima()) return true;
-    QString messaggio;
-    s_->cartella = CartellaTemporanea(&messaggio);
-    if (s_->cartella.isEmpty()) {
-        if (errore) *errore = messaggio;
-        return false;
-    }
+    // Every run must find the lock in the same place: the usual private temporary folder, or,
+    // when another user holds that name, the user's own state folder (never a fresh folder of
+    // this run, which no other run would look at).
+    s_->cartella = CartellaTemporaneaAbituale();
+    if (s_->cartella.isEmpty()) s_->cartella = CartellaWindows();
     auto blocco = std::make_unique<QLockFile>(FileBlocco());
     // Only a lock whose process has ended is stale: a long-running first instance keeps it.
     blocco->setStaleLockTime(0);

@@ -9,9 +9,13 @@
 #include <QLockFile>
 #include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
+#include <QtDebug>
 
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace os {
 
@@ -304,15 +308,36 @@ struct Impronta {
     }
 };
 
-// The file is written in UTF-8; a line of a hand-edited file saved in the Windows code page is
-// read as such, line by line, so one such line does not spoil the others.
-QStringList righeDi(const QByteArray& dati) {
-    QStringList righe;
-    for (const QByteArray& riga : dati.split('\n')) righe << vb::Windows1252::DaUtf8OWindows1252(riga);
-    if (!righe.isEmpty() && righe.first().startsWith(QChar(0xFEFF)))
-        righe.first().remove(0, 1);  // an editor's BOM
+// The lines of the file as bytes, each without its "\n" (a "\r" before it stays); a last
+// line without "\n" is a line too.
+QList<QByteArray> righeGrezze(const QByteArray& dati) {
+    QList<QByteArray> righe = dati.split('\n');
+    if (!righe.isEmpty() && righe.last().isEmpty()) righe.removeLast();
     return righe;
 }
+
+// The file is written in UTF-8; a line of a hand-edited file saved in the Windows code page is
+// read as such, line by line, so one such line does not spoil the others.
+QString testoRiga(const QByteArray& grezza, bool prima) {
+    QString riga = vb::Windows1252::DaUtf8OWindows1252(grezza);
+    if (prima && riga.startsWith(QChar(0xFEFF))) riga.remove(0, 1);  // an editor's BOM
+    if (riga.endsWith(u'\r')) riga.chop(1);
+    return riga;
+}
+
+// What one line of the file is, as it was read. A rewrite keeps the bytes of every line it
+// does not change: comments, lines it does not understand, and values written by hand in
+// another encoding stay as they were.
+struct RigaFile {
+    enum Tipo { Altro, Intestazione, Valore, Incompresa };
+    Tipo tipo = Altro;
+    QByteArray grezza;
+    QString sezione;  // folded path of the section it belongs to
+    QString nome;     // folded value name
+    ValoreRegistro letto;
+    bool ultima = false;      // the last line of that value: the one the reader keeps
+    bool interrompe = false;  // a section heading not understood: what follows is read in no section
+};
 
 Impronta improntaDi(const QString& file) {
     Impronta i;
@@ -339,6 +364,7 @@ struct Registro::Stato {
     mutable QHash<QString, int> indice;  // folded path -> position in sezioni
     mutable QString errore;
     mutable bool illeggibile = false;  // the file is there but could not be read
+    mutable QList<RigaFile> righe;     // the file as read, line by line
 
     void reindicizza() const {
         indice.clear();
@@ -349,63 +375,171 @@ struct Registro::Stato {
         const Impronta ora = improntaDi(file);
         if (caricato && ora == letta) return;
         sezioni.clear();
+        righe.clear();
         QFile f(file);
         illeggibile = ora.esiste && !f.open(QIODevice::ReadOnly);
         if (ora.esiste && !illeggibile) {
-            const QStringList righe = righeDi(f.readAll());
             Sezione* corrente = nullptr;
-            for (QString riga : righe) {
-                if (riga.endsWith(u'\r')) riga.chop(1);
-                const QString t = riga.trimmed();
-                if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#')) continue;
-                if (t.startsWith(u'[')) {
+            QHash<QString, int> ultime;  // folded section and name -> its last line
+            QList<int> incomprese;
+            const QList<QByteArray> grezze = righeGrezze(f.readAll());
+            for (int n = 0; n < grezze.size(); ++n) {
+                RigaFile r;
+                r.grezza = grezze[n];
+                const QString t = testoRiga(r.grezza, n == 0).trimmed();
+                auto incompresa = [&] {
+                    r.tipo = RigaFile::Incompresa;
+                    incomprese << n + 1;
+                };
+                if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#')) {
+                    r.tipo = RigaFile::Altro;
+                } else if (t.startsWith(u'[')) {
                     corrente = nullptr;
-                    if (!t.endsWith(u']')) continue;
-                    const QString percorso = normalizza(t.mid(1, t.size() - 2));
-                    if (percorso.isEmpty()) continue;  // another root, or not a key path
-                    const QString p = piega(percorso);
-                    for (Sezione& s : sezioni)
-                        if (piega(s.percorso) == p) corrente = &s;
-                    if (!corrente) {
-                        sezioni.append({percorso, {}});
-                        corrente = &sezioni.last();
+                    const QString percorso =
+                        t.endsWith(u']') ? normalizza(t.mid(1, t.size() - 2)) : QString();
+                    if (percorso.isEmpty()) {
+                        incompresa();  // another root, or not a key path: its values are not read
+                        r.interrompe = true;
+                    } else {
+                        const QString p = piega(percorso);
+                        for (Sezione& sz : sezioni)
+                            if (piega(sz.percorso) == p) corrente = &sz;
+                        if (!corrente) {
+                            sezioni.append({percorso, {}});
+                            corrente = &sezioni.last();
+                        }
+                        r.tipo = RigaFile::Intestazione;
+                        r.sezione = p;
                     }
-                    continue;
+                } else {
+                    QString nome;
+                    int pos = 0;
+                    ValoreRegistro v;
+                    bool ok = corrente != nullptr;
+                    if (ok && t.startsWith(u'@'))
+                        pos = 1;
+                    else if (ok)
+                        ok = leggiCitato(t, pos, &nome);
+                    while (ok && pos < t.size() && t[pos].isSpace()) ++pos;
+                    ok = ok && pos < t.size() && t[pos] == u'=' && leggiDato(t.mid(pos + 1), &v);
+                    if (!ok) {
+                        incompresa();
+                    } else {
+                        const int gia = corrente->trova(nome);
+                        if (gia >= 0)
+                            corrente->valori[gia].dato = v;  // the later line wins
+                        else
+                            corrente->valori.append({nome, v});
+                        r.tipo = RigaFile::Valore;
+                        r.sezione = piega(corrente->percorso);
+                        r.nome = piega(nome);
+                        r.letto = v;
+                        ultime.insert(r.sezione + u'\n' + r.nome, int(righe.size()));
+                    }
                 }
-                if (!corrente) continue;
-                QString nome;
-                int pos = 0;
-                if (t.startsWith(u'@')) {
-                    pos = 1;
-                } else if (!leggiCitato(t, pos, &nome)) {
-                    continue;
-                }
-                while (pos < t.size() && t[pos].isSpace()) ++pos;
-                if (pos >= t.size() || t[pos] != u'=') continue;
-                ValoreRegistro v;
-                if (!leggiDato(t.mid(pos + 1), &v)) continue;
-                const int gia = corrente->trova(nome);
-                if (gia >= 0)
-                    corrente->valori[gia].dato = v;  // the later line wins
-                else
-                    corrente->valori.append({nome, v});
+                righe.append(r);
             }
+            for (int i : std::as_const(ultime)) righe[i].ultima = true;
+            if (!incomprese.isEmpty()) segnalaIncomprese(incomprese, ora);
         }
         reindicizza();
         letta = ora;
         caricato = true;
     }
 
-    bool salva() {
-        QString testo;
-        for (const Sezione& s : sezioni) {
-            if (!testo.isEmpty()) testo += u'\n';
-            testo += u'[' + s.percorso + QLatin1String("]\n");
-            for (const Valore& v : s.valori) {
-                testo += v.nome.isEmpty() ? QStringLiteral("@") : cita(v.nome);
-                testo += u'=' + scriviDato(v.dato) + u'\n';
+    // Lines the reader does not understand are told once per version of the file, and kept.
+    void segnalaIncomprese(const QList<int>& numeri, const Impronta& versione) const {
+        static QMutex m;
+        static QSet<QString> segnalati;
+        const QString chiave = QStringLiteral("%1 %2 %3 %4")
+                                   .arg(file)
+                                   .arg(versione.inode)
+                                   .arg(versione.secondi)
+                                   .arg(versione.nanosecondi);
+        QMutexLocker l(&m);
+        if (segnalati.contains(chiave)) return;
+        segnalati.insert(chiave);
+        QStringList n;
+        for (int x : numeri) n << QString::number(x);
+        qWarning().noquote() << QStringLiteral(
+                                    "Impostazioni: il file \"%1\" ha righe non comprensibili (%2), "
+                                    "lasciate come sono e non lette")
+                                    .arg(file, n.join(QStringLiteral(", ")));
+    }
+
+    static QByteArray rigaValore(const Valore& v) {
+        return ((v.nome.isEmpty() ? QStringLiteral("@") : cita(v.nome)) + u'=' + scriviDato(v.dato)).toUtf8();
+    }
+
+    // The text of the file: the lines read, with the values changed since rewritten, the
+    // deleted ones left out and the new ones added at the end of their section's last block.
+    QByteArray testo() const {
+        QByteArray out;
+        QSet<QString> sezioniScritte;
+        QSet<QString> valoriScritti;       // those of the file are written at their own line
+        QHash<QString, int> ultimoBlocco;  // folded section -> the line of its last heading
+        for (int i = 0; i < righe.size(); ++i) {
+            if (righe[i].tipo == RigaFile::Valore)
+                valoriScritti.insert(righe[i].sezione + u'\n' + righe[i].nome);
+            if (righe[i].tipo == RigaFile::Intestazione) ultimoBlocco.insert(righe[i].sezione, i);
+        }
+        const Sezione* corrente = nullptr;
+        int blocco = -1;
+        auto chiudi = [&] {
+            if (!corrente || ultimoBlocco.value(piega(corrente->percorso), -1) != blocco) return;
+            const QString p = piega(corrente->percorso);
+            for (const Valore& v : corrente->valori)
+                if (!valoriScritti.contains(p + u'\n' + piega(v.nome))) {
+                    out += rigaValore(v) + '\n';
+                    valoriScritti.insert(p + u'\n' + piega(v.nome));
+                }
+        };
+        bool viva = true;  // the section of the lines being copied still exists
+        for (int n = 0; n < righe.size(); ++n) {
+            const RigaFile& r = righe[n];
+            switch (r.tipo) {
+                case RigaFile::Intestazione:
+                    chiudi();
+                    blocco = n;
+                    corrente = sezione(r.sezione);
+                    viva = corrente != nullptr;
+                    if (viva) {
+                        out += r.grezza + '\n';
+                        sezioniScritte.insert(r.sezione);
+                    }
+                    break;
+                case RigaFile::Valore: {
+                    const Sezione* sz = viva ? sezione(r.sezione) : nullptr;
+                    const int i = sz ? sz->trova(r.nome) : -1;
+                    if (i < 0) break;  // deleted with its key or by itself
+                    if (!r.ultima || sz->valori[i].dato == r.letto)
+                        out += r.grezza + '\n';
+                    else
+                        out += rigaValore(sz->valori[i]) + '\n';
+                    break;
+                }
+                case RigaFile::Altro:
+                case RigaFile::Incompresa:
+                    if (r.interrompe) {
+                        chiudi();
+                        corrente = nullptr;
+                    }
+                    out += r.grezza + '\n';
+                    break;
             }
         }
+        chiudi();
+        for (const Sezione& sz : sezioni) {
+            if (sezioniScritte.contains(piega(sz.percorso))) continue;
+            if (!out.isEmpty()) out += '\n';
+            out += (u'[' + sz.percorso + u']').toUtf8() + '\n';
+            for (const Valore& v : sz.valori) out += rigaValore(v) + '\n';
+        }
+        return out;
+    }
+
+    bool salva() {
+        const QByteArray contenuto = testo();
         const QString cartella = QFileInfo(file).absolutePath();
         if (!QDir().mkpath(cartella)) {
             errore = QStringLiteral("Impossibile creare la cartella delle impostazioni \"%1\"").arg(cartella);
@@ -418,14 +552,15 @@ struct Registro::Stato {
             return false;
         }
         sf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        sf.write(testo.toUtf8());
+        sf.write(contenuto);
         if (!sf.commit()) {
             errore = QStringLiteral("Impossibile scrivere il file delle impostazioni \"%1\": %2")
                          .arg(file, sf.errorString());
             return false;
         }
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        letta = improntaDi(file);
+        // Read again at the next call, so that the lines kept match the file.
+        caricato = false;
         return true;
     }
 
@@ -507,6 +642,24 @@ QString Registro::PercorsoPredefinito() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/Veltrano/registry.conf");
+}
+
+bool Registro::Leggibile(QString* errore) const {
+    auto no = [&](const QString& perche) {
+        if (errore) *errore = perche;
+        return false;
+    };
+    const QByteArray nome = QFile::encodeName(s_->file);
+    struct stat st {};
+    if (::stat(nome.constData(), &st) != 0) return errno == ENOENT;
+    if (S_ISDIR(st.st_mode))
+        return no(
+            QStringLiteral("Al posto del file delle impostazioni \"%1\" c'è una cartella.").arg(s_->file));
+    QFile f(s_->file);
+    if (!S_ISREG(st.st_mode) || !f.open(QIODevice::ReadOnly))
+        return no(QStringLiteral("Il file delle impostazioni \"%1\" non può essere letto: %2.")
+                      .arg(s_->file, f.errorString()));
+    return true;
 }
 
 QString Registro::PercorsoChiave(quint32 radice, const QString& sottochiave) {

@@ -85,6 +85,9 @@ class Registro {
     static QString PercorsoChiave(quint32 radice, const QString& sottochiave);
 
     QString File() const;
+    // False when the settings file is there but cannot be read (a folder in its place, no
+    // permission to read it), with the reason in errore: the store then refuses every change.
+    bool Leggibile(QString* errore = nullptr) const;
 
     // In every member `chiave` is a full key path, "HKEY_CURRENT_USER\Software\Veltrano\Corvane";
     // repeated, leading and trailing "\" are ignored. An empty value name is the key's

@@ -163,6 +163,14 @@ TEST_F(Aggiornamento, IdentitaDelProgrammaNelRegistroELog) {
     EXPECT_TRUE(log.contains("Risultato confronto versione A > B: True"));
     EXPECT_TRUE(log.contains("Firma dell'aggiornamento non verificata"));
 
+    // A value from outside stays on its line: no forged line can follow it.
+    mAggiornamento::ScriviLog(QStringLiteral("Riga: ") +
+                              QString::fromUtf8("x\r\n--------------------------\r\nFALSO\x1b[2J\u2028Y"));
+    const QByteArray dopo = leggi(os::CartellaWindows() + "Corvane.LOG");
+    EXPECT_TRUE(dopo.endsWith("Riga: x\\r\\n--------------------------\\r\\nFALSO\\x1b[2J\\x2028Y\r\n"))
+        << dopo.right(120).toStdString();
+    EXPECT_FALSE(dopo.split('\n').contains("FALSO\r"));
+
     // Without the switch nothing is logged.
     QFile::remove(os::CartellaWindows() + "Corvane.LOG");
     MainModulo::ImpostaRigaComando(MainModulo::AnalizzaRigaComando({}));

@@ -11,6 +11,7 @@
 #include "platform/vb/MsgBox.h"
 #include "shell/MainModulo.h"
 #include "shell/PercorsiArchivi.h"
+#include "support/ArchivioRovinato.h"
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,71 @@ TEST_F(Avvio, ConUnaPasswordPropriaTuttiGliArchiviLaUsano) {
     db::Recordset rs;
     rs.Open("SELECT Count(*) FROM PianoContiCEE", anno_);
     EXPECT_GT(rs.Value(0).CLng(), 200);
+}
+
+TEST_F(Avvio, UnArchivioDelleTabelleDiRiferimentoMancanteORovinatoVieneDetto) {
+    // The shipped data without "Tabelle.mdb", or with a file of no use in its place.
+    const QString spedito = QStringLiteral(CORVANE_BUILD_SHARE "/");
+    for (const auto& [caso, contenuto, causa] :
+         {std::tuple{"mancante", QByteArray(), "Impossibile trovare"},
+          std::tuple{"rovinato", QByteArray(8192, 'r'), "non si apre con la password degli archivi"}}) {
+        SCOPED_TRACE(caso);
+        processoInterrotto();
+        messaggi.clear();
+        QFile::remove(os::Registro::PercorsoPredefinito());
+        QDir(prova.file("xdg_data_home")).removeRecursively();
+        QDir(prova.file("home/ARCHIVI.QD")).removeRecursively();
+        const QString condivisa = prova.file(QStringLiteral("share-%1/").arg(caso));
+        QDirIterator it(spedito, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            const QString rel = QDir(spedito).relativeFilePath(f);
+            if (rel == "Tabelle.mdb") continue;
+            QDir().mkpath(QFileInfo(condivisa + rel).absolutePath());
+            QFile::copy(f, condivisa + rel);
+        }
+        if (!contenuto.isEmpty()) prova.scrivi(QStringLiteral("share-%1/Tabelle.mdb").arg(caso), contenuto);
+        os::ImpostaCartellaCondivisa(condivisa);
+        ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+        const QString tabelle = TabellaPercorsi::Voce(TabellaPercorsi::kProgramma) + "Tabelle.mdb";
+        const QString detto = messaggi.join("\n---\n");
+        // The demonstration company needs the reference tables, and the start opens them.
+        EXPECT_TRUE(detto.contains("Creazione della ditta di prova NON effettuata")) << detto.toStdString();
+        EXPECT_TRUE(detto.contains("Impossibile aprire l'archivio delle tabelle di riferimento " + tabelle))
+            << detto.toStdString();
+        EXPECT_TRUE(detto.contains(QString::fromUtf8(causa))) << detto.toStdString();
+        MainModulo::EsciProgramma();
+    }
+}
+
+TEST_F(Avvio, ImpostazioniIlleggibiliFermanoLAvvioConUnMessaggio) {
+    const QString file = os::Registro::PercorsoPredefinito();
+    for (const char* caso : {"cartella", "senza permessi"}) {
+        SCOPED_TRACE(caso);
+        processoInterrotto();
+        messaggi.clear();
+        ambiente.precedenti.clear();
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        if (QByteArray(caso) == "cartella") {
+            ASSERT_TRUE(QDir().mkpath(file));
+        } else {
+            prova.scrivi("xdg_config_home/Veltrano/registry.conf", "[HKEY_CURRENT_USER\\Software]\n");
+            ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        }
+        {
+            rovina::SenzaPrivilegiSuiFile comeUnUtente;
+            EXPECT_EQ(avvia(), MainModulo::EsitoAvvio::SenzaArchivi);
+        }
+        EXPECT_TRUE(ambiente.precedenti.isEmpty()) << "no data folder is asked for";
+        ASSERT_EQ(messaggi.size(), 1);
+        EXPECT_TRUE(messaggi[0].contains(file)) << messaggi[0].toStdString();
+        EXPECT_TRUE(messaggi[0].contains("e termina")) << messaggi[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(prova.file("home/ARCHIVI.QD")));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QDir(file).removeRecursively();
+    QFile::remove(file);
 }
 
 TEST_F(Avvio, DopoUnaFineIrregolareNessunaDittaInLinea) {

@@ -61,13 +61,27 @@ TEST(Cartelle, CartellaTemporaneaPrivata) {
     EXPECT_EQ(modo(t), 0700u);
 }
 
-TEST(Cartelle, CartellaTemporaneaRifiutaUnCollegamentoPiazzato) {
-    CartellaProva c;
-    QDir().mkpath(c.file("altrove"));
-    ASSERT_TRUE(QFile::link(c.file("altrove"), c.file("xdg_runtime_dir/corvane")));
-    QString errore;
-    EXPECT_EQ(os::CartellaTemporanea(&errore), "");
-    EXPECT_FALSE(errore.isEmpty());
+TEST(Cartelle, UnaCartellaTemporaneaOccupataLasciaIlPostoAUnaNuovaPrivata) {
+    // A link planted in its place, and a folder of another user (its owner cannot be changed
+    // without privileges: a file in its place stands for it).
+    for (const char* caso : {"collegamento", "non una cartella"}) {
+        SCOPED_TRACE(caso);
+        CartellaProva c;
+        QDir().mkpath(c.file("altrove"));
+        if (QByteArray(caso) == "collegamento")
+            ASSERT_TRUE(QFile::link(c.file("altrove"), c.file("xdg_runtime_dir/corvane")));
+        else
+            c.scrivi("xdg_runtime_dir/corvane", "occupato");
+        QString errore;
+        EXPECT_EQ(os::CartellaTemporaneaAbituale(&errore), "");
+        EXPECT_FALSE(errore.isEmpty());
+        const QString t = os::CartellaTemporanea(&errore);
+        ASSERT_FALSE(t.isEmpty()) << errore.toStdString();
+        EXPECT_TRUE(t.startsWith(c.file("xdg_runtime_dir/corvane-%1-").arg(::geteuid()))) << t.toStdString();
+        EXPECT_EQ(modo(t), 0700u);
+        EXPECT_EQ(os::CartellaTemporanea(), t) << "kept for the run";
+        EXPECT_TRUE(QDir(c.file("altrove")).isEmpty());
+    }
 }
 
 TEST(Cartelle, SenzaRuntimeSiUsaTmpDellUtente) {

@@ -125,6 +125,10 @@ TEST(Registro, RigheIllegibiliNonFannoPerdereIValori) {
                         "\"Escape\"=\"\\q\"\n"
                         "\"Latino\"=\"citt\xe0\"\n"  // saved in the Windows code page
                         "\xff\xfe binario\n");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray originale = f.readAll();
+    f.close();
     Registro r;
     EXPECT_EQ(r.NomiValori(kChiave), (QStringList{"Buono", "Count", "Latino"}));
     ValoreRegistro v;
@@ -141,6 +145,20 @@ TEST(Registro, RigheIllegibiliNonFannoPerdereIValori) {
     EXPECT_EQ(dopo.NomiValori(kChiave), (QStringList{"Buono", "Count", "Latino", "Nuovo"}));
     ASSERT_TRUE(dopo.LeggiValore(kChiave, "Buono", &v));
     EXPECT_EQ(v.testo, QString::fromUtf8("sì"));
+    // ...and every byte of the lines it did not change: the new value goes at the end of its
+    // section's last block.
+    QByteArray atteso = originale + "\"Nuovo\"=dword:00000001\n";
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), atteso);
+    f.close();
+    // A value changed or deleted is the only line rewritten or removed.
+    ASSERT_TRUE(
+        dopo.ScriviValore(kChiave, "Latino", ValoreRegistro::Stringa(QString::fromUtf8("città nuova"))));
+    ASSERT_TRUE(dopo.EliminaValore(kChiave, "Count"));
+    atteso.replace("\"Latino\"=\"citt\xe0\"\n", "\"Latino\"=\"citt\xc3\xa0 nuova\"\n");
+    atteso.replace("\"Count\"=dword:0000000a\n", "");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), atteso);
 }
 
 TEST(Registro, DueProcessiVedonoLeModificheDellAltro) {

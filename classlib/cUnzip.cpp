@@ -135,6 +135,8 @@ bool cUnzip::Unzip() {
     o.convertiFineRiga = convertCRToCRLF_;
     o.soloVerifica = testZip_;
     o.distingueMaiuscole = !caseInsensitive_;
+    o.limiteVoce = limiteVoce_;
+    o.limiteTotale = limiteTotale_;
     o.messaggio = [this](const QString& t) { progress(t); };
     cUnzipEventi* h = handler_;
     o.annulla = [h](const QString& nome) {

@@ -9,6 +9,7 @@
 // FilePackedSize (ratio x size / 100) is the packed size to the percent.
 #include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
+#include "platform/zip/Zip.h"
 
 #include <QDateTime>
 #include <QList>
@@ -88,6 +89,12 @@ class cUnzip : public com::Oggetto {
     // The result code of the last run (0 success; the codes of platform/zip otherwise).
     int LastResult() const { return risultato_; }
 
+    // The largest entry and the most bytes one Unzip may write, as the caller expects them
+    // (the zip layer's bounds when not given); an archive beyond them, or whose entries unpack
+    // to far more than they are packed, is refused whole and nothing is written.
+    void setDimensioneMassimaVoce(qint64 byte) { limiteVoce_ = byte; }
+    void setDimensioneMassimaEstrazione(qint64 byte) { limiteTotale_ = byte; }
+
     QString UnzipFolder() const { return unzipFolder_; }
     void setUnzipFolder(const QString& v) { unzipFolder_ = v; }
     QString ZipFile() const { return zipFile_; }
@@ -117,6 +124,8 @@ class cUnzip : public com::Oggetto {
     QString zipFile_, unzipFolder_;
     QList<Voce> voci_;
     int risultato_ = 0;
+    qint64 limiteVoce_ = zipx::OpzioniEstrazione().limiteVoce;
+    qint64 limiteTotale_ = zipx::OpzioniEstrazione().limiteTotale;
     cUnzipEventi* handler_ = nullptr;
 };
 

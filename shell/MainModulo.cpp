@@ -183,6 +183,9 @@ void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
     unzip.setZipFile(pacchetto);
     unzip.setUseFolderNames(true);
     unzip.setOverwriteExisting(true);
+    // Standard documents are texts of some kilobytes: a package beyond these holds no such thing.
+    unzip.setDimensioneMassimaVoce(qint64(16) << 20);
+    unzip.setDimensioneMassimaEstrazione(qint64(64) << 20);
     unzip.Directory();
     const long conta = unzip.FileCount();
     bool almenoUna = false;

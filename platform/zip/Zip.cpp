@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QStorageInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -223,12 +224,78 @@ std::optional<QByteArray> LeggiVoce(const QString& archivio, const QString& nome
     return dati;
 }
 
+namespace {
+
+constexpr qint64 kSogliaRapporto = qint64(1) << 20;  // below this, any ratio is harmless
+constexpr qint64 kMargineSpazio = qint64(16) << 20;  // left free on the target's disk
+
+QString mega(qint64 byte) {
+    return QString::number(double(byte) / (1024.0 * 1024.0), 'f', 1).replace(u'.', u',') +
+           QStringLiteral(" MB");
+}
+
+// Weighs what the run would write, from the sizes the archive declares, before anything is
+// written; empty when it may go on, else why it may not.
+QString pesa(zip_t* z, const QString& archivio, const QString& cartella, const QSet<QString>& richiesti,
+             const OpzioniEstrazione& o) {
+    qint64 totale = 0;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        Voce v;
+        if (!leggiVoce(z, zip_uint64_t(i), &v) || v.cartella) continue;
+        if (!richiesti.isEmpty() &&
+            !richiesti.contains(o.distingueMaiuscole ? v.nome : v.nome.toCaseFolded()))
+            continue;
+        if (v.dimensione > o.limiteVoce)
+            return QStringLiteral(
+                       "La voce '%1' dell'archivio '%2' occupa %3 (al massimo %4): archivio rifiutato, "
+                       "nulla estratto")
+                .arg(v.nome, archivio, mega(v.dimensione), mega(o.limiteVoce));
+        if (v.dimensione > kSogliaRapporto &&
+            v.dimensione > qint64(o.rapportoMassimo) * qMax<qint64>(v.compressa, 1))
+            return QStringLiteral(
+                       "La voce '%1' dell'archivio '%2' occupa %3 compressi in %4: archivio rifiutato, "
+                       "nulla estratto")
+                .arg(v.nome, archivio, mega(v.dimensione), mega(v.compressa));
+        totale += v.dimensione;
+    }
+    if (totale > o.limiteTotale)
+        return QStringLiteral(
+                   "L'archivio '%1' contiene %2 da estrarre (al massimo %3): archivio rifiutato, nulla "
+                   "estratto")
+            .arg(archivio, mega(totale), mega(o.limiteTotale));
+    if (!cartella.isEmpty()) {
+        QString esistente = QFileInfo(cartella).absoluteFilePath();
+        while (!QFileInfo(esistente).isDir() && QFileInfo(esistente).absolutePath() != esistente)
+            esistente = QFileInfo(esistente).absolutePath();
+        const QStorageInfo disco(esistente);
+        if (disco.isValid() && disco.bytesAvailable() >= 0 &&
+            totale + kMargineSpazio > disco.bytesAvailable())
+            return QStringLiteral(
+                       "Spazio su disco insufficiente per estrarre l'archivio '%1' in '%2': servono %3, "
+                       "liberi %4")
+                .arg(archivio, cartella, mega(totale), mega(disco.bytesAvailable()));
+    }
+    return {};
+}
+
+}  // namespace
+
 EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const OpzioniEstrazione& o) {
     EsitoEstrazione esito;
     Archivio z = apri(archivio, ZIP_RDONLY, &esito.errore);
     if (!z) {
         esito.codice = kNonApribile;
         invia(o.messaggio, esito.errore);
+        return esito;
+    }
+    QSet<QString> richiesti;
+    for (const QString& n : o.nomi) richiesti.insert(o.distingueMaiuscole ? n : n.toCaseFolded());
+    if (const QString rifiuto = pesa(z.get(), archivio, o.soloVerifica ? QString() : cartella, richiesti, o);
+        !rifiuto.isEmpty()) {
+        esito.codice = kLimiteSuperato;
+        esito.errore = rifiuto;
+        invia(o.messaggio, rifiuto);
         return esito;
     }
     QString radice;
@@ -242,8 +309,6 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
             return esito;
         }
     }
-    QSet<QString> richiesti;
-    for (const QString& n : o.nomi) richiesti.insert(o.distingueMaiuscole ? n : n.toCaseFolded());
     QSet<QString> trovati;
 
     bool problemi = false;
@@ -379,6 +444,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
         bool primo = true;
         bool erroreVoce = false;
         char buf[65536];
+        qint64 dellaVoce = 0;
         for (;;) {
             const zip_int64_t letti = zip_fread(f.get(), buf, sizeof buf);
             if (letti < 0) {
@@ -386,11 +452,15 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                 break;
             }
             totale += letti;
-            if (totale > o.limiteTotale) {
+            dellaVoce += letti;
+            // An entry that gives more than it declared lies about its size.
+            if (dellaVoce > v.dimensione || dellaVoce > o.limiteVoce || totale > o.limiteTotale) {
                 if (out) out->cancelWriting();
                 esito.codice = kLimiteSuperato;
-                esito.errore = QStringLiteral("Estrazione interrotta: superato il limite di %1 byte")
-                                   .arg(o.limiteTotale);
+                esito.errore = QStringLiteral(
+                                   "Estrazione interrotta: la voce '%1' dell'archivio '%2' supera la "
+                                   "dimensione dichiarata o i limiti dell'estrazione")
+                                   .arg(v.nome, archivio);
                 invia(o.messaggio, esito.errore);
                 return esito;
             }

@@ -5,7 +5,10 @@
 // Extraction never writes outside its target folder: entry names are normalised ("\" is a
 // separator), and absolute names, drive letters ("C:"), ".." components and symbolic links
 // are refused and reported; every file is written through a temporary name and renamed into
-// place, and the total of the bytes extracted in one run is capped.
+// place. Before anything is written the entries to extract are weighed: an entry larger than
+// the caller's cap, or that unpacks to far more than it is packed (a zip bomb), a run larger
+// than its cap or than the free space of the target refuse the whole run; while extracting,
+// no entry may give more bytes than it declares.
 // Entry names are decoded as UTF-8, falling back to CP437 for names written without the
 // UTF-8 flag; names are written as UTF-8.
 #include <QByteArray>
@@ -31,7 +34,7 @@ enum Codice : int {
     kNonApribile = 13,      // the archive could not be opened (missing, truncated, not a zip)
     kScritturaFallita = 15,
     kLetturaFallita = 18,
-    kLimiteSuperato = 50,  // the cap on the bytes extracted was reached
+    kLimiteSuperato = 50,  // a cap, the ratio bound or the free space refused the run
     kPasswordErrata = 82,
 };
 
@@ -66,7 +69,11 @@ struct OpzioniEstrazione {
     bool convertiFineRiga = false;          // CR LF -> LF in entries that hold text
     bool soloVerifica = false;              // read and check every entry, write nothing
     bool distingueMaiuscole = true;         // names in `nomi` compared with regard to case
-    qint64 limiteTotale = qint64(4) << 30;  // bytes extracted in one run
+    qint64 limiteVoce = qint64(256) << 20;  // bytes of one entry
+    qint64 limiteTotale = qint64(1) << 30;  // bytes extracted in one run
+    // Unpacked size over packed size beyond which an entry larger than 1 MiB is refused
+    // (documents and pictures pack far less; deflate's own bound is about 1000).
+    int rapportoMassimo = 100;
     // The entries to extract by name as stored (empty: all of them).
     QStringList nomi;
     // Before each entry: true stops the run.

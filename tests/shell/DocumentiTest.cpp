@@ -79,6 +79,24 @@ TEST_F(Documenti, CartellaVuotaRiempitaDalPacchettoCorrente) {
     EXPECT_EQ(leggi(documenti + "x.rtf"), "contenuto di AREACONTABILE/x.rtf");
 }
 
+TEST_F(Documenti, UnPacchettoConUnaVoceEnormeVieneRifiutatoSenzaScrivereNulla) {
+    // 20 MB packed into some kilobytes, beside a true document.
+    const QString script = QStringLiteral(
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+        "z.writestr('AREACONTABILE/vero.rtf', 'testo')\n"
+        "z.writestr('AREACONTABILE/enorme.rtf', bytes(20 * 1024 * 1024))\n"
+        "z.close()\n");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
+                                {QStringLiteral("-c"), script, programma + "Corvane.ovl"}),
+              0);
+    ASSERT_LT(QFileInfo(programma + "Corvane.ovl").size(), 100 * 1024);
+    MainModulo::AggiornaDocumenti(programma);
+    EXPECT_FALSE(QFileInfo::exists(documenti + "vero.rtf")) << "nothing written";
+    EXPECT_FALSE(QFileInfo::exists(documenti + "enorme.rtf"));
+    EXPECT_FALSE(QFileInfo::exists(documenti + "AREACONTABILE"));
+}
+
 TEST_F(Documenti, ArchivioDiRiferimentoSostituito) {
     prova.scrivi("programma/tabelle.mdb", "vecchio");
     prova.scrivi("programma/_Tabelle.mdb", "nuovo");

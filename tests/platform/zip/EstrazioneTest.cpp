@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -119,20 +120,46 @@ TEST(Estrai, DoesNotFollowALinkAlreadyInTheTarget) {
     EXPECT_FALSE(QFile::exists(dir.file("fuori/bersaglio.txt")));
 }
 
-TEST(Estrai, StopsAtTheCapOnExtractedBytes) {
-    CartellaProva dir;
-    const QString zip = dir.file("bomba.zip");
-    {
-        ArchivioGrezzo a(zip);
-        a.aggiungi("uno.bin", QByteArray(600 * 1024, 'a'));
-        a.aggiungi("due.bin", QByteArray(600 * 1024, 'a'));
-        ASSERT_TRUE(a.chiudi());
+TEST(Estrai, RefusesTooLargeEntriesRunsAndZipBombsBeforeWritingAnything) {
+    QByteArray casuale(700 * 1024, '\0');
+    for (int i = 0; i < casuale.size(); ++i) casuale[i] = char((i * 2654435761u) >> 13);
+    const struct {
+        const char* caso;
+        QList<QPair<QByteArray, QByteArray>> voci;
+        qint64 limiteVoce, limiteTotale;
+        const char* detto;
+    } casi[] = {
+        {"one entry over its cap",
+         {{"piccolo.txt", "x"}, {"grande.bin", casuale}},
+         512 * 1024,
+         1 << 30,
+         "grande.bin"},
+        {"a run over its cap", {{"uno.bin", casuale}, {"due.bin", casuale}}, 1 << 20, 1 << 20, "al massimo"},
+        // 8 MiB that pack into a few kilobytes.
+        {"far larger than its package",
+         {{"a.txt", "x"}, {"zeri.bin", QByteArray(8 << 20, '\0')}},
+         1 << 30,
+         1 << 30,
+         "compressi in"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        CartellaProva dir;
+        const QString zip = dir.file("bomba.zip");
+        {
+            ArchivioGrezzo a(zip);
+            for (const auto& [nome, dati] : c.voci) a.aggiungi(nome, dati);
+            ASSERT_TRUE(a.chiudi());
+        }
+        zipx::OpzioniEstrazione o;
+        o.limiteVoce = c.limiteVoce;
+        o.limiteTotale = c.limiteTotale;
+        const zipx::EsitoEstrazione e = zipx::Estrai(zip, dir.file("dest"), o);
+        EXPECT_EQ(e.codice, zipx::kLimiteSuperato);
+        EXPECT_TRUE(e.errore.contains(QString::fromUtf8(c.detto))) << e.errore.toStdString();
+        EXPECT_TRUE(e.errore.contains(zip)) << e.errore.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.file("dest")));
     }
-    zipx::OpzioniEstrazione o;
-    o.limiteTotale = 1024 * 1024;
-    const zipx::EsitoEstrazione e = zipx::Estrai(zip, dir.file("dest"), o);
-    EXPECT_EQ(e.codice, zipx::kLimiteSuperato);
-    EXPECT_EQ(fileSotto(dir.file("dest")), QStringList{"uno.bin"});
 }
 
 TEST(ElencaVoci, NamesWithoutTheUtf8FlagAreReadAsCp437) {

@@ -9,17 +9,7 @@
 namespace qdGestioneStringhe {
 
 QString FiltraAlfanumerico(const QString& testo, bool senzaSpazi) {
-    QString out;
-    for (QChar c : vb::Trim(testo)) {
-        const char16_t u = c.unicode();
-        if (u >= 'a' && u <= 'z')
-            out += QChar(u - 'a' + 'A');
-        else if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
-            out += c;
-        else if (u == ' ' && !senzaSpazi)
-            out += c;
-    }
-    return out;
+    return vb::FiltraAlfanumerico(testo, senzaSpazi);
 }
 
 QString RiempiSinistra(const QString& testo, int larghezza, const QString& riempimento) {

@@ -9,7 +9,7 @@
 namespace qdGestioneStringhe {
 
 // The text upper-cased and trimmed, keeping only 0-9, A-Z and (unless senzaSpazi) blanks;
-// accented letters, punctuation and symbols are dropped.
+// accented letters, punctuation and symbols are dropped (vb::FiltraAlfanumerico).
 QString FiltraAlfanumerico(const QString& testo, bool senzaSpazi);
 
 // The text right-aligned in the width: the fill character repeated width times followed by

@@ -16,21 +16,40 @@ QColor colore(quint32 rgb) {
     return QColor(int(rgb & 0xff), int((rgb >> 8) & 0xff), int((rgb >> 16) & 0xff));
 }
 
-Qt::PenStyle stilePenna(int stile) {
+// The dash patterns of the draw styles 1 to 4, in twips (on, off, ...): the screen's own
+// patterns at 96 dpi (15 twips to the pixel), so that dashes keep their length on every device
+// and at every resolution instead of shrinking with the printer's pixels.
+QList<qreal> trattiTwips(int stile) {
     switch (stile) {
         case 1:
-            return Qt::DashLine;
+            return {60, 30};
         case 2:
-            return Qt::DotLine;
+            return {15, 30};
         case 3:
-            return Qt::DashDotLine;
+            return {60, 30, 15, 30};
         case 4:
-            return Qt::DashDotDotLine;
-        case 5:
-            return Qt::NoPen;
+            return {60, 30, 15, 30, 15, 30};
         default:
-            return Qt::SolidLine;  // 0 solid, 6 solid inside the outline
+            return {};
     }
+}
+
+// The pen style of a draw style: 5 draws nothing, 0 and 6 (solid inside the outline) solid,
+// the others their dashes, measured in pen widths as Qt wants them.
+void stilePenna(QPen& penna, int stile, double pixelPerTwip) {
+    if (stile == 5) {
+        penna.setStyle(Qt::NoPen);
+        return;
+    }
+    const QList<qreal> tratti = trattiTwips(stile);
+    if (tratti.isEmpty()) {
+        penna.setStyle(Qt::SolidLine);
+        return;
+    }
+    QList<qreal> motivo;
+    const double larghezza = qMax(1.0, penna.widthF());
+    for (qreal t : tratti) motivo << qMax(1.0, t * pixelPerTwip) / larghezza;
+    penna.setDashPattern(motivo);
 }
 
 QBrush pennello(int riempimento, quint32 rgb) {
@@ -130,7 +149,7 @@ void DisegnoPagina::linea(QPainter& p, const RigaSpool& r) {
     QPen penna(colore(r.colore));
     penna.setCosmetic(true);
     penna.setWidth(qMax(1, r.spessore));
-    penna.setStyle(stilePenna(r.stileLinea));
+    stilePenna(penna, r.stileLinea, (sx_ + sy_) / 2);
     penna.setCapStyle(Qt::FlatCap);
     penna.setJoinStyle(Qt::MiterJoin);
     p.setPen(penna);
@@ -152,6 +171,10 @@ void DisegnoPagina::linea(QPainter& p, const RigaSpool& r) {
         p.drawRect(rettangolo);
     }
     p.restore();
+}
+
+void DisegnoPagina::ImpostaImmagine(const QString& percorso, const QImage& immagine) {
+    immagini_.insert(percorso, immagine);
 }
 
 const QImage& DisegnoPagina::immagineDi(const QString& percorso) {

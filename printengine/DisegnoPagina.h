@@ -10,9 +10,10 @@
 //          fill style and fill colour say (a solid white box hides what was drawn before);
 //   image  the picture stretched into its rectangle, at its natural size when width and
 //          height are 0.
-// Line widths are device pixels, not scaled (a cosmetic pen); positions of lines, boxes and
-// images are rounded to whole device pixels, halves to the even neighbour. An image that
-// cannot be read is skipped.
+// Line widths are device pixels, not scaled (a cosmetic pen); dashes, dots and their gaps keep
+// their length in twips on every device (a dash is 60 twips, a dot 15, a gap 30); positions of
+// lines, boxes and images are rounded to whole device pixels, halves to the even neighbour.
+// An image that cannot be read is skipped.
 #include "printengine/RigaSpool.h"
 
 #include <QHash>
@@ -30,6 +31,9 @@ class DisegnoPagina {
 
     void Disegna(QPainter& p, const QList<RigaSpool>& righe);
     void DisegnaRiga(QPainter& p, const RigaSpool& riga);
+    // The picture to draw for a path, already read by the caller (the PDF writer reads each
+    // picture once when it is registered).
+    void ImpostaImmagine(const QString& percorso, const QImage& immagine);
 
     // The natural size of a picture file in twips (from its pixels and its resolution, 96 per
     // inch when it has none); an empty size when it cannot be read.

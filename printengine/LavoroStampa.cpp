@@ -156,10 +156,10 @@ bool LavoroStampa::IniziaStampa(const QString& titolo, long sup, long inf, long 
     } else {
         uscita_ = Servizi().CreaUscita();
         uscita_->SetPrnObject(titolo, motore_, maxContatore);
-        if (device == peTXT || device == peCSV || device == pePDF) {
+        if (device == peTXT || device == peCSV || device == pePDF)
             uscita_->TitoloFinestra(QStringLiteral("Preparazione dati da stampare"));
-            cache_->Caption(QStringLiteral("Anteprima di stampa: ") + titolo);
-        }
+        // The renderer that the job's closing calls shows the title from this caption.
+        cache_->Caption(QStringLiteral("Anteprima di stampa: ") + titolo);
         uscita_->Mostra(formParent);
         stampato = true;
     }
@@ -191,9 +191,12 @@ void LavoroStampa::ChiudiStampa() {
     // 3. The output chosen; the hidden window stands for the preview with all the pages.
     cache_->NumeroPagina(1);
     cache_->PagineTotali(int(nPagineSpool_));
+    // A job cancelled in the output window while it spooled is not output: the pages the
+    // printer already has are printed, no further copy and no file is made.
+    const bool annullato = stampaInterrotta;
     switch (device) {
         case peSTAMPANTE:
-            if (numeroCopie > 1 && fascicolaCopie) {
+            if (numeroCopie > 1 && fascicolaCopie && !annullato) {
                 numeroCopie -= 1;
                 uscita_->Stampa(*cache_, motore_, true);
             } else {
@@ -204,18 +207,19 @@ void LavoroStampa::ChiudiStampa() {
             EliminaImmaginiSpool();
             break;
         case pePDF:
-            uscita_->StampaPDF(*cache_, motore_, true, cache_->Caption().contains(QLatin1String("*#1")));
+            if (!annullato)
+                uscita_->StampaPDF(*cache_, motore_, true, cache_->Caption().contains(QLatin1String("*#1")));
             uscita_->Chiudi();
             uscita_.reset();
             EliminaImmaginiSpool();
             break;
         case peCSV:
-            uscita_->StampaCSV(*cache_, motore_, true);
+            if (!annullato) uscita_->StampaCSV(*cache_, motore_, true);
             uscita_->Chiudi();
             uscita_.reset();
             break;
         case peTXT:
-            uscita_->StampaTXT(*cache_, motore_, true);
+            if (!annullato) uscita_->StampaTXT(*cache_, motore_, true);
             uscita_->Chiudi();
             uscita_.reset();
             break;

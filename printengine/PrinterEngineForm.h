@@ -9,12 +9,20 @@
 //                 of a file output, from PreparaFileOutput), or StampaInterrotta = True for a
 //                 cancel or the window's close box.
 //
-// PrinterEngineForm here is the stand-in of this edition: it shows nothing and chooses the
-// preview, the one output available until the window with its printer, file and copies
-// choices is built in its place.
+// PrinterEngineForm is that dialog, controls as objectName: corOpzioni0 "Stampante" with
+// cmdButton0 "&Imposta ...", etcLabel0 "Nome:", txtLabel1 (the current printer), etcLabel1
+// "Porta:", txtLabel2 (the location of its CUPS queue, or "Nessuna stampante installata");
+// corOpzioni1 "Opzioni" with etcLabel2, txtCopie, chkFascicola, imgFascicola0 and
+// imgFascicola1; cmdButton2 "OK" (Enter), cmdButton3 "Annulla" (Esc), cmdButton1
+// "&Anteprima"; the output pictures imgPDF, imgCSV, imgTXT.
+#include <QDialog>
 #include <QString>
 
-class QWidget;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace printengine {
 
@@ -27,13 +35,47 @@ class OpzioniStampa {
     virtual void Mostra(QWidget* proprietario) = 0;
 };
 
-class PrinterEngineForm : public OpzioniStampa {
+class PrinterEngineForm : public QDialog, public OpzioniStampa {
+    Q_OBJECT
+
   public:
+    PrinterEngineForm();
+    ~PrinterEngineForm() override;
+
     void SetPrnObject(const QString& titolo, QDPrinterEngine& prn) override;
     void Mostra(QWidget* proprietario) override;
 
+  public slots:
+    // Esc and the close box cancel the job, as "Annulla" does.
+    void reject() override;
+
+  protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
   private:
+    void creaControlli();
+    void mostraStampante();
+    void copieCambiate();
+    void copieLasciate();
+    void regolaFascicola();
+    void pulsante(int indice);
+    void impostaStampante();
+    void uscitaFile(int tipo, int device);
+    double copie() const;
+
     QDPrinterEngine* prn_ = nullptr;
+    bool installate_ = false;
+
+    QGroupBox* corOpzioni_[2] = {};
+    QPushButton* cmdButton_[4] = {};
+    QLabel* etcLabel_[3] = {};
+    QLabel* txtLabel_[3] = {};
+    QLineEdit* txtCopie_ = nullptr;
+    QCheckBox* chkFascicola_ = nullptr;
+    QLabel* imgFascicola_[2] = {};
+    QLabel* imgPDF_ = nullptr;
+    QLabel* imgCSV_ = nullptr;
+    QLabel* imgTXT_ = nullptr;
 };
 
 }  // namespace printengine

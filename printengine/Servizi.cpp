@@ -5,6 +5,7 @@
 #include "printengine/Stampante.h"
 #include "printengine/mPrinterEngine.h"
 
+#include "platform/os/Associazioni.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
@@ -77,7 +78,12 @@ QString ServiziStampa::PreparaFileOutput(long tipo, QString& nomeFile) {
 }
 
 bool ServiziStampa::FoglioElettronicoODS() {
-    return false;
+    const QString applicazione =
+        os::ApplicazionePredefinita(QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"));
+    if (applicazione.isEmpty() ||
+        QFileInfo(applicazione).fileName().toUpper().contains(QLatin1String("EXCEL")))
+        return false;
+    return !os::ProgrammaApplicazione(applicazione).isEmpty();
 }
 
 ServiziStampa& Servizi() {

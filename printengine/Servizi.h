@@ -33,8 +33,8 @@ class ServiziStampa {
     // case. An old file of that name is deleted; when it is open in another program (a
     // LibreOffice lock file beside it) the message "File aperto" is shown and the result is empty.
     virtual QString PreparaFileOutput(long tipo, QString& nomeFile);
-    // True when the machine's spreadsheet program for ".ods" files is not Excel: it decides how
-    // the texts of the separated-values columns are cleaned. False in this edition.
+    // True when the desktop has a program for OpenDocument spreadsheets (".ods") that is not
+    // Excel and exists: it decides how the texts of the separated-values columns are cleaned.
     virtual bool FoglioElettronicoODS();
 };
 

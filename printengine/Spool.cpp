@@ -4,9 +4,11 @@
 
 #include "platform/db/TipiJet.h"
 #include "platform/os/Cartelle.h"
+#include "platform/vb/Stringhe.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace printengine {
 
@@ -176,6 +178,45 @@ QList<RigaSpool> LettoreSpool::Pagina(long pagina, bool ordinePerFont, bool togl
     return righe;
 }
 
+QList<std::pair<QString, RigaSpool>> LettoreSpool::PaginaConFont(long pagina) const {
+    if (!Aperto()) throw chiuso();
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT Font, Dato FROM Spool WHERE Pagina = ? ORDER BY rowid"), db_,
+            db::adOpenStatic, db::adLockReadOnly, {vb::Variante(pagina)});
+    QList<std::pair<QString, RigaSpool>> righe;
+    righe.reserve(int(rs.RecordCount()));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString font = rs.Value(0).testo();
+        if (auto r = codifica::LeggiRiga(font, rs.Value(1).testo(), false)) righe.append({font.left(50), *r});
+    }
+    return righe;
+}
+
+QStringList LettoreSpool::FontTesti(long primaPagina, long ultimaPagina) const {
+    if (!Aperto()) throw chiuso();
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT DISTINCT Font FROM Spool WHERE Pagina >= ? AND Pagina <= ? AND "
+                           "instr(Font, ':') = 0"),
+            db_, db::adOpenStatic, db::adLockReadOnly,
+            {vb::Variante(primaPagina), vb::Variante(ultimaPagina)});
+    QStringList font;
+    for (; !rs.Eof(); rs.MoveNext()) font << rs.Value(0).testo().left(50);
+    return font;
+}
+
+QStringList LettoreSpool::Immagini(long primaPagina, long ultimaPagina) const {
+    if (!Aperto()) throw chiuso();
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT DISTINCT Dato FROM Spool WHERE Pagina >= ? AND Pagina <= ? AND "
+                           "substr(Font, 1, 5) = ' IMG:'"),
+            db_, db::adOpenStatic, db::adLockReadOnly,
+            {vb::Variante(primaPagina), vb::Variante(ultimaPagina)});
+    QStringList percorsi;
+    for (; !rs.Eof(); rs.MoveNext()) percorsi << vb::Trim(rs.Value(0).testo());
+    percorsi.removeDuplicates();
+    return percorsi;
+}
+
 QList<QStringList> LettoreSpool::RigheCSV(long pagina) const {
     if (!Aperto()) throw chiuso();
     db::Recordset rs;
@@ -196,6 +237,37 @@ QStringList LettoreSpool::CampiCSV() const {
     for (const auto& c : db_->Colonne(QStringLiteral("CSV")))
         if (c.Nome != QLatin1String("ID") && c.Nome != QLatin1String("Pagina")) nomi << c.Nome;
     return nomi;
+}
+
+QList<int> LettoreSpool::LarghezzeCSV() const {
+    if (!Aperto()) throw chiuso();
+    static const QRegularExpression testo(QStringLiteral("^TEXT\\s*\\((\\d+)\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QList<int> larghezze;
+    QStringList massimi;  // the memo fields, measured in one query
+    QList<int> posizioni;
+    for (const auto& c : db_->Colonne(QStringLiteral("CSV"))) {
+        if (c.Nome == QLatin1String("ID") || c.Nome == QLatin1String("Pagina")) continue;
+        const QRegularExpressionMatch m = testo.match(c.TipoDichiarato.trimmed());
+        if (m.hasMatch()) {
+            larghezze << m.captured(1).toInt();
+            continue;
+        }
+        posizioni << int(larghezze.size());
+        massimi
+            << QStringLiteral("max(length(%1)) AS \"%2\"").arg(db::NomeSql(c.Nome)).arg(larghezze.size() + 2);
+        larghezze << 0;
+    }
+    if (massimi.isEmpty()) return larghezze;
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT ") + massimi.join(QStringLiteral(", ")) + QStringLiteral(" FROM CSV"), db_,
+            db::adOpenStatic, db::adLockReadOnly);
+    if (!rs.Eof())
+        for (int i = 0; i < posizioni.size(); ++i) {
+            const vb::Variante v = rs.Value(i);
+            larghezze[posizioni.at(i)] = v.IsNull() ? 0 : int(v.CLng());
+        }
+    return larghezze;
 }
 
 }  // namespace printengine

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace printengine {
 
@@ -71,11 +72,21 @@ class LettoreSpool {
     // Font": images, texts, boxes, lines) or in the order written; texts without their
     // surrounding blanks when togliSpazi. Raises when the spool cannot be read.
     QList<RigaSpool> Pagina(long pagina, bool ordinePerFont, bool togliSpazi) const;
+    // The same rows in the order written, blanks kept, each with its Font text as stored.
+    QList<std::pair<QString, RigaSpool>> PaginaConFont(long pagina) const;
+    // The distinct Font texts of the text rows of a range of pages (rows without a colon in
+    // Font), and the distinct picture paths (rows whose Font begins with " IMG:").
+    QStringList FontTesti(long primaPagina, long ultimaPagina) const;
+    QStringList Immagini(long primaPagina, long ultimaPagina) const;
     // The values of the rows of table CSV of a page, in the order written (fields after ID
     // and Pagina). Raises when the spool cannot be read.
     QList<QStringList> RigheCSV(long pagina) const;
     // The names of the column fields of table CSV ("L1", "R2"...).
     QStringList CampiCSV() const;
+    // The width in characters of each column field, in the order of CampiCSV: the declared
+    // size of a text field; for a memo the length of its longest value in the whole table
+    // (0 without rows).
+    QList<int> LarghezzeCSV() const;
 
   private:
     db::ConnessionePtr db_;

@@ -122,6 +122,10 @@ bool Stampante::Prova(QString* errore) {
     return pronta(errore);
 }
 
+bool Stampante::IniziaPagina(QString* errore) {
+    return pronta(errore);
+}
+
 bool Stampante::Disegna(const RigaSpool& riga, QString* errore) {
     if (!pronta(errore)) return false;
     const double scala = Dpi() / unita::kTwipsPerPollice;

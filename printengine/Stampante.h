@@ -96,6 +96,9 @@ class Stampante {
     // The printer's test: an empty text printed, which begins the document that the job's
     // output then continues. False and the reason when the printer cannot be used.
     bool Prova(QString* errore = nullptr);
+    // Begins the page to print on (the document, or the new page asked for by NewPage), so that
+    // a page without rows comes out empty. False and the reason when the printer fails.
+    bool IniziaPagina(QString* errore = nullptr);
     // Draws one spool row on the page being printed (begins the document, or the new page
     // asked for by NewPage). False when the document cannot be begun.
     bool Disegna(const RigaSpool& riga, QString* errore = nullptr);

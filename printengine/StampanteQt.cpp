@@ -46,6 +46,13 @@ void StampanteQt::Copies(int copie) {
 }
 
 bool StampanteQt::ApriDocumento(QPainter& p, QString* errore) {
+    // A queue of the system must still be installed (a printer writing a file has none).
+    if (printer_->outputFormat() == QPrinter::NativeFormat &&
+        QPrinterInfo::printerInfo(printer_->printerName()).isNull()) {
+        if (errore)
+            *errore = QStringLiteral("La stampante \"%1\" non è installata.").arg(printer_->printerName());
+        return false;
+    }
     if (p.begin(printer_.get())) return true;
     if (errore)
         *errore = QStringLiteral("La stampante \"%1\" non accetta la stampa.").arg(printer_->printerName());

@@ -31,7 +31,6 @@ QRect StampanteVirtuale::AreaStampabile() const {
 
 bool StampanteVirtuale::ApriDocumento(QPainter& p, QString*) {
     inizioDocumento_ = pagine_.size();
-    copieDocumento_ = copie_;
     pagine_.push_back(std::make_unique<QPicture>());
     return p.begin(pagine_.back().get());
 }
@@ -48,7 +47,7 @@ void StampanteVirtuale::ChiudiDocumento(QPainter& p, bool annulla) {
         pagine_.resize(inizioDocumento_);
         ++annullati_;
     } else {
-        copieDocumenti_.push_back(copieDocumento_);
+        copieDocumenti_.push_back(copie_);
         ++chiusi_;
     }
 }

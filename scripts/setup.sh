@@ -16,7 +16,8 @@ PACKAGES=(
   xvfb xauth locales openbox x11-utils
   qt6-translations-l10n
   clang-format
-  libreoffice-writer-nogui
+  libreoffice-writer-nogui libreoffice-calc-nogui
+  printer-driver-cups-pdf
 )
 
 missing=()

@@ -84,4 +84,18 @@ QString Stringa(int n, QChar carattere) {
     return QString(n, carattere);
 }
 
+QString FiltraAlfanumerico(const QString& testo, bool senzaSpazi) {
+    QString out;
+    for (QChar c : Trim(testo)) {
+        const char16_t u = c.unicode();
+        if (u >= 'a' && u <= 'z')
+            out += QChar(u - 'a' + 'A');
+        else if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+            out += c;
+        else if (u == ' ' && !senzaSpazi)
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace vb

@@ -31,4 +31,10 @@ QString Trim(const QString& testo);
 QString Space(int n);
 QString Stringa(int n, QChar carattere);
 
+// The text trimmed of blanks and upper-cased, keeping only the digits 0-9, the letters A-Z
+// and (unless senzaSpazi) blanks: each character is compared by its code after upper-casing,
+// so accented letters, punctuation and symbols are dropped ("Perù-Sud.ttf" gives "PERSUDTTF").
+// Codes, keys, document names and the print engine's picture and font keys are made by it.
+QString FiltraAlfanumerico(const QString& testo, bool senzaSpazi);
+
 }  // namespace vb

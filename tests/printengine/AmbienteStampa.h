@@ -16,8 +16,10 @@
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>
+#include <QPointer>
 #include <QProcess>
 #include <QStringList>
+#include <functional>
 
 // Texts in the messages of failed checks.
 inline void PrintTo(const QString& testo, std::ostream* os) {
@@ -103,7 +105,12 @@ class ServiziFinti : public ServiziStampa {
     std::unique_ptr<OpzioniStampa> CreaOpzioni() override {
         return std::make_unique<OpzioniFinte>(r_, device, annulla, copie, fascicola);
     }
-    std::unique_ptr<UscitaStampa> CreaUscita() override { return std::make_unique<UscitaFinta>(r_); }
+    std::unique_ptr<UscitaStampa> CreaUscita() override {
+        if (!usciteVere) return std::make_unique<UscitaFinta>(r_);
+        auto w = std::make_unique<PEStampaInCorso>();
+        ultimaUscita = w.get();
+        return w;
+    }
     bool VerificaStampante() override { return stampanteOk ? ServiziStampa::VerificaStampante() : falso(); }
 
     int device = pePDF;
@@ -111,6 +118,9 @@ class ServiziFinti : public ServiziStampa {
     long copie = 0;
     bool fascicola = false;
     bool stampanteOk = true;
+    // The library's own output window with its renderers in place of the fake; the last made.
+    bool usciteVere = false;
+    QPointer<PEStampaInCorso> ultimaUscita;
 
   private:
     bool falso() {
@@ -180,6 +190,85 @@ inline long Pagine() {
 
 inline std::string s(const QString& t) {
     return t.toStdString();
+}
+
+// The standard output of a program (empty when it cannot run).
+inline QString Esegui(const QString& programma, const QStringList& argomenti, int millisecondi = 60000) {
+    QProcess p;
+    p.start(programma, argomenti);
+    p.waitForFinished(millisecondi);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A page source standing for the preview: its page count, the page on screen and the caption
+// with the job's title; letto runs every time a renderer reads the page count (a test presses
+// Annulla there, or grows the count as a spooling job would).
+struct PagineFinte : SorgentePagine {
+    int pagine = 1;
+    int pagina = 1;
+    QString caption = QStringLiteral("Anteprima di stampa: Prova");
+    std::function<void(int letture)> letto;
+    mutable int letture = 0;
+    int PagineTotali() const override {
+        ++letture;
+        if (letto) letto(letture);
+        return pagine;
+    }
+    int NumeroPagina() const override { return pagina; }
+    QString Caption() const override { return caption; }
+};
+
+// One row of table Spool.
+struct RigaProva {
+    long pagina;
+    QString font;
+    QString dato;
+};
+
+// A fresh spool in the private temporary folder with these rows, and table CSV with these
+// column fields and rows (page, values).
+inline void ScriviSpool(const QList<RigaProva>& righe, const QList<CampoCSV>& colonne = {},
+                        const QList<std::pair<long, QStringList>>& righeCSV = {}) {
+    Spool spool;
+    vb::Errore errore(0, {});
+    ASSERT_TRUE(spool.Crea(Spool::Percorso(), colonne, &errore)) << errore.Description().toStdString();
+    for (const RigaProva& r : righe) spool.ScriviRiga(r.font, r.dato, r.pagina);
+    for (const auto& [pagina, valori] : righeCSV) spool.ScriviRigaCSV(pagina, valori);
+    spool.Chiudi();
+}
+
+// A word of a PDF as pdftotext -bbox gives it: the page (from 1) and its box in points from the
+// top-left corner.
+struct ParolaPdf {
+    int pagina = 0;
+    QString testo;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+inline QList<ParolaPdf> ParolePdf(const QString& pdf) {
+    const QString html =
+        Esegui(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<ParolaPdf> parole;
+    int pagina = 0;
+    for (const QString& riga : html.split(u'\n')) {
+        if (riga.contains(QLatin1String("<page "))) ++pagina;
+        const qsizetype inizio = riga.indexOf(QLatin1String("<word "));
+        if (inizio < 0) continue;
+        ParolaPdf p;
+        p.pagina = pagina;
+        auto valore = [&](const char* nome) {
+            const QString chiave = QString::fromLatin1(nome) + QStringLiteral("=\"");
+            const qsizetype a = riga.indexOf(chiave) + chiave.size();
+            return riga.mid(a, riga.indexOf(u'"', a) - a).toDouble();
+        };
+        p.xMin = valore("xMin");
+        p.yMin = valore("yMin");
+        p.xMax = valore("xMax");
+        p.yMax = valore("yMax");
+        const qsizetype a = riga.indexOf(u'>', inizio) + 1;
+        p.testo = riga.mid(a, riga.indexOf(QLatin1String("</word>"), a) - a);
+        parole << p;
+    }
+    return parole;
 }
 
 }  // namespace prova

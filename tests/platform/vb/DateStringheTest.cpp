@@ -81,3 +81,21 @@ TEST(Stringhe, TrimSoloSpazi) {
     EXPECT_EQ(Space(3), "   ");
     EXPECT_EQ(Stringa(3, u'0'), "000");
 }
+
+TEST(Stringhe, FiltraAlfanumericoTieneCifreLettereESpazi) {
+    struct Caso {
+        const char* testo;
+        bool senzaSpazi;
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {"Times New Roman", true, "TIMESNEWROMAN"},
+        {"Times New Roman", false, "TIMES NEW ROMAN"},
+        {"Perù-Sud.ttf", true, "PERSUDTTF"},
+        {"  /tmp/Logo 2.png ", false, "TMPLOGO 2PNG"},
+        {"\tab", false, "AB"},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(FiltraAlfanumerico(QString::fromUtf8(c.testo), c.senzaSpazi), QString::fromUtf8(c.atteso))
+            << c.testo;
+}

@@ -1,0 +1,229 @@
+#include "printengine/GCommonDialog.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QPalette>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <memory>
+
+namespace printengine {
+
+namespace {
+
+QColor qcolore(long c) {
+    return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff));
+}
+
+long colore(const QColor& c) {
+    return long(c.red()) | (long(c.green()) << 8) | (long(c.blue()) << 16);
+}
+
+// The system colours of the indexes 0 to 15 (scroll bar, desktop, active and inactive title,
+// menu, window, frame, menu text, window text, title text, borders, application background,
+// highlight and its text, button face and its shadow), from the desktop's palette.
+long coloreSistema(int indice) {
+    const QPalette p = QApplication::palette();
+    static const QPalette::ColorRole ruoli[16] = {QPalette::Button,
+                                                  QPalette::Window,
+                                                  QPalette::Highlight,
+                                                  QPalette::Mid,
+                                                  QPalette::Base,
+                                                  QPalette::Base,
+                                                  QPalette::Shadow,
+                                                  QPalette::Text,
+                                                  QPalette::WindowText,
+                                                  QPalette::HighlightedText,
+                                                  QPalette::Mid,
+                                                  QPalette::Mid,
+                                                  QPalette::Dark,
+                                                  QPalette::Highlight,
+                                                  QPalette::HighlightedText,
+                                                  QPalette::Button};
+    return colore(p.color(ruoli[indice]));
+}
+
+QString nomeFiltro(const std::pair<QString, QString>& voce) {
+    return voce.first + QStringLiteral(" (") + QString(voce.second).replace(u';', u' ') + u')';
+}
+
+bool dialogoFile(GCommonDialog::ArgomentiFile& a, QWidget* proprietario, bool salva) {
+    QFileDialog d(proprietario, a.titolo, a.cartella);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setOption(QFileDialog::HideNameFilterDetails);
+    d.setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(salva ? QFileDialog::AnyFile
+                        : (a.multipla ? QFileDialog::ExistingFiles
+                                      : (a.esistente ? QFileDialog::ExistingFile : QFileDialog::AnyFile)));
+    if (salva && !a.sovrascrivi) d.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!a.estensione.isEmpty()) d.setDefaultSuffix(a.estensione);
+    const auto voci = VociFiltro(a.filtro);
+    QStringList nomi;
+    for (const auto& v : voci) nomi << nomeFiltro(v);
+    if (!nomi.isEmpty()) {
+        d.setNameFilters(nomi);
+        d.selectNameFilter(nomi.value(int(qBound(1L, a.indiceFiltro, long(nomi.size()))) - 1));
+    }
+    if (!a.nomeFile.isEmpty()) d.selectFile(a.nomeFile);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) {
+        a.nomeFile.clear();
+        a.titoloFile.clear();
+        a.flags = 0;
+        a.indiceFiltro = salva ? 0 : -1;
+        a.filtro.clear();
+        return false;
+    }
+    const QStringList scelti = d.selectedFiles();
+    if (a.multipla) {
+        QString buffer = QFileInfo(scelti.first()).absolutePath() + QChar(0);
+        for (const QString& f : scelti) buffer += QFileInfo(f).fileName() + QChar(0);
+        a.nomeFile = buffer + QChar(0);
+    } else {
+        a.nomeFile = scelti.first();
+    }
+    a.titoloFile = QFileInfo(scelti.first()).fileName();
+    const qsizetype scelta = nomi.indexOf(d.selectedNameFilter());
+    if (scelta >= 0) {
+        a.indiceFiltro = long(scelta) + 1;
+        a.filtro = voci.at(scelta).first + QChar(0) + voci.at(scelta).second;
+    }
+    return true;
+}
+
+}  // namespace
+
+QList<std::pair<QString, QString>> VociFiltro(const QString& filtro) {
+    QString t = filtro;
+    t.replace(u':', u'|');
+    const QStringList parti = t.split(u'|');
+    QList<std::pair<QString, QString>> voci;
+    for (qsizetype i = 0; i + 1 < parti.size(); i += 2) voci.append({parti.at(i), parti.at(i + 1)});
+    return voci;
+}
+
+void GCommonDialog::avvia() {
+    apiReturn_ = 0;
+    extendedError_ = 0;
+}
+
+bool GCommonDialog::fine(bool scelto) {
+    apiReturn_ = scelto ? 1 : 0;
+    return scelto;
+}
+
+bool GCommonDialog::VBGetOpenFileName2(ArgomentiFile& a, QWidget* proprietario) {
+    avvia();
+    long flags = (a.solaLettura ? 0x1 : 0) | (a.nascondiSolaLettura ? 0x4 : 0) | (a.esistente ? 0x1000 : 0) |
+                 (a.multipla ? 0x80200 : 0);
+    if ((a.flags & 0x40) && a.istanza > 0) flags |= 0x40;
+    a.flags = flags;
+    return fine(dialogoFile(a, proprietario, false));
+}
+
+bool GCommonDialog::VBGetSaveFileName2(ArgomentiFile& a, QWidget* proprietario) {
+    avvia();
+    long flags = (a.sovrascrivi ? 0x2 : 0) | 0x4;
+    if ((a.flags & 0x40) && a.istanza > 0) flags |= 0x40;
+    a.flags = flags;
+    a.multipla = false;
+    return fine(dialogoFile(a, proprietario, true));
+}
+
+long GCommonDialog::CustomColor(int indice) const {
+    if (indice < 0 || indice > 15) return -1;
+    if (!coloriPronti_) return coloreSistema(indice);
+    return coloriPersonali_[indice];
+}
+
+void GCommonDialog::CustomColor(int indice, long c) {
+    if (indice < 0 || indice > 15) return;
+    if (!coloriPronti_) {
+        for (int i = 0; i < 16; ++i) coloriPersonali_[i] = coloreSistema(i);
+        coloriPronti_ = true;
+    }
+    coloriPersonali_[indice] = c;
+}
+
+bool GCommonDialog::VBChooseColor(long& c, bool qualsiasi, bool completo, bool senzaCompleto,
+                                  QWidget* proprietario) {
+    (void)qualsiasi;
+    (void)completo;
+    (void)senzaCompleto;
+    avvia();
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, qcolore(CustomColor(i)));
+    QColorDialog d(c >= 0 ? qcolore(c) : QColor(Qt::black), proprietario);
+    d.setOption(QColorDialog::DontUseNativeDialog);
+    const bool scelto = d.exec() == QDialog::Accepted;
+    for (int i = 0; i < 16; ++i) CustomColor(i, colore(QColorDialog::customColor(i)));
+    c = scelto ? colore(d.selectedColor()) : -1;
+    return fine(scelto);
+}
+
+bool GCommonDialog::VBChooseFont(FontStampante& font, long& c, long minimo, long massimo, long& flags,
+                                 QWidget* proprietario) {
+    avvia();
+    // The flags of the Windows dialog: screen fonts, effects with a colour, limited sizes,
+    // initialised from the font.
+    if (!(flags & 0x2)) flags |= 0x1;
+    if (c != 0) flags |= 0x100;
+    if (minimo != 0 || massimo != 0) flags |= 0x2000;
+    flags = (flags & ~0x218L) | 0x40;
+    QFont iniziale(font.Name);
+    iniziale.setPointSizeF(font.Size > 0 ? font.Size : 10);
+    iniziale.setBold(font.Bold);
+    iniziale.setItalic(font.Italic);
+    iniziale.setStrikeOut(font.Strikethrough);
+    iniziale.setUnderline(font.Underline);
+    QFontDialog d(iniziale, proprietario);
+    d.setOption(QFontDialog::DontUseNativeDialog);
+    if (d.exec() != QDialog::Accepted) return fine(false);
+    const QFont f = d.selectedFont();
+    font.Name = f.family();
+    double punti = f.pointSizeF();
+    if (minimo > 0 && punti < minimo) punti = double(minimo);
+    if (massimo > 0 && punti > massimo) punti = double(massimo);
+    font.Size = float(punti);
+    font.Bold = f.bold();
+    font.Italic = f.italic();
+    font.Strikethrough = f.strikeOut();
+    font.Underline = f.underline();
+    return fine(true);
+}
+
+bool GCommonDialog::VBPrintDlg(ArgomentiStampa& a, QPrinter* oggetto, QWidget* proprietario) {
+    avvia();
+    std::unique_ptr<QPrinter> proprio;
+    QPrinter* printer = oggetto;
+    if (!printer) {
+        proprio = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = proprio.get();
+    }
+    QPrintDialog d(printer, proprietario);
+    QAbstractPrintDialog::PrintDialogOptions opzioni =
+        QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies;
+    if (!a.senzaNumeriPagina) opzioni |= QAbstractPrintDialog::PrintPageRange;
+    if (!a.senzaSelezione) opzioni |= QAbstractPrintDialog::PrintSelection;
+    if (a.mostraSuFile && !a.senzaSuFile) opzioni |= QAbstractPrintDialog::PrintToFile;
+    d.setOptions(opzioni);
+    if (a.daPagina > 0 && a.aPagina >= a.daPagina) d.setFromTo(int(a.daPagina), int(a.aPagina));
+    if (d.exec() != QDialog::Accepted) return fine(false);
+    a.intervallo = d.printRange() == QAbstractPrintDialog::PageRange
+                       ? 1
+                       : (d.printRange() == QAbstractPrintDialog::Selection ? 2 : 0);
+    a.daPagina = printer->fromPage();
+    a.aPagina = printer->toPage();
+    a.suFile = !printer->outputFileName().isEmpty();
+    a.fascicola = printer->collateCopies();
+    a.copie = printer->copyCount();
+    const QPrinterInfo info(*printer);
+    device_ = printer->printerName();
+    driver_ = info.makeAndModel();
+    porta_ = info.location();
+    return fine(true);
+}
+
+}  // namespace printengine

@@ -12,13 +12,17 @@
 #include "printengine/StampanteVirtuale.h"
 
 #include "platform/com/Fabbrica.h"
+#include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QProcess>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 // Texts in the messages of failed checks.
@@ -236,6 +240,29 @@ inline void ScriviSpool(const QList<RigaProva>& righe, const QList<CampoCSV>& co
     for (const auto& [pagina, valori] : righeCSV) spool.ScriviRigaCSV(pagina, valori);
     spool.Chiudi();
 }
+
+// A page of a PDF rasterised by pdftoppm at a resolution (pixels per inch).
+inline QImage RasterPdf(const QString& pdf, int pagina, int dpi) {
+    const QString base = pdf + QStringLiteral(".raster");
+    Esegui(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                        QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
+                                        QString::number(pagina), QStringLiteral("-singlefile"), pdf, base});
+    QImage immagine(base + QStringLiteral(".png"));
+    QFile::remove(base + QStringLiteral(".png"));
+    return immagine.convertToFormat(QImage::Format_RGB32);
+}
+
+// The desktop's opening of documents, intercepted: the paths it was asked to open.
+struct AperturaIntercettata {
+    QStringList aperti;
+    AperturaIntercettata() {
+        os::ImpostaIntercettaApertura([this](const QUrl& u) {
+            aperti << u.toLocalFile();
+            return true;
+        });
+    }
+    ~AperturaIntercettata() { os::ImpostaIntercettaApertura(nullptr); }
+};
 
 // A word of a PDF as pdftotext -bbox gives it: the page (from 1) and its box in points from the
 // top-left corner.

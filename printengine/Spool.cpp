@@ -196,7 +196,7 @@ QStringList LettoreSpool::FontTesti(long primaPagina, long ultimaPagina) const {
     if (!Aperto()) throw chiuso();
     db::Recordset rs;
     rs.Open(QStringLiteral("SELECT DISTINCT Font FROM Spool WHERE Pagina >= ? AND Pagina <= ? AND "
-                           "instr(Font, ':') = 0"),
+                           "Instr( Font, ':' ) = 0"),
             db_, db::adOpenStatic, db::adLockReadOnly,
             {vb::Variante(primaPagina), vb::Variante(ultimaPagina)});
     QStringList font;
@@ -208,7 +208,7 @@ QStringList LettoreSpool::Immagini(long primaPagina, long ultimaPagina) const {
     if (!Aperto()) throw chiuso();
     db::Recordset rs;
     rs.Open(QStringLiteral("SELECT DISTINCT Dato FROM Spool WHERE Pagina >= ? AND Pagina <= ? AND "
-                           "substr(Font, 1, 5) = ' IMG:'"),
+                           "Mid(Font, 1, 5) = ' IMG:'"),
             db_, db::adOpenStatic, db::adLockReadOnly,
             {vb::Variante(primaPagina), vb::Variante(ultimaPagina)});
     QStringList percorsi;
@@ -254,8 +254,9 @@ QList<int> LettoreSpool::LarghezzeCSV() const {
             continue;
         }
         posizioni << int(larghezze.size());
-        massimi
-            << QStringLiteral("max(length(%1)) AS \"%2\"").arg(db::NomeSql(c.Nome)).arg(larghezze.size() + 2);
+        // As the Jet query of the table had it: "Max( Len( R3 ) ) AS 4", the field's position
+        // as the name of its result.
+        massimi << QStringLiteral("Max( Len( [%1] ) ) AS [%2]").arg(c.Nome).arg(larghezze.size() + 2);
         larghezze << 0;
     }
     if (massimi.isEmpty()) return larghezze;

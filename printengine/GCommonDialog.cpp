@@ -47,14 +47,17 @@ long coloreSistema(int indice) {
     return colore(p.color(ruoli[indice]));
 }
 
+// A filter entry as the Qt dialog takes it: the description and its patterns in brackets
+// (once, when the description already ends with them, as "Documento PDF (*.PDF)" does).
 QString nomeFiltro(const std::pair<QString, QString>& voce) {
-    return voce.first + QStringLiteral(" (") + QString(voce.second).replace(u';', u' ') + u')';
+    const QString modelli = QStringLiteral("(") + QString(voce.second).replace(u';', u' ') + u')';
+    if (voce.first.trimmed().endsWith(modelli)) return voce.first.trimmed();
+    return voce.first + u' ' + modelli;
 }
 
 bool dialogoFile(GCommonDialog::ArgomentiFile& a, QWidget* proprietario, bool salva) {
     QFileDialog d(proprietario, a.titolo, a.cartella);
     d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setOption(QFileDialog::HideNameFilterDetails);
     d.setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setFileMode(salva ? QFileDialog::AnyFile
                         : (a.multipla ? QFileDialog::ExistingFiles

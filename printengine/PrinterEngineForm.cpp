@@ -3,6 +3,7 @@
 #include "printengine/Enumerazioni.h"
 #include "printengine/Immagini.h"
 #include "printengine/QDPrinterEngine.h"
+#include "printengine/Servizi.h"
 #include "printengine/Stampante.h"
 #include "printengine/StampanteQt.h"
 #include "printengine/Unita.h"
@@ -49,7 +50,7 @@ PrinterEngineForm::PrinterEngineForm()
     setWindowTitle(QStringLiteral("Stampa"));
     creaControlli();
     // 1. Load: the printer's commands only when printers are installed.
-    installate_ = !QPrinterInfo::availablePrinters().isEmpty();
+    installate_ = Servizi().StampantiInstallate();
     for (int i : {kImposta, kAnteprima, kOK}) cmdButton_[i]->setEnabled(installate_);
     txtCopie_->setEnabled(installate_);
     mostraStampante();

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 
 namespace printengine {
 
@@ -42,6 +43,10 @@ std::unique_ptr<OpzioniStampa> ServiziStampa::CreaOpzioni() {
 
 std::unique_ptr<UscitaStampa> ServiziStampa::CreaUscita() {
     return std::make_unique<PEStampaInCorso>();
+}
+
+bool ServiziStampa::StampantiInstallate() {
+    return !QPrinterInfo::availablePrinters().isEmpty();
 }
 
 bool ServiziStampa::VerificaStampante() {

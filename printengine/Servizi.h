@@ -22,6 +22,8 @@ class ServiziStampa {
     // A fresh output window (PEStampaInCorso).
     virtual std::unique_ptr<UscitaStampa> CreaUscita();
 
+    // True when the system has printers (CUPS queues): the options dialog offers the printer.
+    virtual bool StampantiInstallate();
     // True when the current printer accepts output: an empty text is printed on it, which
     // begins its document. Otherwise the message "Errore stampante" is shown and the result
     // is false.

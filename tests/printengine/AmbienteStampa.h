@@ -107,6 +107,7 @@ class ServiziFinti : public ServiziStampa {
   public:
     ServiziFinti(Registro& r) : r_(r) {}
     std::unique_ptr<OpzioniStampa> CreaOpzioni() override {
+        if (opzioniVere) return ServiziStampa::CreaOpzioni();
         return std::make_unique<OpzioniFinte>(r_, device, annulla, copie, fascicola);
     }
     std::unique_ptr<UscitaStampa> CreaUscita() override {
@@ -116,12 +117,17 @@ class ServiziFinti : public ServiziStampa {
         return w;
     }
     bool VerificaStampante() override { return stampanteOk ? ServiziStampa::VerificaStampante() : falso(); }
+    bool StampantiInstallate() override { return installate; }
 
     int device = pePDF;
     bool annulla = false;
     long copie = 0;
     bool fascicola = false;
     bool stampanteOk = true;
+    // Printers as the options dialog sees them (the current one is the virtual A4).
+    bool installate = true;
+    // The library's own options dialog in place of the fake.
+    bool opzioniVere = false;
     // The library's own output window with its renderers in place of the fake; the last made.
     bool usciteVere = false;
     QPointer<PEStampaInCorso> ultimaUscita;

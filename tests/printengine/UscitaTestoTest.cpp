@@ -35,7 +35,8 @@ enum class Tipo { CSV, TXT };
 
 // The renderer's file for the pages of the source.
 QByteArray uscita(Tipo tipo, QDPrinterEngine& prn, PagineFinte& pagine, bool tutto) {
-    prn.NomeFile(CartellaTemp() + (tipo == Tipo::CSV ? QStringLiteral("conti.csv") : QStringLiteral("conti.txt")));
+    prn.NomeFile(CartellaTemp() +
+                 (tipo == Tipo::CSV ? QStringLiteral("conti.csv") : QStringLiteral("conti.txt")));
     PEStampaInCorso w;
     if (tipo == Tipo::CSV)
         w.StampaCSV(pagine, prn, tutto);
@@ -70,7 +71,8 @@ TEST(UscitaTesto, LeRigheSeparateEAColonne) {
         {{"riga\r\ndue"}, "\t", "\"riga\r\ndue\""},
     };
     for (const CasoCSV& c : csv)
-        EXPECT_EQ(righe::RigaCSV(c.valori, QString::fromLatin1(c.separatore)), QString::fromLatin1(c.riga)) << c.riga;
+        EXPECT_EQ(righe::RigaCSV(c.valori, QString::fromLatin1(c.separatore)), QString::fromLatin1(c.riga))
+            << c.riga;
     struct CasoTXT {
         QStringList valori;
         const char* riga;
@@ -144,7 +146,8 @@ TEST(UscitaTesto, AnnullaLasciaLePagineFatteESenzaAprire) {
 }
 
 TEST(UscitaTesto, LibreOfficeEPythonRileggonoOgniCella) {
-    if (QStandardPaths::findExecutable("soffice").isEmpty() || QStandardPaths::findExecutable("python3").isEmpty())
+    if (QStandardPaths::findExecutable("soffice").isEmpty() ||
+        QStandardPaths::findExecutable("python3").isEmpty())
         GTEST_SKIP() << "soffice o python3 mancano";
     Ambiente a;
     AperturaIntercettata apertura;
@@ -168,9 +171,9 @@ TEST(UscitaTesto, LibreOfficeEPythonRileggonoOgniCella) {
         QTemporaryDir lavoro;
         const QString codice = QString::number(sep.at(0).unicode());
         Esegui("soffice",
-               {"-env:UserInstallation=" + QUrl::fromLocalFile(lavoro.filePath("profilo")).toString(), "--headless",
-                "--norestore", "--infilter=CSV:" + codice + ",34,76,1,1/2/2/2/3/2", "--convert-to", "fods", "--outdir",
-                lavoro.path(), prn->NomeFile()},
+               {"-env:UserInstallation=" + QUrl::fromLocalFile(lavoro.filePath("profilo")).toString(),
+                "--headless", "--norestore", "--infilter=CSV:" + codice + ",34,76,1,1/2/2/2/3/2",
+                "--convert-to", "fods", "--outdir", lavoro.path(), prn->NomeFile()},
                180000);
         const QString fods = lavoro.filePath("conti.fods");
         ASSERT_TRUE(QFile::exists(fods)) << s(sep);

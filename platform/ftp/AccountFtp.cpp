@@ -1,0 +1,25 @@
+#include "platform/ftp/AccountFtp.h"
+
+#include "platform/ftp/CodificaTesto.h"
+#include "platform/os/Impostazioni.h"
+#include "platform/os/Registro.h"
+#include "platform/vb/Windows1252.h"
+
+namespace ftp {
+
+QString ParolaAccount(const QString& nome, const QString& chiave) {
+    const os::Registro registro;
+    const QString percorso = os::Registro::PercorsoChiave(os::HKEY_CURRENT_USER,
+                                                          chiave.isEmpty() ? os::ChiaveProgramma() : chiave);
+    os::ValoreRegistro parola;
+    if (!registro.LeggiValore(percorso, nome, &parola) || parola.tipo != os::REG_BINARY) return QString();
+    const auto testo = [&](const QString& n) {
+        os::ValoreRegistro v;
+        return registro.LeggiValore(percorso, n, &v) && (v.tipo == os::REG_SZ || v.tipo == os::REG_EXPAND_SZ)
+                   ? vb::Windows1252::Codifica(v.testo)
+                   : QByteArray();
+    };
+    return vb::Windows1252::Decodifica(DecodificaTesto(parola.dati, testo(kFtpChiave1), testo(kFtpChiave2)));
+}
+
+}  // namespace ftp

@@ -27,6 +27,10 @@ constexpr int kNumeroAccesso = 75;
 constexpr qsizetype kMassimoElenco = 16 * 1024 * 1024;
 // How long an Abort waits for the transfer callback before the transfer is taken off.
 constexpr int kAttesaAbortMs = 250;
+// While an operation runs its state machine is also run at this pace: libcurl 7.88 can wait
+// for a step without a socket to watch or a timer (a passive reply read at once leaves the
+// data connection unopened until something else moves).
+constexpr int kPolsoMs = 200;
 
 void inizializzaCurl() {
     static const bool fatto = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -60,6 +64,7 @@ struct QDFtp::Stato {
     CURL* easy = nullptr;
     QTimer timer;
     QTimer timerAbort;
+    QTimer polso;
     std::map<curl_socket_t, Notificatori> notificatori;
     std::set<curl_socket_t> socket;
     quint64 contatore = 0;
@@ -87,6 +92,16 @@ struct QDFtp::Stato {
         QObject::connect(&timer, &QTimer::timeout, q, [this] { azione(CURL_SOCKET_TIMEOUT, 0); });
         timerAbort.setSingleShot(true);
         QObject::connect(&timerAbort, &QTimer::timeout, q, [this] { togli(CURLE_ABORTED_BY_CALLBACK); });
+        polso.setInterval(kPolsoMs);
+        QObject::connect(&polso, &QTimer::timeout, q, [this] { pulsa(); });
+    }
+
+    // Runs the operation's state machine once whatever its sockets say.
+    void pulsa() {
+        if (!attiva || !multi) return;
+        int inCorso = 0;
+        curl_multi_perform(multi, &inCorso);
+        leggiMessaggi();
     }
     ~Stato() { chiudi(); }
 
@@ -112,6 +127,7 @@ struct QDFtp::Stato {
     void chiudi() {
         timer.stop();
         timerAbort.stop();
+        polso.stop();
         if (attiva && multi && easy) curl_multi_remove_handle(multi, easy);
         attiva = false;
         for (const curl_socket_t s : socket) ::shutdown(s, SHUT_RDWR);
@@ -187,6 +203,7 @@ struct QDFtp::Stato {
     // --- end of an operation -------------------------------------------------------------------
     void termina(int risultato) {
         timerAbort.stop();
+        polso.stop();
         int esito = abortRichiesto ? int(CURLE_ABORTED_BY_CALLBACK) : risultato;
         const Operazione t = tipo;
         curl_off_t byte = 0;
@@ -639,6 +656,7 @@ quint64 QDFtp::avvia(Operazione tipo, const QString& nome, const QString& altro,
         return rifiuta(kNumeroAccesso, QStringLiteral("Impossibile avviare l'operazione FTP."));
     }
     st.attiva = true;
+    st.polso.start();
     return st.contatore;
 }
 

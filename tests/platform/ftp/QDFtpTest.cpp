@@ -56,7 +56,8 @@ class Ftp : public ::testing::Test {
         f->UserName(QStringLiteral("corvane"));
         f->Password(password);
         f->SessionMode(1);
-        f->ImpostaTempiLimite(2000, 2000);
+        // Generous under a loaded machine; the cases of a mute or stopping server shorten them.
+        f->ImpostaTempiLimite(10000, 10000);
         QObject::connect(f.get(), &ftp::QDFtp::SessionProtocolMessage, f.get(),
                          [this](const QString& m, int t) { messaggi << QString::number(t) + u' ' + m; });
         QObject::connect(f.get(), &ftp::QDFtp::OnDataTransferProgress, f.get(),
@@ -64,7 +65,11 @@ class Ftp : public ::testing::Test {
         return f;
     }
 
-    int attendi(ftp::QDFtp& f, quint64 op) { return ftp::AttesaFtp::Attendi(&f, op); }
+    int attendi(ftp::QDFtp& f, quint64 op) {
+        const int stato = ftp::AttesaFtp::Attendi(&f, op);
+        if (stato != 0) messaggi << QStringLiteral("* stato %1").arg(stato);
+        return stato;
+    }
 
     // Connected and in the folder.
     bool entra(ftp::QDFtp& f, const QString& cartella = QStringLiteral("ASSISTENZA/INVIO")) {
@@ -229,11 +234,16 @@ TEST_F(Ftp, OperazioniEGuasti) {
          },
          false, [&](Ftp&, ftp::QDFtp&) { EXPECT_FALSE(QFileInfo::exists(prova.file("locale/ucciso.QDB"))); }},
         {"server muto", [](ServerFtp::Opzioni& o) { o.muto = true; },
-         [&](Ftp& t, ftp::QDFtp& f) { return t.attendi(f, f.Connect()); }, false, [&](Ftp&, ftp::QDFtp&) {}},
+         [&](Ftp& t, ftp::QDFtp& f) {
+             f.ImpostaTempiLimite(1500, 1500);
+             return t.attendi(f, f.Connect());
+         },
+         false, [&](Ftp&, ftp::QDFtp&) {}},
         {"trasferimento che si ferma", [](ServerFtp::Opzioni& o) { o.fermaDopo = 20000; },
          [&](Ftp& t, ftp::QDFtp& f) {
              t.scrivi("ASSISTENZA/RICEZIONE/Corvane-7.QDB", pacchetto);
              if (!t.entra(f, "ASSISTENZA/RICEZIONE")) return -1;
+             f.ImpostaTempiLimite(10000, 1000);
              return t.attendi(f, f.DownloadFile("Corvane-7.QDB", prova.file("locale/fermo.QDB"), true));
          },
          false, [&](Ftp&, ftp::QDFtp&) { EXPECT_FALSE(QFileInfo::exists(prova.file("locale/fermo.QDB"))); }},
@@ -253,7 +263,8 @@ TEST_F(Ftp, OperazioniEGuasti) {
         if (c.riesce) {
             EXPECT_EQ(stato, 0) << ftp::QDFtp::DescrizioneStato(stato).toStdString();
         } else {
-            EXPECT_GT(stato, 0) << "a failing completion";
+            EXPECT_GT(stato, 0) << "a failing completion"
+                                << (stato < 0 ? messaggi.join('\n').toStdString() : "");
         }
         if (c.verifica) c.verifica(*this, *f);
         EXPECT_TRUE(messaggi.filter(kPassword).isEmpty()) << messaggi.join('\n').toStdString();

@@ -235,6 +235,15 @@ bool VerificaArchiviDitta(bool mostraMessaggi) {
 }
 
 bool ApriDitta(bool mostraMessaggi) {
+    // The check, the structure's update and the opening take each archive over from one
+    // another: it is opened once; the keys of its two archives are derived side by side.
+    db::UsoUnico unaVolta;
+    if (!CodiceDittaInLinea.isEmpty())
+        db::PreparaChiavi(
+            {qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta), QStringLiteral("DatiGenerali")),
+             qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta),
+                                                 QStringLiteral("Esercizio") + EsercizioInLinea)},
+            os::PasswordArchivi());
     if (!VerificaArchiviDitta(mostraMessaggi)) {
         QString vuoto, vuotoAnno;
         ImpostaDittaInLinea(vuoto, vuotoAnno);

@@ -12,11 +12,13 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
+#include <QUrl>
 #include <QWindow>
 
 namespace {
 
 QPointer<frmAttesa> gIstanza;
+bool gCaricata = false;  // the instance is loaded, not merely kept hidden
 
 // What the lower floors see: the calls go to the instance, created on first use.
 class AttesaRegistrata : public servizi::FinestraAttesa {
@@ -45,11 +47,27 @@ void preparaFigura(const QString& cartella) {
 
 frmAttesa* frmAttesa::Istanza() {
     if (!gIstanza) gIstanza = new frmAttesa();
+    gCaricata = true;
     return gIstanza;
 }
 
 bool frmAttesa::Caricata() {
-    return !gIstanza.isNull();
+    return gIstanza && gCaricata;
+}
+
+void frmAttesa::Prepara() {
+    if (gIstanza) return;
+    gIstanza = new frmAttesa();
+    gIstanza->WebBrowser1->Naviga(QUrl(QStringLiteral("about:blank")));
+}
+
+void frmAttesa::Distruggi() {
+    if (!gIstanza) return;
+    frmAttesa* f = gIstanza;
+    gIstanza = nullptr;
+    gCaricata = false;
+    f->hide();
+    f->deleteLater();
 }
 
 void frmAttesa::Registra() {
@@ -58,11 +76,8 @@ void frmAttesa::Registra() {
 }
 
 void frmAttesa::Scarica() {
-    if (!gIstanza) return;
-    frmAttesa* f = gIstanza;
-    gIstanza = nullptr;
-    f->hide();
-    f->deleteLater();
+    gCaricata = false;
+    if (gIstanza) gIstanza->hide();
 }
 
 frmAttesa::frmAttesa(QWidget* parent)

@@ -20,13 +20,20 @@ class frmAttesa : public QWidget {
   public:
     // The program's one wait window, created (hidden) on first use.
     static frmAttesa* Istanza();
-    // True while the instance exists (it is not created by asking).
+    // True while the instance is loaded (it is not loaded by asking).
     static bool Caricata();
     // Registers the wait window with the lower floors (servizi::Attesa()); called by the
     // shell at start. The instance itself is still created on first use.
     static void Registra();
-    // Unloads the instance; harmless when none is loaded or it is not shown.
+    // Unloads the instance; harmless when none is loaded or it is not shown. The window is
+    // hidden and kept, with its browser control and the control's own process, for the next
+    // wait: a long operation never waits for a browser control to start.
     static void Scarica();
+    // Makes the hidden window ahead of its first use, so that its browser control starts
+    // while other work goes on (the shell calls it once the main window is on the screen).
+    static void Prepara();
+    // Destroys the window for good (the end of the program).
+    static void Distruggi();
 
     // Writes the page of the message and shows it; lProgress makes the window tall (1300
     // twips, with the progress bar) instead of short (800 twips); nSize is the size of the

@@ -8,6 +8,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "classlib/cUnzip.h"
 #include "platform/com/Fabbrica.h"
+#include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
@@ -19,6 +20,7 @@
 #include "shell/Aggiornamento.h"
 #include "shell/PercorsiArchivi.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -65,6 +67,30 @@ bool copiaSopra(const QString& origine, const QString& destinazione) {
 bool contieneFile(const QString& cartella) {
     QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     return it.hasNext();
+}
+
+// The keys of the archives this start will open (each costs the whole key derivation of the
+// file format) are derived on other threads while the main window is made.
+void preparaChiavi(const QString& programma, const RigaComando& riga) {
+    QString dati = os::NormalizzaPercorso(
+        RegistroProgramma::LeggiRegistro(QStringLiteral("ArchiviPath")).testo().trimmed());
+    if (!dati.isEmpty() && !dati.endsWith(u'/')) dati += u'/';
+    QStringList archivi{programma + QStringLiteral("Tabelle.mdb")};
+    if (!dati.isEmpty()) {
+        archivi << dati + QStringLiteral("DatiStudio.mdb") << dati + QStringLiteral("DOC/Catalogo.mdb")
+                << TabellaPercorsi::CartellaSupporto(dati) + QStringLiteral("Supporto.mdb");
+        const QString codice =
+            RegistroProgramma::LeggiRegistro(QStringLiteral("DittaInLineaCodice")).testo().trimmed();
+        const QString anno =
+            riga.daLirana ? riga.esercizio : QString::number(QDate::currentDate().year() - 1);
+        if (!codice.isEmpty() && !codice.contains(u'/') && !codice.contains(QLatin1String("..")))
+            archivi << dati + QStringLiteral("DIT/") + codice + QStringLiteral("/DatiGenerali.mdb")
+                    << dati + QStringLiteral("DIT/") + codice + QStringLiteral("/Esercizio") + anno +
+                           QStringLiteral(".mdb");
+    }
+    for (QString& a : archivi)
+        if (const QString reale = os::PercorsoReale(a); !reale.isEmpty()) a = reale;
+    db::PreparaChiavi(archivi, os::PasswordArchivi());
 }
 
 void chiudiSeAperta(const QString& nome) {
@@ -316,9 +342,11 @@ EsitoAvvio Main(const QStringList& argomenti) {
         for (const QString& spedito : {QStringLiteral("Tabelle.mdb"), QStringLiteral("Corvane.mdb")})
             if (const QString archivio = trova(programma, spedito); !archivio.isEmpty())
                 qdGestioneTabelle::AllineaChiaveArchivioSpedito(archivio);
+    preparaChiavi(programma, g_riga);
     // 4. The main window, disabled.
     a.CaricaFinestraPrincipale();
     a.ElaboraEventi();
+    a.PreparaAttesa();
     // Without the archive password no archive is opened or created (it would be in the
     // clear): the start ends here, saying why, before any folder or file is made.
     if (os::PasswordArchivi().isEmpty()) {

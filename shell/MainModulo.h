@@ -39,6 +39,8 @@ class AmbienteAvvio {
     virtual void CaricaFinestraPrincipale() {}
     // "The event loop runs once".
     virtual void ElaboraEventi() {}
+    // The wait window made ahead, once the main window is on the screen.
+    virtual void PreparaAttesa() {}
     // The data-folder dialog, modal, without owner.
     virtual EsitoDialogoArchivi MostraDialogoArchivi(const QString& percorsoPrecedente) {
         (void)percorsoPrecedente;

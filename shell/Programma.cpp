@@ -148,6 +148,10 @@ void Programma::CaricaFinestraPrincipale() {
     principale_->showMaximized();
 }
 
+void Programma::PreparaAttesa() {
+    frmAttesa::Prepara();
+}
+
 void Programma::ElaboraEventi() {
     QCoreApplication::processEvents();
 }
@@ -199,7 +203,7 @@ void Programma::EseguiComando(const QString& chiave) {
 }
 
 void Programma::ScaricaFinestre() {
-    frmAttesa::Scarica();
+    frmAttesa::Distruggi();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == principale_.data() || !w->isVisible()) continue;
         w->hide();

@@ -45,6 +45,7 @@ class Programma : public servizi::Shell, public mComandi::Principale, public Mai
     void PreparaGuida(const QString& fileGuida) override;
     void CaricaFinestraPrincipale() override;
     void ElaboraEventi() override;
+    void PreparaAttesa() override;
     MainModulo::EsitoDialogoArchivi MostraDialogoArchivi(const QString& percorsoPrecedente) override;
     bool VerificaAggiornamento() override;
     void MostraNovita(const QString& pagina) override;

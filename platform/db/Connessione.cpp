@@ -1,4 +1,5 @@
 // Connections, creation, copy and compaction of the archives.
+#include "platform/db/Chiavi.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Motore.h"
@@ -54,7 +55,7 @@ vb::Errore erroreSenzaChiave(const QString& percorso) {
 
 // What the file is, before SQLite sees it (nothing is written, nothing created): empty when
 // it may be an archive, else why it cannot be one.
-std::optional<vb::Errore> esaminaFile(const QString& percorso) {
+std::optional<vb::Errore> esaminaFile(const QString& percorso, QByteArray* sale = nullptr) {
     const QByteArray nome = QFile::encodeName(percorso);
     struct stat st {};
     if (::stat(nome.constData(), &st) != 0) {
@@ -90,6 +91,7 @@ std::optional<vb::Errore> esaminaFile(const QString& percorso) {
                       QStringLiteral("L'archivio '%1' non è protetto dalla password degli archivi (è un "
                                      "archivio in chiaro): non viene usato.")
                           .arg(percorso));
+    if (sale) *sale = QByteArray(inizio, sizeof inizio);  // the salt of its key
     return std::nullopt;
 }
 
@@ -101,6 +103,19 @@ bool cartellaScrivibile(const QString& percorso) {
 
 void chiave(sqlite3* db, const QByteArray& k) {
     sqlite3_key(db, k.constData(), int(k.size()));
+}
+
+// The archive's key, derived once in the process for the salt of its file.
+void chiavePerFile(sqlite3* db, const QByteArray& password, const QByteArray& sale) {
+    chiave(db, chiavi::PerFile(password, sale));
+}
+
+int leggiSchema(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    return rc;
 }
 
 // The first reading of the schema tells a good archive from a damaged or foreign one.
@@ -127,17 +142,21 @@ vb::Errore erroreLettura(sqlite3* db, int rc, const QString& percorso) {
 }
 
 // Opens the file (never creating it) with the key for reading and writing, and checks that
-// it reads as an archive.
-sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* err) {
+// it reads as an archive; sale receives the salt of its key.
+sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* err,
+                    QByteArray* sale = nullptr) {
     auto fallisci = [&](const vb::Errore& e, sqlite3* db = nullptr) -> sqlite3* {
         if (db) sqlite3_close(db);
         if (err) *err = e;
         return nullptr;
     };
     if (k.isEmpty()) return fallisci(erroreSenzaChiave(percorso));
-    if (auto e = esaminaFile(percorso)) return fallisci(*e);
+    QByteArray s;
+    if (auto e = esaminaFile(percorso, &s)) return fallisci(*e);
+    if (sale) *sale = s;
+    const QByteArray nome = QFile::encodeName(percorso);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(nome.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) return fallisci(erroreLettura(db, rc, percorso), db);
     // SQLite falls back to reading only when the file is write-protected: every saving
     // would then fail, so the archive is not used.
@@ -152,12 +171,24 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
                                         "possono salvare modifiche.")
                              .arg(percorso)),
             db);
-    chiave(db, k);
     sqlite3_busy_timeout(db, kAttesaOccupato);  // another workstation may be compacting it
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    sqlite3_finalize(st);
+    chiavePerFile(db, k, s);
+    rc = leggiSchema(db);
+    if ((rc & 0xff) == SQLITE_NOTADB && chiavi::ChiaviGrezzeAttive()) {
+        // A file the derived key does not open may still open with the password itself, if
+        // the library derives its keys otherwise: then every opening goes back to the password.
+        sqlite3* prova = nullptr;
+        if (sqlite3_open_v2(nome.constData(), &prova, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(prova, kAttesaOccupato);
+            chiave(prova, k);
+            if (leggiSchema(prova) == SQLITE_ROW) {
+                chiavi::DisattivaChiaviGrezze();
+                std::swap(db, prova);
+                rc = SQLITE_ROW;
+            }
+        }
+        sqlite3_close(prova);
+    }
     if (rc != SQLITE_ROW) return fallisci(erroreLettura(db, rc, percorso), db);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
@@ -176,7 +207,8 @@ bool sostituisci(const QString& sorgente, const QString& destinazione) {
                        QFile::encodeName(destinazione).constData()) == 0;
 }
 
-// Copies the main database of src into a new keyed file at destinazione (backup API).
+// Copies the main database of src into a new file at destinazione keyed with k (the key for a
+// new file: the copy takes the salt of its source), with the backup API.
 void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray& k) {
     const QString provvisorio = destinazione + QStringLiteral(".tmp~");
     QFile::remove(provvisorio);
@@ -235,14 +267,15 @@ qint64 byteUsati(sqlite3* db) {
 // The data held by a former backup copy, read without changing it; -1 when it cannot be
 // read (such a copy is no reason to keep the archive from being copied).
 qint64 byteUsatiCopia(const QString& copia, const QByteArray& k) {
-    if (esaminaFile(copia)) return -1;
+    QByteArray sale;
+    if (esaminaFile(copia, &sale)) return -1;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(copia).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK) {
         sqlite3_close(db);
         return -1;
     }
-    chiave(db, k);
+    chiavePerFile(db, k, sale);
     const qint64 n = numeroPragma(db, "SELECT count(*) FROM sqlite_master") < 0 ? -1 : byteUsati(db);
     sqlite3_close(db);
     return n;
@@ -254,8 +287,67 @@ struct Connessione::Dati {
     sqlite3* db = nullptr;
     QString percorso;
     QByteArray chiave;  // held only to attach external archives with the same key
+    QByteArray sale;    // of the file's key: its copies are made with it
     bool transazione = false;
+    // The quick check passed, with the version of the data others had written then.
+    bool controllata = false;
+    long long versioneControllata = -1;
 };
+
+namespace {
+
+// The connections kept by the UsoUnico of this thread.
+struct Conservata {
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+    QByteArray chiave;
+    sqlite3* db = nullptr;
+    QString percorso;
+    QByteArray sale;
+    bool controllata = false;
+    long long versioneControllata = -1;
+};
+struct Conservate {
+    int livello = 0;
+    std::vector<Conservata> voci;
+};
+thread_local Conservate tConservate;
+
+// No archive attached: "main" and "temp" alone.
+bool soloPrincipale(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int n = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const char* nome = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            if (nome && std::strcmp(nome, "main") != 0 && std::strcmp(nome, "temp") != 0) ++n;
+        }
+    sqlite3_finalize(st);
+    return n == 0;
+}
+
+bool identita(const QString& percorso, dev_t* dispositivo, ino_t* inode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(percorso).constData(), &st) != 0) return false;
+    *dispositivo = st.st_dev;
+    *inode = st.st_ino;
+    return true;
+}
+
+}  // namespace
+
+UsoUnico::UsoUnico() {
+    ++tConservate.livello;
+}
+
+UsoUnico::~UsoUnico() {
+    if (--tConservate.livello > 0) return;
+    for (Conservata& c : tConservate.voci) {
+        sqlite3_close_v2(c.db);
+        c.chiave.fill('\0');
+    }
+    tConservate.voci.clear();
+}
 
 Connessione::Connessione() : d_(std::make_unique<Dati>()) {}
 
@@ -265,12 +357,31 @@ Connessione::~Connessione() {
 
 ConnessionePtr Connessione::Apri(const QString& percorso, const QString& k, vb::Errore* errore) {
     const QByteArray kb = k.toUtf8();
-    sqlite3* db = apriGrezzo(percorso, kb, errore);
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+    if (tConservate.livello > 0 && identita(percorso, &dispositivo, &inode)) {
+        auto& voci = tConservate.voci;
+        for (auto it = voci.begin(); it != voci.end(); ++it) {
+            if (it->dispositivo != dispositivo || it->inode != inode || it->chiave != kb) continue;
+            ConnessionePtr c(new Connessione());
+            c->d_->db = it->db;
+            c->d_->percorso = percorso;
+            c->d_->chiave = kb;
+            c->d_->sale = it->sale;
+            c->d_->controllata = it->controllata;
+            c->d_->versioneControllata = it->versioneControllata;
+            voci.erase(it);
+            return c;
+        }
+    }
+    QByteArray sale;
+    sqlite3* db = apriGrezzo(percorso, kb, errore, &sale);
     if (!db) return nullptr;
     ConnessionePtr c(new Connessione());
     c->d_->db = db;
     c->d_->percorso = percorso;
     c->d_->chiave = kb;
+    c->d_->sale = sale;
     return c;
 }
 
@@ -297,7 +408,9 @@ bool Connessione::CreaArchivio(const QString& percorso, const QString& k, vb::Er
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
-        chiave(db, k.toUtf8());
+        // A salt of its own, and the key derived from it kept for the openings that follow.
+        const QByteArray sale = chiavi::NuovoSale();
+        chiave(db, sale.isEmpty() ? k.toUtf8() : chiavi::PerNuovoFile(k.toUtf8(), sale));
         rc =
             sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA user_version=1;", nullptr, nullptr, nullptr);
     }
@@ -359,6 +472,21 @@ void Connessione::Close() {
     if (!d_->db) return;
     if (d_->transazione) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     d_->transazione = false;
+    // Kept for the next opening of the same file in the span of a UsoUnico, when it holds no
+    // transaction and no other archive attached.
+    dev_t dispositivo = 0;
+    ino_t inode = 0;
+    if (tConservate.livello > 0 && sqlite3_get_autocommit(d_->db) && soloPrincipale(d_->db) &&
+        identita(d_->percorso, &dispositivo, &inode)) {
+        sqlite3_exec(d_->db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(d_->db, kAttesaOccupato);
+        tConservate.voci.push_back({dispositivo, inode, d_->chiave, d_->db, d_->percorso, d_->sale,
+                                    d_->controllata, d_->versioneControllata});
+        d_->db = nullptr;
+        d_->chiave.fill('\0');
+        d_->chiave.clear();
+        return;
+    }
     sqlite3_close_v2(d_->db);
     d_->db = nullptr;
     d_->chiave.fill('\0');
@@ -515,25 +643,36 @@ void Connessione::Attach(const QString& percorso, const QString& nome, const QSt
     // ATTACH would create a missing file, or take an empty one for a new archive: refuse both
     // first, with the cause.
     if (k.isEmpty()) throw erroreSenzaChiave(percorso);
-    if (auto e = esaminaFile(percorso)) throw *e;
-    try {
-        motore::Esegui(d_->db, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(nome), {percorso, k});
-    } catch (const vb::Errore&) {
-        throw erroreLettura(d_->db, sqlite3_errcode(d_->db), percorso);
+    QByteArray sale;
+    if (auto e = esaminaFile(percorso, &sale)) throw *e;
+    // The key derived for the attached file's salt; the password itself when the derived key
+    // does not open it (as apriGrezzo does).
+    auto collega = [&](const QByteArray& chiaveFile) {
+        sqlite3_stmt* a = motore::Prepara(d_->db, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(nome));
+        motore::Lega(a, 1, percorso);
+        sqlite3_bind_text(a, 2, chiaveFile.constData(), int(chiaveFile.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(a);
+        sqlite3_finalize(a);
+        if (rc != SQLITE_DONE) return rc;
+        // A wrong key may show only at the first read.
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(
+            d_->db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(nome).toUtf8().constData(),
+            -1, &st, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_ROW)
+            sqlite3_exec(d_->db, QStringLiteral("DETACH DATABASE %1").arg(nome).toUtf8().constData(), nullptr,
+                         nullptr, nullptr);
+        return rc;
+    };
+    const QByteArray kb = k.toUtf8();
+    int rc = collega(chiavi::PerFile(kb, sale));
+    if ((rc & 0xff) == SQLITE_NOTADB && chiavi::ChiaviGrezzeAttive() && collega(kb) == SQLITE_ROW) {
+        chiavi::DisattivaChiaviGrezze();
+        rc = SQLITE_ROW;
     }
-    // A wrong key may show only at the first read.
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(
-        d_->db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(nome).toUtf8().constData(), -1,
-        &st, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) {
-        const vb::Errore e = erroreLettura(d_->db, rc, percorso);
-        sqlite3_exec(d_->db, QStringLiteral("DETACH DATABASE %1").arg(nome).toUtf8().constData(), nullptr,
-                     nullptr, nullptr);
-        throw e;
-    }
+    if (rc != SQLITE_ROW) throw erroreLettura(d_->db, rc, percorso);
 }
 
 void Connessione::AttachStessaChiave(const QString& percorso, const QString& nome) {
@@ -628,6 +767,10 @@ bool Connessione::ControlloRapido(QString* problema) const {
         return false;
     };
     if (!d_->db) return segnala(QStringLiteral("la connessione non è aperta"));
+    // Checked already, and nobody else has written since: this connection's own writes are the
+    // engine's, and need no new check.
+    const long long versione = numeroPragma(d_->db, "PRAGMA data_version");
+    if (d_->controllata && versione == d_->versioneControllata) return true;
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(d_->db, "PRAGMA quick_check", -1, &st, nullptr);
     QStringList righe;
@@ -635,7 +778,12 @@ bool Connessione::ControlloRapido(QString* problema) const {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW && righe.size() < 4)
             righe << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
-    if (righe == QStringList{QStringLiteral("ok")} && rc == SQLITE_DONE) return true;
+    if (righe == QStringList{QStringLiteral("ok")} && rc == SQLITE_DONE) {
+        d_->controllata = true;
+        d_->versioneControllata = versione;
+        return true;
+    }
+    d_->controllata = false;
     // The engine's own words, without the heading it puts before the problems of one file.
     for (const QString& r : righe)
         if (!r.startsWith(QLatin1String("***")) && r != QLatin1String("ok")) return segnala(r);
@@ -702,7 +850,7 @@ bool Connessione::Compatta(const QString& copiaSicurezza, const RegoleCompattazi
         return saltata(
             QStringLiteral("contiene molti meno dati della copia di sicurezza '%1'").arg(copiaSicurezza));
     try {
-        copiaConBackup(d_->db, copiaSicurezza, d_->chiave);
+        copiaConBackup(d_->db, copiaSicurezza, chiavi::PerNuovoFile(d_->chiave, d_->sale));
     } catch (const vb::Errore& x) {
         return fallisci(x);
     }
@@ -715,10 +863,11 @@ bool Connessione::Compatta(const QString& copiaSicurezza, const RegoleCompattazi
 void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& k) {
     vb::Errore errore(0, {});
     const QByteArray kb = k.toUtf8();
-    sqlite3* src = apriGrezzo(origine, kb, &errore);
+    QByteArray sale;
+    sqlite3* src = apriGrezzo(origine, kb, &errore, &sale);
     if (!src) throw errore;
     try {
-        copiaConBackup(src, destinazione, kb);
+        copiaConBackup(src, destinazione, chiavi::PerNuovoFile(kb, sale));
     } catch (...) {
         sqlite3_close(src);
         throw;
@@ -740,6 +889,19 @@ void CambiaChiave(const QString& percorso, const QString& chiavePrecedente, cons
         throw e;
     }
     sqlite3_close(db);
+}
+
+void PreparaChiavi(const QStringList& percorsi, const QString& chiave) {
+    QList<QByteArray> sali;
+    for (const QString& p : percorsi) {
+        QByteArray sale;
+        if (!p.isEmpty() && !esaminaFile(p, &sale)) sali << sale;
+    }
+    chiavi::Prepara(chiave.toUtf8(), sali);
+}
+
+void DimenticaChiavi() {
+    chiavi::Dimentica();
 }
 
 bool CompattaArchivio(const QString& percorso, const QString& k, const QString& copiaSicurezza,

@@ -248,6 +248,27 @@ class Recordset {
     std::unique_ptr<Dati> d_;
 };
 
+// The key of an archive is derived once per file in a process and kept (raw) for the
+// openings that follow, for its backup copies and for the archives attached to it; the file
+// format and the strength of its key are SQLCipher's own. PreparaChiavi starts deriving, on
+// other threads, the keys of archives about to be opened (the start of the program names
+// its archives as soon as it knows the data folder); files missing or not keyed are left out.
+void PreparaChiavi(const QStringList& percorsi, const QString& chiave);
+// Forgets (and overwrites) every key derived in the process.
+void DimenticaChiavi();
+
+// While one lives on this thread, a connection that closes keeps its file open, and the next
+// Apri of the same file with the same key takes it over: an operation that opens one archive
+// several times in a row (checking it, bringing its structure up to date, opening it for
+// use) opens it once. What is left is closed when it ends.
+class UsoUnico {
+  public:
+    UsoUnico();
+    ~UsoUnico();
+    UsoUnico(const UsoUnico&) = delete;
+    UsoUnico& operator=(const UsoUnico&) = delete;
+};
+
 // Compares two texts as the archives do (the collation of text columns): without regard to
 // case, by Unicode case folding. Negative, zero or positive.
 int ConfrontaTestiJet(QStringView a, QStringView b);

@@ -1,10 +1,15 @@
 // Reading an archive: opening it, reading 5,000 rows through a recordset and adding up a
-// currency field, in C++ and through the exact Sum of the engine.
+// currency field, in C++ and through the exact Sum of the engine; the opening with and
+// without a key already derived in the process; and the reading as a whole process of its
+// own, beside the sqlcipher program doing the same.
 #include "platform/db/Database.h"
 #include "platform/db/TipiJet.h"
 
 #include <benchmark/benchmark.h>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 namespace {
 
@@ -50,6 +55,47 @@ void LetturaRecordset(benchmark::State& stato) {
 }
 BENCHMARK(LetturaRecordset)->Unit(benchmark::kMillisecond);
 
+// Opening alone: the first one in a process derives the key from the password (the file
+// format's whole derivation), the next ones find it derived.
+void Apertura(benchmark::State& stato, bool primaVolta) {
+    const QString& p = Archivio();
+    for (auto _ : stato) {
+        if (primaVolta) db::DimenticaChiavi();
+        benchmark::DoNotOptimize(db::Connessione::Apri(p, kChiave));
+    }
+}
+BENCHMARK_CAPTURE(Apertura, PrimaNelProcesso, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Apertura, ChiaveGiaDerivata, false)->Unit(benchmark::kMillisecond);
+
+// The reading as a process of its own: this program started again to read (see main), or
+// the sqlcipher program reading the same rows in the same order (with its own case-insensitive
+// collation: it does not know the archives' one).
+QString gProgramma;
+void LetturaComeProcesso(benchmark::State& stato, bool sqlcipher) {
+    const QString& p = Archivio();
+    for (auto _ : stato) {
+        QProcess pr;
+        pr.setStandardOutputFile(QProcess::nullDevice());
+        if (sqlcipher) {
+            pr.start(QStringLiteral("sqlcipher"), {p});
+            pr.write(
+                QStringLiteral("PRAGMA key='%1';\nSELECT * FROM Voci ORDER BY CodiceCEE COLLATE NOCASE;\n")
+                    .arg(kChiave)
+                    .toUtf8());
+            pr.closeWriteChannel();
+        } else {
+            pr.start(gProgramma, {QStringLiteral("--leggi"), p});
+        }
+        if (!pr.waitForFinished(60000) || pr.exitCode() != 0) {
+            stato.SkipWithError("la lettura non è riuscita");
+            return;
+        }
+    }
+    stato.SetItemsProcessed(stato.iterations() * kRighe);
+}
+BENCHMARK_CAPTURE(LetturaComeProcesso, Programma, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(LetturaComeProcesso, Sqlcipher, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same reading on a connection already open: the opening's cost is mostly the key
 // derivation of the encrypted file.
 void LetturaSuConnessioneAperta(benchmark::State& stato) {
@@ -72,4 +118,15 @@ BENCHMARK(SommaSql)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Started again by LetturaComeProcesso: read the archive and end.
+    if (argc == 3 && std::strcmp(argv[1], "--leggi") == 0) {
+        auto c = db::Connessione::Apri(QString::fromLocal8Bit(argv[2]), kChiave);
+        return c && SommaRighe(c) != vb::Valuta() ? 0 : 1;
+    }
+    gProgramma = QString::fromLocal8Bit(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

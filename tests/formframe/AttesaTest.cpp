@@ -26,7 +26,7 @@ QString testoMostrato(frmAttesa* f) {
 struct Attesa : ::testing::Test {
     CartellaProva cartella;
     void TearDown() override {
-        frmAttesa::Scarica();
+        frmAttesa::Distruggi();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
@@ -105,6 +105,7 @@ TEST_F(Attesa, RegistrataPerIPianiInferioriEScaricabile) {
     EXPECT_EQ(frmAttesa::Istanza()->windowHandle()->transientParent(), principale.windowHandle());
     a->Scarica();
     EXPECT_FALSE(frmAttesa::Caricata());
+    EXPECT_FALSE(frmAttesa::Istanza()->isVisible());
     a->Scarica();
     servizi::RegistraFinestraAttesa(nullptr);
 }

@@ -1,9 +1,11 @@
 // Putting the demonstration company in line inside the program (the wait window shown, both
-// archives checked, brought up to date and opened), as the command that opens a company does.
+// archives checked, brought up to date and opened), as the command that opens a company does,
+// and as the start does with no key derived yet.
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "formframe/frmAttesa.h"
+#include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "shell/PercorsiArchivi.h"
 #include "support/CartellaProva.h"
@@ -15,7 +17,9 @@
 
 namespace {
 
-void AperturaDitta(benchmark::State& stato) {
+// primaVolta: as the first opening in a process, every key derived anew (the start); else as
+// a company opened again from the menu.
+void AperturaDitta(benchmark::State& stato, bool primaVolta) {
     CartellaProva prova;
     if (!provashell::PreparaCartellaDati(prova.file("home/"))) {
         stato.SkipWithError("cartella dati non preparata");
@@ -30,6 +34,11 @@ void AperturaDitta(benchmark::State& stato) {
         QString codice = QStringLiteral("DEMO");
         QString esercizio = anno;
         mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+        if (primaVolta) {
+            stato.PauseTiming();
+            db::DimenticaChiavi();
+            stato.ResumeTiming();
+        }
         aperta = aperta && mDittaInLinea::ApriDitta(false);
         stato.PauseTiming();
         mDittaInLinea::ChiudiDitta(true);
@@ -38,11 +47,13 @@ void AperturaDitta(benchmark::State& stato) {
     }
     if (!aperta) stato.SkipWithError("ditta non aperta");
     servizi::RegistraFinestraAttesa(nullptr);
-    frmAttesa::Scarica();
+    frmAttesa::Distruggi();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TabellaPercorsi::Svuota();
     os::ImpostaCartellaCondivisa(QString());
 }
-BENCHMARK(AperturaDitta)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(AperturaDitta, PrimaNelProcesso, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(AperturaDitta, Riapertura, false)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

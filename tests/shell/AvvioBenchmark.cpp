@@ -21,12 +21,16 @@ void Avvio(benchmark::State& stato, const char* punto) {
     QProcessEnvironment e = provashell::AmbienteProgramma();
     e.insert(QStringLiteral("CORVANE_MISURA_AVVIO"), QStringLiteral("1"));
     const QByteArray atteso = QByteArray(punto) + '\n';
+    // Another build of the program may be measured against this one (CORVANE_PROGRAMMA_MISURATO).
+    const QString programma = qEnvironmentVariableIsSet("CORVANE_PROGRAMMA_MISURATO")
+                                  ? qEnvironmentVariable("CORVANE_PROGRAMMA_MISURATO")
+                                  : QStringLiteral(CORVANE_PROGRAMMA);
     for (auto _ : stato) {
         QProcess p;
         p.setProcessEnvironment(e);
         QElapsedTimer orologio;
         orologio.start();
-        p.start(QStringLiteral(CORVANE_PROGRAMMA), {});
+        p.start(programma, {});
         QByteArray uscita;
         double secondi = -1;
         while (secondi < 0 && p.waitForReadyRead(120000)) {

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <functional>
 
 using namespace db;
@@ -523,6 +525,103 @@ TEST(Archivio, LaCompattazioneNonSostituisceLaCopiaConUnArchivioCheHaPersoDati) 
     EXPECT_EQ(e.Number(), 3343);
     EXPECT_TRUE(e.Description().contains("danneggiato"));
     EXPECT_EQ(rovina::Impronta(bak), buona);
+}
+
+// What the engine writes with the keys it derives once per process is what SQLCipher itself
+// reads with the password: the sqlcipher program, a peer that knows nothing of the kept keys,
+// reads the archive, its compacted form and its backup copy.
+TEST(Archivio, LeChiaviDerivateUnaVoltaDannoArchiviCheSqlcipherLeggeConLaPassword) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
+        GTEST_SKIP() << "sqlcipher assente";
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    c->BeginTrans();
+    for (int i = 0; i < 50; ++i)
+        c->Execute(QStringLiteral("INSERT INTO Voci (Codice, Note) VALUES (?, ?)"),
+                   {QString::number(i), QString(900, 'n')});
+    c->CommitTrans();
+    c->Execute(QStringLiteral("DELETE FROM Voci WHERE ID > 30"));
+    const QString bak = cartella.file(QStringLiteral("Prova.bak"));
+    ASSERT_TRUE(c->Compatta(bak));  // the copy and the VACUUM both work with the kept key
+    c->Close();
+    auto leggi = [&](const QString& file) {
+        QProcess p;
+        p.start(QStringLiteral("sqlcipher"), {file});
+        p.write(QStringLiteral("PRAGMA key='%1';\nSELECT count(*) FROM Voci;\nPRAGMA kdf_iter;\n")
+                    .arg(kChiaveProva)
+                    .toUtf8());
+        p.closeWriteChannel();
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    };
+    EXPECT_EQ(leggi(cartella.file(QStringLiteral("Prova.mdb"))), (QStringList{"30", "64000"}));
+    EXPECT_EQ(leggi(bak), (QStringList{"30", "64000"}));
+    // The copy keeps its source's salt, so its key needs no derivation of its own.
+    QFile a(cartella.file(QStringLiteral("Prova.mdb"))), b(bak);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.read(16), b.read(16));
+    // Forgotten keys are derived again from the password.
+    DimenticaChiavi();
+    auto di_nuovo = Connessione::Apri(bak, kChiaveProva);
+    ASSERT_TRUE(di_nuovo);
+    EXPECT_EQ(Uno(*di_nuovo, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 30);
+    EXPECT_FALSE(Connessione::Apri(bak, QStringLiteral("altra")));
+}
+
+TEST(Archivio, UnUsoUnicoApreUnaVoltaSolaLoStessoArchivio) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    const QString percorso = c->Percorso();
+    c->Close();
+    auto altro = CreaArchivioProva(cartella, QStringLiteral("Altro.mdb"));
+    altro->Close();
+    // A temporary table belongs to its connection alone: it tells whether one was taken over.
+    auto segnata = [](Connessione& x) { x.EseguiNativo(QStringLiteral("CREATE TEMP TABLE segno (x)")); };
+    auto haSegno = [](Connessione& x) {
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name = 'segno'"),
+                x.shared_from_this());
+        return rs.Value(0).CLng() == 1;
+    };
+    {
+        UsoUnico uso;
+        auto a = Connessione::Apri(percorso, kChiaveProva);
+        ASSERT_TRUE(a);
+        EXPECT_TRUE(a->ControlloRapido());
+        segnata(*a);
+        a->Close();
+        // The same file with the same key takes the kept connection; another key does not.
+        EXPECT_FALSE(Connessione::Apri(percorso, QStringLiteral("altra")));
+        auto b = Connessione::Apri(percorso, kChiaveProva);
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(haSegno(*b));
+        // One with another archive attached is not kept.
+        b->Attach(cartella.file(QStringLiteral("Altro.mdb")), QStringLiteral("altro"), kChiaveProva);
+        b->Close();
+        auto d = Connessione::Apri(percorso, kChiaveProva);
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(haSegno(*d));
+        segnata(*d);
+        d->Close();
+        // A file put in its place is another archive.
+        ASSERT_TRUE(QFile::rename(percorso, percorso + QStringLiteral(".vecchio")));
+        ASSERT_TRUE(QFile::copy(percorso + QStringLiteral(".vecchio"), percorso));
+        auto e = Connessione::Apri(percorso, kChiaveProva);
+        ASSERT_TRUE(e);
+        EXPECT_FALSE(haSegno(*e));
+        e->Execute(QStringLiteral("INSERT INTO Voci (Codice) VALUES ('nuovo')"));
+        e->Close();
+        auto f = Connessione::Apri(percorso + QStringLiteral(".vecchio"), kChiaveProva);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(Uno(*f, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 0);
+    }
+    // Past the span every kept connection is closed: a new one is opened.
+    auto g = Connessione::Apri(percorso, kChiaveProva);
+    ASSERT_TRUE(g);
+    EXPECT_FALSE(haSegno(*g));
+    EXPECT_EQ(Uno(*g, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 1);
 }
 
 TEST(Archivio, FormeJetEseguite) {

@@ -2,11 +2,15 @@
 
 #include "company/frmApriAzienda.h"
 #include "company/frmApriEsercizio.h"
+#include "company/frmAteco2007.h"
 #include "company/frmEliminaAzienda.h"
 #include "company/frmEliminaEsercizio.h"
+#include "company/frmLeasing.h"
 #include "company/frmNuovaAzienda.h"
 #include "company/frmNuovoEsercizio.h"
+#include "company/frmPartecipazioni.h"
 #include "company/frmSalvaConNomeAzienda.h"
+#include "company/frmSoci.h"
 
 #include <QPointer>
 
@@ -37,7 +41,14 @@ QList<Finestra> Elenco() {
             {QStringLiteral("frmApriEsercizio"), istanza<frmApriEsercizio>()},
             {QStringLiteral("frmSalvaConNomeAzienda"), istanza<frmSalvaConNomeAzienda>()},
             {QStringLiteral("frmEliminaAzienda"), istanza<frmEliminaAzienda>()},
-            {QStringLiteral("frmEliminaEsercizio"), istanza<frmEliminaEsercizio>()}};
+            {QStringLiteral("frmEliminaEsercizio"), istanza<frmEliminaEsercizio>()},
+            {QStringLiteral("frmPartecipazioni"), istanza<frmPartecipazioni>()},
+            {QStringLiteral("frmSoci"), istanza<frmSoci>()},
+            {QStringLiteral("frmLeasing"), istanza<frmLeasing>()}};
+}
+
+QList<Ricerca> Ricerche() {
+    return {{QStringLiteral("frmAteco2007"), &frmAteco2007::Cerca}};
 }
 
 }  // namespace FinestreAziende

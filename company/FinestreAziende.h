@@ -3,6 +3,7 @@
 // its default instance, made on first use and shown without waiting and without an owner
 // (an instance already open is brought to the front).
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -13,7 +14,17 @@ struct Finestra {
     std::function<void()> apri;  // shows its default instance
 };
 // frmNuovaAzienda, frmNuovoEsercizio, frmApriAzienda, frmApriEsercizio,
-// frmSalvaConNomeAzienda, frmEliminaAzienda, frmEliminaEsercizio.
+// frmSalvaConNomeAzienda, frmEliminaAzienda, frmEliminaEsercizio, and the registers of the
+// fiscal year frmPartecipazioni, frmSoci, frmLeasing.
 QList<Finestra> Elenco();
+
+// The lookup lists that the main window opens for an input field's search key: a new window
+// per lookup, given the field's text box and its description label.
+struct Ricerca {
+    QString nome;  // the window class, the main window's name for the lookup
+    std::function<void(QObject* codice, QObject* descrizione)> cerca;
+};
+// frmAteco2007.
+QList<Ricerca> Ricerche();
 
 }  // namespace FinestreAziende

@@ -79,6 +79,8 @@ void Programma::Registra() {
     });
     for (const FinestreAziende::Finestra& f : FinestreAziende::Elenco())
         mComandi::RegistraFinestra(f.nome, f.apri);
+    for (const FinestreAziende::Ricerca& r : FinestreAziende::Ricerche())
+        frmMain::RegistraRicerca(r.nome, r.cerca);
     ServiziStudio::Registra({&MainModulo::ApriArchiviStudio, &MainModulo::ChiudiArchiviStudio,
                              &MainModulo::RicostruisciCatalogo});
     FinestreNote::Registra();

@@ -1,0 +1,25 @@
+#pragma once
+// "Codici Ateco": the list of the ATECO 2007 activity codes of the reference archive
+// "Tabelle" (table Ateco2007), a search-only record card used as the lookup of the activity
+// code of the EEC legal-data card.
+#include "formframe/qdExplorerBar.h"
+
+#include <QWidget>
+
+class QTableView;
+
+class frmAteco2007 : public QWidget, public qdExplorerBarEventi {
+    Q_OBJECT
+  public:
+    explicit frmAteco2007(QWidget* genitore = nullptr);
+
+    qdExplorerBar* qdExplorerBar1 = nullptr;
+    QTableView* dbgElenco = nullptr;
+
+    void InizializzaForm(QString& cDatabase, int& nInput) override;
+
+    // The lookup: a new list window, opened on the code field's text; a pick writes the code
+    // (the six digits of Sigla) into the field and the description into the label; closing
+    // without a pick leaves the field as it was. The window is gone when this returns.
+    static void Cerca(QObject* codice, QObject* descrizione);
+};

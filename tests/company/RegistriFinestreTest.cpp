@@ -1,0 +1,382 @@
+// The record cards of the registers of the fiscal year and the activity-code lookup, driven
+// as the user does, offscreen, with their own configuration pages (read without a browser):
+// what they propose, refuse and save (read back with the sqlcipher shell), the schedule they
+// store, the document they open.
+#include "AmbienteAziende.h"
+#include "FinestraPaginaFinta.h"
+#include "company/AnteprimaProspetto.h"
+#include "company/FinestreAziende.h"
+#include "company/RegistriEsercizio.h"
+#include "company/SchedaAzienda.h"
+#include "company/frmAteco2007.h"
+#include "company/frmLeasing.h"
+#include "company/frmPartecipazioni.h"
+#include "company/frmSoci.h"
+#include "platform/os/File.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+using namespace provaaziende;
+
+class RegistriFinestre : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const QString menu = qdExplorerBar::CartellaProgramma() + "Menu/";
+        QDir().mkpath(menu);
+        for (const QString& f : QDir(CORVANE_BUILD_SHARE "/Menu").entryList(QDir::Files))
+            QFile::copy(CORVANE_BUILD_SHARE "/Menu/" + f, menu + f);
+        qdExplorerBar::RegistraCreaPagina([this](QWidget*) {
+            pagina = new PaginaFinta;
+            return pagina.data();
+        });
+        vb::ImpostaIntercettaMsgBox([this](const QString& testo, int, const QString& titolo) {
+            a.messaggi() << titolo + ": " + testo;
+            return risposte.isEmpty() ? int(vb::vbOK) : risposte.takeFirst();
+        });
+        os::ImpostaIntercettaApertura([this](const QUrl& url) {
+            aperti << url.toLocalFile();
+            return true;
+        });
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->findChild<qdExplorerBar*>()) delete w;
+        os::ImpostaIntercettaApertura(nullptr);
+        qdExplorerBar::RegistraCreaPagina(nullptr);
+    }
+    template <class T>
+    T* Apri() {
+        auto* w = new T();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->qdExplorerBar1->NumeroSchedeInput() != 255; }, 5000));
+        QApplication::processEvents();
+        return w;
+    }
+    void Comando(const QString& comando) {
+        pagina->Comando(comando);
+        QApplication::processEvents();
+    }
+    void Conferma(qdExplorerBar* cornice) {
+        QTest::mouseClick(cornice->ButtonOK(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    static void Scrivi(QLineEdit* casella, const QString& testo) {
+        casella->setFocus();
+        casella->selectAll();
+        QTest::keyClicks(casella, testo);
+    }
+    // The list's rows: the text of one column.
+    static QStringList Colonna(QTableView* elenco, int colonna) {
+        QStringList r;
+        for (int i = 0; i < elenco->model()->rowCount(); ++i) r << elenco->model()->index(i, colonna).data().toString();
+        return r;
+    }
+    static QString RigaCorrente(QTableView* elenco, int colonna) {
+        return elenco->model()->index(elenco->currentIndex().row(), colonna).data().toString();
+    }
+    QString Sql(const QString& sql) { return Sqlcipher(archivio, sql).join('\n'); }
+    QString Prospetto(const QString& macro) {
+        return Sql("SELECT ProspettoRtf FROM Macro WHERE CodiceMacro = '" + macro + "' COLLATE BINARY");
+    }
+    void Esegui(const QString& sql) { qdGestioneTabelle::Connessione("dbEsercizio")->EseguiNativo(sql); }
+
+    AmbienteAziende a;
+    QPointer<PaginaFinta> pagina;
+    QList<int> risposte;
+    QStringList aperti;
+    QString archivio = a.ditta("DEMO") + "Esercizio" + AnnoDemo() + ".mdb";
+};
+
+TEST_F(RegistriFinestre, SociNumeroPropostoNomeRichiestoNumeroUnico) {
+    QPointer<frmSoci> w = Apri<frmSoci>();
+    qdExplorerBar* c = w->qdExplorerBar1;
+    Comando("#CMD:Aggiungi");
+    ASSERT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(w->txtCodice->text(), "1") << "an empty register";
+
+    // Neither company name nor surname: the card stays, nothing is written.
+    Conferma(c);
+    EXPECT_EQ(a.messaggi(), QStringList{"Soci: Il campo Ragione Sociale o Cognome non possono essere vuoti!"});
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(Sql("SELECT count(*) FROM Soci"), "0");
+
+    a.messaggi().clear();
+    Scrivi(w->txtCodice, "3");
+    Scrivi(w->txtCognome, "Rossi");
+    Scrivi(w->txtNome, "Mario");
+    Scrivi(w->txtDataNascita, "01011980");
+    Scrivi(w->txtQuota, "1000");
+    Conferma(c);
+    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
+    EXPECT_EQ(Sql("SELECT NumeroOrdine, Cognome, Nome, Chiave, DataNascita, Quota, DataInizio IS NULL FROM Soci"),
+              "3|Rossi|Mario|ROSSIMARIO|1980-01-01 00:00:00|1000|1");
+    EXPECT_TRUE(Prospetto("Soci").contains("Rossi Mario")) << Prospetto("Soci").toStdString();
+
+    // The card opened after the save proposes the next number; a company alone is enough.
+    ASSERT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(w->txtCodice->text(), "4");
+    Scrivi(w->txtCodice, "7");
+    Scrivi(w->txtRagSoc, "Alfa & Beta S.r.l.");
+    c->DisabilitaAutoIns = true;
+    Conferma(c);
+    EXPECT_EQ(c->Visualizza(), 3);
+    EXPECT_EQ(RigaCorrente(w->dbgElenco, 1), "Alfa & Beta S.r.l.") << "the list stands on the saved row";
+    EXPECT_EQ(Sql("SELECT Chiave FROM Soci WHERE NumeroOrdine = 7"), "ALFABETASRL");
+
+    c->DisabilitaAutoIns = false;
+    Comando("#CMD:Aggiungi");
+    EXPECT_EQ(w->txtCodice->text(), "8") << "after 3 and 7";
+    // A number already given: the card keeps what was typed, nothing changes.
+    const QString prima = Sql("SELECT * FROM Soci ORDER BY ID") + Prospetto("Soci");
+    Scrivi(w->txtCodice, "3");
+    Scrivi(w->txtCognome, "Bianchi");
+    a.messaggi().clear();
+    Conferma(c);
+    EXPECT_EQ(a.messaggi(),
+              QStringList{"Soci: Il numero d'ordine 3 è già assegnato a un altro socio.\nSalvataggio NON effettuato!"});
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(w->txtCognome->text(), "Bianchi");
+    EXPECT_EQ(Sql("SELECT * FROM Soci ORDER BY ID") + Prospetto("Soci"), prima);
+    delete w;
+}
+
+TEST_F(RegistriFinestre, SociEliminazioneConDomanda) {
+    long id = 0;
+    RegistriEsercizio::Salva(RegistriEsercizio::Soci(),
+                             {{"NumeroOrdine", vb::Variante(3)}, {"Cognome", vb::Variante("Rossi")},
+                              {"Nome", vb::Variante("Mario")}, {"Chiave", vb::Variante("ROSSIMARIO")}},
+                             id);
+    RegistriEsercizio::Salva(RegistriEsercizio::Soci(), {{"NumeroOrdine", vb::Variante(5)},
+                                                         {"Cognome", vb::Variante("Verdi")},
+                                                         {"Chiave", vb::Variante("VERDI")}},
+                             id = 0);
+    RegistriEsercizio::AggiornaProspetto(RegistriEsercizio::Soci(), false);
+    QPointer<frmSoci> w = Apri<frmSoci>();
+    EXPECT_EQ(Colonna(w->dbgElenco, 1), (QStringList{"Rossi Mario", "Verdi "}));
+    w->dbgElenco->setCurrentIndex(w->dbgElenco->model()->index(0, 0));
+    risposte = {vb::vbNo};
+    Comando("#CMD:Elimina");
+    EXPECT_EQ(a.messaggi(), QStringList{"Soci: Confermi l'eliminazione del socio\r\n3 - Rossi Mario?"});
+    EXPECT_EQ(Sql("SELECT count(*) FROM Soci"), "2");
+    risposte = {vb::vbYes};
+    Comando("#CMD:Elimina");
+    EXPECT_EQ(Sql("SELECT NumeroOrdine FROM Soci"), "5");
+    EXPECT_EQ(Colonna(w->dbgElenco, 1), QStringList{"Verdi "});
+    EXPECT_FALSE(Prospetto("Soci").contains("Rossi"));
+    EXPECT_TRUE(Prospetto("Soci").contains("Verdi"));
+    delete w;
+}
+
+TEST_F(RegistriFinestre, PartecipazioniLimitiGuastoDellArchivioEProspettoNonAggiornato) {
+    QPointer<frmPartecipazioni> w = Apri<frmPartecipazioni>();
+    qdExplorerBar* c = w->qdExplorerBar1;
+    Comando("#CMD:Aggiungi");
+    ASSERT_EQ(c->Visualizza(), 2);
+    Scrivi(w->txtRagSoc, "Beta S.r.l.");
+    Scrivi(w->txtPercentuale, "101");
+    QTest::keyClick(w->txtPercentuale, Qt::Key_Tab);
+    QApplication::processEvents();
+    QDControls* percentuale = SchedaAzienda::Campo(c->aDatis(), 9);
+    ASSERT_TRUE(percentuale && percentuale->Fumetto());
+    EXPECT_EQ(percentuale->Fumetto()->TipText(), "Valore massimo consentito: 100");
+    EXPECT_TRUE(w->txtPercentuale->hasFocus());
+    Scrivi(w->txtPercentuale, "25");
+    // Enter in the description moves to the confirm button.
+    w->txtDescrizione->setFocus();
+    QTest::keyClicks(w->txtDescrizione, "Controllata");
+    QTest::keyClick(w->txtDescrizione, Qt::Key_Return);
+    EXPECT_TRUE(c->ButtonOK()->hasFocus());
+    EXPECT_EQ(w->txtDescrizione->toPlainText(), "Controllata");
+
+    // The archive refuses the row: the card keeps the data, nothing is written.
+    Esegui("CREATE TRIGGER guasto BEFORE INSERT ON Partecipazioni BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    const QString prospetto = Prospetto("Partecipazioni");
+    a.messaggi().clear();
+    c->DisabilitaAutoIns = true;
+    Conferma(c);
+    ASSERT_EQ(a.messaggi().size(), 1);
+    EXPECT_TRUE(a.messaggi()[0].startsWith("Partecipazioni: Salvataggio NON effettuato!\n(")) << a.messaggi()[0].toStdString();
+    EXPECT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(w->txtRagSoc->text(), "Beta S.r.l.");
+    EXPECT_EQ(Sql("SELECT count(*) FROM Partecipazioni"), "0");
+    EXPECT_EQ(Prospetto("Partecipazioni"), prospetto);
+
+    // The schedule cannot be stored: the row stays saved, the user is warned.
+    Esegui("DROP TRIGGER guasto");
+    Esegui("CREATE TRIGGER guasto BEFORE UPDATE ON Macro BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    a.messaggi().clear();
+    Conferma(c);
+    ASSERT_EQ(a.messaggi().size(), 1);
+    EXPECT_TRUE(a.messaggi()[0].startsWith(
+        "Partecipazioni: Il prospetto per la nota integrativa non è stato aggiornato: i dati del registro restano "
+        "salvati."))
+        << a.messaggi()[0].toStdString();
+    EXPECT_EQ(Sql("SELECT RagioneSociale, Percentuale, UlterioreDescrizione, CapitaleSociale FROM Partecipazioni"),
+              "Beta S.r.l.|25|Controllata|0");
+    EXPECT_EQ(c->Visualizza(), 3);
+    EXPECT_EQ(RigaCorrente(w->dbgElenco, 0), "Beta S.r.l.");
+    delete w;
+}
+
+TEST_F(RegistriFinestre, LeasingDataVuotaNumeriConSeparatoriPresenzaRighe) {
+    QPointer<frmLeasing> w = Apri<frmLeasing>();
+    qdExplorerBar* c = w->qdExplorerBar1;
+    Comando("#CMD:Aggiungi");
+    ASSERT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(w->txtNrOrdine->text(), "1");
+    Scrivi(w->txtDescrizione, "Autocarro");
+    Scrivi(w->txtNrContratto, "12345");
+    Scrivi(w->txtDurata, "36");
+    Scrivi(w->txtPercInteresse, "5,25");
+    c->DisabilitaAutoIns = true;
+    Conferma(c);
+    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
+    EXPECT_EQ(Sql("SELECT NumeroOrdine, NumeroContratto, DurataContratto, DataContratto IS NULL, PercentualeInteresse "
+                  "FROM Leasing"),
+              "1|12345|36|1|5.25");
+    EXPECT_EQ(Sql("SELECT PresenzaRighe FROM Macro WHERE CodiceMacro = 'BeniInLeasing' COLLATE BINARY"), "-1");
+    // Opened again: the numbers with their separators, no date.
+    Comando("#CMD:Modifica");
+    ASSERT_EQ(c->Visualizza(), 2);
+    EXPECT_EQ(w->txtNrContratto->text(), "12.345");
+    EXPECT_EQ(w->txtData->text(), "");
+    EXPECT_EQ(w->txtPercInteresse->text(), "5,25");
+    QTest::mouseClick(c->ButtonANNULLA(), Qt::LeftButton);
+    QApplication::processEvents();
+    risposte = {vb::vbYes};
+    Comando("#CMD:Elimina");
+    EXPECT_EQ(a.messaggi().value(0), "Beni in leasing: Confermi l'eliminazione del bene in leasing \r\n1 - Autocarro?");
+    EXPECT_EQ(Sql("SELECT count(*) FROM Leasing"), "0");
+    EXPECT_EQ(Sql("SELECT PresenzaRighe, length(ProspettoRtf) FROM Macro WHERE CodiceMacro = 'BeniInLeasing' COLLATE "
+                  "BINARY"),
+              "0|0");
+    delete w;
+}
+
+TEST_F(RegistriFinestre, AnteprimaScriveElaboratoELoApre) {
+    const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio);
+    QPointer<frmLeasing> w = Apri<frmLeasing>();
+    // Without the year's documents folder nothing is written or opened.
+    QDir(cartella).removeRecursively();
+    Comando("#CMD:AnteprimaRtf");
+    ASSERT_EQ(a.messaggi().size(), 1);
+    EXPECT_TRUE(a.messaggi()[0].startsWith("Beni in leasing: Errore nell'apertura del file o file già aperto!"))
+        << a.messaggi()[0].toStdString();
+    EXPECT_TRUE(aperti.isEmpty());
+
+    QDir().mkpath(cartella);
+    a.messaggi().clear();
+    Comando("#CMD:AnteprimaRtf");
+    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
+    const QString elaborato = cartella + "Elaborato.rtf";
+    EXPECT_EQ(aperti, QStringList{QFileInfo(elaborato).canonicalFilePath()});
+    QFile f(elaborato);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("{\\rtf\\ansi\r\n{\\header \\qc {}\\par}\r\n{\\footer \\qc {}}\r\n\r\n}"));
+    f.close();
+
+    // The word processor holds it: its lock file lies beside it.
+    long id = 0;
+    RegistriEsercizio::Salva(RegistriEsercizio::Leasing(), {{"NumeroOrdine", vb::Variante(1)},
+                                                            {"Descrizione", vb::Variante("Gru")}},
+                             id);
+    RegistriEsercizio::AggiornaProspetto(RegistriEsercizio::Leasing(), false);
+    QFile blocco(cartella + ".~lock.Elaborato.rtf#");
+    ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));
+    blocco.close();
+    aperti.clear();
+    Comando("#CMD:AnteprimaRtf");
+    ASSERT_EQ(a.messaggi().size(), 1);
+    EXPECT_TRUE(a.messaggi()[0].startsWith("Beni in leasing: Errore nell'apertura del file o file già aperto!"));
+    EXPECT_TRUE(aperti.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("Gru")) << "the open document is left alone";
+    f.close();
+    // Closed in the word processor: the stored schedule, Windows-1252 bytes.
+    QFile::remove(blocco.fileName());
+    a.messaggi().clear();
+    Comando("#CMD:AnteprimaRtf");
+    EXPECT_TRUE(a.messaggi().isEmpty());
+    EXPECT_EQ(aperti.size(), 1);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray documento = f.readAll();
+    EXPECT_TRUE(documento.startsWith("{\\rtf\\ansi\r\n{\\header \\qc {}\\par}\r\n{\\footer \\qc {}}\r\n\\b1 Gru \\par"));
+    EXPECT_TRUE(documento.endsWith("\\pard\\par\r\n\r\n\r\n}"));
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"Elaborato.rtf"})
+        << "no temporary file is left";
+    delete w;
+}
+
+TEST_F(RegistriFinestre, CodiciAtecoCercatiDalCampo) {
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kProgrammaTabelle, a.cartelle.programma());
+    QWidget scheda;
+    auto* codice = new QLineEdit(&scheda);
+    auto* successivo = new QLineEdit(&scheda);
+    auto* descrizione = new QLabel(&scheda);
+    scheda.show();
+    const auto ricerche = FinestreAziende::Ricerche();
+    ASSERT_EQ(ricerche.size(), 1);
+    ASSERT_EQ(ricerche[0].nome, "frmAteco2007");
+
+    // Opened on the typed text; the user picks the row found.
+    QStringList visti;
+    const auto scegli = [&](bool conferma) {
+        QTimer::singleShot(0, [&, conferma] {
+            frmAteco2007* lista = nullptr;
+            const bool pronta = QTest::qWaitFor(
+                [&] {
+                    for (QWidget* t : QApplication::topLevelWidgets())
+                        if (auto* f = qobject_cast<frmAteco2007*>(t); f && f->isVisible()) lista = f;
+                    return lista && lista->qdExplorerBar1->NumeroSchedeInput() != 255 &&
+                           lista->dbgElenco->currentIndex().isValid();
+                },
+                5000);
+            QApplication::processEvents();
+            if (!pronta) {
+                visti << QString("lista %1 elenco %2 righe %3 corrente %4 messaggi %5")
+                             .arg(lista != nullptr)
+                             .arg(lista && lista->qdExplorerBar1->HaElenco())
+                             .arg(lista && lista->dbgElenco->model() ? lista->dbgElenco->model()->rowCount() : -1)
+                             .arg(lista ? lista->dbgElenco->currentIndex().row() : -2)
+                             .arg(a.messaggi().join("|"));
+                if (lista) QTest::mouseClick(lista->qdExplorerBar1->ButtonANNULLA(), Qt::LeftButton);
+                return;
+            }
+            visti << RigaCorrente(lista->dbgElenco, 0) + " " + RigaCorrente(lista->dbgElenco, 1);
+            QTest::mouseClick(conferma ? lista->qdExplorerBar1->ButtonOK() : lista->qdExplorerBar1->ButtonANNULLA(),
+                              Qt::LeftButton);
+        });
+    };
+    codice->setText("0111");
+    codice->setFocus();
+    scegli(true);
+    ricerche[0].cerca(codice, descrizione);
+    EXPECT_EQ(visti, QStringList{"011110 Coltivazione di cereali (escluso il riso)"});
+    EXPECT_EQ(codice->text(), "011110");
+    EXPECT_EQ(descrizione->text(), "Coltivazione di cereali (escluso il riso)");
+    QApplication::processEvents();
+    EXPECT_EQ(scheda.focusWidget(), successivo) << "the focus moves on";
+    for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<frmAteco2007*>(t)) << "released";
+
+    // A new list each time; closed without a pick, the field keeps its code.
+    codice->setText("4711");
+    scegli(false);
+    ricerche[0].cerca(codice, descrizione);
+    ASSERT_EQ(visti.size(), 2);
+    EXPECT_TRUE(visti[1].startsWith("4711")) << visti[1].toStdString();
+    EXPECT_EQ(codice->text(), "4711");
+    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneTabelle.h"
+#include "notes/ElaboratoreTesti.h"
 #include "notes/qdRichText.h"
 #include "platform/db/Database.h"
 #include "platform/os/File.h"
@@ -41,18 +42,20 @@ QString ScriviDocumento(const QString& codiceMacro, QString* errore) {
         return fallito(errore, QStringLiteral("La cartella dei documenti dell'esercizio %1 non esiste.")
                                    .arg(QDir::toNativeSeparators(cartella)));
     const QString percorso = QDir(reale).filePath(NomeDocumento());
-    if (os::DocumentoInUso(percorso))
-        return fallito(errore, QStringLiteral("Il file %1 è aperto in un altro programma: chiuderlo e riprovare.")
-                                   .arg(percorso));
+    if (QFileInfo::exists(ElaboratoreTesti::FileBlocco(percorso)))
+        return fallito(errore,
+                       QStringLiteral("Il file %1 è aperto in un altro programma: chiuderlo e riprovare.")
+                           .arg(percorso));
     QString prospetto;
     try {
         db::Recordset rs;
         rs.Open(QStringLiteral("SELECT ProspettoRtf FROM Macro WHERE CodiceMacro = ?"),
-                qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic, db::adLockReadOnly,
-                {vb::Variante(codiceMacro)});
+                qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic,
+                db::adLockReadOnly, {vb::Variante(codiceMacro)});
         if (rs.Eof())
             return fallito(errore,
-                           QStringLiteral("Il prospetto %1 non è presente nell'archivio dell'esercizio.").arg(codiceMacro));
+                           QStringLiteral("Il prospetto %1 non è presente nell'archivio dell'esercizio.")
+                               .arg(codiceMacro));
         prospetto = rs.Value(QStringLiteral("ProspettoRtf")).testo();
     } catch (const vb::Errore& e) {
         return fallito(errore, QStringLiteral("Errore %1 %2").arg(e.Number()).arg(e.Description()));
@@ -60,7 +63,9 @@ QString ScriviDocumento(const QString& codiceMacro, QString* errore) {
     // Written beside the file under a temporary name and renamed over it.
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly) || file.write(Documento(prospetto)) < 0 || !file.commit())
-        return fallito(errore, QStringLiteral("Il file %1 non può essere scritto: %2").arg(percorso, file.errorString()));
+        return fallito(
+            errore,
+            QStringLiteral("Il file %1 non può essere scritto: %2").arg(percorso, file.errorString()));
     return percorso;
 }
 
@@ -68,10 +73,11 @@ bool Anteprima(const QString& codiceMacro, QWidget* finestra) {
     const QString titolo = finestra ? finestra->windowTitle() : QString();
     QString causa;
     const QString percorso = ScriviDocumento(codiceMacro, &causa);
-    if (!percorso.isEmpty() && os::ApriDocumento(percorso, QFileInfo(percorso).absolutePath(), &causa)) return true;
+    if (!percorso.isEmpty() && ElaboratoreTesti::Apri(percorso, QFileInfo(percorso).absolutePath(), &causa))
+        return true;
     qWarning().noquote() << "Anteprima del prospetto" << codiceMacro << "non aperta:" << causa;
-    vb::MsgBox(QStringLiteral("Errore nell'apertura del file o file già aperto!\n") + causa, vb::vbCritical, titolo,
-               finestra);
+    vb::MsgBox(QStringLiteral("Errore nell'apertura del file o file già aperto!\n") + causa, vb::vbCritical,
+               titolo, finestra);
     return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The page command "AnteprimaRtf" of the registers: the schedule last stored in a row of
 // Macro, wrapped as a whole RTF document, written to "Elaborato.rtf" in the documents folder
-// of the fiscal year in line and opened with the desktop's program for RTF files.
+// of the fiscal year in line and opened in the word processor (ElaboratoreTesti).
 //
 // The document is written as Windows-1252 bytes under a temporary name beside the file and
 // then renamed over it, so a failure leaves the former file as it was. The file counts as in
@@ -26,9 +26,9 @@ QByteArray Documento(const QString& prospetto);
 // the file in use or not writable).
 QString ScriviDocumento(const QString& codiceMacro, QString* errore = nullptr);
 
-// The command: writes the document and opens it. On a failure the window's message
+// The command: writes the document and opens it in the word processor. On a failure the window's message
 // "Errore nell'apertura del file o file già aperto!" (titled with the window's caption)
-// and nothing is opened. True when the document was handed to the desktop.
+// and nothing is opened. True when the word processor was started on the document.
 bool Anteprima(const QString& codiceMacro, QWidget* finestra);
 
 }  // namespace AnteprimaProspetto

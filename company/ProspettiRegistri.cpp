@@ -74,11 +74,13 @@ QByteArray CellaPartecipazione(const Righe& r) {
     importo("PatrimonioNetto", "Patrimonio netto: Euro ");
     importo("UtilePerditaEsercizio", "Utile o perdita di esercizio: Euro ");
     // The heading stands on the sum, as the notes have always shown it.
-    if (!(r.Importo("ValoreDiBilancio") + r.Importo("QuoteAzioniPossedute") + r.Importo("Percentuale")).zero())
+    if (!(r.Importo("ValoreDiBilancio") + r.Importo("QuoteAzioniPossedute") + r.Importo("Percentuale"))
+             .zero())
         riga(qdRichText::GrassettoRtf(1) + "Dati sulla partecipazione" + qdRichText::GrassettoRtf(0));
     importo("ValoreDiBilancio", "Valore di bilancio: Euro ");
     importo("QuoteAzioniPossedute", "Quote o azioni possedute: Euro ");
-    if (!r.Importo("Percentuale").zero()) riga("Percentuale: " + r.Formato("Percentuale", kPercentuale) + '%');
+    if (!r.Importo("Percentuale").zero())
+        riga("Percentuale: " + r.Formato("Percentuale", kPercentuale) + '%');
     if (!r.Testo("UlterioreDescrizione").isEmpty()) riga(r.Rtf("UlterioreDescrizione"));
     return cella;
 }
@@ -132,15 +134,16 @@ QByteArray BloccoLeasing(const Righe& r) {
 
 QByteArray GeneraRtfPartecipazioni() {
     QByteArray r;
-    for (Righe righe(QStringLiteral("SELECT * FROM Partecipazioni ORDER BY RagioneSociale, ID")); !righe.Fine();
-         righe.Avanti())
+    for (Righe righe(QStringLiteral("SELECT * FROM Partecipazioni ORDER BY RagioneSociale, ID"));
+         !righe.Fine(); righe.Avanti())
         r += TabellaCella(CellaPartecipazione(righe));
     return r;
 }
 
 QByteArray GeneraRtfSoci() {
     QByteArray r;
-    for (Righe righe(QStringLiteral("SELECT * FROM Soci ORDER BY NumeroOrdine, ID")); !righe.Fine(); righe.Avanti())
+    for (Righe righe(QStringLiteral("SELECT * FROM Soci ORDER BY NumeroOrdine, ID")); !righe.Fine();
+         righe.Avanti())
         r += TabellaCella(CellaSocio(righe));
     return r;
 }

@@ -54,8 +54,8 @@ const Registro& Leasing() {
 
 Riga Leggi(const Registro& registro, long id) {
     db::Recordset rs;
-    rs.Open(QStringLiteral("SELECT * FROM ") + registro.tabella + QStringLiteral(" WHERE ID = ?"), esercizio(),
-            db::adOpenStatic, db::adLockReadOnly, {vb::Variante(id)});
+    rs.Open(QStringLiteral("SELECT * FROM ") + registro.tabella + QStringLiteral(" WHERE ID = ?"),
+            esercizio(), db::adOpenStatic, db::adLockReadOnly, {vb::Variante(id)});
     Riga riga;
     if (rs.Eof()) return riga;
     for (int i = 0; i < rs.FieldCount(); ++i) riga.Imposta(rs.Field(i).Name, rs.Value(i));
@@ -66,14 +66,15 @@ void Salva(const Registro& registro, const Colonne& colonne, long& id) {
     long salvato = id;
     InTransazione([&] {
         db::Recordset rs;
-        rs.Open(QStringLiteral("SELECT * FROM ") + registro.tabella + QStringLiteral(" WHERE ID = ?"), esercizio(),
-                db::adOpenDynamic, db::adLockOptimistic, {vb::Variante(id)});
+        rs.Open(QStringLiteral("SELECT * FROM ") + registro.tabella + QStringLiteral(" WHERE ID = ?"),
+                esercizio(), db::adOpenDynamic, db::adLockOptimistic, {vb::Variante(id)});
         if (id == 0)
             rs.AddNew();
         else if (rs.Eof())
-            throw vb::Errore(3021, QStringLiteral("La riga da salvare non esiste più nella tabella ") +
-                                       registro.tabella + u'.',
-                             kOrigine);
+            throw vb::Errore(
+                3021,
+                QStringLiteral("La riga da salvare non esiste più nella tabella ") + registro.tabella + u'.',
+                kOrigine);
         for (const auto& [colonna, valore] : colonne) rs.SetValue(colonna, valore);
         rs.Update();
         salvato = static_cast<long>(rs.Value(QStringLiteral("ID")).CLng());
@@ -84,8 +85,9 @@ void Salva(const Registro& registro, const Colonne& colonne, long& id) {
 
 void Elimina(const Registro& registro, long id) {
     InTransazione([&] {
-        esercizio()->Execute(QStringLiteral("DELETE * FROM ") + registro.tabella + QStringLiteral(" WHERE ID = ?"),
-                             {vb::Variante(id)});
+        esercizio()->Execute(
+            QStringLiteral("DELETE * FROM ") + registro.tabella + QStringLiteral(" WHERE ID = ?"),
+            {vb::Variante(id)});
     });
 }
 

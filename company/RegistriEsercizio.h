@@ -18,8 +18,8 @@
 namespace RegistriEsercizio {
 
 struct Registro {
-    QString tabella;        // "Partecipazioni", "Soci", "Leasing"
-    QString macro;          // its schedule's row of Macro
+    QString tabella;         // "Partecipazioni", "Soci", "Leasing"
+    QString macro;           // its schedule's row of Macro
     QByteArray (*genera)();  // the schedule's RTF (ProspettiRegistri)
     // Only the leased assets keep PresenzaRighe: true after every save, false after the
     // delete that leaves the register empty.
@@ -35,7 +35,9 @@ class Riga {
   public:
     bool Vuota() const { return valori_.isEmpty(); }
     vb::Variante Valore(const QString& colonna) const { return valori_.value(colonna.toCaseFolded()); }
-    void Imposta(const QString& colonna, const vb::Variante& valore) { valori_[colonna.toCaseFolded()] = valore; }
+    void Imposta(const QString& colonna, const vb::Variante& valore) {
+        valori_[colonna.toCaseFolded()] = valore;
+    }
 
   private:
     QHash<QString, vb::Variante> valori_;

@@ -41,21 +41,25 @@ class InvioAllaConferma : public QObject {
     QPointer<QWidget> conferma_;
 };
 
-void AggiornaProspetto(QWidget* finestra, const RegistriEsercizio::Registro& registro, bool dopoEliminazione) {
+void AggiornaProspetto(QWidget* finestra, const RegistriEsercizio::Registro& registro,
+                       bool dopoEliminazione) {
     try {
         RegistriEsercizio::AggiornaProspetto(registro, dopoEliminazione);
     } catch (const vb::Errore& e) {
-        qWarning().noquote() << "Prospetto" << registro.macro << "non aggiornato:" << e.Number() << e.Description();
-        vb::MsgBox(MessaggioConCausa(QStringLiteral("Il prospetto per la nota integrativa non è stato aggiornato: i "
-                                                    "dati del registro restano salvati."),
-                                     e),
-                   vb::vbExclamation, finestra ? finestra->windowTitle() : QString(), finestra);
+        qWarning().noquote() << "Prospetto" << registro.macro << "non aggiornato:" << e.Number()
+                             << e.Description();
+        vb::MsgBox(
+            MessaggioConCausa(QStringLiteral("Il prospetto per la nota integrativa non è stato aggiornato: i "
+                                             "dati del registro restano salvati."),
+                              e),
+            vb::vbExclamation, finestra ? finestra->windowTitle() : QString(), finestra);
     }
 }
 
 }  // namespace
 
-void ImpostaCampo(const qdScheda::ArrayCampi& aDati, int indice, QLineEdit* casella, const ImpostazioniCampo& i) {
+void ImpostaCampo(const qdScheda::ArrayCampi& aDati, int indice, QLineEdit* casella,
+                  const ImpostazioniCampo& i) {
     aDati[indice]->QDOggetto(casella);
     QDControls* c = SchedaAzienda::Campo(aDati, indice);
     if (!c) return;
@@ -71,12 +75,13 @@ void ImpostaCampo(const qdScheda::ArrayCampi& aDati, int indice, QLineEdit* case
 void ControllaUscita(qdExplorerBar* cornice, const qdScheda::ArrayCampi& aDati, int indice) {
     QDControls* campo = SchedaAzienda::Campo(aDati, indice);
     if (!campo) return;
-    QObject::connect(campo, &QDControls::Convalida, campo, [cornice = QPointer<qdExplorerBar>(cornice), campo, indice] {
-        if (!cornice) return;
-        bool cancel = false;
-        cornice->DatiValidate(cancel, indice);
-        campo->Validate(!cancel);
-    });
+    QObject::connect(campo, &QDControls::Convalida, campo,
+                     [cornice = QPointer<qdExplorerBar>(cornice), campo, indice] {
+                         if (!cornice) return;
+                         bool cancel = false;
+                         cornice->DatiValidate(cancel, indice);
+                         campo->Validate(!cancel);
+                     });
 }
 
 void ImpostaCampoNote(qdScheda::ArrayCampi& aDati, int indice, QPlainTextEdit* casella, QWidget* conferma,
@@ -136,7 +141,8 @@ bool ConfermaEliminazione(QWidget* finestra, const QString& domanda, const QAbst
         };
         riga = (testo(0) + QStringLiteral(" - ") + testo(1)).trimmed();
     }
-    return vb::MsgBox(domanda + QStringLiteral("\r\n") + riga + u'?', vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
+    return vb::MsgBox(domanda + QStringLiteral("\r\n") + riga + u'?',
+                      vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
                       finestra ? finestra->windowTitle() : QString(), finestra) == vb::vbYes;
 }
 

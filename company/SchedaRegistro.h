@@ -71,7 +71,8 @@ void ProponiNumeroOrdine(QWidget* finestra, const RegistriEsercizio::Registro& r
 // the cause, or duplicato's text for a value repeated in a unique index) and false: the card
 // keeps the user's data. After a save the schedule is stored; a failure there is a warning.
 bool Salva(QWidget* finestra, const RegistriEsercizio::Registro& registro,
-           const std::function<RegistriEsercizio::Colonne()>& colonne, long& id, const QString& duplicato = {});
+           const std::function<RegistriEsercizio::Colonne()>& colonne, long& id,
+           const QString& duplicato = {});
 // Deletes the row: false with the message "Eliminazione NON effettuata" and the cause on a
 // failure; the schedule stored afterwards.
 bool Elimina(QWidget* finestra, const RegistriEsercizio::Registro& registro, long id);

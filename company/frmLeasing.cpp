@@ -36,12 +36,19 @@ struct Colonna {
     const char* nome;
     Tipo tipo;
 };
-const Colonna kColonne[kNumeroCampi] = {
-    {"NumeroOrdine", Tipo::Numero},      {"Descrizione", Tipo::Testo},        {"NumeroContratto", Tipo::Numero},
-    {"DataContratto", Tipo::Data},       {"DurataContratto", Tipo::Numero},   {"ValoreCanoni", Tipo::Importo},
-    {"OnereFinanziario", Tipo::Importo}, {"Ammortamenti", Tipo::Importo},     {"ValoreCosto", Tipo::Importo},
-    {"FondoAmmortamento", Tipo::Importo}, {"PercentualeInteresse", Tipo::Importo}, {"ValoreBilancio", Tipo::Importo},
-    {"Annotazioni", Tipo::Testo}};
+const Colonna kColonne[kNumeroCampi] = {{"NumeroOrdine", Tipo::Numero},
+                                        {"Descrizione", Tipo::Testo},
+                                        {"NumeroContratto", Tipo::Numero},
+                                        {"DataContratto", Tipo::Data},
+                                        {"DurataContratto", Tipo::Numero},
+                                        {"ValoreCanoni", Tipo::Importo},
+                                        {"OnereFinanziario", Tipo::Importo},
+                                        {"Ammortamenti", Tipo::Importo},
+                                        {"ValoreCosto", Tipo::Importo},
+                                        {"FondoAmmortamento", Tipo::Importo},
+                                        {"PercentualeInteresse", Tipo::Importo},
+                                        {"ValoreBilancio", Tipo::Importo},
+                                        {"Annotazioni", Tipo::Testo}};
 
 const RegistriEsercizio::Registro& registro() {
     return RegistriEsercizio::Leasing();
@@ -68,7 +75,8 @@ frmLeasing::frmLeasing(QWidget* genitore) : QWidget(genitore) {
     using SchedaRegistro::Etichetta;
     QWidget* c = corInput0;
     const auto etichetta = [&](const QString& testo, int x, int y, int larghezza, bool grassetto = false) {
-        QLabel* l = Etichetta(c, QStringLiteral("etcLabel%1").arg(etcLabel.size()), testo, x, y, larghezza, grassetto);
+        QLabel* l = Etichetta(c, QStringLiteral("etcLabel%1").arg(etcLabel.size()), testo, x, y, larghezza,
+                              grassetto);
         etcLabel << l;
         return l;
     };
@@ -87,12 +95,14 @@ frmLeasing::frmLeasing(QWidget* genitore) : QWidget(genitore) {
         etichetta(testo, 16, 108 + 26 * riga, 300)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return Casella(c, nome, 326, 106 + 26 * riga, larghezza, true);
     };
-    txtValoreCanone = importo(QStringLiteral("Valore canoni non scaduti"), QStringLiteral("txtValoreCanone"), 0);
+    txtValoreCanone =
+        importo(QStringLiteral("Valore canoni non scaduti"), QStringLiteral("txtValoreCanone"), 0);
     txtOnereFinanziario =
         importo(QStringLiteral("Onere finanziario effettivo"), QStringLiteral("txtOnereFinanziario"), 1);
-    txtAmmortamenti =
-        importo(QStringLiteral("Ammortamenti virtuali e rettifiche di valore"), QStringLiteral("txtAmmortamenti"), 2);
-    txtCosto = importo(QStringLiteral("Costo sostenuto dalla società di leasing"), QStringLiteral("txtCosto"), 3);
+    txtAmmortamenti = importo(QStringLiteral("Ammortamenti virtuali e rettifiche di valore"),
+                              QStringLiteral("txtAmmortamenti"), 2);
+    txtCosto =
+        importo(QStringLiteral("Costo sostenuto dalla società di leasing"), QStringLiteral("txtCosto"), 3);
     txtFdoAmmortamento =
         importo(QStringLiteral("Fondo ammortamento virtuale"), QStringLiteral("txtFdoAmmortamento"), 4);
     txtPercInteresse =
@@ -117,7 +127,8 @@ void frmLeasing::InizializzaInput(ArrayCampi& aDati) {
     const auto valuta = [](const char* descrizione, int decimali, long lunghezza = 0) {
         return Imp{QString::fromUtf8(descrizione), QdTextBoxVALUTA, decimali, lunghezza};
     };
-    ImpostaCampo(aDati, kNrOrdine, txtNrOrdine, {QStringLiteral("Numero ordine"), QdTextBoxNUMERI, -1, 0, {}, {}, true});
+    ImpostaCampo(aDati, kNrOrdine, txtNrOrdine,
+                 {QStringLiteral("Numero ordine"), QdTextBoxNUMERI, -1, 0, {}, {}, true});
     ImpostaCampo(aDati, kDescrizione, txtDescrizione,
                  {QStringLiteral("Descrizione bene"), QdTextBoxNORMALE, -1, 60, {}, {}, true});
     ImpostaCampo(aDati, kNrContratto, txtNrContratto, valuta("Numero contratto", 0));
@@ -139,7 +150,8 @@ void frmLeasing::InizializzaInput(ArrayCampi& aDati) {
 }
 
 void frmLeasing::MenuComando(long& nTipo, QString& cComando, int&, bool&) {
-    if (nTipo == 2 && cComando == QLatin1String("AnteprimaRtf")) AnteprimaProspetto::Anteprima(registro().macro, this);
+    if (nTipo == 2 && cComando == QLatin1String("AnteprimaRtf"))
+        AnteprimaProspetto::Anteprima(registro().macro, this);
 }
 
 void frmLeasing::SchedaAzzera(ArrayCampi& aDati, QString&) {
@@ -183,8 +195,8 @@ void frmLeasing::SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& Annulla
 
 void frmLeasing::SchedaElimina(ArrayCampi&, long IDRecord, bool& Annulla) {
     Annulla = true;
-    if (!SchedaRegistro::ConfermaEliminazione(this, QStringLiteral("Confermi l'eliminazione del bene in leasing "),
-                                              dbgElenco))
+    if (!SchedaRegistro::ConfermaEliminazione(
+            this, QStringLiteral("Confermi l'eliminazione del bene in leasing "), dbgElenco))
         return;
     Annulla = !SchedaRegistro::Elimina(this, registro(), IDRecord);
 }

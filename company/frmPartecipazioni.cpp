@@ -31,10 +31,10 @@ enum Campo : int {
 };
 
 // The column of each field.
-const char* const kColonne[kNumeroCampi] = {"RagioneSociale",   "Sede",
-                                            "CodiceFiscale",    "PartitaIva",
-                                            "CapitaleSociale",  "PatrimonioNetto",
-                                            "ValoreDiBilancio", "UtilePerditaEsercizio",
+const char* const kColonne[kNumeroCampi] = {"RagioneSociale",       "Sede",
+                                            "CodiceFiscale",        "PartitaIva",
+                                            "CapitaleSociale",      "PatrimonioNetto",
+                                            "ValoreDiBilancio",     "UtilePerditaEsercizio",
                                             "QuoteAzioniPossedute", "Percentuale",
                                             "UlterioreDescrizione"};
 
@@ -73,18 +73,20 @@ frmPartecipazioni::frmPartecipazioni(QWidget* genitore) : QWidget(genitore) {
     txtCapSociale = Casella(f, QStringLiteral("txtCapSociale"), x, riga(3), 130, true);
     Etichetta(f, QStringLiteral("etcLabel5"), QStringLiteral("Patrimonio netto"), 12, riga(4) + 2, 176);
     txtPatrimonioNetto = Casella(f, QStringLiteral("txtPatrimonioNetto"), x, riga(4), 130, true);
-    Etichetta(f, QStringLiteral("etcLabel7"), QStringLiteral("Utile o perdita d'esercizio"), 12, riga(5) + 2, 176);
+    Etichetta(f, QStringLiteral("etcLabel7"), QStringLiteral("Utile o perdita d'esercizio"), 12, riga(5) + 2,
+              176);
     txtUtilePerdita = Casella(f, QStringLiteral("txtUtilePerdita"), x, riga(5), 130, true);
-    etcPartecipazione = Etichetta(f, QStringLiteral("etcPartecipazione"), QStringLiteral("Dati sulla partecipazione"), 12,
-                                  riga(6) + 8, 300, true);
+    etcPartecipazione = Etichetta(f, QStringLiteral("etcPartecipazione"),
+                                  QStringLiteral("Dati sulla partecipazione"), 12, riga(6) + 8, 300, true);
     Etichetta(f, QStringLiteral("etcLabel6"), QStringLiteral("Valore di bilancio"), 12, riga(7) + 2, 176);
     txtValore = Casella(f, QStringLiteral("txtValore"), x, riga(7), 130, true);
-    Etichetta(f, QStringLiteral("etcLabel8"), QStringLiteral("Quote o azioni possedute"), 12, riga(8) + 2, 176);
+    Etichetta(f, QStringLiteral("etcLabel8"), QStringLiteral("Quote o azioni possedute"), 12, riga(8) + 2,
+              176);
     txtQuote = Casella(f, QStringLiteral("txtQuote"), x, riga(8), 130, true);
     Etichetta(f, QStringLiteral("etcLabel9"), QStringLiteral("Percentuale"), 12, riga(9) + 2, 176);
     txtPercentuale = Casella(f, QStringLiteral("txtPercentuale"), x, riga(9), 60, true);
-    Etichetta(f, QStringLiteral("etcLabel10"), QStringLiteral("Ulteriore descrizione dettagliata"), 12, riga(10) + 4,
-              300);
+    Etichetta(f, QStringLiteral("etcLabel10"), QStringLiteral("Ulteriore descrizione dettagliata"), 12,
+              riga(10) + 4, 300);
     txtDescrizione = new QPlainTextEdit(f);
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
     txtDescrizione->setGeometry(12, riga(11), 498, 70);
@@ -104,7 +106,8 @@ void frmPartecipazioni::InizializzaInput(ArrayCampi& aDati) {
     ImpostaCampo(aDati, kRagSoc, txtRagSoc,
                  {QStringLiteral("Ragione sociale"), QdTextBoxNORMALE, -1, 60, {}, {}, true});
     ImpostaCampo(aDati, kSede, txtSede, {QStringLiteral("Sede"), QdTextBoxNORMALE, -1, 60});
-    ImpostaCampo(aDati, kCodiceFiscale, txtCodiceFiscale, {QStringLiteral("Codice fiscale"), QdTextBoxCODICEFISCALE});
+    ImpostaCampo(aDati, kCodiceFiscale, txtCodiceFiscale,
+                 {QStringLiteral("Codice fiscale"), QdTextBoxCODICEFISCALE});
     ImpostaCampo(aDati, kPartitaIva, txtPartitaIva, {QStringLiteral("Partita Iva"), QdTextBoxPARTITAIVA});
     ImpostaCampo(aDati, kCapSociale, txtCapSociale, valuta("Capitale sociale"));
     ImpostaCampo(aDati, kPatrimonioNetto, txtPatrimonioNetto, valuta("Patrimonio netto"));
@@ -125,7 +128,8 @@ void frmPartecipazioni::MenuComando(long& nTipo, QString& cComando, int&, bool&)
 }
 
 void frmPartecipazioni::SchedaCarica(ArrayCampi& aDati, long& IDRecord, QString&, int&) {
-    const RegistriEsercizio::Riga riga = RegistriEsercizio::Leggi(RegistriEsercizio::Partecipazioni(), IDRecord);
+    const RegistriEsercizio::Riga riga =
+        RegistriEsercizio::Leggi(RegistriEsercizio::Partecipazioni(), IDRecord);
     if (riga.Vuota()) return;
     for (int i = 0; i < kNumeroCampi; ++i) {
         const vb::Variante v = riga.Valore(QString::fromLatin1(kColonne[i]));
@@ -137,8 +141,9 @@ void frmPartecipazioni::SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& 
     const auto colonne = [&aDati] {
         RegistriEsercizio::Colonne c;
         for (int i = 0; i < kNumeroCampi; ++i)
-            c.append({QString::fromLatin1(kColonne[i]), importo(i) ? vb::Variante(SchedaRegistro::Importo(aDati, i))
-                                                                   : vb::Variante(SchedaRegistro::Testo(aDati, i))});
+            c.append({QString::fromLatin1(kColonne[i]), importo(i)
+                                                            ? vb::Variante(SchedaRegistro::Importo(aDati, i))
+                                                            : vb::Variante(SchedaRegistro::Testo(aDati, i))});
         return c;
     };
     Annulla = !SchedaRegistro::Salva(this, RegistriEsercizio::Partecipazioni(), colonne, IDRecord);
@@ -146,8 +151,8 @@ void frmPartecipazioni::SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& 
 
 void frmPartecipazioni::SchedaElimina(ArrayCampi&, long IDRecord, bool& Annulla) {
     Annulla = true;
-    if (!SchedaRegistro::ConfermaEliminazione(this, QStringLiteral("Confermi l'eliminazione della partecipazione"),
-                                              dbgElenco))
+    if (!SchedaRegistro::ConfermaEliminazione(
+            this, QStringLiteral("Confermi l'eliminazione della partecipazione"), dbgElenco))
         return;
     Annulla = !SchedaRegistro::Elimina(this, RegistriEsercizio::Partecipazioni(), IDRecord);
 }

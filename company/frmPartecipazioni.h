@@ -22,7 +22,7 @@ class frmPartecipazioni : public QWidget, public qdExplorerBarEventi {
     qdExplorerBar* qdExplorerBar1 = nullptr;
     QTableView* dbgElenco = nullptr;
     QFrame* corInput0 = nullptr;
-    QGroupBox* fraAzienda = nullptr;  // "Azienda in partecipazione"
+    QGroupBox* fraAzienda = nullptr;      // "Azienda in partecipazione"
     QLabel* etcPartecipazione = nullptr;  // "Dati sulla partecipazione"
     QLineEdit* txtRagSoc = nullptr;
     QLineEdit* txtSede = nullptr;

@@ -81,7 +81,8 @@ void frmSoci::InizializzaForm(QString& cDatabase, int& nInput) {
 void frmSoci::InizializzaInput(ArrayCampi& aDati) {
     using SchedaRegistro::ImpostaCampo;
     const auto normale = [](const char* descrizione, long lunghezza) {
-        return SchedaRegistro::ImpostazioniCampo{QString::fromUtf8(descrizione), QdTextBoxNORMALE, -1, lunghezza};
+        return SchedaRegistro::ImpostazioniCampo{QString::fromUtf8(descrizione), QdTextBoxNORMALE, -1,
+                                                 lunghezza};
     };
     const auto data = [](const char* descrizione) {
         return SchedaRegistro::ImpostazioniCampo{QString::fromUtf8(descrizione), QdTextBoxDATA};
@@ -89,7 +90,8 @@ void frmSoci::InizializzaInput(ArrayCampi& aDati) {
     // Each field is checked on exit by its wrapper, and all of them by the frame on confirmation.
     ImpostaCampo(aDati, kCodice, txtCodice, {QStringLiteral("Codice"), QdTextBoxNUMERI, -1, 0, {}, {}, true});
     ImpostaCampo(aDati, kRagSoc, txtRagSoc, normale("Ragione sociale", 60));
-    ImpostaCampo(aDati, kCodiceFiscale, txtCodiceFiscale, {QStringLiteral("Codice fiscale"), QdTextBoxCODICEFISCALE});
+    ImpostaCampo(aDati, kCodiceFiscale, txtCodiceFiscale,
+                 {QStringLiteral("Codice fiscale"), QdTextBoxCODICEFISCALE});
     ImpostaCampo(aDati, kCognome, txtCognome, normale("Cognome", 24));
     ImpostaCampo(aDati, kNome, txtNome, normale("Nome", 20));
     ImpostaCampo(aDati, kDataNascita, txtDataNascita, data("Data di Nascita"));
@@ -97,7 +99,8 @@ void frmSoci::InizializzaInput(ArrayCampi& aDati) {
     ImpostaCampo(aDati, kDataInizio, txtDataInizio, data("Data inizio"));
     ImpostaCampo(aDati, kDataFine, txtDataFine, data("Data fine"));
     ImpostaCampo(aDati, kQuota, txtQuota, {QStringLiteral("Quota"), QdTextBoxVALUTA, 2, 15});
-    if (QDControls* quota = SchedaAzienda::Campo(aDati, kQuota)) quota->ObjFuocoInvio(qdExplorerBar1->ButtonOK());
+    if (QDControls* quota = SchedaAzienda::Campo(aDati, kQuota))
+        quota->ObjFuocoInvio(qdExplorerBar1->ButtonOK());
 }
 
 void frmSoci::MenuComando(long& nTipo, QString& cComando, int&, bool&) {
@@ -129,8 +132,8 @@ void frmSoci::SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nControllo) {
     if (nControllo <= 254) return;
     if (SchedaRegistro::Testo(aDati, kRagSoc).trimmed().isEmpty() &&
         SchedaRegistro::Testo(aDati, kCognome).trimmed().isEmpty()) {
-        vb::MsgBox(QStringLiteral("Il campo Ragione Sociale o Cognome non possono essere vuoti!"), vb::vbCritical,
-                   windowTitle(), this);
+        vb::MsgBox(QStringLiteral("Il campo Ragione Sociale o Cognome non possono essere vuoti!"),
+                   vb::vbCritical, windowTitle(), this);
         Annulla = true;
     }
 }
@@ -142,7 +145,8 @@ void frmSoci::SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& Annulla) {
         const QString cognome = Testo(aDati, kCognome);
         return RegistriEsercizio::Colonne{
             {QStringLiteral("RagioneSociale"), vb::Variante(Testo(aDati, kRagSoc))},
-            {QStringLiteral("NumeroOrdine"), vb::Variante(RegistriEsercizio::NumeroIntero(aDati[kCodice]->Valore()))},
+            {QStringLiteral("NumeroOrdine"),
+             vb::Variante(RegistriEsercizio::NumeroIntero(aDati[kCodice]->Valore()))},
             {QStringLiteral("CodiceFiscale"), vb::Variante(Testo(aDati, kCodiceFiscale))},
             {QStringLiteral("Cognome"), vb::Variante(cognome)},
             {QStringLiteral("Nome"), vb::Variante(Testo(aDati, kNome))},
@@ -151,8 +155,8 @@ void frmSoci::SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& Annulla) {
             {QStringLiteral("DataInizio"), SchedaRegistro::Data(aDati, kDataInizio)},
             {QStringLiteral("DataFine"), SchedaRegistro::Data(aDati, kDataFine)},
             {QStringLiteral("Quota"), vb::Variante(SchedaRegistro::Importo(aDati, kQuota))},
-            {QStringLiteral("Chiave"), vb::Variante(RegistriEsercizio::ChiaveSocio(cognome, Testo(aDati, kNome),
-                                                                                   Testo(aDati, kRagSoc)))}};
+            {QStringLiteral("Chiave"), vb::Variante(RegistriEsercizio::ChiaveSocio(
+                                           cognome, Testo(aDati, kNome), Testo(aDati, kRagSoc)))}};
     };
     Annulla = !SchedaRegistro::Salva(
         this, registro(), colonne, IDRecord,
@@ -162,7 +166,8 @@ void frmSoci::SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& Annulla) {
 
 void frmSoci::SchedaElimina(ArrayCampi&, long IDRecord, bool& Annulla) {
     Annulla = true;
-    if (!SchedaRegistro::ConfermaEliminazione(this, QStringLiteral("Confermi l'eliminazione del socio"), dbgElenco))
+    if (!SchedaRegistro::ConfermaEliminazione(this, QStringLiteral("Confermi l'eliminazione del socio"),
+                                              dbgElenco))
         return;
     Annulla = !SchedaRegistro::Elimina(this, registro(), IDRecord);
 }

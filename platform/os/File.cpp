@@ -165,11 +165,6 @@ bool DentroCartella(const QString& percorso, const QString& cartella) {
     return file.startsWith(base + u'/');
 }
 
-bool DocumentoInUso(const QString& percorso) {
-    const QFileInfo fi(NormalizzaPercorso(percorso));
-    return EsisteFile(fi.absolutePath() + QStringLiteral("/.~lock.") + fi.fileName() + u'#');
-}
-
 namespace {
 bool apri(const QUrl& url) {
     std::function<bool(const QUrl&)> intercetta;

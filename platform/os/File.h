@@ -48,11 +48,6 @@ QString ScriviFileTemporaneo(const QString& nome, const QByteArray& contenuto, Q
 // True when the path, once links and ".." are resolved, lies inside the folder.
 bool DentroCartella(const QString& percorso, const QString& cartella);
 
-// True while the office suite holds the document open: its lock file ".~lock.<name>#" lies
-// beside it. Linux lets a program replace a file that another has open, so this is the test
-// of a document "in use".
-bool DocumentoInUso(const QString& percorso);
-
 // Opens a document with the desktop's program for its type, only after checking that it
 // exists and lies inside the folder it belongs to. False with an Italian message otherwise.
 bool ApriDocumento(const QString& percorso, const QString& cartella, QString* errore = nullptr);

@@ -36,7 +36,8 @@ T* Finestra(int ms = 10000) {
     (void)QTest::qWaitFor(
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && t->qdExplorerBar1->NumeroSchedeInput() != 255)
+                if (auto* t = qobject_cast<T*>(w);
+                    t && t->isVisible() && t->qdExplorerBar1->NumeroSchedeInput() != 255)
                     trovata = t;
             return trovata != nullptr;
         },

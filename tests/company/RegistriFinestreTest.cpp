@@ -4,6 +4,7 @@
 // store, the document they open.
 #include "AmbienteAziende.h"
 #include "FinestraPaginaFinta.h"
+#include "archive/RegistroProgramma.h"
 #include "company/AnteprimaProspetto.h"
 #include "company/FinestreAziende.h"
 #include "company/RegistriEsercizio.h"
@@ -43,10 +44,8 @@ class RegistriFinestre : public ::testing::Test {
             a.messaggi() << titolo + ": " + testo;
             return risposte.isEmpty() ? int(vb::vbOK) : risposte.takeFirst();
         });
-        os::ImpostaIntercettaApertura([this](const QUrl& url) {
-            aperti << url.toLocalFile();
-            return true;
-        });
+        // Nothing reaches the desktop.
+        os::ImpostaIntercettaApertura([](const QUrl&) { return true; });
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -79,7 +78,8 @@ class RegistriFinestre : public ::testing::Test {
     // The list's rows: the text of one column.
     static QStringList Colonna(QTableView* elenco, int colonna) {
         QStringList r;
-        for (int i = 0; i < elenco->model()->rowCount(); ++i) r << elenco->model()->index(i, colonna).data().toString();
+        for (int i = 0; i < elenco->model()->rowCount(); ++i)
+            r << elenco->model()->index(i, colonna).data().toString();
         return r;
     }
     static QString RigaCorrente(QTableView* elenco, int colonna) {
@@ -94,7 +94,6 @@ class RegistriFinestre : public ::testing::Test {
     AmbienteAziende a;
     QPointer<PaginaFinta> pagina;
     QList<int> risposte;
-    QStringList aperti;
     QString archivio = a.ditta("DEMO") + "Esercizio" + AnnoDemo() + ".mdb";
 };
 
@@ -107,7 +106,8 @@ TEST_F(RegistriFinestre, SociNumeroPropostoNomeRichiestoNumeroUnico) {
 
     // Neither company name nor surname: the card stays, nothing is written.
     Conferma(c);
-    EXPECT_EQ(a.messaggi(), QStringList{"Soci: Il campo Ragione Sociale o Cognome non possono essere vuoti!"});
+    EXPECT_EQ(a.messaggi(),
+              QStringList{"Soci: Il campo Ragione Sociale o Cognome non possono essere vuoti!"});
     EXPECT_EQ(c->Visualizza(), 2);
     EXPECT_EQ(Sql("SELECT count(*) FROM Soci"), "0");
 
@@ -119,8 +119,9 @@ TEST_F(RegistriFinestre, SociNumeroPropostoNomeRichiestoNumeroUnico) {
     Scrivi(w->txtQuota, "1000");
     Conferma(c);
     EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
-    EXPECT_EQ(Sql("SELECT NumeroOrdine, Cognome, Nome, Chiave, DataNascita, Quota, DataInizio IS NULL FROM Soci"),
-              "3|Rossi|Mario|ROSSIMARIO|1980-01-01 00:00:00|1000|1");
+    EXPECT_EQ(
+        Sql("SELECT NumeroOrdine, Cognome, Nome, Chiave, DataNascita, Quota, DataInizio IS NULL FROM Soci"),
+        "3|Rossi|Mario|ROSSIMARIO|1980-01-01 00:00:00|1000|1");
     EXPECT_TRUE(Prospetto("Soci").contains("Rossi Mario")) << Prospetto("Soci").toStdString();
 
     // The card opened after the save proposes the next number; a company alone is enough.
@@ -143,8 +144,10 @@ TEST_F(RegistriFinestre, SociNumeroPropostoNomeRichiestoNumeroUnico) {
     Scrivi(w->txtCognome, "Bianchi");
     a.messaggi().clear();
     Conferma(c);
-    EXPECT_EQ(a.messaggi(),
-              QStringList{"Soci: Il numero d'ordine 3 è già assegnato a un altro socio.\nSalvataggio NON effettuato!"});
+    EXPECT_EQ(
+        a.messaggi(),
+        QStringList{
+            "Soci: Il numero d'ordine 3 è già assegnato a un altro socio.\nSalvataggio NON effettuato!"});
     EXPECT_EQ(c->Visualizza(), 2);
     EXPECT_EQ(w->txtCognome->text(), "Bianchi");
     EXPECT_EQ(Sql("SELECT * FROM Soci ORDER BY ID") + Prospetto("Soci"), prima);
@@ -154,12 +157,15 @@ TEST_F(RegistriFinestre, SociNumeroPropostoNomeRichiestoNumeroUnico) {
 TEST_F(RegistriFinestre, SociEliminazioneConDomanda) {
     long id = 0;
     RegistriEsercizio::Salva(RegistriEsercizio::Soci(),
-                             {{"NumeroOrdine", vb::Variante(3)}, {"Cognome", vb::Variante("Rossi")},
-                              {"Nome", vb::Variante("Mario")}, {"Chiave", vb::Variante("ROSSIMARIO")}},
+                             {{"NumeroOrdine", vb::Variante(3)},
+                              {"Cognome", vb::Variante("Rossi")},
+                              {"Nome", vb::Variante("Mario")},
+                              {"Chiave", vb::Variante("ROSSIMARIO")}},
                              id);
-    RegistriEsercizio::Salva(RegistriEsercizio::Soci(), {{"NumeroOrdine", vb::Variante(5)},
-                                                         {"Cognome", vb::Variante("Verdi")},
-                                                         {"Chiave", vb::Variante("VERDI")}},
+    RegistriEsercizio::Salva(RegistriEsercizio::Soci(),
+                             {{"NumeroOrdine", vb::Variante(5)},
+                              {"Cognome", vb::Variante("Verdi")},
+                              {"Chiave", vb::Variante("VERDI")}},
                              id = 0);
     RegistriEsercizio::AggiornaProspetto(RegistriEsercizio::Soci(), false);
     QPointer<frmSoci> w = Apri<frmSoci>();
@@ -200,13 +206,16 @@ TEST_F(RegistriFinestre, PartecipazioniLimitiGuastoDellArchivioEProspettoNonAggi
     EXPECT_EQ(w->txtDescrizione->toPlainText(), "Controllata");
 
     // The archive refuses the row: the card keeps the data, nothing is written.
-    Esegui("CREATE TRIGGER guasto BEFORE INSERT ON Partecipazioni BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    Esegui(
+        "CREATE TRIGGER guasto BEFORE INSERT ON Partecipazioni BEGIN SELECT RAISE(ABORT, 'disco pieno'); "
+        "END");
     const QString prospetto = Prospetto("Partecipazioni");
     a.messaggi().clear();
     c->DisabilitaAutoIns = true;
     Conferma(c);
     ASSERT_EQ(a.messaggi().size(), 1);
-    EXPECT_TRUE(a.messaggi()[0].startsWith("Partecipazioni: Salvataggio NON effettuato!\n(")) << a.messaggi()[0].toStdString();
+    EXPECT_TRUE(a.messaggi()[0].startsWith("Partecipazioni: Salvataggio NON effettuato!\n("))
+        << a.messaggi()[0].toStdString();
     EXPECT_EQ(c->Visualizza(), 2);
     EXPECT_EQ(w->txtRagSoc->text(), "Beta S.r.l.");
     EXPECT_EQ(Sql("SELECT count(*) FROM Partecipazioni"), "0");
@@ -218,12 +227,14 @@ TEST_F(RegistriFinestre, PartecipazioniLimitiGuastoDellArchivioEProspettoNonAggi
     a.messaggi().clear();
     Conferma(c);
     ASSERT_EQ(a.messaggi().size(), 1);
-    EXPECT_TRUE(a.messaggi()[0].startsWith(
-        "Partecipazioni: Il prospetto per la nota integrativa non è stato aggiornato: i dati del registro restano "
-        "salvati."))
+    EXPECT_TRUE(
+        a.messaggi()[0].startsWith("Partecipazioni: Il prospetto per la nota integrativa non è stato "
+                                   "aggiornato: i dati del registro restano "
+                                   "salvati."))
         << a.messaggi()[0].toStdString();
-    EXPECT_EQ(Sql("SELECT RagioneSociale, Percentuale, UlterioreDescrizione, CapitaleSociale FROM Partecipazioni"),
-              "Beta S.r.l.|25|Controllata|0");
+    EXPECT_EQ(
+        Sql("SELECT RagioneSociale, Percentuale, UlterioreDescrizione, CapitaleSociale FROM Partecipazioni"),
+        "Beta S.r.l.|25|Controllata|0");
     EXPECT_EQ(c->Visualizza(), 3);
     EXPECT_EQ(RigaCorrente(w->dbgElenco, 0), "Beta S.r.l.");
     delete w;
@@ -242,10 +253,12 @@ TEST_F(RegistriFinestre, LeasingDataVuotaNumeriConSeparatoriPresenzaRighe) {
     c->DisabilitaAutoIns = true;
     Conferma(c);
     EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
-    EXPECT_EQ(Sql("SELECT NumeroOrdine, NumeroContratto, DurataContratto, DataContratto IS NULL, PercentualeInteresse "
+    EXPECT_EQ(Sql("SELECT NumeroOrdine, NumeroContratto, DurataContratto, DataContratto IS NULL, "
+                  "PercentualeInteresse "
                   "FROM Leasing"),
               "1|12345|36|1|5.25");
-    EXPECT_EQ(Sql("SELECT PresenzaRighe FROM Macro WHERE CodiceMacro = 'BeniInLeasing' COLLATE BINARY"), "-1");
+    EXPECT_EQ(Sql("SELECT PresenzaRighe FROM Macro WHERE CodiceMacro = 'BeniInLeasing' COLLATE BINARY"),
+              "-1");
     // Opened again: the numbers with their separators, no date.
     Comando("#CMD:Modifica");
     ASSERT_EQ(c->Visualizza(), 2);
@@ -256,9 +269,11 @@ TEST_F(RegistriFinestre, LeasingDataVuotaNumeriConSeparatoriPresenzaRighe) {
     QApplication::processEvents();
     risposte = {vb::vbYes};
     Comando("#CMD:Elimina");
-    EXPECT_EQ(a.messaggi().value(0), "Beni in leasing: Confermi l'eliminazione del bene in leasing \r\n1 - Autocarro?");
+    EXPECT_EQ(a.messaggi().value(0),
+              "Beni in leasing: Confermi l'eliminazione del bene in leasing \r\n1 - Autocarro?");
     EXPECT_EQ(Sql("SELECT count(*) FROM Leasing"), "0");
-    EXPECT_EQ(Sql("SELECT PresenzaRighe, length(ProspettoRtf) FROM Macro WHERE CodiceMacro = 'BeniInLeasing' COLLATE "
+    EXPECT_EQ(Sql("SELECT PresenzaRighe, length(ProspettoRtf) FROM Macro WHERE CodiceMacro = 'BeniInLeasing' "
+                  "COLLATE "
                   "BINARY"),
               "0|0");
     delete w;
@@ -266,40 +281,57 @@ TEST_F(RegistriFinestre, LeasingDataVuotaNumeriConSeparatoriPresenzaRighe) {
 
 TEST_F(RegistriFinestre, AnteprimaScriveElaboratoELoApre) {
     const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio);
+    // The word processor of the settings writes down the documents it is given.
+    const QString registro = a.cartelle.cartella.file("aperti.txt");
+    const QString programma =
+        a.cartelle.cartella.scrivi("elaboratore.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" +
+                                                         registro.toUtf8() + "'; done\n");
+    QFile::setPermissions(programma,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    RegistroProgramma::ScriviRegistro("ElaboratoreTesti", vb::Variante(programma));
+    const auto aperti = [&registro] {
+        QFile f(registro);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
     QPointer<frmLeasing> w = Apri<frmLeasing>();
     // Without the year's documents folder nothing is written or opened.
     QDir(cartella).removeRecursively();
     Comando("#CMD:AnteprimaRtf");
     ASSERT_EQ(a.messaggi().size(), 1);
-    EXPECT_TRUE(a.messaggi()[0].startsWith("Beni in leasing: Errore nell'apertura del file o file già aperto!"))
+    EXPECT_TRUE(
+        a.messaggi()[0].startsWith("Beni in leasing: Errore nell'apertura del file o file già aperto!"))
         << a.messaggi()[0].toStdString();
-    EXPECT_TRUE(aperti.isEmpty());
+    EXPECT_TRUE(aperti().isEmpty());
 
     QDir().mkpath(cartella);
     a.messaggi().clear();
     Comando("#CMD:AnteprimaRtf");
     EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
     const QString elaborato = cartella + "Elaborato.rtf";
-    EXPECT_EQ(aperti, QStringList{QFileInfo(elaborato).canonicalFilePath()});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !aperti().isEmpty(); }, 5000));
+    EXPECT_EQ(QFileInfo(aperti().value(0)).canonicalFilePath(), QFileInfo(elaborato).canonicalFilePath());
     QFile f(elaborato);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("{\\rtf\\ansi\r\n{\\header \\qc {}\\par}\r\n{\\footer \\qc {}}\r\n\r\n}"));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("{\\rtf\\ansi\r\n{\\header \\qc {}\\par}\r\n{\\footer \\qc {}}\r\n\r\n}"));
     f.close();
 
     // The word processor holds it: its lock file lies beside it.
     long id = 0;
-    RegistriEsercizio::Salva(RegistriEsercizio::Leasing(), {{"NumeroOrdine", vb::Variante(1)},
-                                                            {"Descrizione", vb::Variante("Gru")}},
-                             id);
+    RegistriEsercizio::Salva(RegistriEsercizio::Leasing(),
+                             {{"NumeroOrdine", vb::Variante(1)}, {"Descrizione", vb::Variante("Gru")}}, id);
     RegistriEsercizio::AggiornaProspetto(RegistriEsercizio::Leasing(), false);
     QFile blocco(cartella + ".~lock.Elaborato.rtf#");
     ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));
     blocco.close();
-    aperti.clear();
+    QFile::remove(registro);
     Comando("#CMD:AnteprimaRtf");
     ASSERT_EQ(a.messaggi().size(), 1);
-    EXPECT_TRUE(a.messaggi()[0].startsWith("Beni in leasing: Errore nell'apertura del file o file già aperto!"));
-    EXPECT_TRUE(aperti.isEmpty());
+    EXPECT_TRUE(
+        a.messaggi()[0].startsWith("Beni in leasing: Errore nell'apertura del file o file già aperto!"));
+    QTest::qWait(200);
+    EXPECT_TRUE(aperti().isEmpty());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.readAll().contains("Gru")) << "the open document is left alone";
     f.close();
@@ -308,10 +340,11 @@ TEST_F(RegistriFinestre, AnteprimaScriveElaboratoELoApre) {
     a.messaggi().clear();
     Comando("#CMD:AnteprimaRtf");
     EXPECT_TRUE(a.messaggi().isEmpty());
-    EXPECT_EQ(aperti.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aperti().size() == 1; }, 5000));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray documento = f.readAll();
-    EXPECT_TRUE(documento.startsWith("{\\rtf\\ansi\r\n{\\header \\qc {}\\par}\r\n{\\footer \\qc {}}\r\n\\b1 Gru \\par"));
+    EXPECT_TRUE(documento.startsWith(
+        "{\\rtf\\ansi\r\n{\\header \\qc {}\\par}\r\n{\\footer \\qc {}}\r\n\\b1 Gru \\par"));
     EXPECT_TRUE(documento.endsWith("\\pard\\par\r\n\r\n\r\n}"));
     EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"Elaborato.rtf"})
         << "no temporary file is left";
@@ -347,15 +380,17 @@ TEST_F(RegistriFinestre, CodiciAtecoCercatiDalCampo) {
                 visti << QString("lista %1 elenco %2 righe %3 corrente %4 messaggi %5")
                              .arg(lista != nullptr)
                              .arg(lista && lista->qdExplorerBar1->HaElenco())
-                             .arg(lista && lista->dbgElenco->model() ? lista->dbgElenco->model()->rowCount() : -1)
+                             .arg(lista && lista->dbgElenco->model() ? lista->dbgElenco->model()->rowCount()
+                                                                     : -1)
                              .arg(lista ? lista->dbgElenco->currentIndex().row() : -2)
                              .arg(a.messaggi().join("|"));
                 if (lista) QTest::mouseClick(lista->qdExplorerBar1->ButtonANNULLA(), Qt::LeftButton);
                 return;
             }
             visti << RigaCorrente(lista->dbgElenco, 0) + " " + RigaCorrente(lista->dbgElenco, 1);
-            QTest::mouseClick(conferma ? lista->qdExplorerBar1->ButtonOK() : lista->qdExplorerBar1->ButtonANNULLA(),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                conferma ? lista->qdExplorerBar1->ButtonOK() : lista->qdExplorerBar1->ButtonANNULLA(),
+                Qt::LeftButton);
         });
     };
     codice->setText("0111");
@@ -367,7 +402,8 @@ TEST_F(RegistriFinestre, CodiciAtecoCercatiDalCampo) {
     EXPECT_EQ(descrizione->text(), "Coltivazione di cereali (escluso il riso)");
     QApplication::processEvents();
     EXPECT_EQ(scheda.focusWidget(), successivo) << "the focus moves on";
-    for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<frmAteco2007*>(t)) << "released";
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmAteco2007*>(t)) << "released";
 
     // A new list each time; closed without a pick, the field keeps its code.
     codice->setText("4711");

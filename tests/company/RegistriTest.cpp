@@ -26,7 +26,8 @@ vb::Variante D(int anno, int mese, int giorno) {
     return vb::Variante(QDate(anno, mese, giorno));
 }
 
-const QByteArray kBordi = "\\clbrdrl\\brdrw15\\brdrs\\clbrdrt\\brdrw15\\brdrs\\clbrdrr\\brdrw15\\brdrs\\clbrdrb\\brdrw15\\brdrs";
+const QByteArray kBordi =
+    "\\clbrdrl\\brdrw15\\brdrs\\clbrdrt\\brdrw15\\brdrs\\clbrdrr\\brdrw15\\brdrs\\clbrdrb\\brdrw15\\brdrs";
 
 // A one-cell row of the shareholdings and shareholders schedules.
 QByteArray Cella(const QByteArray& testo) {
@@ -52,11 +53,13 @@ class Registri : public ::testing::Test {
                                        altre);
     }
     long Bene(long numero, const char* descrizione, const R::Colonne& altre = {}) {
-        return Aggiungi(R::Leasing(), R::Colonne{{"NumeroOrdine", vb::Variante(numero)}, {"Descrizione", V(descrizione)}} +
-                                          altre);
+        return Aggiungi(
+            R::Leasing(),
+            R::Colonne{{"NumeroOrdine", vb::Variante(numero)}, {"Descrizione", V(descrizione)}} + altre);
     }
     QString Macro(const QString& codice, const QString& campo) {
-        return Uno(archivio, "SELECT " + campo + " FROM Macro WHERE CodiceMacro = '" + codice + "' COLLATE BINARY");
+        return Uno(archivio,
+                   "SELECT " + campo + " FROM Macro WHERE CodiceMacro = '" + codice + "' COLLATE BINARY");
     }
     // A statement on the year archive through the program's own connection.
     void Esegui(const QString& sql) { qdGestioneTabelle::Connessione("dbEsercizio")->EseguiNativo(sql); }
@@ -85,7 +88,8 @@ TEST_F(Registri, PartecipazioniUnaTabellaPerRigaInOrdineDiNome) {
         "Percentuale: 25,00%";
     const QByteArray gamma =
         "Gamma S.p.A. \\par\r\nValore di bilancio: Euro 10,00 \\par\r\nQuote o azioni possedute: Euro -10,00";
-    EXPECT_EQ(ProspettiRegistri::GeneraRtfPartecipazioni(), Cella("Alfa S.n.c.") + Cella(beta) + Cella(gamma));
+    EXPECT_EQ(ProspettiRegistri::GeneraRtfPartecipazioni(),
+              Cella("Alfa S.n.c.") + Cella(beta) + Cella(gamma));
 }
 
 TEST_F(Registri, SociInOrdineDiNumeroConNascitaPeriodoEQuota) {
@@ -102,9 +106,11 @@ TEST_F(Registri, SociInOrdineDiNumeroConNascitaPeriodoEQuota) {
                          {"CodiceFiscale", V("01234567890")},
                          {"DataFine", D(2021, 6, 30)},
                          {"Chiave", vb::Variante(R::ChiaveSocio({}, {}, "Alfa & Beta S.r.l."))}});
-    const QByteArray rossi = "RSSMRA80A01H501U - Rossi Mario \\par\r\n01/01/1980  Roma \\par\r\n"
-                             "Periodo di partecipazione: dal 01/01/2020  \r\nQuota: 1.000,00";
-    const QByteArray alfa = "01234567890 - Alfa & Beta S.r.l. \\par\r\nPeriodo di partecipazione:  al 30/06/2021";
+    const QByteArray rossi =
+        "RSSMRA80A01H501U - Rossi Mario \\par\r\n01/01/1980  Roma \\par\r\n"
+        "Periodo di partecipazione: dal 01/01/2020  \r\nQuota: 1.000,00";
+    const QByteArray alfa =
+        "01234567890 - Alfa & Beta S.r.l. \\par\r\nPeriodo di partecipazione:  al 30/06/2021";
     EXPECT_EQ(ProspettiRegistri::GeneraRtfSoci(), Cella(rossi) + Cella(alfa) + Cella("Verdi Anna"));
 }
 
@@ -115,7 +121,8 @@ TEST(RegistriCampi, ChiaveDelSocio) {
         {"Rossi", "Mario", "", "ROSSIMARIO"},
         {"", "", "Alfa & Beta S.r.l.", "ALFABETASRL"},
         {"D'Angelo", "Maria Pia", "Alfa S.r.l.", "DANGELOMARIAPIA"},  // the surname wins
-        {"", "", "Società Cooperativa Agricola Produttori Riuniti di Valle", "SOCIETCOOPERATIVAAGRICOLAPRODUTTORIRIUNI"},
+        {"", "", "Società Cooperativa Agricola Produttori Riuniti di Valle",
+         "SOCIETCOOPERATIVAAGRICOLAPRODUTTORIRIUNI"},
     };
     for (const auto& c : casi)
         EXPECT_EQ(R::ChiaveSocio(QString::fromUtf8(c.cognome), QString::fromUtf8(c.nome),
@@ -125,25 +132,26 @@ TEST(RegistriCampi, ChiaveDelSocio) {
 }
 
 TEST_F(Registri, BeneInLeasingConLaSuaTabellaDiDueColonne) {
-    Bene(1, "Autocarro", {{"NumeroContratto", vb::Variante(123)},
-                          {"DurataContratto", vb::Variante(36)},
-                          {"ValoreCanoni", E("1234,56")},
-                          {"OnereFinanziario", E("-100")},
-                          {"PercentualeInteresse", E("5,25")}});
+    Bene(1, "Autocarro",
+         {{"NumeroContratto", vb::Variante(123)},
+          {"DurataContratto", vb::Variante(36)},
+          {"ValoreCanoni", E("1234,56")},
+          {"OnereFinanziario", E("-100")},
+          {"PercentualeInteresse", E("5,25")}});
     const QByteArray formati[2] = {"\\ql ", "\\qr "};
     const auto riga = [&](const QByteArray& sinistra, const QByteArray& destra) {
-        return "\\intbl\r\n" + formati[0] + sinistra + "\\cell\r\n" + formati[1] + destra + "\\cell\r\n \\row\r\n\r\n";
+        return "\\intbl\r\n" + formati[0] + sinistra + "\\cell\r\n" + formati[1] + destra +
+               "\\cell\r\n \\row\r\n\r\n";
     };
-    const QByteArray atteso = "\\b1 Autocarro \\par\r\n\\b0 Contratto leasing nr. 123 del  \\par\r\n"
-                              "\\trowd\r\n\\trqc\r\n\r\n" +
-                              kBordi + "\\cellx3969\r\n" + kBordi + "\\cellx5670\r\n\r\n" +
-                              riga("Durata del contratto", "36") + riga("Valore canoni non scaduti", "1.234,56") +
-                              riga("Onere finanziario effettivo", "(100,00)") +
-                              riga("Ammortamenti virtuali e rettifiche di valore", "0,00") +
-                              riga("Costo sostenuto dalla societ\\'e0 di leasing", "0,00") +
-                              riga("Fondo ammortamento virtuale", "0,00") +
-                              riga("Saggio di interesse effettivo", "5,25 %") + riga("Valore di bilancio", "0,00") +
-                              riga("", "") + "\\pard\\par\r\n\r\n";
+    const QByteArray atteso =
+        "\\b1 Autocarro \\par\r\n\\b0 Contratto leasing nr. 123 del  \\par\r\n"
+        "\\trowd\r\n\\trqc\r\n\r\n" +
+        kBordi + "\\cellx3969\r\n" + kBordi + "\\cellx5670\r\n\r\n" + riga("Durata del contratto", "36") +
+        riga("Valore canoni non scaduti", "1.234,56") + riga("Onere finanziario effettivo", "(100,00)") +
+        riga("Ammortamenti virtuali e rettifiche di valore", "0,00") +
+        riga("Costo sostenuto dalla societ\\'e0 di leasing", "0,00") +
+        riga("Fondo ammortamento virtuale", "0,00") + riga("Saggio di interesse effettivo", "5,25 %") +
+        riga("Valore di bilancio", "0,00") + riga("", "") + "\\pard\\par\r\n\r\n";
     EXPECT_EQ(ProspettiRegistri::GeneraRtfLeasing(), atteso);
 }
 
@@ -151,9 +159,11 @@ TEST_F(Registri, ITestiDellArchivioSonoTestoNonRtf) {
     Partecipazione("Alfa {\\b0} à", {{"UlterioreDescrizione", V("prima riga\r\nseconda l'altra")}});
     Bene(2, "Gru {X}", {{"DataContratto", D(2022, 3, 1)}, {"Annotazioni", V("uno\ndue \\par")}});
     const QByteArray p = ProspettiRegistri::GeneraRtfPartecipazioni();
-    EXPECT_TRUE(p.contains("\\ql Alfa \\{\\\\b0\\} \\'e0 \\par\r\nprima riga\\line seconda l'altra\\cell")) << p.data();
+    EXPECT_TRUE(p.contains("\\ql Alfa \\{\\\\b0\\} \\'e0 \\par\r\nprima riga\\line seconda l'altra\\cell"))
+        << p.data();
     const QByteArray l = ProspettiRegistri::GeneraRtfLeasing();
-    EXPECT_TRUE(l.startsWith("\\b1 Gru \\{X\\} \\par\r\n\\b0 Contratto leasing nr. 0 del 01/03/2022 \\par")) << l.data();
+    EXPECT_TRUE(l.startsWith("\\b1 Gru \\{X\\} \\par\r\n\\b0 Contratto leasing nr. 0 del 01/03/2022 \\par"))
+        << l.data();
     EXPECT_TRUE(l.contains("\\ql uno\\line due \\\\par\\cell")) << l.data();
 }
 
@@ -183,7 +193,8 @@ TEST_F(Registri, ProspettoEPresenzaRigheDopoOgniModifica) {
     Socio(1, "Rossi", "Mario");
     R::AggiornaProspetto(R::Soci(), true);
     EXPECT_EQ(Macro("Soci", "PresenzaRighe"), "-1");
-    EXPECT_EQ(Macro("Soci", "length(ProspettoRtf)"), QString::number(ProspettiRegistri::GeneraRtfSoci().size()));
+    EXPECT_EQ(Macro("Soci", "length(ProspettoRtf)"),
+              QString::number(ProspettiRegistri::GeneraRtfSoci().size()));
     Esegui("DELETE FROM Macro WHERE CodiceMacro = 'Partecipazioni'");
     Partecipazione("Alfa");
     EXPECT_EQ(NumeroErrore([] { R::AggiornaProspetto(R::Partecipazioni(), false); }), 0);
@@ -198,7 +209,9 @@ TEST_F(Registri, SalvataggiEdEliminazioniTuttoONiente) {
 
     // A repeated shareholder number is refused by the archive; nothing is written.
     long id = 0;
-    EXPECT_EQ(NumeroErrore([&] { R::Salva(R::Soci(), {{"NumeroOrdine", vb::Variante(3)}, {"Cognome", V("Bis")}}, id); }),
+    EXPECT_EQ(NumeroErrore([&] {
+                  R::Salva(R::Soci(), {{"NumeroOrdine", vb::Variante(3)}, {"Cognome", V("Bis")}}, id);
+              }),
               3022);
     EXPECT_EQ(id, 0);
     id = verdi;
@@ -211,10 +224,11 @@ TEST_F(Registri, SalvataggiEdEliminazioniTuttoONiente) {
 
     // A failure in the middle of a save leaves the row as it was.
     id = verdi;
-    EXPECT_EQ(NumeroErrore([&] {
-                  R::Salva(R::Soci(), {{"Cognome", V("Neri")}, {"Nome", V(QByteArray(30, 'x').constData())}}, id);
-              }),
-              3163);
+    EXPECT_EQ(
+        NumeroErrore([&] {
+            R::Salva(R::Soci(), {{"Cognome", V("Neri")}, {"Nome", V(QByteArray(30, 'x').constData())}}, id);
+        }),
+        3163);
     EXPECT_EQ(Uno(archivio, "SELECT Cognome FROM Soci WHERE ID = " + QString::number(verdi)), "Verdi");
     EXPECT_FALSE(qdGestioneTabelle::Connessione("dbEsercizio")->InTransazione());
     // A delete refused by the archive is rolled back.
@@ -230,20 +244,15 @@ TEST(RegistriCampi, NumeriInteriDeiCampi) {
         long numero;
         long errore;
     } casi[] = {
-        {V("12"), 12, 0},
-        {V(" 1.234 "), 1234, 0},
-        {V(""), 0, 0},
-        {E("36"), 36, 0},
-        {E("12345,6"), 12346, 0},
-        {V("2147483647"), 2147483647, 0},
-        {V("2147483648"), 0, 6},
-        {V("99999999999999999999"), 0, 6},
-        {E("3000000000"), 0, 6},
+        {V("12"), 12, 0},        {V(" 1.234 "), 1234, 0},           {V(""), 0, 0},
+        {E("36"), 36, 0},        {E("12345,6"), 12346, 0},          {V("2147483647"), 2147483647, 0},
+        {V("2147483648"), 0, 6}, {V("99999999999999999999"), 0, 6}, {E("3000000000"), 0, 6},
         {V("12a"), 0, 13},
     };
     for (const auto& c : casi) {
         long n = -1;
-        EXPECT_EQ(NumeroErrore([&] { n = R::NumeroIntero(c.valore); }), c.errore) << c.valore.testo().toStdString();
+        EXPECT_EQ(NumeroErrore([&] { n = R::NumeroIntero(c.valore); }), c.errore)
+            << c.valore.testo().toStdString();
         if (c.errore == 0) {
             EXPECT_EQ(n, c.numero) << c.valore.testo().toStdString();
         }
@@ -252,8 +261,10 @@ TEST(RegistriCampi, NumeriInteriDeiCampi) {
 
 TEST_F(Registri, UnElaboratoreDiTestiLeggeIProspetti) {
     if (!SuiteUfficioDisponibile()) GTEST_SKIP() << "soffice non installato";
-    Partecipazione("Beta S.r.l.", {{"Sede", V("Roma")}, {"CapitaleSociale", E("10000")}, {"Percentuale", E("25")}});
-    Socio(3, "Rossi", "Mario", {{"DataNascita", D(1980, 1, 1)}, {"ComuneNascita", V("Città {Alta}")}, {"Quota", E("1000")}});
+    Partecipazione("Beta S.r.l.",
+                   {{"Sede", V("Roma")}, {"CapitaleSociale", E("10000")}, {"Percentuale", E("25")}});
+    Socio(3, "Rossi", "Mario",
+          {{"DataNascita", D(1980, 1, 1)}, {"ComuneNascita", V("Città {Alta}")}, {"Quota", E("1000")}});
     Bene(1, "Autocarro", {{"NumeroContratto", vb::Variante(123)}, {"OnereFinanziario", E("-100")}});
     const auto documento = [](const QByteArray& corpo) {
         return qdRichText::InizioDocumentoRtf({}, false) + corpo + qdRichText::FineDocumentoRtf();
@@ -268,14 +279,14 @@ TEST_F(Registri, UnElaboratoreDiTestiLeggeIProspetti) {
             if (!l.trimmed().isEmpty()) r << l.simplified();
         return r;
     };
-    EXPECT_EQ(righe(testi->at(0)),
-              QStringList({"Beta S.r.l.", "Roma", "Capitale sociale: Euro 10.000,00", "Dati sulla partecipazione",
-                           "Percentuale: 25,00%"}));
+    EXPECT_EQ(righe(testi->at(0)), QStringList({"Beta S.r.l.", "Roma", "Capitale sociale: Euro 10.000,00",
+                                                "Dati sulla partecipazione", "Percentuale: 25,00%"}));
     // The quota goes on the line before it, as the notes have always shown it.
     EXPECT_EQ(righe(testi->at(1)), QStringList({"Rossi Mario", "01/01/1980 Città {Alta} Quota: 1.000,00"}));
     const QStringList leasing = righe(testi->at(2));
-    for (const char* r : {"Autocarro", "Contratto leasing nr. 123 del", "Durata del contratto",
-                          "Onere finanziario effettivo", "(100,00)", "Costo sostenuto dalla società di leasing"})
+    for (const char* r :
+         {"Autocarro", "Contratto leasing nr. 123 del", "Durata del contratto", "Onere finanziario effettivo",
+          "(100,00)", "Costo sostenuto dalla società di leasing"})
         EXPECT_TRUE(leasing.contains(QString::fromUtf8(r))) << r << "\n" << leasing.join("\n").toStdString();
 }
 

@@ -132,8 +132,15 @@ qdExplorerBar::ApriIndirizzo& apriIndirizzo() {
     static qdExplorerBar::ApriIndirizzo f;
     return f;
 }
+// The system's default printer; else its first printer; on a machine without printers the
+// print engine's virtual A4, on which the reports still reach their preview and their PDF.
 QString stampanteDiSistema() {
-    return QPrinterInfo::defaultPrinterName();
+    QString nome = QPrinterInfo::defaultPrinterName();
+    if (nome.isEmpty()) {
+        const QStringList nomi = QPrinterInfo::availablePrinterNames();
+        nome = nomi.isEmpty() ? QStringLiteral("A4 virtuale") : nomi.first();
+    }
+    return nome;
 }
 qdExplorerBar::StampantePredefinita& stampantePredefinita() {
     static qdExplorerBar::StampantePredefinita f = stampanteDiSistema;

@@ -126,6 +126,17 @@ TEST_F(CorniceScheda, StampaConESenzaStampante) {
     EXPECT_EQ(c->GlifoMinimizza()->property("Picture").toInt(), 4);
 }
 
+// Without a printer of the tests, the system's: a machine without printers still prints, on the
+// print engine's virtual A4 (the preview and the PDF are reached from its options dialog).
+TEST_F(CorniceScheda, StampaSenzaStampantiDelSistema) {
+    qdExplorerBar::RegistraStampantePredefinita({});
+    auto* f = Apri();
+    comando("#CMD:Stampa1");
+    ASSERT_EQ(f->qdExplorerBar1->Visualizza(), 4);
+    f->qdExplorerBar1->Conferma();
+    EXPECT_EQ(f->stampe, 1);
+}
+
 TEST_F(CorniceScheda, MacroDellaPaginaDaVariabiliGlobali) {
     cambiare["TotaleMacro"] = "3";
     cambiare["Macro1"] = "Anno_2024";

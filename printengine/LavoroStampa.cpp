@@ -105,10 +105,7 @@ bool LavoroStampa::IniziaStampa(const QString& titolo, long sup, long inf, long 
     if (!stampaInterrotta) {
         Stampante& p = prn();
         p.Orientation(orientamento);
-        if (device == peSTAMPANTE) {
-            p.Copies(int(fascicolaCopie ? 1 : numeroCopie));
-            if (!VerificaStampante()) stampaInterrotta = true;
-        }
+        if (device == peSTAMPANTE && !PreparaStampante(motore_)) stampaInterrotta = true;
     }
 
     // 4.

@@ -110,7 +110,7 @@ void PEAnteprima::eseguiComando(const QString& chiave) {
 }
 
 void PEAnteprima::stampa(bool tutto) {
-    if (!motore_ || !VerificaStampante()) return;
+    if (!motore_ || !PreparaStampante(*motore_)) return;
     setEnabled(false);
     std::unique_ptr<UscitaStampa> uscita = Servizi().CreaUscita();
     uscita->Mostra(nullptr);

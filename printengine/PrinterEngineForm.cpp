@@ -106,6 +106,10 @@ void PrinterEngineForm::creaControlli() {
     for (int i = 0; i < 2; ++i) {
         imgFascicola_[i] = figura(corOpzioni_[1], i == 0 ? "imgFascicola0" : "imgFascicola1",
                                   immagini::DiFascicolazione(i == 1), QString());
+        // Their place stays when they are hidden: the dialog keeps its size as the copies change.
+        QSizePolicy politica = imgFascicola_[i]->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        imgFascicola_[i]->setSizePolicy(politica);
         imgFascicola_[i]->hide();
     }
     imgPDF_ = figura(this, "imgPDF", immagini::DiDocumento(immagini::Documento::PDF),

@@ -19,6 +19,13 @@ QString RigaCSV(const QStringList& valori, const QString& separatore) {
     QStringList campi;
     campi.reserve(valori.size());
     for (const QString& v : valori) {
+        // The engine writes amounts for the spreadsheet already between double quotes: such a
+        // value is a quoted field as it stands.
+        if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"') &&
+            !QStringView(v).mid(1, v.size() - 2).contains(u'"')) {
+            campi << v;
+            continue;
+        }
         const bool racchiudi = (!separatore.isEmpty() && v.contains(separatore)) || v.contains(u'"') ||
                                v.contains(u'\r') || v.contains(u'\n');
         if (!racchiudi) {

@@ -9,7 +9,9 @@ namespace printengine::righe {
 
 // The values joined by the separator. A value that holds the separator, a double quote or a
 // line break is written between double quotes, its quotes doubled, so that every value reads
-// back whole (under "," the amount "1.234,56" stays one value).
+// back whole (under "," the amount "1.234,56" stays one value). A value that the engine has
+// already put between double quotes (the amounts of a job for the spreadsheet, with none
+// inside) is written as it is.
 QString RigaCSV(const QStringList& valori, const QString& separatore);
 
 // Each value fitted to the width of its field, in characters: for a field whose name begins

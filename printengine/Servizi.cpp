@@ -2,6 +2,7 @@
 
 #include "printengine/PEStampaInCorso.h"
 #include "printengine/PrinterEngineForm.h"
+#include "printengine/QDPrinterEngine.h"
 #include "printengine/Stampante.h"
 #include "printengine/mPrinterEngine.h"
 
@@ -103,6 +104,15 @@ std::unique_ptr<ServiziStampa> ImpostaServizi(std::unique_ptr<ServiziStampa> ser
 
 bool VerificaStampante() {
     return Servizi().VerificaStampante();
+}
+
+bool PreparaStampante(const QDPrinterEngine& prn) {
+    try {
+        StampanteCorrente()->Copies(int(prn.FascicolaCopie() ? 1 : qMax(1L, prn.NumeroCopie())));
+    } catch (const std::exception&) {
+        // A printer that refuses the copy count prints the copies it can.
+    }
+    return VerificaStampante();
 }
 
 QString PreparaFileOutput(long tipo, QString& nomeFile) {

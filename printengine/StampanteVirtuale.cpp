@@ -31,6 +31,7 @@ QRect StampanteVirtuale::AreaStampabile() const {
 
 bool StampanteVirtuale::ApriDocumento(QPainter& p, QString*) {
     inizioDocumento_ = pagine_.size();
+    copieDocumento_ = copie_;
     pagine_.push_back(std::make_unique<QPicture>());
     return p.begin(pagine_.back().get());
 }
@@ -47,7 +48,7 @@ void StampanteVirtuale::ChiudiDocumento(QPainter& p, bool annulla) {
         pagine_.resize(inizioDocumento_);
         ++annullati_;
     } else {
-        copieDocumenti_.push_back(copie_);
+        copieDocumenti_.push_back(copieDocumento_);
         ++chiusi_;
     }
 }

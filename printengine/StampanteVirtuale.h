@@ -38,7 +38,8 @@ class StampanteVirtuale : public Stampante {
     const std::vector<std::unique_ptr<QPicture>>& Pagine() const { return pagine_; }
     int DocumentiChiusi() const { return chiusi_; }
     int DocumentiAnnullati() const { return annullati_; }
-    // The copies in force when each document was ended (the spooler takes them with the job).
+    // The copies in force when each ended document was begun: as a printer of the system, the
+    // virtual A4 takes the copies of a document when it begins.
     const std::vector<int>& CopieDocumenti() const { return copieDocumenti_; }
 
   protected:
@@ -52,6 +53,7 @@ class StampanteVirtuale : public Stampante {
     QImage misura_;
     std::vector<std::unique_ptr<QPicture>> pagine_;
     size_t inizioDocumento_ = 0;
+    int copieDocumento_ = 1;
     std::vector<int> copieDocumenti_;
     int chiusi_ = 0;
     int annullati_ = 0;

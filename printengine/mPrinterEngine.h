@@ -5,7 +5,13 @@
 
 namespace printengine {
 
+class QDPrinterEngine;
+
 bool VerificaStampante();
+// The printer made ready for a job and tested: its copies set first (1 for collated copies,
+// which are printed as passes, else the job's NumeroCopie), since a printer takes its copies as
+// its document begins, then VerificaStampante.
+bool PreparaStampante(const QDPrinterEngine& prn);
 QString PreparaFileOutput(long tipo, QString& nomeFile);
 bool FoglioElettronicoODS();
 // False on this platform: no spreadsheet program needs decimal points in place of commas.

@@ -1,8 +1,12 @@
-// Spooling and paginating a report the size of the balance printout (a header with the
-// company and a rule, a fixed footer with the page number, one row per item: caption and two
-// right-aligned amounts) on the virtual A4: 4 pages and 40 pages, from the creation of the job
-// to the end of ChiudiStampa, the output window's renderer being a stand-in that does nothing.
+// Printing a report the size of the balance printout (ReportProva.h) on the virtual A4:
+//   Stampa        4 pages and 40 pages spooled and paginated, from the creation of the job to
+//                 the end of ChiudiStampa, the output window's renderer a stand-in doing nothing;
+//   PDFDelloSpool the 4-page spool turned into a PDF file by the PDF renderer (goal 0.3 s);
+//   LavoroInPDF   the whole 4-page job written to a PDF file without the dialog ("*#1").
 #include "AmbienteStampa.h"
+#include "ReportProva.h"
+
+#include "printengine/mPrinterEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -11,57 +15,61 @@ namespace {
 
 using namespace prova;
 
-constexpr int kRighePerPagina = 64;
-
-void Report(int pagine) {
-    auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
-    prn->Orientamento(peVERTICALE);
-    prn->MemorizzaFont();
-    prn->InizioTestata();
-    prn->Font().Size = 10;
-    prn->Font().Bold = true;
-    prn->StampaTesto(QStringLiteral("01234567890 - DITTA DIMOSTRATIVA S.R.L. - R.E.A. 123456"), peDEFAULT, 0,
-                     0, true);
-    prn->Font().Bold = false;
-    prn->StampaTesto(QStringLiteral("(.TITOLO.)"), peDEFAULT, 0, 0, true);
-    prn->StampaLinea(0, 12, 190, 12);
-    prn->FineTestata();
-    prn->InizioPiedePagina();
-    prn->Font().Size = 8;
-    prn->StampaTesto(QStringLiteral("Pag. [.PAGINA.]"), peCENTRATOPAGINA);
-    prn->StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
-    prn->FinePiedePagina();
-    prn->Font().Size = 10;
-    prn->PiedePaginaFisso(true);
-    prn->AggiornaCampo(QStringLiteral("(.TITOLO.)"), QStringLiteral("Bilancio al 31/12/2023"));
-    const int righe = pagine * kRighePerPagina;
-    prn->IniziaStampa(QStringLiteral("Bilancio"), 10, 10, 10, 10, righe);
-    for (int i = 0; i < righe && !prn->StampaInterrotta(); ++i) {
-        prn->Contatore(i);
-        prn->RigaSuccessiva();
-        prn->StampaTesto(QStringLiteral("B) Immobilizzazioni materiali, voce %1").arg(i), peSINISTRA, 0,
-                         14 + 4 * (i % 3));
-        prn->StampaTesto(QStringLiteral("%L1").arg(1234567 + i), peDESTRA, 0, 160);
-        prn->StampaTesto(QStringLiteral("(%L1)").arg(7654321 - i), peDESTRA, 0, 190);
-    }
-    prn->ChiudiStampa();
-}
-
-void Stampa(benchmark::State& stato) {
+struct Ambito {
     CartellaProva cartella;
     Registro registro;
-    auto servizi = std::make_unique<ServiziFinti>(registro);
-    servizi->device = pePDF;
-    ImpostaServizi(std::move(servizi));
-    ImpostaStampanteCorrente(std::make_shared<StampanteVirtuale>(), false);
+    ServiziFinti* servizi = nullptr;
+    explicit Ambito(bool usciteVere) {
+        auto s = std::make_unique<ServiziFinti>(registro);
+        s->device = pePDF;
+        s->usciteVere = usciteVere;
+        servizi = s.get();
+        ImpostaServizi(std::move(s));
+        ImpostaStampanteCorrente(std::make_shared<StampanteVirtuale>(), false);
+    }
+    ~Ambito() {
+        ImpostaServizi(nullptr);
+        ImpostaStampanteCorrente(nullptr, false);
+    }
+};
+
+void Stampa(benchmark::State& stato) {
+    Ambito ambito(false);
     const int pagine = int(stato.range(0));
-    for (auto _ : stato) Report(pagine);
+    for (auto _ : stato) {
+        auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
+        ReportBilancio(*prn, pagine, QStringLiteral("Bilancio"));
+    }
     stato.counters["pagine"] = double(Pagine());
     stato.SetItemsProcessed(stato.iterations() * pagine * kRighePerPagina);
-    ImpostaServizi(nullptr);
-    ImpostaStampanteCorrente(nullptr, false);
 }
 BENCHMARK(Stampa)->Arg(4)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void PDFDelloSpool(benchmark::State& stato) {
+    Ambito ambito(false);
+    auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
+    ReportBilancio(*prn, 4, QStringLiteral("Bilancio"));
+    prn->NomeFile(CartellaTemp() + QStringLiteral("Bilancio.pdf"));
+    PagineFinte sorgente;
+    sorgente.pagine = int(Pagine());
+    for (auto _ : stato) {
+        PEStampaInCorso uscita;
+        uscita.StampaPDF(sorgente, *prn, true, true);
+    }
+    stato.counters["pagine"] = double(sorgente.pagine);
+    stato.counters["byte"] = double(QFileInfo(prn->NomeFile()).size());
+}
+BENCHMARK(PDFDelloSpool)->Unit(benchmark::kMillisecond);
+
+void LavoroInPDF(benchmark::State& stato) {
+    Ambito ambito(true);
+    for (auto _ : stato) {
+        auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
+        ReportBilancio(*prn, 4, QStringLiteral("Bilancio*#1"));
+    }
+    stato.counters["pagine"] = double(Pagine());
+}
+BENCHMARK(LavoroInPDF)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

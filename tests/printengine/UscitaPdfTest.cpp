@@ -267,3 +267,16 @@ TEST(UscitaPdf, UnaFiguraOUnFontCheMancanoSonoDettiEFermanoLUscita) {
         EXPECT_TRUE(apertura.aperti.isEmpty());
     }
 }
+
+TEST(UscitaPdf, SonoFigureSoloLeRigheDiFigura) {
+    Ambiente a;
+    // A face whose name holds "img" is a text's font, not a picture.
+    ScriviSpool({{1, fontTesto(10, 0, false, "Imgfont"), codifica::DatoTesto(1440, 720, "x")},
+                 {1, codifica::FontImmagine(0, 0, 0, 0), "/cartella/logo.png"},
+                 {2, fontTesto(12), codifica::DatoTesto(1440, 720, "y")}});
+    LettoreSpool lettore;
+    ASSERT_TRUE(lettore.Apri(Spool::Percorso()));
+    EXPECT_EQ(lettore.Immagini(1, 2), QStringList{"/cartella/logo.png"});
+    EXPECT_EQ(lettore.FontTesti(1, 1), QStringList{fontTesto(10, 0, false, "Imgfont")});
+    EXPECT_EQ(lettore.FontTesti(1, 2).size(), 2);
+}

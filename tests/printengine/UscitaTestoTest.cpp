@@ -69,6 +69,7 @@ TEST(UscitaTesto, LeRigheSeparateEAColonne) {
         {{"1.234,56", "-50,00"}, ",", "\"1.234,56\",\"-50,00\""},
         {{"Alfa \"B\"", ""}, ";", "\"Alfa \"\"B\"\"\";"},
         {{"riga\r\ndue"}, "\t", "\"riga\r\ndue\""},
+        {{"\"1234567,50\"", "=\"0012\""}, ",", "\"1234567,50\",\"=\"\"0012\"\"\""},
     };
     for (const CasoCSV& c : csv)
         EXPECT_EQ(righe::RigaCSV(c.valori, QString::fromLatin1(c.separatore)), QString::fromLatin1(c.riga))
@@ -155,6 +156,7 @@ TEST(UscitaTesto, LibreOfficeEPythonRileggonoOgniCella) {
         {"Cassa", "1.234,56", "-50,00"},
         {"Banca; conto \"B\"", "007", QString::fromUtf8("Perù, città")},
         {"Due\r\nrighe", "1;2", "a,b"},
+        {"Importo", "\"1234567,50\"", "=\"0012\""},  // as the engine writes them for the sheet
     };
     QList<std::pair<long, QStringList>> righe;
     for (const QStringList& v : valori) righe.append({1, v});
@@ -165,8 +167,11 @@ TEST(UscitaTesto, LibreOfficeEPythonRileggonoOgniCella) {
         auto prn = Ambiente::Motore();
         PagineFinte pagine;
         uscita(Tipo::CSV, *prn, pagine, true);
+        // The amount the engine put between quotes reads as the amount.
+        QList<QStringList> attese = valori;
+        attese[3][1] = "1234567,50";
         // Python's csv module.
-        EXPECT_EQ(daJson(Esegui("python3", {script, "csv", prn->NomeFile(), sep})), valori) << s(sep);
+        EXPECT_EQ(daJson(Esegui("python3", {script, "csv", prn->NomeFile(), sep})), attese) << s(sep);
         // LibreOffice, told the separator, the double quote and UTF-8, every column text.
         QTemporaryDir lavoro;
         const QString codice = QString::number(sep.at(0).unicode());
@@ -178,7 +183,6 @@ TEST(UscitaTesto, LibreOfficeEPythonRileggonoOgniCella) {
         const QString fods = lavoro.filePath("conti.fods");
         ASSERT_TRUE(QFile::exists(fods)) << s(sep);
         QList<QStringList> lette = daJson(Esegui("python3", {script, "fods", fods}));
-        QList<QStringList> attese = valori;
         attese[2][0] = "Due\nrighe";  // a cell's line break is a line feed in the sheet
         EXPECT_EQ(lette, attese) << s(sep);
     }

@@ -187,3 +187,26 @@ TEST(UscitaTesto, LibreOfficeEPythonRileggonoOgniCella) {
         EXPECT_EQ(lette, attese) << s(sep);
     }
 }
+
+TEST(UscitaTesto, NessunFileFuoriDallaCartellaTemporanea) {
+    Ambiente a;
+    AperturaIntercettata apertura;
+    ScriviSpool({}, {{false, 10}}, {{1, {"uno"}}});
+    auto prn = Ambiente::Motore();
+    PagineFinte pagine;
+    const QString fuori = a.cartella.file("fuori.csv");
+    for (const QString& nome : {fuori, CartellaTemp() + "../fuori.csv", QStringLiteral("fuori.csv")}) {
+        prn->NomeFile(nome);
+        PEStampaInCorso w;
+        long numero = 0;
+        try {
+            w.StampaCSV(pagine, *prn, true);
+        } catch (const vb::Errore& e) {
+            numero = e.Number();
+        }
+        EXPECT_EQ(numero, 75) << s(nome);
+    }
+    EXPECT_FALSE(QFile::exists(fuori));
+    EXPECT_FALSE(QFile::exists(QFileInfo(CartellaTemp() + "../fuori.csv").absoluteFilePath()));
+    EXPECT_TRUE(apertura.aperti.isEmpty());
+}

@@ -55,7 +55,6 @@ const ImpostazioniProspetto& ImpostazioniProspetto::Finanziario() {
                     somma("CF", {"MP", "PCONS", "PCORR"})};
         p.limiteDettaglio = 610;
         p.didascalia = p.titoloStampa = QStringLiteral("Stato Patrimoniale Finanziario");
-        p.idHelp = 63;
         p.grigliaTwips = QSize(9495, 5865);
         p.areaTwips = QSize(13230, 7815);
         p.finestraDettagli = QStringLiteral("frmStatoPatrimonialeFinanziarioDettagli");
@@ -84,7 +83,6 @@ const ImpostazioniProspetto& ImpostazioniProspetto::AreeFunzionali() {
         p.totali = {somma("CION", {"CIO", "-PO"}), somma("CIN", {"CION", "IE-O"}), somma("CF", {"DF", "MP"})};
         p.limiteDettaglio = 620;
         p.didascalia = p.titoloStampa = QStringLiteral("Stato Patrimoniale per Aree Funzionali");
-        p.idHelp = 64;
         p.grigliaTwips = QSize(9495, 5865);
         p.areaTwips = QSize(13230, 7815);
         p.finestraDettagli = QStringLiteral("frmStatoPatrimonialeAreeFunzionaliDettagli");
@@ -119,7 +117,6 @@ const ImpostazioniProspetto& ImpostazioniProspetto::ContoEconomico() {
         p.limiteDettaglio = 670;
         p.didascalia = p.titoloStampa = QStringLiteral("Conto Economico Riclassificato");
         p.corpo = Corpo::LivelloUguale1;
-        p.idHelp = 65;
         p.grigliaTwips = QSize(10395, 5865);
         p.areaTwips = QSize(14130, 7815);
         p.finestraDettagli = QStringLiteral("frmContoEconomicoRiclassificatoDettagli");

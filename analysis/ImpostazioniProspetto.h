@@ -36,7 +36,6 @@ struct ImpostazioniProspetto {
     QString didascalia;                     // the window's caption (and the CSV file's name)
     QString titoloStampa;
     Corpo corpo = Corpo::LivelloFinoA1;
-    long idHelp = 0;
     QSize grigliaTwips;  // the grid as designed
     QSize areaTwips;     // the window's client area as designed
     // The account-detail window.

@@ -414,6 +414,14 @@ void GrigliaDati::AdattaRiga(long riga) {
     setRowHeight(static_cast<int>(riga - 1), altezza);
 }
 
+int GrigliaDati::LarghezzaUtile() const {
+    const int interno = width() - 2 * frameWidth();
+    const int alto = height() - 2 * frameWidth() - (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height());
+    const bool barra = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+                       (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && verticalHeader()->length() > alto);
+    return std::max(0, interno - (barra ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0));
+}
+
 void GrigliaDati::OpzioneVisualizzazione(bool attivo) {
     evidenzia_ = attivo;
     viewport()->update();

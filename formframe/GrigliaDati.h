@@ -167,6 +167,9 @@ class GrigliaDati : public QTableView {
     int AltezzaTesto(long riga, long colonna) const;
     int AltezzaRigaPredefinita() const;
     void AdattaRiga(long riga);
+    // The width the columns can fill: the grid's inside, less the vertical scroll bar when its
+    // rows are taller than the grid (shown or not yet).
+    int LarghezzaUtile() const;
 
     // Options: edit requests on; the current cell highlighted (kept on exactly while no editor
     // is shown over the grid); the whole current row highlighted (Left and Right then stay in

@@ -12,6 +12,7 @@
 #include "platform/vb/PosizioneFinestra.h"
 #include "shell/Aggiornamento.h"
 #include "shell/CatalogoAziende.h"
+#include "shell/FinestreAnalisi.h"
 #include "shell/FinestreNote.h"
 #include "shell/Manutenzione.h"
 #include "shell/frmAbout.h"
@@ -84,6 +85,7 @@ void Programma::Registra() {
     ServiziStudio::Registra({&MainModulo::ApriArchiviStudio, &MainModulo::ChiudiArchiviStudio,
                              &MainModulo::RicostruisciCatalogo});
     FinestreNote::Registra();
+    FinestreAnalisi::Registra();
     RegistraAvvioDaLirana([](const MainModulo::RigaComando& riga) {
         return mLirana::AvvioDaLirana(riga.codice, riga.esercizio);
     });

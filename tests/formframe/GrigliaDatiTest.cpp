@@ -1,0 +1,38 @@
+// The grid's geometry as the analysis windows read it: the width the columns can fill, with and
+// without the rows needing a vertical scroll bar, before and after the grid is shown, and the
+// cell under a point with hidden columns.
+#include "formframe/GrigliaDati.h"
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QTest>
+#include <QHeaderView>
+#include <QScrollBar>
+
+TEST(GrigliaDati, LarghezzaUtileEDCellaInPunto) {
+    qdGriglia::GrigliaDati g;
+    g.resize(400, 200);
+    g.Cols(4);
+    g.verticalHeader()->setDefaultSectionSize(17);
+    g.Rows(3);
+    const int interno = 400 - 2 * g.frameWidth();
+    EXPECT_EQ(g.LarghezzaUtile(), interno);
+    g.Rows(40);  // taller than the grid: the scroll bar takes its width, also before it is shown
+    const int barra = g.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &g);
+    EXPECT_EQ(g.LarghezzaUtile(), interno - barra);
+    g.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.LarghezzaUtile(), g.viewport()->width());
+    g.Rows(3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g.viewport()->width() == interno; }));
+    EXPECT_EQ(g.LarghezzaUtile(), interno);
+
+    // Hidden columns take no room: the point falls into the next shown column.
+    g.setColumnHidden(0, true);
+    g.LarghezzaColonna(2, 50);
+    g.LarghezzaColonna(3, 60);
+    const QRect cella = g.RettangoloCella(2, 3);
+    EXPECT_EQ(g.CellaInPunto(cella.center()), std::make_pair(2L, 3L));
+    EXPECT_EQ(g.CellaInPunto(QPoint(g.viewport()->x() + 2, cella.center().y())), std::make_pair(2L, 2L));
+    EXPECT_EQ(g.CellaInPunto(QPoint(395, 195)), std::make_pair(0L, 0L));
+}

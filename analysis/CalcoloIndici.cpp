@@ -145,7 +145,8 @@ const Indice* Trova(const QString& codice) {
 
 ValoriComponenti::ValoriComponenti(const QStringList& componenti, ComponentiIndici::Somme& somme) {
     for (const QString& c : componenti)
-        valori_.insert(c, {ComponentiIndici::Valore(c, true, somme), ComponentiIndici::Valore(c, false, somme)});
+        valori_.insert(c,
+                       {ComponentiIndici::Valore(c, true, somme), ComponentiIndici::Valore(c, false, somme)});
 }
 
 vb::Valuta ValoriComponenti::Valore(const QString& simbolo, bool annoAttuale) const {
@@ -206,7 +207,7 @@ bool CalcolaIndici(qdGriglia::ModelloGriglia& griglia, int gruppo) {
     std::vector<std::vector<Cella>> righe;
     try {
         // The components of the group, for both years, before the lines are read.
-        ComponentiIndici::SommeRaggruppate somme;
+        ComponentiIndici::SommeRaggruppate somme(ComponentiIndici::ColonneDi(insieme));
         const ValoriComponenti valori(insieme, somme);
         db::Recordset rs;
         rs.Open(QStringLiteral("SELECT * FROM IndiciBilancio WHERE Tipo=? AND Livello>0 ORDER BY Sequenza"),
@@ -229,7 +230,8 @@ bool CalcolaIndici(qdGriglia::ModelloGriglia& griglia, int gruppo) {
             font.setPointSize(8);
             font.setBold(intestazione);
             ruolo(r[kDescrizione - 1], Qt::FontRole, font);
-            ruolo(r[kDescrizione - 1], Qt::ForegroundRole, intestazione ? QColor(0, 0, 255) : QColor(0, 0, 0));
+            ruolo(r[kDescrizione - 1], Qt::ForegroundRole,
+                  intestazione ? QColor(0, 0, 255) : QColor(0, 0, 0));
             r[kDescrizioneFormula - 1] = cella(rs.Value(QStringLiteral("DescrizioneFormula")).testo(), aCapo);
             for (int c : {kIndiceAttuale, kIndicePrecedente}) {
                 r[c - 1] = cella(intestazione ? QString() : zero, qdGriglia::kDestra);

@@ -31,8 +31,11 @@ const QString kVarie = QStringLiteral("SiglaVarie");
 std::vector<Componente> tabella() {
     const QString nessuna;
     return {
-        {"AF", kFin, {F("I-IMM"), C("I-MAT-CS"), -F("I-MAT-FA"), F("I-FIN")},
-         {F("I-IMM"), C("I-MAT-CS"), F("I-MAT-FA"), F("I-FIN")}, "AF"},
+        {"AF",
+         kFin,
+         {F("I-IMM"), C("I-MAT-CS"), -F("I-MAT-FA"), F("I-FIN")},
+         {F("I-IMM"), C("I-MAT-CS"), F("I-MAT-FA"), F("I-FIN")},
+         "AF"},
         {"AC", kFin, {F("LI"), F("LD"), F("M")}, {F("M"), F("LD"), F("LI")}, "AC"},
         {"CI", nessuna, {C("AF"), C("AC")}, {C("AF"), C("AC")}, "CI"},
         {"M", kFin, {F("M")}, {F("M")}, "M"},
@@ -110,10 +113,11 @@ const Componente* Trova(const QString& codice) {
 vb::Valuta SommaPerSigla(const QString& colonna, const QString& codice, bool annoAttuale) {
     verificaColonna(colonna);
     db::Recordset rs;
-    rs.Open(QStringLiteral("SELECT IIF(IsNull(SUM(ImportoAnnoAttuale)),0,SUM(ImportoAnnoAttuale)) AS AnnoAttuale, "
-                           "IIF(IsNull(SUM(ImportoAnnoPrecedente)),0,SUM(ImportoAnnoPrecedente)) AS AnnoPrecedente, "
-                           "%1 FROM BilancioUfficiale LEFT JOIN PianoContiCee ON "
-                           "PianoContiCee.CodiceCee=BilancioUfficiale.codPianoContiCee WHERE %1=? GROUP BY %1")
+    rs.Open(QStringLiteral(
+                "SELECT IIF(IsNull(SUM(ImportoAnnoAttuale)),0,SUM(ImportoAnnoAttuale)) AS AnnoAttuale, "
+                "IIF(IsNull(SUM(ImportoAnnoPrecedente)),0,SUM(ImportoAnnoPrecedente)) AS AnnoPrecedente, "
+                "%1 FROM BilancioUfficiale LEFT JOIN PianoContiCee ON "
+                "PianoContiCee.CodiceCee=BilancioUfficiale.codPianoContiCee WHERE %1=? GROUP BY %1")
                 .arg(colonna),
             esercizio(), db::adOpenStatic, db::adLockBatchOptimistic, {vb::Variante(codice)});
     if (rs.Eof()) return vb::Valuta();
@@ -129,11 +133,13 @@ QString DescrizioneSigla(const QString& codice) {
 
 QString RigaSviluppo(const QString& didascalia, const vb::Valuta& attuale, const vb::Valuta& precedente) {
     const QString chiudi = QStringLiteral("</p>      </td>");
-    const QString cella = QStringLiteral("      <td width=\"15%\" class=\"TestoNormale\">        <p align=\"right\">");
+    const QString cella =
+        QStringLiteral("      <td width=\"15%\" class=\"TestoNormale\">        <p align=\"right\">");
     const QString formato = QStringLiteral("#,##0");
     return QStringLiteral(
                "<div align=\"center\">  <center>  <table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" "
-               "width=\"90%\">    <tr>      <td width=\"70%\" class=\"TestoTitolo\">        <p align=\"left\">") +
+               "width=\"90%\">    <tr>      <td width=\"70%\" class=\"TestoTitolo\">        <p "
+               "align=\"left\">") +
            didascalia.toHtmlEscaped() + chiudi + cella + vb::Format(attuale, formato) + chiudi + cella +
            vb::Format(precedente, formato) + chiudi + QStringLiteral("    </tr>  </table></div>");
 }
@@ -149,18 +155,19 @@ vb::Valuta SommeDirette::Somma(const QString& colonna, const QString& codice, bo
     return SommaPerSigla(colonna, codice, annoAttuale);
 }
 
-SommeRaggruppate::SommeRaggruppate() {
-    for (const QString& colonna : ColonneSigla()) {
+SommeRaggruppate::SommeRaggruppate(const QStringList& colonne) {
+    for (const QString& colonna : colonne) {
+        verificaColonna(colonna);
         db::Recordset rs;
-        rs.Open(QStringLiteral("SELECT %1 AS Sigla, SUM(ImportoAnnoAttuale) AS AnnoAttuale, "
-                               "SUM(ImportoAnnoPrecedente) AS AnnoPrecedente FROM BilancioUfficiale LEFT JOIN "
-                               "PianoContiCee ON PianoContiCee.CodiceCee=BilancioUfficiale.codPianoContiCee "
-                               "WHERE %1 IS NOT NULL GROUP BY %1")
-                    .arg(colonna),
-                esercizio(), db::adOpenStatic, db::adLockReadOnly);
+        rs.Open(
+            QStringLiteral("SELECT %1 AS Sigla, SUM(ImportoAnnoAttuale) AS AnnoAttuale, "
+                           "SUM(ImportoAnnoPrecedente) AS AnnoPrecedente FROM BilancioUfficiale LEFT JOIN "
+                           "PianoContiCee ON PianoContiCee.CodiceCee=BilancioUfficiale.codPianoContiCee "
+                           "WHERE %1 IS NOT NULL GROUP BY %1")
+                .arg(colonna),
+            esercizio(), db::adOpenStatic, db::adLockReadOnly);
         for (; !rs.Eof(); rs.MoveNext())
-            somme_.insert(chiave(colonna, rs.Value(0).testo()),
-                          {importo(rs.Value(1)), importo(rs.Value(2))});
+            somme_.insert(chiave(colonna, rs.Value(0).testo()), {importo(rs.Value(1)), importo(rs.Value(2))});
     }
 }
 
@@ -169,6 +176,27 @@ vb::Valuta SommeRaggruppate::Somma(const QString& colonna, const QString& codice
     const auto it = somme_.constFind(chiave(colonna, codice));
     if (it == somme_.constEnd()) return vb::Valuta();
     return annoAttuale ? it->first : it->second;
+}
+
+QStringList ColonneDi(const QStringList& componenti) {
+    QStringList colonne, daVedere = componenti, visti;
+    while (!daVedere.isEmpty()) {
+        const QString codice = daVedere.takeFirst();
+        const Componente* c = Trova(codice);
+        if (!c || visti.contains(codice)) continue;
+        visti << codice;
+        for (const Operando& o : c->valore) {
+            if (o.componente)
+                daVedere << o.codice;
+            else if (!colonne.contains(c->colonna))
+                colonne << c->colonna;
+        }
+    }
+    // In the order of the chart's columns.
+    QStringList ordinate;
+    for (const QString& colonna : ColonneSigla())
+        if (colonne.contains(colonna)) ordinate << colonna;
+    return ordinate;
 }
 
 vb::Valuta Valore(const QString& codice, bool annoAttuale, Somme& somme) {

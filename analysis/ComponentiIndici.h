@@ -13,16 +13,16 @@
 #include "platform/vb/Valuta.h"
 
 #include <QHash>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace ComponentiIndici {
 
 // The four code columns of the chart.
 inline const QStringList& ColonneSigla() {
-    static const QStringList c{QStringLiteral("SiglaFin"), QStringLiteral("SiglaFunz"), QStringLiteral("SiglaEco"),
-                               QStringLiteral("SiglaVarie")};
+    static const QStringList c{QStringLiteral("SiglaFin"), QStringLiteral("SiglaFunz"),
+                               QStringLiteral("SiglaEco"), QStringLiteral("SiglaVarie")};
     return c;
 }
 // The code of the liquidity component, which has no line code of its own, and its caption.
@@ -81,13 +81,16 @@ class SommeDirette : public Somme {
 // (codes compared as the archive compares texts: without regard to case).
 class SommeRaggruppate : public Somme {
   public:
-    SommeRaggruppate();
+    // The sums of the columns given (all four by default); a column not read sums to 0.
+    explicit SommeRaggruppate(const QStringList& colonne = ColonneSigla());
     vb::Valuta Somma(const QString& colonna, const QString& codice, bool annoAttuale) override;
 
   private:
     QHash<QString, std::pair<vb::Valuta, vb::Valuta>> somme_;  // "column|code" case-folded
 };
 
+// The code columns whose sums the components need, through their component operands.
+QStringList ColonneDi(const QStringList& componenti);
 // The value of a component for one year (0 for a code outside the table).
 vb::Valuta Valore(const QString& codice, bool annoAttuale, Somme& somme);
 // Its development: the heading caption, "<BR>", then one row per development row.

@@ -10,14 +10,16 @@ namespace DettagliConti {
 QString Query(const QString& colonna, bool escludiZeri) {
     if (!ComponentiIndici::ColonneSigla().contains(colonna))
         throw vb::Errore(5, QStringLiteral("Colonna dei codici di analisi sconosciuta: %1").arg(colonna));
-    const QString zeri = escludiZeri ? QStringLiteral(
-                                           " AND (IIF(IsNull(ImportoAnnoPrecedente),0,ImportoAnnoPrecedente)<>0 OR "
-                                           "IIF(IsNull(ImportoAnnoAttuale),0,ImportoAnnoAttuale)<>0) ")
-                                     : QString();
+    const QString zeri = escludiZeri
+                             ? QStringLiteral(
+                                   " AND (IIF(IsNull(ImportoAnnoPrecedente),0,ImportoAnnoPrecedente)<>0 OR "
+                                   "IIF(IsNull(ImportoAnnoAttuale),0,ImportoAnnoAttuale)<>0) ")
+                             : QString();
     return QStringLiteral(
                "SELECT CodiceCee, DenominazioneAnalisi, "
                "IIF(IsNull(ImportoAnnoPrecedente),0,ImportoAnnoPrecedente) AS AnnoPrecedente, "
-               "IIF(IsNull(ImportoAnnoAttuale),0,ImportoAnnoAttuale) AS AnnoAttuale FROM PianoContiCee LEFT JOIN "
+               "IIF(IsNull(ImportoAnnoAttuale),0,ImportoAnnoAttuale) AS AnnoAttuale FROM PianoContiCee LEFT "
+               "JOIN "
                "BilancioUfficiale ON BilancioUfficiale.codPianoContiCee=PianoContiCee.CodiceCee WHERE "
                "Trim(%1)=?%2 ORDER BY Classe & CodiceCee")
         .arg(colonna, zeri);

@@ -11,8 +11,8 @@
 namespace DettagliConti {
 
 struct Voce {
-    QString codice;        // CodiceCee
-    QString denominazione; // DenominazioneAnalisi
+    QString codice;         // CodiceCee
+    QString denominazione;  // DenominazioneAnalisi
     vb::Valuta attuale;
     vb::Valuta precedente;
 };

@@ -6,7 +6,6 @@
 #include "formframe/GrigliaDati.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
-#include "platform/vb/PosizioneFinestra.h"
 #include "platform/vb/Twips.h"
 
 #include <QHeaderView>
@@ -32,17 +31,20 @@ FinestraDettagliConti::FinestraDettagliConti(const ImpostazioniProspetto& impost
     setObjectName(imp_.finestraDettagli);
     setWindowTitle(imp_.didascaliaDettagli);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips::APixelX(imp_.areaDettagliTwips.width()), twips::APixelY(imp_.areaDettagliTwips.height()));
+    setFixedSize(twips::APixelX(imp_.areaDettagliTwips.width()),
+                 twips::APixelY(imp_.areaDettagliTwips.height()));
     lswDettagli = new QTreeWidget(this);
     lswDettagli->setObjectName(QStringLiteral("lswDettagli"));
-    lswDettagli->setGeometry(twips::APixelX(30), twips::APixelY(30), twips::APixelX(11400), twips::APixelY(5175));
+    lswDettagli->setGeometry(twips::APixelX(30), twips::APixelY(30), twips::APixelX(11400),
+                             twips::APixelY(5175));
     lswDettagli->setRootIsDecorated(false);
     lswDettagli->setUniformRowHeights(true);
     lswDettagli->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lswDettagli->setSelectionBehavior(QAbstractItemView::SelectRows);
     cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
     cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
-    cmdChiudi->setGeometry(twips::APixelX(10320), twips::APixelY(5280), twips::APixelX(1095), twips::APixelY(435));
+    cmdChiudi->setGeometry(twips::APixelX(10320), twips::APixelY(5280), twips::APixelX(1095),
+                           twips::APixelY(435));
     cmdChiudi->setAutoDefault(false);
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::accept);
     CaricaDettagli();
@@ -59,8 +61,8 @@ void FinestraDettagliConti::CaricaDettagli() {
                    (conRiga ? griglia_.TextMatrix(riga, P::kDescrizione).trimmed() : QString()));
     lswDettagli->clear();
     lswDettagli->setColumnCount(5);
-    lswDettagli->setHeaderLabels({QString(), QStringLiteral("Codice"), QStringLiteral("Descrizione"), attuale,
-                                  precedente});
+    lswDettagli->setHeaderLabels(
+        {QString(), QStringLiteral("Codice"), QStringLiteral("Descrizione"), attuale, precedente});
     QTreeWidgetItem* intestazione = lswDettagli->headerItem();
     for (int c = 3; c <= 4; ++c) intestazione->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     const int larghezza = lswDettagli->width();
@@ -75,9 +77,9 @@ void FinestraDettagliConti::CaricaDettagli() {
     });
     const QString formato = QStringLiteral("#,##0");
     for (const DettagliConti::Voce& v : voci) {
-        auto* voce = new QTreeWidgetItem(lswDettagli, {QString(), v.codice, v.denominazione,
-                                                       vb::Format(v.attuale, formato),
-                                                       vb::Format(v.precedente, formato)});
+        auto* voce = new QTreeWidgetItem(
+            lswDettagli, {QString(), v.codice, v.denominazione, vb::Format(v.attuale, formato),
+                          vb::Format(v.precedente, formato)});
         voce->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         voce->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     }

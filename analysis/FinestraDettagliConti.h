@@ -47,7 +47,8 @@ class FinestraDettagliConti : public QDialog {
 // The three windows by name.
 class frmStatoPatrimonialeFinanziarioDettagli : public FinestraDettagliConti {
   public:
-    frmStatoPatrimonialeFinanziarioDettagli(const qdGriglia::GrigliaDati& griglia, QWidget* proprietario = nullptr)
+    frmStatoPatrimonialeFinanziarioDettagli(const qdGriglia::GrigliaDati& griglia,
+                                            QWidget* proprietario = nullptr)
         : FinestraDettagliConti(ImpostazioniProspetto::Finanziario(), griglia, proprietario) {}
 };
 class frmStatoPatrimonialeAreeFunzionaliDettagli : public FinestraDettagliConti {
@@ -58,6 +59,7 @@ class frmStatoPatrimonialeAreeFunzionaliDettagli : public FinestraDettagliConti 
 };
 class frmContoEconomicoRiclassificatoDettagli : public FinestraDettagliConti {
   public:
-    frmContoEconomicoRiclassificatoDettagli(const qdGriglia::GrigliaDati& griglia, QWidget* proprietario = nullptr)
+    frmContoEconomicoRiclassificatoDettagli(const qdGriglia::GrigliaDati& griglia,
+                                            QWidget* proprietario = nullptr)
         : FinestraDettagliConti(ImpostazioniProspetto::ContoEconomico(), griglia, proprietario) {}
 };

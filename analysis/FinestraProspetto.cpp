@@ -25,9 +25,9 @@ struct ColonnaGriglia {
     int larghezza;
 };
 const ColonnaGriglia kColonne[P::kColonne] = {
-    {Qt::AlignLeft, 0},      {Qt::AlignLeft, 340},   {Qt::AlignHCenter, 90}, {Qt::AlignHCenter, 50},
-    {Qt::AlignHCenter, 90},  {Qt::AlignHCenter, 50}, {Qt::AlignLeft, 0},     {Qt::AlignLeft, 0},
-    {Qt::AlignLeft, 0},      {Qt::AlignRight, 30},   {Qt::AlignLeft, 0},     {Qt::AlignLeft, 0}};
+    {Qt::AlignLeft, 0},     {Qt::AlignLeft, 340},   {Qt::AlignHCenter, 90}, {Qt::AlignHCenter, 50},
+    {Qt::AlignHCenter, 90}, {Qt::AlignHCenter, 50}, {Qt::AlignLeft, 0},     {Qt::AlignLeft, 0},
+    {Qt::AlignLeft, 0},     {Qt::AlignRight, 30},   {Qt::AlignLeft, 0},     {Qt::AlignLeft, 0}};
 
 }  // namespace
 
@@ -129,15 +129,18 @@ void FinestraProspetto::CaricaAnalisi() {
     grdInput0->Ridisegno(true);
     DimensionaColonne();
     if (!letto)
-        vb::MsgBox(QStringLiteral("Impossibile leggere le righe del prospetto \"%1\" dall'esercizio in linea.")
-                       .arg(imp_.didascalia),
-                   vb::vbExclamation);
+        vb::MsgBox(
+            QStringLiteral("Impossibile leggere le righe del prospetto \"%1\" dall'esercizio in linea.")
+                .arg(imp_.didascalia),
+            vb::vbExclamation);
 }
 
 void FinestraProspetto::DimensionaColonne() {
     grdInput0->Ridisegno(false);
-    const int larghezze[][2] = {{P::kAnnoAttuale, 90},     {P::kPercentualeAttuale, 50},
-                                {P::kAnnoPrecedente, 90},  {P::kPercentualePrecedente, 50},
+    const int larghezze[][2] = {{P::kAnnoAttuale, 90},
+                                {P::kPercentualeAttuale, 50},
+                                {P::kAnnoPrecedente, 90},
+                                {P::kPercentualePrecedente, 50},
                                 {P::kIcona, 30}};
     int occupata = 0;
     for (const auto& [c, l] : larghezze) {

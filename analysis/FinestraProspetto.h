@@ -47,7 +47,8 @@ class FinestraProspetto : public QWidget, public qdExplorerBarEventi, public cDa
     // Events of the editable grid.
     void CellaModifica(QString& cText, long& nRow, long& nCol, vb::Valuta& nValue, bool& lNuovaRiga,
                        bool& lSaltaCella) override;
-    void CellaConferma(QString& cText, long& nRow, long& nCol, vb::Valuta& nValue, QLabel*& etcInput) override;
+    void CellaConferma(QString& cText, long& nRow, long& nCol, vb::Valuta& nValue,
+                       QLabel*& etcInput) override;
     void CellaKeyDown(int& KeyCode, int& Shift, QLineEdit* objText, long nRow, long& nCol) override;
     void RigaElimina(long nRow, bool& Cancel) override;
     void RigaFineInput(long nRow, bool Cancel) override;

@@ -5,13 +5,14 @@ namespace {
 // The load query of a statement: the lines of the analysis in their order, each with the sums
 // of the official amounts of the chart items carrying its code in the chart column.
 QString queryCarica(const QString& colonna, const QString& analisi, bool sequenza) {
-    return QStringLiteral("SELECT Sigla, Livello, Tipo, %1(SPACE(Livello*5) & '' & Descrizione) AS Descri, a1.*  "
-                          "FROM (SELECT IIF(IsNull(SUM(ImportoAnnoAttuale)),0,SUM(ImportoAnnoAttuale)) AS "
-                          "AnnoAttuale,  IIF(IsNull(SUM(ImportoAnnoPrecedente)),0,SUM(ImportoAnnoPrecedente)) AS "
-                          "AnnoPrecedente, %2 FROM BilancioUfficiale LEFT JOIN PianoContiCee ON "
-                          "PianoContiCee.CodiceCee=BilancioUfficiale.codPianoContiCee GROUP BY %2 ) a1 RIGHT JOIN "
-                          "DescrizioniAnalisi ON DescrizioniAnalisi.Sigla=a1.%2 WHERE Analisi='%3' ORDER BY "
-                          "Sequenza")
+    return QStringLiteral(
+               "SELECT Sigla, Livello, Tipo, %1(SPACE(Livello*5) & '' & Descrizione) AS Descri, a1.*  "
+               "FROM (SELECT IIF(IsNull(SUM(ImportoAnnoAttuale)),0,SUM(ImportoAnnoAttuale)) AS "
+               "AnnoAttuale,  IIF(IsNull(SUM(ImportoAnnoPrecedente)),0,SUM(ImportoAnnoPrecedente)) AS "
+               "AnnoPrecedente, %2 FROM BilancioUfficiale LEFT JOIN PianoContiCee ON "
+               "PianoContiCee.CodiceCee=BilancioUfficiale.codPianoContiCee GROUP BY %2 ) a1 RIGHT JOIN "
+               "DescrizioniAnalisi ON DescrizioniAnalisi.Sigla=a1.%2 WHERE Analisi='%3' ORDER BY "
+               "Sequenza")
         .arg(sequenza ? QStringLiteral("Sequenza, ") : QString(), colonna, analisi);
 }
 
@@ -107,13 +108,12 @@ const ImpostazioniProspetto& ImpostazioniProspetto::ContoEconomico() {
         p.finePrimo = QStringLiteral("ECO1");
         p.evidenza = Evidenza::TipoTotale;
         p.sequenzaSenzaPercentuale = true;
-        p.totali = {somma("VP", {"PI", "RA", "RV"}),    somma("ECO1", {"COE", "CM"}),
-                    somma("VA", {"VP", "-ECO1"}),       somma("MOL", {"VA", "-CP"}),
-                    somma("ECO2", {"ACC", "AMM"}),      somma("RO", {"MOL", "-ECO2"}),
-                    somma("ECO3", {"OEC", "PEC"}),      somma("ROGP", {"RO", "ECO3"}),
-                    somma("RS", {"PS", "-OS"}),         somma("RGP", {"ROGP", "RS"}),
-                    somma("ECO4", {"OF"}),              somma("RL", {"RGP", "-ECO4"}),
-                    somma("RN", {"RL", "-I"})};
+        p.totali = {
+            somma("VP", {"PI", "RA", "RV"}), somma("ECO1", {"COE", "CM"}),  somma("VA", {"VP", "-ECO1"}),
+            somma("MOL", {"VA", "-CP"}),     somma("ECO2", {"ACC", "AMM"}), somma("RO", {"MOL", "-ECO2"}),
+            somma("ECO3", {"OEC", "PEC"}),   somma("ROGP", {"RO", "ECO3"}), somma("RS", {"PS", "-OS"}),
+            somma("RGP", {"ROGP", "RS"}),    somma("ECO4", {"OF"}),         somma("RL", {"RGP", "-ECO4"}),
+            somma("RN", {"RL", "-I"})};
         p.limiteDettaglio = 670;
         p.didascalia = p.titoloStampa = QStringLiteral("Conto Economico Riclassificato");
         p.corpo = Corpo::LivelloUguale1;

@@ -19,12 +19,12 @@ struct ImpostazioniProspetto {
     // The printed size of a line: 10 at level 1 or less (or exactly 1), 8 otherwise.
     enum class Corpo { LivelloFinoA1, LivelloUguale1 };
 
-    QString finestra;          // the window's name ("frmStatoPatrimonialeFinanziario")
-    QString analisi;           // the Analisi of the reference lines
-    QString colonnaSigla;      // the chart column of the line codes
-    QString query;             // the load query, as the statement gives it
-    QStringList basi100;       // lines showing 100,00 when loaded
-    QStringList intestazioni;  // the two heading codes (none in the income statement)
+    QString finestra;                // the window's name ("frmStatoPatrimonialeFinanziario")
+    QString analisi;                 // the Analisi of the reference lines
+    QString colonnaSigla;            // the chart column of the line codes
+    QString query;                   // the load query, as the statement gives it
+    QStringList basi100;             // lines showing 100,00 when loaded
+    QStringList intestazioni;        // the two heading codes (none in the income statement)
     QString codiceSecondoPassaggio;  // its row is remembered; the second pass starts after it
     QString basePrimo;               // base of the first percentage pass
     QString finePrimo;               // the pass stops before the first row carrying this code
@@ -40,9 +40,9 @@ struct ImpostazioniProspetto {
     QSize areaTwips;     // the window's client area as designed
     // The account-detail window.
     QString finestraDettagli;
-    QString prefissoDettagli;     // caption prefix
-    QString didascaliaDettagli;   // caption held before loading
-    QSize areaDettagliTwips;      // its client area
+    QString prefissoDettagli;          // caption prefix
+    QString didascaliaDettagli;        // caption held before loading
+    QSize areaDettagliTwips;           // its client area
     bool fuocoElencoDettagli = false;  // the list (else "&Chiudi") has the focus at opening
     bool restringiCodice = false;      // "Codice" narrowed for 19 items or more
 

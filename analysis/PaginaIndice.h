@@ -17,17 +17,17 @@ inline constexpr const char* kCommentoAssente = "<BR><center>Informazione non di
 
 // What the page shows, as the ratio window's row holds it.
 struct DatiPagina {
-    QString titolo;              // the ratio's name (column 2)
-    QString annoAttuale;         // the end of the year in line, "dd/mm/yyyy"
-    QString annoPrecedente;      // the day before its start, "dd/mm/yyyy"
-    QString valoreAttuale;       // column 4
-    QString valorePrecedente;    // column 5
-    QString commento;            // column 9
-    QString numeratore;          // column 10
-    QString denominatore;        // column 11
-    QString formulaAttuale;      // column 12
-    QString formulaPrecedente;   // column 13
-    QString dettagli;            // column 14 (HTML)
+    QString titolo;             // the ratio's name (column 2)
+    QString annoAttuale;        // the end of the year in line, "dd/mm/yyyy"
+    QString annoPrecedente;     // the day before its start, "dd/mm/yyyy"
+    QString valoreAttuale;      // column 4
+    QString valorePrecedente;   // column 5
+    QString commento;           // column 9
+    QString numeratore;         // column 10
+    QString denominatore;       // column 11
+    QString formulaAttuale;     // column 12
+    QString formulaPrecedente;  // column 13
+    QString dettagli;           // column 14 (HTML)
 };
 
 // The whole content of a file, read as Windows-1252; raises error 53 when it cannot be read.

@@ -50,8 +50,8 @@ struct ProspettoRiclassificato::Stile {
 
 namespace {
 
-Cella cella(const QString& testo, const vb::Valuta* valore, int stile, const QColor& sfondo, const QColor& colore,
-            const QVariant& font = {}) {
+Cella cella(const QString& testo, const vb::Valuta* valore, int stile, const QColor& sfondo,
+            const QColor& colore, const QVariant& font = {}) {
     Cella c;
     c.testo = testo;
     if (valore) {
@@ -82,7 +82,8 @@ void ProspettoRiclassificato::ImpostaEtichette(const QDate& inizioEsercizio, con
     etichettaAttuale_ = vb::Format(fineEsercizio, QStringLiteral("dd/mm/yyyy"));
     const QString euro = QStringLiteral(" (€)");
     celle_.ImpostaIntestazione(kAnnoAttuale - 1, etichettaAttuale_ + (inputAttuale_ ? euro : QString()));
-    celle_.ImpostaIntestazione(kAnnoPrecedente - 1, etichettaPrecedente_ + (inputAttuale_ ? QString() : euro));
+    celle_.ImpostaIntestazione(kAnnoPrecedente - 1,
+                               etichettaPrecedente_ + (inputAttuale_ ? QString() : euro));
 }
 
 bool ProspettoRiclassificato::CaricaAnalisi() {
@@ -90,8 +91,8 @@ bool ProspettoRiclassificato::CaricaAnalisi() {
     bool aperto = false;
     if (qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbEsercizio"))) {
         try {
-            rs.Open(imp_.query, qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic,
-                    db::adLockBatchOptimistic);
+            rs.Open(imp_.query, qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
+                    db::adOpenStatic, db::adLockBatchOptimistic);
             aperto = true;
         } catch (const vb::Errore&) {
             aperto = false;  // the statement's query cannot be run: the rows stay as they are
@@ -219,8 +220,8 @@ void ProspettoRiclassificato::ImpostaValoreSigla(const QString& cSigla, const vb
     s.testo = qdGriglia::kDestra;
     s.colore = totale ? kBlu : kNero;
     s.sfondo = totale || !colonnaInput ? kGrigio : kBianco;
-    Scrivi(int(r - 1), (lAnnoAttuale ? kAnnoAttuale : kAnnoPrecedente) - 1, vb::Format(nValore, kFormatoImporto),
-           nValore, s);
+    Scrivi(int(r - 1), (lAnnoAttuale ? kAnnoAttuale : kAnnoPrecedente) - 1,
+           vb::Format(nValore, kFormatoImporto), nValore, s);
 }
 
 void ProspettoRiclassificato::CalcolaTotali() {
@@ -260,7 +261,8 @@ void ProspettoRiclassificato::CalcolaPercentuali(bool primo, bool lAnnoAttuale) 
         const auto percentuale = Quoziente::Percentuale(celle_.Valore(int(r - 1), colonnaImporto), base);
         if (!percentuale) continue;  // beyond the amount type's range: the cell keeps its text
         s.colore = RigaTotale(r) ? kBlu : kNero;
-        Scrivi(int(r - 1), colonnaPercentuale, vb::Format(*percentuale, kFormatoPercentuale), *percentuale, s);
+        Scrivi(int(r - 1), colonnaPercentuale, vb::Format(*percentuale, kFormatoPercentuale), *percentuale,
+               s);
     }
 }
 
@@ -269,11 +271,14 @@ bool ProspettoRiclassificato::CambiaAnnoInput(int colonna) {
     inputAttuale_ = colonna == kAnnoAttuale;
     const QString euro = QStringLiteral(" (€)");
     celle_.ImpostaIntestazione(kAnnoAttuale - 1, etichettaAttuale_ + (inputAttuale_ ? euro : QString()));
-    celle_.ImpostaIntestazione(kAnnoPrecedente - 1, etichettaPrecedente_ + (inputAttuale_ ? QString() : euro));
+    celle_.ImpostaIntestazione(kAnnoPrecedente - 1,
+                               etichettaPrecedente_ + (inputAttuale_ ? QString() : euro));
     for (long r = 1; r <= Righe(); ++r) {
         if (RigaTotale(r)) continue;
-        celle_.ImpostaRuolo(int(r - 1), kAnnoAttuale - 1, Qt::BackgroundRole, inputAttuale_ ? kBianco : kGrigio);
-        celle_.ImpostaRuolo(int(r - 1), kAnnoPrecedente - 1, Qt::BackgroundRole, inputAttuale_ ? kGrigio : kBianco);
+        celle_.ImpostaRuolo(int(r - 1), kAnnoAttuale - 1, Qt::BackgroundRole,
+                            inputAttuale_ ? kBianco : kGrigio);
+        celle_.ImpostaRuolo(int(r - 1), kAnnoPrecedente - 1, Qt::BackgroundRole,
+                            inputAttuale_ ? kGrigio : kBianco);
     }
     return true;
 }

@@ -15,7 +15,8 @@ std::optional<vb::Valuta> Esatto(const vb::Valuta& a, const vb::Valuta& b, int64
     const __int128 resto = n % d;
     const __int128 doppio = (resto < 0 ? -resto : resto) * 2;
     if (doppio > d || (doppio == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
-    if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min()) return std::nullopt;
+    if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
     return vb::Valuta::daGrezzo(static_cast<int64_t>(q));
 }
 

@@ -49,7 +49,8 @@ std::unique_ptr<QDPrinterEngine> creaLavoro(QWidget* finestra, const QString& di
     prn->FormParent(finestra);
     prn->Orientamento(peVERTICALE);
     prn->GeneraCSV(true);
-    prn->NomeFile(qdGestioneStringhe::FiltraAlfanumerico(didascalia + mDittaInLinea::CodiceDittaInLinea, true));
+    prn->NomeFile(
+        qdGestioneStringhe::FiltraAlfanumerico(didascalia + mDittaInLinea::CodiceDittaInLinea, true));
     prn->MemorizzaFont();
     return prn;
 }
@@ -113,7 +114,9 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
     prn->ImpostaColonna(1, 30, 95, peSINISTRA);
     const long righe = p.Righe();
     if (!prn->IniziaStampa(imp.titoloStampa, 10, 15, 0, 0, righe)) return false;
-    const auto formato = [](const QString& testo) { return vb::Format(vb::Variante(testo), QStringLiteral("#,##0")); };
+    const auto formato = [](const QString& testo) {
+        return vb::Format(vb::Variante(testo), QStringLiteral("#,##0"));
+    };
     for (long r = 1; r <= righe; ++r) {
         prn->Contatore(r);
         const long livello = p.Valore(r, P::kLivello).parteIntera();
@@ -122,15 +125,17 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
         prn->StampaColonna(1, QString(), false);
         prn->StampaTesto(p.Testo(r, P::kDescrizione), peSINISTRA, 0, 10 + 5 * double(livello), false);
         prn->StampaTesto(formato(p.Testo(r, P::kAnnoAttuale)), peDESTRA, 0, 145, false);
-        prn->StampaTesto(p.Valore(r, P::kPercentualeAttuale).zero() ? QString() : p.Testo(r, P::kPercentualeAttuale),
-                         peDESTRA, 0, 160, false);
+        prn->StampaTesto(
+            p.Valore(r, P::kPercentualeAttuale).zero() ? QString() : p.Testo(r, P::kPercentualeAttuale),
+            peDESTRA, 0, 160, false);
         prn->StampaTesto(formato(p.Testo(r, P::kAnnoPrecedente)), peDESTRA, 0, 185, false);
-        prn->StampaTesto(p.Valore(r, P::kPercentualePrecedente).zero() ? QString()
-                                                                        : p.Testo(r, P::kPercentualePrecedente),
-                         peDESTRA, 0, 200, true);
+        prn->StampaTesto(
+            p.Valore(r, P::kPercentualePrecedente).zero() ? QString() : p.Testo(r, P::kPercentualePrecedente),
+            peDESTRA, 0, 200, true);
         if (livello == 1) prn->StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
         if (r == 1) {
-            const QStringList intestazione{QStringLiteral("Descrizione"), QStringLiteral("Dettaglio conti"),
+            const QStringList intestazione{QStringLiteral("Descrizione"),
+                                           QStringLiteral("Dettaglio conti"),
                                            QStringLiteral("Bilancio al ") + p.EtichettaAttuale(),
                                            QStringLiteral("Percentuale (%)"),
                                            QStringLiteral("Bilancio al ") + p.EtichettaPrecedente(),
@@ -138,9 +143,9 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
             for (int c = 0; c < intestazione.size(); ++c) prn->StampaColonnaCSV(c + 1, intestazione[c]);
             prn->RigaSuccessivaCSV();
         }
-        const QStringList csv{p.Testo(r, P::kDescrizione),       QString(),
-                              p.Testo(r, P::kAnnoAttuale),       p.Testo(r, P::kPercentualeAttuale),
-                              p.Testo(r, P::kAnnoPrecedente),    p.Testo(r, P::kPercentualePrecedente)};
+        const QStringList csv{p.Testo(r, P::kDescrizione),    QString(),
+                              p.Testo(r, P::kAnnoAttuale),    p.Testo(r, P::kPercentualeAttuale),
+                              p.Testo(r, P::kAnnoPrecedente), p.Testo(r, P::kPercentualePrecedente)};
         for (int c = 0; c < csv.size(); ++c) prn->StampaColonnaCSV(c + 1, csv[c]);
         prn->RigaSuccessivaCSV();
         if (dettaglio) {

@@ -39,12 +39,12 @@ constexpr int kLimitePuntatore = 750;
 frmIndici::frmIndici(QWidget* genitore) : QWidget(genitore) {
     setObjectName(QStringLiteral("frmIndici"));
     setWindowTitle(titoloGruppo());
-    resize(twips::APixelX(13230), twips::APixelY(7815));
+    resize(twips::APixelX(14130), twips::APixelY(7815));
     corInput0 = new QFrame(this);
     corInput0->setObjectName(QStringLiteral("corInput0"));
     grdInput0 = new qdGriglia::GrigliaDati(corInput0);
     grdInput0->setObjectName(QStringLiteral("grdInput0"));
-    grdInput0->setGeometry(0, 0, twips::APixelX(11295), twips::APixelY(5865));
+    grdInput0->setGeometry(0, 0, twips::APixelX(10395), twips::APixelY(5865));
     grdInput0->setMouseTracking(true);
     grdInput0->viewport()->setMouseTracking(true);
     grdInput0->viewport()->installEventFilter(this);
@@ -104,7 +104,8 @@ void frmIndici::InizializzaInput(ArrayCampi&) {
     for (int c = 1; c <= ix::kColonne; ++c)
         grdInput0->setColumnHidden(c - 1, c == ix::kSigla || c >= ix::kTipo);
     grdInput0->LarghezzaColonna(ix::kDescrizione, kLarghezzaDescrizione);
-    grdInput0->LarghezzaColonna(ix::kDescrizioneFormula, std::max(0, grdInput0->LarghezzaUtile() - kLarghezzaFisse));
+    grdInput0->LarghezzaColonna(ix::kDescrizioneFormula,
+                                std::max(0, grdInput0->LarghezzaUtile() - kLarghezzaFisse));
     grdInput0->LarghezzaColonna(ix::kIndiceAttuale, kLarghezzaValore);
     grdInput0->LarghezzaColonna(ix::kIndicePrecedente, kLarghezzaValore);
     grdInput0->LarghezzaColonna(ix::kIcona, kLarghezzaIcona);
@@ -124,7 +125,8 @@ void frmIndici::CalcolaIndici() {
     righe_ = grdInput0->Rows();
     for (long r = 1; r <= righe_; ++r) grdInput0->AdattaRiga(r);
     if (righe_ > 0) grdInput0->Row(1);
-    grdInput0->LarghezzaColonna(ix::kDescrizioneFormula, std::max(0, grdInput0->LarghezzaUtile() - kLarghezzaFisse));
+    grdInput0->LarghezzaColonna(ix::kDescrizioneFormula,
+                                std::max(0, grdInput0->LarghezzaUtile() - kLarghezzaFisse));
     grdInput0->Ridisegno(true);
     if (!letto)
         vb::MsgBox(QStringLiteral("Impossibile leggere gli indici di bilancio dall'esercizio in linea."),

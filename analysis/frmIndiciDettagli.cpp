@@ -58,7 +58,8 @@ void frmIndiciDettagli::FormLoad(frmIndici* indici) {
     PaginaIndice::DatiPagina d;
     d.titolo = testo(ix::kDescrizione);
     d.annoAttuale = vb::Format(mDittaInLinea::FineEsercizioInLinea, QStringLiteral("dd/mm/yyyy"));
-    d.annoPrecedente = vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), QStringLiteral("dd/mm/yyyy"));
+    d.annoPrecedente =
+        vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), QStringLiteral("dd/mm/yyyy"));
     d.valoreAttuale = testo(ix::kIndiceAttuale);
     d.valorePrecedente = testo(ix::kIndicePrecedente);
     d.commento = testo(ix::kCommento);
@@ -74,7 +75,8 @@ void frmIndiciDettagli::FormLoad(frmIndici* indici) {
         errore = e.Description();
     }
     if (pagina_.isEmpty()) {
-        vb::MsgBox(QStringLiteral("Impossibile mostrare il dettaglio dell'indice.\n%1").arg(errore), vb::vbExclamation);
+        vb::MsgBox(QStringLiteral("Impossibile mostrare il dettaglio dell'indice.\n%1").arg(errore),
+                   vb::vbExclamation);
         return;
     }
     caricata_ = true;

@@ -416,10 +416,13 @@ void GrigliaDati::AdattaRiga(long riga) {
 
 int GrigliaDati::LarghezzaUtile() const {
     const int interno = width() - 2 * frameWidth();
-    const int alto = height() - 2 * frameWidth() - (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height());
-    const bool barra = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
-                       (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && verticalHeader()->length() > alto);
-    return std::max(0, interno - (barra ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0));
+    const int alto =
+        height() - 2 * frameWidth() - (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height());
+    const bool barra =
+        verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+        (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && verticalHeader()->length() > alto);
+    return std::max(0,
+                    interno - (barra ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0));
 }
 
 void GrigliaDati::OpzioneVisualizzazione(bool attivo) {

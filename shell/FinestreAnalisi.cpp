@@ -45,7 +45,8 @@ void Registra() {
     registra(QStringLiteral("frmStatoPatrimonialeAreeFunzionali"), g_areeFunzionali);
     registra(QStringLiteral("frmContoEconomicoRiclassificato"), g_contoEconomico);
     mComandi::RegistraFinestra(QStringLiteral("frmIndici"), [] { frmIndici::Mostra(); });
-    qdMinimize::RegistraFinestra(QStringLiteral("frmIndici"), []() -> QWidget* { return frmIndici::Nuova(); });
+    qdMinimize::RegistraFinestra(QStringLiteral("frmIndici"),
+                                 []() -> QWidget* { return frmIndici::Nuova(); });
 }
 
 }  // namespace FinestreAnalisi

@@ -33,7 +33,8 @@ class AnnoAnalisi : public EsercizioProva {
                     {codice, classe, denominazione.isEmpty() ? "Voce " + codice : denominazione, sigla});
     }
     // An item carrying the code with its amounts (current, previous).
-    void Linea(const QString& colonna, const QString& sigla, const QString& attuale, const QString& precedente) {
+    void Linea(const QString& colonna, const QString& sigla, const QString& attuale,
+               const QString& precedente) {
         const QString codice = QStringLiteral("X.%1.%2").arg(colonna, sigla);
         VoceAnalisi(codice, colonna, sigla);
         Importi(codice, attuale, precedente);

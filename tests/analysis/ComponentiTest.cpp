@@ -57,7 +57,7 @@ TEST_F(Componenti, SommePerSiglaEValori) {
         EXPECT_EQ(ci::Valore("NESSUNO", true, *s), vb::Valuta());
     }
     EXPECT_EQ(ci::SommaPerSigla("SiglaFin", "I-MAT-NE", false), vb::Valuta());  // Null amounts add nothing
-    EXPECT_EQ(ci::SommaPerSigla("SiglaFin", "i-imm", true), v("1000"));        // compared as the archive does
+    EXPECT_EQ(ci::SommaPerSigla("SiglaFin", "i-imm", true), v("1000"));  // compared as the archive does
     EXPECT_EQ(raggruppate.Somma("SiglaFin", "i-imm", true), v("1000"));
     EXPECT_THROW(ci::SommaPerSigla("Sigla'; DROP TABLE PianoContiCee; --", "X", true), vb::Errore);
     // Nothing stays open after a call.
@@ -72,12 +72,17 @@ TEST_F(Componenti, SommePerSiglaEValori) {
             EXPECT_EQ(ci::Valore(c.codice, a, dirette), vb::Valuta()) << c.codice.toStdString();
         }
     EXPECT_EQ(ci::Tabella().size(), 34u);
+    // The columns a set of components reads, through the components it is made of.
+    EXPECT_EQ(ci::ColonneDi({"CF"}), (QStringList{"SiglaFin", "SiglaFunz"}));
+    EXPECT_EQ(ci::ColonneDi({"RN", "OP"}), (QStringList{"SiglaEco", "SiglaVarie"}));
+    EXPECT_EQ(ci::ColonneDi({"CI", "NESSUNO"}), (QStringList{"SiglaFin"}));
 }
 
 TEST_F(Componenti, RigaSviluppoComeScritta) {
     EXPECT_EQ(ci::RigaSviluppo("Attivo fisso", v("3500"), v("3200")),
               "<div align=\"center\">  <center>  <table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" "
-              "width=\"90%\">    <tr>      <td width=\"70%\" class=\"TestoTitolo\">        <p align=\"left\">Attivo "
+              "width=\"90%\">    <tr>      <td width=\"70%\" class=\"TestoTitolo\">        <p "
+              "align=\"left\">Attivo "
               "fisso</p>      </td>      <td width=\"15%\" class=\"TestoNormale\">        <p "
               "align=\"right\">3.500</p>      </td>      <td width=\"15%\" class=\"TestoNormale\">        <p "
               "align=\"right\">3.200</p>      </td>    </tr>  </table></div>");
@@ -103,15 +108,15 @@ TEST_F(Componenti, Sviluppi) {
     const auto riga = [](const char* codice, const char* attuale, const char* precedente) {
         return ci::RigaSviluppo(ci::DescrizioneSigla(codice), v(attuale), v(precedente));
     };
-    EXPECT_EQ(ci::Sviluppo("MOL", s), ci::DescrizioneSigla("MOL") + "<BR>" + riga("VA", "-200", "300") +
-                                          riga("CP", "0", "0"));
-    EXPECT_EQ(ci::Sviluppo("CI", s), ci::DescrizioneSigla("CI") + "<BR>" + riga("AF", "0", "0") +
-                                         riga("AC", "40", "30"));
+    EXPECT_EQ(ci::Sviluppo("MOL", s),
+              ci::DescrizioneSigla("MOL") + "<BR>" + riga("VA", "-200", "300") + riga("CP", "0", "0"));
+    EXPECT_EQ(ci::Sviluppo("CI", s),
+              ci::DescrizioneSigla("CI") + "<BR>" + riga("AF", "0", "0") + riga("AC", "40", "30"));
     EXPECT_EQ(ci::Sviluppo("LIQ", s), "Liquidità<BR>" + riga("LD", "40", "30") + riga("LI", "0", "0"));
     EXPECT_TRUE(ci::Sviluppo("PCONSF", s).startsWith(ci::DescrizioneSigla("PCONS") + "<BR>"));
     EXPECT_FALSE(ci::DescrizioneSigla("PCONS").isEmpty());
-    EXPECT_EQ(ci::Sviluppo("RS", s), ci::DescrizioneSigla("RS") + "<BR>" + riga("PS", "0", "0") +
-                                         riga("OS", "0", "0"));
+    EXPECT_EQ(ci::Sviluppo("RS", s),
+              ci::DescrizioneSigla("RS") + "<BR>" + riga("PS", "0", "0") + riga("OS", "0", "0"));
     // "OP" without items carrying it ends with its own row; an item without amounts is listed
     // with 0 and 0.
     EXPECT_EQ(ci::Sviluppo("OP", s), "<BR>" + riga("OP", "0", "0"));

@@ -64,9 +64,9 @@ void leggiEChiudi(Modale& m) {
     });
 }
 
-class Finestre : public ::testing::Test {
+class FinestreAnalisi : public ::testing::Test {
   protected:
-    explicit Finestre(bool demo = false) : a(demo) {
+    explicit FinestreAnalisi(bool demo = false) : a(demo) {
         mDittaInLinea::InizioEsercizioInLinea = QDate(2010, 1, 1);
         mDittaInLinea::FineEsercizioInLinea = QDate(2010, 12, 31);
     }
@@ -75,12 +75,12 @@ class Finestre : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Finestre, ProspettoModificatoConITotaliCheSeguono) {
+TEST_F(FinestreAnalisi, ProspettoModificatoConITotaliCheSeguono) {
     a.anno.Svuota();
-    const char* importi[][2] = {{"I-IMM", "100"}, {"I-MAT-FA", "200"}, {"I-MAT-NE", "300"}, {"I-FIN", "100"},
-                                {"M", "150"},     {"LD", "100"},       {"LI", "50"},        {"MP-R", "100"},
-                                {"MP-CS", "300"}, {"PCONSNF", "100"},  {"PCONSF", "100"},   {"PCORRNF", "150"},
-                                {"PCORRF", "50"}};
+    const char* importi[][2] = {
+        {"I-IMM", "100"},  {"I-MAT-FA", "200"}, {"I-MAT-NE", "300"}, {"I-FIN", "100"}, {"M", "150"},
+        {"LD", "100"},     {"LI", "50"},        {"MP-R", "100"},     {"MP-CS", "300"}, {"PCONSNF", "100"},
+        {"PCONSF", "100"}, {"PCORRNF", "150"},  {"PCORRF", "50"}};
     for (const auto& [sigla, importo] : importi) a.anno.Linea("SiglaFin", sigla, importo, importo);
     auto* f = a.Apri(new frmStatoPatrimonialeFinanziario);
     auto* g = f->findChild<qdGriglia::GrigliaDati*>("grdInput0");
@@ -90,7 +90,8 @@ TEST_F(Finestre, ProspettoModificatoConITotaliCheSeguono) {
     EXPECT_EQ(g->TextMatrix(riga(g, "CI"), P::kAnnoAttuale), "800");
     EXPECT_EQ(g->TextMatrix(1, 1), "FIN1");
     // Columns: the hidden ones, the widths, the headers with the mark on the input year.
-    for (int c : {P::kCodice, P::kTipo, P::kLivello, P::kSegno, P::kAnnoAttualeIniziale, P::kAnnoPrecedenteIniziale})
+    for (int c :
+         {P::kCodice, P::kTipo, P::kLivello, P::kSegno, P::kAnnoAttualeIniziale, P::kAnnoPrecedenteIniziale})
         EXPECT_TRUE(g->isColumnHidden(c - 1)) << c;
     EXPECT_EQ(g->LarghezzaColonna(P::kAnnoAttuale), 90);
     EXPECT_EQ(g->LarghezzaColonna(P::kPercentualeAttuale), 50);
@@ -163,7 +164,7 @@ TEST_F(Finestre, ProspettoModificatoConITotaliCheSeguono) {
     EXPECT_FALSE(zero->isChecked());
 }
 
-TEST_F(Finestre, IconaDiDettaglioEFinestraDeiConti) {
+TEST_F(FinestreAnalisi, IconaDiDettaglioEFinestraDeiConti) {
     a.anno.Svuota();
     a.anno.Linea("SiglaFin", "I-IMM", "100", "90");
     a.anno.VoceAnalisi("AT.B.I.02", "SiglaFin", "I-IMM", "Costi di ricerca");  // no amounts: 0 and 0
@@ -225,9 +226,10 @@ TEST_F(Finestre, IconaDiDettaglioEFinestraDeiConti) {
     EXPECT_EQ(guasto.size(), QSize(765, 385));  // 11475 x 5775 twips
 }
 
-TEST_F(Finestre, AreeFunzionaliRestringeIlCodiceConMoltiConti) {
+TEST_F(FinestreAnalisi, AreeFunzionaliRestringeIlCodiceConMoltiConti) {
     a.anno.Svuota();
-    for (int i = 1; i <= 18; ++i) a.anno.VoceAnalisi(QStringLiteral("AT.C.%1").arg(i, 2, 10, QChar('0')), "SiglaFunz", "CIO");
+    for (int i = 1; i <= 18; ++i)
+        a.anno.VoceAnalisi(QStringLiteral("AT.C.%1").arg(i, 2, 10, QChar('0')), "SiglaFunz", "CIO");
     auto* f = a.Apri(new frmStatoPatrimonialeAreeFunzionali);
     auto* g = f->grdInput0;
     g->Row(riga(g, "CIO"));
@@ -248,7 +250,7 @@ TEST_F(Finestre, AreeFunzionaliRestringeIlCodiceConMoltiConti) {
     EXPECT_EQ(m.titolo, "Stato Patrimoniale per Aree Funzionali - Capitale investito operativo");
 }
 
-TEST_F(Finestre, IndiciConSuggerimentiECambioDiGruppo) {
+TEST_F(FinestreAnalisi, IndiciConSuggerimentiECambioDiGruppo) {
     a.anno.Svuota();
     a.anno.Linea("SiglaFunz", "MP", "400", "0");
     a.anno.Linea("SiglaFin", "I-IMM", "500", "0");
@@ -261,7 +263,8 @@ TEST_F(Finestre, IndiciConSuggerimentiECambioDiGruppo) {
     EXPECT_EQ(f->corInput0->property("Caption").toString(), "Indici di Solidità");
     EXPECT_EQ(g->model()->headerData(ix::kIndiceAttuale - 1, Qt::Horizontal).toString(), "31/12/2010");
     EXPECT_EQ(g->model()->headerData(ix::kIndicePrecedente - 1, Qt::Horizontal).toString(), "31/12/2009");
-    EXPECT_EQ(g->model()->headerData(ix::kDescrizioneFormula - 1, Qt::Horizontal).toString(), "Formula di calcolo");
+    EXPECT_EQ(g->model()->headerData(ix::kDescrizioneFormula - 1, Qt::Horizontal).toString(),
+              "Formula di calcolo");
     for (int c = ix::kTipo; c <= ix::kSviluppoCalcoli; ++c) EXPECT_TRUE(g->isColumnHidden(c - 1)) << c;
     EXPECT_EQ(g->LarghezzaColonna(ix::kDescrizione) + g->LarghezzaColonna(ix::kDescrizioneFormula) +
                   g->LarghezzaColonna(ix::kIndiceAttuale) + g->LarghezzaColonna(ix::kIndicePrecedente) +

@@ -130,7 +130,8 @@ TEST_F(IndiciDemo, OgniIndiceDeiDueAnniComeDalleFormule) {
                 const long r = riga(a.codice);
                 if (r == 0) continue;  // listed in another group
                 ++trovati;
-                EXPECT_EQ(testo(r, attuale ? ix::kIndiceAttuale : ix::kIndicePrecedente), a.valore) << a.codice;
+                EXPECT_EQ(testo(r, attuale ? ix::kIndiceAttuale : ix::kIndicePrecedente), a.valore)
+                    << a.codice;
                 EXPECT_EQ(testo(r, attuale ? ix::kToolTipAttuale : ix::kToolTipPrecedente), a.formula)
                     << a.codice;
                 EXPECT_EQ(valore(r, ix::kTipo), vb::Valuta::daIntero(gruppo)) << a.codice;
@@ -194,8 +195,9 @@ TEST_F(Indici, TipiDivisoriZeroERigheDelGruppo) {
     EXPECT_EQ(testo(rigi, ix::kIndiceAttuale), "");
     EXPECT_EQ(testo(rigi, ix::kToolTipAttuale), "500 / 500");
     EXPECT_FALSE(icona(rigi));
-    EXPECT_EQ(griglia.data(griglia.index(int(rigi - 1), ix::kDescrizione - 1), Qt::ForegroundRole).value<QColor>(),
-              QColor(0, 0, 255));
+    EXPECT_EQ(
+        griglia.data(griglia.index(int(rigi - 1), ix::kDescrizione - 1), Qt::ForegroundRole).value<QColor>(),
+        QColor(0, 0, 255));
 
     // IncOner2 with VP + PEC = 0: "0,00" and no formula for that year.
     ASSERT_TRUE(ix::CalcolaIndici(griglia, 3));

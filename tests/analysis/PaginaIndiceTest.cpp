@@ -33,21 +33,24 @@ pi::DatiPagina dati() {
 TEST(PaginaIndice, SegnapostiInOrdineEAccenti) {
     CartellaProva cartella;
     const QString dir = cartella.file("programma/");
-    cartella.scrivi("programma/FORMAT.HTM",  // found whatever the case of its name
-                    "[@Titolo@|@Titolo@] @AnnoAttuale@ @AnnoPrecedente@ @ValoreAttuale@ @ValorePrecedente@ "
-           "@FormulaAttuale@ (@FormulaPrecedente@) @Commento@ @Numeratore@/@Denominatore@ @Dettagli@ Pi\xf9 "
-           "Attivit\xe0 \xc0 \x92 \x80 100");
+    cartella.scrivi(
+        "programma/FORMAT.HTM",  // found whatever the case of its name
+        "[@Titolo@|@Titolo@] @AnnoAttuale@ @AnnoPrecedente@ @ValoreAttuale@ @ValorePrecedente@ "
+        "@FormulaAttuale@ (@FormulaPrecedente@) @Commento@ @Numeratore@/@Denominatore@ @Dettagli@ Pi\xf9 "
+        "Attivit\xe0 \xc0 \x92 \x80 100");
     pi::DatiPagina d = dati();
-    EXPECT_EQ(pi::ComponiPaginaIndice(d, dir),
-              "[Indice di rigidit&agrave|Indice di rigidit&agrave] 31/12/2010 31/12/2009 0,437 -E. 100 "
-              "630.500 / 1.443.180 () <BR><center>Informazione non disponibile</center> Attivo fisso/Capitale "
-              "investito <b>sviluppo</b> Pi&ugrave Attivit&agrave À ' E. 100");
+    EXPECT_EQ(
+        pi::ComponiPaginaIndice(d, dir),
+        "[Indice di rigidit&agrave|Indice di rigidit&agrave] 31/12/2010 31/12/2009 0,437 -E. 100 "
+        "630.500 / 1.443.180 () <BR><center>Informazione non disponibile</center> Attivo fisso/Capitale "
+        "investito <b>sviluppo</b> Pi&ugrave Attivit&agrave À ' E. 100");
     // A value holding a later placeholder receives its value too; archive texts are escaped.
     d.commento = "Vedi @Dettagli@";
     d.titolo = "<script>alert(1)</script> & co.";
     const QString pagina = pi::ComponiPaginaIndice(d, dir);
     EXPECT_TRUE(pagina.contains("Vedi <b>sviluppo</b>")) << pagina.toStdString();
-    EXPECT_TRUE(pagina.startsWith("[&lt;script&gt;alert(1)&lt;/script&gt; &amp; co.|")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.startsWith("[&lt;script&gt;alert(1)&lt;/script&gt; &amp; co.|"))
+        << pagina.toStdString();
     EXPECT_EQ(pi::CodificaAccentiHtml("è ì ò È"), "&egrave &igrave &ograve È");
 
     // A missing template is reported, naming it.
@@ -63,9 +66,9 @@ TEST(PaginaIndice, SegnapostiInOrdineEAccenti) {
 TEST(PaginaIndice, IlModelloSpeditoEIlFileScritto) {
     // The shipped template: Windows-1252, every placeholder.
     const QString modello = pi::LeggiFileTesto(QStringLiteral(CORVANE_SOURCE_DIR "/resources/Format.htm"));
-    for (const char* s : {"@Titolo@", "@AnnoAttuale@", "@AnnoPrecedente@", "@ValoreAttuale@", "@ValorePrecedente@",
-                          "@FormulaAttuale@", "@FormulaPrecedente@", "@Commento@", "@Numeratore@",
-                          "@Denominatore@", "@Dettagli@"})
+    for (const char* s : {"@Titolo@", "@AnnoAttuale@", "@AnnoPrecedente@", "@ValoreAttuale@",
+                          "@ValorePrecedente@", "@FormulaAttuale@", "@FormulaPrecedente@", "@Commento@",
+                          "@Numeratore@", "@Denominatore@", "@Dettagli@"})
         EXPECT_TRUE(modello.contains(QLatin1String(s))) << s;
     EXPECT_TRUE(modello.contains("charset=windows-1252"));
     EXPECT_FALSE(modello.contains("<script", Qt::CaseInsensitive));

@@ -68,8 +68,9 @@ TEST_F(ProspettoDemo, ITotaliDellaDittaDimostrativa) {
     // The net result equals the official balance's "E.23".
     EXPECT_EQ(anno.Campo("SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE codPianoContiCee = 'E.23'"),
               "207770");
-    EXPECT_EQ(anno.Campo("SELECT ImportoAnnoPrecedente FROM BilancioUfficiale WHERE codPianoContiCee = 'E.23'"),
-              "184480");
+    EXPECT_EQ(
+        anno.Campo("SELECT ImportoAnnoPrecedente FROM BilancioUfficiale WHERE codPianoContiCee = 'E.23'"),
+        "184480");
     // The heading "ECO0" opens the statement and keeps its empty cells; the lines from ECO1 on
     // (Sequenza 3050 and beyond) show no percentage.
     EXPECT_EQ(eco.Testo(1, P::kCodice), "ECO0");
@@ -84,10 +85,10 @@ TEST_F(ProspettoDemo, ITotaliDellaDittaDimostrativa) {
 
 TEST_F(Prospetto, FinanziarioDalleFormule) {
     anno.Svuota();
-    const char* importi[][2] = {{"I-IMM", "100"}, {"I-MAT-FA", "200"}, {"I-MAT-NE", "300"}, {"I-FIN", "100"},
-                                {"M", "150"},     {"LD", "100"},       {"LI", "50"},        {"MP-R", "100"},
-                                {"MP-CS", "300"}, {"PCONSNF", "100"},  {"PCONSF", "100"},   {"PCORRNF", "150"},
-                                {"PCORRF", "50"}};
+    const char* importi[][2] = {
+        {"I-IMM", "100"},  {"I-MAT-FA", "200"}, {"I-MAT-NE", "300"}, {"I-FIN", "100"}, {"M", "150"},
+        {"LD", "100"},     {"LI", "50"},        {"MP-R", "100"},     {"MP-CS", "300"}, {"PCONSNF", "100"},
+        {"PCONSF", "100"}, {"PCORRNF", "150"},  {"PCORRF", "50"}};
     for (const auto& [sigla, importo] : importi) anno.Linea("SiglaFin", sigla, importo, "0");
     // Items carrying total codes do not change the statement.
     anno.Linea("SiglaFin", "CI", "999", "999");
@@ -95,13 +96,14 @@ TEST_F(Prospetto, FinanziarioDalleFormule) {
     P p(ImpostazioniProspetto::Finanziario(), celle);
     p.ImpostaEtichette(QDate(2010, 1, 1), QDate(2010, 12, 31));
     ASSERT_TRUE(p.CaricaAnalisi());
-    const char* totali[][2] = {{"I-MAT-CS", "500"}, {"I-MAT", "300"}, {"AF", "500"},   {"AC", "300"},
-                               {"CI", "800"},       {"MP", "400"},    {"PCONS", "200"}, {"PCORR", "200"},
-                               {"CF", "800"}};
+    const char* totali[][2] = {{"I-MAT-CS", "500"}, {"I-MAT", "300"}, {"AF", "500"},
+                               {"AC", "300"},       {"CI", "800"},    {"MP", "400"},
+                               {"PCONS", "200"},    {"PCORR", "200"}, {"CF", "800"}};
     for (const auto& [sigla, atteso] : totali) EXPECT_EQ(importo(p, sigla), atteso) << sigla;
-    const char* percentuali[][2] = {{"I-IMM", "12,50"}, {"I-MAT-CS", "62,50"}, {"AF", "62,50"}, {"M", "18,75"},
-                                    {"LI", "6,25"},     {"MP", "50,00"},       {"PCORRF", "6,25"}, {"CI", "100,00"},
-                                    {"CF", "100,00"},   {"FIN2", ""},          {"FIN1", ""}};
+    const char* percentuali[][2] = {{"I-IMM", "12,50"}, {"I-MAT-CS", "62,50"}, {"AF", "62,50"},
+                                    {"M", "18,75"},     {"LI", "6,25"},        {"MP", "50,00"},
+                                    {"PCORRF", "6,25"}, {"CI", "100,00"},      {"CF", "100,00"},
+                                    {"FIN2", ""},       {"FIN1", ""}};
     for (const auto& [sigla, atteso] : percentuali) EXPECT_EQ(percentuale(p, sigla), atteso) << sigla;
     // The previous year has no amounts: its base is 0, so its percentages stay as loaded.
     EXPECT_EQ(importo(p, "CI", false), "0");
@@ -214,32 +216,34 @@ TEST_F(Prospetto, AreeFunzionaliSenzaRigheDiRuolo) {
 
 TEST_F(Prospetto, ContoEconomicoDalleFormule) {
     anno.Svuota(true);
-    const char* linee[][4] = {{"PI", "2", "", "10"},       {"RA", "2", "", "20"},     {"RV", "2", "", "30"},
-                              {"VP", "1", "M", "40"},      {"COE", "2", "", "3060"},  {"CM", "2", "", "60"},
-                              {"ECO1", "1", "M", "3070"},  {"VA", "1", "M", "3080"},  {"CP", "2", "", "3090"},
-                              {"MOL", "1", "M", "3100"},   {"ACC", "2", "", "3110"},  {"AMM", "2", "", "3120"},
-                              {"ECO2", "1", "M", "3130"},  {"RO", "1", "M", "3140"},  {"OEC", "2", "", "3150"},
-                              {"PEC", "2", "", "3160"},    {"ECO3", "1", "M", "3170"}, {"ROGP", "1", "M", "3180"},
-                              {"PS", "2", "", "3190"},     {"OS", "2", "", "3200"},   {"RS", "1", "M", "3210"},
-                              {"RGP", "1", "M", "3220"},   {"OF", "2", "", "3230"},   {"ECO4", "1", "M", "3240"},
-                              {"RL", "1", "M", "3250"},    {"I", "0", "", "3260"},    {"RN", "1", "M", "3270"}};
+    const char* linee[][4] = {
+        {"PI", "2", "", "10"},      {"RA", "2", "", "20"},      {"RV", "2", "", "30"},
+        {"VP", "1", "M", "40"},     {"COE", "2", "", "3060"},   {"CM", "2", "", "60"},
+        {"ECO1", "1", "M", "3070"}, {"VA", "1", "M", "3080"},   {"CP", "2", "", "3090"},
+        {"MOL", "1", "M", "3100"},  {"ACC", "2", "", "3110"},   {"AMM", "2", "", "3120"},
+        {"ECO2", "1", "M", "3130"}, {"RO", "1", "M", "3140"},   {"OEC", "2", "", "3150"},
+        {"PEC", "2", "", "3160"},   {"ECO3", "1", "M", "3170"}, {"ROGP", "1", "M", "3180"},
+        {"PS", "2", "", "3190"},    {"OS", "2", "", "3200"},    {"RS", "1", "M", "3210"},
+        {"RGP", "1", "M", "3220"},  {"OF", "2", "", "3230"},    {"ECO4", "1", "M", "3240"},
+        {"RL", "1", "M", "3250"},   {"I", "0", "", "3260"},     {"RN", "1", "M", "3270"}};
     for (const auto& l : linee)
         anno.LineaAnalisi("ECO", l[0], QString(l[1]).toInt(), l[2], QStringLiteral("Riga ") + l[0],
                           QString(l[3]).toLong());
-    const char* importi[][2] = {{"PI", "900"}, {"RA", "50"}, {"RV", "50"}, {"COE", "300"}, {"CM", "100"},
-                                {"CP", "200"}, {"ACC", "20"}, {"AMM", "80"}, {"OEC", "10"}, {"PEC", "5"},
-                                {"PS", "30"},  {"OS", "10"}, {"OF", "35"}, {"I", "90"},   {"VA", "12345"}};
+    const char* importi[][2] = {{"PI", "900"}, {"RA", "50"},  {"RV", "50"},  {"COE", "300"}, {"CM", "100"},
+                                {"CP", "200"}, {"ACC", "20"}, {"AMM", "80"}, {"OEC", "10"},  {"PEC", "5"},
+                                {"PS", "30"},  {"OS", "10"},  {"OF", "35"},  {"I", "90"},    {"VA", "12345"}};
     for (const auto& [sigla, importo] : importi) anno.Linea("SiglaEco", sigla, importo, importo);
     P p(ImpostazioniProspetto::ContoEconomico(), celle);
     ASSERT_TRUE(p.CaricaAnalisi());
-    const char* totali[][2] = {{"VP", "1.000"}, {"ECO1", "400"}, {"VA", "600"}, {"MOL", "400"}, {"ECO2", "100"},
-                               {"RO", "300"},   {"ECO3", "15"},  {"ROGP", "315"}, {"RS", "20"}, {"RGP", "335"},
-                               {"ECO4", "35"},  {"RL", "300"},   {"RN", "210"}};
+    const char* totali[][2] = {{"VP", "1.000"}, {"ECO1", "400"}, {"VA", "600"},  {"MOL", "400"},
+                               {"ECO2", "100"}, {"RO", "300"},   {"ECO3", "15"}, {"ROGP", "315"},
+                               {"RS", "20"},    {"RGP", "335"},  {"ECO4", "35"}, {"RL", "300"},
+                               {"RN", "210"}};
     for (const auto& [sigla, atteso] : totali) EXPECT_EQ(importo(p, sigla), atteso) << sigla;
     // The pass on VP from the second row to the row before ECO1: the first row keeps 0,00; a
     // line of Sequenza 3050 or more before ECO1 is blank when loaded and computed by the pass.
-    const char* percentuali[][2] = {{"PI", "0,00"}, {"RA", "5,00"},  {"RV", "5,00"}, {"VP", "100,00"},
-                                    {"COE", "30,00"}, {"CM", "10,00"}, {"ECO1", ""},  {"I", ""}};
+    const char* percentuali[][2] = {{"PI", "0,00"},   {"RA", "5,00"},  {"RV", "5,00"}, {"VP", "100,00"},
+                                    {"COE", "30,00"}, {"CM", "10,00"}, {"ECO1", ""},   {"I", ""}};
     for (const auto& [sigla, atteso] : percentuali) EXPECT_EQ(percentuale(p, sigla), atteso) << sigla;
     EXPECT_EQ(percentuale(p, "COE", false), "30,00");
     EXPECT_EQ(ImpostazioniProspetto::ContoEconomico().DimensioneStampa(0), 8);

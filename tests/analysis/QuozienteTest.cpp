@@ -23,7 +23,7 @@ TEST(Quoziente, QuattroDecimaliPariPoiMezzoLontanoDaZero) {
         {"2", "3", true, "66,67"},
         {"250", "800", false, "0,313"},  // 0,3125: half away from zero (ties to even: 0,312)
         {"50", "800", false, "0,063"},
-        {"12349", "100000", false, "0,124"},  // 0,12349 -> 0,1235 -> 0,124
+        {"12349", "100000", false, "0,124"},     // 0,12349 -> 0,1235 -> 0,124
         {"1234499", "10000000", true, "12,35"},  // 12,34499 -> 12,3450 -> 12,35
         {"-250", "800", false, "-0,313"},
         {"250", "-800", false, "-0,313"},
@@ -33,15 +33,16 @@ TEST(Quoziente, QuattroDecimaliPariPoiMezzoLontanoDaZero) {
         {"999999999999", "0,0001", false, ""},  // beyond the amount type
     };
     for (const Caso& c : casi) {
-        const auto q = c.percentuale ? Quoziente::Percentuale(v(c.a), v(c.b)) : Quoziente::Indice(v(c.a), v(c.b));
+        const auto q =
+            c.percentuale ? Quoziente::Percentuale(v(c.a), v(c.b)) : Quoziente::Indice(v(c.a), v(c.b));
         const QString testo = q ? vb::Format(*q, c.percentuale ? "#,##0.00" : "#,##0.000") : QString();
         EXPECT_EQ(testo.toStdString(), c.atteso) << c.a << " / " << c.b;
     }
     EXPECT_FALSE(Quoziente::Indice(v("5"), vb::Valuta()));
     // The four decimals of the first step round ties to even.
-    EXPECT_EQ(Quoziente::Esatto(v("1"), v("80000"))->grezzo(), 0);       // 0,0000125
-    EXPECT_EQ(Quoziente::Esatto(v("3"), v("80000"))->grezzo(), 0);       // 0,0000375 -> 0,0000
-    EXPECT_EQ(Quoziente::Esatto(v("5"), v("80000"))->grezzo(), 1);       // 0,0000625 -> 0,0001
+    EXPECT_EQ(Quoziente::Esatto(v("1"), v("80000"))->grezzo(), 0);  // 0,0000125
+    EXPECT_EQ(Quoziente::Esatto(v("3"), v("80000"))->grezzo(), 0);  // 0,0000375 -> 0,0000
+    EXPECT_EQ(Quoziente::Esatto(v("5"), v("80000"))->grezzo(), 1);  // 0,0000625 -> 0,0001
     EXPECT_EQ(Quoziente::Esatto(v("-5"), v("80000"))->grezzo(), -1);
 }
 

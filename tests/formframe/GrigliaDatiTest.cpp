@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QTest>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTest>
 
 TEST(GrigliaDati, LarghezzaUtileEDCellaInPunto) {
     qdGriglia::GrigliaDati g;

@@ -24,7 +24,8 @@ void TreProspettiEQuattroGruppi(benchmark::State& stato) {
             righe += p->Righe();
         }
         for (int gruppo = 1; gruppo <= 4; ++gruppo) {
-            if (!CalcoloIndici::CalcolaIndici(*griglie[3].Modello(), gruppo)) stato.SkipWithError("indici non letti");
+            if (!CalcoloIndici::CalcolaIndici(*griglie[3].Modello(), gruppo))
+                stato.SkipWithError("indici non letti");
             righe += griglie[3].Rows();
         }
     }

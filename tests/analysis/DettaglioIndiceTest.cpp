@@ -27,7 +27,8 @@ namespace ix = CalcoloIndici;
 class DettaglioIndice : public ::testing::Test {
   protected:
     DettaglioIndice() : a(true) {
-        mDittaInLinea::ImpostaVariabile("Indici", vb::Variante(QStringLiteral("Composizione Impieghi e Fonti")));
+        mDittaInLinea::ImpostaVariabile("Indici",
+                                        vb::Variante(QStringLiteral("Composizione Impieghi e Fonti")));
         f = a.Apri(frmIndici::Nuova());
         for (long r = 1; r <= f->grdInput0->Rows(); ++r)
             if (f->grdInput0->TextMatrix(r, ix::kSigla) == "INDEB") indeb = r;
@@ -57,7 +58,8 @@ TEST_F(DettaglioIndice, PaginaConTreSviluppiStampataInPdf) {
     EXPECT_TRUE(pagina.contains("(349.350 + 561.070) / 1.443.180"));
     EXPECT_TRUE(pagina.contains("0,631"));
     // The rows of the three developments: PCONS 2, PCORR 2, CF 3.
-    EXPECT_EQ(pagina.count("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"90%\">    <tr>"), 7);
+    EXPECT_EQ(pagina.count("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"90%\">    <tr>"),
+              7);
     EXPECT_TRUE(pagina.contains("PASSIVITA' CONSOLIDATE<BR>"));
     EXPECT_TRUE(pagina.contains("Passivit&agrave consolidate finanziarie"));
     EXPECT_FALSE(d.html->Vista()->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));

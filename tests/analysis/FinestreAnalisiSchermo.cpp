@@ -40,7 +40,8 @@ class SchermoAnalisi : public ::testing::Test {
     }
     // A cell's rectangle in the window's coordinates.
     static QRect Cella(QWidget* w, qdGriglia::GrigliaDati* g, long riga, long colonna) {
-        return QRect(g->mapTo(w, g->RettangoloCella(riga, colonna).topLeft()), g->RettangoloCella(riga, colonna).size());
+        return QRect(g->mapTo(w, g->RettangoloCella(riga, colonna).topLeft()),
+                     g->RettangoloCella(riga, colonna).size());
     }
     static long Riga(qdGriglia::GrigliaDati* g, const QString& codice) {
         for (long r = 1; r <= g->Rows(); ++r)
@@ -82,7 +83,8 @@ TEST_F(SchermoAnalisi, ProspettoSiVedeEUnImportoModificatoDiventaRosso) {
     const QImage modificata = schermo::Attendi(w);
     EXPECT_GT(schermo::Quota(modificata, Cella(w, g, imm, P::kAnnoAttuale), QColor(255, 0, 0), 100), 0.01)
         << schermo::Conserva(modificata, "prospetto-rosso").toStdString();
-    EXPECT_GT(schermo::Confronta(prima, modificata, Cella(w, g, ci, P::kAnnoAttuale)).pixel, 0) << "CI follows";
+    EXPECT_GT(schermo::Confronta(prima, modificata, Cella(w, g, ci, P::kAnnoAttuale)).pixel, 0)
+        << "CI follows";
     EXPECT_EQ(schermo::Confronta(prima, modificata, Cella(w, g, ci, P::kAnnoPrecedente)).pixel, 0);
 }
 
@@ -100,7 +102,8 @@ TEST_F(SchermoAnalisi, IndiciSiVedonoEIlSuggerimentoNonLasciaTracce) {
     EXPECT_GT(schermo::Quota(prima, Cella(w, g, roe, CalcoloIndici::kIndiceAttuale), Qt::black, 120), 0.01)
         << "the value is drawn";
     // The tooltip of a value, shown and hidden again, leaves the window as it was.
-    const QPoint sopra = g->RettangoloCella(roe, CalcoloIndici::kIndiceAttuale).center() - g->viewport()->pos();
+    const QPoint sopra =
+        g->RettangoloCella(roe, CalcoloIndici::kIndiceAttuale).center() - g->viewport()->pos();
     QTest::mouseMove(g->viewport(), sopra);
     ASSERT_TRUE(QTest::qWaitFor([&] { return g->toolTip() == "207.770 / 532.760 * 100"; }));
     QHelpEvent aiuto(QEvent::ToolTip, sopra, g->viewport()->mapToGlobal(sopra));
@@ -112,7 +115,8 @@ TEST_F(SchermoAnalisi, IndiciSiVedonoEIlSuggerimentoNonLasciaTracce) {
     ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
     const QImage dopo = schermo::Attendi(w);
     const schermo::Differenza d = schermo::Confronta(prima, dopo);
-    EXPECT_EQ(d.pixel, 0) << d.Descrizione() << " " << schermo::Conserva(dopo, "indici-suggerimento").toStdString();
+    EXPECT_EQ(d.pixel, 0) << d.Descrizione() << " "
+                          << schermo::Conserva(dopo, "indici-suggerimento").toStdString();
 }
 
 }  // namespace

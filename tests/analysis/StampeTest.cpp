@@ -117,17 +117,17 @@ TEST_F(StampeDellAnalisi, ProspettoConDettaglioConti) {
     ASSERT_TRUE(StampeAnalisi::StampaAnalisi(p, &finestra, true, false));
     EXPECT_TRUE(finestra.isEnabled());
     const QStringList t = testi();
-    for (const char* atteso : {"Stato Patrimoniale Finanziario", "01234567890 - ALFA S.R.L. - R.E.A. RM-123456",
-                               "Descrizione", "31/12/2010", "31/12/2009", "100,00", "25,00", "75,00",
-                               "X.SiglaFin.I-IMM Voce X.SiglaFin.I-IMM"})
+    for (const char* atteso :
+         {"Stato Patrimoniale Finanziario", "01234567890 - ALFA S.R.L. - R.E.A. RM-123456", "Descrizione",
+          "31/12/2010", "31/12/2009", "100,00", "25,00", "75,00", "X.SiglaFin.I-IMM Voce X.SiglaFin.I-IMM"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso << "\n" << t.join(" | ").toStdString();
     EXPECT_TRUE(t.contains(QString(130, u'_')));
     // Items without amounts are left out; a line's zero percentage prints empty.
     EXPECT_FALSE(t.join(" ").contains("AT.B.I.09"));
     const QList<QStringList> righe = csv();
     ASSERT_GE(righe.size(), 1 + p.Righe() + 2);
-    EXPECT_EQ(righe[0], (QStringList{"Descrizione", "Dettaglio conti", "Bilancio al 31/12/2010", "Percentuale (%)",
-                                     "Bilancio al 31/12/2009", "Percentuale (%)"}));
+    EXPECT_EQ(righe[0], (QStringList{"Descrizione", "Dettaglio conti", "Bilancio al 31/12/2010",
+                                     "Percentuale (%)", "Bilancio al 31/12/2009", "Percentuale (%)"}));
     // One row per line, the items right after their line.
     int linee = 0;
     for (int i = 1; i < righe.size(); ++i) linee += righe[i][1].isEmpty() ? 1 : 0;
@@ -160,19 +160,22 @@ TEST_F(StampeDellAnalisi, GruppoDiIndici) {
     mDittaInLinea::CodiceDittaInLinea = "0001";
     ASSERT_TRUE(StampeAnalisi::StampaIndici(g, &finestra, "Indici di Solidità", "31/12/2010", "31/12/2009"));
     const QStringList t = testi();
-    for (const char* atteso : {"Indici di Solidità", "Indice", "Formula di calcolo", "31/12/2010", "31/12/2009",
-                               "01234567890 - ALFA S.R.L. - R.E.A. RM-123456", "-€ 100", "Margine primario di struttura"})
+    for (const char* atteso :
+         {"Indici di Solidità", "Indice", "Formula di calcolo", "31/12/2010", "31/12/2009",
+          "01234567890 - ALFA S.R.L. - R.E.A. RM-123456", "-€ 100", "Margine primario di struttura"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso << "\n" << t.join(" | ").toStdString();
     const QList<QStringList> righe = csv();
     ASSERT_EQ(righe.size(), 1 + g.rowCount());
-    EXPECT_EQ(righe[0], (QStringList{"Indice", "Formula di calcolo", "Bilancio al 31/12/2010", "Bilancio al 31/12/2009"}));
+    EXPECT_EQ(righe[0], (QStringList{"Indice", "Formula di calcolo", "Bilancio al 31/12/2010",
+                                     "Bilancio al 31/12/2009"}));
     EXPECT_EQ(righe[1][0], "INDICI DI SOLIDITA'");  // heading rows too
 
     // No rows: the page header and nothing else, no CSV heading.
     qdGriglia::ModelloGriglia vuota;
     vuota.ImpostaColonne(CalcoloIndici::kColonne);
     anno.c().Execute("DELETE * FROM DatiDittaCee");
-    ASSERT_TRUE(StampeAnalisi::StampaIndici(vuota, &finestra, "Indici di Solidità", "31/12/2010", "31/12/2009"));
+    ASSERT_TRUE(
+        StampeAnalisi::StampaIndici(vuota, &finestra, "Indici di Solidità", "31/12/2010", "31/12/2009"));
     EXPECT_TRUE(csv().isEmpty());
     EXPECT_EQ(scelta.opzioni, 2);
     EXPECT_EQ(StampeAnalisi::RigaDitta(), "01234567890 - ALFA S.R.L. - R.E.A. ");

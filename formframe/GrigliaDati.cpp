@@ -179,6 +179,14 @@ QVariant ModelloGriglia::headerData(int sezione, Qt::Orientation verso, int ruol
     if (verso == Qt::Horizontal && ruolo == Qt::DisplayRole && sezione >= 0 &&
         sezione < static_cast<int>(intestazioni_.size()))
         return intestazioni_[sezione];
+    if (verso == Qt::Horizontal && ruolo == Qt::TextAlignmentRole && sezione >= 0 &&
+        sezione < static_cast<int>(allineamentiIntestazioni_.size())) {
+        const int a = allineamentiIntestazioni_[sezione];
+        return QVariant::fromValue((a == 1   ? Qt::AlignRight
+                                    : a == 2 ? Qt::AlignHCenter
+                                             : Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
+    }
     if (verso == Qt::Vertical && ruolo == Qt::DisplayRole) return sezione + 1;
     return {};
 }
@@ -242,12 +250,19 @@ void ModelloGriglia::ImpostaColonne(int colonne) {
     colonne_ = colonne;
     for (auto& r : righe_) r.resize(colonne);
     intestazioni_.resize(colonne);
+    allineamentiIntestazioni_.resize(colonne);
     endResetModel();
 }
 
 void ModelloGriglia::ImpostaIntestazione(int colonna, const QString& testo) {
     if (colonna < 0 || colonna >= colonne_) return;
     intestazioni_[colonna] = testo;
+    emit headerDataChanged(Qt::Horizontal, colonna, colonna);
+}
+
+void ModelloGriglia::ImpostaAllineamentoIntestazione(int colonna, int allineamento) {
+    if (colonna < 0 || colonna >= colonne_) return;
+    allineamentiIntestazioni_[colonna] = allineamento;
     emit headerDataChanged(Qt::Horizontal, colonna, colonna);
 }
 

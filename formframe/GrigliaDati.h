@@ -91,6 +91,8 @@ class ModelloGriglia : public QAbstractTableModel {
 
     void ImpostaColonne(int colonne);
     void ImpostaIntestazione(int colonna, const QString& testo);
+    // The header's alignment (0 left, 1 right, 2 centred, as the header control's format).
+    void ImpostaAllineamentoIntestazione(int colonna, int allineamento);
     // Replaces every row at once (the fastest way to fill the grid): each row holds one cell
     // per column.
     void Carica(std::vector<std::vector<Cella>> righe);
@@ -104,6 +106,7 @@ class ModelloGriglia : public QAbstractTableModel {
     std::vector<std::vector<Cella>> righe_;
     int colonne_ = 0;
     std::vector<QString> intestazioni_;
+    std::vector<int> allineamentiIntestazioni_;
 };
 
 class GrigliaDati : public QTableView {

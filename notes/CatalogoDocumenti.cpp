@@ -3,6 +3,7 @@
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
 #include "notes/LettureNominate.h"
+#include "notes/Transazione.h"
 #include "platform/os/File.h"
 #include "platform/vb/IgnoraErrori.h"
 
@@ -22,21 +23,6 @@ vb::Variante V(const QString& s) {
 }
 vb::Variante V(qint64 n) {
     return vb::Variante(n);
-}
-
-// Runs the work in a transaction of the connection, committed at its end, rolled back when
-// it raises (the error passed on as it came).
-template <typename Lavoro>
-void inTransazione(const QString& connessione, Lavoro&& lavoro) {
-    g::IniziaTransazione(connessione);
-    try {
-        lavoro();
-    } catch (...) {
-        vb::IgnoraErrori("the error that stopped the change is the one reported",
-                         [&] { g::AnnullaTransazione(connessione); });
-        throw;
-    }
-    g::ConfermaTransazione(connessione);
 }
 
 }  // namespace
@@ -141,7 +127,7 @@ long CatalogoDocumenti::Salva(const Documento& documento, const QString& nomeFil
     const bool nuovo = documento.id == 0;
     const std::optional<Documento> prima = nuovo ? std::nullopt : Leggi(documento.id);
     Documento d = documento;
-    inTransazione(connessione_, [&] {
+    Transazione::Esegui(connessione_, [&] {
         if (nuovo)
             d.id = aggiungiRiga(d);
         else
@@ -150,7 +136,7 @@ long CatalogoDocumenti::Salva(const Documento& documento, const QString& nomeFil
     // The row is in: now its file, which the row is put back for when it cannot follow.
     const auto ripristina = [&](long numero, const QString& messaggio) {
         vb::IgnoraErrori("the failure of the file is the one reported", [&] {
-            inTransazione(connessione_, [&] {
+            Transazione::Esegui(connessione_, [&] {
                 if (prima)
                     scriviRiga(*prima, false);
                 else
@@ -186,7 +172,7 @@ long CatalogoDocumenti::Salva(const Documento& documento, const QString& nomeFil
 
 void CatalogoDocumenti::Elimina(long id) {
     const std::optional<Documento> prima = Leggi(id);
-    inTransazione(connessione_, [&] {
+    Transazione::Esegui(connessione_, [&] {
         g::Connessione(connessione_)
             ->Execute(QStringLiteral("DELETE * FROM CatalogoDocumenti WHERE ID = ?"), {V(qint64(id))});
     });
@@ -196,7 +182,7 @@ void CatalogoDocumenti::Elimina(long id) {
     const QString file = PercorsoFile(nome);
     if (QFile::remove(file)) return;
     vb::IgnoraErrori("the failure of the file is the one reported",
-                     [&] { inTransazione(connessione_, [&] { scriviRiga(*prima, true); }); });
+                     [&] { Transazione::Esegui(connessione_, [&] { scriviRiga(*prima, true); }); });
     throw vb::Errore(kErroreFile,
                      QStringLiteral("Impossibile eliminare il file ") + file +
                          QStringLiteral(": il documento non è stato eliminato."),

@@ -4,7 +4,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "notes/LettureNominate.h"
 #include "notes/RtfProspetto.h"
-#include "platform/vb/IgnoraErrori.h"
+#include "notes/Transazione.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Valuta.h"
 
@@ -210,21 +210,6 @@ void scriviEsito(long id, bool presenzaRighe, const QByteArray& rtf) {
                   {vb::Variante(presenzaRighe), V(QString::fromLatin1(rtf)), V(id)});
 }
 
-// Runs the work in a transaction on the year archive: committed when it ends, rolled back
-// when it raises, and the error passed on as it came.
-template <typename Lavoro>
-void inTransazione(Lavoro&& lavoro) {
-    g::IniziaTransazione(kEsercizio);
-    try {
-        lavoro();
-    } catch (...) {
-        vb::IgnoraErrori("the error that stopped the work is the one reported",
-                         [] { g::AnnullaTransazione(kEsercizio); });
-        throw;
-    }
-    g::ConfermaTransazione(kEsercizio);
-}
-
 }  // namespace
 
 void GeneraProspetto(const QString& cCodiceMacro, long nIDMacro) {
@@ -308,7 +293,7 @@ void RigeneraProspettiMovimenti() {
     db::Recordset& prospetti =
         letture.Apri(QStringLiteral("rsProspettiMovimenti"),
                      QStringLiteral("SELECT ID, CodiceMacro FROM Macro WHERE TipoFunzione = 33"));
-    inTransazione([&] {
+    Transazione::Esegui(kEsercizio, [&] {
         for (; !prospetti.Eof(); prospetti.MoveNext())
             GeneraProspettoMovimenti(prospetti.Value(QStringLiteral("CodiceMacro")).testo(),
                                      long(prospetti.Value(QStringLiteral("ID")).CLng()), true);
@@ -333,7 +318,7 @@ bool VerificaArchivioProspetti(bool lSenzaDomanda) {
     db::Recordset& prospetti =
         letture.Apri(QStringLiteral("rsCreaDettagli"),
                      QStringLiteral("SELECT ID, CodiceMacro FROM Macro WHERE FlagGeneraProspetto"));
-    inTransazione([&] {
+    Transazione::Esegui(kEsercizio, [&] {
         for (; !prospetti.Eof(); prospetti.MoveNext())
             GeneraProspetto(prospetti.Value(QStringLiteral("CodiceMacro")).testo(),
                             long(prospetti.Value(QStringLiteral("ID")).CLng()));

@@ -1,7 +1,9 @@
 #include "shell/FinestreNote.h"
 
+#include "formframe/qdMinimize.h"
 #include "notes/frmDocumentiStandard.h"
 #include "notes/frmElaborazioneDocumenti.h"
+#include "notes/frmProspetti.h"
 #include "notes/mNotaIntegrativa.h"
 #include "shell/EseguiComando.h"
 
@@ -31,6 +33,8 @@ void Registra() {
     mComandi::RegistraFinestra(QStringLiteral("frmDocumentiStandard"), [] { mostra(g_documentiStandard); });
     mComandi::RegistraFinestra(QStringLiteral("frmElaborazioneDocumenti"),
                                [] { mostra(g_elaborazioneDocumenti); });
+    mComandi::RegistraAzione(QStringLiteral("Prospetti"), [] { frmProspetti::Apri(); });
+    qdMinimize::RegistraFinestra(QStringLiteral("frmProspetti"), [] { return frmProspetti::Istanza(); });
     mComandi::RegistraAzione(QStringLiteral("NotaIntegrativaGestione"),
                              [] { mNotaIntegrativa::ApriNotaIntegrativa(); });
 }

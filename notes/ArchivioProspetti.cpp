@@ -1,0 +1,202 @@
+#include "notes/ArchivioProspetti.h"
+
+#include "archive/qdGestioneTabelle.h"
+#include "notes/LettureNominate.h"
+#include "notes/RtfProspetto.h"
+#include "notes/Transazione.h"
+#include "notes/mProspetti.h"
+
+namespace ArchivioProspetti {
+
+namespace {
+
+namespace g = qdGestioneTabelle;
+using vb::Valuta;
+
+const QString kEsercizio = QStringLiteral("dbEsercizio");
+
+vb::Variante V(long n) {
+    return vb::Variante(qint64(n));
+}
+
+Valuta importo(const db::Recordset& rs, const QString& campo) {
+    return rs.Value(campo).Nz(vb::Variante(Valuta())).CCur();
+}
+
+Riga rigaDa(const db::Recordset& rs) {
+    Riga r;
+    r.id = long(rs.Value(QStringLiteral("ID")).Nz(V(0)).CLng());
+    r.sequenza = importo(rs, QStringLiteral("Sequenza"));
+    r.descrizione = rs.Value(QStringLiteral("Descrizione")).testo();
+    for (int n = 1; n <= 10; ++n) r.colonne[size_t(n)] = importo(rs, QStringLiteral("Colonna%1").arg(n));
+    r.livello = importo(rs, QStringLiteral("Livello"));
+    r.tipo = rs.Value(QStringLiteral("Tipo")).testo();
+    return r;
+}
+
+// The schedule's flag, as the model has it after the change, written to its Macro row; then
+// the schedule confirmed, inside the same transaction.
+void presenzaEConferma(long idProspetto, bool presenza, ModelloProspetto& modello) {
+    modello.PresenzaRighe(presenza);
+    modello.VerificaRigheMovimenti(RigheMovimenti(idProspetto));
+    g::Connessione(kEsercizio)
+        ->Execute(QStringLiteral("UPDATE Macro SET PresenzaRighe = ? WHERE ID = ?"),
+                  {vb::Variante(modello.PresenzaRighe()), V(idProspetto)});
+    ConfermaProspetto(idProspetto);
+}
+
+// The change, with the model's flag put back when it fails.
+template <typename Lavoro>
+void modifica(ModelloProspetto& modello, Lavoro&& lavoro) {
+    const bool prima = modello.PresenzaRighe();
+    try {
+        Transazione::Esegui(kEsercizio, lavoro);
+    } catch (...) {
+        modello.PresenzaRighe(prima);
+        throw;
+    }
+}
+
+}  // namespace
+
+std::optional<ModelloProspetto::DatiProspetto> LeggiProspetto(long id) {
+    LettureNominate letture;
+    db::Recordset& rs = letture.Apri(QStringLiteral("TabSeleziona"),
+                                     QStringLiteral("SELECT * FROM Macro WHERE ID = ?"), {V(id)});
+    if (rs.Eof()) return std::nullopt;
+    ModelloProspetto::DatiProspetto p;
+    p.id = id;
+    p.codice = rs.Value(QStringLiteral("CodiceMacro")).testo();
+    p.tipo = int(rs.Value(QStringLiteral("TipoFunzione")).Nz(V(0)).CLng());
+    p.numeroColonne = int(rs.Value(QStringLiteral("NumeroColonne")).Nz(V(0)).CLng());
+    p.genera = rs.Value(QStringLiteral("FlagGeneraProspetto")).Nz(vb::Variante(false)).CBool();
+    p.presenzaRighe = rs.Value(QStringLiteral("PresenzaRighe")).Nz(vb::Variante(false)).CBool();
+    return p;
+}
+
+Righe RigheProspetto(long id) {
+    LettureNominate letture;
+    // The outer join gives one row even to a schedule without rows, with the row's fields empty.
+    db::Recordset& rs = letture.Apri(
+        QStringLiteral("TabProspetto"),
+        QStringLiteral("SELECT MacroDettagli.*, NumeroColonne FROM MacroDettagli RIGHT JOIN Macro ON "
+                       "MacroDettagli.IDMacro = Macro.ID WHERE Macro.ID = ? ORDER BY MacroDettagli.Sequenza"),
+        {V(id)});
+    Righe r;
+    if (rs.Eof()) return r;
+    r.numeroColonne = int(rs.Value(QStringLiteral("NumeroColonne")).Nz(V(0)).CLng());
+    if (rs.Value(QStringLiteral("IDMacro")).IsNull()) return r;
+    for (; !rs.Eof(); rs.MoveNext()) r.righe.push_back(rigaDa(rs));
+    return r;
+}
+
+std::optional<Valuta> SequenzaMassima(long id) {
+    LettureNominate letture;
+    db::Recordset& rs = letture.Apri(
+        QStringLiteral("TabRiga"),
+        QStringLiteral("SELECT TOP 1 Sequenza FROM MacroDettagli WHERE IDMacro = ? ORDER BY Sequenza DESC"),
+        {V(id)});
+    if (rs.Eof()) return std::nullopt;
+    return importo(rs, QStringLiteral("Sequenza"));
+}
+
+std::vector<Riga> RigheMovimenti(long id) {
+    LettureNominate letture;
+    db::Recordset& rs = letture.Apri(
+        QStringLiteral("rsZero"),
+        QStringLiteral("SELECT MacroDettagli.* FROM MacroDettagli LEFT JOIN Macro ON MacroDettagli.IDMacro = "
+                       "Macro.ID WHERE IDMacro = ? AND TipoFunzione = 33"),
+        {V(id)});
+    std::vector<Riga> righe;
+    for (; !rs.Eof(); rs.MoveNext()) righe.push_back(rigaDa(rs));
+    return righe;
+}
+
+long SalvaRiga(long idProspetto, const Riga& riga, ModelloProspetto& modello) {
+    long id = riga.id;
+    modifica(modello, [&] {
+        LettureNominate letture;
+        db::Recordset& rs = letture.Apri(QStringLiteral("TabDettagli"),
+                                         QStringLiteral("SELECT * FROM MacroDettagli WHERE ID = ?"),
+                                         {V(riga.id)}, db::adOpenDynamic, db::adLockOptimistic);
+        if (riga.id == 0)
+            rs.AddNew();
+        else if (rs.Eof())
+            throw vb::Errore(3021,
+                             QStringLiteral("La riga del prospetto non è più nell'archivio: è stata "
+                                            "eliminata o rigenerata."),
+                             QStringLiteral("ArchivioProspetti"));
+        rs.SetValue(QStringLiteral("IDMacro"), V(idProspetto));
+        rs.SetValue(QStringLiteral("Sequenza"), vb::Variante(riga.sequenza));
+        rs.SetValue(QStringLiteral("Descrizione"), vb::Variante(riga.descrizione));
+        for (int n = 1; n <= 10; ++n)
+            rs.SetValue(QStringLiteral("Colonna%1").arg(n), vb::Variante(riga.colonne[size_t(n)]));
+        rs.SetValue(QStringLiteral("Livello"), vb::Variante(riga.livello));
+        rs.SetValue(QStringLiteral("Tipo"), vb::Variante(riga.tipo));
+        rs.Update();
+        id = long(rs.Value(QStringLiteral("ID")).CLng());
+        letture.Chiudi(QStringLiteral("TabDettagli"));
+        presenzaEConferma(idProspetto, true, modello);
+    });
+    return id;
+}
+
+void EliminaRiga(long idProspetto, long idRiga, bool restanti, ModelloProspetto& modello) {
+    modifica(modello, [&] {
+        g::Connessione(kEsercizio)
+            ->Execute(QStringLiteral("DELETE * FROM MacroDettagli WHERE ID = ?"), {V(idRiga)});
+        presenzaEConferma(idProspetto, restanti, modello);
+    });
+}
+
+void ConfermaProspetto(long idProspetto) {
+    Transazione::Esegui(kEsercizio, [&] {
+        if (idProspetto <= 0) return;
+        LettureNominate letture;
+        db::Recordset& rs =
+            letture.Apri(QStringLiteral("TabCreaRtf"), QStringLiteral("SELECT * FROM Macro WHERE ID = ?"),
+                         {V(idProspetto)}, db::adOpenDynamic, db::adLockOptimistic);
+        if (rs.Eof())
+            throw vb::Errore(3021, QStringLiteral("Il prospetto non è più nell'archivio."),
+                             QStringLiteral("ArchivioProspetti"));
+        QByteArray rtf;
+        if (rs.Value(QStringLiteral("PresenzaRighe")).Nz(vb::Variante(false)).CBool())
+            rtf = RtfProspetto::CreaRtfProspetto(idProspetto);
+        rs.SetValue(QStringLiteral("ProspettoRtf"), vb::Variante(QString::fromLatin1(rtf)));
+        rs.Update();
+    });
+}
+
+void RigeneraTutti() {
+    Transazione::Esegui(kEsercizio, [&] {
+        LettureNominate letture;
+        db::Recordset& rs = letture.Apri(QStringLiteral("rsElimina"),
+                                         QStringLiteral("SELECT ID FROM Macro WHERE FlagGeneraProspetto"));
+        for (; !rs.Eof(); rs.MoveNext())
+            g::Connessione(kEsercizio)
+                ->Execute(QStringLiteral("DELETE * FROM MacroDettagli WHERE IDMacro = ?"),
+                          {rs.Value(QStringLiteral("ID"))});
+        letture.Chiudi(QStringLiteral("rsElimina"));
+        mProspetti::VerificaArchivioProspetti(true);
+        mProspetti::RigeneraProspettiMovimenti();
+    });
+}
+
+bool RigeneraProspetto(const ModelloProspetto::DatiProspetto& p) {
+    const bool movimenti = p.tipo == 33;
+    if (!movimenti && !p.genera) return false;
+    Transazione::Esegui(kEsercizio, [&] {
+        if (movimenti) mProspetti::GeneraProspettoMovimenti(p.codice, p.id, false);
+        if (p.genera) mProspetti::GeneraProspetto(p.codice, p.id);
+    });
+    return true;
+}
+
+QByteArray ProspettoRtf(long id) {
+    LettureNominate letture;
+    db::Recordset& rs = letture.Apri(QStringLiteral("TabRtf"),
+                                     QStringLiteral("SELECT ProspettoRtf FROM Macro WHERE ID = ?"), {V(id)});
+    return rs.Eof() ? QByteArray() : rs.Value(QStringLiteral("ProspettoRtf")).testo().toLatin1();
+}
+
+}  // namespace ArchivioProspetti

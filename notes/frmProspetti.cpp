@@ -95,7 +95,6 @@ frmProspetti::frmProspetti(QWidget* genitore) : QWidget(genitore) {
     corInput0 = new QFrame(this);
     corInput0->setObjectName(QStringLiteral("corInput0"));
     corInput0->setProperty("Caption", QStringLiteral("Prospetto"));
-    corInput0->installEventFilter(this);
     grdInput0 = new qdGriglia::GrigliaDati(corInput0);
     grdInput0->setObjectName(QStringLiteral("grdInput0"));
     grdInput0->Cols(M::kColonne);
@@ -107,6 +106,7 @@ frmProspetti::frmProspetti(QWidget* genitore) : QWidget(genitore) {
     etcRigenera = new QLabel(QStringLiteral("Rigenera questo prospetto"), corInput0);
     etcRigenera->setObjectName(QStringLiteral("etcRigenera"));
     etcRigenera->installEventFilter(this);
+    corInput0->installEventFilter(this);
     qdExplorerBar1 = new qdExplorerBar(this, this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ora) { FuocoCambiato(ora); });
 }

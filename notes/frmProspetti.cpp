@@ -323,6 +323,11 @@ void frmProspetti::DisponiCarta() {
     grdInput0->setGeometry(inPixel(QRect(60, 60, larghezza, g.altezzaGriglia)));
     corScheda0->setGeometry(inPixel(QRect(60, g.sopraScheda, larghezza, g.altezzaScheda)));
     etcRigenera->setGeometry(inPixel(QRect(kSinistraRigenera, kSopraRigenera, larghezza, kAltezzaEtichetta)));
+    // The description reaches the right edge of the card.
+    QLineEdit* descrizione = campi[M::kCampoDescrizione];
+    descrizione->resize(
+        std::max(twips::APixelX(1500), corScheda0->width() - descrizione->x() - twips::APixelX(120)),
+        descrizione->height());
 }
 
 // --- frame events -----------------------------------------------------------------------------
@@ -493,7 +498,9 @@ void frmProspetti::OrdinaGriglia() {
 bool frmProspetti::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == corInput0 && evento->type() == QEvent::Resize) {
         DisponiCarta();
-        if (modello_) DimensionaGriglia();
+    } else if (oggetto == grdInput0 && evento->type() == QEvent::Resize) {
+        // The description takes the width the grid has once it is laid out.
+        if (modello_) QTimer::singleShot(0, this, [this] { DimensionaGriglia(); });
     } else if (oggetto == etcRigenera && evento->type() == QEvent::MouseButtonRelease) {
         // The regeneration may show messages: it runs once the click is over.
         QTimer::singleShot(0, this, [this] { RigeneraProspetto(); });

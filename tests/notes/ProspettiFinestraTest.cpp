@@ -8,9 +8,11 @@
 #include "archive/RegistroProgramma.h"
 #include "classlib/QDControls.h"
 #include "formframe/CampoQDControls.h"
+#include "notes/AnteprimaProspetto.h"
 #include "notes/RtfProspetto.h"
 #include "notes/frmProspetti.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/Registro.h"
 #include "platform/vb/Twips.h"
 #include "support/ConversioneRtf.h"
 #include "support/ShellSqlcipher.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -52,7 +55,6 @@ class Prospetti : public ::testing::Test {
             if (w->objectName() == "frmAnteprimaTesto") delete w;
         vb::ImpostaIntercettaMsgBox({});
         qdExplorerBar::RegistraCreaPagina({});
-        RegistroProgramma::ScriviRegistro("ElaboratoreTesti", vb::Variante(""));
     }
 
     void apri() {
@@ -65,6 +67,7 @@ class Prospetti : public ::testing::Test {
     // Loads the schedule of the code into the input card; returns its ID.
     long carica(const QString& codice) {
         const long id = anno.IdProspetto(codice);
+        f->qdExplorerBar1->RileggeDatabase();  // a schedule the test has just made is listed too
         f->qdExplorerBar1->ModificaScheda(id);
         QCoreApplication::processEvents();
         return id;
@@ -396,6 +399,233 @@ TEST_F(Prospetti, EliminazioneDellUltimaRigaEApertureDallaGriglia) {
     EXPECT_EQ(cli("SELECT PresenzaRighe, length(ProspettoRtf) FROM Macro WHERE ID = " + QString::number(id)),
               QStringList{"0|0"});
     EXPECT_FALSE(f->Modello()->PresenzaRighe());
+}
+
+TEST_F(Prospetti, ArchivioBloccatoDaUnAltraPostazioneLasciaTuttoComEra) {
+    const long id = anno.IdProspetto("OR");
+    riga(id, 1, "Garanzie prestate", "10", "20");
+    riga(id, 2, "Beni di terzi", "5", "0");
+    apri();
+    carica("OR");
+    const QStringList vista = griglia(true);
+    const QByteArray prima = impronta();
+    // Another workstation writing in the year's archive.
+    auto altra = db::Connessione::Apri(archivio, os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    altra->EseguiNativo("BEGIN IMMEDIATE");
+
+    f->grdInput0->Row(1);
+    f->qdExplorerBar1->cmdGrid_Click(1);
+    incolla(M::kImporto1, "77");
+    conferma();
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].startsWith("Gestione Prospetti Contabili: Errore 3260 "))
+        << messaggi[0].toStdString();
+    EXPECT_TRUE(messaggi[0].endsWith("Aggiornamento NON effettuato.")) << messaggi[0].toStdString();
+    EXPECT_TRUE(schedaAperta());
+    EXPECT_EQ(campo(M::kImporto1)->text(), "77,00");
+    EXPECT_EQ(griglia(true), vista);
+    f->qdExplorerBar1->cmdButton_Click(1);
+
+    messaggi.clear();
+    risposte = {vb::vbYes};
+    f->qdExplorerBar1->cmdGrid_Click(2);
+    ASSERT_EQ(messaggi.size(), 2);
+    EXPECT_TRUE(messaggi[1].startsWith("Gestione Prospetti Contabili: Errore 3260 "))
+        << messaggi[1].toStdString();
+    EXPECT_EQ(griglia(true), vista);
+    EXPECT_TRUE(f->Modello()->PresenzaRighe());
+
+    messaggi.clear();
+    risposte = {vb::vbYes};
+    comando("#CMD:Rigenera");
+    ASSERT_EQ(messaggi.size(), 2);
+    EXPECT_TRUE(messaggi[1].startsWith("Gestione Prospetti Contabili: Errore 3260 "))
+        << messaggi[1].toStdString();
+    EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 2);
+    EXPECT_EQ(griglia(true), vista);
+
+    altra->EseguiNativo("ROLLBACK");
+    altra.reset();
+    EXPECT_EQ(impronta(), prima);
+    // The archive free again, the same row is saved.
+    messaggi.clear();
+    f->grdInput0->Row(1);
+    f->qdExplorerBar1->cmdGrid_Click(1);
+    incolla(M::kImporto1, "77");
+    conferma();
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    EXPECT_EQ(cli("SELECT printf('%.4f', Colonna1) FROM MacroDettagli WHERE Sequenza = 1"),
+              QStringList{"77.0000"});
+}
+
+TEST_F(Prospetti, RigenerazioniDaBilancioEDelProspettoMostrato) {
+    anno.Importi("AT.C.IV.01", "100", "80");
+    const long liquide = anno.IdProspetto("AT.C.IV");
+    const long aliquote = anno.IdProspetto("AliquoteAmmortamento");
+    riga(liquide, 1, "Riga a mano", "1", "1");
+    riga(aliquote, 1, "Fabbricati", "3");
+    apri();
+    carica("AT.C.IV");
+    const QByteArray prima = impronta();
+    risposte = {vb::vbNo};
+    comando("#CMD:Rigenera");
+    EXPECT_EQ(messaggi,
+              QStringList{"Gestione Prospetti Contabili: Le modifiche operate manualmente dall'utente "
+                          "verranno eliminate e verranno ripresi, automaticamente, gli attuali valori "
+                          "di bilancio.\nVuoi continuare?"});
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_EQ(griglia(), QStringList{"1|Riga a mano|1,00|1,00|0,00"});
+
+    risposte = {vb::vbYes};
+    comando("#CMD:Rigenera");
+    EXPECT_EQ(messaggi.size(), 2) << messaggi.join('\n').toStdString();
+    EXPECT_EQ(anno.Righe(liquide), QStringList{"1|Depositi bancari e postali|100|80|20|0|0|0|0|0|0|0|3|"});
+    EXPECT_EQ(griglia(), QStringList{"1|Depositi bancari e postali|100,00|80,00|20,00"});
+    EXPECT_EQ(anno.Righe(aliquote), QStringList{"1|Fabbricati|3|0|0|0|0|0|0|0|0|0|3|M"});
+    const long movimenti = anno.IdProspetto("PA.A");
+    ASSERT_EQ(anno.Righe(movimenti).size(), 4);
+
+    // The movement schedule on screen: its four rows back to zero with one click.
+    anno.c().Execute("UPDATE MacroDettagli SET Colonna2 = 500 WHERE IDMacro = ? AND Sequenza = 2",
+                     {qint64(movimenti)});
+    carica("PA.A");
+    EXPECT_EQ(f->grdInput0->TextMatrix(2, M::kColonna2), "500,00");
+    QTest::mouseClick(f->etcRigenera, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->grdInput0->TextMatrix(2, M::kColonna2), "0,00");
+    EXPECT_TRUE(anno.Righe(movimenti).join(' ').contains("Variazioni +|0|0|0"))
+        << anno.Righe(movimenti).join(' ').toStdString();
+    // A schedule that names no item of the chart: the error, and its rows as they were.
+    const long senzaVoce = anno.Prospetto("XX.NESSUNA", 33, 3, "Movimenti", false);
+    riga(senzaVoce, 1, "Valore all'1/1", "5", "5");
+    carica("XX.NESSUNA");
+    const QByteArray primaDellErrore = impronta();
+    messaggi.clear();
+    QTest::mouseClick(f->etcRigenera, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].contains("XX.NESSUNA")) << messaggi[0].toStdString();
+    EXPECT_EQ(impronta(), primaDellErrore);
+    EXPECT_EQ(griglia(), QStringList{"1|Valore all'1/1|5,00|5,00|0,00"});
+    // A schedule kept by hand: the label is no link.
+    carica("AliquoteAmmortamento");
+    messaggi.clear();
+    QTest::mouseClick(f->etcRigenera, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(anno.Righe(aliquote), QStringList{"1|Fabbricati|3|0|0|0|0|0|0|0|0|0|3|M"});
+    EXPECT_TRUE(messaggi.isEmpty());
+}
+
+TEST_F(Prospetti, AnteprimaDelProspettoNellaCartellaDeiDocumenti) {
+    const long id = anno.IdProspetto("OR");
+    riga(id, 1, "Garanzie prestate", "1234,5", "-20");
+    riga(id, 2, "Beni di terzi à l'€", "5", "0");
+    apri();
+    carica("OR");
+    comando("#CMD:AnteprimaRtf");
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    const QString elaborato = anno.documenti() + "Elaborato.rtf";
+    QFile file(elaborato);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    file.close();
+    EXPECT_EQ(rtf, AnteprimaProspetto::Documento(RtfProspetto::CreaRtfProspetto(id)));
+    for (char c : rtf) ASSERT_LT(static_cast<unsigned char>(c), 128);
+    if (SuiteUfficioDisponibile()) {
+        const auto testi = TestiDaRtf({rtf});
+        ASSERT_TRUE(testi);
+        const QString t = (*testi)[0];
+        for (const char* atteso : {"Descrizione", "31/12/2010", "31/12/2009", "Garanzie prestate", "1.234,50",
+                                   "(20,00)", "Beni di terzi à l'€", "5,00", "Totale", "1.239,50"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso << "\n" << t.toStdString();
+    }
+
+    // Open in the office suite (its lock file beside it): the message, and the document as it was.
+    riga(id, 3, "Altra riga", "1");
+    QFile blocco(anno.documenti() + ".~lock.Elaborato.rtf#");
+    ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));
+    blocco.close();
+    comando("#CMD:AnteprimaRtf");
+    EXPECT_EQ(messaggi,
+              QStringList{"Gestione Prospetti Contabili: Errore nell'apertura del file o file già aperto!"});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), rtf);
+    file.close();
+    blocco.remove();
+
+    // Without a word processor: the text in a window of the program, read only.
+    messaggi.clear();
+    os::Registro().EliminaValore("HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane", "ElaboratoreTesti");
+    QTemporaryDir vuota;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", vuota.path().toUtf8());
+    comando("#CMD:AnteprimaRtf");
+    qputenv("PATH", path);
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    QPlainTextEdit* testo = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmAnteprimaTesto") testo = w->findChild<QPlainTextEdit*>("txtTesto");
+    ASSERT_NE(testo, nullptr);
+    EXPECT_TRUE(testo->isReadOnly());
+    EXPECT_TRUE(testo->toPlainText().contains("Garanzie prestate\t1.234,50\t(20,00)"))
+        << testo->toPlainText().toStdString();
+    EXPECT_TRUE(testo->toPlainText().contains("Beni di terzi à l'€\t5,00\t0,00"));
+    EXPECT_TRUE(testo->toPlainText().contains("Altra riga\t1,00"));
+}
+
+TEST_F(Prospetti, CampiImportoSuggerimentoEValoriCalcolati) {
+    apri();
+    carica("AT.B.III");  // opening, increases, decreases, closing
+    f->qdExplorerBar1->cmdGrid_Click(0);
+    const char* importi[4] = {"100", "30", "50", "70"};
+    for (int n = 0; n < 4; ++n) incolla(M::kImporto1 + n, importi[n]);
+    QLabel* suggerimento = f->etcLabel[5];
+    EXPECT_FALSE(suggerimento->isHidden());
+    EXPECT_EQ(suggerimento->text(), "80,00");  // the focus is on the closing value
+    EXPECT_EQ(suggerimento->x(), campo(M::kImporto4)->x());
+    campo(M::kSequenza)->setFocus();
+    EXPECT_EQ(suggerimento->text(), "Squadratura");
+    EXPECT_EQ(suggerimento->x(), campo(M::kImporto1 + 1)->x() + twips::APixelX(700));
+    incolla(M::kImporto4, "80");
+    campo(M::kCampoDescrizione)->setFocus();
+    EXPECT_EQ(suggerimento->text(), "");
+    f->qdExplorerBar1->cmdButton_Click(1);
+
+    carica("AT.C.IV");  // a variation computed
+    f->qdExplorerBar1->cmdGrid_Click(0);
+    EXPECT_TRUE(campo(M::kImporto1 + 2)->isHidden());
+    incolla(M::kImporto1, "1.000,50");
+    incolla(M::kImporto1 + 1, "2.000");
+    campo(M::kSequenza)->setFocus();
+    EXPECT_EQ(f->etcLabel[6]->text(), "-999,50 ");
+    f->qdExplorerBar1->cmdButton_Click(1);
+
+    const long scadenze = carica("AT.C.II");  // by due date: the total computed
+    f->qdExplorerBar1->cmdGrid_Click(0);
+    EXPECT_TRUE(campo(M::kImporto4)->isHidden());
+    scrivi(M::kCampoDescrizione, "Crediti verso clienti");
+    incolla(M::kImporto1, "100");
+    incolla(M::kImporto1 + 1, "50");
+    incolla(M::kImporto1 + 2, "20");
+    campo(M::kSequenza)->setFocus();
+    EXPECT_EQ(f->etcLabel[8]->text(), "150,00 ");
+    conferma();
+    EXPECT_EQ(anno.Righe(scadenze), QStringList{"1|Crediti verso clienti|100|50|20|150|0|0|0|0|0|0|5| "});
+}
+
+TEST_F(Prospetti, ProspettoIlleggibileMostraLErroreELasciaLaScheda) {
+    apri();
+    carica("OR");
+    const long altro = anno.IdProspetto("AT.C.IV");
+    auto altra = db::Connessione::Apri(archivio, os::PasswordArchivi());
+    altra->EseguiNativo("ALTER TABLE Macro RENAME TO MacroAltrove");
+    f->qdExplorerBar1->ModificaScheda(altro);
+    QCoreApplication::processEvents();
+    altra->EseguiNativo("ALTER TABLE MacroAltrove RENAME TO Macro");
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].startsWith("Gestione Prospetti Contabili: Errore ")) << messaggi[0].toStdString();
+    EXPECT_EQ(f->Modello()->Tipo(), 21);  // the schedule shown before
 }
 
 }  // namespace

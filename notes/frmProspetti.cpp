@@ -139,6 +139,7 @@ void frmProspetti::creaScheda() {
     corScheda0->setObjectName(QStringLiteral("corScheda0"));
     corScheda0->setFrameShape(QFrame::StyledPanel);
     corScheda0->hide();
+    corScheda0->installEventFilter(this);
     // Both cards: the sequence and the description.
     etichetta(7, corScheda0, QRect(120, kSopraRiga + 30, 900, kAltezzaEtichetta));
     campo(M::kSequenza, "txtSequenza", QRect(1020, kSopraRiga, 600, kAltezzaCampo));
@@ -498,6 +499,13 @@ void frmProspetti::OrdinaGriglia() {
 bool frmProspetti::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == corInput0 && evento->type() == QEvent::Resize) {
         DisponiCarta();
+    } else if (oggetto == corScheda0 && evento->type() == QEvent::Hide && !aDati_.empty()) {
+        // A row card left (confirmed or not) keeps nothing the check of the schedule's card
+        // could refuse.
+        for (auto& c : aDati_) {
+            c->Valore(vb::Variante(QString()));
+            c->CampoModificato(false);
+        }
     } else if (oggetto == grdInput0 && evento->type() == QEvent::Resize) {
         // The description takes the width the grid has once it is laid out.
         if (modello_) QTimer::singleShot(0, this, [this] { DimensionaGriglia(); });

@@ -298,7 +298,13 @@ TEST_F(Prospetti, NuovaRigaSalvataERiconfermataConLaTabellaDelProspetto) {
     EXPECT_EQ(impronta(), conUltima);
     EXPECT_NE(conUltima, prima);
     EXPECT_EQ(griglia().size(), 3);
+    // The row card left with a refused sequence: the schedule's card is still confirmed.
+    scrivi(M::kSequenza, "256");
     f->qdExplorerBar1->cmdButton_Click(1);
+    messaggi.clear();
+    f->qdExplorerBar1->Conferma();
+    EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 3) << messaggi.join('\n').toStdString();
+    EXPECT_FALSE(f->Modello()->ProspettoModificato());
 }
 
 TEST_F(Prospetti, SequenzaCambiataSpostaSoloLaSuaRiga) {

@@ -175,6 +175,17 @@ TEST_F(RegistriFinestre, SociEliminazioneConDomanda) {
     Comando("#CMD:Elimina");
     EXPECT_EQ(a.messaggi(), QStringList{"Soci: Confermi l'eliminazione del socio\r\n3 - Rossi Mario?"});
     EXPECT_EQ(Sql("SELECT count(*) FROM Soci"), "2");
+    // The archive refuses the delete: the row stays, in the archive and in the list.
+    Esegui("CREATE TRIGGER guasto BEFORE DELETE ON Soci BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
+    a.messaggi().clear();
+    risposte = {vb::vbYes};
+    Comando("#CMD:Elimina");
+    ASSERT_EQ(a.messaggi().size(), 2);
+    EXPECT_TRUE(a.messaggi()[1].startsWith("Soci: Eliminazione NON effettuata!\n("))
+        << a.messaggi()[1].toStdString();
+    EXPECT_EQ(Sql("SELECT count(*) FROM Soci"), "2");
+    EXPECT_EQ(Colonna(w->dbgElenco, 1), (QStringList{"Rossi Mario", "Verdi "}));
+    Esegui("DROP TRIGGER guasto");
     risposte = {vb::vbYes};
     Comando("#CMD:Elimina");
     EXPECT_EQ(Sql("SELECT NumeroOrdine FROM Soci"), "5");

@@ -55,7 +55,8 @@ class RegistriNavigatore : public ::testing::Test {
         SCOPED_TRACE(nome);
         T f;
         f.show();
-        ASSERT_TRUE(attendi([&] { return f.qdExplorerBar1->NumeroSchedeInput() != 255 || !a.messaggi().isEmpty(); }));
+        ASSERT_TRUE(
+            attendi([&] { return f.qdExplorerBar1->NumeroSchedeInput() != 255 || !a.messaggi().isEmpty(); }));
         EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
         EXPECT_TRUE(f.qdExplorerBar1->HaElenco());
         if (f.qdExplorerBar1->NumeroSchedeInput() == 1) {

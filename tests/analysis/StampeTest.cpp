@@ -252,9 +252,10 @@ TEST_F(StampeDellAnalisi, GruppoDiIndici) {
     EXPECT_EQ(righe[0], (QStringList{"Indice", "Formula di calcolo", "Bilancio al 31/12/2010",
                                      "Bilancio al 31/12/2009"}));
     EXPECT_EQ(righe[1][0], "INDICI DI SOLIDITA'");  // heading rows too
+    EXPECT_TRUE(scelta.pdf.endsWith("/INDICIDISOLIDIT0001.pdf")) << scelta.pdf.toStdString();
     const QString pdf = testoPdf();
     for (const char* atteso :
-         {"Indici di Solidità", "01234567890 - ALFA S.R.L. - R.E.A. RM-123456",
+         {"Indici di Solidità", "Data \\d\\d/\\d\\d/\\d{4}", "01234567890 - ALFA S.R.L. - R.E.A. RM-123456",
           "Formula di calcolo\\s+31/12/2010\\s+31/12/2009", "INDICI DI SOLIDITA'",
           "Quoziente primario di struttura\\s+Mezzi propri / Attivo fisso\\s+0,800\\s+0,00\\n",
           "Margine primario di struttura\\s+Mezzi propri - Attivo fisso\\s+-€ 100\\s+€ ?0\\n"})

@@ -7,11 +7,13 @@
 #include "analysis/frmIndiciDettagli.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
+#include "platform/os/Cartelle.h"
 #include "platform/vb/Twips.h"
 #include "platform/vb/Windows1252.h"
 #include "platform/web/Navigatore.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -98,4 +100,23 @@ TEST_F(DettaglioIndice, ModelloMancante) {
     EXPECT_FALSE(d.Caricata());
     ASSERT_EQ(a.Messaggi().size(), prima + 1);
     EXPECT_TRUE(a.Messaggi().last().contains("Format.htm")) << a.Messaggi().last().toStdString();
+}
+
+TEST_F(DettaglioIndice, PaginaNonScrivibile) {
+    ASSERT_GT(indeb, 0);
+    f->grdInput0->Row(indeb);
+    // A folder in the place of the page: it cannot be written, the message names it.
+    const QString pagina = os::CartellaTemporanea() + QStringLiteral("IndiciDettagli.htm");
+    QFile::remove(pagina);
+    ASSERT_TRUE(QDir().mkpath(pagina));
+    const int prima = a.Messaggi().size();
+    {
+        frmIndiciDettagli d(f);
+        EXPECT_FALSE(d.Caricata());
+    }
+    QDir().rmdir(pagina);
+    ASSERT_EQ(a.Messaggi().size(), prima + 1);
+    EXPECT_TRUE(a.Messaggi().last().contains("Impossibile mostrare il dettaglio dell'indice"));
+    EXPECT_TRUE(a.Messaggi().last().contains("IndiciDettagli.htm")) << a.Messaggi().last().toStdString();
+    EXPECT_TRUE(f->isEnabled());
 }

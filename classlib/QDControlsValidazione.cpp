@@ -84,17 +84,34 @@ bool QDControls::TestoCorretto(bool AutoCorrezione, bool NoErrorMsg) {
                 vuoto = importo.zero() && !nonValido;
                 break;
             }
+            // A date or a code that is not valid is told on the field, as a number that is not one:
+            // without a word the user sees only the focus staying.
             case QdTextBoxDATA:
                 if (!vuotoTesto) {
                     data = vb::leggiData(valore.trimmed());
-                    if (!data.isValid()) nonValido = true;
+                    if (!data.isValid()) {
+                        nonValido = true;
+                        if (!NoErrorMsg)
+                            ToolTipMessage(QStringLiteral("La data inserita non è valida."), descrizione_,
+                                           TTIconError, true);
+                    }
                 }
                 break;
             case QdTextBoxCODICEFISCALE:
-                if (!qdCodiceFiscalePartitaIva::ControlloCodiceFiscale(valore)) nonValido = true;
+                if (!qdCodiceFiscalePartitaIva::ControlloCodiceFiscale(valore)) {
+                    nonValido = true;
+                    if (!NoErrorMsg)
+                        ToolTipMessage(QStringLiteral("Il codice fiscale inserito non è valido."), descrizione_,
+                                       TTIconError, true);
+                }
                 break;
             case QdTextBoxPARTITAIVA:
-                if (!qdCodiceFiscalePartitaIva::ControlloPartitaIva(valore)) nonValido = true;
+                if (!qdCodiceFiscalePartitaIva::ControlloPartitaIva(valore)) {
+                    nonValido = true;
+                    if (!NoErrorMsg)
+                        ToolTipMessage(QStringLiteral("La partita IVA inserita non è valida."), descrizione_,
+                                       TTIconError, true);
+                }
                 break;
             case QdTextBoxNUMERI: {
                 const QString t = valore.trimmed();

@@ -1,6 +1,8 @@
 #include "company/FinestreAziende.h"
 
 #include "company/frmApriAzienda.h"
+#include "company/frmAziendaDatiAnagrafici.h"
+#include "company/frmAziendaDatiCee.h"
 #include "company/frmApriEsercizio.h"
 #include "company/frmAteco2007.h"
 #include "company/frmEliminaAzienda.h"
@@ -11,6 +13,8 @@
 #include "company/frmPartecipazioni.h"
 #include "company/frmSalvaConNomeAzienda.h"
 #include "company/frmSoci.h"
+#include "company/frmTipoMansione.h"
+#include "company/frmTipoSede.h"
 
 #include <QPointer>
 
@@ -44,11 +48,15 @@ QList<Finestra> Elenco() {
             {QStringLiteral("frmEliminaEsercizio"), istanza<frmEliminaEsercizio>()},
             {QStringLiteral("frmPartecipazioni"), istanza<frmPartecipazioni>()},
             {QStringLiteral("frmSoci"), istanza<frmSoci>()},
-            {QStringLiteral("frmLeasing"), istanza<frmLeasing>()}};
+            {QStringLiteral("frmLeasing"), istanza<frmLeasing>()},
+            {QStringLiteral("frmAziendaDatiAnagrafici"), istanza<frmAziendaDatiAnagrafici>()},
+            {QStringLiteral("frmAziendaDatiCee"), istanza<frmAziendaDatiCee>()}};
 }
 
 QList<Ricerca> Ricerche() {
-    return {{QStringLiteral("frmAteco2007"), &frmAteco2007::Cerca}};
+    return {{QStringLiteral("frmAteco2007"), &frmAteco2007::Cerca},
+            {QStringLiteral("frmTipoSede"), &CercaTipo<frmTipoSede>},
+            {QStringLiteral("frmTipoMansione"), &CercaTipo<frmTipoMansione>}};
 }
 
 }  // namespace FinestreAziende

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+
 namespace FinestreAziende {
 
 struct Finestra {
@@ -14,8 +15,9 @@ struct Finestra {
     std::function<void()> apri;  // shows its default instance
 };
 // frmNuovaAzienda, frmNuovoEsercizio, frmApriAzienda, frmApriEsercizio,
-// frmSalvaConNomeAzienda, frmEliminaAzienda, frmEliminaEsercizio, and the registers of the
-// fiscal year frmPartecipazioni, frmSoci, frmLeasing.
+// frmSalvaConNomeAzienda, frmEliminaAzienda, frmEliminaEsercizio, the registers of the
+// fiscal year frmPartecipazioni, frmSoci, frmLeasing, and the company's registry card and EEC
+// legal data card frmAziendaDatiAnagrafici, frmAziendaDatiCee.
 QList<Finestra> Elenco();
 
 // The lookup lists that the main window opens for an input field's search key: a new window
@@ -24,7 +26,7 @@ struct Ricerca {
     QString nome;  // the window class, the main window's name for the lookup
     std::function<void(QObject* codice, QObject* descrizione)> cerca;
 };
-// frmAteco2007.
+// frmAteco2007, frmTipoSede, frmTipoMansione.
 QList<Ricerca> Ricerche();
 
 }  // namespace FinestreAziende

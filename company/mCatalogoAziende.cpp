@@ -52,6 +52,13 @@ std::optional<QString> DescrizioneAzienda(db::Connessione& studio, const QString
     return rs.Value(QStringLiteral("Descrizione")).Nz().testo();
 }
 
+void RinominaAzienda(db::Connessione& studio, const QString& codice, const QString& descrizione) {
+    if (studio.EseguiNativo(
+            QStringLiteral("UPDATE ElencoAziende SET Descrizione = ?, Chiave = ? WHERE trim(Codice) = ?"),
+            {descrizione, mCodiciAzienda::ChiaveCatalogo(descrizione), codice.trimmed()}) == 0)
+        AggiungiAzienda(studio, codice.trimmed(), descrizione);
+}
+
 void TogliAzienda(db::Connessione& studio, const QString& codice) {
     studio.EseguiNativo(QStringLiteral("DELETE FROM ElencoAziende WHERE trim(Codice) = ?"),
                         {codice.trimmed()});

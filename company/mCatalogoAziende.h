@@ -23,6 +23,9 @@ db::ConnessionePtr ApriArchivio(const QString& percorso, const QString& chiave =
 void AggiungiAzienda(db::Connessione& studio, const QString& codice, const QString& descrizione);
 // The name of the catalogue row of the code (codes compared trimmed); nothing when none.
 std::optional<QString> DescrizioneAzienda(db::Connessione& studio, const QString& codice);
+// The new name of the company: Descrizione and Chiave of its catalogue rows (codes compared
+// trimmed); a company without a row gets one, as AggiungiAzienda writes it.
+void RinominaAzienda(db::Connessione& studio, const QString& codice, const QString& descrizione);
 // Deletes the catalogue rows of the code (compared trimmed).
 void TogliAzienda(db::Connessione& studio, const QString& codice);
 

@@ -100,29 +100,37 @@ TEST(QDControlsVerifica, ObbligatorioDateCodiciENumeriIllegibili) {
         enumSTILE stile;
         const char* testo;
         bool esito;
+        const char* fumetto;  // the balloon of a value that is not valid
     };
     const Caso casi[] = {
-        {QdTextBoxDATA, "32/13/2020", false},
-        {QdTextBoxDATA, "", true},
-        {QdTextBoxDATA, "29/02/2024", true},
-        {QdTextBoxDATA, "29/02/2023", false},
-        {QdTextBoxCODICEFISCALE, "RSSMRA85T10A562S", true},
-        {QdTextBoxCODICEFISCALE, "RSSMRA85T10A562T", false},
-        {QdTextBoxPARTITAIVA, "12345678903", true},
-        {QdTextBoxPARTITAIVA, "12345678904", false},
-        {QdTextBoxVALUTA, "-", true},
-        {QdTextBoxVALUTA, "12a", false},
-        {QdTextBoxNUMERI, ",", true},
-        {QdTextBoxNUMERI, "1,2,3", false},
+        {QdTextBoxDATA, "32/13/2020", false, "La data inserita non è valida."},
+        {QdTextBoxDATA, "", true, ""},
+        {QdTextBoxDATA, "29/02/2024", true, ""},
+        {QdTextBoxDATA, "29/02/2023", false, "La data inserita non è valida."},
+        {QdTextBoxCODICEFISCALE, "RSSMRA85T10A562S", true, ""},
+        {QdTextBoxCODICEFISCALE, "RSSMRA85T10A562T", false, "Il codice fiscale inserito non è valido."},
+        {QdTextBoxPARTITAIVA, "12345678903", true, ""},
+        {QdTextBoxPARTITAIVA, "12345678904", false, "La partita IVA inserita non è valida."},
+        {QdTextBoxVALUTA, "-", true, ""},
+        {QdTextBoxVALUTA, "12a", false, "Il valore inserito non è un numero valido."},
+        {QdTextBoxNUMERI, ",", true, ""},
+        {QdTextBoxNUMERI, "1,2,3", false, "Il valore inserito non è un numero valido."},
     };
     for (const Caso& c : casi) {
         Campo x(c.stile);
+        x.f.Descrizione("Campo");
         x.casella.setText(QString::fromUtf8(c.testo));
         EXPECT_EQ(x.f.TestoCorretto(), c.esito) << c.testo;
+        EXPECT_EQ(x.f.Fumetto() ? x.f.Fumetto()->TipText() : QString(), QString::fromUtf8(c.fumetto)) << c.testo;
         if (!c.esito) {
             EXPECT_EQ(x.casella.selectedText(), x.casella.text()) << c.testo;
         }
     }
+    // Without messages, a date that is not one is refused in silence.
+    Campo silenziosa(QdTextBoxDATA);
+    silenziosa.casella.setText("31/02/2025");
+    EXPECT_FALSE(silenziosa.f.TestoCorretto(false, true));
+    EXPECT_EQ(silenziosa.f.Fumetto(), nullptr);
 }
 
 // A window with two fields and a cancel button that asks for no validation.

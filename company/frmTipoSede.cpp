@@ -1,0 +1,4 @@
+#include "company/frmTipoSede.h"
+
+frmTipoSede::frmTipoSede(QWidget* genitore)
+    : ElencoTipi(QStringLiteral("frmTipoSede"), QStringLiteral("Tipo sede"), genitore) {}

@@ -1,0 +1,66 @@
+#pragma once
+// The registry of the company for the year in line, without a window: its general data
+// (DatiDitta), its sites (DatiDittaSedi) and the persons who hold a role in it
+// (DatiDittaPersone) of the year archive, read for the registry card and written back from
+// it, with the company's name in the catalogue of companies (ElencoAziende).
+#include "company/SalvataggioDueArchivi.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace mAnagraficaAzienda {
+
+// The code stored for a site or a person without a kind (shown as an empty cell).
+inline constexpr int kNessunTipo = 255;
+
+struct DatiGenerali {
+    QString ragioneSociale, codiceFiscale, partitaIva, note;
+};
+
+struct Sede {
+    int tipo = kNessunTipo;
+    QString indirizzo, cap, comune, provincia, telefono, fax;
+    bool recapitoPostale = false;
+};
+
+struct Persona {
+    int tipo = kNessunTipo;
+    QString cognome, nome, sesso;
+    QDate dataNascita;  // invalid: not given
+    QString comuneNascita, provinciaNascita, telefono, codiceFiscale, email;
+};
+
+// The city line of a site, the same for the load and for the card: the postal code, then
+// " - " when both the postal code and the town are given, the town, then " (" province ")"
+// when the province is given. 20100, Milano, MI: "20100 - Milano (MI)"; 20100, -, MI:
+// "20100 (MI)"; -, -, MI: " (MI)".
+QString CittaSede(const QString& cap, const QString& comune, const QString& provincia);
+// The text of a kind in a grid cell (empty for no kind), and the kind of a cell's text.
+QString TestoTipo(int tipo);
+int TipoDaTesto(const QString& testo);
+// Surname, a blank and name, without blanks at the ends.
+QString CognomeNome(const QString& cognome, const QString& nome);
+
+// The first row of DatiDitta; nothing when the table has none.
+std::optional<DatiGenerali> LeggiDatiGenerali(db::Connessione& esercizio);
+// The sites in the order of their kind, the persons in the order of theirs.
+QList<Sede> LeggiSedi(db::Connessione& esercizio);
+QList<Persona> LeggiPersone(db::Connessione& esercizio);
+
+// Saves the registry: the general data into the first row of DatiDitta (a row is added when
+// there is none; the year's dates are not touched), and the sites and persons rewritten
+// whole, in one transaction of the year archive. When the name differs from nomePrecedente,
+// the company's row of the catalogue (codes compared trimmed; a row is added when the
+// company has none) takes the name and its search key, in a transaction of the studio
+// archive committed after the year archive (see SalvataggioDueArchivi).
+SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGenerali& dati, const QList<Sede>& sedi,
+                                   const QList<Persona>& persone, db::Connessione* studio,
+                                   const QString& codiceAzienda, const QString& nomePrecedente);
+
+// The messages of a save that did not succeed, with their cause.
+QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito);
+
+}  // namespace mAnagraficaAzienda

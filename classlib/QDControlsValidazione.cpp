@@ -101,8 +101,8 @@ bool QDControls::TestoCorretto(bool AutoCorrezione, bool NoErrorMsg) {
                 if (!qdCodiceFiscalePartitaIva::ControlloCodiceFiscale(valore)) {
                     nonValido = true;
                     if (!NoErrorMsg)
-                        ToolTipMessage(QStringLiteral("Il codice fiscale inserito non è valido."), descrizione_,
-                                       TTIconError, true);
+                        ToolTipMessage(QStringLiteral("Il codice fiscale inserito non è valido."),
+                                       descrizione_, TTIconError, true);
                 }
                 break;
             case QdTextBoxPARTITAIVA:

@@ -1,10 +1,10 @@
 #include "company/FinestreAziende.h"
 
 #include "company/frmApriAzienda.h"
-#include "company/frmAziendaDatiAnagrafici.h"
-#include "company/frmAziendaDatiCee.h"
 #include "company/frmApriEsercizio.h"
 #include "company/frmAteco2007.h"
+#include "company/frmAziendaDatiAnagrafici.h"
+#include "company/frmAziendaDatiCee.h"
 #include "company/frmEliminaAzienda.h"
 #include "company/frmEliminaEsercizio.h"
 #include "company/frmLeasing.h"

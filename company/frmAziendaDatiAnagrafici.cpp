@@ -72,8 +72,8 @@ frmAziendaDatiAnagrafici::~frmAziendaDatiAnagrafici() = default;
 
 QLabel* frmAziendaDatiAnagrafici::Etichetta(QWidget* scheda, int indice, const QString& testo, int x, int y,
                                             int larghezza, int altezza) {
-    QLabel* l = SchedaAzienda::Etichetta(scheda, QStringLiteral("etcLabel%1").arg(indice), testo, x, y, larghezza,
-                                         altezza);
+    QLabel* l = SchedaAzienda::Etichetta(scheda, QStringLiteral("etcLabel%1").arg(indice), testo, x, y,
+                                         larghezza, altezza);
     etcLabel[indice] = l;
     return l;
 }
@@ -108,7 +108,7 @@ void frmAziendaDatiAnagrafici::CreaPaginaSedi() {
     s->hide();
     Etichetta(s, 10, QStringLiteral("Tipo Sede"), 10, 12, 85);
     txtTipoSede = Casella(s, "txtTipoSede", 100, 10, 40);
-    Etichetta(s, 35, QString(), 150, 11, 250)->hide();
+    Etichetta(s, 35, QString(), 150, 13, 250)->hide();
     Etichetta(s, 11, QStringLiteral("Indirizzo"), 10, 42, 85);
     txtIndirizzo = Casella(s, "txtIndirizzo", 100, 40, 300);
     Etichetta(s, 12, QStringLiteral("Cap"), 10, 72, 85);
@@ -137,7 +137,7 @@ void frmAziendaDatiAnagrafici::CreaPaginaPersone() {
     s->hide();
     Etichetta(s, 20, QStringLiteral("Mansione"), 10, 12, 105);
     txtMansione = Casella(s, "txtMansione", 120, 10, 40);
-    Etichetta(s, 36, QString(), 170, 11, 250)->hide();
+    Etichetta(s, 36, QString(), 170, 13, 250)->hide();
     Etichetta(s, 21, QStringLiteral("Cognome"), 10, 42, 105);
     txtCognome = Casella(s, "txtCognome", 120, 40, 180);
     Etichetta(s, 22, QStringLiteral("Nome"), 312, 42, 45);
@@ -202,7 +202,7 @@ void frmAziendaDatiAnagrafici::ImpostaGriglia(GrigliaDati* griglia, const QStrin
         griglia->Modello()->ImpostaIntestazione(c, intestazioni[c]);
         // A column without width is hidden: it holds a value the save stores.
         if (larghezze.value(c) > 0)
-            griglia->LarghezzaColonna(c + 1, larghezze[c]);
+            griglia->LarghezzaColonna(c + 1, Pixel(larghezze[c]));
         else
             griglia->setColumnHidden(c, true);
     }
@@ -262,12 +262,14 @@ void frmAziendaDatiAnagrafici::InizializzaInput(ArrayCampi& aDati) {
         if (c) {
             c->ValoreMassimo(vb::Variante(254));
             if (principale)
-                c->FunzioneRicerca(principale, QString::fromLatin1(t.ricerca), t.casella, etcLabel[t.etichetta]);
+                c->FunzioneRicerca(principale, QString::fromLatin1(t.ricerca), t.casella,
+                                   etcLabel[t.etichetta]);
         }
-        aDati[t.campo]->ParametriVari(
-            {QStringLiteral("VerificaCodice"), QStringLiteral("dbTabelle"),
-             QStringLiteral("SELECT Descrizione FROM %1 WHERE Codice=@VALORE").arg(QString::fromLatin1(t.tabella)),
-             qdScheda::Posizione(etcLabel[t.etichetta]), QStringLiteral("Descrizione")});
+        aDati[t.campo]->ParametriVari({QStringLiteral("VerificaCodice"), QStringLiteral("dbTabelle"),
+                                       QStringLiteral("SELECT Descrizione FROM %1 WHERE Codice=@VALORE")
+                                           .arg(QString::fromLatin1(t.tabella)),
+                                       qdScheda::Posizione(etcLabel[t.etichetta]),
+                                       QStringLiteral("Descrizione")});
     }
     // Leaving a kind or the file name checks it at once.
     for (const int n : {4, 12, 22}) {
@@ -283,18 +285,18 @@ void frmAziendaDatiAnagrafici::InizializzaInput(ArrayCampi& aDati) {
     // An inner card that closes leaves nothing in its fields: they are filled when it opens.
     for (int n = 1; n <= 3; ++n) corScheda[n]->installEventFilter(this);
 
-    ImpostaGriglia(grdInput1,
-                   {QStringLiteral("Tipo sede"), QStringLiteral("Ubicazione"), QStringLiteral("Telefono - Fax"),
-                    QString(), QString(), QString(), QString(), QString(), QString(),
-                    QStringLiteral("Rec. postale")},
-                   {60, 210, 83, 0, 0, 0, 0, 0, 0, 72});
-    ImpostaGriglia(grdInput2,
-                   {QStringLiteral("Mansione"), QStringLiteral("Cognome e nome"), QStringLiteral("Telefono"),
-                    QString(), QString(), QString(), QString(), QString(), QString(), QString(),
-                    QStringLiteral("E-mail")},
-                   {60, 190, 85, 0, 0, 0, 0, 0, 0, 0, 90});
+    ImpostaGriglia(
+        grdInput1,
+        {QStringLiteral("Tipo sede"), QStringLiteral("Ubicazione"), QStringLiteral("Telefono - Fax"),
+         QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("Rec. postale")},
+        {60, 210, 83, 0, 0, 0, 0, 0, 0, 72});
+    ImpostaGriglia(
+        grdInput2,
+        {QStringLiteral("Mansione"), QStringLiteral("Cognome e nome"), QStringLiteral("Telefono"), QString(),
+         QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("E-mail")},
+        {60, 190, 85, 0, 0, 0, 0, 0, 0, 0, 90});
     ImpostaGriglia(grdInput3, {QStringLiteral("Nome del file"), QStringLiteral("Note"), QString(), QString()},
-                   {200, kLarghezzaGriglia - 200, 0, 0});
+                   {200, 100, 0, 0});
     cDataGrid** wrapper[3] = {&objGridSedi, &objGridPersone, &objGridAllegati};
     GrigliaDati* griglie[3] = {grdInput1, grdInput2, grdInput3};
     for (int i = 0; i < 3; ++i) {
@@ -344,7 +346,8 @@ void frmAziendaDatiAnagrafici::SchedaCarica(ArrayCampi& aDati, long&, QString&, 
         for (const Sede& s : sedi) {
             grdInput1->AggiungiRiga();
             ScriviSede(grdInput1->Rows(), s);
-            grdInput1->TextMatrix(grdInput1->Rows(), 10, s.recapitoPostale ? QStringLiteral("Sì") : QStringLiteral("No"));
+            grdInput1->TextMatrix(grdInput1->Rows(), 10,
+                                  s.recapitoPostale ? QStringLiteral("Sì") : QStringLiteral("No"));
             grdInput1->CellFlags(grdInput1->Rows(), 10, qdGriglia::kCentro);
         }
     });
@@ -436,7 +439,8 @@ void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& An
         const db::ConnessionePtr esercizio = qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
         const db::ConnessionePtr studio = nomeCambiato ? mCatalogoAziende::ConnessioneStudio() : nullptr;
         esito = mAnagraficaAzienda::Salva(*esercizio, d, Sedi(), Persone(), studio.get(),
-                                          mDittaInLinea::CodiceDittaInLinea, mDittaInLinea::RagioneSocialeInLinea);
+                                          mDittaInLinea::CodiceDittaInLinea,
+                                          mDittaInLinea::RagioneSocialeInLinea);
     } catch (const vb::Errore& e) {
         esito = {SalvataggioDueArchivi::Stato::NonSalvato, e};
     }
@@ -485,7 +489,8 @@ void frmAziendaDatiAnagrafici::etcLabel_Click(int indice) {
     if (indice != 0 && indice != 55) return;
     const long riga = grdInput3->Row();
     if (riga < 1) return;
-    ApriAllegato(grdInput3->TextMatrix(riga, 1), grdInput3->TextMatrix(riga, 4), etcLabel[indice == 0 ? 50 : 54]);
+    ApriAllegato(grdInput3->TextMatrix(riga, 1), grdInput3->TextMatrix(riga, 4),
+                 etcLabel[indice == 0 ? 50 : 54]);
 }
 
 void frmAziendaDatiAnagrafici::ApriAllegato(const QString& nome, const QString& estensione, QLabel* attesa) {
@@ -493,8 +498,8 @@ void frmAziendaDatiAnagrafici::ApriAllegato(const QString& nome, const QString& 
     QApplication::processEvents();
     QString errore;
     // Only a file of the attachments folder opens, with the desktop's program for its type.
-    const bool aperto = os::ApriDocumento(mAllegatiAzienda::Percorso(nome, estensione), mAllegatiAzienda::Cartella(),
-                                          &errore);
+    const bool aperto = os::ApriDocumento(mAllegatiAzienda::Percorso(nome, estensione),
+                                          mAllegatiAzienda::Cartella(), &errore);
     if (attesa) attesa->hide();
     if (!aperto) vb::MsgBox(errore + u'.', vb::vbExclamation, windowTitle());
 }

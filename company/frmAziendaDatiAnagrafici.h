@@ -98,6 +98,10 @@ class frmAziendaDatiAnagrafici : public QWidget, public qdExplorerBarEventi {
     QList<mAnagraficaAzienda::Sede> Sedi() const;
     QList<mAnagraficaAzienda::Persona> Persone() const;
 
+    // The widths of the grids' columns are given in the grid's units: 1.25 pixels each at 96
+    // DPI, so that every heading fits its column.
+    static constexpr int Pixel(int unita) { return unita * 5 / 4; }
+
   protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 

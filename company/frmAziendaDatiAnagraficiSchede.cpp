@@ -66,15 +66,16 @@ void frmAziendaDatiAnagrafici::ScriviPersona(long r, const Persona& p) {
     Cella(g, r, 4, p.cognome);
     Cella(g, r, 5, p.nome);
     Cella(g, r, 6, p.sesso);
-    Cella(g, r, 7, p.dataNascita.isValid() ? vb::Format(p.dataNascita, QStringLiteral("dd/mm/yyyy")) : QString());
+    Cella(g, r, 7,
+          p.dataNascita.isValid() ? vb::Format(p.dataNascita, QStringLiteral("dd/mm/yyyy")) : QString());
     Cella(g, r, 8, p.comuneNascita);
     Cella(g, r, 9, p.provinciaNascita);
     Cella(g, r, 10, p.codiceFiscale);
     Cella(g, r, 11, p.email, qdGriglia::kSinistra);
 }
 
-void frmAziendaDatiAnagrafici::ScriviAllegato(long r, long long id, const QString& nome, const QString& estensione,
-                                              const QString& note) {
+void frmAziendaDatiAnagrafici::ScriviAllegato(long r, long long id, const QString& nome,
+                                              const QString& estensione, const QString& note) {
     GrigliaDati* g = grdInput3;
     Cella(g, r, 1, nome, kACapo);
     Cella(g, r, 2, note, kACapo);
@@ -89,8 +90,8 @@ void frmAziendaDatiAnagrafici::AdattaColonne(GrigliaDati* g, const QMap<int, int
     g->Ridisegno(false);
     int occupata = 0;
     for (auto it = fisse.cbegin(); it != fisse.cend(); ++it) {
-        g->LarghezzaColonna(it.key(), it.value());
-        occupata += it.value();
+        g->LarghezzaColonna(it.key(), Pixel(it.value()));
+        occupata += Pixel(it.value());
     }
     int interna = g->isVisible() ? g->viewport()->width() : g->contentsRect().width();
     if (g->isVisible() && g->verticalScrollBar()->isVisible()) interna = g->viewport()->width();
@@ -138,7 +139,8 @@ void frmAziendaDatiAnagrafici::SchedaInternaVisualizza(ArrayCampi&, int& nScheda
     if (nScheda == 3) VisualizzaAllegato(nOperazione);
 }
 
-void frmAziendaDatiAnagrafici::SchedaInternaConferma(ArrayCampi&, int& nScheda, long& nOperazione, bool& Annulla) {
+void frmAziendaDatiAnagrafici::SchedaInternaConferma(ArrayCampi&, int& nScheda, long& nOperazione,
+                                                     bool& Annulla) {
     if (nOperazione != 1 && nOperazione != 2) return;
     if (nScheda == 1) ConfermaSede(Annulla);
     if (nScheda == 2) ConfermaPersona(Annulla);
@@ -165,14 +167,15 @@ void frmAziendaDatiAnagrafici::DescrizioneTipo(int campo, const QString& tabella
     vb::IgnoraErrori("the description of a kind only fills its label", [&] {
         db::Recordset rs;
         rs.Open(QStringLiteral("SELECT Descrizione FROM %1 WHERE Codice = ?").arg(tabella),
-                qdGestioneTabelle::Connessione(QStringLiteral("dbTabelle")), db::adOpenStatic, db::adLockReadOnly,
-                {codice.toInt()});
+                qdGestioneTabelle::Connessione(QStringLiteral("dbTabelle")), db::adOpenStatic,
+                db::adLockReadOnly, {codice.toInt()});
         if (rs.Eof()) return;
         etichetta->setAutoFillBackground(true);
         QPalette p = etichetta->palette();
         p.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
         etichetta->setPalette(p);
         etichetta->setText(rs.Value(0).Nz().testo());
+        etichetta->adjustSize();
         etichetta->show();
     });
 }
@@ -183,8 +186,8 @@ bool frmAziendaDatiAnagrafici::TipoEsistente(int campo, const QString& tabella) 
     try {
         db::Recordset rs;
         rs.Open(QStringLiteral("SELECT Codice FROM %1 WHERE Codice = ?").arg(tabella),
-                qdGestioneTabelle::Connessione(QStringLiteral("dbTabelle")), db::adOpenStatic, db::adLockReadOnly,
-                {codice.toInt()});
+                qdGestioneTabelle::Connessione(QStringLiteral("dbTabelle")), db::adOpenStatic,
+                db::adLockReadOnly, {codice.toInt()});
         return !rs.Eof();
     } catch (const vb::Errore& e) {
         vb::MsgBox(QStringLiteral("Impossibile verificare il codice nella tabella %1.\n(%2 %3)")
@@ -200,7 +203,8 @@ void frmAziendaDatiAnagrafici::VisualizzaSede(long nOperazione) {
     const long riga = grdInput1->Row();
     if (nOperazione == 2 && riga >= 1) {
         const int colonne[] = {1, 4, 5, 6, 7, 8, 9};
-        for (int i = 0; i < 7; ++i) campi_[4 + i]->Valore(vb::Variante(grdInput1->TextMatrix(riga, colonne[i])));
+        for (int i = 0; i < 7; ++i)
+            campi_[4 + i]->Valore(vb::Variante(grdInput1->TextMatrix(riga, colonne[i])));
         campi_[11]->Valore(vb::Variante(grdInput1->TextMatrix(riga, 10) == kSi ? 1 : 0));
         nRigaSede = riga;
         lNuovaRiga = false;
@@ -217,7 +221,8 @@ void frmAziendaDatiAnagrafici::VisualizzaPersona(long nOperazione) {
     // Fields 12 to 21 and the columns they come from.
     const int colonne[] = {1, 4, 5, 7, 6, 8, 9, 3, 10, 11};
     if (nOperazione == 2 && riga >= 1) {
-        for (int i = 0; i < 10; ++i) campi_[12 + i]->Valore(vb::Variante(grdInput2->TextMatrix(riga, colonne[i])));
+        for (int i = 0; i < 10; ++i)
+            campi_[12 + i]->Valore(vb::Variante(grdInput2->TextMatrix(riga, colonne[i])));
         nRigaPersona = riga;
         lNuovaRiga = false;
     } else {
@@ -308,7 +313,8 @@ void frmAziendaDatiAnagrafici::ConfermaPersona(bool& Annulla) {
 void frmAziendaDatiAnagrafici::EliminaRiga(GrigliaDati* g, const QString& domanda) {
     const long riga = g->Row();
     if (riga < 1) return;
-    const QString descrizione = (g->TextMatrix(riga, 1) + QStringLiteral(" - ") + g->TextMatrix(riga, 2)).trimmed();
+    const QString descrizione =
+        (g->TextMatrix(riga, 1) + QStringLiteral(" - ") + g->TextMatrix(riga, 2)).trimmed();
     if (vb::MsgBox(domanda + u'\n' + descrizione + u'?', kDomanda, windowTitle()) != vb::vbYes) return;
     g->RimuoviRiga(riga);
     if (g->Row() >= 2) g->Row(g->Row() - 1);
@@ -370,9 +376,11 @@ bool frmAziendaDatiAnagrafici::NomeAllegatoDoppio() {
     bool doppio = false;
     const GrigliaDati* g = grdInput3;
     for (long r = 1; r <= g->Rows() && !doppio; ++r)
-        doppio = (lNuovaRiga || r != nRigaAllegato) && g->TextMatrix(r, 1).compare(nome, Qt::CaseInsensitive) == 0;
+        doppio =
+            (lNuovaRiga || r != nRigaAllegato) && g->TextMatrix(r, 1).compare(nome, Qt::CaseInsensitive) == 0;
     // A file of the folder that no row of this year lists (another year's) is not replaced either.
-    const bool proprio = !lNuovaRiga && g->TextMatrix(nRigaAllegato, 1).compare(nome, Qt::CaseInsensitive) == 0;
+    const bool proprio =
+        !lNuovaRiga && g->TextMatrix(nRigaAllegato, 1).compare(nome, Qt::CaseInsensitive) == 0;
     if (!doppio && !proprio) doppio = mAllegatiAzienda::Esiste(nome, cEstensioneFile);
     if (!doppio) return false;
     vb::MsgBox(QStringLiteral("File già esistente. Specificare un altro nome file."), vb::vbCritical,
@@ -390,8 +398,9 @@ void frmAziendaDatiAnagrafici::ConfermaAllegato(bool& Annulla) {
     }
     const QString nome = Campo(22);
     if (nome.isEmpty()) {
-        vb::MsgBox(QStringLiteral("Il campo ") + campi_[22]->Descrizione() + QStringLiteral(" è obbligatorio!"),
-                   vb::vbCritical, windowTitle());
+        vb::MsgBox(
+            QStringLiteral("Il campo ") + campi_[22]->Descrizione() + QStringLiteral(" è obbligatorio!"),
+            vb::vbCritical, windowTitle());
         Annulla = true;
         txtNomeFile->setFocus();
         return;
@@ -440,7 +449,8 @@ void frmAziendaDatiAnagrafici::ConfermaAllegato(bool& Annulla) {
     lNuovaRiga = false;
     nIdAllegato = id;
     // Asked once the attachment is stored: the original is the only copy until then.
-    if (nuovo && vb::MsgBox(QStringLiteral("Vuoi eliminare il file originale?"), kDomanda, windowTitle()) == vb::vbYes)
+    if (nuovo &&
+        vb::MsgBox(QStringLiteral("Vuoi eliminare il file originale?"), kDomanda, windowTitle()) == vb::vbYes)
         vb::IgnoraErrori("the original stays when it cannot be deleted", [&] {
             if (!QFile::remove(cFileOrigine)) throw vb::Errore(75, cFileOrigine);
         });
@@ -453,8 +463,8 @@ void frmAziendaDatiAnagrafici::EliminaAllegato() {
     const long riga = g->Row();
     if (riga < 1) return;
     const QString nome = g->TextMatrix(riga, 1);
-    if (vb::MsgBox(QStringLiteral("Confermi l'eliminazione del documento \n") + nome.trimmed() + u'?', kDomanda,
-                   windowTitle()) != vb::vbYes)
+    if (vb::MsgBox(QStringLiteral("Confermi l'eliminazione del documento \n") + nome.trimmed() + u'?',
+                   kDomanda, windowTitle()) != vb::vbYes)
         return;
     const long long id = g->ValueMatrix(riga, 3).parteIntera();
     if (id > 0) {
@@ -462,11 +472,12 @@ void frmAziendaDatiAnagrafici::EliminaAllegato() {
         const bool fatto = EseguiTuttoONiente(
             windowTitle(),
             [](const vb::Errore& e) {
-                return MessaggioConCausa(QStringLiteral("Eliminazione del documento allegato NON effettuata."), e);
+                return MessaggioConCausa(
+                    QStringLiteral("Eliminazione del documento allegato NON effettuata."), e);
             },
             [&](OperazioneAnnullabile& op) {
-                mAllegatiAzienda::Elimina(op, qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), id, nome,
-                                          estensione);
+                mAllegatiAzienda::Elimina(op, qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
+                                          id, nome, estensione);
             });
         if (!fatto) return;
     }

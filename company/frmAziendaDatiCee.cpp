@@ -115,15 +115,16 @@ void frmAziendaDatiCee::CreaInformazioniGenerali() {
         Spunta(p, "chkSocietaLiquidazione", QStringLiteral("Società in liquidazione"), 10, 280, 230);
     chkSocietaSocioUnico =
         Spunta(p, "chkSocietaSocioUnico", QStringLiteral("Società con socio unico"), 250, 280, 230);
-    chkSocietaAltruiAttivita =
-        Spunta(p, "chkSocietaAltruiAttivita",
-               QStringLiteral("Società sottoposta ad altrui attività di direzione e coordinamento"), 10, 308, 520);
-    Etichetta(p, 13,
-              QStringLiteral("Denominazione della società o ente che esercita l'attività di direzione e "
-                             "coordinamento"),
-              10, 338, 520)
-        ->setWordWrap(true);
-    txtDenominazioneSocietaEnte = Casella(p, "txtDenominazioneSocietaEnte", 10, 362, 510);
+    chkSocietaAltruiAttivita = Spunta(
+        p, "chkSocietaAltruiAttivita",
+        QStringLiteral("Società sottoposta ad altrui attività di direzione e coordinamento"), 10, 308, 520);
+    QLabel* ente = Etichetta(p, 13,
+                             QStringLiteral("Denominazione della società o ente che esercita l'attività di "
+                                            "direzione e coordinamento"),
+                             10, 334, 510);
+    ente->setWordWrap(true);
+    ente->resize(510, 36);
+    txtDenominazioneSocietaEnte = Casella(p, "txtDenominazioneSocietaEnte", 10, 372, 510);
 }
 
 void frmAziendaDatiCee::CreaAltriDati() {
@@ -131,7 +132,8 @@ void frmAziendaDatiCee::CreaAltriDati() {
     Etichetta(p, 14, QStringLiteral("Amministrazione"), 10, 10, 200);
     chkAmmUnico = Spunta(p, "chkAmmUnico", QStringLiteral("Amministratore unico"), 10, 34, 180);
     chkLiquidatore = Spunta(p, "chkLiquidatore", QStringLiteral("Liquidatore"), 195, 34, 120);
-    chkConsiglioAmm = Spunta(p, "chkConsiglioAmm", QStringLiteral("Consiglio di amministrazione"), 320, 34, 220);
+    chkConsiglioAmm =
+        Spunta(p, "chkConsiglioAmm", QStringLiteral("Consiglio di amministrazione"), 320, 34, 220);
     Etichetta(p, 15, QStringLiteral("Ammin. / Liquid."), 10, 72, 115);
     txtAmmLiquidatore = Casella(p, "txtAmmLiquidatore", 130, 70, 250);
     Etichetta(p, 16, QStringLiteral("Scad."), 390, 72, 40);
@@ -145,7 +147,8 @@ void frmAziendaDatiCee::CreaAltriDati() {
 
 void frmAziendaDatiCee::CreaConsiglio() {
     QFrame* p = corInput[2];
-    chkConsiglio = Spunta(p, "chkConsiglio", QStringLiteral("Presenza del consiglio di amministrazione"), 10, 10, 400);
+    chkConsiglio =
+        Spunta(p, "chkConsiglio", QStringLiteral("Presenza del consiglio di amministrazione"), 10, 10, 400);
     Etichetta(p, 18, QStringLiteral("Scadenza"), 10, 42, 150);
     txtScadConsiglio = Casella(p, "txtScadConsiglio", 165, 40, 90);
     Etichetta(p, 19, QStringLiteral("Presidente"), 10, 72, 150);
@@ -239,14 +242,15 @@ void frmAziendaDatiCee::InizializzaInput(ArrayCampi& aDati) {
     for (const int n : {2, 3})
         if (QDControls* c = SchedaAzienda::Campo(aDati, n)) c->Decimali(2);
     for (QLineEdit* e : {txtCapSottoscritto, txtCapVersato, txtREANr}) e->setAlignment(Qt::AlignRight);
-    for (QLineEdit* e : {txtScadenzaAmm, txtScadConsiglio, txtScadCollegio}) e->setAlignment(Qt::AlignHCenter);
+    for (QLineEdit* e : {txtScadenzaAmm, txtScadConsiglio, txtScadCollegio})
+        e->setAlignment(Qt::AlignHCenter);
 
     // The activity code: no apostrophe, the ATECO 2007 list on F2 and F4, checked against it.
     if (QDControls* ateco = SchedaAzienda::Campo(aDati, 10)) {
         ateco->DisabilitaApostrofo(true);
         if (servizi::Shell* shell = servizi::ShellProgramma(); shell && shell->FinestraPrincipale())
-            ateco->FunzioneRicerca(shell->FinestraPrincipale(), QStringLiteral("ElencoCodiciAteco2007"), txtAteco,
-                                   etcLabel[21]);
+            ateco->FunzioneRicerca(shell->FinestraPrincipale(), QStringLiteral("ElencoCodiciAteco2007"),
+                                   txtAteco, etcLabel[21]);
     }
     aDati[10]->ParametriVari({QStringLiteral("VerificaCodice"), QStringLiteral("dbTabelle"),
                               QStringLiteral("SELECT Descrizione FROM Ateco2007 WHERE Sigla='@VALORE'"),
@@ -267,7 +271,7 @@ void frmAziendaDatiCee::InizializzaInput(ArrayCampi& aDati) {
 
 QWidget* frmAziendaDatiCee::Controllo(int campo) const {
     return campo >= 0 && campo < static_cast<int>(campi_.size()) && campi_[campo] ? campi_[campo]->QDOggetto()
-                                                                                    : nullptr;
+                                                                                  : nullptr;
 }
 
 // --- the check boxes ----------------------------------------------------------------------------
@@ -334,7 +338,8 @@ SchedaCee frmAziendaDatiCee::Scheda() const {
     const auto data = [&](int campo) { return SchedaAzienda::Data(campi_, campo); };
     const auto importo = [&](int campo) {
         const vb::Variante v = campi_[campo]->Valore();
-        if (v.tipo() == vb::TipoVariante::Testo) return vb::Valuta::daTesto(v.testo().trimmed()).value_or(vb::Valuta());
+        if (v.tipo() == vb::TipoVariante::Testo)
+            return vb::Valuta::daTesto(v.testo().trimmed()).value_or(vb::Valuta());
         return v.IsNull() || v.IsEmpty() ? vb::Valuta() : v.CCur();
     };
     const auto spuntata = [&](int campo) { return campi_[campo]->Valore().testo() == QLatin1String("1"); };

@@ -41,8 +41,8 @@ bool stessoArchivio(const QString& a, const QString& b) {
 bool nominato(db::Connessione& c, const QString& nomeFile, long long idEscluso) {
     if (!c.EsisteTabella(QStringLiteral("DatiDittaDocumenti"))) return false;
     db::Recordset rs;
-    rs.Open(QStringLiteral("SELECT ID, NomeFile, EstensioneFile FROM DatiDittaDocumenti"), c.shared_from_this(),
-            db::adOpenStatic, db::adLockReadOnly);
+    rs.Open(QStringLiteral("SELECT ID, NomeFile, EstensioneFile FROM DatiDittaDocumenti"),
+            c.shared_from_this(), db::adOpenStatic, db::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
         if (idEscluso != 0 && rs.Value(0).CLng() == idEscluso) continue;
         const QString altro = rs.Value(1).Nz().testo() + rs.Value(2).Nz().testo();
@@ -52,9 +52,10 @@ bool nominato(db::Connessione& c, const QString& nomeFile, long long idEscluso) 
 }
 
 void nuovaRiga(db::Connessione& c, const QString& nome, const QString& estensione, const QString& note) {
-    c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaDocumenti (NomeFile, EstensioneFile, DataSistema, Note) "
-                                  "VALUES (?, ?, ?, ?)"),
-                   {nome, estensione, QDateTime::currentDateTime(), note});
+    c.EseguiNativo(
+        QStringLiteral("INSERT INTO DatiDittaDocumenti (NomeFile, EstensioneFile, DataSistema, Note) "
+                       "VALUES (?, ?, ?, ?)"),
+        {nome, estensione, QDateTime::currentDateTime(), note});
 }
 
 }  // namespace
@@ -119,15 +120,17 @@ std::optional<QString> ControllaNome(const QString& nome, const QString& estensi
 
 std::optional<QString> ControllaEstensione(const QString& estensione) {
     if (estensione.size() <= kLunghezzaEstensione) return std::nullopt;
-    return QStringLiteral("L'estensione del file \"%1\" è troppo lunga: sono ammessi al più %2 caratteri dopo il "
-                          "punto.")
+    return QStringLiteral(
+               "L'estensione del file \"%1\" è troppo lunga: sono ammessi al più %2 caratteri dopo il "
+               "punto.")
         .arg(estensione)
         .arg(kLunghezzaEstensione - 1);
 }
 
 bool Esiste(const QString& nome, const QString& estensione) {
     const QString percorso = Percorso(nome, estensione);
-    return QFileInfo(percorso).exists() || QFileInfo(percorso).isSymLink() || !os::PercorsoReale(percorso).isEmpty();
+    return QFileInfo(percorso).exists() || QFileInfo(percorso).isSymLink() ||
+           !os::PercorsoReale(percorso).isEmpty();
 }
 
 bool UsatoAltrove(const db::ConnessionePtr& esercizio, const QString& nome, const QString& estensione,
@@ -151,8 +154,8 @@ bool UsatoAltrove(const db::ConnessionePtr& esercizio, const QString& nome, cons
 QList<Allegato> Leggi(db::Connessione& esercizio) {
     QList<Allegato> r;
     db::Recordset rs;
-    rs.Open(QStringLiteral("SELECT * FROM DatiDittaDocumenti ORDER BY NomeFile"), esercizio.shared_from_this(),
-            db::adOpenStatic, db::adLockReadOnly);
+    rs.Open(QStringLiteral("SELECT * FROM DatiDittaDocumenti ORDER BY NomeFile"),
+            esercizio.shared_from_this(), db::adOpenStatic, db::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
         Allegato a;
         a.id = rs.Value(QStringLiteral("ID")).CLng();
@@ -195,7 +198,8 @@ long long Aggiungi(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizi
 }
 
 void Modifica(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizio, long long id,
-              const QString& nomePrecedente, const QString& nome, const QString& estensione, const QString& note) {
+              const QString& nomePrecedente, const QString& nome, const QString& estensione,
+              const QString& note) {
     controlla(nome, estensione);
     const bool stessoNome = nome.compare(nomePrecedente, Qt::CaseInsensitive) == 0;
     if (!stessoNome && Esiste(nome, estensione))
@@ -203,8 +207,9 @@ void Modifica(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizio, lo
                     .arg(NomeFile(nome, estensione)));
     op.Transazione(esercizio);
     op.Passo(QStringLiteral("riga"));
-    esercizio->EseguiNativo(QStringLiteral("UPDATE DatiDittaDocumenti SET NomeFile = ?, Note = ? WHERE ID = ?"),
-                            {nome, note, id});
+    esercizio->EseguiNativo(
+        QStringLiteral("UPDATE DatiDittaDocumenti SET NomeFile = ?, Note = ? WHERE ID = ?"),
+        {nome, note, id});
     if (nome == nomePrecedente) return;
     const QString attuale = os::PercorsoReale(Percorso(nomePrecedente, estensione));
     if (attuale.isEmpty()) return;  // no file to rename: the row alone changes
@@ -224,8 +229,8 @@ void Modifica(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizio, lo
     }
 }
 
-void Elimina(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizio, long long id, const QString& nome,
-             const QString& estensione) {
+void Elimina(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizio, long long id,
+             const QString& nome, const QString& estensione) {
     const bool condiviso = UsatoAltrove(esercizio, nome, estensione, id);
     op.Transazione(esercizio);
     op.Passo(QStringLiteral("riga"));

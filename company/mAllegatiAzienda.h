@@ -82,10 +82,11 @@ long long Aggiungi(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizi
 // names it (the other year keeps its file). Refused when the new name is not valid or names
 // another file of the folder.
 void Modifica(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizio, long long id,
-              const QString& nomePrecedente, const QString& nome, const QString& estensione, const QString& note);
+              const QString& nomePrecedente, const QString& nome, const QString& estensione,
+              const QString& note);
 // The deletion of the attachment id: the row goes; once the work is confirmed, its file goes
 // too, unless a row of another year names it. The folder stays.
-void Elimina(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizio, long long id, const QString& nome,
-             const QString& estensione);
+void Elimina(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizio, long long id,
+             const QString& nome, const QString& estensione);
 
 }  // namespace mAllegatiAzienda

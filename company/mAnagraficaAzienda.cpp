@@ -48,8 +48,9 @@ std::optional<DatiGenerali> LeggiDatiGenerali(db::Connessione& esercizio) {
     rs.Open(QStringLiteral("SELECT CodiceFiscale, PartitaIva, RagioneSociale, Note FROM DatiDitta"),
             esercizio.shared_from_this(), db::adOpenStatic, db::adLockReadOnly);
     if (rs.Eof()) return std::nullopt;
-    return DatiGenerali{testo(rs, QStringLiteral("RagioneSociale")), testo(rs, QStringLiteral("CodiceFiscale")),
-                        testo(rs, QStringLiteral("PartitaIva")), testo(rs, QStringLiteral("Note"))};
+    return DatiGenerali{testo(rs, QStringLiteral("RagioneSociale")),
+                        testo(rs, QStringLiteral("CodiceFiscale")), testo(rs, QStringLiteral("PartitaIva")),
+                        testo(rs, QStringLiteral("Note"))};
 }
 
 QList<Sede> LeggiSedi(db::Connessione& esercizio) {
@@ -100,25 +101,28 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGeneral
                                    const QString& codiceAzienda, const QString& nomePrecedente) {
     const auto annoArchivio = [&](db::Connessione& c) {
         const QList<vb::Variante> generali = {d.ragioneSociale, d.codiceFiscale, d.partitaIva, d.note};
-        if (c.EseguiNativo(QStringLiteral("UPDATE DatiDitta SET RagioneSociale = ?, CodiceFiscale = ?, "
-                                          "PartitaIva = ?, Note = ? WHERE rowid = (SELECT MIN(rowid) FROM DatiDitta)"),
-                           generali) == 0)
-            c.EseguiNativo(QStringLiteral("INSERT INTO DatiDitta (RagioneSociale, CodiceFiscale, PartitaIva, Note) "
-                                          "VALUES (?, ?, ?, ?)"),
-                           generali);
+        if (c.EseguiNativo(
+                QStringLiteral("UPDATE DatiDitta SET RagioneSociale = ?, CodiceFiscale = ?, "
+                               "PartitaIva = ?, Note = ? WHERE rowid = (SELECT MIN(rowid) FROM DatiDitta)"),
+                generali) == 0)
+            c.EseguiNativo(
+                QStringLiteral("INSERT INTO DatiDitta (RagioneSociale, CodiceFiscale, PartitaIva, Note) "
+                               "VALUES (?, ?, ?, ?)"),
+                generali);
         c.EseguiNativo(QStringLiteral("DELETE FROM DatiDittaSedi"));
         for (const Sede& s : sedi)
-            c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaSedi (TipoSede, Indirizzo, CAP, Comune, Provincia, "
-                                          "Telefono, Fax, RecapitoPostale) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {s.tipo, s.indirizzo, s.cap, s.comune, s.provincia, s.telefono, s.fax,
-                            s.recapitoPostale});
+            c.EseguiNativo(
+                QStringLiteral("INSERT INTO DatiDittaSedi (TipoSede, Indirizzo, CAP, Comune, Provincia, "
+                               "Telefono, Fax, RecapitoPostale) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {s.tipo, s.indirizzo, s.cap, s.comune, s.provincia, s.telefono, s.fax, s.recapitoPostale});
         c.EseguiNativo(QStringLiteral("DELETE FROM DatiDittaPersone"));
         for (const Persona& p : persone)
-            c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaPersone (Tipo, Telefono, Cognome, Nome, Sesso, "
-                                          "DataNascita, ComuneNascita, ProvinciaNascita, CodiceFiscale, Email) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {p.tipo, p.telefono, p.cognome, p.nome, p.sesso, dataOppureNull(p.dataNascita),
-                            p.comuneNascita, p.provinciaNascita, p.codiceFiscale, p.email});
+            c.EseguiNativo(
+                QStringLiteral("INSERT INTO DatiDittaPersone (Tipo, Telefono, Cognome, Nome, Sesso, "
+                               "DataNascita, ComuneNascita, ProvinciaNascita, CodiceFiscale, Email) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {p.tipo, p.telefono, p.cognome, p.nome, p.sesso, dataOppureNull(p.dataNascita),
+                 p.comuneNascita, p.provinciaNascita, p.codiceFiscale, p.email});
     };
     const bool nomeCambiato = studio && d.ragioneSociale != nomePrecedente;
     const auto catalogo = [&](db::Connessione& c) {

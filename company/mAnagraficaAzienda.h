@@ -56,9 +56,10 @@ QList<Persona> LeggiPersone(db::Connessione& esercizio);
 // the company's row of the catalogue (codes compared trimmed; a row is added when the
 // company has none) takes the name and its search key, in a transaction of the studio
 // archive committed after the year archive (see SalvataggioDueArchivi).
-SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGenerali& dati, const QList<Sede>& sedi,
-                                   const QList<Persona>& persone, db::Connessione* studio,
-                                   const QString& codiceAzienda, const QString& nomePrecedente);
+SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGenerali& dati,
+                                   const QList<Sede>& sedi, const QList<Persona>& persone,
+                                   db::Connessione* studio, const QString& codiceAzienda,
+                                   const QString& nomePrecedente);
 
 // The messages of a save that did not succeed, with their cause.
 QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito);

@@ -50,7 +50,8 @@ QList<std::pair<QString, vb::Variante>> Colonne(const SchedaCee& s) {
         {QStringLiteral("FormaGiuridica"), s.formaGiuridica},
         {QStringLiteral("Ateco2007"), s.ateco2007},
         {QStringLiteral("AppartenenzaGruppo"), c.gruppo},
-        {QStringLiteral("SocietaCapogruppo"), Abilitato(c, kSocietaCapogruppo) ? s.societaCapogruppo : QString()},
+        {QStringLiteral("SocietaCapogruppo"),
+         Abilitato(c, kSocietaCapogruppo) ? s.societaCapogruppo : QString()},
         {QStringLiteral("PaeseCapogruppo"), Abilitato(c, kPaeseCapogruppo) ? s.paeseCapogruppo : QString()},
         {QStringLiteral("SocietaLiquidazione"), s.liquidazione},
         {QStringLiteral("SocietaSocioUnico"), s.socioUnico},
@@ -117,7 +118,8 @@ SchedaCee Leggi(db::Connessione& esercizio) {
         }
     }
     db::Recordset rs;
-    rs.Open(QStringLiteral("SELECT * FROM DatiDittaCee ORDER BY ID"), c, db::adOpenStatic, db::adLockReadOnly);
+    rs.Open(QStringLiteral("SELECT * FROM DatiDittaCee ORDER BY ID"), c, db::adOpenStatic,
+            db::adLockReadOnly);
     if (rs.Eof()) return s;
     // In the order of the columns: a box set by a rule may empty a text read before it.
     s.capitaleSociale = importo(rs, QStringLiteral("CapitaleSociale"));
@@ -162,10 +164,10 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& 
     const auto annoArchivio = [&](db::Connessione& c) {
         const QList<vb::Variante> date = {dataOppureNull(s.inizio), dataOppureNull(s.fine)};
         if (c.EseguiNativo(QStringLiteral("UPDATE DatiDitta SET InizioEsercizio = ?, FineEsercizio = ? "
-                                     "WHERE rowid = (SELECT MIN(rowid) FROM DatiDitta)"),
-                      date) == 0)
-            c.EseguiNativo(QStringLiteral("INSERT INTO DatiDitta (InizioEsercizio, FineEsercizio) VALUES (?, ?)"),
-                      date);
+                                          "WHERE rowid = (SELECT MIN(rowid) FROM DatiDitta)"),
+                           date) == 0)
+            c.EseguiNativo(
+                QStringLiteral("INSERT INTO DatiDitta (InizioEsercizio, FineEsercizio) VALUES (?, ?)"), date);
         const auto colonne = Colonne(s);
         QStringList nomi, segnaposto;
         QList<vb::Variante> valori;
@@ -179,20 +181,22 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& 
                 db::adOpenStatic, db::adLockReadOnly);
         if (rs.Eof()) {
             c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaCee (%1) VALUES (%2)")
-                          .arg(nomi.join(QStringLiteral(", ")), segnaposto.join(QStringLiteral(", "))),
-                      valori);
+                               .arg(nomi.join(QStringLiteral(", ")), segnaposto.join(QStringLiteral(", "))),
+                           valori);
         } else {
             const vb::Variante id = rs.Value(0);
             rs.Close();
             valori << id;
             c.EseguiNativo(QStringLiteral("UPDATE DatiDittaCee SET %1 = ? WHERE ID = ?")
-                          .arg(nomi.join(QStringLiteral(" = ?, "))),
-                      valori);
+                               .arg(nomi.join(QStringLiteral(" = ?, "))),
+                           valori);
         }
     };
     const auto elencoEsercizi = [&](db::Connessione& c) {
-        c.EseguiNativo(QStringLiteral("UPDATE ElencoEsercizi SET InizioEsercizio = ?, FineEsercizio = ? WHERE Codice = ?"),
-                  {dataOppureNull(s.inizio), dataOppureNull(s.fine), codiceEsercizio});
+        c.EseguiNativo(
+            QStringLiteral(
+                "UPDATE ElencoEsercizi SET InizioEsercizio = ?, FineEsercizio = ? WHERE Codice = ?"),
+            {dataOppureNull(s.inizio), dataOppureNull(s.fine), codiceEsercizio});
     };
     return SalvataggioDueArchivi::Salva(esercizio, annoArchivio, &generali, elencoEsercizi);
 }

@@ -19,25 +19,25 @@ inline constexpr int kSindaci = 4;
 
 // The values of the card, by its fields (numbers in brackets). A date not given is invalid.
 struct SchedaCee {
-    QDate inizio, fine;                                 // 0, 1
-    vb::Valuta capitaleSociale, capitaleVersato;        // 2, 3
-    QString registroImprese, rea;                       // 4, 5
-    vb::Valuta reaNumero;                               // 6
-    QString formaGiuridica, ateco2007;                  // 9, 10
-    QString societaCapogruppo, paeseCapogruppo;         // 12, 13
-    bool liquidazione = false, socioUnico = false;      // 14, 15
-    bool altruiAttivita = false;                        // 16
-    QString denominazioneSocietaEnte;                   // 17
-    QString amministratore;                             // 21
-    QDate scadenzaAmministrazione;                      // 22
-    std::optional<QString> descrizioneAttivita;         // 23; nothing: the card keeps its text
-    QDate scadenzaConsiglio;                            // 25
-    QString presidenteConsiglio, amministratoreDelegato;  // 26, 27
+    QDate inizio, fine;                                              // 0, 1
+    vb::Valuta capitaleSociale, capitaleVersato;                     // 2, 3
+    QString registroImprese, rea;                                    // 4, 5
+    vb::Valuta reaNumero;                                            // 6
+    QString formaGiuridica, ateco2007;                               // 9, 10
+    QString societaCapogruppo, paeseCapogruppo;                      // 12, 13
+    bool liquidazione = false, socioUnico = false;                   // 14, 15
+    bool altruiAttivita = false;                                     // 16
+    QString denominazioneSocietaEnte;                                // 17
+    QString amministratore;                                          // 21
+    QDate scadenzaAmministrazione;                                   // 22
+    std::optional<QString> descrizioneAttivita;                      // 23; nothing: the card keeps its text
+    QDate scadenzaConsiglio;                                         // 25
+    QString presidenteConsiglio, amministratoreDelegato;             // 26, 27
     QStringList consiglieri = QStringList(kConsiglieri, QString());  // 28-36
-    QDate scadenzaCollegio;                             // 38
-    QString presidenteCollegio;                         // 39
-    QStringList sindaci = QStringList(kSindaci, QString());  // 40-43
-    mRegoleCee::Caselle caselle;                        // 7, 8, 11, 18-20, 24, 37
+    QDate scadenzaCollegio;                                          // 38
+    QString presidenteCollegio;                                      // 39
+    QStringList sindaci = QStringList(kSindaci, QString());          // 40-43
+    mRegoleCee::Caselle caselle;                                     // 7, 8, 11, 18-20, 24, 37
 
     // Empties the field of that number (a text or a date of the card).
     void Svuota(int campo);

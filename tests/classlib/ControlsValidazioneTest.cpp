@@ -121,7 +121,8 @@ TEST(QDControlsVerifica, ObbligatorioDateCodiciENumeriIllegibili) {
         x.f.Descrizione("Campo");
         x.casella.setText(QString::fromUtf8(c.testo));
         EXPECT_EQ(x.f.TestoCorretto(), c.esito) << c.testo;
-        EXPECT_EQ(x.f.Fumetto() ? x.f.Fumetto()->TipText() : QString(), QString::fromUtf8(c.fumetto)) << c.testo;
+        EXPECT_EQ(x.f.Fumetto() ? x.f.Fumetto()->TipText() : QString(), QString::fromUtf8(c.fumetto))
+            << c.testo;
         if (!c.esito) {
             EXPECT_EQ(x.casella.selectedText(), x.casella.text()) << c.testo;
         }

@@ -33,8 +33,9 @@ TEST(AllegatiNomi, NomeEdEstensioneDalFileScelto) {
     // Five characters after the dot fit EstensioneFile; six are refused with a message.
     EXPECT_FALSE(mAllegatiAzienda::ControllaEstensione(".docx"));
     EXPECT_FALSE(mAllegatiAzienda::ControllaEstensione(".jpeg2"));
-    EXPECT_EQ(mAllegatiAzienda::ControllaEstensione(".xhtml2").value_or(""),
-              "L'estensione del file \".xhtml2\" è troppo lunga: sono ammessi al più 5 caratteri dopo il punto.");
+    EXPECT_EQ(
+        mAllegatiAzienda::ControllaEstensione(".xhtml2").value_or(""),
+        "L'estensione del file \".xhtml2\" è troppo lunga: sono ammessi al più 5 caratteri dopo il punto.");
 }
 
 TEST(AllegatiNomi, UnSoloNomeDiFile) {
@@ -42,10 +43,10 @@ TEST(AllegatiNomi, UnSoloNomeDiFile) {
         const char* nome;
         bool valido;
     } casi[] = {
-        {"Statuto 2010", true},  {"verbale.2010", true},     {"Atto àèìòù", true}, {"../x", false},
-        {"a/b", false},          {"..\\x", false},           {".", false},         {"..", false},
-        {".nascosto", false},    {"a\tb", false},            {"a\nb", false},      {"nome?", false},
-        {"due:punti", false},    {"<tag>", false},           {"a|b", false},       {"\"citato\"", false},
+        {"Statuto 2010", true}, {"verbale.2010", true}, {"Atto àèìòù", true}, {"../x", false},
+        {"a/b", false},         {"..\\x", false},       {".", false},         {"..", false},
+        {".nascosto", false},   {"a\tb", false},        {"a\nb", false},      {"nome?", false},
+        {"due:punti", false},   {"<tag>", false},       {"a|b", false},       {"\"citato\"", false},
     };
     for (const auto& c : casi)
         EXPECT_EQ(!mAllegatiAzienda::ControllaNome(QString::fromUtf8(c.nome), ".pdf").has_value(), c.valido)
@@ -70,7 +71,9 @@ class AllegatiDueEsercizi : public ::testing::Test {
     bool Esegui(const std::function<void(OperazioneAnnullabile&)>& lavoro) {
         return EseguiTuttoONiente(
             "Anagrafica azienda",
-            [](const vb::Errore& e) { return MessaggioConCausa("Salvataggio dell'allegato NON effettuato.", e); },
+            [](const vb::Errore& e) {
+                return MessaggioConCausa("Salvataggio dell'allegato NON effettuato.", e);
+            },
             lavoro);
     }
     QStringList File() const { return QDir(cartella).entryList(QDir::Files | QDir::Hidden); }
@@ -94,7 +97,8 @@ TEST_F(AllegatiDueEsercizi, UnFileDiDueEserciziNonSiCancellaNeSiRinominaSottoLAl
     EXPECT_EQ(Albero(cartella)["Statuto.pdf"], Albero(QFileInfo(origine).path())["Statuto.pdf"]);
 
     // The next year starts with a copy of this year's rows: both name Statuto.pdf.
-    const QString nuovo = mNuovoEsercizio::Crea(QDate(anno.toInt() + 1, 1, 1), QDate(anno.toInt() + 1, 12, 31), "x");
+    const QString nuovo =
+        mNuovoEsercizio::Crea(QDate(anno.toInt() + 1, 1, 1), QDate(anno.toInt() + 1, 12, 31), "x");
     ASSERT_EQ(nuovo, QString::number(anno.toInt() + 1)) << a.messaggi().join('\n').toStdString();
     ASSERT_EQ(Uno(Archivio(nuovo), "SELECT NomeFile FROM DatiDittaDocumenti"), "Statuto");
     ASSERT_EQ(mDittaInLinea::EsercizioInLinea, nuovo);
@@ -104,7 +108,8 @@ TEST_F(AllegatiDueEsercizi, UnFileDiDueEserciziNonSiCancellaNeSiRinominaSottoLAl
         mAllegatiAzienda::Modifica(op, Esercizio(), id, "Statuto", "Statuto nuovo", ".pdf", "Atto");
     })) << a.messaggi().join('\n').toStdString();
     EXPECT_EQ(File(), (QStringList{"Statuto nuovo.pdf", "Statuto.pdf"}));
-    EXPECT_EQ(Uno(Archivio(nuovo), "SELECT NomeFile || '|' || Note FROM DatiDittaDocumenti"), "Statuto nuovo|Atto");
+    EXPECT_EQ(Uno(Archivio(nuovo), "SELECT NomeFile || '|' || Note FROM DatiDittaDocumenti"),
+              "Statuto nuovo|Atto");
     EXPECT_EQ(Uno(Archivio(anno), "SELECT NomeFile FROM DatiDittaDocumenti"), "Statuto");
 
     // A new attachment of the new year may not take the old year's file, though no row of
@@ -114,7 +119,8 @@ TEST_F(AllegatiDueEsercizi, UnFileDiDueEserciziNonSiCancellaNeSiRinominaSottoLAl
         mAllegatiAzienda::Aggiungi(op, Esercizio(), origine, "statuto", ".PDF", "");
     }));
     ASSERT_EQ(a.messaggi().size(), 1);
-    EXPECT_TRUE(a.messaggi()[0].contains("Il file \"statuto.PDF\" è già presente nella cartella degli allegati."))
+    EXPECT_TRUE(
+        a.messaggi()[0].contains("Il file \"statuto.PDF\" è già presente nella cartella degli allegati."))
         << a.messaggi()[0].toStdString();
     EXPECT_EQ(Uno(Archivio(nuovo), "SELECT count(*) FROM DatiDittaDocumenti"), "1");
 
@@ -164,7 +170,8 @@ TEST_F(AllegatiDueEsercizi, OgniPassoFallitoLasciaArchivioECartellaComeErano) {
     EXPECT_FALSE(Esegui([&](OperazioneAnnullabile& op) {
         mAllegatiAzienda::Aggiungi(op, Esercizio(), origine + ".manca", "Manca", ".pdf", "");
     }));
-    EXPECT_TRUE(a.messaggi().value(0).contains("Il file \"" + origine + ".manca\" non esiste o non è un file."))
+    EXPECT_TRUE(
+        a.messaggi().value(0).contains("Il file \"" + origine + ".manca\" non esiste o non è un file."))
         << a.messaggi().value(0).toStdString();
     CartellaBloccata bloccata(cartella);
     if (!bloccata.Attiva()) GTEST_SKIP() << "no read-only folder here";

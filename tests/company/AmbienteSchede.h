@@ -104,7 +104,8 @@ class SchedeAzienda : public ::testing::Test {
             }
             // As the user does: the folder, then the name typed in the dialog's name box.
             d->setDirectory(QFileInfo(percorso).path());
-            if (auto* nome = d->findChild<QLineEdit*>("fileNameEdit")) nome->setText(QFileInfo(percorso).fileName());
+            if (auto* nome = d->findChild<QLineEdit*>("fileNameEdit"))
+                nome->setText(QFileInfo(percorso).fileName());
             QMetaObject::invokeMethod(d, "accept");
             if (!d->isVisible()) {
                 attesa->stop();
@@ -123,7 +124,7 @@ class SchedeAzienda : public ::testing::Test {
     QList<int> risposte;  // answers of the message boxes, in order (then OK)
     QList<int> stili;
     std::function<void(const QString& testo)> allaDomanda;  // runs when a message shows
-    QStringList aperti;  // documents opened with the desktop's program
+    QStringList aperti;                                     // documents opened with the desktop's program
 };
 
 }  // namespace provaaziende

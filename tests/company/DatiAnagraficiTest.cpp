@@ -3,9 +3,9 @@
 // persons' checks, the attachments through the file dialog, the opening of a document and a
 // save that cannot write.
 #include "AmbienteSchede.h"
+#include "classlib/QDControls.h"
 #include "company/frmAziendaDatiAnagrafici.h"
 #include "company/mAnagraficaAzienda.h"
-#include "classlib/QDControls.h"
 #include "formframe/CampoQDControls.h"
 
 #include <QCheckBox>
@@ -33,8 +33,9 @@ class DatiAnagrafici : public SchedeAzienda {
         QTest::keyClicks(casella, testo);
     }
     // Adds a site through its inner card.
-    void NuovaSede(frmAziendaDatiAnagrafici* w, const QString& tipo, const QString& indirizzo, const QString& cap,
-                   const QString& comune, const QString& provincia, bool recapito = false) {
+    void NuovaSede(frmAziendaDatiAnagrafici* w, const QString& tipo, const QString& indirizzo,
+                   const QString& cap, const QString& comune, const QString& provincia,
+                   bool recapito = false) {
         Comando("#CMD:AggiungiScheda");
         ASSERT_TRUE(w->corScheda[1]->isVisible());
         Scrivi(w->txtTipoSede, tipo);
@@ -58,18 +59,21 @@ class DatiAnagrafici : public SchedeAzienda {
 };
 
 TEST_F(DatiAnagrafici, CaricaESalvaSottoControlloDelloShell) {
-    Esegui("INSERT INTO DatiDittaSedi (TipoSede, Indirizzo, CAP, Comune, Provincia, RecapitoPostale) "
-           "VALUES (255, 'Via Po 2', '20100', '', 'MI', 0)");
+    Esegui(
+        "INSERT INTO DatiDittaSedi (TipoSede, Indirizzo, CAP, Comune, Provincia, RecapitoPostale) "
+        "VALUES (255, 'Via Po 2', '20100', '', 'MI', 0)");
     Esegui("INSERT INTO DatiDittaPersone (Tipo, Cognome, Nome, DataNascita) VALUES (1, 'Rossi', '', NULL)");
-    Esegui("INSERT INTO DatiDittaPersone (Tipo, Cognome, Nome, DataNascita) "
-           "VALUES (255, 'Bianchi', 'Anna', '1970-03-05 00:00:00')");
+    Esegui(
+        "INSERT INTO DatiDittaPersone (Tipo, Cognome, Nome, DataNascita) "
+        "VALUES (255, 'Bianchi', 'Anna', '1970-03-05 00:00:00')");
     QPointer<frmAziendaDatiAnagrafici> w = ApriPagina(0);
     EXPECT_EQ(w->txtDenominazione->text(), "DITTA DIMOSTRATIVA S.R.L.");
     EXPECT_EQ(w->txtPartitaIva->text(), "12345678903");
     // Sites by kind, a site without kind blank; the city line as the card writes it (no dash
     // without the town).
     EXPECT_EQ(Colonna(w->grdInput1, 1), (QStringList{"0", ""}));
-    EXPECT_EQ(Colonna(w->grdInput1, 2), (QStringList{"VIA ROMA, 1\n00100 - ROMA (RM)", "Via Po 2\n20100 (MI)"}));
+    EXPECT_EQ(Colonna(w->grdInput1, 2),
+              (QStringList{"VIA ROMA, 1\n00100 - ROMA (RM)", "Via Po 2\n20100 (MI)"}));
     EXPECT_EQ(Colonna(w->grdInput1, 10), (QStringList{"Sì", "No"}));
     EXPECT_EQ(Colonna(w->grdInput2, 2), (QStringList{"Rossi", "Bianchi Anna"}));
     EXPECT_EQ(Colonna(w->grdInput2, 7), (QStringList{"", "05/03/1970"}));
@@ -80,20 +84,24 @@ TEST_F(DatiAnagrafici, CaricaESalvaSottoControlloDelloShell) {
     Conferma(w->qdExplorerBar1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 3000)) << a.messaggi().join('\n').toStdString();
     EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
-    EXPECT_EQ(Uno(ArchivioAnno(), "SELECT RagioneSociale || '|' || CodiceFiscale || '|' || PartitaIva FROM DatiDitta"),
+    EXPECT_EQ(Uno(ArchivioAnno(),
+                  "SELECT RagioneSociale || '|' || CodiceFiscale || '|' || PartitaIva FROM DatiDitta"),
               "Alfa & Beta S.r.l.|12345678903|12345678903");
-    EXPECT_EQ(Sqlcipher(ArchivioAnno(), "SELECT TipoSede, Indirizzo, CAP, Comune, RecapitoPostale FROM "
-                                        "DatiDittaSedi ORDER BY TipoSede"),
+    EXPECT_EQ(Sqlcipher(ArchivioAnno(),
+                        "SELECT TipoSede, Indirizzo, CAP, Comune, RecapitoPostale FROM "
+                        "DatiDittaSedi ORDER BY TipoSede"),
               (QStringList{"0|VIA ROMA, 1|00100|ROMA|-1", "255|Via Po 2|20100||0"}));
-    EXPECT_EQ(Sqlcipher(ArchivioAnno(), "SELECT Tipo, Cognome, Nome, ifnull(DataNascita, 'NULL') FROM "
-                                        "DatiDittaPersone ORDER BY Tipo"),
+    EXPECT_EQ(Sqlcipher(ArchivioAnno(),
+                        "SELECT Tipo, Cognome, Nome, ifnull(DataNascita, 'NULL') FROM "
+                        "DatiDittaPersone ORDER BY Tipo"),
               (QStringList{"1|Rossi||NULL", "255|Bianchi|Anna|1970-03-05 00:00:00"}));
     EXPECT_EQ(Sqlcipher(a.studio(), "SELECT trim(Codice), Descrizione, Chiave FROM ElencoAziende"),
               QStringList{"DEMO|Alfa & Beta S.r.l.|ALFABETASRL"});
     EXPECT_EQ(shell.pannelli["DITTA"], "Azienda: DEMO - Alfa & Beta S.r.l.");
 
     // The name unchanged: the catalogue is left alone.
-    qdGestioneTabelle::Connessione("dbDatiStudio")->EseguiNativo("UPDATE ElencoAziende SET Descrizione = 'X'");
+    qdGestioneTabelle::Connessione("dbDatiStudio")
+        ->EseguiNativo("UPDATE ElencoAziende SET Descrizione = 'X'");
     w = ApriPagina(0);
     Scrivi(w->txtAnnotazioni, "Nota");
     Conferma(w->qdExplorerBar1);
@@ -108,9 +116,12 @@ TEST_F(DatiAnagrafici, SediConRigaDellaCittaERecapitoPostale) {
     const struct {
         const char *cap, *comune, *provincia, *citta;
     } casi[] = {
-        {"20100", "Milano", "MI", "20100 - Milano (MI)"}, {"", "Milano", "MI", "Milano (MI)"},
-        {"20100", "", "MI", "20100 (MI)"},                {"20100", "Milano", "", "20100 - Milano"},
-        {"", "", "MI", " (MI)"},                          {"", "", "", ""},
+        {"20100", "Milano", "MI", "20100 - Milano (MI)"},
+        {"", "Milano", "MI", "Milano (MI)"},
+        {"20100", "", "MI", "20100 (MI)"},
+        {"20100", "Milano", "", "20100 - Milano"},
+        {"", "", "MI", " (MI)"},
+        {"", "", "", ""},
     };
     for (const auto& c : casi) NuovaSede(w, "2", "Via Roma 1", c.cap, c.comune, c.provincia);
     ASSERT_EQ(w->grdInput1->Rows(), 6) << a.messaggi().join('\n').toStdString();
@@ -141,7 +152,8 @@ TEST_F(DatiAnagrafici, SediConRigaDellaCittaERecapitoPostale) {
     risposte = {vb::vbYes};
     Comando("#CMD:EliminaScheda");
     EXPECT_EQ(a.messaggi(),
-              QStringList{"Anagrafica azienda: Confermi l'eliminazione della sede\n1 - Via Roma 1\n20100 - Milano?"});
+              QStringList{
+                  "Anagrafica azienda: Confermi l'eliminazione della sede\n1 - Via Roma 1\n20100 - Milano?"});
     EXPECT_EQ(stili.value(0), vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2);
     EXPECT_EQ(Colonna(w->grdInput1, 10), (QStringList{"Sì", "No", "No", "No", "No", "No"}));
 
@@ -199,7 +211,8 @@ TEST_F(DatiAnagrafici, SalvataggioCheNonPuoScrivereLasciaLaSchedaAperta) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->txtDenominazione->text(), "Nuovo nome");
     ASSERT_EQ(a.messaggi().size(), 1);
-    EXPECT_TRUE(a.messaggi()[0].startsWith("Anagrafica azienda: Salvataggio dei dati anagrafici NON effettuato."))
+    EXPECT_TRUE(
+        a.messaggi()[0].startsWith("Anagrafica azienda: Salvataggio dei dati anagrafici NON effettuato."))
         << a.messaggi()[0].toStdString();
     EXPECT_EQ(Uno(ArchivioAnno(), "SELECT RagioneSociale FROM DatiDitta"), "DITTA DIMOSTRATIVA S.R.L.");
     EXPECT_EQ(Uno(a.studio(), "SELECT Descrizione FROM ElencoAziende"), "DITTA DIMOSTRATIVA S.R.L.");
@@ -233,7 +246,8 @@ TEST_F(DatiAnagrafici, AllegatiSceltiCopiatiRinominatiApertiEdEliminati) {
     w->txtNomeFile->setText("../x");
     Conferma(w->qdExplorerBar1);
     ASSERT_EQ(a.messaggi().size(), 1);
-    EXPECT_TRUE(a.messaggi()[0].contains("Il nome del file \"../x\" non è valido")) << a.messaggi()[0].toStdString();
+    EXPECT_TRUE(a.messaggi()[0].contains("Il nome del file \"../x\" non è valido"))
+        << a.messaggi()[0].toStdString();
     EXPECT_TRUE(QDir(allegati).isEmpty());
     EXPECT_TRUE(QDir(a.ditta("DEMO")).entryList({"x*"}).isEmpty());
 
@@ -242,7 +256,9 @@ TEST_F(DatiAnagrafici, AllegatiSceltiCopiatiRinominatiApertiEdEliminati) {
     w->chkApri->setChecked(true);
     a.messaggi().clear();
     QString righeAllaDomanda;
-    allaDomanda = [&](const QString&) { righeAllaDomanda = Uno(ArchivioAnno(), "SELECT count(*) FROM DatiDittaDocumenti"); };
+    allaDomanda = [&](const QString&) {
+        righeAllaDomanda = Uno(ArchivioAnno(), "SELECT count(*) FROM DatiDittaDocumenti");
+    };
     risposte = {vb::vbNo};
     Conferma(w->qdExplorerBar1);
     allaDomanda = nullptr;
@@ -250,7 +266,8 @@ TEST_F(DatiAnagrafici, AllegatiSceltiCopiatiRinominatiApertiEdEliminati) {
     EXPECT_EQ(righeAllaDomanda, "1");
     EXPECT_FALSE(w->corScheda[3]->isVisible());
     const QString prima = Uno(ArchivioAnno(), "SELECT ID || '|' || DataSistema FROM DatiDittaDocumenti");
-    EXPECT_EQ(Uno(ArchivioAnno(), "SELECT NomeFile || EstensioneFile FROM DatiDittaDocumenti"), "Statuto.pdf");
+    EXPECT_EQ(Uno(ArchivioAnno(), "SELECT NomeFile || EstensioneFile FROM DatiDittaDocumenti"),
+              "Statuto.pdf");
     EXPECT_EQ(Albero(allegati)["Statuto.pdf"], Albero(QFileInfo(origine).path())["Statuto.pdf"]);
     EXPECT_TRUE(QFileInfo::exists(origine)) << "the original is kept on No";
     EXPECT_EQ(aperti, QStringList{QFileInfo(allegati + "Statuto.pdf").canonicalFilePath()});
@@ -296,7 +313,8 @@ TEST_F(DatiAnagrafici, AllegatiSceltiCopiatiRinominatiApertiEdEliminati) {
     a.messaggi().clear();
     risposte = {vb::vbYes};
     Comando("#CMD:EliminaScheda");
-    EXPECT_EQ(a.messaggi(), QStringList{"Anagrafica azienda: Confermi l'eliminazione del documento \nStatuto 2010?"});
+    EXPECT_EQ(a.messaggi(),
+              QStringList{"Anagrafica azienda: Confermi l'eliminazione del documento \nStatuto 2010?"});
     EXPECT_EQ(w->grdInput3->Rows(), 0);
     EXPECT_EQ(Uno(ArchivioAnno(), "SELECT count(*) FROM DatiDittaDocumenti"), "0");
     EXPECT_TRUE(QDir(allegati).isEmpty());

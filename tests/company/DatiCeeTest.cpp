@@ -53,8 +53,8 @@ TEST_F(DatiCee, SchedaNuovaEDateDellEsercizio) {
     EXPECT_EQ(w->txtDa->text(), "01/01/" + Anno());
     EXPECT_TRUE(w->txtAmmLiquidatore->isEnabled());
     EXPECT_TRUE(w->txtScadenzaAmm->isEnabled());
-    for (QLineEdit* e : {w->txtSocieta, w->txtScadConsiglio, w->txtConsigliere[8], w->txtScadCollegio,
-                         w->txtSindaco[3]})
+    for (QLineEdit* e :
+         {w->txtSocieta, w->txtScadConsiglio, w->txtConsigliere[8], w->txtScadCollegio, w->txtSindaco[3]})
         EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
 
     // The REA number never stays empty.
@@ -66,7 +66,8 @@ TEST_F(DatiCee, SchedaNuovaEDateDellEsercizio) {
     Scrivi(w->txtA, "31/12/2010");
     a.messaggi().clear();
     Conferma(w->qdExplorerBar1);
-    EXPECT_EQ(a.messaggi(), QStringList{"Azienda dati Cee: La data inizio non può essere superiore alla data fine!"});
+    EXPECT_EQ(a.messaggi(),
+              QStringList{"Azienda dati Cee: La data inizio non può essere superiore alla data fine!"});
     EXPECT_EQ(QApplication::focusWidget(), w->txtDa);
     Scrivi(w->txtA, "31/02/2025");
     Conferma(w->qdExplorerBar1);
@@ -84,9 +85,11 @@ TEST_F(DatiCee, SchedaNuovaEDateDellEsercizio) {
     EXPECT_EQ(Cee("CapitaleSociale || '|' || TipoAmministrazione || '|' || BilancioAbbreviato"), "10000|0|0");
     EXPECT_EQ(Uno(ArchivioAnno(), "SELECT InizioEsercizio || '|' || FineEsercizio FROM DatiDitta"),
               anno + "-01-01 00:00:00|" + anno + "-12-31 00:00:00");
-    EXPECT_EQ(Uno(Generali(), "SELECT InizioEsercizio || '|' || FineEsercizio FROM ElencoEsercizi WHERE trim(Codice) = '" +
-                                  anno + "'"),
-              anno + "-01-01 00:00:00|" + anno + "-12-31 00:00:00");
+    EXPECT_EQ(
+        Uno(Generali(),
+            "SELECT InizioEsercizio || '|' || FineEsercizio FROM ElencoEsercizi WHERE trim(Codice) = '" +
+                anno + "'"),
+        anno + "-01-01 00:00:00|" + anno + "-12-31 00:00:00");
 }
 
 TEST_F(DatiCee, CaselleCliccateESalvateConLaDittaRiaperta) {
@@ -110,10 +113,11 @@ TEST_F(DatiCee, CaselleCliccateESalvateConLaDittaRiaperta) {
     w->txtSocieta->setText("Capo S.p.A.");
     Conferma(w->qdExplorerBar1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 5000)) << a.messaggi().join('\n').toStdString();
-    EXPECT_EQ(Cee("TipoAmministrazione || '|' || Amministratore || '|' || BilancioAbbreviato || '|' || "
-                  "ConsiglioAmministrazione || '|' || ScadenzaConsiglio || '|' || PresidenteConsiglio || '|' || "
-                  "Consigliere1 || '|' || SocietaCapogruppo"),
-              "2||-1|-1|2030-12-31 00:00:00|Anna Neri|Ugo Blu|");
+    EXPECT_EQ(
+        Cee("TipoAmministrazione || '|' || Amministratore || '|' || BilancioAbbreviato || '|' || "
+            "ConsiglioAmministrazione || '|' || ScadenzaConsiglio || '|' || PresidenteConsiglio || '|' || "
+            "Consigliere1 || '|' || SocietaCapogruppo"),
+        "2||-1|-1|2030-12-31 00:00:00|Anna Neri|Ugo Blu|");
     EXPECT_TRUE(mDittaInLinea::BilancioAbbreviatoInLinea);
     EXPECT_EQ(a.InLinea(), "DEMO/" + Anno() + " aperta");
 
@@ -197,7 +201,8 @@ TEST_F(DatiCee, PrimaLArchivioDellEsercizioPoiLElencoDegliEsercizi) {
         SalvataggioDueArchivi::ImpostaGuastoPerProve({});
         EXPECT_EQ(int(esito.stato), int(c.stato)) << c.passo;
         EXPECT_EQ(Cee("RegistroImprese"), QString(c.registro)) << c.passo;
-        EXPECT_EQ(Uno(Generali(), "SELECT substr(InizioEsercizio, 6, 5) FROM ElencoEsercizi"), QString(c.inizio))
+        EXPECT_EQ(Uno(Generali(), "SELECT substr(InizioEsercizio, 6, 5) FROM ElencoEsercizi"),
+                  QString(c.inizio))
             << c.passo;
         if (!esito.Riuscito()) {
             EXPECT_TRUE(mDatiCee::MessaggioNonSalvato(esito).contains("NON")) << c.passo;

@@ -103,7 +103,8 @@ TEST(ProgrammaAnagrafica, NomeNuovoNelPannelloENelCatalogo) {
     QTest::mouseClick(scheda->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !scheda; }, 10000)) << messaggi.join('\n').toStdString();
     EXPECT_EQ(pannello(w, "DITTA"), "Azienda: DEMO - Alfa & Beta S.r.l.");
-    EXPECT_EQ(provaaziende::Sqlcipher(dati + "DatiStudio.mdb", "SELECT trim(Codice), Descrizione, Chiave FROM ElencoAziende"),
+    EXPECT_EQ(provaaziende::Sqlcipher(dati + "DatiStudio.mdb",
+                                      "SELECT trim(Codice), Descrizione, Chiave FROM ElencoAziende"),
               QStringList{"DEMO|Alfa & Beta S.r.l.|ALFABETASRL"});
     EXPECT_EQ(provaaziende::Uno(dati + "DIT/DEMO/Esercizio" + QString::number(anno) + ".mdb",
                                 "SELECT TipoSede || '|' || Indirizzo FROM DatiDittaSedi WHERE TipoSede = 1"),

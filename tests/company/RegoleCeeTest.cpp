@@ -28,8 +28,14 @@ Caselle Da(const char* lettere) {
 
 std::string Testo(const Caselle& c) {
     std::string s;
-    for (auto [v, l] : {std::pair{c.esteso, 'E'}, {c.abbreviato, 'A'}, {c.gruppo, 'G'}, {c.ammUnico, 'U'},
-                        {c.liquidatore, 'L'}, {c.consiglioAmm, 'C'}, {c.consiglio, 'B'}, {c.collegio, 'S'}})
+    for (auto [v, l] : {std::pair{c.esteso, 'E'},
+                        {c.abbreviato, 'A'},
+                        {c.gruppo, 'G'},
+                        {c.ammUnico, 'U'},
+                        {c.liquidatore, 'L'},
+                        {c.consiglioAmm, 'C'},
+                        {c.consiglio, 'B'},
+                        {c.collegio, 'S'}})
         if (v) s += l;
     return s;
 }
@@ -104,8 +110,8 @@ TEST(RegoleCee, CampiAbilitatiDalleCaselle) {
 }
 
 TEST(RegoleCee, DopoOgniSequenzaUnaSolaSceltaEIlConsiglioConLaSuaCasella) {
-    const int caselle[] = {kEsteso, kAbbreviato, kGruppo, kAmmUnico, kLiquidatore, kConsiglioAmm, kConsiglio,
-                           kCollegio};
+    const int caselle[] = {kEsteso,      kAbbreviato,   kGruppo,    kAmmUnico,
+                           kLiquidatore, kConsiglioAmm, kConsiglio, kCollegio};
     std::mt19937 caso(14);
     Caselle c;
     for (int i = 0; i < 2000; ++i) {

@@ -5,6 +5,7 @@
 // description back into the calling field; everything else is the frame's.
 #include "formframe/qdExplorerBar.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -25,7 +26,9 @@ class ElencoTipi : public QWidget, public qdExplorerBarEventi {
 // (the arguments the main window's lookups receive).
 template <class T>
 void CercaTipo(QObject* codice, QObject* descrizione) {
-    auto* w = new T();
+    QPointer<T> w = new T();
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->qdExplorerBar1->Ricerca(1, qobject_cast<QWidget*>(codice), qobject_cast<QLabel*>(descrizione));
+    // Ricerca unloads the window; one that could not be unloaded goes now.
+    if (w) w->deleteLater();
 }

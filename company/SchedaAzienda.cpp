@@ -1,9 +1,11 @@
 #include "company/SchedaAzienda.h"
 
 #include "formframe/CampoQDControls.h"
+#include "formframe/qdExplorerBar.h"
 #include "platform/vb/Errore.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace SchedaAzienda {
 
@@ -23,6 +25,25 @@ void ImpostaCampo(const qdScheda::ArrayCampi& aDati, int indice, QWidget* contro
     if (i.lunghezza > 0) c->Lunghezza(i.lunghezza);
     c->Obbligatorio(i.obbligatorio);
     if (i.maiuscolo) c->TuttoMaiuscolo(true);
+}
+
+QLineEdit* Casella(QWidget* scheda, const QString& nome, int x, int y, int larghezza) {
+    auto* e = new QLineEdit(scheda);
+    e->setObjectName(nome);
+    e->setGeometry(x, y, larghezza, 22);
+    return e;
+}
+
+void ControllaAllUscita(const qdScheda::ArrayCampi& aDati, qdExplorerBar* cornice, const QList<int>& campi) {
+    for (const int n : campi) {
+        QDControls* campo = Campo(aDati, n);
+        if (!campo) continue;
+        QObject::connect(campo, &QDControls::Convalida, cornice, [cornice, campo, n] {
+            bool cancel = false;
+            cornice->DatiValidate(cancel, n);
+            campo->Validate(!cancel);
+        });
+    }
 }
 
 QLabel* Etichetta(QWidget* scheda, const QString& nome, const QString& testo, int x, int y, int larghezza,

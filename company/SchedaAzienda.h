@@ -5,9 +5,12 @@
 #include "formframe/CampoScheda.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 class QLabel;
+class QLineEdit;
+class qdExplorerBar;
 class QWidget;
 
 namespace SchedaAzienda {
@@ -26,6 +29,13 @@ struct ImpostazioniCampo {
 // Binds the field object to its control and gives it its settings.
 void ImpostaCampo(const qdScheda::ArrayCampi& aDati, int indice, QWidget* controllo,
                   const ImpostazioniCampo& impostazioni);
+
+// A text box of a card at its place (pixels), 22 pixels high.
+QLineEdit* Casella(QWidget* scheda, const QString& nome, int x, int y, int larghezza);
+
+// Leaving each of the fields runs the frame's check of that one field (its own check and its
+// rule, then the window's SchedaValidate), and a refusal keeps the focus in it.
+void ControllaAllUscita(const qdScheda::ArrayCampi& aDati, qdExplorerBar* cornice, const QList<int>& campi);
 
 // A label of a card at its place (pixels).
 QLabel* Etichetta(QWidget* scheda, const QString& nome, const QString& testo, int x, int y, int larghezza,

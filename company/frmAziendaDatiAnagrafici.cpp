@@ -79,10 +79,7 @@ QLabel* frmAziendaDatiAnagrafici::Etichetta(QWidget* scheda, int indice, const Q
 }
 
 QLineEdit* frmAziendaDatiAnagrafici::Casella(QWidget* scheda, const char* nome, int x, int y, int larghezza) {
-    auto* e = new QLineEdit(scheda);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setGeometry(x, y, larghezza, 22);
-    return e;
+    return SchedaAzienda::Casella(scheda, QString::fromLatin1(nome), x, y, larghezza);
 }
 
 void frmAziendaDatiAnagrafici::CreaPaginaGenerale() {
@@ -272,15 +269,7 @@ void frmAziendaDatiAnagrafici::InizializzaInput(ArrayCampi& aDati) {
                                        QStringLiteral("Descrizione")});
     }
     // Leaving a kind or the file name checks it at once.
-    for (const int n : {4, 12, 22}) {
-        QDControls* campo = SchedaAzienda::Campo(aDati, n);
-        if (!campo) continue;
-        connect(campo, &QDControls::Convalida, this, [this, campo, n] {
-            bool cancel = false;
-            qdExplorerBar1->DatiValidate(cancel, n);
-            campo->Validate(!cancel);
-        });
-    }
+    SchedaAzienda::ControllaAllUscita(aDati, qdExplorerBar1, {4, 12, 22});
     txtNomeFile->installEventFilter(this);
     // An inner card that closes leaves nothing in its fields: they are filled when it opens.
     for (int n = 1; n <= 3; ++n) corScheda[n]->installEventFilter(this);

@@ -68,10 +68,7 @@ QLabel* frmAziendaDatiCee::Etichetta(QWidget* scheda, int indice, const QString&
 }
 
 QLineEdit* frmAziendaDatiCee::Casella(QWidget* scheda, const char* nome, int x, int y, int larghezza) {
-    auto* e = new QLineEdit(scheda);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setGeometry(x, y, larghezza, 22);
-    return e;
+    return SchedaAzienda::Casella(scheda, QString::fromLatin1(nome), x, y, larghezza);
 }
 
 QCheckBox* frmAziendaDatiCee::Spunta(QWidget* scheda, const char* nome, const QString& testo, int x, int y,
@@ -256,15 +253,7 @@ void frmAziendaDatiCee::InizializzaInput(ArrayCampi& aDati) {
                               QStringLiteral("SELECT Descrizione FROM Ateco2007 WHERE Sigla='@VALORE'"),
                               qdScheda::Posizione(etcLabel[21]), QStringLiteral("Descrizione")});
     // Leaving a date or the activity code checks it at once.
-    for (const int n : {0, 1, 10}) {
-        QDControls* campo = SchedaAzienda::Campo(aDati, n);
-        if (!campo) continue;
-        connect(campo, &QDControls::Convalida, this, [this, campo, n] {
-            bool cancel = false;
-            qdExplorerBar1->DatiValidate(cancel, n);
-            campo->Validate(!cancel);
-        });
-    }
+    SchedaAzienda::ControllaAllUscita(aDati, qdExplorerBar1, {0, 1, 10});
     campi_ = aDati;
     MostraCaselle();
 }

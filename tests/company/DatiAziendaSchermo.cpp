@@ -67,7 +67,8 @@ TEST_F(SchermoSchede, SediSiVedonoELaSchedaInternaNonLasciaTracce) {
     const QRect scheda = In(w.corScheda[1], &w);
     EXPECT_GT(schermo::Confronta(prima, aperta, scheda).pixel, 0) << "the inner card shows";
     EXPECT_GT(schermo::Quota(aperta, In(w.txtIndirizzo, &w), Qt::black, 100), 0.01)
-        << "the address is in its field: " << schermo::Conserva(aperta, "anagrafica-sede-aperta").toStdString();
+        << "the address is in its field: "
+        << schermo::Conserva(aperta, "anagrafica-sede-aperta").toStdString();
 
     QTest::mouseClick(w.qdExplorerBar1->ButtonANNULLA(), Qt::LeftButton);
     const QImage chiusa = schermo::Attendi(&w);

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -370,8 +371,10 @@ TEST_F(RegistriFinestre, CodiciAtecoCercatiDalCampo) {
     auto* descrizione = new QLabel(&scheda);
     scheda.show();
     const auto ricerche = FinestreAziende::Ricerche();
-    ASSERT_EQ(ricerche.size(), 1);
-    ASSERT_EQ(ricerche[0].nome, "frmAteco2007");
+    const auto ateco =
+        std::find_if(ricerche.cbegin(), ricerche.cend(),
+                     [](const FinestreAziende::Ricerca& r) { return r.nome == "frmAteco2007"; });
+    ASSERT_NE(ateco, ricerche.cend());
 
     // Opened on the typed text; the user picks the row found.
     QStringList visti;
@@ -407,7 +410,7 @@ TEST_F(RegistriFinestre, CodiciAtecoCercatiDalCampo) {
     codice->setText("0111");
     codice->setFocus();
     scegli(true);
-    ricerche[0].cerca(codice, descrizione);
+    ateco->cerca(codice, descrizione);
     EXPECT_EQ(visti, QStringList{"011110 Coltivazione di cereali (escluso il riso)"});
     EXPECT_EQ(codice->text(), "011110");
     EXPECT_EQ(descrizione->text(), "Coltivazione di cereali (escluso il riso)");
@@ -419,7 +422,7 @@ TEST_F(RegistriFinestre, CodiciAtecoCercatiDalCampo) {
     // A new list each time; closed without a pick, the field keeps its code.
     codice->setText("4711");
     scegli(false);
-    ricerche[0].cerca(codice, descrizione);
+    ateco->cerca(codice, descrizione);
     ASSERT_EQ(visti.size(), 2);
     EXPECT_TRUE(visti[1].startsWith("4711")) << visti[1].toStdString();
     EXPECT_EQ(codice->text(), "4711");

@@ -317,15 +317,16 @@ TEST_F(Prospetti, SequenzaCambiataSpostaSoloLaSuaRiga) {
     const QStringList altre = cli("SELECT * FROM MacroDettagli WHERE Sequenza <> 1 ORDER BY ID");
     f->grdInput0->Row(1);
     f->qdExplorerBar1->cmdGrid_Click(1);
-    scrivi(M::kSequenza, "5");
+    // 10 after 3: the sequences sort as numbers, not as texts.
+    scrivi(M::kSequenza, "10");
     conferma();
     EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
     EXPECT_EQ(griglia(), (QStringList{"2|Assegni|10,00|20,00|0,00", "3|Denaro in cassa|1,00|1,00|0,00",
-                                      "5|Depositi bancari|100,00|80,00|20,00"}));
+                                      "10|Depositi bancari|100,00|80,00|20,00"}));
     EXPECT_EQ(f->grdInput0->Row(), 3);
     EXPECT_EQ(cli("SELECT Sequenza, printf('%.4f', Colonna3) FROM MacroDettagli WHERE Colonna1 = 100"),
-              QStringList{"5|20.0000"});
-    EXPECT_EQ(cli("SELECT * FROM MacroDettagli WHERE Sequenza <> 5 ORDER BY ID"), altre);
+              QStringList{"10|20.0000"});
+    EXPECT_EQ(cli("SELECT * FROM MacroDettagli WHERE Sequenza <> 10 ORDER BY ID"), altre);
 }
 
 TEST_F(Prospetti, CespitiEDisinquinamentoSalvanoLeLoroColonne) {
@@ -449,6 +450,15 @@ TEST_F(Prospetti, ArchivioBloccatoDaUnAltraPostazioneLasciaTuttoComEra) {
     EXPECT_TRUE(messaggi[1].startsWith("Gestione Prospetti Contabili: Errore 3260 "))
         << messaggi[1].toStdString();
     EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 2);
+    EXPECT_EQ(griglia(true), vista);
+
+    // The schedule shown regenerated from its label: the same.
+    messaggi.clear();
+    QTest::mouseClick(f->etcRigenera, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].startsWith("Gestione Prospetti Contabili: Errore 3260 "))
+        << messaggi[0].toStdString();
     EXPECT_EQ(griglia(true), vista);
 
     altra->EseguiNativo("ROLLBACK");

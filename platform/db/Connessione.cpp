@@ -141,10 +141,10 @@ vb::Errore erroreLettura(sqlite3* db, int rc, const QString& percorso) {
     }
 }
 
-// Opens the file (never creating it) with the key for reading and writing, and checks that
-// it reads as an archive; sale receives the salt of its key.
-sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* err,
-                    QByteArray* sale = nullptr) {
+// Opens the file (never creating it) with the key for reading and writing (or for reading
+// only), and checks that it reads as an archive; sale receives the salt of its key.
+sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* err, QByteArray* sale = nullptr,
+                    bool solaLettura = false) {
     auto fallisci = [&](const vb::Errore& e, sqlite3* db = nullptr) -> sqlite3* {
         if (db) sqlite3_close(db);
         if (err) *err = e;
@@ -156,16 +156,17 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
     if (sale) *sale = s;
     const QByteArray nome = QFile::encodeName(percorso);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(nome.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int modo = solaLettura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(nome.constData(), &db, modo, nullptr);
     if (rc != SQLITE_OK) return fallisci(erroreLettura(db, rc, percorso), db);
     // SQLite falls back to reading only when the file is write-protected: every saving
     // would then fail, so the archive is not used.
-    if (sqlite3_db_readonly(db, "main") == 1)
+    if (!solaLettura && sqlite3_db_readonly(db, "main") == 1)
         return fallisci(errore(3051, QStringLiteral("L'archivio '%1' è di sola lettura: non si possono "
                                                     "salvare modifiche.")
                                          .arg(percorso)),
                         db);
-    if (!cartellaScrivibile(percorso))
+    if (!solaLettura && !cartellaScrivibile(percorso))
         return fallisci(
             errore(3051, QStringLiteral("La cartella dell'archivio '%1' è di sola lettura: non si "
                                         "possono salvare modifiche.")
@@ -178,7 +179,7 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
         // A file the derived key does not open may still open with the password itself, if
         // the library derives its keys otherwise: then every opening goes back to the password.
         sqlite3* prova = nullptr;
-        if (sqlite3_open_v2(nome.constData(), &prova, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        if (sqlite3_open_v2(nome.constData(), &prova, modo, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(prova, kAttesaOccupato);
             chiave(prova, k);
             if (leggiSchema(prova) == SQLITE_ROW) {
@@ -190,7 +191,7 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
         sqlite3_close(prova);
     }
     if (rc != SQLITE_ROW) return fallisci(erroreLettura(db, rc, percorso), db);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (!solaLettura) sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     motore::RegistraFunzioni(db);
     return db;
@@ -376,6 +377,19 @@ ConnessionePtr Connessione::Apri(const QString& percorso, const QString& k, vb::
     }
     QByteArray sale;
     sqlite3* db = apriGrezzo(percorso, kb, errore, &sale);
+    if (!db) return nullptr;
+    ConnessionePtr c(new Connessione());
+    c->d_->db = db;
+    c->d_->percorso = percorso;
+    c->d_->chiave = kb;
+    c->d_->sale = sale;
+    return c;
+}
+
+ConnessionePtr Connessione::ApriSolaLettura(const QString& percorso, const QString& k, vb::Errore* errore) {
+    const QByteArray kb = k.toUtf8();
+    QByteArray sale;
+    sqlite3* db = apriGrezzo(percorso, kb, errore, &sale, true);
     if (!db) return nullptr;
     ConnessionePtr c(new Connessione());
     c->d_->db = db;

@@ -80,6 +80,11 @@ class Connessione : public std::enable_shared_from_this<Connessione> {
     // PRAGMA foreign_keys=ON, journal DELETE, the case-insensitive collation and the Jet
     // functions are registered on it.
     static ConnessionePtr Apri(const QString& percorso, const QString& chiave, vb::Errore* errore = nullptr);
+    // Opens an existing archive with the key for reading only (an archive of another program,
+    // which this one never changes): the same refusals as Apri, except that a read-only file
+    // or folder is fine; every statement that would write is refused by the engine.
+    static ConnessionePtr ApriSolaLettura(const QString& percorso, const QString& chiave,
+                                          vb::Errore* errore = nullptr);
     // Creates a new empty archive keyed with the key. Fails when the file already exists or
     // the key is empty (3031): no archive is ever written in the clear.
     static bool CreaArchivio(const QString& percorso, const QString& chiave, vb::Errore* errore = nullptr);

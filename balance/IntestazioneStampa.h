@@ -1,0 +1,44 @@
+#pragma once
+// The company's data that the headings of the balance printouts show, read from the year
+// archive in line ("dbEsercizio"): the company row, the EEC legal data and the address of
+// the registered office.
+#include "platform/vb/Variante.h"
+
+#include <QString>
+#include <optional>
+
+namespace IntestazioneStampa {
+
+struct Ditta {
+    QString RagioneSociale;
+    QString CodiceFiscale;
+    QString PartitaIva;
+};
+// The first row of DatiDitta; nothing when there is none.
+std::optional<Ditta> LeggiDitta();
+
+struct DatiCee {
+    vb::Variante CapitaleSociale;
+    vb::Variante CapitaleVersato;
+    QString RegistroImprese;
+    QString Rea;
+    QString ReaNumero;  // as text: the number without decimals
+};
+// The first row of DatiDittaCee; nothing when there is none.
+std::optional<DatiCee> LeggiDatiCee();
+
+// The town text of a site: the postcode, a blank when the postcode is not empty and town and
+// province together are not, the town, and " (" province ")" when the province is not empty.
+QString Citta(const QString& cap, const QString& comune, const QString& provincia);
+
+struct Sede {
+    QString Indirizzo;
+    QString Citta;
+    // Indirizzo, then " - " and the town text when that is not empty.
+    QString Riga() const;
+};
+// The site of kind 1 (the registered office), else the first site in order of kind;
+// nothing when the company has no site.
+std::optional<Sede> LeggiSede();
+
+}  // namespace IntestazioneStampa

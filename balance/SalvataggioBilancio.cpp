@@ -1,0 +1,119 @@
+#include "balance/SalvataggioBilancio.h"
+
+#include "archive/qdGestioneTabelle.h"
+#include "balance/RtfBilancio.h"
+#include "platform/vb/IgnoraErrori.h"
+
+#include <QSet>
+
+namespace g = qdGestioneTabelle;
+
+namespace SalvataggioBilancio {
+
+namespace {
+
+const QString kEsercizio = QStringLiteral("dbEsercizio");
+
+// The codes that BilancioUfficiale holds, compared as the archive compares texts.
+QSet<QString> codiciPresenti(const db::ConnessionePtr& c) {
+    QSet<QString> codici;
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT codPianoContiCee FROM BilancioUfficiale"), c, db::adOpenStatic,
+            db::adLockReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) codici.insert(rs.Value(0).testo().toCaseFolded());
+    return codici;
+}
+
+void scriviRighe(const BalanceGrid& griglia, const db::ConnessionePtr& c) {
+    QSet<QString> presenti = codiciPresenti(c);
+    if (presenti.isEmpty()) {
+        // A year saved for the first time: one row per item of the chart, without amounts.
+        c->Execute(QStringLiteral(
+            "INSERT INTO BilancioUfficiale (codPianoContiCee) SELECT CodiceCee FROM PianoContiCee"));
+        presenti = codiciPresenti(c);
+    }
+    for (const RigaBilancio& r : griglia.righe) {
+        const QString chiave = r.CodiceCee.toCaseFolded();
+        if (presenti.contains(chiave)) {
+            // Every row of the code: a table may hold two.
+            c->Execute(
+                QStringLiteral("UPDATE BilancioUfficiale SET codPianoContiCee = ?, ImportoAnnoPrecedente "
+                               "= ?, ImportoAnnoAttuale = ? WHERE codPianoContiCee = ?"),
+                {r.CodiceCee, r.AnnoPrecedente, r.AnnoAttuale, r.CodiceCee});
+        } else {
+            c->Execute(
+                QStringLiteral("INSERT INTO BilancioUfficiale (codPianoContiCee, ImportoAnnoPrecedente, "
+                               "ImportoAnnoAttuale) VALUES (?, ?, ?)"),
+                {r.CodiceCee, r.AnnoPrecedente, r.AnnoAttuale});
+            presenti.insert(chiave);
+        }
+    }
+}
+
+// One derived row: its code and the condition on the source rows (B the amounts, P the chart).
+struct Derivata {
+    const char* codice;
+    const char* condizione;
+};
+constexpr Derivata kDerivate[] = {
+    {"AT.C.II.a", "Left(B.codPianoContiCee, 8) = 'AT.C.II.' AND P.Mesi = 'a'"},
+    {"AT.C.II.b", "Left(B.codPianoContiCee, 8) = 'AT.C.II.' AND P.Mesi = 'b'"},
+    {"PA.D.a", "Left(B.codPianoContiCee, 5) = 'PA.D.' AND P.Mesi = 'a'"},
+    {"PA.D.b", "Left(B.codPianoContiCee, 5) = 'PA.D.' AND P.Mesi = 'b'"},
+    {"AT.B.I.97", "B.codPianoContiCee IN ('AT.B.I', 'AT.B.I.98', 'AT.B.I.99')"},
+    {"AT.B.II.97", "B.codPianoContiCee IN ('AT.B.II', 'AT.B.II.98', 'AT.B.II.99')"},
+    {"AT.B.III.97", "B.codPianoContiCee IN ('AT.B.III', 'AT.B.III.99')"},
+};
+
+}  // namespace
+
+void AggiornaRigheAbbreviato() {
+    const db::ConnessionePtr c = g::Connessione(kEsercizio);
+    for (const Derivata& d : kDerivate) {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT Sum(B.ImportoAnnoAttuale) AS Attuale, Sum(B.ImportoAnnoPrecedente) AS "
+                               "Precedente FROM BilancioUfficiale AS B LEFT JOIN PianoContiCee AS P ON "
+                               "B.codPianoContiCee = P.CodiceCee WHERE ") +
+                    QLatin1String(d.condizione),
+                c, db::adOpenStatic, db::adLockReadOnly);
+        // A sum over no amount is 0.
+        const vb::Valuta attuale = rs.Eof() ? vb::Valuta() : rs.Value(QStringLiteral("Attuale")).Nz(0).CCur();
+        const vb::Valuta precedente =
+            rs.Eof() ? vb::Valuta() : rs.Value(QStringLiteral("Precedente")).Nz(0).CCur();
+        rs.Close();
+        c->Execute(
+            QStringLiteral("UPDATE BilancioUfficiale SET ImportoAnnoPrecedente = ?, ImportoAnnoAttuale = ? "
+                           "WHERE codPianoContiCee = ?"),
+            {precedente, attuale, QString::fromLatin1(d.codice)});
+    }
+}
+
+std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o) {
+    bool iniziata = false;
+    try {
+        const db::ConnessionePtr c = g::Connessione(kEsercizio);
+        g::IniziaTransazione(kEsercizio);
+        iniziata = true;
+        scriviRighe(griglia, c);
+        if (!o.vistaAbbreviata) AggiornaRigheAbbreviato();
+        RtfBilancio::ScriviMacroBilancio(
+            RtfBilancio::GeneraRtfBilancio(o.formatoAbbreviato, o.dataAttuale, o.dataPrecedente));
+        g::ConfermaTransazione(kEsercizio);
+        return std::nullopt;
+    } catch (const vb::Errore& e) {
+        if (iniziata)
+            vb::IgnoraErrori("the save's own error is the one reported",
+                             [] { g::AnnullaTransazione(kEsercizio); });
+        return e;
+    }
+}
+
+QString MessaggioErrore(const vb::Errore& e) {
+    return QStringLiteral(
+               "Errore %1 durante il salvataggio degli importi di bilancio:\n%2\n\nSalvataggio NON "
+               "effettuato.")
+        .arg(e.Number())
+        .arg(e.Description());
+}
+
+}  // namespace SalvataggioBilancio

@@ -1,0 +1,37 @@
+#pragma once
+// The save of the balance window: in one transaction on the year archive in line
+// ("dbEsercizio"), the amounts of every row of the grid (both years, total rows with the
+// totals last computed), the derived rows of the abridged format when the full view is
+// saved, and the RTF table of the notes (the macro "Bilancio"). Either all of it is stored or,
+// on any error, nothing: the archive stays as it was. Values reach the archive as bound
+// parameters.
+#include "balance/BalanceGrid.h"
+#include "platform/vb/Errore.h"
+
+#include <QString>
+#include <optional>
+
+namespace SalvataggioBilancio {
+
+struct Opzioni {
+    bool vistaAbbreviata = false;    // the view saved: only a full view derives the abridged rows
+    bool formatoAbbreviato = false;  // the company's format, which the table of the notes follows
+    QString dataAttuale;             // the year-end dates of the table's headings, "dd/mm/yyyy"
+    QString dataPrecedente;
+};
+
+// Saves the grid. Nothing on success; the error that stopped it otherwise (the transaction
+// has been rolled back).
+std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& opzioni);
+
+// The seven derived rows of the abridged format, from the rows stored in BilancioUfficiale:
+// the receivables and payables within and beyond twelve months by the chart's column Mesi,
+// and the fixed assets ".97" joining an item with its ".98" and ".99" rows. A derived row
+// whose sources have no amount gets 0. Runs inside the caller's transaction; raises the
+// archive's error.
+void AggiornaRigheAbbreviato();
+
+// What the user is told when a save failed: the error and that nothing was saved.
+QString MessaggioErrore(const vb::Errore& errore);
+
+}  // namespace SalvataggioBilancio

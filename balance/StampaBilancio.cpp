@@ -1,0 +1,217 @@
+#include "balance/StampaBilancio.h"
+
+#include "balance/GuardiaStampa.h"
+#include "balance/IntestazioneStampa.h"
+#include "balance/PianoStampa.h"
+#include "platform/vb/Errore.h"
+#include "platform/vb/Formato.h"
+#include "platform/vb/MsgBox.h"
+
+#include <optional>
+
+using namespace printengine;
+
+namespace StampaBilancio {
+
+namespace {
+
+const QString kRigaTotale = QStringLiteral("---------------");
+constexpr double kColonnaAttuale = 160;
+constexpr double kColonnaPrecedente = 190;
+
+// Font size by level; nothing for a level that keeps the size in use.
+std::optional<float> dimensione(int livello) {
+    switch (livello) {
+        case 0:
+            return 13;
+        case 1:
+            return 12;
+        case 2:
+            return 11;
+        case 3:
+            return 10;
+        case 4:
+        case 5:
+            return 9;
+        default:
+            return std::nullopt;
+    }
+}
+
+void centrata(QDPrinterEngine& p, const QString& testo) {
+    p.StampaTesto(testo, peCENTRATOPAGINA, 0, 0, true);
+}
+
+void testata(QDPrinterEngine& p, const std::optional<IntestazioneStampa::Ditta>& ditta,
+             const std::optional<IntestazioneStampa::DatiCee>& cee) {
+    p.InizioTestata();
+    p.Font().Name = QStringLiteral("ARIAL");
+    p.Font().Size = 8;
+    p.Font().Bold = true;
+    centrata(p, (ditta ? ditta->CodiceFiscale : QString()) + QStringLiteral(" - ") +
+                    (ditta ? ditta->RagioneSociale : QString()) + QStringLiteral(" - R.E.A. ") +
+                    (cee ? cee->ReaNumero : QString()));
+    p.Font().Size = 10;
+    p.Font().Bold = false;
+    p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+    p.Font().Size = 10;
+    p.RigaSuccessiva();
+    p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+    p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+    p.FineTestata();
+}
+
+void piede(QDPrinterEngine& p) {
+    p.InizioPiedePagina();
+    p.Font().Bold = false;
+    p.Font().Size = 8;
+    p.StampaTesto(QStringLiteral("Pag. [.PAGINA.]"), peCENTRATOPAGINA, 0, 0, false);
+    p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+    p.FinePiedePagina();
+    p.Font().Size = 10;
+}
+
+void intestazioneDitta(QDPrinterEngine& p, const Opzioni& o,
+                       const std::optional<IntestazioneStampa::Ditta>& ditta,
+                       const std::optional<IntestazioneStampa::DatiCee>& cee) {
+    const auto sede = IntestazioneStampa::LeggiSede();
+    const QString testoSede = sede ? QStringLiteral("Sede in ") + sede->Riga() : QString();
+    const QString nome = ditta ? ditta->RagioneSociale : QString();
+    const QString codiceFiscale = ditta ? ditta->CodiceFiscale : QString();
+    p.Font().Size = 14;
+    centrata(p, nome);
+    p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+    p.Font().Size = 12;
+    centrata(p, testoSede);
+    centrata(p, QStringLiteral("P.Iva ") + (ditta ? ditta->PartitaIva : QString()) +
+                    QStringLiteral(" - C.F. ") + codiceFiscale);
+    if (cee) {
+        const QString capitale = QStringLiteral("#,##0.00");
+        centrata(p, QStringLiteral("Capitale sociale E. ") + vb::Format(cee->CapitaleSociale, capitale) +
+                        QStringLiteral(" - versato E. ") + vb::Format(cee->CapitaleVersato, capitale));
+        centrata(p, QStringLiteral("Registro imprese di ") + cee->RegistroImprese + QStringLiteral(": ") +
+                        codiceFiscale);
+        centrata(p, QStringLiteral("R.E.A. ") + cee->Rea + QStringLiteral(" n. ") + cee->ReaNumero);
+    }
+    p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+    p.Font().Size = 14;
+    centrata(p, QStringLiteral("Bilancio ") +
+                    (o.abbreviato ? QStringLiteral("abbreviato") : QStringLiteral("esteso")) +
+                    QStringLiteral(" al ") + o.dataAttuale);
+    p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+    p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+    p.Font().Size = 10;
+}
+
+void riga(QDPrinterEngine& p, const Opzioni& o, const RigaStampa& r) {
+    if (const auto d = dimensione(r.Livello)) p.Font().Size = *d;
+    if (r.RigaVuotaPrima) {
+        p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+        p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, false);
+    }
+    p.Font().Bold = r.Grassetto;
+    if (r.RigaSopra) {
+        p.RigaSuccessiva();
+        p.StampaTesto(kRigaTotale, peDESTRA, 0, kColonnaAttuale, false);
+        p.StampaTesto(kRigaTotale, peDESTRA, 0, kColonnaPrecedente, false);
+    }
+    if (!r.Unita) {
+        const double colonna = 14 + 4 * r.Livello;
+        p.RigaSuccessiva();
+        DueRighe due;
+        if (DidascaliaSuDueRighe(r.Didascalia, r.SubCodice, r.Denominazione, &due)) {
+            p.StampaTesto(due.prima, peSINISTRA, 0, colonna, false);
+            p.RigaSuccessiva();
+            p.StampaTesto(due.seconda, peSINISTRA, 0, colonna, false);
+        } else {
+            p.StampaTesto(r.Didascalia, peSINISTRA, 0, colonna, false);
+        }
+    }
+    if (r.ConImporti) {
+        p.StampaTesto(r.TestoAttuale(), peDESTRA, 0, kColonnaAttuale, false);
+        p.StampaTesto(r.TestoPrecedente(), peDESTRA, 0, kColonnaPrecedente, false);
+    }
+    if (r.Sezione) {
+        p.StampaTesto(o.dataAttuale, peDESTRA, 0, kColonnaAttuale, false);
+        p.StampaTesto(o.dataPrecedente, peDESTRA, 0, kColonnaPrecedente, false);
+        p.StampaTesto(QString(89, u'_'), peSINISTRA, 0, 14, true);
+        p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, false);
+    }
+    if (r.Differenza) {
+        p.RigaSuccessiva();
+        p.StampaTesto(kRigaTotale, peDESTRA, 0, kColonnaAttuale, false);
+        p.StampaTesto(kRigaTotale, peDESTRA, 0, kColonnaPrecedente, true);
+        p.StampaTesto(QStringLiteral("DIFFER. TRA VALORE E COSTI DI PRODUZIONE"), peSINISTRA, 0, 18, false);
+        p.StampaTesto(r.TestoDifferenza(0), peDESTRA, 0, kColonnaAttuale, false);
+        p.StampaTesto(r.TestoDifferenza(1), peDESTRA, 0, kColonnaPrecedente, false);
+    }
+}
+
+}  // namespace
+
+bool DidascaliaSuDueRighe(const QString& didascalia, const QString& sub, const QString& nome,
+                          DueRighe* righe) {
+    struct Caso {
+        const char* didascalia;  // the whole caption, or
+        const char* sub;         // the sub-code and
+        const char* nome;        // the name (a null sub-code: the name alone)
+        const char* prima;
+        const char* seconda;
+    };
+    static const Caso casi[] = {
+        {"TOTALE TRATTAMENTO DI FINE RAPPORTO DI LAVORO SUBORDINATO", nullptr, nullptr,
+         "TOTALE TRATTAMENTO DI FINE RAPPORTO DI LAVORO", "SUBORDINATO"},
+        {nullptr, "C", "TRATTAMENTO DI FINE RAPPORTO DI LAVORO SUBORDINATO",
+         "C) TRATTAMENTO DI FINE RAPPORTO DI LAVORO", "SUBORDINATO"},
+        {"TOTALE ATTIVITA' FINANZIARIE CHE NON COSTITUISCONO IMMOBILIZZAZIONI", nullptr, nullptr,
+         "TOTALE ATTIVITA' FINANZIARIE CHE NON COSTITUISCONO", "IMMOBILIZZAZIONI"},
+        {nullptr, "III", "ATTIVITA' FINANZIARIE CHE NON COSTITUISCONO IMMOBILIZZAZIONI",
+         "III) ATTIVITA' FINANZIARIE CHE NON COSTITUISCONO", "IMMOBILIZZAZIONI"},
+        {"TOTALE Debiti verso Istituti di previdenza e di sicurezza sociale", nullptr, nullptr,
+         "TOTALE Debiti verso Istituti di previdenza e di sicurezza", "sociale"},
+        {"TOTALE Conti d'ordine del sistema improprio beni altrui presso di noi", nullptr, nullptr,
+         "TOTALE Conti d'ordine del sistema improprio beni altrui", "presso di noi"},
+        {nullptr, "1", "Conti d'ordine del sistema improprio beni altrui presso di noi",
+         "1) Conti d'ordine del sistema improprio beni altrui", "presso di noi"},
+        {nullptr, nullptr, "Variazioni rimanenze prodotti in lavorazione, semilavorazione e finiti",
+         "2) Variazioni rimanenze prodotti in lavorazione, semilavorazione", "e finiti"},
+        {nullptr, nullptr, "Variazioni rimanenze materie prime, sussidiarie,di consumo e merci",
+         "11) Variazioni rimanenze materie prime, sussidiarie,", "di consumo e merci"},
+    };
+    for (const Caso& c : casi) {
+        const bool vale = c.didascalia
+                              ? didascalia == QLatin1String(c.didascalia)
+                              : (!c.sub || sub == QLatin1String(c.sub)) && nome == QLatin1String(c.nome);
+        if (!vale) continue;
+        if (righe) *righe = DueRighe{QString::fromLatin1(c.prima), QString::fromLatin1(c.seconda)};
+        return true;
+    }
+    return false;
+}
+
+void Stampa(const Opzioni& o, QWidget* finestra) {
+    try {
+        std::unique_ptr<PianoStampa> piano = std::make_unique<PianoStampa>(o.abbreviato, o.conContiZero);
+        const auto ditta = IntestazioneStampa::LeggiDitta();
+        const auto cee = IntestazioneStampa::LeggiDatiCee();
+        GuardiaStampa prn;
+        prn->FormParent(finestra);
+        prn->Orientamento(peVERTICALE);
+        prn->MemorizzaFont();
+        testata(*prn, ditta, cee);
+        piede(*prn);
+        if (!prn->IniziaStampa(QStringLiteral("Bilancio ufficiale"), 10, 10, 5, 5, 0)) return;
+        prn->PiedePaginaFisso(true);
+        intestazioneDitta(*prn, o, ditta, cee);
+        RigaStampa r;
+        while (!prn->StampaInterrotta() && piano->Successiva(r)) riga(*prn, o, r);
+        prn.Chiudi();
+    } catch (const vb::Errore& e) {
+        vb::MsgBox(QStringLiteral("Errore %1 durante la stampa del bilancio:\n%2\n\nStampa interrotta.")
+                       .arg(e.Number())
+                       .arg(e.Description()),
+                   vb::vbCritical, QString(), finestra);
+    }
+}
+
+}  // namespace StampaBilancio

@@ -1,0 +1,157 @@
+// The save of the balance grid on a small year: the first save of an empty table, rows the
+// table lacks or holds twice, exact amounts, the derived rows of the abridged format from a full
+// save only, the notes' table in the same transaction, and a failure that leaves the archive as
+// it was.
+#include "AnnoBilancio.h"
+#include "balance/SalvataggioBilancio.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using prova::AnnoBilancio;
+
+void imposta(BalanceGrid& g, const char* codice, const char* attuale, const char* precedente) {
+    for (RigaBilancio& r : g.righe)
+        if (r.CodiceCee == QLatin1String(codice)) {
+            r.AnnoAttuale = *vb::Valuta::daTesto(QString::fromLatin1(attuale));
+            r.AnnoPrecedente = *vb::Valuta::daTesto(QString::fromLatin1(precedente));
+        }
+}
+
+SalvataggioBilancio::Opzioni opzioni(bool vistaAbbreviata, bool formatoAbbreviato = false) {
+    return {vistaAbbreviata, formatoAbbreviato, QStringLiteral("31/12/2010"), QStringLiteral("31/12/2009")};
+}
+
+void salva(const BalanceGrid& g, const SalvataggioBilancio::Opzioni& o) {
+    const auto errore = SalvataggioBilancio::Salva(g, o);
+    ASSERT_FALSE(errore) << errore->Description().toStdString();
+}
+
+TEST(Salvataggio, PrimoSalvataggioRigheMancantiODoppieEImportiEsatti) {
+    AnnoBilancio anno;
+    ASSERT_EQ(anno.Conta("BilancioUfficiale"), 0);
+    auto g = BalanceGrid::CaricaBilancio(false);
+    ASSERT_TRUE(g);
+    imposta(*g, "AT.B.I.01", "1234,5", "-20");
+    g->CalcolaTotaliBilancio();
+    salva(*g, opzioni(false));
+    // One row per item of the chart; the rows of the view with their amounts, totals included;
+    // the rows of the other view without amounts (the derived ones get their sums).
+    EXPECT_EQ(anno.Conta("BilancioUfficiale"), long(prova::PianoPiccolo().size()));
+    EXPECT_EQ(anno.Importi("AT.B.I.01"), "1234.5|-20");
+    EXPECT_EQ(anno.Importi("AT.B.I"), "1234.5|-20");
+    EXPECT_EQ(anno.Importi("AT"), "1234.5|-20");
+    EXPECT_EQ(anno.Importi("AT.B.I.02"), "0|0");
+    EXPECT_EQ(anno.Importi("AT.B.I.98"), "0|0") << "the columns' default";
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "1234.5|-20");
+
+    // A code the table lacks is added; a code it holds twice has both rows written.
+    anno.c().Execute("DELETE * FROM BilancioUfficiale WHERE codPianoContiCee = 'AT.B.I.02'");
+    anno.c().Execute(
+        "INSERT INTO BilancioUfficiale (codPianoContiCee, ImportoAnnoAttuale, ImportoAnnoPrecedente) VALUES "
+        "('AT.B.I.01', 1, 1)");
+    imposta(*g, "AT.B.I.02", "7", "0,0001");
+    imposta(*g, "AT.B.I.01", "-0,5", "99999999");
+    salva(*g, opzioni(false));
+    EXPECT_EQ(anno.Importi("AT.B.I.02"), "7|0.0001");
+    EXPECT_EQ(anno.Importi("AT.B.I.01"), "-0.5|99999999;-0.5|99999999");
+    // Total rows are written as the grid holds them: the save computes nothing.
+    EXPECT_EQ(anno.Importi("AT.B.I"), "1234.5|-20");
+}
+
+TEST(Salvataggio, RigheDerivateDelFormatoAbbreviato) {
+    AnnoBilancio anno;
+    auto completa = BalanceGrid::CaricaBilancio(false);
+    ASSERT_TRUE(completa);
+    imposta(*completa, "AT.C.II.01.a", "60", "6");
+    imposta(*completa, "AT.C.II.02", "40", "4");
+    imposta(*completa, "AT.C.II.01.b", "25", "2,5");
+    imposta(*completa, "PA.D.04.a", "1234,5", "1");
+    imposta(*completa, "PA.D.04.b", "-3", "0");
+    imposta(*completa, "AT.B.I.01", "500", "400");
+    completa->CalcolaTotaliBilancio();
+    salva(*completa, opzioni(false));
+    EXPECT_EQ(anno.Importi("AT.C.II.a"), "100|10");
+    EXPECT_EQ(anno.Importi("AT.C.II.b"), "25|2.5");
+    EXPECT_EQ(anno.Importi("PA.D.a"), "1234.5|1");
+    EXPECT_EQ(anno.Importi("PA.D.b"), "-3|0");
+    // The fixed assets' gross value: the item as stored plus its write-downs as stored.
+    anno.c().Execute(
+        "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 30 WHERE codPianoContiCee = 'AT.B.I.98'");
+    salva(*completa, opzioni(false));
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "530|400");
+
+    // A value typed into a derived row in the abridged view stays until the next full save.
+    auto abbreviata = BalanceGrid::CaricaBilancio(true);
+    ASSERT_TRUE(abbreviata);
+    imposta(*abbreviata, "AT.C.II.a", "777", "1");
+    abbreviata->CalcolaTotaliBilancio();
+    salva(*abbreviata, opzioni(true));
+    EXPECT_EQ(anno.Importi("AT.C.II.a"), "777|1");
+    EXPECT_EQ(anno.Importi("AT.C.II.01.a"), "60|6") << "rows of the full view only are left as they are";
+    salva(*completa, opzioni(false));
+    EXPECT_EQ(anno.Importi("AT.C.II.a"), "100|10");
+}
+
+TEST(Salvataggio, UnaRigaDerivataSenzaImportiDaSommareRiceveZero) {
+    AnnoBilancio anno;
+    for (const char* codice : {"AT.C.II.a", "PA.D.b", "AT.B.III.97"})
+        anno.Importi(QString::fromLatin1(codice), "5", "5");
+    anno.c().Execute("INSERT INTO BilancioUfficiale (codPianoContiCee) VALUES ('PA.D.04.b')");
+    prova::g::IniziaTransazione("dbEsercizio");
+    ASSERT_NO_THROW(SalvataggioBilancio::AggiornaRigheAbbreviato());
+    prova::g::ConfermaTransazione("dbEsercizio");
+    EXPECT_EQ(anno.Importi("AT.C.II.a"), "0|0");
+    EXPECT_EQ(anno.Importi("PA.D.b"), "0|0") << "a source row without amounts";
+    EXPECT_EQ(anno.Importi("AT.B.III.97"), "0|0");
+    EXPECT_EQ(anno.Importi("AT.B.II.97"), "<nessuna riga>") << "a derived row is never added";
+}
+
+TEST(Salvataggio, LaTabellaDellaNotaSegueIlFormatoDellAzienda) {
+    AnnoBilancio anno;
+    auto g = BalanceGrid::CaricaBilancio(false);
+    ASSERT_TRUE(g);
+    imposta(*g, "AT.B.I.01", "1234", "0");
+    g->CalcolaTotaliBilancio();
+    anno.c().Execute("UPDATE Macro SET ProspettoRtf = '', PresenzaRighe = 0 WHERE CodiceMacro = 'Bilancio'");
+    salva(*g, opzioni(false, false));
+    const QString completo = anno.Campo("SELECT ProspettoRtf FROM Macro WHERE CodiceMacro = 'Bilancio'");
+    EXPECT_TRUE(completo.contains("Costi di impianto")) << completo.toStdString();
+    EXPECT_EQ(anno.Campo("SELECT PresenzaRighe FROM Macro WHERE CodiceMacro = 'Bilancio'"), "True");
+    // An abridged company gets the abridged rows, whatever the view saved.
+    salva(*g, opzioni(false, true));
+    const QString abbreviato = anno.Campo("SELECT ProspettoRtf FROM Macro WHERE CodiceMacro = 'Bilancio'");
+    EXPECT_FALSE(abbreviato.contains("Costi di impianto"));
+    EXPECT_TRUE(abbreviato.contains("Valore lordo")) << abbreviato.toStdString();
+    // Without the macro row nothing is stored and the save goes on.
+    anno.c().Execute("DELETE * FROM Macro WHERE CodiceMacro = 'Bilancio'");
+    imposta(*g, "AT.B.I.01", "1", "0");
+    salva(*g, opzioni(false));
+    EXPECT_EQ(anno.Importi("AT.B.I.01"), "1|0");
+}
+
+TEST(Salvataggio, UnErroreNellaTabellaDellaNotaNonSalvaNulla) {
+    AnnoBilancio anno;
+    auto g = BalanceGrid::CaricaBilancio(false);
+    ASSERT_TRUE(g);
+    imposta(*g, "AT.B.I.01", "1234", "0");
+    salva(*g, opzioni(false));
+    const QString rtf = anno.Campo("SELECT ProspettoRtf FROM Macro WHERE CodiceMacro = 'Bilancio'");
+    // The notes' table reads the print chart: without its view the save fails at its last step.
+    anno.c().EseguiNativo("DROP VIEW PianoContiCEEStampa");
+    imposta(*g, "AT.B.I.01", "99", "99");
+    imposta(*g, "AT.C.II.02", "5", "5");
+    const auto errore = SalvataggioBilancio::Salva(*g, opzioni(false));
+    ASSERT_TRUE(errore);
+    EXPECT_EQ(anno.Importi("AT.B.I.01"), "1234|0");
+    EXPECT_EQ(anno.Importi("AT.C.II.a"), "0|0");
+    EXPECT_EQ(anno.Campo("SELECT ProspettoRtf FROM Macro WHERE CodiceMacro = 'Bilancio'"), rtf);
+    const QString messaggio = SalvataggioBilancio::MessaggioErrore(*errore);
+    EXPECT_TRUE(messaggio.contains(errore->Description())) << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.endsWith("Salvataggio NON effettuato.")) << messaggio.toStdString();
+    // The transaction is over: the next save works.
+    EXPECT_FALSE(prova::g::Connessione("dbEsercizio")->InTransazione());
+}
+
+}  // namespace

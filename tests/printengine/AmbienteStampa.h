@@ -15,6 +15,7 @@
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
+#include "support/StampaQString.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -25,10 +26,6 @@
 #include <QUrl>
 #include <functional>
 
-// Texts in the messages of failed checks.
-inline void PrintTo(const QString& testo, std::ostream* os) {
-    *os << '"' << testo.toStdString() << '"';
-}
 
 namespace prova {
 

@@ -29,6 +29,7 @@ QString RagioneSocialeInLinea = QStringLiteral("NESSUNA DITTA IN LINEA");
 QDate InizioEsercizioInLinea;
 QDate FineEsercizioInLinea;
 bool BilancioAbbreviatoInLinea = false;
+bool ConfermaBilancioImportato = false;
 
 namespace {
 

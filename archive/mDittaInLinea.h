@@ -23,6 +23,10 @@ extern QString RagioneSocialeInLinea;
 extern QDate InizioEsercizioInLinea;
 extern QDate FineEsercizioInLinea;
 extern bool BilancioAbbreviatoInLinea;
+// Set at start when the accounting product handed over a company (after a regular previous
+// end); the balance window forces its full view while it is set and clears it at its first
+// committed save or when it closes.
+extern bool ConfermaBilancioImportato;
 
 // The global variables: named values, names compared without regard to case, emptied
 // whenever a company is put in line.

@@ -31,8 +31,6 @@
 
 namespace MainModulo {
 
-bool ConfermaBilancioImportato = false;
-
 namespace {
 
 RigaComando g_riga;

@@ -3,6 +3,7 @@
 // (windows, dialog, update check), the opening and closing of the studio archives, the
 // extraction of the standard documents, the regular-shutdown flag and the one exit
 // procedure. Everything here runs without windows when the services are test doubles.
+#include "archive/mDittaInLinea.h"
 #include "shell/RigaComando.h"
 
 #include <QString>
@@ -14,8 +15,8 @@ namespace MainModulo {
 QString TitoloFinestraPrincipale();
 
 // Set at start after a regular previous end: true when the accounting product handed over a
-// company; the balance window reads and clears it.
-extern bool ConfermaBilancioImportato;
+// company; the balance window reads and clears it (the company module's global).
+inline bool& ConfermaBilancioImportato = mDittaInLinea::ConfermaBilancioImportato;
 // The command line of this run, as read by Main.
 const RigaComando& RigaComandoCorrente();
 void ImpostaRigaComando(const RigaComando& riga);

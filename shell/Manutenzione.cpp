@@ -10,9 +10,9 @@
 #include "maintenance/frmUpgrade.h"
 #include "maintenance/frmWizardBackup.h"
 #include "shell/EseguiComando.h"
+#include "shell/FinestraUnica.h"
 #include "shell/frmMain.h"
 
-#include <QPointer>
 #include <optional>
 
 namespace Manutenzione {
@@ -21,19 +21,6 @@ namespace {
 
 frmMain* principale() {
     return qobject_cast<frmMain*>(RegistroFinestre::Principale());
-}
-
-// A window the dispatcher shows without waiting and without an owner: the one open, or a
-// new one (a window once closed is only waiting to be deleted).
-template <class Finestra>
-void mostra(const QString& nome) {
-    static QPointer<Finestra> aperta;
-    mComandi::RegistraFinestra(nome, [] {
-        if (!aperta || !aperta->isVisible()) aperta = new Finestra();
-        aperta->show();
-        aperta->raise();
-        aperta->activateWindow();
-    });
 }
 
 }  // namespace
@@ -51,9 +38,9 @@ void Registra() {
             },
             finestra);
     });
-    mostra<frmTeleAssistenza>(QStringLiteral("frmTeleAssistenza"));
-    mostra<frmElencoTutorial>(QStringLiteral("frmElencoTutorial"));
-    mostra<frmAggiornaDocumenti>(QStringLiteral("frmAggiornaDocumenti"));
+    FinestraUnica::Registra<frmTeleAssistenza>(QStringLiteral("frmTeleAssistenza"));
+    FinestraUnica::Registra<frmElencoTutorial>(QStringLiteral("frmElencoTutorial"));
+    FinestraUnica::Registra<frmAggiornaDocumenti>(QStringLiteral("frmAggiornaDocumenti"));
     // The start shows it modally, owned by the main window, and waits for it.
     mComandi::RegistraFinestra(QStringLiteral("frmUpgrade"), [] {
         frmUpgrade finestra(principale());

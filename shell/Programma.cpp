@@ -11,6 +11,7 @@
 #include "platform/os/IstanzaUnica.h"
 #include "platform/vb/PosizioneFinestra.h"
 #include "shell/Aggiornamento.h"
+#include "shell/Bilancio.h"
 #include "shell/CatalogoAziende.h"
 #include "shell/FinestreAnalisi.h"
 #include "shell/FinestreNote.h"
@@ -72,6 +73,7 @@ void Programma::Registra() {
     qdExplorerBar::RegistraMostraGuida(
         [](const QString& argomento) { mComandi::MostraGuida(argomento, QApplication::activeWindow()); });
     Manutenzione::Registra();
+    Bilancio::Registra();
     mComandi::RegistraFinestra(QStringLiteral("frmAbout"), [this] {
         mostraIstanza<frmAbout>(g_about, [this] { return new frmAbout(principale_); });
     });

@@ -1,12 +1,12 @@
 #include "balance/frmGestioneBilancio.h"
 
+#include "archive/ServiziEsterni.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "balance/RipresaValori.h"
 #include "balance/SalvataggioBilancio.h"
 #include "balance/StampaBilancio.h"
 #include "classlib/QDControls.h"
-#include "formframe/frmAttesa.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -103,7 +103,8 @@ void frmGestioneBilancio::CreaSchedaGriglia() {
     layout->addWidget(grdInput0, 1);
     QLabel*& nota = etcLabel[37];
     nota = new QLabel(
-        QStringLiteral("Inserire solo Ammortamenti e Svalutazioni. Gli altri valori dal Bilancio in formato Esteso"),
+        QStringLiteral(
+            "Inserire solo Ammortamenti e Svalutazioni. Gli altri valori dal Bilancio in formato Esteso"),
         corInput0);
     nota->setObjectName(QStringLiteral("etcLabel37"));
     nota->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
@@ -169,8 +170,9 @@ void frmGestioneBilancio::CreaSchedaStampa() {
     auto* layout = new QVBoxLayout(corStampa0);
     layout->setContentsMargins(16, 16, 16, 16);
     const auto nota = [this](int n) {
-        etcLabel[n] = new QLabel(QStringLiteral("(attuale selezione in dati CEE dell'azienda per la nota integrativa) "),
-                                 corStampa0);
+        etcLabel[n] = new QLabel(
+            QStringLiteral("(attuale selezione in dati CEE dell'azienda per la nota integrativa) "),
+            corStampa0);
         etcLabel[n]->setObjectName(QStringLiteral("etcLabel%1").arg(n));
         etcLabel[n]->setContentsMargins(20, 0, 0, 8);
         return etcLabel[n];
@@ -189,8 +191,10 @@ void frmGestioneBilancio::CreaSchedaStampa() {
     layout->addWidget(nota(36));
     layout->addStretch(1);
     // Exactly one of the two formats is ticked after any click.
-    connect(chkAbbreviato, &QCheckBox::clicked, this, [this] { chkCompleto->setChecked(!chkAbbreviato->isChecked()); });
-    connect(chkCompleto, &QCheckBox::clicked, this, [this] { chkAbbreviato->setChecked(!chkCompleto->isChecked()); });
+    connect(chkAbbreviato, &QCheckBox::clicked, this,
+            [this] { chkCompleto->setChecked(!chkAbbreviato->isChecked()); });
+    connect(chkCompleto, &QCheckBox::clicked, this,
+            [this] { chkAbbreviato->setChecked(!chkCompleto->isChecked()); });
 }
 
 // --- the frame's events ------------------------------------------------------------------------
@@ -203,7 +207,8 @@ void frmGestioneBilancio::InizializzaInput(ArrayCampi& aDati) {
     aDati[0]->QDOggetto(chkContiZero);
     aDati[1]->QDOggetto(chkAbbreviato);
     aDati[2]->QDOggetto(chkCompleto);
-    cDataPrecedente = vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), QStringLiteral("dd/mm/yyyy"));
+    cDataPrecedente =
+        vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), QStringLiteral("dd/mm/yyyy"));
     cDataAttuale = vb::Format(mDittaInLinea::FineEsercizioInLinea, QStringLiteral("dd/mm/yyyy"));
 
     grdInput0->Ridisegno(false);
@@ -242,7 +247,8 @@ void frmGestioneBilancio::InizializzaInput(ArrayCampi& aDati) {
     vb::IgnoraErrori("without its legal data the company keeps the format it had", [] {
         db::Recordset rs;
         rs.Open(QStringLiteral("SELECT BilancioAbbreviato FROM DatiDittaCee"),
-                qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic, db::adLockReadOnly);
+                qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic,
+                db::adLockReadOnly);
         if (rs.RecordCount() == 1) mDittaInLinea::BilancioAbbreviatoInLinea = rs.Value(0).Nz(false).CBool();
     });
     // After a start from the accounting product the full view is on screen; the company's format,
@@ -316,7 +322,8 @@ void frmGestioneBilancio::CellaKeyDown(int& KeyCode, int&, QLineEdit*, long, lon
     if (KeyCode == qdGriglia::kGiu || KeyCode == qdGriglia::kSu) KeyCode = 0;
 }
 
-void frmGestioneBilancio::CellaConferma(QString& cText, long& nRow, long& nCol, vb::Valuta& nValue, QLabel*&) {
+void frmGestioneBilancio::CellaConferma(QString& cText, long& nRow, long& nCol, vb::Valuta& nValue,
+                                        QLabel*&) {
     lModificato = true;
     cText = vb::Format(nValue, kFormatoImporti);
     if (nRow < 1 || nRow > long(griglia.righe.size())) return;
@@ -385,8 +392,9 @@ void frmGestioneBilancio::CaricaBilancio() {
         std::vector<Cella> celle;
         celle.reserve(7);
         celle.push_back(cella(r.CodiceCee, qdGriglia::kSinistra, testo, kGrigio, &carattere(totale)));
-        celle.push_back(cella(r.Descrizione, qdGriglia::kSinistra | qdGriglia::kACapo | qdGriglia::kPuntiniFinali,
-                              testo, kGrigio, &carattere(totale)));
+        celle.push_back(cella(r.Descrizione,
+                              qdGriglia::kSinistra | qdGriglia::kACapo | qdGriglia::kPuntiniFinali, testo,
+                              kGrigio, &carattere(totale)));
         celle.push_back(cellaImporto(r.AnnoAttuale, testo, lInputAttuale ? sfondo : kGrigio));
         celle.push_back(cellaImporto(r.AnnoPrecedente, testo, lInputPrecedente ? sfondo : kGrigio));
         Cella tipo;
@@ -402,10 +410,10 @@ void frmGestioneBilancio::CaricaBilancio() {
     const QFontMetrics metriche[2] = {QFontMetrics(carattere(false)), QFontMetrics(carattere(true))};
     for (long i = 0; i < nRighe; ++i) {
         const RigaBilancio& r = griglia.righe[size_t(i)];
-        const int altezza =
-            metriche[r.Totale() ? 1 : 0].boundingRect(QRect(0, 0, larghezza, 100000), Qt::TextWordWrap, r.Descrizione)
-                .height() +
-            4;
+        const int altezza = metriche[r.Totale() ? 1 : 0]
+                                .boundingRect(QRect(0, 0, larghezza, 100000), Qt::TextWordWrap, r.Descrizione)
+                                .height() +
+                            4;
         grdInput0->setRowHeight(int(i), std::max(kAltezzaMinima, altezza));
     }
     if (nRighe > 0) grdInput0->Row(1);
@@ -456,7 +464,8 @@ void frmGestioneBilancio::ImpostaColonnaInput(int nColonna) {
     ModelloGriglia* m = grdInput0->Modello();
     m->ImpostaIntestazione(BalanceGrid::kAnnoPrecedente - 1,
                            cDataPrecedente + (attuale ? QString() : QStringLiteral(" (€)")));
-    m->ImpostaIntestazione(BalanceGrid::kAnnoAttuale - 1, cDataAttuale + (attuale ? QStringLiteral(" (€)") : QString()));
+    m->ImpostaIntestazione(BalanceGrid::kAnnoAttuale - 1,
+                           cDataAttuale + (attuale ? QStringLiteral(" (€)") : QString()));
     objGridBilancio->InputColonna(altra, false);
     objGridBilancio->InputColonna(nColonna, true);
     SfondoColonne(nColonna, altra);
@@ -471,8 +480,9 @@ QString frmGestioneBilancio::TestoDecodifica() const {
 void frmGestioneBilancio::AggiornaDecodifica() {
     const QString testo = TestoDecodifica();
     // With no row to decode the panel is empty.
-    mDittaInLinea::ImpostaVariabile(QStringLiteral("HtmlDecodifica"),
-                                    vb::Variante(testo.isEmpty() ? QString() : BalanceGrid::HtmlDecodifica(testo)));
+    mDittaInLinea::ImpostaVariabile(
+        QStringLiteral("HtmlDecodifica"),
+        vb::Variante(testo.isEmpty() ? QString() : BalanceGrid::HtmlDecodifica(testo)));
     if (qdExplorerBar1) qdExplorerBar1->RisolviMacro();
 }
 
@@ -484,7 +494,8 @@ void frmGestioneBilancio::VerificaQuadratura() {
 void frmGestioneBilancio::MostraRiepilogo() {
     for (int linea = 1; linea <= 11; ++linea) {
         const Quadratura::Riga& r = riepilogo[linea];
-        QLabel* const l[3] = {etcLabel[3 * (linea - 1)], etcLabel[3 * (linea - 1) + 1], etcLabel[3 * (linea - 1) + 2]};
+        QLabel* const l[3] = {etcLabel[3 * (linea - 1)], etcLabel[3 * (linea - 1) + 1],
+                              etcLabel[3 * (linea - 1) + 2]};
         l[0]->setText(r.descrizione);
         l[1]->setText(r.attuale);
         l[2]->setText(r.precedente);
@@ -513,7 +524,8 @@ bool frmGestioneBilancio::SalvaBilancio() {
     o.dataPrecedente = cDataPrecedente;
     if (const auto errore = SalvataggioBilancio::Salva(griglia, o)) {
         ChiudiAttesa();
-        vb::MsgBox(SalvataggioBilancio::MessaggioErrore(*errore), vb::vbCritical, QString::fromUtf8(kTitolo), this);
+        vb::MsgBox(SalvataggioBilancio::MessaggioErrore(*errore), vb::vbCritical, QString::fromUtf8(kTitolo),
+                   this);
         return false;
     }
     mDittaInLinea::ConfermaBilancioImportato = false;
@@ -521,15 +533,16 @@ bool frmGestioneBilancio::SalvaBilancio() {
 }
 
 void frmGestioneBilancio::MostraAttesa(const QString& messaggio) {
-    frmAttesa* attesa = frmAttesa::Istanza();
-    attesa->Msg(messaggio, false, 2);
-    attesa->Show(this);
+    if (servizi::FinestraAttesa* attesa = servizi::Attesa()) {
+        attesa->Msg(messaggio, false, 2);
+        attesa->Mostra(this);
+    }
     QCoreApplication::processEvents();
 }
 
 void frmGestioneBilancio::ChiudiAttesa() {
     QCoreApplication::processEvents();
-    frmAttesa::Scarica();
+    if (servizi::FinestraAttesa* attesa = servizi::Attesa()) attesa->Scarica();
 }
 
 void frmGestioneBilancio::CambiaVista() {

@@ -86,7 +86,8 @@ class frmGestioneBilancio : public QWidget, public qdExplorerBarEventi, public c
     void CellaModifica(QString& cText, long& nRow, long& nCol, vb::Valuta& nValue, bool& lNuovaRiga,
                        bool& lSaltaCella) override;
     void CellaKeyDown(int& KeyCode, int& Shift, QLineEdit* objText, long nRow, long& nCol) override;
-    void CellaConferma(QString& cText, long& nRow, long& nCol, vb::Valuta& nValue, QLabel*& etcInput) override;
+    void CellaConferma(QString& cText, long& nRow, long& nCol, vb::Valuta& nValue,
+                       QLabel*& etcInput) override;
     void RigaElimina(long nRow, bool& Cancel) override;
     void RigaFineInput(long nRow, bool Cancel) override;
 

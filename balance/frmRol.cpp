@@ -1,7 +1,7 @@
 #include "balance/frmRol.h"
 
+#include "archive/ServiziEsterni.h"
 #include "balance/InteressiDeducibili.h"
-#include "formframe/frmAttesa.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Twips.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kMargineLista = 60;  // twips, the list's place inside the card
+constexpr int kMargineLista = 60;    // twips, the list's place inside the card
 constexpr int kColonneFisse = 3602;  // twips, every column but the description
 
 }  // namespace
@@ -33,8 +33,8 @@ frmRol::frmRol(QWidget* genitore) : QWidget(genitore) {
     lswRol->setSelectionMode(QAbstractItemView::SingleSelection);
     lswRol->header()->setStretchLastSection(false);
     lswRol->header()->setSectionsMovable(false);
-    lswRol->setGeometry(twips::APixelX(kMargineLista), twips::APixelY(kMargineLista), twips::APixelX(kLarghezzaLista),
-                        twips::APixelY(kAltezzaLista));
+    lswRol->setGeometry(twips::APixelX(kMargineLista), twips::APixelY(kMargineLista),
+                        twips::APixelX(kLarghezzaLista), twips::APixelY(kAltezzaLista));
     corInput0->installEventFilter(this);
     qdExplorerBar1 = new qdExplorerBar(this, this);
 }
@@ -58,12 +58,14 @@ void frmRol::InizializzaForm(QString&, int& nInput) {
 }
 
 void frmRol::SchedaCarica(ArrayCampi&, long&, QString&, int&) {
-    frmAttesa* attesa = frmAttesa::Istanza();
-    attesa->Msg(QStringLiteral("Attendere prego, elaborazione in corso..."), false, 2);
-    attesa->Show(this);
+    servizi::FinestraAttesa* attesa = servizi::Attesa();
+    if (attesa) {
+        attesa->Msg(QStringLiteral("Attendere prego, elaborazione in corso..."), false, 2);
+        attesa->Mostra(this);
+    }
     QCoreApplication::processEvents();
     CalcolaInteressiDeducibili();
-    frmAttesa::Scarica();
+    if (attesa) attesa->Scarica();
 }
 
 void frmRol::SchedaModificata(ArrayCampi&, bool& lModificata) {
@@ -83,13 +85,14 @@ void frmRol::CalcolaInteressiDeducibili() {
     const int larghezze[5] = {2, 1200, twips::DaPixelX(lswRol->width()) - kColonneFisse, 1200, 1200};
     for (int c = 0; c < 5; ++c) {
         lswRol->setColumnWidth(c, std::max(1, twips::APixelX(larghezze[c])));
-        lswRol->headerItem()->setTextAlignment(c, c >= 3 ? Qt::AlignRight | Qt::AlignVCenter
-                                                         : Qt::AlignLeft | Qt::AlignVCenter);
+        lswRol->headerItem()->setTextAlignment(
+            c, c >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     }
     try {
         const InteressiDeducibili::Risultato r = InteressiDeducibili::CalcolaInteressiDeducibili();
         for (const InteressiDeducibili::Riga& riga : r.righe) {
-            auto* voce = new QTreeWidgetItem(lswRol, {QString(), riga.conto, riga.descrizione, riga.importo, riga.totale});
+            auto* voce = new QTreeWidgetItem(
+                lswRol, {QString(), riga.conto, riga.descrizione, riga.importo, riga.totale});
             for (int c : {3, 4}) voce->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
             QFont grassetto = lswRol->font();
             grassetto.setBold(true);

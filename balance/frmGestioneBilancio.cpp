@@ -100,6 +100,10 @@ void frmGestioneBilancio::CreaSchedaGriglia() {
     grdInput0->setObjectName(QStringLiteral("grdInput0"));
     grdInput0->verticalHeader()->hide();
     grdInput0->setWordWrap(true);
+    // The headings in the grid's small face, so that a date with " (€)" fits its 90 pixels.
+    QFont intestazioni = grdInput0->horizontalHeader()->font();
+    intestazioni.setPointSize(8);
+    grdInput0->horizontalHeader()->setFont(intestazioni);
     layout->addWidget(grdInput0, 1);
     QLabel*& nota = etcLabel[37];
     nota = new QLabel(

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -15,6 +16,7 @@ namespace {
 
 // The longest waits for the page: the reading of its elements once loaded, and a script.
 constexpr int kAttesaLettura = 15000;
+constexpr int kTentativiLettura = 3;
 constexpr int kAttesaRisposta = 5000;
 
 QString elemento(const QString& id) {
@@ -44,17 +46,43 @@ void PaginaNavigatore::Leggi(bool ok) {
         emit NonCaricata(QStringLiteral("il caricamento non è riuscito"));
         return;
     }
-    bool letto = false;
-    const QString json = navigatore_->EseguiScriptTesto(
+    ++lettura_;
+    tentativi_ = 0;
+    // Read once the load's notification has returned: a script started from inside it and
+    // waited for in a nested loop sometimes never answers.
+    QPointer<PaginaNavigatore> io(this);
+    const int lettura = lettura_;
+    QTimer::singleShot(0, this, [io, lettura] {
+        if (io) io->LeggiElementi(lettura);
+    });
+}
+
+void PaginaNavigatore::LeggiElementi(int lettura) {
+    auto* vista = navigatore_->Vista();
+    if (!vista || lettura != lettura_) return;
+    QPointer<PaginaNavigatore> io(this);
+    vista->page()->runJavaScript(
         QStringLiteral("(function(){var r={e:[],w:document.body?document.body.clientWidth:0};"
                        "var a=document.querySelectorAll('[id]');for(var i=0;i<a.length;i++){var x=a[i];"
                        "r.e.push([x.id,x.innerText!==undefined?x.innerText:x.textContent]);}"
                        "return JSON.stringify(r);})()"),
-        &letto, kAttesaLettura);
-    if (!letto) {
-        emit NonCaricata(QStringLiteral("la pagina non risponde"));
-        return;
-    }
+        [io, lettura](const QVariant& v) {
+            if (io) io->ElementiLetti(lettura, v.toString());
+        });
+    // An answer that does not come is asked again a few times, within the whole wait.
+    QTimer::singleShot(kAttesaLettura / kTentativiLettura, this, [io, lettura] {
+        if (!io || lettura != io->lettura_ || io->letta_ == lettura) return;
+        if (++io->tentativi_ < kTentativiLettura)
+            io->LeggiElementi(lettura);
+        else
+            emit io->NonCaricata(QStringLiteral("la pagina non risponde"));
+    });
+}
+
+void PaginaNavigatore::ElementiLetti(int lettura, const QString& json) {
+    if (lettura != lettura_ || letta_ == lettura) return;
+    letta_ = lettura;
+    elementi_.clear();
     const QJsonObject r = QJsonDocument::fromJson(json.toUtf8()).object();
     for (const QJsonValue& v : r.value(QStringLiteral("e")).toArray()) {
         const QJsonArray coppia = v.toArray();

@@ -1,6 +1,7 @@
 #pragma once
 // The configuration page in the browser control: once the page has loaded, one script
-// reads the outer text of every element that carries an id into the cache; messages,
+// (asked again when its answer does not come) reads the outer text of every element that
+// carries an id into the cache; messages,
 // clicks and values go to the page in order without waiting; only the reads that need a
 // fresh value (search box, filter box, section display) wait, within a bound.
 #include "formframe/PaginaMenu.h"
@@ -36,10 +37,15 @@ class PaginaNavigatore : public PaginaMenu {
 
   private:
     void Leggi(bool ok);
+    void LeggiElementi(int lettura);
+    void ElementiLetti(int lettura, const QString& json);
     void Esegui(const QString& script);
     web::Navigatore* navigatore_;
     ElementiPagina elementi_;
     int larghezza_ = 0;
+    int lettura_ = 0;  // the loads read so far
+    int letta_ = 0;    // the last load whose elements arrived
+    int tentativi_ = 0;
 };
 
 }  // namespace qdScheda

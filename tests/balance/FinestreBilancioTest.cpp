@@ -387,7 +387,8 @@ TEST_F(FinestreBilancio, AziendaAbbreviataEAvvioDalProdottoContabile) {
     EXPECT_EQ(anno.Importi("AT.B.I"), "42|0") << "the totals were saved";
     const QString tabella = anno.Campo("SELECT ProspettoRtf FROM Macro WHERE CodiceMacro = 'Bilancio'");
     EXPECT_TRUE(tabella.contains("I)  IMMOBILIZZAZIONI IMMATERIALI")) << tabella.toStdString();
-    EXPECT_FALSE(tabella.contains("Costi di impianto")) << "the notes' table of the company's abridged format";
+    EXPECT_FALSE(tabella.contains("Costi di impianto"))
+        << "the notes' table of the company's abridged format";
 }
 
 TEST_F(FinestreBilancio, InteressiDeducibili) {

@@ -12,6 +12,7 @@
 #include "platform/os/Cartelle.h"
 #include "platform/vb/MsgBox.h"
 #include "printengine/PEAnteprima.h"
+#include "printengine/PrinterEngineForm.h"
 #include "printengine/StampanteVirtuale.h"
 #include "shell/MainModulo.h"
 #include "shell/Programma.h"
@@ -26,9 +27,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -83,6 +87,8 @@ class BilancioDemo : public ::testing::Test {
             return int(vb::vbYes);
         });
         programma.Registra();
+        // The frame prints with a printer installed; the job lays its pages out on the virtual A4.
+        qdExplorerBar::RegistraStampantePredefinita([] { return QStringLiteral("Virtuale"); });
         ASSERT_EQ(MainModulo::Main({}), MainModulo::EsitoAvvio::Avviato);
         ASSERT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
         archivio = prova.file("home/ARCHIVI.QD/Corvane/DIT/DEMO/Esercizio") +
@@ -95,6 +101,7 @@ class BilancioDemo : public ::testing::Test {
         TabellaPercorsi::Svuota();
         MainModulo::AzzeraStato();
         printengine::ImpostaStampanteCorrente(nullptr, false);
+        qdExplorerBar::RegistraStampantePredefinita({});
         vb::ImpostaIntercettaMsgBox(precedente_);
         os::ImpostaCartellaCondivisa(QString());
         scorri();
@@ -170,38 +177,69 @@ TEST_F(BilancioDemo, DigitareConfermareRiaprireEStampare) {
     ASSERT_TRUE(attendi([&] { return f->corStampa0->isVisible(); }, 10000));
     QStringList testi;
     bool anteprima = false;
-    // The preview opens while the job is spooling: its texts are read once the last page has
-    // ended (its footer written, the last item of the chart on it), then the preview is closed.
+    prova::AperturaIntercettata apertura;
+    // The options dialog: the preview. The preview opens while the job is spooling: its texts are
+    // read once the last page has ended (its footer written, the last item of the chart on it),
+    // then it writes the PDF of every page and closes.
     std::function<void()> guarda = [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<printengine::PEAnteprima*>(w); p && p->isVisible()) {
-                anteprima = true;
-                QStringList letti;
-                const long pagine = prova::Pagine();
-                for (long pagina = 1; pagina <= pagine; ++pagina)
-                    for (const QString& r : prova::RighePagina(int(pagina)))
-                        letti << r.left(r.lastIndexOf(u'|')).mid(12);
-                if (letti.contains("PAG. " + QString::number(pagine)) &&
-                    letti.contains("23)  UTILE (PERDITA) DELL'ESERCIZIO")) {
-                    testi = letti;
-                    p->close();
-                    return;
-                }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<printengine::PrinterEngineForm*>(w); d && d->isVisible()) {
+                QTest::mouseClick(d->findChild<QPushButton*>("cmdButton1"), Qt::LeftButton);
+                break;
             }
+            auto* p = qobject_cast<printengine::PEAnteprima*>(w);
+            if (!p || !p->isVisible()) continue;
+            anteprima = true;
+            QStringList letti;
+            const long pagine = prova::Pagine();
+            for (long pagina = 1; pagina <= pagine; ++pagina)
+                for (const QString& r : prova::RighePagina(int(pagina)))
+                    letti << r.left(r.lastIndexOf(u'|')).mid(12);
+            if (!letti.contains("PAG. " + QString::number(pagine)) ||
+                !letti.contains("23)  UTILE (PERDITA) DELL'ESERCIZIO"))
+                break;
+            testi = letti;
+            QTest::mouseClick(p->findChild<QToolButton*>("GeneraPDF"), Qt::LeftButton);  // every page
+            p->close();
+            return;
+        }
         QTimer::singleShot(50, guarda);
     };
     QTimer::singleShot(0, guarda);
     QTest::mouseClick(f->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
-    EXPECT_TRUE(attendi([&] { return anteprima && f->isEnabled(); }, 20000));
+    EXPECT_TRUE(attendi([&] { return anteprima && f->isEnabled() && !testi.isEmpty(); }, 30000));
     const QString cf = uno("SELECT CodiceFiscale FROM DatiDitta");
+    const QString intestazione = cf + " - DITTA DIMOSTRATIVA S.R.L. - R.E.A. 123456";
     for (const QString& atteso :
-         {cf + " - DITTA DIMOSTRATIVA S.R.L. - R.E.A. 123456", QString("PAG. 1"),
-          QString("DIFFER. TRA VALORE E COSTI DI PRODUZIONE"), QString("(1.234)"),
-          QString("TOTALE TRATTAMENTO DI FINE RAPPORTO DI LAVORO"), QString("SUBORDINATO"),
-          QString("2) Variazioni rimanenze prodotti in lavorazione, semilavorazione"), QString("e finiti")})
-        EXPECT_TRUE(testi.contains(atteso)) << atteso.toStdString();
+         {intestazione, QString("PAG. 1"), QString("DIFFER. TRA VALORE E COSTI DI PRODUZIONE"),
+          QString("(1.234)"), QString("TOTALE TRATTAMENTO DI FINE RAPPORTO DI LAVORO"),
+          QString("SUBORDINATO"), QString("2) Variazioni rimanenze prodotti in lavorazione, semilavorazione"),
+          QString("e finiti")})
+        EXPECT_TRUE(testi.contains(atteso)) << "spool: " << atteso.toStdString();
     const qsizetype tfr = testi.indexOf("TOTALE TRATTAMENTO DI FINE RAPPORTO DI LAVORO");
     EXPECT_EQ(testi.value(tfr + 1), "SUBORDINATO") << "the caption's second line follows";
+
+    // The PDF the preview wrote, as pdftotext lays it out.
+    const QStringList pdfAperti = apertura.aperti.filter(QRegularExpression("\\.pdf$"));
+    ASSERT_EQ(pdfAperti.size(), 1) << "the PDF is opened once written: "
+                                   << apertura.aperti.join(' ').toStdString();
+    const QString pdf = pdfAperti[0];
+    QProcess testo;
+    testo.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(testo.waitForFinished(30000));
+    const QStringList righe = QString::fromUtf8(testo.readAllStandardOutput()).split(u'\n');
+    const auto riga = [&](const QString& contenuto) {
+        for (qsizetype i = 0; i < righe.size(); ++i)
+            if (righe[i].contains(contenuto)) return i;
+        return qsizetype(-1);
+    };
+    for (const QString& atteso : {intestazione.trimmed(), QString("PAG. 1"),
+                                  QString("DIFFER. TRA VALORE E COSTI DI PRODUZIONE"), QString("(1.234)")})
+        EXPECT_GE(riga(atteso), 0) << "pdf: " << atteso.toStdString();
+    const qsizetype primaTfr = riga("TOTALE TRATTAMENTO DI FINE RAPPORTO DI LAVORO");
+    ASSERT_GE(primaTfr, 0);
+    EXPECT_TRUE(righe.value(primaTfr + 1).trimmed().startsWith("SUBORDINATO"))
+        << "the two-line caption: " << righe.value(primaTfr + 1).toStdString();
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class FinestreBilancio : public ::testing::Test {
         os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
         os::CartellaProgramma();
         qdExplorerBar::RegistraCreaPagina([](QWidget*) { return new PaginaFinta; });
+        // The frame prints with a printer installed; the job's printer is the virtual A4.
+        qdExplorerBar::RegistraStampantePredefinita([] { return QStringLiteral("Virtuale"); });
         vb::ImpostaIntercettaMsgBox([this](const QString& testo, int, const QString&) {
             messaggi << testo;
             return risposta;
@@ -61,6 +63,7 @@ class FinestreBilancio : public ::testing::Test {
         scorri();
         RegistroFinestre::ImpostaPrincipale(nullptr);
         qdExplorerBar::RegistraCreaPagina({});
+        qdExplorerBar::RegistraStampantePredefinita({});
         vb::ImpostaIntercettaMsgBox({});
         mDittaInLinea::ConfermaBilancioImportato = false;
         os::ImpostaCartellaCondivisa(QString());

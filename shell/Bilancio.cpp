@@ -2,6 +2,7 @@
 
 #include "balance/frmGestioneBilancio.h"
 #include "balance/frmRol.h"
+#include "formframe/qdMinimize.h"
 #include "shell/FinestraUnica.h"
 
 namespace Bilancio {
@@ -9,6 +10,10 @@ namespace Bilancio {
 void Registra() {
     FinestraUnica::Registra<frmGestioneBilancio>(QStringLiteral("frmGestioneBilancio"));
     FinestraUnica::Registra<frmRol>(QStringLiteral("frmRol"));
+    // A minimised window opens again from its icon.
+    qdMinimize::RegistraFinestra(QStringLiteral("frmGestioneBilancio"),
+                                 [] { return new frmGestioneBilancio(); });
+    qdMinimize::RegistraFinestra(QStringLiteral("frmRol"), [] { return new frmRol(); });
 }
 
 }  // namespace Bilancio

@@ -26,7 +26,6 @@
 #include <QUrl>
 #include <functional>
 
-
 namespace prova {
 
 using namespace printengine;

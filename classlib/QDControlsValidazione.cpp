@@ -19,6 +19,14 @@ bool senzaCifre(const QString& t) {
     return true;
 }
 
+// A sign or a separator alone ("-", ","), still being typed: read as 0. Any other character
+// makes the text no amount.
+bool soloSegnoOSeparatori(const QString& t) {
+    for (QChar c : t)
+        if (c != u'-' && c != u'+' && c != u',' && c != u'.' && !c.isSpace()) return false;
+    return true;
+}
+
 // a * b / c on raw ten-thousandths with one rounding (half away from zero); nullopt when c is
 // 0 or the result does not fit an amount.
 std::optional<vb::Valuta> perDiviso(const vb::Valuta& a, const vb::Valuta& b, const vb::Valuta& c) {
@@ -72,7 +80,7 @@ bool QDControls::TestoCorretto(bool AutoCorrezione, bool NoErrorMsg) {
         switch (testoOCombo() ? stile_ : QdTextBoxNORMALE) {
             case QdTextBoxVALUTA: {
                 const QString t = valore.trimmed();
-                if (!vuotoTesto && !senzaCifre(t)) {
+                if (!vuotoTesto && !soloSegnoOSeparatori(t)) {
                     if (auto c = vb::Valuta::daTesto(t)) {
                         importo = *c;
                     } else {
@@ -115,7 +123,7 @@ bool QDControls::TestoCorretto(bool AutoCorrezione, bool NoErrorMsg) {
                 break;
             case QdTextBoxNUMERI: {
                 const QString t = valore.trimmed();
-                if (!vuotoTesto && !senzaCifre(t)) {
+                if (!vuotoTesto && !soloSegnoOSeparatori(t)) {
                     if (!vb::leggiNumeroItaliano(t, &numero)) {
                         nonValido = true;
                         ToolTipMessage(QStringLiteral("Il valore inserito non è un numero valido."),

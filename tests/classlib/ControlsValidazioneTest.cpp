@@ -113,8 +113,11 @@ TEST(QDControlsVerifica, ObbligatorioDateCodiciENumeriIllegibili) {
         {QdTextBoxPARTITAIVA, "12345678904", false, "La partita IVA inserita non è valida."},
         {QdTextBoxVALUTA, "-", true, ""},
         {QdTextBoxVALUTA, "12a", false, "Il valore inserito non è un numero valido."},
+        {QdTextBoxVALUTA, "mille", false, "Il valore inserito non è un numero valido."},
+        {QdTextBoxVALUTA, " , ", true, ""},
         {QdTextBoxNUMERI, ",", true, ""},
         {QdTextBoxNUMERI, "1,2,3", false, "Il valore inserito non è un numero valido."},
+        {QdTextBoxNUMERI, "tre", false, "Il valore inserito non è un numero valido."},
     };
     for (const Caso& c : casi) {
         Campo x(c.stile);

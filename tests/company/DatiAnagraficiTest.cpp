@@ -201,6 +201,39 @@ TEST_F(DatiAnagrafici, PersoneConDataECodiceFiscaleVerificati) {
     EXPECT_TRUE(w);
 }
 
+TEST_F(DatiAnagrafici, CodiceFiscaleEPartitaIvaErratiNonSiSalvano) {
+    QPointer<frmAziendaDatiAnagrafici> w = ApriPagina(0);
+    Scrivi(w->txtDenominazione, "Nome nuovo");
+    const QString dati = "SELECT RagioneSociale || '|' || CodiceFiscale || '|' || PartitaIva FROM DatiDitta";
+    const QString prima = Uno(ArchivioAnno(), dati);
+    const struct {
+        QLineEdit* casella;
+        int campo;
+        const char *testo, *fumetto;
+    } casi[] = {
+        {w->txtCodiceFiscale, 1, "RSSMRA85T10A562T", "Il codice fiscale inserito non è valido."},
+        {w->txtCodiceFiscale, 1, "1234567890", "Il codice fiscale inserito non è valido."},
+        {w->txtPartitaIva, 2, "12345678904", "La partita IVA inserita non è valida."},
+        {w->txtPartitaIva, 2, "1234567890A", "La partita IVA inserita non è valida."},
+    };
+    for (const auto& c : casi) {
+        const QString buono = c.casella->text();
+        c.casella->setText(c.testo);  // pasted
+        Conferma(w->qdExplorerBar1);
+        ASSERT_TRUE(w) << c.testo;
+        EXPECT_EQ(Fumetto(w, c.campo), QString::fromUtf8(c.fumetto)) << c.testo;
+        EXPECT_EQ(QApplication::focusWidget(), c.casella) << c.testo;
+        EXPECT_EQ(w->txtDenominazione->text(), "Nome nuovo");
+        EXPECT_EQ(Uno(ArchivioAnno(), dati), prima) << c.testo;
+        EXPECT_EQ(Uno(a.studio(), "SELECT Descrizione FROM ElencoAziende"), "DITTA DIMOSTRATIVA S.R.L.");
+        c.casella->setText(buono);
+    }
+    // Put right, the card saves.
+    Conferma(w->qdExplorerBar1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 3000)) << a.messaggi().join('\n').toStdString();
+    EXPECT_EQ(Uno(ArchivioAnno(), "SELECT RagioneSociale FROM DatiDitta"), "Nome nuovo");
+}
+
 TEST_F(DatiAnagrafici, SalvataggioCheNonPuoScrivereLasciaLaSchedaAperta) {
     QPointer<frmAziendaDatiAnagrafici> w = ApriPagina(0);
     Scrivi(w->txtDenominazione, "Nuovo nome");

@@ -9,6 +9,7 @@
 #include "formframe/CampoQDControls.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -153,6 +154,34 @@ TEST_F(DatiCee, CodiceAtecoVerificatoNellaTabella) {
     EXPECT_EQ(a.messaggi(), QStringList{"Azienda dati Cee: Codice Ateco inesistente!"});
     EXPECT_TRUE(w);
     EXPECT_EQ(Cee("ifnull(Ateco2007, '')"), "");
+}
+
+TEST_F(DatiCee, CapitaleConLettereNonEntraNelCampo) {
+    QPointer<frmAziendaDatiCee> w = ApriScheda();
+    Scrivi(w->txtRegistro, "MILANO");
+    // Typed, the letters are not taken; pasted, they are refused with a word and the field
+    // keeps what it had.
+    Scrivi(w->txtCapSottoscritto, "12a");
+    EXPECT_EQ(w->txtCapSottoscritto->text(), "12");
+    const struct {
+        QLineEdit* casella;
+        int campo;
+        const char* appunti;
+    } incollati[] = {{w->txtCapSottoscritto, 2, "diecimila"}, {w->txtCapVersato, 3, "1.000,5x"}};
+    for (const auto& c : incollati) {
+        c.casella->setFocus();
+        c.casella->selectAll();
+        const QString prima = c.casella->text();
+        QApplication::clipboard()->setText(c.appunti);
+        QTest::keySequence(c.casella, QKeySequence::Paste);
+        EXPECT_EQ(c.casella->text(), prima) << c.appunti;
+        EXPECT_EQ(Fumetto(w, c.campo), "Il testo incollato non è un numero valido.") << c.appunti;
+    }
+    Scrivi(w->txtCapVersato, "10000,50");
+    Conferma(w->qdExplorerBar1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 5000)) << a.messaggi().join('\n').toStdString();
+    EXPECT_EQ(Cee("CapitaleSociale || '|' || CapitaleVersato || '|' || RegistroImprese"),
+              "12|10000.5|MILANO");
 }
 
 TEST_F(DatiCee, SalvataggioCheNonPuoScrivereLasciaLaSchedaAperta) {

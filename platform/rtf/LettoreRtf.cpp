@@ -17,9 +17,9 @@ namespace rtf {
 
 namespace {
 
-constexpr int kLettereMassime = 32;           // letters kept of a control word
+constexpr int kLettereMassime = 32;            // letters kept of a control word
 constexpr qint64 kParametroMassimo = 1 << 30;  // a parameter is clamped to +/- this
-constexpr int kTwipsMassimi = 31680;          // 22 inches, the largest indent or spacing kept
+constexpr int kTwipsMassimi = 31680;           // 22 inches, the largest indent or spacing kept
 constexpr int kLarghezzaCellaPredefinita = 1440;
 
 enum class Destinazione { kTesto, kSalta, kTabellaFont, kTabellaColori };
@@ -70,14 +70,62 @@ struct DefinizioneRiga {
 const QHash<QByteArray, Destinazione>& destinazioni() {
     static const QHash<QByteArray, Destinazione> d = [] {
         QHash<QByteArray, Destinazione> h;
-        for (const char* n :
-             {"header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "pict",
-              "stylesheet", "info", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl",
-              "fldinst", "object", "objdata", "themedata", "colorschememapping", "latentstyles", "datastore",
-              "pgdsctbl", "footnote", "annotation", "shp", "shpinst", "nonshppict", "filetbl", "revtbl",
-              "author", "operator", "title", "subject", "keywords", "comment", "doccomm", "mmathPr",
-              "userprops", "docvar", "template", "txe", "xe", "tc", "atnid", "atnauthor", "ftnsep", "ftnsepc",
-              "ftncn", "aftnsep", "aftnsepc", "aftncn", "pn", "bkmkstart", "bkmkend"})
+        for (const char* n : {"header",
+                              "headerl",
+                              "headerr",
+                              "headerf",
+                              "footer",
+                              "footerl",
+                              "footerr",
+                              "footerf",
+                              "pict",
+                              "stylesheet",
+                              "info",
+                              "listtable",
+                              "listoverridetable",
+                              "rsidtbl",
+                              "generator",
+                              "xmlnstbl",
+                              "fldinst",
+                              "object",
+                              "objdata",
+                              "themedata",
+                              "colorschememapping",
+                              "latentstyles",
+                              "datastore",
+                              "pgdsctbl",
+                              "footnote",
+                              "annotation",
+                              "shp",
+                              "shpinst",
+                              "nonshppict",
+                              "filetbl",
+                              "revtbl",
+                              "author",
+                              "operator",
+                              "title",
+                              "subject",
+                              "keywords",
+                              "comment",
+                              "doccomm",
+                              "mmathPr",
+                              "userprops",
+                              "docvar",
+                              "template",
+                              "txe",
+                              "xe",
+                              "tc",
+                              "atnid",
+                              "atnauthor",
+                              "ftnsep",
+                              "ftnsepc",
+                              "ftncn",
+                              "aftnsep",
+                              "aftnsepc",
+                              "aftncn",
+                              "pn",
+                              "bkmkstart",
+                              "bkmkend"})
             h.insert(n, Destinazione::kSalta);
         h.insert("fonttbl", Destinazione::kTabellaFont);
         h.insert("colortbl", Destinazione::kTabellaColori);
@@ -90,8 +138,12 @@ bool soloSpazi(const QString& s) {
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 
-bool lettera(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool cifra(char c) { return c >= '0' && c <= '9'; }
+bool lettera(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool cifra(char c) {
+    return c >= '0' && c <= '9';
+}
 int esadecimale(char c) {
     if (cifra(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -502,7 +554,8 @@ class Lettore {
             sinistra = std::max(sinistra, b);
         }
         if (larghezze.isEmpty())
-            larghezze.append(QTextLength(QTextLength::FixedLength, kLarghezzaCellaPredefinita / kTwipsPerPixel));
+            larghezze.append(
+                QTextLength(QTextLength::FixedLength, kLarghezzaCellaPredefinita / kTwipsPerPixel));
         QTextTableFormat tf;
         tf.setColumnWidthConstraints(larghezze);
         tf.setCellSpacing(0);

@@ -40,7 +40,8 @@ TEST(LettoreRtf, TestoECaratteri) {
     };
     const Caso casi[] = {
         // The program's own document: header and footer skipped, CR LF ignored.
-        {"{\\rtf\\ansi\r\n{\\header \\qc {Titolo}\\par}\r\n{\\footer \\qc {}}\r\nCorpo\\par\r\n}", u"Corpo\u2029"},
+        {"{\\rtf\\ansi\r\n{\\header \\qc {Titolo}\\par}\r\n{\\footer \\qc {}}\r\nCorpo\\par\r\n}",
+         u"Corpo\u2029"},
         {"{\\rtf1 a\\'e0 \\'80\\u8364?\\uc0\\u8364 b}", u"a\u00e0 \u20ac\u20ac\u20acb"},
         {"{\\rtf1 \\uc2\\u233\\'65\\'65x}", u"\u00e9x"},
         {"{\\rtf1 \\\\ \\{ \\} a\\tab b\\line c\\~d}", u"\\ { } a\tb\u2028c\u00a0d"},
@@ -55,11 +56,12 @@ TEST(LettoreRtf, TestoECaratteri) {
 
 TEST(LettoreRtf, FormatiDiCarattereEParagrafo) {
     QTextDocument d;
-    rtf::Leggi("{\\rtf1\\deff1{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss{\\*\\panose 0}Arial;}}"
-               "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
-               "\\pard\\qc\\li720 {\\b grassetto}{\\i corsivo}{\\ul sotto\\ulnone non}{\\strike barrato}"
-               "\\par\\pard\\qr {\\f0\\fs36\\cf1\\highlight2 rosso}\\b normale\\b0 fine\\par}",
-               d);
+    rtf::Leggi(
+        "{\\rtf1\\deff1{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss{\\*\\panose 0}Arial;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "\\pard\\qc\\li720 {\\b grassetto}{\\i corsivo}{\\ul sotto\\ulnone non}{\\strike barrato}"
+        "\\par\\pard\\qr {\\f0\\fs36\\cf1\\highlight2 rosso}\\b normale\\b0 fine\\par}",
+        d);
     EXPECT_EQ(formatoDi(d, "grassetto").fontWeight(), QFont::Bold);
     EXPECT_EQ(formatoDi(d, "corsivo").fontWeight(), QFont::Normal);
     EXPECT_TRUE(formatoDi(d, "corsivo").fontItalic());
@@ -84,9 +86,11 @@ TEST(LettoreRtf, FormatiDiCarattereEParagrafo) {
 // own widths with borders, then a paragraph after the table.
 TEST(LettoreRtf, Tabelle) {
     const QByteArray riga = "\\trowd\r\n\\trqc\r\n\r\n\\cellx5670\r\n\\cellx7654\r\n\\cellx9638\r\n\r\n";
-    const QByteArray celle = "\\intbl\r\n\\ql Voce\\cell\r\n\\qr {\\b 1.000}\\cell\r\n\\qr 2.000\\cell\r\n \\row\r\n\r\n";
+    const QByteArray celle =
+        "\\intbl\r\n\\ql Voce\\cell\r\n\\qr {\\b 1.000}\\cell\r\n\\qr 2.000\\cell\r\n \\row\r\n\r\n";
     const QByteArray bordi =
-        "\\trowd\r\n\\trql\r\n\r\n\\clbrdrl\\brdrw15\\brdrs\\cellx1500\r\n\r\n\\intbl\r\n\\ql Solo\\cell\r\n \\row\r\n";
+        "\\trowd\r\n\\trql\r\n\r\n\\clbrdrl\\brdrw15\\brdrs\\cellx1500\r\n\r\n\\intbl\r\n\\ql Solo\\cell\r\n "
+        "\\row\r\n";
     QTextDocument d;
     rtf::Leggi("{\\rtf\\ansi\r\n" + riga + celle + celle + bordi + "\\pard\r\n\r\nDopo\\par}", d);
     const QList<QTextTable*> t = tabelle(d);
@@ -134,11 +138,13 @@ TEST(LettoreRtf, IngressiMalformati) {
         {"riga senza row", "{\\rtf1\\trowd\\cellx1000\\intbl a\\cell b\\cell c", "a"},
         {"celle senza definizione", "{\\rtf1\\intbl a\\cell b\\cell\\row\\pard c}", "c"},
         {"row senza celle", "{\\rtf1\\row\\row\\cell\\trowd\\trowd x}", "x"},
-        {"cellx decrescenti", "{\\rtf1\\trowd\\cellx5000\\cellx10\\cellx-4\\intbl a\\cell b\\cell\\row}", "b"},
+        {"cellx decrescenti", "{\\rtf1\\trowd\\cellx5000\\cellx10\\cellx-4\\intbl a\\cell b\\cell\\row}",
+         "b"},
         {"parola lunghissima", "{\\rtf1 \\" + QByteArray(100000, 'a') + " z}", "z"},
         {"solo barra", "\\", ""},
         {"byte nulli", QByteArray("{\\rtf1 a\0b}", 11), "ab"},
-        {"diecimila gruppi", "{\\rtf1 " + QByteArray(10000, '{') + "\\b x" + QByteArray(10000, '}') + "y}", "xy"},
+        {"diecimila gruppi", "{\\rtf1 " + QByteArray(10000, '{') + "\\b x" + QByteArray(10000, '}') + "y}",
+         "xy"},
         {"diecimila gruppi aperti", "{\\rtf1 " + QByteArray(10000, '{') + "z", "z"},
         {"tabella di font rotta", "{\\rtf1{\\fonttbl{\\f0 Arial}{\\f\\f1;}\\f99 x}\\f0\\f1\\f99 w}", "w"},
         {"tabella di colori rotta", "{\\rtf1{\\colortbl\\red999;;\\blue;}\\cf1\\cf999\\cb-3 v}", "v"},

@@ -1,0 +1,48 @@
+#pragma once
+// "Anteprima": an RTF text shown read-only in a modal window, with every table cell kept on
+// one line. A cell whose text would wrap at its width (the \cellx edges, 15 twips a pixel)
+// shows the longest start of its text that fits followed by " ...", in the text's own
+// format (a bold cell stays bold up to its end). Nothing in the window can be selected.
+//
+// The document is read by the program's RTF reader (platform/rtf), and the cells are
+// measured and shortened on the document itself, with the fonts the preview shows them in;
+// there is no hidden measuring box.
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QTextBrowser;
+class QTextDocument;
+
+// One shortened cell paragraph: where it starts in the shown document (0-based character
+// position), its text before and after.
+struct cTruncate {
+    int PosizioneCella = 0;
+    QString TestoCella;
+    QString TestoAccorciato;
+};
+
+class frmAnteprimaRTF : public QDialog {
+    Q_OBJECT
+  public:
+    explicit frmAnteprimaRTF(QWidget* genitore = nullptr);
+    ~frmAnteprimaRTF() override;
+
+    QTextBrowser* rtf = nullptr;
+
+    // Prepares the text, shows the window modally with the title and returns once closed.
+    void Visualizza(const QByteArray& testo, const QString& titolo);
+    // What Visualizza does before showing the window.
+    void Prepara(const QByteArray& testo, const QString& titolo);
+    // The cells shortened by the last Prepara, the last one first.
+    const QList<cTruncate>& Accorciamenti() const { return accorciamenti_; }
+
+    // Shortens the cell paragraphs of the document's tables that do not fit on one line of
+    // their cell; returns the records, the last cell first.
+    static QList<cTruncate> AdattaCelleTabella(QTextDocument& documento);
+
+  private:
+    QTextDocument* documento_ = nullptr;
+    QList<cTruncate> accorciamenti_;
+};

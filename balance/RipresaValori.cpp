@@ -5,6 +5,7 @@
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/SalvataggioBilancio.h"
 #include "company/mCodiciAzienda.h"
 #include "company/mLirana.h"
 #include "platform/os/File.h"
@@ -45,15 +46,6 @@ QList<RigaOrigine> righeOrigine(const db::ConnessionePtr& origine) {
     return righe;
 }
 
-QSet<QString> codiciPresenti(const db::ConnessionePtr& c) {
-    QSet<QString> codici;
-    db::Recordset rs;
-    rs.Open(QStringLiteral("SELECT codPianoContiCee FROM BilancioUfficiale"), c, db::adOpenStatic,
-            db::adLockReadOnly);
-    for (; !rs.Eof(); rs.MoveNext()) codici.insert(rs.Value(0).testo().toCaseFolded());
-    return codici;
-}
-
 // The sign factor of every item of the year's chart; an item without a sign is absent.
 QHash<QString, int64_t> segni(const db::ConnessionePtr& c) {
     QHash<QString, int64_t> s;
@@ -79,7 +71,7 @@ void copia(const db::ConnessionePtr& origine, const QString& colonna, bool conSe
         QStringLiteral("INSERT INTO BilancioUfficiale (codPianoContiCee, %1) VALUES (?, ?)").arg(colonna);
     g::IniziaTransazione(kEsercizio);
     try {
-        QSet<QString> presenti = codiciPresenti(c);
+        QSet<QString> presenti = SalvataggioBilancio::CodiciPresenti(c);
         for (const RigaOrigine& r : righe) {
             const QString chiave = r.codice.toCaseFolded();
             vb::Variante importo(r.importo);

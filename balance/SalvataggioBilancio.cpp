@@ -14,23 +14,13 @@ namespace {
 
 const QString kEsercizio = QStringLiteral("dbEsercizio");
 
-// The codes that BilancioUfficiale holds, compared as the archive compares texts.
-QSet<QString> codiciPresenti(const db::ConnessionePtr& c) {
-    QSet<QString> codici;
-    db::Recordset rs;
-    rs.Open(QStringLiteral("SELECT codPianoContiCee FROM BilancioUfficiale"), c, db::adOpenStatic,
-            db::adLockReadOnly);
-    for (; !rs.Eof(); rs.MoveNext()) codici.insert(rs.Value(0).testo().toCaseFolded());
-    return codici;
-}
-
 void scriviRighe(const BalanceGrid& griglia, const db::ConnessionePtr& c) {
-    QSet<QString> presenti = codiciPresenti(c);
+    QSet<QString> presenti = CodiciPresenti(c);
     if (presenti.isEmpty()) {
         // A year saved for the first time: one row per item of the chart, without amounts.
         c->Execute(QStringLiteral(
             "INSERT INTO BilancioUfficiale (codPianoContiCee) SELECT CodiceCee FROM PianoContiCee"));
-        presenti = codiciPresenti(c);
+        presenti = CodiciPresenti(c);
     }
     for (const RigaBilancio& r : griglia.righe) {
         const QString chiave = r.CodiceCee.toCaseFolded();
@@ -66,6 +56,15 @@ constexpr Derivata kDerivate[] = {
 };
 
 }  // namespace
+
+QSet<QString> CodiciPresenti(const db::ConnessionePtr& c) {
+    QSet<QString> codici;
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT codPianoContiCee FROM BilancioUfficiale"), c, db::adOpenStatic,
+            db::adLockReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) codici.insert(rs.Value(0).testo().toCaseFolded());
+    return codici;
+}
 
 void AggiornaRigheAbbreviato() {
     const db::ConnessionePtr c = g::Connessione(kEsercizio);

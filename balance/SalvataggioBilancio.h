@@ -6,8 +6,10 @@
 // on any error, nothing: the archive stays as it was. Values reach the archive as bound
 // parameters.
 #include "balance/BalanceGrid.h"
+#include "platform/db/Database.h"
 #include "platform/vb/Errore.h"
 
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -30,6 +32,10 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& opzio
 // whose sources have no amount gets 0. Runs inside the caller's transaction; raises the
 // archive's error.
 void AggiornaRigheAbbreviato();
+
+// The codes that BilancioUfficiale holds on the connection, case-folded (the archive compares
+// texts without regard to case). Raises the archive's error.
+QSet<QString> CodiciPresenti(const db::ConnessionePtr& c);
 
 // What the user is told when a save failed: the error and that nothing was saved.
 QString MessaggioErrore(const vb::Errore& errore);

@@ -6,6 +6,7 @@
 #include "maintenance/frmAggiornaDocumenti.h"
 #include "maintenance/frmElencoTutorial.h"
 #include "maintenance/frmRicerca.h"
+#include "maintenance/frmServizioAssistenza.h"
 #include "maintenance/frmTeleAssistenza.h"
 #include "maintenance/frmUpgrade.h"
 #include "maintenance/frmWizardBackup.h"
@@ -39,6 +40,7 @@ void Registra() {
             finestra);
     });
     FinestraUnica::Registra<frmTeleAssistenza>(QStringLiteral("frmTeleAssistenza"));
+    FinestraUnica::Registra<frmServizioAssistenza>(QStringLiteral("frmServizioAssistenza"));
     FinestraUnica::Registra<frmElencoTutorial>(QStringLiteral("frmElencoTutorial"));
     FinestraUnica::Registra<frmAggiornaDocumenti>(QStringLiteral("frmAggiornaDocumenti"));
     // The start shows it modally, owned by the main window, and waits for it.

@@ -40,7 +40,8 @@ QFont FontPratica() {
 
 QVector<Riga> Leggi(bool* risposteAttese) {
     using namespace qdGestioneTabelle;
-    const QString connessione = QStringLiteral("dbReadSupporto"), recordset = QStringLiteral("rsReadSupporto");
+    const QString connessione = QStringLiteral("dbReadSupporto"),
+                  recordset = QStringLiteral("rsReadSupporto");
     if (risposteAttese) *risposteAttese = false;
     QVector<Riga> righe;
     const bool aperta = EsisteConnessione(connessione);
@@ -52,10 +53,11 @@ QVector<Riga> Leggi(bool* risposteAttese) {
         });
         vb::IgnoraErrori("closing what is open", [&] { ChiudiDatabase(connessione, false); });
     });
-    ApriRecordsetLegato(connessione,
-                        QStringLiteral("SELECT * FROM ServizioAssistenza WHERE Programma = 'Corvane' ORDER BY "
-                                       "DataUltimoMsg DESC, Protocollo DESC, ID"),
-                        {}, db::adOpenStatic, db::adLockBatchOptimistic, recordset);
+    ApriRecordsetLegato(
+        connessione,
+        QStringLiteral("SELECT * FROM ServizioAssistenza WHERE Programma = 'Corvane' ORDER BY "
+                       "DataUltimoMsg DESC, Protocollo DESC, ID"),
+        {}, db::adOpenStatic, db::adLockBatchOptimistic, recordset);
     db::Recordset& rs = Recordset(recordset);
     QString protocollo, oggetto;
     bool primo = true;
@@ -76,7 +78,8 @@ QVector<Riga> Leggi(bool* risposteAttese) {
             r.celle[kProtocollo].testo = protocollo;
             r.celle[kOggetto].testo = oggetto;
             Cella& body = r.celle[kBody];
-            body.testo = (apertaPratica ? QStringLiteral("     ") : QString()) + QStringLiteral("Oggetto: ") + oggetto;
+            body.testo =
+                (apertaPratica ? QStringLiteral("     ") : QString()) + QStringLiteral("Oggetto: ") + oggetto;
             body.allineamento = DT_VCENTER;
             body.immagine = apertaPratica ? kNessuna : kChiusa;
             body.sfondo = apertaPratica ? kColoreAperta : kColoreChiusa;
@@ -85,7 +88,8 @@ QVector<Riga> Leggi(bool* risposteAttese) {
         const bool inviata = rs.Value(QStringLiteral("Tipo")).Nz().CStr() == QLatin1String("I");
         Riga m;
         Cella& mittente = m.celle[kMittente];
-        mittente.testo = inviata ? rs.Value(QStringLiteral("Utente")).Nz().CStr() : QStringLiteral("Assistenza");
+        mittente.testo =
+            inviata ? rs.Value(QStringLiteral("Utente")).Nz().CStr() : QStringLiteral("Assistenza");
         mittente.allineamento = DT_WORDBREAK;
         mittente.immagine = inviata ? kInviata : kRisposta;
         Cella& messaggio = m.celle[kMessaggio];
@@ -95,8 +99,9 @@ QVector<Riga> Leggi(bool* risposteAttese) {
         messaggio.allineamento = DT_WORDBREAK;
         Cella& allegato = m.celle[kAllegato];
         allegato.allineamento = DT_SINGLELINE | DT_WORD_ELLIPSIS;
-        allegato.immagine = rs.Value(QStringLiteral("Allegati")).Nz(vb::Variante(false)).CBool() ? kAllegatoImmagine
-                                                                                                  : kNessuna;
+        allegato.immagine = rs.Value(QStringLiteral("Allegati")).Nz(vb::Variante(false)).CBool()
+                                ? kAllegatoImmagine
+                                : kNessuna;
         for (int c = kMittente; c <= kAllegato; ++c) m.celle[c].sfondo = sfondoPratica;
         m.celle[kProtocollo].testo = protocollo;
         m.celle[kOggetto].testo = oggetto;
@@ -159,14 +164,22 @@ QVariant ModelloCronologia::data(const QModelIndex& indice, int ruolo) const {
     const Riga& r = righe_[indice.row()];
     const Cella& c = r.celle[indice.column()];
     switch (ruolo) {
-        case Qt::DisplayRole: return c.testo;
-        case Qt::BackgroundRole: return c.sfondo >= 0 ? QVariant(colore(c.sfondo)) : QVariant();
-        case Qt::FontRole: return r.pratica ? QVariant(FontPratica()) : QVariant();
-        case kRuoloAllineamento: return c.allineamento;
-        case kRuoloPratica: return r.pratica;
-        case kRuoloImmagine: return c.immagine;
-        case Qt::DecorationRole: return c.immagine >= 0 ? QVariant(ImmagineLista(c.immagine)) : QVariant();
-        default: return {};
+        case Qt::DisplayRole:
+            return c.testo;
+        case Qt::BackgroundRole:
+            return c.sfondo >= 0 ? QVariant(colore(c.sfondo)) : QVariant();
+        case Qt::FontRole:
+            return r.pratica ? QVariant(FontPratica()) : QVariant();
+        case kRuoloAllineamento:
+            return c.allineamento;
+        case kRuoloPratica:
+            return r.pratica;
+        case kRuoloImmagine:
+            return c.immagine;
+        case Qt::DecorationRole:
+            return c.immagine >= 0 ? QVariant(ImmagineLista(c.immagine)) : QVariant();
+        default:
+            return {};
     }
 }
 
@@ -181,7 +194,8 @@ QVariant ModelloCronologia::headerData(int sezione, Qt::Orientation orientamento
 
 DelegatoCronologia::DelegatoCronologia(QTableView* vista) : QStyledItemDelegate(vista), vista_(vista) {}
 
-void DelegatoCronologia::paint(QPainter* p, const QStyleOptionViewItem& opzioni, const QModelIndex& indice) const {
+void DelegatoCronologia::paint(QPainter* p, const QStyleOptionViewItem& opzioni,
+                               const QModelIndex& indice) const {
     const bool pratica = indice.data(ModelloCronologia::kRuoloPratica).toBool();
     // A practice row shows its "Body" over the visible columns it spans.
     const QModelIndex sorgente = pratica ? indice.sibling(indice.row(), kBody) : indice;
@@ -199,9 +213,11 @@ void DelegatoCronologia::paint(QPainter* p, const QStyleOptionViewItem& opzioni,
     const int allineamento = sorgente.data(ModelloCronologia::kRuoloAllineamento).toInt();
     if (immagine >= 0) {
         const int lato = qMin(kLatoImmagine, qMax(0, area.width() - 2));
-        const int alto = (allineamento & (DT_VCENTER | DT_SINGLELINE)) ? area.top() + (area.height() - lato) / 2
-                                                                        : area.top() + kMargine;
-        const int sinistra = indice.column() == kAllegato ? area.left() + (area.width() - lato) / 2 : testo.left();
+        const int alto = (allineamento & (DT_VCENTER | DT_SINGLELINE))
+                             ? area.top() + (area.height() - lato) / 2
+                             : area.top() + kMargine;
+        const int sinistra =
+            indice.column() == kAllegato ? area.left() + (area.width() - lato) / 2 : testo.left();
         p->drawPixmap(QRect(sinistra, alto, lato, lato), ImmagineLista(immagine));
         testo.setLeft(sinistra + lato + kMargine);
     }
@@ -227,11 +243,12 @@ QSize DelegatoCronologia::sizeHint(const QStyleOptionViewItem& opzioni, const QM
     if (indice.data(ModelloCronologia::kRuoloImmagine).toInt() >= 0) spazio -= kLatoImmagine + kMargine;
     const QString t = indice.data(Qt::DisplayRole).toString();
     const QFontMetrics m(opzioni.font);
-    const int altezza = t.isEmpty() || spazio <= 0
-                            ? 0
-                            : m.boundingRect(QRect(0, 0, spazio, 100000),
-                                             flagQt(indice.data(ModelloCronologia::kRuoloAllineamento).toInt()), t)
-                                  .height();
+    const int altezza =
+        t.isEmpty() || spazio <= 0
+            ? 0
+            : m.boundingRect(QRect(0, 0, spazio, 100000),
+                             flagQt(indice.data(ModelloCronologia::kRuoloAllineamento).toInt()), t)
+                  .height();
     return {larghezza, qMax(minima, altezza + 2 * kMargine)};
 }
 

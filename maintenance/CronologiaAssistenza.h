@@ -21,12 +21,17 @@ class QTableView;
 namespace CronologiaAssistenza {
 
 // The alignment flags of the Windows text drawing the cells carry.
-enum Allineamento : int { DT_VCENTER = 0x4, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_WORD_ELLIPSIS = 0x40000 };
+enum Allineamento : int {
+    DT_VCENTER = 0x4,
+    DT_WORDBREAK = 0x10,
+    DT_SINGLELINE = 0x20,
+    DT_WORD_ELLIPSIS = 0x40000
+};
 // Columns (from 0) and pictures of the image list.
 enum Colonna : int { kMittente = 0, kMessaggio, kAllegato, kProtocollo, kOggetto, kBody, kColonne };
 enum Immagine : int { kNessuna = -1, kRisposta = 0, kAllegatoImmagine = 2, kChiusa = 3, kInviata = 4 };
 
-inline constexpr long kColoreAperta = 0xE0E0FF, kColoreChiusa = 0xF0F0F0;                // practice rows
+inline constexpr long kColoreAperta = 0xE0E0FF, kColoreChiusa = 0xF0F0F0;                    // practice rows
 inline constexpr long kColoreMessaggioAperta = 0xF0F0FF, kColoreMessaggioChiusa = 0xFAFAFA;  // message rows
 
 struct Cella {
@@ -65,7 +70,8 @@ class ModelloCronologia : public QAbstractTableModel {
     int rowCount(const QModelIndex& genitore = {}) const override;
     int columnCount(const QModelIndex& genitore = {}) const override;
     QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
-    QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo = Qt::DisplayRole) const override;
+    QVariant headerData(int sezione, Qt::Orientation orientamento,
+                        int ruolo = Qt::DisplayRole) const override;
 
   private:
     QVector<Riga> righe_;

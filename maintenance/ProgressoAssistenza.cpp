@@ -18,7 +18,8 @@ Progresso Calcola(qint64 byte, qint64 massimo, qint64 tag, double secondi) {
         t += u'(' + vb::Format(vb::Variante(double(b) / e / 1024.0), QStringLiteral("0.0")) +
              QStringLiteral(" Kb/Sec) ");
     if (massimo > 0)
-        t += vb::Format(vb::Variante((m - double(b)) / 1024.0), QStringLiteral("#,##0")) + QStringLiteral(" Kb");
+        t += vb::Format(vb::Variante((m - double(b)) / 1024.0), QStringLiteral("#,##0")) +
+             QStringLiteral(" Kb");
     if (e > 5 && massimo > b && b > 0) {
         // Halves to the even number, as the language rounds.
         const qint64 s = qint64(std::nearbyint(m * e / double(b) - e));

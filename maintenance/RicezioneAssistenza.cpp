@@ -46,7 +46,8 @@ bool vociSicure(const QString& pacchetto, QString* causa) {
     for (const zipx::Voce& v : voci) {
         const QString percorso = zipx::PercorsoSicuro(v.nome);
         const QString nome = percorso.section(u'/', -1);
-        if (v.collegamento || percorso.isEmpty() || (!v.cartella && !ArchivioCompresso::NomeVoceValido(nome))) {
+        if (v.collegamento || percorso.isEmpty() ||
+            (!v.cartella && !ArchivioCompresso::NomeVoceValido(nome))) {
             *causa = QStringLiteral("contiene la voce non ammessa \"%1\"").arg(v.nome);
             return false;
         }
@@ -90,7 +91,8 @@ QString CartellaRisposta(const QString& protocollo) {
 bool TrovaProtocollo(db::Recordset& log, const QString& protocollo) {
     if (log.RecordCount() == 0) return false;
     for (log.MoveFirst(); !log.Eof(); log.MoveNext())
-        if (db::ConfrontaTestiJet(log.Value(QStringLiteral("Protocollo")).Nz().CStr(), protocollo) == 0) return true;
+        if (db::ConfrontaTestiJet(log.Value(QStringLiteral("Protocollo")).Nz().CStr(), protocollo) == 0)
+            return true;
     return false;
 }
 
@@ -113,11 +115,13 @@ void AggiornaStatoPratica(const QString& protocollo, const QString& stato) {
     // The key is read too, so that the rows can be written.
     qdGestioneTabelle::ApriRecordsetLegato(
         kConnessione,
-        QStringLiteral("SELECT ID, DataOra, DataUltimoMsg, Stato FROM ServizioAssistenza WHERE Protocollo = ? "
-                       "ORDER BY DataOra DESC"),
+        QStringLiteral(
+            "SELECT ID, DataOra, DataUltimoMsg, Stato FROM ServizioAssistenza WHERE Protocollo = ? "
+            "ORDER BY DataOra DESC"),
         {vb::Variante(protocollo)}, db::adOpenDynamic, db::adLockOptimistic, nome);
     const auto chiudi = qScopeGuard([&] {
-        vb::IgnoraErrori("the recordset may not have opened", [&] { qdGestioneTabelle::ChiudiRecordset(nome); });
+        vb::IgnoraErrori("the recordset may not have opened",
+                         [&] { qdGestioneTabelle::ChiudiRecordset(nome); });
     });
     db::Recordset& rs = qdGestioneTabelle::Recordset(nome);
     if (rs.Eof()) return;
@@ -129,7 +133,8 @@ void AggiornaStatoPratica(const QString& protocollo, const QString& stato) {
     }
 }
 
-Esito Ricevi(SessioneAssistenza& sessione, ftp::ElencoFile& elenco, QProgressBar* barra, QLabel* etcUserInfo) {
+Esito Ricevi(SessioneAssistenza& sessione, ftp::ElencoFile& elenco, QProgressBar* barra,
+             QLabel* etcUserInfo) {
     Esito esito;
     db::Recordset& log = qdGestioneTabelle::Recordset(kRecordset);
     const long n = elenco.Count();
@@ -145,10 +150,15 @@ Esito Ricevi(SessioneAssistenza& sessione, ftp::ElencoFile& elenco, QProgressBar
         sessione.RiprendiOrologio();
         const int scaricato = sessione.AttendiFtp(sessione.objFtp()->DownloadFile(nome, locale, true));
         sessione.SospendiOrologio();
-        if (barra) barra->setProperty("Tag", QString::number(barra->property("Tag").toString().toLongLong() + voce->Size));
-        const auto scarta = [&](const QString& causa) { esito.scartate << nome + QStringLiteral(": ") + causa; };
+        if (barra)
+            barra->setProperty("Tag",
+                               QString::number(barra->property("Tag").toString().toLongLong() + voce->Size));
+        const auto scarta = [&](const QString& causa) {
+            esito.scartate << nome + QStringLiteral(": ") + causa;
+        };
         if (scaricato != 0) {
-            scarta(QStringLiteral("ricezione non riuscita (%1)").arg(ftp::QDFtp::DescrizioneStato(scaricato)));
+            scarta(
+                QStringLiteral("ricezione non riuscita (%1)").arg(ftp::QDFtp::DescrizioneStato(scaricato)));
             continue;
         }
         const QString protocollo = ProtocolloAssistenza::ProtocolloRisposta(nome);
@@ -172,7 +182,8 @@ Esito Ricevi(SessioneAssistenza& sessione, ftp::ElencoFile& elenco, QProgressBar
         voce->DateTime = QDateTime(QFileInfo(richiesta).lastModified().date(), voce->DateTime.time());
         QFile::remove(richiesta);
         const bool prova = nome.toUpper().contains(QLatin1String("PROVA"));
-        const bool allegati = !QDir(cartella).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
+        const bool allegati =
+            !QDir(cartella).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
         try {
             qdGestioneTabelle::IniziaTransazione(kConnessione);
             try {
@@ -182,7 +193,8 @@ Esito Ricevi(SessioneAssistenza& sessione, ftp::ElencoFile& elenco, QProgressBar
                 log.SetValue(QStringLiteral("DataOra"), vb::Variante(voce->DateTime));
                 log.SetValue(QStringLiteral("Protocollo"), vb::Variante(protocollo));
                 log.SetValue(QStringLiteral("Oggetto"), vb::Variante(QString()));
-                log.SetValue(QStringLiteral("Descrizione"), vb::Variante(RichiestaAssistenza::Descrizione(testo)));
+                log.SetValue(QStringLiteral("Descrizione"),
+                             vb::Variante(RichiestaAssistenza::Descrizione(testo)));
                 log.SetValue(QStringLiteral("Allegati"), vb::Variante(allegati));
                 log.SetValue(QStringLiteral("Tipo"), vb::Variante("R"));
                 log.SetValue(QStringLiteral("Stato"), vb::Variante("C"));
@@ -201,8 +213,9 @@ Esito Ricevi(SessioneAssistenza& sessione, ftp::ElencoFile& elenco, QProgressBar
         }
         ++esito.ricevute;
         // Marked on the server only now that the row is in the log.
-        const quint64 segna = prova ? sessione.objFtp()->DeleteFile(nome)
-                                    : sessione.objFtp()->RenameFile(nome, ProtocolloAssistenza::NomeRicevuto(nome));
+        const quint64 segna =
+            prova ? sessione.objFtp()->DeleteFile(nome)
+                  : sessione.objFtp()->RenameFile(nome, ProtocolloAssistenza::NomeRicevuto(nome));
         if (sessione.AttendiFtp(segna) != 0) esito.nonSegnate << nome;
     }
     return esito;
@@ -211,13 +224,15 @@ Esito Ricevi(SessioneAssistenza& sessione, ftp::ElencoFile& elenco, QProgressBar
 QString MessaggioEsito(const Esito& esito) {
     QString testo;
     if (!esito.scartate.isEmpty())
-        testo += QStringLiteral("Non è stato possibile ricevere queste risposte, che restano sul server del Servizio "
-                                "Assistenza:\r\n") +
+        testo += QStringLiteral(
+                     "Non è stato possibile ricevere queste risposte, che restano sul server del Servizio "
+                     "Assistenza:\r\n") +
                  esito.scartate.join(QStringLiteral("\r\n"));
     if (!esito.nonSegnate.isEmpty()) {
         if (!testo.isEmpty()) testo += QStringLiteral("\r\n\r\n");
-        testo += QStringLiteral("Queste risposte sono state ricevute ma non è stato possibile segnarle come ricevute "
-                                "sul server, dove restano:\r\n") +
+        testo += QStringLiteral(
+                     "Queste risposte sono state ricevute ma non è stato possibile segnarle come ricevute "
+                     "sul server, dove restano:\r\n") +
                  esito.nonSegnate.join(QStringLiteral("\r\n"));
     }
     return testo;

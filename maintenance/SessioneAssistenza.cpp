@@ -22,7 +22,8 @@ constexpr int kAttesaCongedoMs = 1000;
 
 }  // namespace
 
-SessioneAssistenza::SessioneAssistenza(const Vista& vista, QObject* genitore) : QObject(genitore), vista_(vista) {}
+SessioneAssistenza::SessioneAssistenza(const Vista& vista, QObject* genitore)
+    : QObject(genitore), vista_(vista) {}
 
 SessioneAssistenza::~SessioneAssistenza() {
     if (ftp_) ftp_->CloseConnection();
@@ -42,7 +43,8 @@ void SessioneAssistenza::mostra(QLabel* etichetta, const QString& testo) {
 }
 
 void SessioneAssistenza::avanza(int passo) {
-    if (QProgressBar* b = vista_.barProgress; b && b->isVisible()) b->setValue(qMin(b->maximum(), b->value() + passo));
+    if (QProgressBar* b = vista_.barProgress; b && b->isVisible())
+        b->setValue(qMin(b->maximum(), b->value() + passo));
 }
 
 void SessioneAssistenza::AvviaOrologio() {
@@ -69,8 +71,8 @@ double SessioneAssistenza::Secondi() const {
 void SessioneAssistenza::progresso(qint64 byte) {
     QProgressBar* b = vista_.barProgress;
     if (!b || !b->isVisible()) return;
-    const auto p = ProgressoAssistenza::Calcola(byte, b->maximum(), b->property("Tag").toString().toLongLong(),
-                                                Secondi());
+    const auto p = ProgressoAssistenza::Calcola(byte, b->maximum(),
+                                                b->property("Tag").toString().toLongLong(), Secondi());
     b->setValue(int(qBound(qint64(b->minimum()), p.valore, qint64(b->maximum()))));
     mostra(vista_.etcFTPInfo, p.testo);
 }
@@ -102,9 +104,10 @@ void SessioneAssistenza::ConnettiServizio(const QString& cCartella) {
     if (connesso == 0 && entrato == 0) return;
     lFtpErrore = true;
     if (!lFtpAnnullato && !(fine_ && fine_()))
-        vb::MsgBox(QStringLiteral("Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad "
-                                  "internet, quindi ritentare!"),
-                   vb::vbExclamation, kTitolo);
+        vb::MsgBox(
+            QStringLiteral("Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad "
+                           "internet, quindi ritentare!"),
+            vb::vbExclamation, kTitolo);
 }
 
 int SessioneAssistenza::AttendiFtp(quint64 operazione) {
@@ -138,7 +141,8 @@ void SessioneAssistenza::InviaPacchetto(const QString& cFile) {
     if (vista_.cmdInterrompi) vista_.cmdInterrompi->hide();
     // Complete only when it ended well with every byte of the file.
     const bool completo = invio != 0 && stato == 0 && ftp_->BytesTrasferiti() == QFileInfo(cFile).size();
-    if (!completo && causa_.isEmpty()) causa_ = ftp::QDFtp::DescrizioneStato(ftp::QDFtp::kStatoTrasferimentoIncompleto);
+    if (!completo && causa_.isEmpty())
+        causa_ = ftp::QDFtp::DescrizioneStato(ftp::QDFtp::kStatoTrasferimentoIncompleto);
     if (completo && !lFtpAnnullato) {
         AttendiFtp(ftp_->RenameFile(temporaneo, ProtocolloAssistenza::NomePacchetto(cProtocollo)));
         avanza(1000);

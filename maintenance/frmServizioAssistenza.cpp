@@ -5,8 +5,8 @@
 #include "classlib/ClassePercorso.h"
 #include "classlib/QDTooltip.h"
 #include "company/SchedaAzienda.h"
-#include "formframe/RegolaCampo.h"
 #include "formframe/RegistroFinestre.h"
+#include "formframe/RegolaCampo.h"
 #include "maintenance/FinestraFissa.h"
 #include "maintenance/ProtocolloAssistenza.h"
 #include "maintenance/SessioneAssistenza.h"
@@ -79,7 +79,8 @@ QRect CasellaACapo::areaTesto(int larghezza) const {
 int CasellaACapo::heightForWidth(int larghezza) const {
     QStyleOptionButton o;
     initStyleOption(&o);
-    return qMax(areaTesto(larghezza).height(), style()->pixelMetric(QStyle::PM_IndicatorHeight, &o, this)) + 2;
+    return qMax(areaTesto(larghezza).height(), style()->pixelMetric(QStyle::PM_IndicatorHeight, &o, this)) +
+           2;
 }
 
 QSize CasellaACapo::sizeHint() const {
@@ -126,7 +127,8 @@ frmServizioAssistenza::frmServizioAssistenza(QWidget* genitore) : QWidget(genito
     cmdButton[0]->setObjectName(QStringLiteral("cmdButton0"));
     cmdButton[0]->setProperty("CausesValidation", false);
     cmdButton[0]->hide();
-    for (int i = 0; i < 3; ++i) connect(cmdButton[i], &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
+    for (int i = 0; i < 3; ++i)
+        connect(cmdButton[i], &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
     creaProgresso();
     qdExplorerBar1 = new qdExplorerBar(this, this);
     // Installed after the frame's: the window sees its keys and its closing first.
@@ -182,9 +184,10 @@ void frmServizioAssistenza::creaRichiesta() {
     txtProblema->setTabChangesFocus(true);
     campo(3, QStringLiteral("Descrizione"), txtProblema);
     g->setRowStretch(riga - 1, 1);
-    etcLabel[1] = etichetta(c, QStringLiteral("etcLabel1"),
-                            QStringLiteral("Motivazione della richiesta d'assistenza, descrizione dettagliata della "
-                                           "problematica riscontrata."));
+    etcLabel[1] =
+        etichetta(c, QStringLiteral("etcLabel1"),
+                  QStringLiteral("Motivazione della richiesta d'assistenza, descrizione dettagliata della "
+                                 "problematica riscontrata."));
     etcLabel[1]->setWordWrap(true);
     g->addWidget(etcLabel[1], riga++, 1, 1, 2);
     chkInviaArchivi = new CasellaACapo(
@@ -201,9 +204,10 @@ void frmServizioAssistenza::creaRichiesta() {
     g->addWidget(txtCodice, riga, 1);
     g->addWidget(etcDescrizione, riga++, 2);
     chkProva = new CasellaACapo(
-        QStringLiteral("Questo messaggio verrà regolarmente inoltrato con le stesse modalità del reale servizio di "
-                       "assistenza. Non verrà letto dal personale di assistenza ma si riceverà una risposta "
-                       "automatica dal server di sistema."),
+        QStringLiteral(
+            "Questo messaggio verrà regolarmente inoltrato con le stesse modalità del reale servizio di "
+            "assistenza. Non verrà letto dal personale di assistenza ma si riceverà una risposta "
+            "automatica dal server di sistema."),
         c);
     chkProva->setObjectName(QStringLiteral("chkProva"));
     coloreTesto(chkProva, 0xC0C0C0);
@@ -251,16 +255,21 @@ void frmServizioAssistenza::creaIntroduzione() {
         etcLabel[n]->setCursor(Qt::PointingHandCursor);
         etcLabel[n]->installEventFilter(this);
     };
-    testo(12, QStringLiteral("Questo servizio permette di inviare un messaggio al Servizio Assistenza in modo "
-                             "semplice ed automatico."));
+    testo(12,
+          QStringLiteral("Questo servizio permette di inviare un messaggio al Servizio Assistenza in modo "
+                         "semplice ed automatico."));
     v->addSpacing(8);
     testo(13, QStringLiteral("Se si è connessi ad internet è possibile selezionare:"));
     collegamento(14, QStringLiteral("Richiesta assistenza"));
-    testo(9, QStringLiteral("per richiedere assistenza, preparando un nuovo messaggio ed inviandolo al servizio;"), true);
+    testo(
+        9,
+        QStringLiteral("per richiedere assistenza, preparando un nuovo messaggio ed inviandolo al servizio;"),
+        true);
     collegamento(15, QStringLiteral("Messaggi in arrivo"));
     testo(7, QStringLiteral("per ricevere, se disponibili, le risposte ai messaggi inviati;"), true);
     collegamento(17, QStringLiteral("Test di trasmissione"));
-    testo(18, QStringLiteral("per verificare la funzionalità del servizio, inviando un messaggio di prova."), true);
+    testo(18, QStringLiteral("per verificare la funzionalità del servizio, inviando un messaggio di prova."),
+          true);
     v->addSpacing(8);
     testo(8, QStringLiteral("Se non si è connessi ad internet è possibile selezionare:"));
     collegamento(16, QStringLiteral("Cronologia"));
@@ -331,11 +340,13 @@ void frmServizioAssistenza::InizializzaInput(ArrayCampi& aDati) {
         codice->DisabilitaApostrofo(true);
         // F2 and F4: the list of companies puts the code and the name in their places.
         if (QWidget* principale = RegistroFinestre::Principale())
-            codice->FunzioneRicerca(principale, QStringLiteral("ElencoApriAzienda"), txtCodice, etcDescrizione);
+            codice->FunzioneRicerca(principale, QStringLiteral("ElencoApriAzienda"), txtCodice,
+                                    etcDescrizione);
     }
-    aDati[6]->ParametriVari({QStringLiteral("VerificaCodice"), QStringLiteral("dbDatiStudio"),
-                             QStringLiteral("SELECT Descrizione FROM ElencoAziende WHERE Trim(Codice)='@VALORE'"),
-                             qdScheda::Posizione(etcDescrizione), QStringLiteral("Descrizione")});
+    aDati[6]->ParametriVari(
+        {QStringLiteral("VerificaCodice"), QStringLiteral("dbDatiStudio"),
+         QStringLiteral("SELECT Descrizione FROM ElencoAziende WHERE Trim(Codice)='@VALORE'"),
+         qdScheda::Posizione(etcDescrizione), QStringLiteral("Descrizione")});
     // Leaving the code or the description checks it at once.
     for (const int n : {6, 1}) {
         QDControls* campo = SchedaAzienda::Campo(aDati, n);
@@ -414,10 +425,11 @@ void frmServizioAssistenza::SchedaValidate(ArrayCampi&, bool& Annulla, int nCont
         Annulla = true;
         return;
     }
-    if (vb::MsgBox(QStringLiteral("Si stanno per inviare informazioni al Servizio Assistenza: accertarsi di essere "
-                                  "connessi ad internet!\r\n\r\nSelezionare OK per continuare, altrimenti ANNULLA "
-                                  "per rinunciare."),
-                   vb::vbOKCancel | vb::vbInformation, kTitoloServizio, this) != vb::vbOK)
+    if (vb::MsgBox(
+            QStringLiteral("Si stanno per inviare informazioni al Servizio Assistenza: accertarsi di essere "
+                           "connessi ad internet!\r\n\r\nSelezionare OK per continuare, altrimenti ANNULLA "
+                           "per rinunciare."),
+            vb::vbOKCancel | vb::vbInformation, kTitoloServizio, this) != vb::vbOK)
         Annulla = true;
 }
 
@@ -428,11 +440,12 @@ bool frmServizioAssistenza::controllaDescrizione() {
         return false;
     }
     if (txtProblema->toPlainText().size() >= 50) return true;
-    if (vb::MsgBox(QStringLiteral("Le informazioni inserite potrebbero non essere sufficenti per il servizio "
-                                  "assistenza: è consigliabile inserire una descrizione più dettagliata!\r\n\r\n"
-                                  "Selezionare OK per continuare comunque, altrimenti selezionare ANNULLA per "
-                                  "integrare il messaggio."),
-                   vb::vbOKCancel | vb::vbExclamation, kTitolo, this) == vb::vbOK)
+    if (vb::MsgBox(
+            QStringLiteral("Le informazioni inserite potrebbero non essere sufficenti per il servizio "
+                           "assistenza: è consigliabile inserire una descrizione più dettagliata!\r\n\r\n"
+                           "Selezionare OK per continuare comunque, altrimenti selezionare ANNULLA per "
+                           "integrare il messaggio."),
+            vb::vbOKCancel | vb::vbExclamation, kTitolo, this) == vb::vbOK)
         return true;
     txtProblema->setFocus();
     return false;
@@ -446,7 +459,8 @@ bool frmServizioAssistenza::copiaArchiviMagazzino() {
     if (temporanea.isEmpty()) return true;
     const QString cartella = temporanea + QStringLiteral("Corvane/");
     vb::IgnoraErrori("the folder may exist already or not be creatable", [&] {
-        if (auto percorso = com::Fabbrica::Crea<classlib::ClassePercorso>()) percorso->CreaDirectory(cartella);
+        if (auto percorso = com::Fabbrica::Crea<classlib::ClassePercorso>())
+            percorso->CreaDirectory(cartella);
     });
     for (const QFileInfo& f : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(f.absoluteFilePath());
@@ -463,9 +477,10 @@ bool frmServizioAssistenza::copiaArchiviMagazzino() {
                 copiato = e.Number() == 3343 && os::CopiaFile(ditta + nome, cartella + nome);
             }
             if (copiato) break;
-            if (vb::MsgBox(QStringLiteral("Per inviare gli archivi al Servizio Assistenza è necessario che nessun "
-                                          "altro utente utilizzi il programma durante la fase di invio: verificare e "
-                                          "premere OK per continuare."),
+            if (vb::MsgBox(QStringLiteral(
+                               "Per inviare gli archivi al Servizio Assistenza è necessario che nessun "
+                               "altro utente utilizzi il programma durante la fase di invio: verificare e "
+                               "premere OK per continuare."),
                            vb::vbOKCancel | vb::vbExclamation, vb::TitoloProgramma(), this) != vb::vbOK)
                 return false;
         }
@@ -510,8 +525,9 @@ void frmServizioAssistenza::cmdButton_Click(int Index) {
             return;
         }
         if (!sessione_) return;
-        if (vb::MsgBox(QStringLiteral("Si è sicuri di voler interrompere la richiesta al Servizio Assistenza ?"),
-                       vb::vbYesNo | vb::vbExclamation, kTitolo, this) != vb::vbYes)
+        if (vb::MsgBox(
+                QStringLiteral("Si è sicuri di voler interrompere la richiesta al Servizio Assistenza ?"),
+                vb::vbYesNo | vb::vbExclamation, kTitolo, this) != vb::vbYes)
             return;
         // Stopped at once: the user has decided; then told.
         if (sessione_) sessione_->Interrompi();
@@ -534,13 +550,15 @@ void frmServizioAssistenza::cmdButton_Click(int Index) {
         const QVariant v = cella(colonna).data(Qt::BackgroundRole);
         return v.isValid() ? v.value<QColor>() : QColor();
     };
-    const bool chiusa = sfondo(CronologiaAssistenza::kMittente) ==
-                            QDTooltip::ColoreVB(CronologiaAssistenza::kColoreMessaggioChiusa) ||
-                        sfondo(CronologiaAssistenza::kBody) == QDTooltip::ColoreVB(CronologiaAssistenza::kColoreChiusa);
+    const bool chiusa =
+        sfondo(CronologiaAssistenza::kMittente) ==
+            QDTooltip::ColoreVB(CronologiaAssistenza::kColoreMessaggioChiusa) ||
+        sfondo(CronologiaAssistenza::kBody) == QDTooltip::ColoreVB(CronologiaAssistenza::kColoreChiusa);
     if (!ProtocolloAssistenza::DiProva(protocollo) && chiusa &&
-        vb::MsgBox(QStringLiteral("Avvertenza: si sta mandando una richiesta con riferimento ad una pratica già "
-                                  "chiusa che verrà così riaperta; si vuole proseguire comunque ?"),
-                   vb::vbYesNo | vb::vbExclamation, kTitoloServizio, this) != vb::vbYes)
+        vb::MsgBox(
+            QStringLiteral("Avvertenza: si sta mandando una richiesta con riferimento ad una pratica già "
+                           "chiusa che verrà così riaperta; si vuole proseguire comunque ?"),
+            vb::vbYesNo | vb::vbExclamation, kTitoloServizio, this) != vb::vbYes)
         return;
     txtOggetto->setText(QStringLiteral("RE: ") + cella(CronologiaAssistenza::kOggetto).data().toString());
     txtOggetto->setEnabled(false);

@@ -28,8 +28,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <climits>
 #include <QTreeWidget>
+#include <climits>
 
 namespace {
 
@@ -51,9 +51,11 @@ void frmServizioAssistenza::PreparaArchiviAssistenza() {
     lswElenco->setHeaderLabels({QString(), QStringLiteral("Codice"), QStringLiteral("Descrizione azienda")});
     auto* riga = new QTreeWidgetItem(lswElenco, {QString(), txtCodice->text(), etcDescrizione->text()});
     riga->setCheckState(0, Qt::Checked);
-    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, os::CartellaTemporanea() + QStringLiteral("QDtmp"));
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro,
+                                    os::CartellaTemporanea() + QStringLiteral("QDtmp"));
     const QString lavoro = TabellaPercorsi::Voce(TabellaPercorsi::kLavoro);
-    vb::IgnoraErrori("a work folder left from before may not be there", [&] { QDir(lavoro).removeRecursively(); });
+    vb::IgnoraErrori("a work folder left from before may not be there",
+                     [&] { QDir(lavoro).removeRecursively(); });
     if (auto percorso = com::Fabbrica::Crea<classlib::ClassePercorso>()) percorso->CreaDirectory(lavoro);
     QList<CopiaSicurezza::RigaAzienda> elenco;
     for (int i = 0; i < lswElenco->topLevelItemCount(); ++i) {
@@ -77,7 +79,8 @@ void frmServizioAssistenza::inizioInvio() {
 
 void frmServizioAssistenza::fineInvioFallito() {
     cProtocollo.clear();
-    for (QWidget* w : std::initializer_list<QWidget*>{txtUtente, txtMittente, txtProblema, chkInviaArchivi, txtCodice})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtUtente, txtMittente, txtProblema, chkInviaArchivi, txtCodice})
         w->setEnabled(true);
     // A reply's subject stays as the practice gave it.
     txtOggetto->setEnabled(cProtocolloPratica.isEmpty());
@@ -92,23 +95,25 @@ void frmServizioAssistenza::fineInvioFallito() {
 // transaction; false (after a message) when the log cannot take it.
 bool frmServizioAssistenza::registraRichiesta(bool allegati) {
     using namespace qdGestioneTabelle;
-    const QString connessione = RicezioneAssistenza::kConnessione, recordset = RicezioneAssistenza::kRecordset;
+    const QString connessione = RicezioneAssistenza::kConnessione,
+                  recordset = RicezioneAssistenza::kRecordset;
     bool crea = false;
     const bool aperta = EsisteConnessione(connessione);
     try {
-        if (!aperta && !ApriDatabase(TabellaPercorsi::kSupporto, QStringLiteral("Supporto"), connessione, QString(),
-                                     &crea))
+        if (!aperta && !ApriDatabase(TabellaPercorsi::kSupporto, QStringLiteral("Supporto"), connessione,
+                                     QString(), &crea))
             throw ErroreApertura();
         const auto chiudi = qScopeGuard([&] {
             vb::IgnoraErrori("the recordset may not have opened", [&] {
                 if (EsisteRecordset(recordset)) ChiudiRecordset(recordset);
             });
-            if (!aperta) vb::IgnoraErrori("closing what is open", [&] { ChiudiDatabase(connessione, false); });
+            if (!aperta)
+                vb::IgnoraErrori("closing what is open", [&] { ChiudiDatabase(connessione, false); });
         });
         IniziaTransazione(connessione);
         try {
-            ApriRecordsetLegato(connessione, QStringLiteral("SELECT * FROM ServizioAssistenza"), {}, db::adOpenDynamic,
-                                db::adLockOptimistic, recordset);
+            ApriRecordsetLegato(connessione, QStringLiteral("SELECT * FROM ServizioAssistenza"), {},
+                                db::adOpenDynamic, db::adLockOptimistic, recordset);
             db::Recordset& rs = Recordset(recordset);
             const QDateTime adesso = QDateTime::currentDateTime();
             rs.AddNew();
@@ -132,10 +137,11 @@ bool frmServizioAssistenza::registraRichiesta(bool allegati) {
             throw;
         }
     } catch (const vb::Errore& e) {
-        vb::MsgBox(QStringLiteral("La richiesta al Servizio Assistenza è stata inviata, ma non è stato possibile "
-                                  "registrarla nella cronologia: %1")
-                       .arg(e.Description()),
-                   vb::vbExclamation, kTitolo, this);
+        vb::MsgBox(
+            QStringLiteral("La richiesta al Servizio Assistenza è stata inviata, ma non è stato possibile "
+                           "registrarla nella cronologia: %1")
+                .arg(e.Description()),
+            vb::vbExclamation, kTitolo, this);
         return false;
     }
     return true;
@@ -148,7 +154,8 @@ void frmServizioAssistenza::SchedaConferma(ArrayCampi&, long&, bool&) {
     // A confirmation without a protocol (a retry after a failed send) takes the practice's
     // back, or a new one: never an empty protocol, never another request's.
     if (cProtocollo.isEmpty())
-        cProtocollo = cProtocolloPratica.isEmpty() ? ProtocolloAssistenza::NuovoProtocollo() : cProtocolloPratica;
+        cProtocollo =
+            cProtocolloPratica.isEmpty() ? ProtocolloAssistenza::NuovoProtocollo() : cProtocolloPratica;
 
     // 1. Archives go with the request: the company in line is closed, its name kept.
     const bool chiusa = chkInviaArchivi->isChecked();
@@ -167,7 +174,8 @@ void frmServizioAssistenza::SchedaConferma(ArrayCampi&, long&, bool&) {
     // 6-7. The request text, in the company's folder (the temporary folder with none in line).
     const QString temporanea = os::CartellaTemporanea();
     QString cartellaRichiesta = TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea);
-    if (mDittaInLinea::CodiceDittaInLinea.isEmpty() || cartellaRichiesta.isEmpty()) cartellaRichiesta = temporanea;
+    if (mDittaInLinea::CodiceDittaInLinea.isEmpty() || cartellaRichiesta.isEmpty())
+        cartellaRichiesta = temporanea;
     const QString richiesta = cartellaRichiesta + RichiestaAssistenza::kNomeFile;
     const QString pacchetto = temporanea + QStringLiteral("Corvane.QDB");
     QFile::remove(richiesta);
@@ -175,7 +183,8 @@ void frmServizioAssistenza::SchedaConferma(ArrayCampi&, long&, bool&) {
     QString errore;
     if (temporanea.isEmpty() ||
         !RichiestaAssistenza::Scrivi(richiesta, txtOggetto->text(),
-                                     prova ? RichiestaAssistenza::kTestoProva : txtProblema->toPlainText(), &errore)) {
+                                     prova ? RichiestaAssistenza::kTestoProva : txtProblema->toPlainText(),
+                                     &errore)) {
         vb::MsgBox(QStringLiteral("Impossibile scrivere la richiesta al Servizio Assistenza \"%1\": %2")
                        .arg(richiesta, errore),
                    vb::vbExclamation, kTitolo, this);
@@ -207,7 +216,8 @@ void frmServizioAssistenza::SchedaConferma(ArrayCampi&, long&, bool&) {
         etcUserInfo->setText(QStringLiteral("Attendere prego, compressione archivi..."));
         pronto = pronto && a.CreaArchivio();
         if (!pronto)
-            vb::MsgBox(QStringLiteral("Impossibile preparare la richiesta al Servizio Assistenza: %1").arg(a.Errore()),
+            vb::MsgBox(QStringLiteral("Impossibile preparare la richiesta al Servizio Assistenza: %1")
+                           .arg(a.Errore()),
                        vb::vbExclamation, kTitolo, this);
     }
     if (!pronto) {
@@ -255,9 +265,10 @@ void frmServizioAssistenza::SchedaConferma(ArrayCampi&, long&, bool&) {
     }
     // 16. Failed or interrupted: no row, the request text stays, the card comes back.
     if (connesso && !annullato && !chiudere_)
-        vb::MsgBox(QStringLiteral("L'invio al Servizio Assistenza non è riuscito (%1): la richiesta non è stata "
-                                  "inviata, ritentare.")
-                       .arg(causa),
-                   vb::vbExclamation, kTitoloServizio, this);
+        vb::MsgBox(
+            QStringLiteral("L'invio al Servizio Assistenza non è riuscito (%1): la richiesta non è stata "
+                           "inviata, ritentare.")
+                .arg(causa),
+            vb::vbExclamation, kTitoloServizio, this);
     fineInvioFallito();
 }

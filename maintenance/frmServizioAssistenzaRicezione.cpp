@@ -14,8 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <climits>
 #include <QTableView>
+#include <climits>
 
 namespace {
 
@@ -29,7 +29,8 @@ void frmServizioAssistenza::CaricaCronologia() {
         righe = CronologiaAssistenza::Leggi(&lRisposteAttese);
     } catch (const vb::Errore& e) {
         lRisposteAttese = false;
-        vb::MsgBox(QStringLiteral("Impossibile leggere la cronologia del Servizio Assistenza: %1").arg(e.Description()),
+        vb::MsgBox(QStringLiteral("Impossibile leggere la cronologia del Servizio Assistenza: %1")
+                       .arg(e.Description()),
                    vb::vbExclamation, kTitolo, this);
     }
     grdCronologia->setUpdatesEnabled(false);
@@ -68,16 +69,18 @@ void frmServizioAssistenza::fineRicerca() {
 void frmServizioAssistenza::CercaRisposte() {
     if (occupata_) return;
     if (!lRisposteAttese) {
-        vb::MsgBox(QStringLiteral("Non sono attesi messaggi dal Servizio Assistenza: ") +
-                       (righeCronologia() == 0 ? QStringLiteral("non è stata inviata nessuna richiesta!")
-                                               : QStringLiteral("tutte le richieste inviate hanno avuto risposta.")),
-                   vb::vbInformation, kTitolo, this);
+        vb::MsgBox(
+            QStringLiteral("Non sono attesi messaggi dal Servizio Assistenza: ") +
+                (righeCronologia() == 0 ? QStringLiteral("non è stata inviata nessuna richiesta!")
+                                        : QStringLiteral("tutte le richieste inviate hanno avuto risposta.")),
+            vb::vbInformation, kTitolo, this);
         return;
     }
-    if (vb::MsgBox(QStringLiteral("Si stanno per ricercare risposte alle richieste inviate al Servizio Assistenza: "
-                                  "accertarsi di essere connessi internet!\r\n\r\nSelezionare OK per continuare, "
-                                  "altrimenti ANNULLA per rinunciare."),
-                   vb::vbOKCancel | vb::vbInformation, kTitolo, this) != vb::vbOK)
+    if (vb::MsgBox(
+            QStringLiteral("Si stanno per ricercare risposte alle richieste inviate al Servizio Assistenza: "
+                           "accertarsi di essere connessi internet!\r\n\r\nSelezionare OK per continuare, "
+                           "altrimenti ANNULLA per rinunciare."),
+            vb::vbOKCancel | vb::vbInformation, kTitolo, this) != vb::vbOK)
         return;
     occupata_ = true;
     const auto fine = qScopeGuard([this] { dopoPasso(); });
@@ -85,18 +88,20 @@ void frmServizioAssistenza::CercaRisposte() {
     const auto ripristina = qScopeGuard([this] { fineRicerca(); });
 
     using namespace qdGestioneTabelle;
-    const QString connessione = RicezioneAssistenza::kConnessione, recordset = RicezioneAssistenza::kRecordset;
+    const QString connessione = RicezioneAssistenza::kConnessione,
+                  recordset = RicezioneAssistenza::kRecordset;
     try {
         if (!EsisteConnessione(connessione) &&
             !ApriDatabase(TabellaPercorsi::kSupporto, QStringLiteral("Supporto"), connessione))
             throw ErroreApertura();
-        ApriRecordsetLegato(connessione, RicezioneAssistenza::kSqlLog, {}, db::adOpenDynamic, db::adLockOptimistic,
-                            recordset);
+        ApriRecordsetLegato(connessione, RicezioneAssistenza::kSqlLog, {}, db::adOpenDynamic,
+                            db::adLockOptimistic, recordset);
     } catch (const vb::Errore& e) {
         vb::IgnoraErrori("closing what is open", [&] {
             if (EsisteConnessione(connessione)) ChiudiDatabase(connessione, false);
         });
-        vb::MsgBox(QStringLiteral("Impossibile aprire la cronologia del Servizio Assistenza: %1").arg(e.Description()),
+        vb::MsgBox(QStringLiteral("Impossibile aprire la cronologia del Servizio Assistenza: %1")
+                       .arg(e.Description()),
                    vb::vbExclamation, kTitolo, this);
         return;
     }
@@ -132,15 +137,16 @@ void frmServizioAssistenza::riceviRisposte() {
     ftp::ElencoFile* elenco = s.objFtp()->Files();
     long n = 0;
     if (elenco) {
-        s.nDimensioneTrasferimento =
-            RicezioneAssistenza::FiltraRisposte(*elenco, qdGestioneTabelle::Recordset(RicezioneAssistenza::kRecordset));
+        s.nDimensioneTrasferimento = RicezioneAssistenza::FiltraRisposte(
+            *elenco, qdGestioneTabelle::Recordset(RicezioneAssistenza::kRecordset));
         n = elenco->Count();
     }
     if (n == 0) {
         vb::MsgBox(QStringLiteral("Nessun messaggio nuovo!"), vb::vbInformation, kTitolo, this);
         return;
     }
-    if (vb::MsgBox(QString::number(n) + (n == 1 ? QStringLiteral(" nuovo messaggio") : QStringLiteral(" nuovi messaggi")) +
+    if (vb::MsgBox(QString::number(n) +
+                       (n == 1 ? QStringLiteral(" nuovo messaggio") : QStringLiteral(" nuovi messaggi")) +
                        QStringLiteral(" dal Servizio Assistenza.\r\nSi desidera riceverl") +
                        (n == 1 ? QStringLiteral("o") : QStringLiteral("i")) + QStringLiteral(" adesso?"),
                    vb::vbYesNo | vb::vbInformation, kTitolo, this) != vb::vbYes)
@@ -150,7 +156,8 @@ void frmServizioAssistenza::riceviRisposte() {
     barProgress->setValue(0);
     barProgress->setProperty("Tag", QStringLiteral("0"));
     barProgress->show();
-    const RicezioneAssistenza::Esito esito = RicezioneAssistenza::Ricevi(s, *elenco, barProgress, etcUserInfo);
+    const RicezioneAssistenza::Esito esito =
+        RicezioneAssistenza::Ricevi(s, *elenco, barProgress, etcUserInfo);
     barProgress->hide();
     const QString messaggio = RicezioneAssistenza::MessaggioEsito(esito);
     if (!messaggio.isEmpty() && !chiudere_) vb::MsgBox(messaggio, vb::vbExclamation, kTitolo, this);

@@ -35,9 +35,9 @@ TEST(ServizioAssistenza, NomiDelleRisposte) {
         {"corvane-20240131-1prova.qdb", "20240131-1PROVA"},
         {"CORVANE-20240131-45123,5.QDB", "20240131-45123,5"},
         {"Corvane-20240131-12345678.QDB", "20240131-12345678"},
-        {"__Corvane-20240131-1.QDB", nullptr},       // already received
-        {"_Corvane-20240131-1.TMP", nullptr},        // a request being uploaded
-        {"Corvane-20240131-123456789.QDB", nullptr}, // nine digits
+        {"__Corvane-20240131-1.QDB", nullptr},        // already received
+        {"_Corvane-20240131-1.TMP", nullptr},         // a request being uploaded
+        {"Corvane-20240131-123456789.QDB", nullptr},  // nine digits
         {"Corvane-2024013-1.QDB", nullptr},
         {"Corvane-20240131-.QDB", nullptr},
         {"Corvane-20240131-1'.QDB", nullptr},

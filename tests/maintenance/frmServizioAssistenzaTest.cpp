@@ -61,17 +61,18 @@ class Assistenza : public ::testing::Test {
     }
     // One row of the log.
     void registra(const QString& protocollo, const char* tipo, const char* stato, const QString& oggetto,
-                  const QString& descrizione, const QDateTime& data, const QDateTime& ultimo, bool allegati = false,
-                  const QString& utente = QStringLiteral("Anna")) {
+                  const QString& descrizione, const QDateTime& data, const QDateTime& ultimo,
+                  bool allegati = false, const QString& utente = QStringLiteral("Anna")) {
         auto c = Apri(qdGestioneTabelle::PercorsoArchivio(TabellaPercorsi::Voce(TabellaPercorsi::kSupporto),
                                                           QStringLiteral("Supporto")));
         ASSERT_TRUE(c);
-        c->Execute(QStringLiteral("INSERT INTO ServizioAssistenza (Programma, Utente, DataOra, Protocollo, Oggetto, "
-                                  "Descrizione, Allegati, Tipo, Stato, DataUltimoMsg) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                   {vb::Variante("Corvane"), vb::Variante(utente), vb::Variante(data), vb::Variante(protocollo),
-                    vb::Variante(oggetto), vb::Variante(descrizione), vb::Variante(allegati),
-                    vb::Variante(QString::fromLatin1(tipo)), vb::Variante(QString::fromLatin1(stato)),
-                    vb::Variante(ultimo)});
+        c->Execute(
+            QStringLiteral("INSERT INTO ServizioAssistenza (Programma, Utente, DataOra, Protocollo, Oggetto, "
+                           "Descrizione, Allegati, Tipo, Stato, DataUltimoMsg) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+            {vb::Variante("Corvane"), vb::Variante(utente), vb::Variante(data), vb::Variante(protocollo),
+             vb::Variante(oggetto), vb::Variante(descrizione), vb::Variante(allegati),
+             vb::Variante(QString::fromLatin1(tipo)), vb::Variante(QString::fromLatin1(stato)),
+             vb::Variante(ultimo)});
     }
     void clicca(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2)); }
     QStringList messaggi(const QString& parole) const { return amb->messaggiCon(parole); }
@@ -94,7 +95,8 @@ TEST_F(Assistenza, SchedeEProtocollo) {
     clicca(f->etcLabel[14]);  // "Richiesta assistenza"
     EXPECT_EQ(c->SchedaInput(), 1);
     const QString protocollo = f->cProtocollo;
-    EXPECT_TRUE(QRegularExpression("^\\d{8}-\\d{1,7}$").match(protocollo).hasMatch()) << protocollo.toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d{8}-\\d{1,7}$").match(protocollo).hasMatch())
+        << protocollo.toStdString();
     EXPECT_TRUE(protocollo.startsWith(QDate::currentDate().toString("yyyyMMdd")));
     EXPECT_EQ(f->txtOggetto->toolTip(), "Protocollo: " + protocollo);
     EXPECT_EQ(c->ButtonOK()->text(), "&Invia");
@@ -165,8 +167,9 @@ TEST_F(Assistenza, ControlliPrimaDellInvio) {
     amb->messaggi.clear();
     QTest::mouseClick(c->ButtonOK(), Qt::LeftButton);
     ASSERT_EQ(amb->messaggi.size(), 1) << amb->messaggi.join('\n').toStdString();
-    EXPECT_TRUE(amb->messaggi[0].startsWith(
-        "Servizio assistenza: Le informazioni inserite potrebbero non essere sufficenti per il servizio assistenza"));
+    EXPECT_TRUE(
+        amb->messaggi[0].startsWith("Servizio assistenza: Le informazioni inserite potrebbero non essere "
+                                    "sufficenti per il servizio assistenza"));
     EXPECT_EQ(QApplication::focusWidget(), f->txtProblema);
 
     // Fifty characters ask nothing of the description; the warehouse archives are copied.
@@ -174,8 +177,9 @@ TEST_F(Assistenza, ControlliPrimaDellInvio) {
     amb->messaggi.clear();
     QTest::mouseClick(c->ButtonOK(), Qt::LeftButton);
     ASSERT_EQ(amb->messaggi.size(), 1) << amb->messaggi.join('\n').toStdString();
-    EXPECT_TRUE(amb->messaggi[0].startsWith("Servizio Assistenza: Si stanno per inviare informazioni al Servizio "
-                                            "Assistenza: accertarsi di essere connessi ad internet!"));
+    EXPECT_TRUE(
+        amb->messaggi[0].startsWith("Servizio Assistenza: Si stanno per inviare informazioni al Servizio "
+                                    "Assistenza: accertarsi di essere connessi ad internet!"));
     EXPECT_FALSE(QFileInfo::exists(temporanea + "vecchio.txt"));
     EXPECT_TRUE(QFileInfo::exists(temporanea + "20240101-1/allegato.pdf")) << "a reply's attachments stay";
     EXPECT_TRUE(QFileInfo::exists(temporanea + "MAGAZZINO1.MDB"));
@@ -206,8 +210,12 @@ TEST_F(Assistenza, CronologiaEPratiche) {
     ModelloCronologia* m = f->Cronologia();
     ASSERT_EQ(m->rowCount(), 7);
     const auto testo = [&](int r, int col) { return m->index(r, col).data().toString(); };
-    const auto sfondo = [&](int r, int col) { return m->index(r, col).data(Qt::BackgroundRole).value<QColor>(); };
-    const auto immagine = [&](int r, int col) { return m->index(r, col).data(ModelloCronologia::kRuoloImmagine).toInt(); };
+    const auto sfondo = [&](int r, int col) {
+        return m->index(r, col).data(Qt::BackgroundRole).value<QColor>();
+    };
+    const auto immagine = [&](int r, int col) {
+        return m->index(r, col).data(ModelloCronologia::kRuoloImmagine).toInt();
+    };
     const QColor aperta(0xFF, 0xE0, 0xE0), chiusa(0xF0, 0xF0, 0xF0), messaggioAperta(0xFF, 0xF0, 0xF0),
         messaggioChiusa(0xFA, 0xFA, 0xFA);
     using namespace CronologiaAssistenza;
@@ -249,9 +257,10 @@ TEST_F(Assistenza, CronologiaEPratiche) {
     amb->risposta = [](const QString&, int, const QString&) { return int(vb::vbNo); };
     QTest::mouseClick(f->cmdButton[1], Qt::LeftButton);
     ASSERT_EQ(amb->messaggi.size(), 1);
-    EXPECT_EQ(amb->messaggi[0],
-              "Servizio Assistenza: Avvertenza: si sta mandando una richiesta con riferimento ad una pratica già "
-              "chiusa che verrà così riaperta; si vuole proseguire comunque ?");
+    EXPECT_EQ(
+        amb->messaggi[0],
+        "Servizio Assistenza: Avvertenza: si sta mandando una richiesta con riferimento ad una pratica già "
+        "chiusa che verrà così riaperta; si vuole proseguire comunque ?");
     EXPECT_EQ(c->SchedaInput(), 0);
     amb->risposta = [](const QString&, int, const QString&) { return int(vb::vbYes); };
     QTest::mouseClick(f->cmdButton[1], Qt::LeftButton);
@@ -293,14 +302,17 @@ TEST_F(Assistenza, StatoDellaPraticaEMessaggiAttesi) {
     amb->messaggi.clear();
     f->CercaRisposte();
     EXPECT_EQ(amb->messaggi,
-              QStringList{"Servizio Assistenza: Non sono attesi messaggi dal Servizio Assistenza: tutte le richieste "
-                          "inviate hanno avuto risposta."});
+              QStringList{
+                  "Servizio Assistenza: Non sono attesi messaggi dal Servizio Assistenza: tutte le richieste "
+                  "inviate hanno avuto risposta."});
 
     // The practice opened again: every row "A" with the latest date.
-    ASSERT_TRUE(qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kSupporto, "Supporto", RicezioneAssistenza::kConnessione));
+    ASSERT_TRUE(qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kSupporto, "Supporto",
+                                                RicezioneAssistenza::kConnessione));
     RicezioneAssistenza::AggiornaStatoPratica("20240301-7", "A");
     qdGestioneTabelle::ChiudiDatabase(RicezioneAssistenza::kConnessione, false);
-    auto c = Apri(qdGestioneTabelle::PercorsoArchivio(TabellaPercorsi::Voce(TabellaPercorsi::kSupporto), "Supporto"));
+    auto c = Apri(
+        qdGestioneTabelle::PercorsoArchivio(TabellaPercorsi::Voce(TabellaPercorsi::kSupporto), "Supporto"));
     ASSERT_TRUE(c);
     db::Recordset rs;
     rs.Open("SELECT Stato, DataUltimoMsg FROM ServizioAssistenza WHERE Protocollo = '20240301-7'", c);
@@ -319,8 +331,9 @@ TEST_F(Assistenza, StatoDellaPraticaEMessaggiAttesi) {
     EXPECT_EQ(f->Cronologia()->rowCount(), 0);
     amb->messaggi.clear();
     f->CercaRisposte();
-    EXPECT_EQ(amb->messaggi, QStringList{"Servizio Assistenza: Non sono attesi messaggi dal Servizio Assistenza: non "
-                                         "è stata inviata nessuna richiesta!"});
+    EXPECT_EQ(amb->messaggi,
+              QStringList{"Servizio Assistenza: Non sono attesi messaggi dal Servizio Assistenza: non "
+                          "è stata inviata nessuna richiesta!"});
 }
 
 }  // namespace

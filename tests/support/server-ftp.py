@@ -53,6 +53,9 @@ class Fermo(DTPHandler):
             return
         super().handle_read()
 
+    # DTPHandler binds the read event to its own handle_read.
+    handle_read_event = handle_read
+
     def recv(self, n):
         chunk = super().recv(n)
         self._mossi += len(chunk)

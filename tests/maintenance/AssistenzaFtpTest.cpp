@@ -96,7 +96,8 @@ class AssistenzaFtp : public ::testing::Test {
         const auto parola = [&](const QString& nome, const QString& testo) {
             using vb::Windows1252::Codifica;
             r.ScriviValore(chiave, nome,
-                           os::ValoreRegistro::Binario(ftp::CodificaTesto(1, Codifica(testo), Codifica(k1), Codifica(k2))));
+                           os::ValoreRegistro::Binario(
+                               ftp::CodificaTesto(1, Codifica(testo), Codifica(k1), Codifica(k2))));
         };
         parola(ftp::kFtpServer, server->Host());
         parola(ftp::kFtpUtente, QStringLiteral("corvane"));
@@ -119,7 +120,8 @@ class AssistenzaFtp : public ::testing::Test {
         return f;
     }
     // The request card filled; the archives go when archivi.
-    void compila(frmServizioAssistenza* f, bool archivi, const QString& descrizione = QStringLiteral("Riga1\nRiga2")) {
+    void compila(frmServizioAssistenza* f, bool archivi,
+                 const QString& descrizione = QStringLiteral("Riga1\nRiga2")) {
         f->txtMittente->setText(QStringLiteral("Studio Rossi"));
         f->txtUtente->setText(QStringLiteral("Anna"));
         if (f->txtOggetto->isEnabled()) f->txtOggetto->setText(QStringLiteral("Prova"));
@@ -148,10 +150,11 @@ class AssistenzaFtp : public ::testing::Test {
                                                           QStringLiteral("Supporto")));
         ASSERT_TRUE(c);
         const QDateTime d(QDate(2024, 3, 1), QTime(10, 0));
-        c->Execute(QStringLiteral("INSERT INTO ServizioAssistenza (Programma, Utente, DataOra, Protocollo, Oggetto, "
-                                  "Descrizione, Allegati, Tipo, Stato, DataUltimoMsg) VALUES "
-                                  "('Corvane', 'Anna', ?, ?, ?, 'Richiesta', 0, 'I', 'A', ?)"),
-                   {vb::Variante(d), vb::Variante(protocollo), vb::Variante(oggetto), vb::Variante(d)});
+        c->Execute(
+            QStringLiteral("INSERT INTO ServizioAssistenza (Programma, Utente, DataOra, Protocollo, Oggetto, "
+                           "Descrizione, Allegati, Tipo, Stato, DataUltimoMsg) VALUES "
+                           "('Corvane', 'Anna', ?, ?, ?, 'Richiesta', 0, 'I', 'A', ?)"),
+            {vb::Variante(d), vb::Variante(protocollo), vb::Variante(oggetto), vb::Variante(d)});
     }
     // A zip with the entries as given (names unchecked), written by Python's zipfile.
     void zip(const QString& percorso, const QList<QPair<QString, QByteArray>>& voci) {
@@ -160,7 +163,8 @@ class AssistenzaFtp : public ::testing::Test {
             script += QStringLiteral("z.writestr(bytes.fromhex('%1').decode(), bytes.fromhex('%2'))\n")
                           .arg(QString::fromLatin1(nome.toUtf8().toHex()), QString::fromLatin1(dati.toHex()));
         script += QStringLiteral("z.close()\n");
-        EXPECT_EQ(Esegui(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, percorso}).codice, 0);
+        EXPECT_EQ(Esegui(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, percorso}).codice,
+                  0);
     }
     // Runs passo once the condition holds, while the test's click is busy in the send.
     void quando(std::function<bool()> condizione, std::function<void()> passo) {
@@ -191,21 +195,24 @@ TEST_F(AssistenzaFtp, RichiestaConGliArchiviDellaDemo) {
     compila(f, true);
     EXPECT_EQ(f->txtCodice->text(), "DEMO");
     QTest::mouseClick(f->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
-    EXPECT_FALSE(amb->messaggiCon("inviata con successo!").isEmpty()) << amb->messaggi.join('\n').toStdString();
+    EXPECT_FALSE(amb->messaggiCon("inviata con successo!").isEmpty())
+        << amb->messaggi.join('\n').toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !finestra; }, 5000)) << "a request sent unloads the window";
 
     const QList<Riga> righe = log();
     ASSERT_EQ(righe.size(), 1);
     const Riga& r = righe[0];
     EXPECT_EQ(r.tipo + r.stato, "IA");
-    EXPECT_TRUE(QRegularExpression("^\\d{8}-\\d{1,7}$").match(r.protocollo).hasMatch()) << r.protocollo.toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d{8}-\\d{1,7}$").match(r.protocollo).hasMatch())
+        << r.protocollo.toStdString();
     EXPECT_EQ(r.oggetto, "Prova");
     EXPECT_EQ(r.descrizione, "Riga1\nRiga2");
     EXPECT_TRUE(r.allegati);
     EXPECT_EQ(r.ultimo, r.data);
     EXPECT_EQ(remoti("INVIO"), QStringList{ProtocolloAssistenza::NomePacchetto(r.protocollo)})
         << "complete, and no temporary name left";
-    const QString pacchetto = radice + kBase + "ASSISTENZA/INVIO/" + ProtocolloAssistenza::NomePacchetto(r.protocollo);
+    const QString pacchetto =
+        radice + kBase + "ASSISTENZA/INVIO/" + ProtocolloAssistenza::NomePacchetto(r.protocollo);
     EXPECT_EQ(Esegui("unzip", {"-tq", pacchetto}).codice, 0);
     EXPECT_EQ(VociZipinfo(pacchetto), (QStringList{"RICHIESTA.TMP", "Corvane.QDB"}));
     EXPECT_EQ(Esegui("unzip", {"-p", pacchetto, "RICHIESTA.TMP"}).testo.toLatin1(),
@@ -242,8 +249,9 @@ TEST_F(AssistenzaFtp, UnaProvaTornaComeRisposta) {
         return (stile & 0xF) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
     };
     QTest::mouseClick(f->etcLabel[15], Qt::LeftButton, {}, QPoint(3, 3));  // "Messaggi in arrivo"
-    EXPECT_FALSE(amb->messaggiCon("1 nuovo messaggio dal Servizio Assistenza.\r\nSi desidera riceverlo adesso?")
-                     .isEmpty())
+    EXPECT_FALSE(
+        amb->messaggiCon("1 nuovo messaggio dal Servizio Assistenza.\r\nSi desidera riceverlo adesso?")
+            .isEmpty())
         << amb->messaggi.join('\n').toStdString();
     righe = log();
     ASSERT_EQ(righe.size(), 2);
@@ -263,7 +271,8 @@ TEST_F(AssistenzaFtp, UnaProvaTornaComeRisposta) {
 
 TEST_F(AssistenzaFtp, RisposteOgnunaNellaSuaCartellaLeOstiliRestano) {
     avvia();
-    const QStringList protocolli = {"20240301-101", "20240301-102", "20240301-103", "20240301-104", "20240301-105"};
+    const QStringList protocolli = {"20240301-101", "20240301-102", "20240301-103", "20240301-104",
+                                    "20240301-105"};
     for (const QString& p : protocolli) registra(p, "Pratica " + p);
     const QString ricezione = radice + kBase + "ASSISTENZA/RICEZIONE/";
     const QByteArray testo = "OGGETTO:\r\nRisposta\r\nDESCRIZIONE:\r\nEcco la soluzione.";
@@ -284,11 +293,14 @@ TEST_F(AssistenzaFtp, RisposteOgnunaNellaSuaCartellaLeOstiliRestano) {
         return (stile & 0xF) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
     };
     f->CercaRisposte();
-    EXPECT_FALSE(amb->messaggiCon("5 nuovi messaggi dal Servizio Assistenza.\r\nSi desidera riceverli adesso?").isEmpty())
+    EXPECT_FALSE(
+        amb->messaggiCon("5 nuovi messaggi dal Servizio Assistenza.\r\nSi desidera riceverli adesso?")
+            .isEmpty())
         << amb->messaggi.join('\n').toStdString();
     const QStringList scartate = amb->messaggiCon("restano sul server");
     ASSERT_EQ(scartate.size(), 1) << amb->messaggi.join('\n').toStdString();
-    for (const char* nome : {"Corvane-20240301-103.QDB", "Corvane-20240301-104.QDB", "Corvane-20240301-105.QDB"})
+    for (const char* nome :
+         {"Corvane-20240301-103.QDB", "Corvane-20240301-104.QDB", "Corvane-20240301-105.QDB"})
         EXPECT_TRUE(scartate[0].contains(nome)) << nome;
     EXPECT_TRUE(scartate[0].contains("\"../fuori.txt\""));
 
@@ -336,7 +348,9 @@ TEST_F(AssistenzaFtp, InvioInterrottoGuastoOFermoNonRegistraNulla) {
          },
          "La richiesta al Servizio Assistenza è stata interrotta dall'utente!", true},
         {"server ucciso", [](ServerFtp::Opzioni& o) { o.lento = 32 * 1024; }, true, kPassword,
-         [&](AssistenzaFtp& t, frmServizioAssistenza* f) { dopoIlPrimoByte(t, f, [&t] { t.server->Uccidi(); }); },
+         [&](AssistenzaFtp& t, frmServizioAssistenza* f) {
+             dopoIlPrimoByte(t, f, [&t] { t.server->Uccidi(); });
+         },
          "L'invio al Servizio Assistenza non è riuscito", false},
         {"trasferimento fermo", [](ServerFtp::Opzioni& o) { o.fermaDopo = 30000; }, true, kPassword,
          [](AssistenzaFtp&, frmServizioAssistenza*) { SessioneAssistenza::ImpostaTempiLimite(10000, 1000); },
@@ -346,7 +360,11 @@ TEST_F(AssistenzaFtp, InvioInterrottoGuastoOFermoNonRegistraNulla) {
          "Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad internet, quindi "
          "ritentare!",
          true},
-        {"password errata", {}, false, QStringLiteral("Sbagliata-27"), {},
+        {"password errata",
+         {},
+         false,
+         QStringLiteral("Sbagliata-27"),
+         {},
          "Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad internet, quindi "
          "ritentare!",
          true},
@@ -368,11 +386,13 @@ TEST_F(AssistenzaFtp, InvioInterrottoGuastoOFermoNonRegistraNulla) {
         orologio.start();
         QTest::mouseClick(f->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
         EXPECT_LT(orologio.elapsed(), 20000) << "no hang";
-        EXPECT_FALSE(amb->messaggiCon(QString::fromUtf8(c.messaggio)).isEmpty()) << amb->messaggi.join('\n').toStdString();
+        EXPECT_FALSE(amb->messaggiCon(QString::fromUtf8(c.messaggio)).isEmpty())
+            << amb->messaggi.join('\n').toStdString();
         EXPECT_TRUE(log().isEmpty()) << "nothing logged for what was not sent";
         EXPECT_TRUE(remoti("INVIO").filter(".QDB").isEmpty());
         if (c.senzaTemporaneo) {
-            EXPECT_TRUE(remoti("INVIO").filter("_Corvane-").isEmpty()) << remoti("INVIO").join(' ').toStdString();
+            EXPECT_TRUE(remoti("INVIO").filter("_Corvane-").isEmpty())
+                << remoti("INVIO").join(' ').toStdString();
         }
         EXPECT_TRUE(QFileInfo::exists(amb->ditte + "DEMO/RICHIESTA.TMP")) << "the request text stays";
         EXPECT_TRUE(f->isVisible());
@@ -393,8 +413,8 @@ TEST_F(AssistenzaFtp, InvioInterrottoGuastoOFermoNonRegistraNulla) {
             EXPECT_FALSE(righe[0].protocollo.isEmpty());
             EXPECT_EQ(remoti("INVIO"), QStringList{ProtocolloAssistenza::NomePacchetto(righe[0].protocollo)});
             EXPECT_TRUE(QTest::qWaitFor([&] { return !finestra; }, 5000));
-            auto s = Apri(qdGestioneTabelle::PercorsoArchivio(TabellaPercorsi::Voce(TabellaPercorsi::kSupporto),
-                                                              QStringLiteral("Supporto")));
+            auto s = Apri(qdGestioneTabelle::PercorsoArchivio(
+                TabellaPercorsi::Voce(TabellaPercorsi::kSupporto), QStringLiteral("Supporto")));
             s->Execute("DELETE FROM ServizioAssistenza");
             for (const QString& n : remoti("INVIO")) QFile::remove(radice + kBase + "ASSISTENZA/INVIO/" + n);
         } else {
@@ -418,7 +438,8 @@ TEST_F(AssistenzaFtp, FinestraChiusaDuranteLAttesa) {
     orologio.start();
     QTest::mouseClick(f->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
     EXPECT_LT(orologio.elapsed(), 5000) << "the wait ended with the window";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !finestra; }, 5000)) << "the window closes once the send has unwound";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !finestra; }, 5000))
+        << "the window closes once the send has unwound";
     EXPECT_TRUE(log().isEmpty());
 }
 

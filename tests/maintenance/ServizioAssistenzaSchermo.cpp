@@ -27,15 +27,16 @@ TEST(Schermo, ServizioAssistenzaSchedeGrigliaEProgresso) {
     QDir().mkpath(TabellaPercorsi::Voce(TabellaPercorsi::kSupporto));
     ASSERT_TRUE(mStruttureMDB::CreaArchivioSupporto(QStringLiteral("Supporto")));
     {
-        auto c = provacopia::Apri(qdGestioneTabelle::PercorsoArchivio(TabellaPercorsi::Voce(TabellaPercorsi::kSupporto),
-                                                                      QStringLiteral("Supporto")));
+        auto c = provacopia::Apri(qdGestioneTabelle::PercorsoArchivio(
+            TabellaPercorsi::Voce(TabellaPercorsi::kSupporto), QStringLiteral("Supporto")));
         ASSERT_TRUE(c);
         const QDateTime d(QDate(2024, 3, 5), QTime(11, 5));
         for (const char* p : {"20240305-1", "20240305-2"})
-            c->Execute(QStringLiteral("INSERT INTO ServizioAssistenza (Programma, Utente, DataOra, Protocollo, "
-                                      "Oggetto, Descrizione, Allegati, Tipo, Stato, DataUltimoMsg) VALUES ('Corvane', "
-                                      "'Anna', ?, ?, 'Nota integrativa', 'Le macro del prospetto restano vuote "
-                                      "dopo la creazione della nota.', -1, 'I', 'A', ?)"),
+            c->Execute(QStringLiteral(
+                           "INSERT INTO ServizioAssistenza (Programma, Utente, DataOra, Protocollo, "
+                           "Oggetto, Descrizione, Allegati, Tipo, Stato, DataUltimoMsg) VALUES ('Corvane', "
+                           "'Anna', ?, ?, 'Nota integrativa', 'Le macro del prospetto restano vuote "
+                           "dopo la creazione della nota.', -1, 'I', 'A', ?)"),
                        {vb::Variante(d), vb::Variante(QString::fromLatin1(p)), vb::Variante(d)});
     }
     qdExplorerBar::RegistraCreaPagina([](QWidget*) { return new PaginaFinta; });
@@ -45,13 +46,15 @@ TEST(Schermo, ServizioAssistenzaSchedeGrigliaEProgresso) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.qdExplorerBar1->NumeroSchedeInput() != 255; }));
         const QImage introduzione = schermo::Attendi(&f);
         EXPECT_GT(schermo::Quota(introduzione, InFinestra(f.etcLabel[12], &f), Qt::black, 90), 0.01)
-            << "the introduction is drawn: " << schermo::Conserva(introduzione, "assistenza-introduzione").toStdString();
+            << "the introduction is drawn: "
+            << schermo::Conserva(introduzione, "assistenza-introduzione").toStdString();
 
         f.qdExplorerBar1->SchedaInput(0);
         const QImage storia = schermo::Attendi(&f);
         const QRect griglia = InFinestra(f.grdCronologia, &f);
-        const QRect pratica(griglia.left() + 4, griglia.top() + f.grdCronologia->rowViewportPosition(0) +
-                                                    f.grdCronologia->horizontalHeader()->height() + 2,
+        const QRect pratica(griglia.left() + 4,
+                            griglia.top() + f.grdCronologia->rowViewportPosition(0) +
+                                f.grdCronologia->horizontalHeader()->height() + 2,
                             f.grdCronologia->columnWidth(0) + f.grdCronologia->columnWidth(1),
                             f.grdCronologia->rowHeight(0) - 4);
         EXPECT_GT(schermo::Quota(storia, pratica, QColor(0xFF, 0xE0, 0xE0), 6), 0.5)

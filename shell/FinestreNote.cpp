@@ -1,9 +1,14 @@
 #include "shell/FinestreNote.h"
 
+#include "archive/mDittaInLinea.h"
 #include "formframe/qdMinimize.h"
+#include "notes/frmCreazionePersonalizzata.h"
 #include "notes/frmDocumentiStandard.h"
 #include "notes/frmElaborazioneDocumenti.h"
+#include "notes/frmElencoMacro.h"
+#include "notes/frmNotaIntegrativaTestiBase.h"
 #include "notes/frmProspetti.h"
+#include "notes/frmWizard.h"
 #include "notes/mNotaIntegrativa.h"
 #include "shell/EseguiComando.h"
 
@@ -26,6 +31,18 @@ void mostra(QPointer<T>& istanza) {
 
 QPointer<frmDocumentiStandard> g_documentiStandard;
 QPointer<frmElaborazioneDocumenti> g_elaborazioneDocumenti;
+QPointer<frmCreazionePersonalizzata> g_creazionePersonalizzata;
+QPointer<frmNotaIntegrativaTestiBase> g_testiBase;
+QPointer<frmElencoMacro> g_elencoMacro;
+
+// One list of base texts at a time, of the set the dispatcher asked for.
+void mostraTestiBase() {
+    const std::optional<vb::Variante> v =
+        mDittaInLinea::VariabiliGlobali().Valore(QStringLiteral("Standard"));
+    const bool standard = !v || v->CBool();
+    if (g_testiBase && g_testiBase->Standard() != standard) delete g_testiBase.data();
+    mostra(g_testiBase);
+}
 
 }  // namespace
 
@@ -33,6 +50,14 @@ void Registra() {
     mComandi::RegistraFinestra(QStringLiteral("frmDocumentiStandard"), [] { mostra(g_documentiStandard); });
     mComandi::RegistraFinestra(QStringLiteral("frmElaborazioneDocumenti"),
                                [] { mostra(g_elaborazioneDocumenti); });
+    mComandi::RegistraFinestra(QStringLiteral("frmCreazionePersonalizzata"),
+                               [] { mostra(g_creazionePersonalizzata); });
+    mComandi::RegistraFinestra(QStringLiteral("frmNotaIntegrativaTestiBase"), [] { mostraTestiBase(); });
+    mComandi::RegistraFinestra(QStringLiteral("frmElencoMacro"), [] { mostra(g_elencoMacro); });
+    frmElaborazioneDocumenti::RegistraProceduraGuidata([](QWidget* proprietario) {
+        frmWizard procedura(proprietario);
+        procedura.exec();
+    });
     mComandi::RegistraAzione(QStringLiteral("Prospetti"), [] { frmProspetti::Apri(); });
     qdMinimize::RegistraFinestra(QStringLiteral("frmProspetti"), [] { return frmProspetti::Istanza(); });
     mComandi::RegistraAzione(QStringLiteral("NotaIntegrativaGestione"),

@@ -3,14 +3,17 @@
 // the balance window writes, expanded one text at a time as the notes assembly does, and as
 // one joined text.
 #include "EsercizioProva.h"
+#include "notes/CreazioneNotaIntegrativa.h"
 #include "notes/mMacro.h"
 #include "notes/mProspetti.h"
 #include "notes/qdRichText.h"
+#include "platform/rtf/LettoreRtf.h"
 #include "platform/vb/Formato.h"
 #include "platform/zip/Zip.h"
 
 #include <benchmark/benchmark.h>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 namespace {
 
@@ -92,5 +95,30 @@ void TestoUnico(benchmark::State& stato) {
     for (auto _ : stato) benchmark::DoNotOptimize(mMacro::EspandiMacro(unico));
 }
 BENCHMARK(TestoUnico)->Unit(benchmark::kMillisecond);
+
+// The assembly itself: bodies cut, later tables joined, macros expanded, the document closed.
+void Composizione(benchmark::State& stato) {
+    Nota n;
+    qint64 byte = 0;
+    for (auto _ : stato) {
+        const QByteArray nota = CreazioneNotaIntegrativa::UnisciTesti(n.testi);
+        byte = nota.size();
+        benchmark::DoNotOptimize(nota);
+    }
+    stato.counters["byte"] = double(byte);
+}
+BENCHMARK(Composizione)->Unit(benchmark::kMillisecond);
+
+// The program's RTF reader on the whole notes document.
+void LetturaNota(benchmark::State& stato) {
+    Nota n;
+    const QByteArray nota = CreazioneNotaIntegrativa::UnisciTesti(n.testi);
+    for (auto _ : stato) {
+        QTextDocument d;
+        rtf::Leggi(nota, d);
+        benchmark::DoNotOptimize(d.characterCount());
+    }
+}
+BENCHMARK(LetturaNota)->Unit(benchmark::kMillisecond);
 
 }  // namespace

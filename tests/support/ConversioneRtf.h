@@ -14,3 +14,11 @@ bool SuiteUfficioDisponibile();
 // The texts of the documents, in their order (line breaks as "\n"); nullopt when the suite
 // is missing or a conversion fails. The documents are converted in one run of the suite.
 std::optional<QStringList> TestiDaRtf(const QList<QByteArray>& documenti);
+
+// The documents converted by the office suite into another format: the filter as soffice's
+// --convert-to takes it ("html", "pdf", "rtf"), the input files named with the extension
+// given ("rtf", "html"); the outputs' bytes in order, nullopt when the suite is missing or a
+// conversion fails.
+std::optional<QList<QByteArray>> ConvertiDocumenti(const QList<QByteArray>& documenti, const QString& filtro,
+                                                   const QString& estensione = QStringLiteral("rtf"),
+                                                   const QString& filtroIngresso = QString());

@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
-  poppler-utils libxml2-utils python3 python3-pyftpdlib python3-openssl
+  poppler-utils libxml2-utils python3 python3-pyftpdlib python3-openssl python3-dbf dbview
   xvfb xauth locales openbox x11-utils
   qt6-translations-l10n
   clang-format

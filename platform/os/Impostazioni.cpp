@@ -33,13 +33,16 @@ QString ChiaveProgramma() {
 }
 
 QString PasswordArchivi() {
+    return Impostazione(QStringLiteral("PasswordArchivi"));
+}
+
+QString Impostazione(const QString& nome) {
     Registro registro;
     ValoreRegistro v;
-    if (registro.LeggiValore(QStringLiteral("HKEY_CURRENT_USER\\") + ChiaveProgramma(),
-                             QStringLiteral("PasswordArchivi"), &v) &&
+    if (registro.LeggiValore(QStringLiteral("HKEY_CURRENT_USER\\") + ChiaveProgramma(), nome, &v) &&
         (v.tipo == REG_SZ || v.tipo == REG_EXPAND_SZ) && !v.testo.isEmpty())
         return v.testo;
-    return Predefinito(QStringLiteral("PasswordArchivi"));
+    return Predefinito(nome);
 }
 
 QString PasswordArchiviPredefinita() {

@@ -16,4 +16,9 @@ QString PasswordArchivi();
 // archives shipped with the program ("Tabelle.mdb", the search archive).
 QString PasswordArchiviPredefinita();
 
+// A setting of the program: the registry value of that name under the program's key when it is
+// a non-empty text, else the default shipped in share/corvane/default-settings.conf (empty
+// when neither has it).
+QString Impostazione(const QString& nome);
+
 }  // namespace os

@@ -699,3 +699,44 @@ TEST(ArchivioGenerato, SiApreConLaChiaveEContieneOgniTabellaERiga) {
     EXPECT_FALSE(rs.Value("PresenzaRighe").CBool());
     EXPECT_TRUE(rs.Value("ProspettoRtf").IsNull());
 }
+
+// Every element of the chart is one of the taxonomy's (itcc-ci 2011-01-04, list in this folder)
+// and a monetary item of the period its statement files: balance sheet and memorandum accounts at
+// an instant, income statement, taxes and result over the year. The rows left without an element
+// are the ones the taxonomy gives no fact of their own.
+TEST(PianoContiCee, ElementiXbrlDellaTassonomia) {
+    QFile f(QStringLiteral(CORVANE_SOURCE_DIR "/tests/resources/itcc-ci-2011-01-04-elementi.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    struct Elemento {
+        QString periodo, tipo;
+    };
+    QHash<QString, Elemento> tassonomia;
+    const QStringList righe = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (int i = 1; i < righe.size(); ++i) {
+        const QStringList c = righe[i].trimmed().split(u';');
+        ASSERT_EQ(c.size(), 5) << righe[i].toStdString();
+        tassonomia[c[0]] = {c[2], c[4]};
+    }
+    ASSERT_EQ(tassonomia.size(), 422);
+    QStringList senza;
+    for (const Voce& v : Piano()) {
+        if (v.xbrl.isEmpty()) {
+            senza << v.codice;
+            continue;
+        }
+        ASSERT_TRUE(tassonomia.contains(v.xbrl)) << v.codice.toStdString() << ": " << v.xbrl.toStdString();
+        const Elemento& e = tassonomia[v.xbrl];
+        const QString prefisso = v.codice.left(2);
+        const bool istante = prefisso == u"AT" || prefisso == u"PA" || prefisso == u"OR";
+        EXPECT_EQ(e.periodo, istante ? u"instant" : u"duration") << v.codice.toStdString();
+        EXPECT_EQ(e.tipo, u"monetaryItemType") << v.codice.toStdString();
+    }
+    // Computed facts (EC.A.05 a+c, EC.C.17 d..g), the abridged-only financial fixed assets, the
+    // single detail of a total (PA.C.01 as PA.C, OR.2.01 as OR.2), rows the taxonomy splits
+    // otherwise (OR.1.01, OR.1.02, OR.3.03) and the income statement heading.
+    EXPECT_EQ(senza, QStringList({"AT.B.III.97", "AT.B.III.99", "PA.C.01", "OR.1.01", "OR.1.02", "OR.2.01",
+                                  "OR.3.03", "EC", "EC.A.05.a", "EC.A.05.c", "EC.C.17.d", "EC.C.17.e",
+                                  "EC.C.17.f", "EC.C.17.g"}));
+    for (const char* c : {"AT.C.II.05", "AT.D.02", "PA.A.II", "EC.E"})
+        EXPECT_TRUE(tassonomia.contains(TrovaVoce(c)->xbrl)) << c;
+}

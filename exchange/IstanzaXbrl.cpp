@@ -1,0 +1,337 @@
+#include "exchange/IstanzaXbrl.h"
+
+#include "archive/mDittaInLinea.h"
+#include "archive/qdGestioneStringhe.h"
+#include "archive/qdGestioneTabelle.h"
+#include "platform/db/Database.h"
+#include "platform/os/Impostazioni.h"
+#include "platform/vb/Valuta.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+namespace IstanzaXbrl {
+
+namespace {
+
+const QString kFineRiga = QStringLiteral("\r\n");
+
+void riga(QString& istanza, const QString& testo) {
+    istanza += testo;
+    istanza += kFineRiga;
+}
+
+// Queries of the writer live in this scope only: each is closed when the step ends, on the
+// normal path and on a failure alike, so no later run can meet its rows.
+class Query {
+  public:
+    Query(const QString& sql, const QList<vb::Variante>& parametri = {}) {
+        rs_.Open(sql, qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic,
+                 db::adLockBatchOptimistic, parametri);
+    }
+    ~Query() {
+        if (rs_.IsOpen()) rs_.Close();
+    }
+    db::Recordset* operator->() { return &rs_; }
+
+  private:
+    db::Recordset rs_;
+};
+
+QString testo(db::Recordset* rs, const QString& campo) {
+    return rs->Value(campo).Nz().testo();
+}
+
+QString escapato(QString t) {
+    return qdGestioneStringhe::TestoXml(t);
+}
+
+QString booleano(db::Recordset* rs, const QString& campo) {
+    const vb::Variante v = rs->Value(campo);
+    return !v.IsNull() && v.CBool() ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+vb::Valuta intero(const vb::Variante& v) {
+    return qdGestioneStringhe::Arrotonda(v.IsNull() ? vb::Variante(vb::Valuta()) : v, 0);
+}
+
+QString cifre(const vb::Valuta& v) {
+    return QString::number(v.parteIntera());
+}
+
+void fatto(QString& istanza, const QString& elemento, const QString& contesto, const vb::Valuta& importo) {
+    riga(istanza, u'<' + elemento + QStringLiteral(" contextRef=\"") + contesto +
+                      QStringLiteral("\" unitRef=\"eur\" decimals=\"0\">") + cifre(importo) +
+                      QStringLiteral("</") + elemento + u'>');
+}
+
+void fattoTesto(QString& istanza, const QString& elemento, const QString& valore,
+                const QString& attributi = QString()) {
+    riga(istanza, QStringLiteral("<itcc-ci:") + elemento + QStringLiteral(" contextRef=\"i_Attuale\"") +
+                      attributi + u'>' + valore + QStringLiteral("</itcc-ci:") + elemento + u'>');
+}
+
+// The context of an item by the first two characters of its code; empty for other prefixes.
+QString contesto(const QString& codice, bool attuale) {
+    const QString p = codice.left(2).toUpper();
+    const QString anno = attuale ? QStringLiteral("Attuale") : QStringLiteral("Precedente");
+    if (p == u"AT" || p == u"PA" || p == u"OR") return QStringLiteral("i_") + anno;
+    if (p == u"EC" || p == u"E.") return QStringLiteral("d_") + anno;
+    return {};
+}
+
+QString filtroSchema(bool abbreviato) {
+    // The abridged view also holds full-format details kept only for its totals: the filed
+    // abridged balance is what its printout shows.
+    return abbreviato ? QStringLiteral(" AND (AbbreviatoObbligatorio<>0 OR AbbreviatoOpzionale<>0) ")
+                      : QStringLiteral(" AND Completo<>0 ");
+}
+
+struct Importi {
+    vb::Valuta attuale, precedente;
+};
+
+// The amounts of the items, whatever their scheme, rounded to units; a missing row is 0.
+QHash<QString, Importi> importiVoci(const QStringList& codici) {
+    QHash<QString, Importi> importi;
+    Query rs(
+        QStringLiteral("SELECT codPianoContiCee, ImportoAnnoAttuale, ImportoAnnoPrecedente FROM "
+                       "BilancioUfficiale ORDER BY codPianoContiCee"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString codice = testo(rs.operator->(), QStringLiteral("codPianoContiCee"));
+        for (const QString& c : codici) {
+            if (c.compare(codice, Qt::CaseInsensitive) != 0) continue;
+            Importi& i = importi[c];
+            i.attuale += intero(rs->Value(QStringLiteral("ImportoAnnoAttuale")));
+            i.precedente += intero(rs->Value(QStringLiteral("ImportoAnnoPrecedente")));
+        }
+    }
+    return importi;
+}
+
+void fattoCalcolato(QString& istanza, const QString& elemento, const Importi& i) {
+    if (!i.attuale.zero()) fatto(istanza, elemento, QStringLiteral("d_Attuale"), i.attuale);
+    if (!i.precedente.zero()) fatto(istanza, elemento, QStringLiteral("d_Precedente"), i.precedente);
+}
+
+Importi somma(const QHash<QString, Importi>& importi, std::initializer_list<const char*> codici) {
+    Importi s;
+    for (const char* c : codici) {
+        const Importi i = importi.value(QString::fromLatin1(c));
+        s.attuale += i.attuale;
+        s.precedente += i.precedente;
+    }
+    return s;
+}
+
+void fattiAnno(QString& istanza, bool abbreviato, bool attuale) {
+    const QString colonna =
+        attuale ? QStringLiteral("ImportoAnnoAttuale") : QStringLiteral("ImportoAnnoPrecedente");
+    Query rs(
+        QStringLiteral("SELECT BilancioUfficiale.*, Xbrl FROM BilancioUfficiale LEFT JOIN PianoContiCee ON "
+                       "BilancioUfficiale.codPianoContiCee=PianoContiCee.CodiceCee WHERE '' & Xbrl<>'' ") +
+        filtroSchema(abbreviato) + QStringLiteral(" AND IIf(IsNull(") + colonna + QStringLiteral("), 0, ") +
+        colonna + QStringLiteral(")<>0 ORDER BY codPianoContiCee"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString codice = testo(rs.operator->(), QStringLiteral("codPianoContiCee")).toUpper();
+        if (abbreviato && (codice == u"PA.A.XX1" || codice == u"PA.A.XX2")) continue;
+        const QString ctx = contesto(codice, attuale);
+        const vb::Valuta importo = intero(rs->Value(colonna));
+        if (ctx.isEmpty() || importo.zero()) continue;
+        fatto(istanza, testo(rs.operator->(), QStringLiteral("Xbrl")).trimmed(), ctx, importo);
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+Impostazioni ImpostazioniCorrenti() {
+    return {os::Impostazione(QStringLiteral("XbrlRadiceNamespace")),
+            os::Impostazione(QStringLiteral("XbrlSchemaIdentificativo")),
+            os::Impostazione(QStringLiteral("XbrlIdentificativo"))};
+}
+
+DateContesti Date(const QDate& inizio, const QDate& fine) {
+    const QString f = QStringLiteral("yyyy-MM-dd");
+    return {fine.toString(f), inizio.toString(f), inizio.addDays(-1).toString(f),
+            inizio.addYears(-1).toString(f)};
+}
+
+QString Variante(bool abbreviato) {
+    return abbreviato ? QStringLiteral("abb") : QStringLiteral("ese");
+}
+
+QString FoglioStile(bool abbreviato) {
+    return QStringLiteral("itcc-ci-") + Variante(abbreviato) + QStringLiteral("-2011-01-04.xsl");
+}
+
+void ScriviDichiarazioneXml(QString& istanza) {
+    istanza = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + kFineRiga;
+}
+
+void ScriviFoglioStile(QString& istanza, bool abbreviato) {
+    riga(istanza, QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"") + FoglioStile(abbreviato) +
+                      QStringLiteral("\" ?>"));
+}
+
+void ScriviContestiXbrl(QString& istanza, bool abbreviato, const DateContesti& d, const Impostazioni& imp) {
+    const QString v = Variante(abbreviato);
+    riga(istanza, QStringLiteral("<xbrl xmlns=\"http://www.xbrl.org/2003/instance\""));
+    riga(istanza, QStringLiteral("xmlns:link=\"http://www.xbrl.org/2003/linkbase\""));
+    riga(istanza, QStringLiteral("xmlns:xlink=\"http://www.w3.org/1999/xlink\""));
+    riga(istanza, QStringLiteral("xmlns:itcc-ci=\"") + imp.radice + QStringLiteral("2011-01-04\""));
+    riga(istanza, QStringLiteral("xmlns:itcc-ci-") + v + QStringLiteral("=\"") + imp.radice + v +
+                      QStringLiteral("/2011-01-04\""));
+    riga(istanza, QStringLiteral("xmlns:iso4217=\"http://www.xbrl.org/2003/iso4217\">"));
+    riga(istanza, QStringLiteral("<link:schemaRef xlink:type=\"simple\""));
+    riga(istanza, QStringLiteral("xlink:arcrole=\"http://www.w3.org/1999/xlink/properties/linkbase\""));
+    riga(istanza, QStringLiteral("xlink:href=\"itcc-ci-") + v + QStringLiteral("-2011-01-04.xsd\"/>"));
+    const QString entita = QStringLiteral("<entity><identifier scheme=\"") + imp.schema +
+                           QStringLiteral("\">") + imp.identificativo +
+                           QStringLiteral("</identifier></entity>");
+    const QString scenario = QStringLiteral("<scenario><itcc-ci-") + v +
+                             QStringLiteral(":scen>Depositato</itcc-ci-") + v +
+                             QStringLiteral(":scen></scenario>");
+    riga(istanza, QStringLiteral("<context id=\"i_Precedente\">"));
+    riga(istanza, entita);
+    riga(istanza,
+         QStringLiteral("<period><instant>") + d.finePrecedente + QStringLiteral("</instant></period>"));
+    riga(istanza, scenario);
+    riga(istanza, QStringLiteral("</context>"));
+    riga(istanza, QStringLiteral("<context id=\"d_Precedente\">"));
+    riga(istanza, entita);
+    riga(istanza, QStringLiteral("<period>"));
+    riga(istanza, QStringLiteral("<startDate>") + d.inizioPrecedente + QStringLiteral("</startDate>"));
+    riga(istanza, QStringLiteral("<endDate>") + d.finePrecedente + QStringLiteral("</endDate>"));
+    riga(istanza, QStringLiteral("</period>"));
+    riga(istanza, scenario);
+    riga(istanza, QStringLiteral("</context>"));
+    riga(istanza, QStringLiteral("<context id=\"i_Attuale\">"));
+    riga(istanza, entita);
+    riga(istanza, QStringLiteral("<period>"));
+    riga(istanza, QStringLiteral("<instant>") + d.fine + QStringLiteral("</instant>"));
+    riga(istanza, QStringLiteral("</period>"));
+    riga(istanza, scenario);
+    riga(istanza, QStringLiteral("</context>"));
+    riga(istanza, QStringLiteral("<context id=\"d_Attuale\">"));
+    riga(istanza, entita);
+    riga(istanza, QStringLiteral("<period>"));
+    riga(istanza, QStringLiteral("<startDate>") + d.inizio + QStringLiteral("</startDate>"));
+    riga(istanza, QStringLiteral("<endDate>") + d.fine + QStringLiteral("</endDate>"));
+    riga(istanza, QStringLiteral("</period>"));
+    riga(istanza, scenario);
+    riga(istanza, QStringLiteral("</context>"));
+    riga(istanza, QStringLiteral("<unit id=\"eur\">"));
+    riga(istanza, QStringLiteral("<measure>iso4217:EUR</measure>"));
+    riga(istanza, QStringLiteral("</unit>"));
+}
+
+void ScriviDatiAnagrafici(QString& istanza) {
+    {
+        Query rs(QStringLiteral("SELECT * FROM DatiDitta"));
+        if (!rs->Eof()) {
+            db::Recordset* r = rs.operator->();
+            fattoTesto(istanza, QStringLiteral("DatiAnagraficiDenominazione"),
+                       escapato(testo(r, QStringLiteral("RagioneSociale"))));
+            fattoTesto(istanza, QStringLiteral("DatiAnagraficiPartitaIva"),
+                       escapato(testo(r, QStringLiteral("PartitaIva"))));
+            fattoTesto(istanza, QStringLiteral("DatiAnagraficiCodiceFiscale"),
+                       escapato(testo(r, QStringLiteral("CodiceFiscale"))));
+        }
+    }
+    QCoreApplication::processEvents();
+    {
+        Query rs(QStringLiteral("SELECT TOP 1 * FROM DatiDittaSedi ORDER BY TipoSede"));
+        if (!rs->Eof()) {
+            db::Recordset* r = rs.operator->();
+            fattoTesto(
+                istanza, QStringLiteral("DatiAnagraficiSede"),
+                escapato(testo(r, QStringLiteral("Indirizzo")) + u' ' + testo(r, QStringLiteral("Comune")))
+                    .trimmed());
+        }
+    }
+    QCoreApplication::processEvents();
+    Query rs(QStringLiteral("SELECT * FROM DatiDittaCee"));
+    if (rs->Eof()) return;
+    db::Recordset* r = rs.operator->();
+    const vb::Valuta capitale = intero(r->Value(QStringLiteral("CapitaleSociale")));
+    const vb::Valuta versato = intero(r->Value(QStringLiteral("CapitaleVersato")));
+    const vb::Variante numeroRea = r->Value(QStringLiteral("ReaNumero"));
+    const QString rea = numeroRea.IsNull() || numeroRea.CCur().zero() ? QString() : numeroRea.CStr();
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiCapitaleSociale"), cifre(capitale),
+               QStringLiteral(" unitRef=\"eur\" decimals=\"0\""));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiCapitaleSocialeInteramenteVersato"),
+               capitale == versato ? QStringLiteral("true") : QStringLiteral("false"));
+    // Codes too pass through the escaping: one loaded from another program's instance may hold
+    // any character.
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiCodiceCciaa"),
+               escapato(testo(r, QStringLiteral("Rea"))));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiNumeroRea"), escapato(rea));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiFormaGiuridica"),
+               escapato(testo(r, QStringLiteral("FormaGiuridica"))));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiSettoreAttivitaPrevalenteAteco"),
+               escapato(testo(r, QStringLiteral("Ateco2007"))));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiAppartenenzaGruppo"),
+               booleano(r, QStringLiteral("AppartenenzaGruppo")));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiDenominazioneSocietaCapogruppo"),
+               escapato(testo(r, QStringLiteral("SocietaCapogruppo"))));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiPaeseCapogruppo"),
+               escapato(testo(r, QStringLiteral("PaeseCapogruppo"))));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiSocietaLiquidazione"),
+               booleano(r, QStringLiteral("SocietaLiquidazione")));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiSocietaConSocioUnico"),
+               booleano(r, QStringLiteral("SocietaSocioUnico")));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiSocietaSottopostaAltruiAttivitaDirezioneCoordinamento"),
+               booleano(r, QStringLiteral("SocietaAltruiAttivita")));
+    fattoTesto(istanza,
+               QStringLiteral("DatiAnagraficiDenominazioneSocietaEnteEsercitaAttivitaDirezioneCoordinamento"),
+               escapato(testo(r, QStringLiteral("DenominazioneSocietaEnte"))));
+}
+
+void ScriviFattiBilancio(QString& istanza, bool abbreviato) {
+    const QHash<QString, Importi> importi =
+        importiVoci({"PA.A.XX1", "PA.A.XX2", "EC.C.17.d", "EC.C.17.e", "EC.C.17.f", "EC.C.17.g", "EC.A.05.a",
+                     "EC.A.05.c", "EC.A", "EC.B"});
+    if (abbreviato) {
+        const Importi copertura = somma(importi, {"PA.A.XX1", "PA.A.XX2"});
+        const QString e =
+            QStringLiteral("itcc-ci:PatrimonioNettoUtilePerditaEsercizioCoperturaParzialePerditaEsercizio");
+        if (!copertura.attuale.zero()) fatto(istanza, e, QStringLiteral("i_Attuale"), copertura.attuale);
+        if (!copertura.precedente.zero())
+            fatto(istanza, e, QStringLiteral("i_Precedente"), copertura.precedente);
+    }
+    fattiAnno(istanza, abbreviato, true);
+    QCoreApplication::processEvents();
+    fattoCalcolato(istanza,
+                   QStringLiteral("itcc-ci:ProventiOneriFinanziariInteressiAltriOneriFinanziariAltri"),
+                   somma(importi, {"EC.C.17.d", "EC.C.17.e", "EC.C.17.f", "EC.C.17.g"}));
+    fattoCalcolato(istanza, QStringLiteral("itcc-ci:ValoreProduzioneAltriRicaviProventiAltri"),
+                   somma(importi, {"EC.A.05.a", "EC.A.05.c"}));
+    const Importi a = importi.value(QStringLiteral("EC.A")), b = importi.value(QStringLiteral("EC.B"));
+    fattoCalcolato(istanza, QStringLiteral("itcc-ci:DifferenzaValoreCostiProduzione"),
+                   {a.attuale - b.attuale, a.precedente - b.precedente});
+    fattiAnno(istanza, abbreviato, false);
+    QCoreApplication::processEvents();
+}
+
+void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni& impostazioni) {
+    const bool abbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
+    QString testo;
+    ScriviDichiarazioneXml(testo);
+    if (conFoglioStile) ScriviFoglioStile(testo, abbreviato);
+    ScriviContestiXbrl(testo, abbreviato,
+                       Date(mDittaInLinea::InizioEsercizioInLinea, mDittaInLinea::FineEsercizioInLinea),
+                       impostazioni);
+    QCoreApplication::processEvents();
+    ScriviDatiAnagrafici(testo);
+    QCoreApplication::processEvents();
+    ScriviFattiBilancio(testo, abbreviato);
+    testo += QStringLiteral("</xbrl>");
+    istanza = testo;
+}
+
+void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile) {
+    GeneraIstanzaXbrl(istanza, conFoglioStile, ImpostazioniCorrenti());
+}
+
+}  // namespace IstanzaXbrl

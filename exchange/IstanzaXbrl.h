@@ -1,0 +1,49 @@
+#pragma once
+// The XBRL instance of the fiscal year in line (taxonomy itcc-ci 2011-01-04, abridged "abb" or
+// extended "ese"): built whole as one text from the year archive open as "dbEsercizio" and the
+// company in line, lines ended by CR LF. The generation window writes it to a file; the loader
+// reads files of this format back.
+#include <QDate>
+#include <QString>
+
+namespace IstanzaXbrl {
+
+// The settings of the instance, the same in every context: the itcc-ci namespace root (ending
+// with "/itnn/fr/itcc/ci/"), the identifier scheme and the 11-digit entity identifier.
+struct Impostazioni {
+    QString radice;
+    QString schema;
+    QString identificativo;
+};
+// As the settings store has them (defaults in share/corvane/default-settings.conf).
+Impostazioni ImpostazioniCorrenti();
+
+// The four dates of the contexts, "yyyy-MM-dd": the year's end and start, the end of the
+// previous year (the day before the start) and its start (the start one year earlier; 29
+// February becomes 28 February).
+struct DateContesti {
+    QString fine, inizio, finePrecedente, inizioPrecedente;
+};
+DateContesti Date(const QDate& inizio, const QDate& fine);
+
+// Builds the instance into the text (which it replaces). conFoglioStile adds the stylesheet line
+// of the viewing copy; its href names the stylesheet file beside the copy. The dates and the
+// format are those of the company in line. Raises vb::Errore when the archive cannot be read;
+// every query it opened is closed on every path.
+void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile);
+// The same with settings given.
+void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni& impostazioni);
+
+// The steps, in the order GeneraIstanzaXbrl runs them.
+void ScriviDichiarazioneXml(QString& istanza);
+void ScriviFoglioStile(QString& istanza, bool abbreviato);
+void ScriviContestiXbrl(QString& istanza, bool abbreviato, const DateContesti& date,
+                        const Impostazioni& impostazioni);
+void ScriviDatiAnagrafici(QString& istanza);
+void ScriviFattiBilancio(QString& istanza, bool abbreviato);
+
+// The variant word, "abb" or "ese", and the stylesheet file of the variant.
+QString Variante(bool abbreviato);
+QString FoglioStile(bool abbreviato);
+
+}  // namespace IstanzaXbrl

@@ -1,0 +1,317 @@
+// The XBRL instance of the demonstration company read by xmllint and checked as a filer would:
+// four dated contexts, the euro unit, every reference declared, whole amounts, no fact twice in
+// a context, totals equal to the signed sums of their details; and the writer's rules on small
+// years (dates, escaping, the computed facts, the abridged combination, a failed run).
+#include "exchange/IstanzaXbrl.h"
+#include "notes/EsercizioProva.h"
+#include "platform/db/Database.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSet>
+#include <QXmlStreamReader>
+
+namespace {
+
+using vb::Valuta;
+
+QString Xmllint(const QStringList& argomenti, int* codice = nullptr) {
+    QProcess p;
+    p.start(QStringLiteral("xmllint"), argomenti);
+    p.waitForFinished(60000);
+    if (codice) *codice = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+QString Scrivi(const QString& percorso, const QString& istanza) {
+    QFile f(percorso);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(istanza.toLatin1() + "\r\n");
+    return percorso;
+}
+
+struct Fatto {
+    QString elemento, contesto, unita, decimali, valore;
+};
+
+QList<Fatto> Fatti(const QString& istanza) {
+    QList<Fatto> fatti;
+    QXmlStreamReader x(istanza);
+    int profondita = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            ++profondita;
+            if (profondita == 2 && x.namespaceUri().toString().contains(u"itcc/ci/2011-01-04")) {
+                Fatto f;
+                f.elemento = QStringLiteral("itcc-ci:") + x.name().toString();
+                f.contesto = x.attributes().value(QStringLiteral("contextRef")).toString();
+                f.unita = x.attributes().value(QStringLiteral("unitRef")).toString();
+                f.decimali = x.attributes().value(QStringLiteral("decimals")).toString();
+                f.valore = x.readElementText();
+                --profondita;
+                fatti << f;
+            }
+        } else if (x.isEndElement()) {
+            --profondita;
+        }
+    }
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    return fatti;
+}
+
+struct VoceCee {
+    QString codice, tipo, xbrl;
+    int segno = 1;
+};
+
+QList<VoceCee> Piano(db::Connessione& c) {
+    QList<VoceCee> piano;
+    db::Recordset rs;
+    rs.Open(
+        QStringLiteral(
+            "SELECT CodiceCee, Tipo, Xbrl, Segno FROM PianoContiCee WHERE Completo<>0 ORDER BY CodiceCee"),
+        c.shared_from_this(), db::adOpenStatic, db::adLockReadOnly);
+    for (; !rs.Eof(); rs.MoveNext())
+        piano << VoceCee{rs.Value(0).Nz().testo(), rs.Value(1).Nz().testo(), rs.Value(2).Nz().testo(),
+                         int(rs.Value(3).Nz(vb::Variante(1)).CLng())};
+    return piano;
+}
+
+bool Membro(const QString& totale, const QString& codice) {
+    if (codice == totale) return false;
+    return totale == u"PA.A.X" ? codice.startsWith(totale) : codice.startsWith(totale + u'.');
+}
+
+class Istanza : public ::testing::Test {
+  protected:
+    prova::EsercizioProva anno{true};
+};
+
+TEST_F(Istanza, DemoLettaDaXmllintComeUnDepositoCorretto) {
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    ASSERT_TRUE(istanza.endsWith(u"</xbrl>"));
+    for (QChar ch : istanza) ASSERT_LT(ch.unicode(), 128) << "carattere non ASCII";
+    const QString file = Scrivi(anno.documenti() + "DEMO.xbrl", istanza);
+    int codice = -1;
+    EXPECT_EQ(Xmllint({"--noout", file}, &codice), QString());
+    EXPECT_EQ(codice, 0);
+
+    const QString pre = QStringLiteral("/*[local-name()='xbrl']/*[local-name()='%1']");
+    struct Caso {
+        QString xpath, atteso;
+    } casi[] = {
+        {"count(" + pre.arg("context") + ")", "4"},
+        {"count(" + pre.arg("context") + "[.//*[local-name()='instant' or local-name()='startDate']])", "4"},
+        {"string(" + pre.arg("context") + "[@id='d_Precedente']//*[local-name()='startDate'])",
+         QString::number(anno.anno.toInt() - 1) + "-01-01"},
+        {"string(" + pre.arg("context") + "[@id='i_Precedente']//*[local-name()='instant'])",
+         QString::number(anno.anno.toInt() - 1) + "-12-31"},
+        {"string(" + pre.arg("unit") + "[@id='eur']/*[local-name()='measure'])", "iso4217:EUR"},
+        {"count(/*/*[@unitRef and @decimals!='0'])", "0"},
+        {"count(/*/*[@contextRef and not(@contextRef=/*/*[local-name()='context']/@id)])", "0"},
+        {"count(/*/*[@unitRef and not(@unitRef=/*/*[local-name()='unit']/@id)])", "0"},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(Xmllint({"--xpath", c.xpath, file}), c.atteso) << c.xpath.toStdString();
+
+    // No element twice in a context; amounts are whole numbers.
+    QHash<QString, Valuta> valori;
+    for (const Fatto& f : Fatti(istanza)) {
+        const QString chiave = f.elemento + u'|' + f.contesto;
+        EXPECT_FALSE(valori.contains(chiave)) << chiave.toStdString();
+        if (!f.unita.isEmpty()) {
+            const auto v = Valuta::daTestoSql(f.valore);
+            ASSERT_TRUE(v && !f.valore.contains(u'.'))
+                << chiave.toStdString() << " " << f.valore.toStdString();
+            valori[chiave] = *v;
+        } else {
+            valori[chiave] = Valuta();
+        }
+    }
+    ASSERT_GT(valori.size(), 60);
+
+    // Each total equals the signed sum of the facts of its details (the details without an
+    // element of their own are filed in the computed facts, or their total is not checked).
+    const QList<VoceCee> piano = Piano(anno.c());
+    const QHash<QString, QString> combinati{
+        {"EC.A.05.a", "itcc-ci:ValoreProduzioneAltriRicaviProventiAltri"},
+        {"EC.C.17.d", "itcc-ci:ProventiOneriFinanziariInteressiAltriOneriFinanziariAltri"}};
+    int controllati = 0;
+    for (const QString ctx : {"i_Attuale", "d_Attuale", "i_Precedente", "d_Precedente"}) {
+        const bool istante = ctx.startsWith(u'i');
+        for (const VoceCee& t : piano) {
+            if (t.tipo != u"M" || t.xbrl.isEmpty() || t.codice == u"EC2" || t.codice == u"E.23") continue;
+            const bool diIstante =
+                t.codice.startsWith(u"AT") || t.codice.startsWith(u"PA") || t.codice.startsWith(u"OR");
+            if (diIstante != istante) continue;
+            Valuta somma;
+            bool verificabile = true;
+            for (const VoceCee& l : piano) {
+                if (l.tipo == u"M" || !Membro(t.codice, l.codice)) continue;
+                QString elemento = l.xbrl.isEmpty() ? combinati.value(l.codice) : l.xbrl;
+                if (l.xbrl.isEmpty() && elemento.isEmpty()) {
+                    // Filed with its sibling's computed fact, or without an element at all.
+                    const bool inCombinato = l.codice == u"EC.A.05.c" || l.codice.startsWith(u"EC.C.17.");
+                    if (!inCombinato) verificabile = false;
+                    continue;
+                }
+                somma += valori.value(elemento + u'|' + ctx) * l.segno;
+            }
+            if (!verificabile) continue;
+            somma = somma * t.segno;
+            EXPECT_EQ(valori.value(t.xbrl + u'|' + ctx), somma)
+                << t.codice.toStdString() << " " << ctx.toStdString() << ": "
+                << somma.testoSql().toStdString();
+            ++controllati;
+        }
+        if (istante) continue;
+        auto v = [&](const char* e) { return valori.value(QStringLiteral("itcc-ci:") + e + u'|' + ctx); };
+        EXPECT_EQ(v("RisultatoPrimaImposte"), v("TotaleValoreProduzione") - v("TotaleCostiProduzione") +
+                                                  v("TotaleProventiOneriFinanziari") +
+                                                  v("TotaleRettificheValoreAttivitaFinanziarie") +
+                                                  v("TotalePartiteStraordinarie"))
+            << ctx.toStdString();
+        EXPECT_EQ(v("UtilePerditaEsercizio"),
+                  v("RisultatoPrimaImposte") - v("ImposteRedditoEsercizioCorrentiDifferiteAnticipateTotaleImp"
+                                                 "osteRedditoEsercizioCorrentiDifferiteAnticipate"))
+            << ctx.toStdString();
+        EXPECT_EQ(v("DifferenzaValoreCostiProduzione"),
+                  v("TotaleValoreProduzione") - v("TotaleCostiProduzione"));
+    }
+    EXPECT_GT(controllati, 60);
+
+    // The viewing copy differs only by the stylesheet line.
+    QString copia;
+    IstanzaXbrl::GeneraIstanzaXbrl(copia, true);
+    QStringList righe = copia.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(righe.takeAt(1), "<?xml-stylesheet type=\"text/xsl\" href=\"itcc-ci-ese-2011-01-04.xsl\" ?>");
+    EXPECT_EQ(righe.join(QStringLiteral("\r\n")), istanza);
+}
+
+// A year starting on 29 February and an abridged company with the copied coverage of the loss.
+TEST(IstanzaXbrlDate, ContestiDegliAnni) {
+    struct Caso {
+        QDate inizio, fine;
+        const char *e, *s, *ep, *sp;
+    } casi[] = {
+        {{2011, 7, 1}, {2012, 6, 30}, "2012-06-30", "2011-07-01", "2011-06-30", "2010-07-01"},
+        {{2012, 2, 29}, {2013, 2, 27}, "2013-02-27", "2012-02-29", "2012-02-28", "2011-02-28"},
+        {{2011, 1, 1}, {2011, 12, 31}, "2011-12-31", "2011-01-01", "2010-12-31", "2010-01-01"},
+    };
+    for (const Caso& c : casi) {
+        const IstanzaXbrl::DateContesti d = IstanzaXbrl::Date(c.inizio, c.fine);
+        EXPECT_EQ(d.fine, c.e);
+        EXPECT_EQ(d.inizio, c.s);
+        EXPECT_EQ(d.finePrecedente, c.ep);
+        EXPECT_EQ(d.inizioPrecedente, c.sp) << c.s;
+    }
+}
+
+class IstanzaPiccola : public ::testing::Test {
+  protected:
+    QString genera() {
+        QString istanza = QStringLiteral("testo di prima");
+        IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+        return istanza;
+    }
+    prova::EsercizioProva anno;
+};
+
+TEST_F(IstanzaPiccola, AnnoVuotoSoloContestiEDatiAnagrafici) {
+    const QString istanza = genera();
+    EXPECT_TRUE(istanza.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<xbrl "));
+    EXPECT_FALSE(istanza.contains(u"unitRef=\"eur\" decimals=\"0\">")) << "nessun importo";
+    EXPECT_TRUE(
+        istanza.contains("<itcc-ci:DatiAnagraficiDenominazione contextRef=\"i_Attuale\">ALFA S.R.L."
+                         "</itcc-ci:DatiAnagraficiDenominazione>\r\n"));
+    EXPECT_EQ(istanza.count(QStringLiteral("\r\n")) + 1, 42 + 3) << "41 righe fisse, 3 fatti, </xbrl>";
+}
+
+TEST_F(IstanzaPiccola, TestiEscapatiCodiciCompresiEFattiCalcolati) {
+    anno.c().Execute("UPDATE DatiDitta SET RagioneSociale = ?", {QStringLiteral("Città & Co. “€”")});
+    anno.c().Execute("DELETE * FROM DatiDittaCee");
+    anno.c().Execute(
+        "INSERT INTO DatiDittaCee (CapitaleSociale, CapitaleVersato, Rea, ReaNumero, Ateco2007, "
+        "SocietaSocioUnico) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {*Valuta::daTesto(u"10000,50"), *Valuta::daTesto(u"10001"), QStringLiteral("RM<1>&"),
+         vb::Variante::Null(), QStringLiteral("62.01"), true});
+    anno.c().Execute("DELETE * FROM DatiDittaSedi");
+    anno.c().Execute("INSERT INTO DatiDittaSedi (TipoSede, Indirizzo, Comune) VALUES (1, 'Via B', 'Milano')");
+    anno.c().Execute("INSERT INTO DatiDittaSedi (TipoSede, Indirizzo, Comune) VALUES (0, '', 'Roma')");
+    anno.Importi("EC.A", "1000", "0");
+    anno.Importi("EC.B", "1200", "0");
+    anno.Importi("EC.C.17.d", "10,50", "3");
+    anno.Importi("EC.C.17.g", "-0,5", "0");
+    anno.Importi("EC.A.05.a", "7", "1");
+    anno.Importi("EC.A.05.c", "0", "-1");
+    anno.Importi("AT.C.IV.03", "1234,5", "-1234,5");
+    const QString istanza = genera();
+    auto riga = [](const char* elemento, const char* ctx, const QString& valore, bool importo = true) {
+        const QString e = QStringLiteral("itcc-ci:") + elemento;
+        return u'<' + e + " contextRef=\"" + ctx + '"' + (importo ? " unitRef=\"eur\" decimals=\"0\"" : "") +
+               '>' + valore + "</" + e + ">\r\n";
+    };
+    for (const QString& attesa :
+         {riga("DatiAnagraficiDenominazione", "i_Attuale", "Citta&apos; &amp; Co. &quot;Euro&quot;", false),
+          riga("DatiAnagraficiSede", "i_Attuale", "Roma", false),
+          riga("DatiAnagraficiCapitaleSociale", "i_Attuale", "10001"),
+          riga("DatiAnagraficiCapitaleSocialeInteramenteVersato", "i_Attuale", "true", false),
+          riga("DatiAnagraficiCodiceCciaa", "i_Attuale", "RM&lt;1&gt;&amp;", false),
+          riga("DatiAnagraficiNumeroRea", "i_Attuale", "", false),
+          riga("DatiAnagraficiSocietaConSocioUnico", "i_Attuale", "true", false),
+          riga("DatiAnagraficiSocietaLiquidazione", "i_Attuale", "false", false),
+          riga("DifferenzaValoreCostiProduzione", "d_Attuale", "-200"),
+          riga("ProventiOneriFinanziariInteressiAltriOneriFinanziariAltri", "d_Attuale", "10"),
+          riga("ProventiOneriFinanziariInteressiAltriOneriFinanziariAltri", "d_Precedente", "3"),
+          riga("ValoreProduzioneAltriRicaviProventiAltri", "d_Attuale", "7"),
+          riga("DisponibilitaLiquideDanaroValoriCassa", "i_Attuale", "1235"),
+          riga("DisponibilitaLiquideDanaroValoriCassa", "i_Precedente", "-1235")})
+        EXPECT_TRUE(istanza.contains(attesa)) << attesa.toStdString();
+    EXPECT_FALSE(istanza.contains("ValoreProduzioneAltriRicaviProventiAltri contextRef=\"d_Precedente\""));
+    EXPECT_FALSE(istanza.contains("DifferenzaValoreCostiProduzione contextRef=\"d_Precedente\""));
+    // Current-year facts, then the computed ones, then the previous year's.
+    EXPECT_LT(istanza.indexOf("DanaroValoriCassa contextRef=\"i_Attuale\""),
+              istanza.indexOf("DifferenzaValoreCostiProduzione contextRef"));
+    EXPECT_LT(istanza.indexOf("DifferenzaValoreCostiProduzione contextRef"),
+              istanza.indexOf("DanaroValoriCassa contextRef=\"i_Precedente\""));
+}
+
+TEST_F(IstanzaPiccola, AbbreviatoCoperturaParzialeSommataEdEstesoVoceAVoce) {
+    anno.Importi("PA.A.XX1", "100", "40");
+    anno.Importi("PA.A.XX2", "-100", "10");
+    const QString e =
+        QStringLiteral("itcc-ci:PatrimonioNettoUtilePerditaEsercizioCoperturaParzialePerditaEsercizio");
+    mDittaInLinea::BilancioAbbreviatoInLinea = true;
+    const QString abb = genera();
+    EXPECT_TRUE(
+        abb.contains("xmlns:itcc-ci-abb=\"http://www.infocamere.it/itnn/fr/itcc/ci/abb/2011-01-04\""));
+    EXPECT_FALSE(abb.contains(e + " contextRef=\"i_Attuale\""));
+    EXPECT_TRUE(
+        abb.contains(u'<' + e + " contextRef=\"i_Precedente\" unitRef=\"eur\" decimals=\"0\">50</" + e));
+    EXPECT_FALSE(abb.contains("AccontiDividendi"));
+    mDittaInLinea::BilancioAbbreviatoInLinea = false;
+    const QString ese = genera();
+    EXPECT_TRUE(
+        ese.contains(u'<' + e + " contextRef=\"i_Attuale\" unitRef=\"eur\" decimals=\"0\">-100</" + e));
+    EXPECT_TRUE(
+        ese.contains("AccontiDividendi contextRef=\"i_Precedente\" unitRef=\"eur\" decimals=\"0\">40<"));
+}
+
+// A run that fails leaves the text as it was, and the next run reads fresh rows.
+TEST_F(IstanzaPiccola, UnaGenerazioneFallitaNonLasciaNullaAllaSuccessiva) {
+    anno.Importi("AT.C.IV.03", "5", "0");
+    anno.c().Execute("ALTER TABLE DatiDittaSedi RENAME TO Altrove");
+    QString istanza = QStringLiteral("testo di prima");
+    EXPECT_THROW(IstanzaXbrl::GeneraIstanzaXbrl(istanza, false), vb::Errore);
+    EXPECT_EQ(istanza, "testo di prima");
+    anno.c().Execute("ALTER TABLE Altrove RENAME TO DatiDittaSedi");
+    EXPECT_TRUE(
+        genera().contains("DanaroValoriCassa contextRef=\"i_Attuale\" unitRef=\"eur\" decimals=\"0\">5<"));
+}
+
+}  // namespace

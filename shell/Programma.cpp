@@ -15,6 +15,7 @@
 #include "shell/CatalogoAziende.h"
 #include "shell/FinestreAnalisi.h"
 #include "shell/FinestreNote.h"
+#include "shell/FinestreScambio.h"
 #include "shell/Manutenzione.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLocalizzazioneArchivi.h"
@@ -88,6 +89,7 @@ void Programma::Registra() {
                              &MainModulo::RicostruisciCatalogo});
     FinestreNote::Registra();
     FinestreAnalisi::Registra();
+    FinestreScambio::Registra();
     RegistraAvvioDaLirana([](const MainModulo::RigaComando& riga) {
         return mLirana::AvvioDaLirana(riga.codice, riga.esercizio);
     });

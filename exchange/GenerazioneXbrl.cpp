@@ -1,0 +1,160 @@
+#include "exchange/GenerazioneXbrl.h"
+
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "exchange/IstanzaXbrl.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/CopiaFile.h"
+#include "platform/os/File.h"
+#include "platform/os/Impostazioni.h"
+#include "platform/vb/Errore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace GenerazioneXbrl {
+
+namespace {
+
+bool g_guasto = false;
+const QString kRiservati = QStringLiteral("\"*/:<>?\\|");
+
+// The text written whole under the name, replacing the earlier file only once everything is on
+// disk.
+bool scriviTesto(const QString& percorso, const QString& testo, QString* errore) {
+    QSaveFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly)) {
+        *errore = f.errorString();
+        return false;
+    }
+    // The instance is ASCII by construction (every free text is escaped).
+    const QByteArray byte = testo.toLatin1() + "\r\n";
+    if (g_guasto || f.write(byte) != byte.size()) {
+        *errore = g_guasto ? QStringLiteral("Spazio su disco insufficiente") : f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        *errore = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool costruisci(bool conFoglioStile, QString* istanza, QString* errore) {
+    try {
+        IstanzaXbrl::GeneraIstanzaXbrl(*istanza, conFoglioStile);
+        return true;
+    } catch (const vb::Errore& e) {
+        *errore = e.Description();
+        return false;
+    }
+}
+
+// The file of the name inside the folder, or empty when the name would leave it.
+QString dentro(const QString& cartella, const QString& nome, const QString& estensione, QString* errore) {
+    const QString motivo = ControllaNomeFile(nome);
+    if (!motivo.isEmpty()) {
+        *errore = motivo;
+        return {};
+    }
+    if (cartella.isEmpty()) {
+        *errore = QStringLiteral("Cartella di destinazione non disponibile");
+        return {};
+    }
+    QDir().mkpath(cartella);
+    const QString percorso = QDir(cartella).filePath(nome + estensione);
+    const QString base = QFileInfo(cartella).canonicalFilePath();
+    if (base.isEmpty() || QFileInfo(QFileInfo(percorso).absolutePath()).canonicalFilePath() != base) {
+        *errore = QStringLiteral("Il nome del file non è valido");
+        return {};
+    }
+    return percorso;
+}
+
+}  // namespace
+
+QString ControllaNomeFile(const QString& nome) {
+    if (nome.trimmed().isEmpty()) return QStringLiteral("Il nome del file è obbligatorio");
+    if (nome.size() > 200) return QStringLiteral("Il nome del file non può superare i 200 caratteri");
+    if (nome.startsWith(u'.') || nome.contains(QStringLiteral("..")))
+        return QStringLiteral("Il nome del file non può iniziare con un punto né contenere \"..\"");
+    for (const QChar c : nome) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return QStringLiteral("Il nome del file non può contenere caratteri di controllo");
+        if (kRiservati.contains(c))
+            return QStringLiteral("Il nome del file non può contenere i caratteri \" * / : < > ? \\ |");
+    }
+    return {};
+}
+
+QString FiltraNomeFile(const QString& nome) {
+    QString r;
+    for (const QChar c : nome)
+        if (!kRiservati.contains(c)) r += c;
+    return r;
+}
+
+QString NomeProposto() {
+    return mDittaInLinea::CodiceDittaInLinea + u'-' + mDittaInLinea::EsercizioInLinea.trimmed();
+}
+
+QString CartellaDestinazione() {
+    return TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio);
+}
+
+bool Genera(const QString& nome, QString* percorso, QString* errore) {
+    const QString cartella = CartellaDestinazione();
+    *percorso = dentro(cartella, nome, QStringLiteral(".xbrl"), errore);
+    if (percorso->isEmpty()) return false;
+    QString istanza;
+    return costruisci(false, &istanza, errore) && scriviTesto(*percorso, istanza, errore);
+}
+
+bool CopiaVisualizzazione(const QString& nome, bool conFoglioStile, QString* percorso, QString* errore) {
+    const QString temporanea = os::CartellaTemporanea();
+    *percorso = dentro(temporanea, nome, QStringLiteral(".xml"), errore);
+    if (percorso->isEmpty()) return false;
+    if (!conFoglioStile) {
+        QString origine = dentro(CartellaDestinazione(), nome, QStringLiteral(".xbrl"), errore);
+        if (origine.isEmpty()) return false;
+        QFile::remove(*percorso);
+        return os::CopiaFile(origine, *percorso, errore);
+    }
+    QString istanza;
+    if (!costruisci(true, &istanza, errore)) return false;
+    // The stylesheet the copy names, beside it: viewers refuse one from another folder.
+    const QString foglio = IstanzaXbrl::FoglioStile(mDittaInLinea::BilancioAbbreviatoInLinea);
+    QString origine = os::PercorsoReale(TabellaPercorsi::Voce(TabellaPercorsi::kProgramma) + foglio);
+    if (origine.isEmpty()) origine = os::PercorsoReale(os::CartellaCondivisa() + foglio);
+    const QString copiaFoglio = temporanea + foglio;
+    QFile::remove(copiaFoglio);
+    if (origine.isEmpty() || !os::CopiaFile(origine, copiaFoglio, errore)) {
+        if (errore->isEmpty())
+            *errore = QStringLiteral("Foglio di stile ") + foglio + QStringLiteral(" non trovato");
+        return false;
+    }
+    return scriviTesto(*percorso, istanza, errore);
+}
+
+QString SitoDeposito() {
+    return os::Impostazione(QStringLiteral("XbrlSitoDeposito"));
+}
+
+bool ApriSitoDeposito(QString* errore) {
+    const QUrl url(SitoDeposito());
+    if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http")) {
+        *errore = QStringLiteral("L'indirizzo del sito di deposito non è un indirizzo web valido");
+        return false;
+    }
+    return os::ApriIndirizzo(url.toString(), errore);
+}
+
+void ImpostaGuastoScrittura(bool guasto) {
+    g_guasto = guasto;
+}
+
+}  // namespace GenerazioneXbrl

@@ -1,0 +1,37 @@
+#pragma once
+// What the XBRL generation window does, without the window: the file name checked whole, the
+// instance written into the documents folder of the year in line (the text built first, the file
+// replaced in one step, the old one kept on any failure), the viewing copies in the private
+// temporary folder with the variant's stylesheet beside them, and the filing site.
+#include <QString>
+
+namespace GenerazioneXbrl {
+
+// The reason the name cannot be a file name of the folder (empty when it can): empty, longer
+// than 200 characters, a path separator, "..", a leading dot, a control character or one of
+// " * / : < > ? \ |.
+QString ControllaNomeFile(const QString& nome);
+// Drops the characters a file name cannot hold, as typing does.
+QString FiltraNomeFile(const QString& nome);
+
+// The file name proposed for the company and year in line: "DEMO-2011".
+QString NomeProposto();
+// The documents folder of the year in line, ending with "/".
+QString CartellaDestinazione();
+
+// Builds the instance and writes it, followed by CR LF, to the folder's file N + ".xbrl".
+// False with the failure's description in errore; the earlier file is then unchanged.
+bool Genera(const QString& nome, QString* percorso, QString* errore);
+// The viewing copy of the instance file: a copy in the temporary folder N + ".xml"; with
+// conFoglioStile (the print command) a new instance with the stylesheet line is written there
+// instead, and the variant's stylesheet is copied beside it. False with errore.
+bool CopiaVisualizzazione(const QString& nome, bool conFoglioStile, QString* percorso, QString* errore);
+
+// The filing site's address (a setting); opened only when it is http or https.
+QString SitoDeposito();
+bool ApriSitoDeposito(QString* errore);
+
+// Tests: the write of the text (the hook may fail it).
+void ImpostaGuastoScrittura(bool guasto);
+
+}  // namespace GenerazioneXbrl

@@ -1,0 +1,134 @@
+// The generation window's work: the file name checked whole, the file replaced in one step and
+// kept on a failure, the viewing copies in the private temporary folder, the filing site opened
+// only over the web; and the window offscreen, its name proposed and its print refused while a
+// generation runs.
+#include "exchange/GenerazioneXbrl.h"
+#include "exchange/frmGenerazioneXBRL.h"
+#include "notes/EsercizioProva.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QUrl>
+
+namespace {
+
+QByteArray Leggi(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(NomeFileXbrl, RifiutatoSeNonEUnSoloNomeDellaCartella) {
+    struct Caso {
+        QString nome;
+        bool valido;
+    } casi[] = {
+        {"DEMO-2011", true},
+        {"Bilancio 2011 def", true},
+        {"", false},
+        {"   ", false},
+        {"../DEMO", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {".nascosto", false},
+        {"DEMO..2011", false},
+        {"a:b", false},
+        {"a?b", false},
+        {"a|b", false},
+        {"a\"b", false},
+        {"a*b", false},
+        {"a<b>", false},
+        {QString(201, u'x'), false},
+        {QString(200, u'x'), true},
+        {QStringLiteral("a\tb"), false},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(GenerazioneXbrl::ControllaNomeFile(c.nome).isEmpty(), c.valido) << c.nome.toStdString();
+    EXPECT_EQ(GenerazioneXbrl::FiltraNomeFile("D:E?M\"O/2011|*<>\\"), "DEMO2011");
+}
+
+class Generazione : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        os::ImpostaIntercettaApertura([this](const QUrl& u) {
+            aperti << u.toString();
+            return true;
+        });
+    }
+    void TearDown() override {
+        os::ImpostaIntercettaApertura(nullptr);
+        GenerazioneXbrl::ImpostaGuastoScrittura(false);
+    }
+    QStringList aperti;
+    prova::EsercizioProva anno{true};
+};
+
+TEST_F(Generazione, FileSostituitoInUnPassoEConservatoSeLaScritturaFallisce) {
+    EXPECT_EQ(GenerazioneXbrl::NomeProposto(), "DEMO-" + anno.anno);
+    QString percorso, errore;
+    ASSERT_TRUE(GenerazioneXbrl::Genera("DEMO-" + anno.anno, &percorso, &errore)) << errore.toStdString();
+    EXPECT_EQ(percorso, anno.documenti() + "DEMO-" + anno.anno + ".xbrl");
+    const QByteArray primo = Leggi(percorso);
+    EXPECT_TRUE(primo.endsWith("</xbrl>\r\n"));
+
+    anno.Importi("AT.C.IV.03", "777", "0");
+    GenerazioneXbrl::ImpostaGuastoScrittura(true);
+    EXPECT_FALSE(GenerazioneXbrl::Genera("DEMO-" + anno.anno, &percorso, &errore));
+    EXPECT_EQ(errore, "Spazio su disco insufficiente");
+    EXPECT_EQ(Leggi(percorso), primo);
+    GenerazioneXbrl::ImpostaGuastoScrittura(false);
+    ASSERT_TRUE(GenerazioneXbrl::Genera("DEMO-" + anno.anno, &percorso, &errore));
+    EXPECT_TRUE(Leggi(percorso).contains(">777</itcc-ci:DisponibilitaLiquideDanaroValoriCassa>"));
+
+    // A name that would leave the folder writes nothing anywhere.
+    QString rifiutato;
+    EXPECT_FALSE(GenerazioneXbrl::Genera("../../fuori", &rifiutato, &errore));
+    EXPECT_FALSE(QFile::exists(anno.documenti() + "../../fuori.xbrl"));
+
+    // The viewing copy is the file as filed; the stylesheet copy adds its line and its sheet.
+    QString copia;
+    ASSERT_TRUE(GenerazioneXbrl::CopiaVisualizzazione("DEMO-" + anno.anno, false, &copia, &errore))
+        << errore.toStdString();
+    EXPECT_EQ(copia, os::CartellaTemporanea() + "DEMO-" + anno.anno + ".xml");
+    EXPECT_EQ(Leggi(copia), Leggi(percorso));
+    ASSERT_TRUE(GenerazioneXbrl::CopiaVisualizzazione("DEMO-" + anno.anno, true, &copia, &errore))
+        << errore.toStdString();
+    QList<QByteArray> righe = Leggi(copia).split('\n');
+    EXPECT_EQ(righe.takeAt(1), "<?xml-stylesheet type=\"text/xsl\" href=\"itcc-ci-ese-2011-01-04.xsl\" ?>\r");
+    EXPECT_EQ(righe.join('\n'), Leggi(percorso));
+    EXPECT_TRUE(Leggi(os::CartellaTemporanea() + "itcc-ci-ese-2011-01-04.xsl").contains("xsl:stylesheet"));
+}
+
+TEST_F(Generazione, SitoDiDepositoSoloSulWeb) {
+    QString errore;
+    EXPECT_TRUE(GenerazioneXbrl::ApriSitoDeposito(&errore)) << errore.toStdString();
+    ASSERT_EQ(aperti.size(), 1);
+    EXPECT_TRUE(aperti[0].startsWith("https://"));
+}
+
+TEST_F(Generazione, FinestraPropostaGenerazioneEStampaNonSovrapposte) {
+    vb::ImpostaIntercettaMsgBox([](const QString&, int, const QString&) { return int(vb::vbNo); });
+    frmGenerazioneXBRL f;
+    f.show();
+    QApplication::processEvents();
+    qdScheda::ArrayCampi vuoti;
+    long id = 0;
+    QString intestazione;
+    int scheda = 0;
+    f.SchedaCarica(vuoti, id, intestazione, scheda);
+    EXPECT_EQ(f.txtFile->text(), "DEMO-" + anno.anno);
+    EXPECT_EQ(f.etcLabel[2]->text(), "Bilancio in formato esteso");
+    EXPECT_EQ(f.etcLabel[1]->text(), "nella cartella: " + anno.documenti());
+    ASSERT_TRUE(f.Genera(f.txtFile->text()));
+    EXPECT_TRUE(QFile::exists(anno.documenti() + "DEMO-" + anno.anno + ".xbrl"));
+    EXPECT_TRUE(aperti.isEmpty()) << "risposto No: nulla da visualizzare";
+    ASSERT_TRUE(f.StampaCopia("DEMO-" + anno.anno));
+    ASSERT_EQ(aperti.size(), 1);
+    EXPECT_TRUE(aperti[0].endsWith("DEMO-" + anno.anno + ".xml"));
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -326,6 +327,21 @@ TEST_F(FinestreNota, ParagrafiBase) {
     auto* f = apri<frmNotaIntegrativaTestiBase>();
     EXPECT_EQ(f->windowTitle(), "Paragrafi base Personalizzati");
     EXPECT_FALSE(f->Standard());
+    // A text missing from the company's folder: the message, and the list stays.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f->dbgElenco->model() && f->dbgElenco->model()->rowCount() > 0; }, 5000));
+    f->dbgElenco->setFocus();
+    f->dbgElenco->selectRow(0);
+    QCoreApplication::processEvents();
+    const long id = f->qdExplorerBar1->IDRecord();
+    ASSERT_GT(id, 0);
+    const QString codice = campo("SELECT CodiceMacro FROM Macro WHERE ID = " + QString::number(id));
+    messaggi.clear();
+    QTest::mouseClick(f->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
+    EXPECT_EQ(messaggi, QStringList{"Paragrafi base Personalizzati: Il file " +
+                                    CreazioneNotaIntegrativa::CartellaTesti(false) +
+                                    CreazioneNotaIntegrativa::NomeFileTesto(codice) + " non esiste!"});
+    EXPECT_TRUE(f->isVisible());
     mDittaInLinea::ImpostaVariabile("Standard", true);
     auto* s = apri<frmNotaIntegrativaTestiBase>();
     EXPECT_EQ(s->windowTitle(), "Paragrafi base Standard");

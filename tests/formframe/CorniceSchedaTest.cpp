@@ -174,7 +174,7 @@ TEST_F(CorniceScheda, SchedaCambiataChiedeSeSalvare) {
     comando("#MNU:Prospetti_3");
     EXPECT_EQ(tabella->Riga(2)->value("descrizione").CStr(), "Bianchi Anna!");
     EXPECT_EQ(shell.comandi, QStringList{"Prospetti 3"});
-    EXPECT_TRUE(attendi([f] { return !f->isVisible(); }));
+    EXPECT_TRUE(attendi([w = QPointer<frmProvaSoci>(f)] { return !w || !w->isVisible(); }));
 }
 
 TEST_F(CorniceScheda, SalvataggioFallitoTieneLaSchedaAperta) {
@@ -247,7 +247,7 @@ TEST_F(CorniceScheda, ComandoDiMenuCheNonApreFinestreRiabilitaLaPrecedente) {
     ASSERT_FALSE(principale.isEnabled());
     comando("#MNU:Calcolatrice");
     EXPECT_EQ(shell.comandi, QStringList{"Calcolatrice 0"});
-    EXPECT_TRUE(attendi([a] { return !a->isVisible(); }));
+    EXPECT_TRUE(attendi([w = QPointer<frmProvaSoci>(a)] { return !w || !w->isVisible(); }));
     EXPECT_TRUE(principale.isEnabled());
 
     // A command that opens a window leaves the earlier window to it.
@@ -257,7 +257,7 @@ TEST_F(CorniceScheda, ComandoDiMenuCheNonApreFinestreRiabilitaLaPrecedente) {
     shell.azione = [&] { c = Apri(); };
     comando("#MNU:ApriAltra");
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(attendi([b] { return !b->isVisible(); }));
+    EXPECT_TRUE(attendi([w = QPointer<frmProvaSoci>(b)] { return !w || !w->isVisible(); }));
     EXPECT_FALSE(principale.isEnabled());
     c->close();
     EXPECT_TRUE(principale.isEnabled());

@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
 # Builds a copy of the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# into build-san/ and runs every test there. The only reports let through are the known
-# allocation/deallocation mismatches inside the system's QtWebEngine library (Chromium frees
-# with its own allocator what the sanitizer's operator new gave it): see scripts/asan.supp.
+# into build-san/ and runs every test there (the benchmarks once, briefly, as CTest does).
+# Every report ends its test. The one let through: the sized-delete mismatches inside the
+# system's QtWebEngine library, which is not built with the sanitizer. GCC's AddressSanitizer
+# cannot suppress that report by library, so the check is off only in the test programs that
+# start browser controls (CORVANE_TEST_NAVIGATORE in tests/CMakeLists.txt, see
+# cmake/Corvane.cmake); every other check stays on in them.
 # Leak reports are off: the tests end with Qt's and Chromium's objects alive by design.
+# JOBS=n sets the parallel jobs (default: every core).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
-jobs="$(nproc 2>/dev/null || echo 4)"
+bash "$here/scripts/setup.sh"
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 4)}"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" "${launcher[@]}" >/dev/null
-cmake --build build-san -j "$jobs"
+# Set before the build too: the build lists the test cases by running the test programs.
 export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi  # Chromium refuses its sandbox as root
 export QT_LOGGING_RULES="qt.webenginecontext.debug=false"
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1:suppressions=$here/scripts/asan.supp"
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# -Wmaybe-uninitialized: GCC's false alarms on instrumented code (the normal build keeps it).
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -Wno-maybe-uninitialized"
+cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCORVANE_SANITIZERS=ON -DCORVANE_WERROR=OFF "${launcher[@]}" >/dev/null
+cmake --build build-san -j "$jobs"
 cd build-san
-ctest --output-on-failure -j "$jobs" --timeout 900 -LE benchmark
+ctest --output-on-failure -j "$jobs" --timeout 900

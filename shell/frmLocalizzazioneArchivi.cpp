@@ -63,6 +63,12 @@ frmLocalizzazioneArchivi::frmLocalizzazioneArchivi(QWidget* parent) : QDialog(pa
     connect(txtTarget, &QLineEdit::editingFinished, this, &frmLocalizzazioneArchivi::AggiornaStato);
 }
 
+// The dialog's own hiding, when it is destroyed shown, takes the focus from the box, which
+// ends its editing: by then this object is only a QDialog, so the check must not run.
+frmLocalizzazioneArchivi::~frmLocalizzazioneArchivi() {
+    disconnect(txtTarget, nullptr, this, nullptr);
+}
+
 QLabel* frmLocalizzazioneArchivi::etcLabel(int indice) const {
     return indice >= 0 && indice < 6 ? etichette_[indice] : nullptr;
 }

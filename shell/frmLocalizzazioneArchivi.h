@@ -13,6 +13,7 @@ class frmLocalizzazioneArchivi : public QDialog {
     Q_OBJECT
   public:
     explicit frmLocalizzazioneArchivi(QWidget* parent = nullptr);
+    ~frmLocalizzazioneArchivi() override;
 
     // Set by the caller before Prepara.
     QString cPathArchivi;

@@ -171,10 +171,11 @@ TEST_F(CorniceScheda, SchedaCambiataChiedeSeSalvare) {
     comando("#CMD:Modifica");
     QTest::keyClicks(f->txtDescrizione, "!");
     risposte = {vb::vbYes};
+    const QPointer<frmProvaSoci> finestra(f);  // the command closes the window, which deletes itself
     comando("#MNU:Prospetti_3");
     EXPECT_EQ(tabella->Riga(2)->value("descrizione").CStr(), "Bianchi Anna!");
     EXPECT_EQ(shell.comandi, QStringList{"Prospetti 3"});
-    EXPECT_TRUE(attendi([w = QPointer<frmProvaSoci>(f)] { return !w || !w->isVisible(); }));
+    EXPECT_TRUE(attendi([&] { return !finestra || !finestra->isVisible(); }));
 }
 
 TEST_F(CorniceScheda, SalvataggioFallitoTieneLaSchedaAperta) {
@@ -243,21 +244,22 @@ TEST_F(CorniceScheda, CatenaDelleFinestre) {
 }
 
 TEST_F(CorniceScheda, ComandoDiMenuCheNonApreFinestreRiabilitaLaPrecedente) {
-    auto* a = Apri();
+    // Each command closes the window it comes from, which deletes itself.
+    const QPointer<frmProvaSoci> a = Apri();
     ASSERT_FALSE(principale.isEnabled());
     comando("#MNU:Calcolatrice");
     EXPECT_EQ(shell.comandi, QStringList{"Calcolatrice 0"});
-    EXPECT_TRUE(attendi([w = QPointer<frmProvaSoci>(a)] { return !w || !w->isVisible(); }));
+    EXPECT_TRUE(attendi([&] { return !a || !a->isVisible(); }));
     EXPECT_TRUE(principale.isEnabled());
 
     // A command that opens a window leaves the earlier window to it.
-    auto* b = Apri();
+    const QPointer<frmProvaSoci> b = Apri();
     ASSERT_FALSE(principale.isEnabled());
     frmProvaSoci* c = nullptr;
     shell.azione = [&] { c = Apri(); };
     comando("#MNU:ApriAltra");
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(attendi([w = QPointer<frmProvaSoci>(b)] { return !w || !w->isVisible(); }));
+    EXPECT_TRUE(attendi([&] { return !b || !b->isVisible(); }));
     EXPECT_FALSE(principale.isEnabled());
     c->close();
     EXPECT_TRUE(principale.isEnabled());

@@ -1,0 +1,195 @@
+#include "exchange/CaricamentoXbrl.h"
+
+#include "exchange/LetturaXbrl.h"
+#include "platform/db/Database.h"
+#include "platform/vb/Valuta.h"
+
+#include <QCoreApplication>
+
+namespace CaricamentoXbrl {
+
+namespace {
+
+using namespace LetturaXbrl;
+using vb::Valuta;
+
+QString valore(const QString& testo, const char* elemento) {
+    return ValoreElementoXbrl(testo, QStringLiteral("</itcc-ci:") + QLatin1String(elemento) + u'>');
+}
+
+QString decodificato(const QString& testo, const char* elemento, int lunghezza) {
+    return DecodificaTestoXbrl(valore(testo, elemento).left(lunghezza));
+}
+
+bool vero(const QString& testo, const char* elemento) {
+    return MinuscoloAscii(valore(testo, elemento)) == u"true";
+}
+
+QDate data(const QString& t) {
+    return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+}
+
+struct Anno {
+    const QString& testo;
+    db::Connessione& c;
+    QString colonna, durata, istante;
+
+    Valuta leggi(const QString& elemento) const { return LeggiImportoXbrl(testo, elemento, durata, istante); }
+    void scrivi(const QString& codice, const Valuta& importo) const {
+        if (codice.isEmpty()) return;
+        c.Execute(QStringLiteral("UPDATE BilancioUfficiale SET ") + colonna +
+                      QStringLiteral("=? WHERE codPianoContiCee=?"),
+                  {importo, codice});
+    }
+    void aggiorna(const QString& elemento, const QString& codice) const { scrivi(codice, leggi(elemento)); }
+};
+
+void importaDatiAnagrafici(db::Connessione& c, const QString& t, bool abbreviato) {
+    if (c.Execute(QStringLiteral("UPDATE DatiDittaCee SET BilancioAbbreviato=BilancioAbbreviato")) == 0)
+        c.Execute(QStringLiteral("INSERT INTO DatiDittaCee (BilancioAbbreviato) VALUES (?)"), {abbreviato});
+    const Valuta capitale = NumeroInUnita(valore(t, "DatiAnagraficiCapitaleSociale")).value_or(Valuta());
+    const Valuta numeroRea = NumeroInUnita(valore(t, "DatiAnagraficiNumeroRea")).value_or(Valuta());
+    c.Execute(
+        QStringLiteral("UPDATE DatiDittaCee SET CapitaleSociale=?, CapitaleVersato=?, Rea=?, ReaNumero=?, "
+                       "FormaGiuridica=?, Ateco2007=?, AppartenenzaGruppo=?, SocietaCapogruppo=?, "
+                       "PaeseCapogruppo=?, SocietaLiquidazione=?, SocietaSocioUnico=?, "
+                       "SocietaAltruiAttivita=?, DenominazioneSocietaEnte=?, BilancioAbbreviato=?"),
+        {capitale, vero(t, "DatiAnagraficiCapitaleSocialeInteramenteVersato") ? capitale : Valuta(),
+         decodificato(t, "DatiAnagraficiCodiceCciaa", 30), numeroRea,
+         decodificato(t, "DatiAnagraficiFormaGiuridica", 50),
+         decodificato(t, "DatiAnagraficiSettoreAttivitaPrevalenteAteco", 6),
+         vero(t, "DatiAnagraficiAppartenenzaGruppo"),
+         decodificato(t, "DatiAnagraficiDenominazioneSocietaCapogruppo", 50),
+         decodificato(t, "DatiAnagraficiPaeseCapogruppo", 50), vero(t, "DatiAnagraficiSocietaLiquidazione"),
+         vero(t, "DatiAnagraficiSocietaConSocioUnico"),
+         vero(t, "DatiAnagraficiSocietaSottopostaAltruiAttivitaDirezioneCoordinamento"),
+         decodificato(t, "DatiAnagraficiDenominazioneSocietaEnteEsercitaAttivitaDirezioneCoordinamento", 60),
+         abbreviato});
+}
+
+void imposte(const Anno& a) {
+    const QString p = QStringLiteral("itcc-ci:ImposteRedditoEsercizioCorrentiDifferiteAnticipate");
+    const Valuta T = a.leggi(p + QStringLiteral("TotaleImposteRedditoEsercizioCorrentiDifferiteAnticipate"));
+    const Valuta C = a.leggi(p + QStringLiteral("ImposteCorrenti"));
+    const Valuta D = a.leggi(p + QStringLiteral("ImposteDifferite"));
+    const Valuta A = a.leggi(p + QStringLiteral("ImposteAnticipate"));
+    const Valuta P =
+        a.leggi(p + QStringLiteral("ProventiOneriAdesioneRegimeConsolidatoFiscaleTrasparenzaFiscale"));
+    const Valuta d = D.abs(), an = A.abs();
+    if (C + D + A + P == T) return;
+    Valuta b = d, c = an;
+    if (C + d + an + P != T) {
+        const Valuta h = (C + d + an + P - T).diviso(Valuta::daIntero(2)).value_or(Valuta());
+        if (h == d)
+            b = -d;
+        else if (h == an)
+            c = -an;
+        else if (h == d + an)
+            b = -d, c = -an;
+        else
+            b = D, c = A;
+    }
+    a.scrivi(QStringLiteral("E.22.b"), b);
+    a.scrivi(QStringLiteral("E.22.c"), c);
+}
+
+void importaBilancio(db::Connessione& c, const QString& t, bool abbreviato, bool attuale) {
+    const Anno a{t, c,
+                 attuale ? QStringLiteral("ImportoAnnoAttuale") : QStringLiteral("ImportoAnnoPrecedente"),
+                 IdContestoDurata(t, attuale), IdContestoIstante(t, attuale)};
+    if (attuale) {
+        db::Recordset n;
+        n.Open(QStringLiteral("SELECT COUNT(*) FROM BilancioUfficiale"), c.shared_from_this());
+        if (n.Value(0).CLng() == 0)
+            c.Execute(QStringLiteral(
+                "INSERT INTO BilancioUfficiale (codPianoContiCee) SELECT CodiceCee FROM PianoContiCee"));
+    }
+    {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT CodiceCee, CodiceCEEAbb, Xbrl FROM PianoContiCee ORDER BY CodiceCEE"),
+                c.shared_from_this());
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString chiave = rs.Value(abbreviato ? 1 : 0).Nz().testo().trimmed();
+            a.aggiorna(rs.Value(2).Nz().testo().trimmed(), chiave);
+            QCoreApplication::processEvents();
+        }
+    }
+    a.aggiorna(QStringLiteral("itcc-ci:ProventiOneriFinanziariInteressiAltriOneriFinanziariAltri"),
+               QStringLiteral("EC.C.17.f"));
+    a.aggiorna(QStringLiteral("itcc-ci:ValoreProduzioneAltriRicaviProventiAltri"),
+               QStringLiteral("EC.A.05.a"));
+    a.aggiorna(QStringLiteral(
+                   "itcc-ci:CostiProduzioneAmmortamentiSvalutazioniSvalutazioniCreditiCompresiAttivoCircolan"
+                   "teDisponibilitaLiquide"),
+               QStringLiteral("EC.B.10.d"));
+    // Exchange gains and losses are one signed item of the chart.
+    a.aggiorna(QStringLiteral("itcc-ci:ProventiOneriFinanziariUtiliPerditeCambi"),
+               QStringLiteral("EC.C.17bis"));
+    imposte(a);
+    if (abbreviato) {
+        a.aggiorna(QStringLiteral("itcc-ci:TotaleImmobilizzazioniFinanziarie"),
+                   QStringLiteral("AT.B.III.97"));
+        a.aggiorna(QStringLiteral("itcc-ci:CreditiEsigibiliEntroEsercizioSuccessivo"),
+                   QStringLiteral("AT.C.II.a"));
+        a.aggiorna(QStringLiteral("itcc-ci:CreditiEsigibiliOltreEsercizioSuccessivo"),
+                   QStringLiteral("AT.C.II.b"));
+        a.aggiorna(QStringLiteral("itcc-ci:DebitiEsigibiliEntroEsercizioSuccessivo"),
+                   QStringLiteral("PA.D.a"));
+        a.aggiorna(QStringLiteral("itcc-ci:DebitiEsigibiliOltreEsercizioSuccessivo"),
+                   QStringLiteral("PA.D.b"));
+        if (TassonomiaAbbreviata2009(t))
+            a.aggiorna(QStringLiteral("itcc-ci:PatrimonioNettoUtilePerditaEsercizioUtilePerditaResidua"),
+                       QStringLiteral("PA.A.XX"));
+    } else {
+        a.aggiorna(QStringLiteral("itcc-ci:TrattamentoFineRapportoLavoroSubordinato"),
+                   QStringLiteral("PA.C.01"));
+    }
+}
+
+}  // namespace
+
+Riepilogo LeggiRiepilogo(const QString& t) {
+    Riepilogo r;
+    r.denominazione = DecodificaTestoXbrl(valore(t, "DatiAnagraficiDenominazione"));
+    r.partitaIva = valore(t, "DatiAnagraficiPartitaIva");
+    r.codiceFiscale = valore(t, "DatiAnagraficiCodiceFiscale").trimmed();
+    r.tipo = TipoBilancioXbrl(t);
+    r.inizio = DataInizioXbrl(t, true);
+    r.fine = DataFineXbrl(t, true);
+    r.inizioPrecedente = DataInizioXbrl(t, false);
+    r.finePrecedente = DataFineXbrl(t, false);
+    r.anno = r.fine.right(4);
+    return r;
+}
+
+QString TestoRiepilogo(const Riepilogo& r) {
+    return QStringLiteral("Denominazione ditta: ") + r.denominazione + QStringLiteral("\r\nPartita Iva: ") +
+           r.partitaIva + QStringLiteral("\r\nCodice Fiscale: ") + r.codiceFiscale +
+           QStringLiteral("\r\nTipo Bilancio: ") + r.tipo + QStringLiteral("\r\nBilancio attuale dal ") +
+           r.inizio + QStringLiteral(" al ") + r.fine + QStringLiteral("\r\nBilancio precedente dal ") +
+           r.inizioPrecedente + QStringLiteral(" al ") + r.finePrecedente;
+}
+
+bool CodiceFiscaleCorrisponde(const QString& memorizzato, const QString& istanza) {
+    const QString m = memorizzato.trimmed();
+    return m.isEmpty() || m == istanza.trimmed();
+}
+
+void Carica(db::Connessione& c, const QString& t) {
+    const Riepilogo r = LeggiRiepilogo(t);
+    const bool abbreviato = r.tipo == u"Abbreviato";
+    c.Execute(QStringLiteral("DELETE * FROM BilancioUfficiale"));
+    c.Execute(QStringLiteral("DELETE * FROM MacroDettagli"));
+    if (c.Execute(QStringLiteral("UPDATE DatiDitta SET CodiceFiscale=CodiceFiscale")) == 0)
+        c.Execute(QStringLiteral("INSERT INTO DatiDitta (CodiceFiscale) VALUES (?)"), {r.codiceFiscale});
+    c.Execute(
+        QStringLiteral(
+            "UPDATE DatiDitta SET CodiceFiscale=?, PartitaIva=?, RagioneSociale=?, InizioEsercizio=?, "
+            "FineEsercizio=?"),
+        {r.codiceFiscale, r.partitaIva.left(11), r.denominazione.left(60), data(r.inizio), data(r.fine)});
+    importaDatiAnagrafici(c, t, abbreviato);
+    importaBilancio(c, t, abbreviato, true);
+    importaBilancio(c, t, abbreviato, false);
+}
+
+}  // namespace CaricamentoXbrl

@@ -1,0 +1,259 @@
+#include "exchange/LetturaXbrl.h"
+
+#include "exchange/IstanzaXbrl.h"
+#include "platform/vb/Windows1252.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace LetturaXbrl {
+
+namespace {
+
+const QString kNonValido = QStringLiteral("Il file selezionato non è un file XML valido: riga ");
+
+// The value before the closing tag found at that position: after the last ">" before it.
+QString valoreA(const QString& testo, qsizetype posizione) {
+    const qsizetype maggiore = testo.lastIndexOf(u'>', posizione - 1);
+    return testo.mid(maggiore + 1, posizione - maggiore - 1);
+}
+
+struct Periodo {
+    qsizetype posizione = -1;  // of the closing tag
+    QDate data;
+};
+
+// The first two occurrences of a period's closing tag with their dates.
+QList<Periodo> periodi(const QString& testo, const QString& chiusura) {
+    const QString minuscolo = MinuscoloAscii(testo);
+    const QString tag = MinuscoloAscii(chiusura);
+    QList<Periodo> r;
+    qsizetype da = 0;
+    while (r.size() < 2) {
+        const qsizetype p = minuscolo.indexOf(tag, da);
+        if (p < 0) break;
+        r << Periodo{p, QDate::fromString(valoreA(testo, p).trimmed(), Qt::ISODate)};
+        da = p + 1;
+    }
+    return r;
+}
+
+// Of the two, the later for the current year (the second when equal), the earlier otherwise.
+int scelto(const QList<Periodo>& p, bool attuale) {
+    if (p.size() < 2) return -1;
+    if (attuale) return p[1].data >= p[0].data ? 1 : 0;
+    return p[0].data <= p[1].data ? 0 : 1;
+}
+
+QString data(const QString& testo, const QString& chiusura, bool attuale) {
+    const QList<Periodo> p = periodi(testo, chiusura);
+    const int i = scelto(p, attuale);
+    return i < 0 || !p[i].data.isValid() ? QString() : p[i].data.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString idContesto(const QString& testo, const QString& chiusura, bool attuale) {
+    const QList<Periodo> p = periodi(testo, chiusura);
+    const int i = scelto(p, attuale);
+    if (i < 0) return {};
+    const QString minuscolo = MinuscoloAscii(testo);
+    const qsizetype maggiore = testo.lastIndexOf(u'>', p[i].posizione - 1);
+    if (maggiore < 0) return {};
+    const qsizetype id = minuscolo.lastIndexOf(QStringLiteral("id=\""), maggiore - 4);
+    if (id < 0) return {};
+    const qsizetype apre = id + 3;
+    const qsizetype chiude = testo.indexOf(QStringLiteral("\">"), apre + 1);
+    if (chiude < 0) return {};
+    return testo.mid(apre, chiude - apre + 1);
+}
+
+QStringList namespaceAccettati() {
+    const QString radice = MinuscoloAscii(IstanzaXbrl::ImpostazioniCorrenti().radice);
+    QStringList r;
+    for (const char* v : {"abb/", "ese/"})
+        for (const char* versione : {"2009-02-16", "2011-01-04"})
+            r << radice + QLatin1String(v) + QLatin1String(versione);
+    return r;
+}
+
+}  // namespace
+
+QString DecodificaByte(const QByteArray& byte) {
+    return vb::Windows1252::DaUtf8OWindows1252(byte);
+}
+
+QString MinuscoloAscii(const QString& testo) {
+    QString r = testo;
+    for (QChar& c : r)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+    return r;
+}
+
+QString ControllaXml(const QString& testo, bool frammento) {
+    QXmlStreamReader x(frammento ? QStringLiteral("<radice>") + testo + QStringLiteral("</radice>") : testo);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.tokenType() == QXmlStreamReader::DTD)
+            return kNonValido + QString::number(x.lineNumber()) +
+                   QStringLiteral(" (dichiarazione del tipo di documento non ammessa)");
+        if (x.tokenType() == QXmlStreamReader::EntityReference)
+            return kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (entità non ammessa)");
+    }
+    if (x.hasError())
+        return kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (") + x.errorString() + u')';
+    return {};
+}
+
+QString LeggiFile(const QString& percorso, QString* errore) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *errore = QStringLiteral("Impossibile leggere il file ") + percorso + QStringLiteral(" (") +
+                  f.errorString() + u')';
+        return {};
+    }
+    return DecodificaByte(f.readAll());
+}
+
+bool Accettata(const QString& testo) {
+    const QString minuscolo = MinuscoloAscii(testo);
+    for (const QString& n : namespaceAccettati())
+        if (minuscolo.contains(n)) return true;
+    return false;
+}
+
+QString TipoBilancioXbrl(const QString& testo) {
+    const QString minuscolo = MinuscoloAscii(testo);
+    const QStringList n = namespaceAccettati();
+    if (minuscolo.contains(n[0]) || minuscolo.contains(n[1])) return QStringLiteral("Abbreviato");
+    if (minuscolo.contains(n[2]) || minuscolo.contains(n[3])) return QStringLiteral("Esteso");
+    return {};
+}
+
+bool TassonomiaAbbreviata2009(const QString& testo) {
+    return MinuscoloAscii(testo).contains(namespaceAccettati()[0]);
+}
+
+QString ValoreElementoXbrl(const QString& testo, const QString& chiusura) {
+    const qsizetype p = MinuscoloAscii(testo).indexOf(MinuscoloAscii(chiusura));
+    return p < 0 ? QString() : valoreA(testo, p);
+}
+
+QString DecodificaTestoXbrl(QString v) {
+    for (const char* vocale : {"a", "e", "i", "o", "u"}) {
+        static const QHash<QString, QString> accentate{{"a", QStringLiteral("à")},
+                                                       {"e", QStringLiteral("è")},
+                                                       {"i", QStringLiteral("ì")},
+                                                       {"o", QStringLiteral("ò")},
+                                                       {"u", QStringLiteral("ù")}};
+        v.replace(QLatin1String(vocale) + u'\'', accentate.value(QLatin1String(vocale)));
+    }
+    v.replace(QStringLiteral("Euro"), QStringLiteral("€"));
+    static const std::pair<const char*, QChar> entita[] = {
+        {"&amp;", u'&'}, {"&apos;", u'\''}, {"&quot;", u'"'}, {"&gt;", u'>'}, {"&lt;", u'<'}};
+    QString r;
+    r.reserve(v.size());
+    for (qsizetype i = 0; i < v.size();) {
+        bool trovata = false;
+        if (v[i] == u'&')
+            for (const auto& [nome, carattere] : entita)
+                if (QStringView(v).mid(i).startsWith(QLatin1String(nome))) {
+                    r += carattere;
+                    i += qsizetype(qstrlen(nome));
+                    trovata = true;
+                    break;
+                }
+        if (!trovata) r += v[i++];
+    }
+    return r;
+}
+
+QString DataInizioXbrl(const QString& testo, bool attuale) {
+    return data(testo, QStringLiteral("</startDate>"), attuale);
+}
+
+QString DataFineXbrl(const QString& testo, bool attuale) {
+    return data(testo, QStringLiteral("</endDate>"), attuale);
+}
+
+QString IdContestoDurata(const QString& testo, bool attuale) {
+    return idContesto(testo, QStringLiteral("</endDate>"), attuale);
+}
+
+QString IdContestoIstante(const QString& testo, bool attuale) {
+    return idContesto(testo, QStringLiteral("</instant>"), attuale);
+}
+
+QString ElementoXbrl(const QString& testo, const QString& nome) {
+    if (nome.isEmpty()) return {};
+    const QString minuscolo = MinuscoloAscii(testo);
+    const QString n = MinuscoloAscii(nome);
+    const qsizetype chiude = minuscolo.indexOf(QStringLiteral("</") + n + u'>');
+    if (chiude < 0) return {};
+    const qsizetype apre = minuscolo.lastIndexOf(u'<' + n, chiude - n.size() - 1);
+    const qsizetype inizio = apre < 0 ? 0 : apre + 1;
+    return testo.mid(inizio, chiude - inizio);
+}
+
+std::optional<vb::Valuta> NumeroInUnita(const QString& testo) {
+    qsizetype i = 0;
+    while (i < testo.size() &&
+           (testo[i] == u' ' || testo[i] == u'\t' || testo[i] == u'\r' || testo[i] == u'\n'))
+        ++i;
+    bool negativo = false;
+    if (i < testo.size() && (testo[i] == u'-' || testo[i] == u'+')) negativo = testo[i++] == u'-';
+    int64_t unita = 0;
+    for (; i < testo.size() && testo[i].isDigit() && testo[i].unicode() < 128; ++i) {
+        if (unita > (INT64_MAX / vb::Valuta::kScala - 9) / 10) return std::nullopt;
+        unita = unita * 10 + (testo[i].unicode() - u'0');
+    }
+    // Half away from zero: the first decimal decides.
+    if (i + 1 < testo.size() && testo[i] == u'.' && testo[i + 1] >= u'5' && testo[i + 1] <= u'9') ++unita;
+    return vb::Valuta::daIntero(negativo ? -unita : unita);
+}
+
+vb::Valuta ImportoElementoXbrl(const QString& testo, const QString& nome) {
+    if (nome.isEmpty()) return {};
+    const QString v = ValoreElementoXbrl(testo, QStringLiteral("</") + nome + u'>');
+    return NumeroInUnita(v).value_or(vb::Valuta());
+}
+
+vb::Valuta LeggiImportoXbrl(const QString& testo, const QString& nome, const QString& idDurata,
+                            const QString& idIstante) {
+    if (nome.isEmpty()) return {};
+    auto delAnno = [&](const QString& t) {
+        const QString e = ElementoXbrl(t, nome);
+        return (!idDurata.isEmpty() && e.contains(idDurata)) ||
+               (!idIstante.isEmpty() && e.contains(idIstante));
+    };
+    if (delAnno(testo)) return ImportoElementoXbrl(testo, nome);
+    const QString chiusura = QStringLiteral("</") + nome + u'>';
+    const qsizetype p = testo.indexOf(chiusura);
+    if (p < 0) return {};
+    const QString seguito = testo.mid(p + chiusura.size());
+    return delAnno(seguito) ? ImportoElementoXbrl(seguito, nome) : vb::Valuta();
+}
+
+QString ControllaIstanza(const QString& testo) {
+    if (!Accettata(testo))
+        return QStringLiteral("Il file selezionato non è di tipo Bilancio Xbrl esteso o abbreviato!");
+    for (const char* periodo : {"startDate", "endDate", "instant"}) {
+        const QList<Periodo> p = periodi(testo, QStringLiteral("</") + QLatin1String(periodo) + u'>');
+        if (p.size() < 2 || !p[0].data.isValid() || !p[1].data.isValid())
+            return QStringLiteral(
+                       "Il file selezionato non contiene i periodi dei due esercizi (due date valide di ") +
+                   QLatin1String(periodo) + QStringLiteral(")!");
+    }
+    QXmlStreamReader x(testo);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement() || !x.attributes().hasAttribute(QStringLiteral("unitRef"))) continue;
+        const QString nome = x.qualifiedName().toString();
+        const qint64 riga = x.lineNumber();
+        const QString valore = x.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        if (!NumeroInUnita(valore))
+            return QStringLiteral("L'importo di ") + nome + QStringLiteral(" alla riga ") +
+                   QString::number(riga) + QStringLiteral(" è troppo grande!");
+    }
+    return {};
+}
+
+}  // namespace LetturaXbrl

@@ -1,0 +1,193 @@
+// Reading and loading an XBRL instance: the demonstration company's instance loaded into a
+// copy of its year gives back every amount (read by the sqlcipher shell) but the combinations
+// the instance files as one fact; files that are not sound instances are refused with a clear
+// message before anything changes; the scanning rules of other programs' instances.
+#include "exchange/CaricamentoXbrl.h"
+#include "exchange/IstanzaXbrl.h"
+#include "exchange/LetturaXbrl.h"
+#include "notes/EsercizioProva.h"
+#include "platform/os/Impostazioni.h"
+#include "support/ShellSqlcipher.h"
+
+#include <gtest/gtest.h>
+#include <QHash>
+
+namespace {
+
+using namespace LetturaXbrl;
+using vb::Valuta;
+
+QHash<QString, QString> Importi(const QString& archivio) {
+    QHash<QString, QString> r;
+    for (const QString& riga :
+         RigheSqlcipher(archivio, os::PasswordArchivi(),
+                        "SELECT codPianoContiCee, ImportoAnnoAttuale, ImportoAnnoPrecedente "
+                        "FROM BilancioUfficiale;")) {
+        const QStringList c = riga.split(u'|');
+        if (c.size() == 3)
+            r[c[0]] = QString::number(c[1].toLongLong()) + u'/' + QString::number(c[2].toLongLong());
+    }
+    return r;
+}
+
+class Caricamento : public ::testing::Test {
+  protected:
+    prova::EsercizioProva anno{true};
+};
+
+TEST_F(Caricamento, AndataERitornoDellaDittaDimostrativa) {
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    ASSERT_EQ(ControllaXml(istanza), QString());
+    ASSERT_EQ(ControllaIstanza(istanza), QString());
+    const CaricamentoXbrl::Riepilogo r = CaricamentoXbrl::LeggiRiepilogo(istanza);
+    EXPECT_EQ(r.tipo, "Esteso");
+    EXPECT_EQ(r.anno, anno.anno);
+    EXPECT_EQ(r.inizio, "01/01/" + anno.anno);
+    EXPECT_EQ(r.finePrecedente, "31/12/" + QString::number(anno.anno.toInt() - 1));
+
+    const QString originale = anno.cartelle.ditta("DEMO") + "Esercizio" + anno.anno + ".mdb";
+    const QString copia = anno.cartelle.ditta("DEMO") + "Copia.mdb";
+    db::CopiaArchivio(originale, copia, os::PasswordArchivi());
+    {
+        db::ConnessionePtr c = db::Connessione::Apri(copia, os::PasswordArchivi());
+        c->Execute("UPDATE BilancioUfficiale SET ImportoAnnoAttuale=0, ImportoAnnoPrecedente=0");
+        c->BeginTrans();
+        CaricamentoXbrl::Carica(*c, istanza);
+        c->CommitTrans();
+        c->Close();
+    }
+    const QHash<QString, QString> prima = Importi(originale), dopo = Importi(copia);
+    ASSERT_GT(prima.size(), 200);
+    // The instance files EC.C.17 d..g and EC.A.05 a+c as one fact each, loaded into one row;
+    // the rows below have no element of their own (or are the abridged format's own rows).
+    auto somma = [&](std::initializer_list<const char*> codici) {
+        long long a = 0, p = 0;
+        for (const char* c : codici) {
+            const QStringList v = prima.value(QLatin1String(c)).split(u'/');
+            a += v.value(0).toLongLong(), p += v.value(1).toLongLong();
+        }
+        return QString::number(a) + u'/' + QString::number(p);
+    };
+    QHash<QString, QString> attesi = prima;
+    attesi["EC.C.17.f"] = somma({"EC.C.17.d", "EC.C.17.e", "EC.C.17.f", "EC.C.17.g"});
+    attesi["EC.A.05.a"] = somma({"EC.A.05.a", "EC.A.05.c"});
+    for (const char* c : {"EC.C.17.d", "EC.C.17.e", "EC.C.17.g", "EC.A.05.c"}) attesi[c] = "0/0";
+    QStringList senzaElemento;
+    for (auto i = attesi.cbegin(); i != attesi.cend(); ++i)
+        if (dopo.value(i.key()) != i.value()) senzaElemento << i.key();
+    senzaElemento.sort();
+    // What differs names an item the instance cannot carry: no element of its own, or a row of
+    // the abridged format's derivation.
+    QHash<QString, QString> voci;  // code -> "Xbrl|Completo"
+    for (const QString& riga :
+         RigheSqlcipher(copia, os::PasswordArchivi(),
+                        "SELECT CodiceCee, COALESCE(Xbrl,''), Completo FROM PianoContiCee;"))
+        voci[riga.section(u'|', 0, 0)] = riga.section(u'|', 1);
+    for (const QString& c : senzaElemento) {
+        ASSERT_TRUE(voci.contains(c)) << c.toStdString();
+        EXPECT_TRUE(voci[c].startsWith(u'|') || voci[c].endsWith(u"|0"))
+            << c.toStdString() << ": " << prima.value(c).toStdString() << " -> "
+            << dopo.value(c).toStdString() << " [" << voci[c].toStdString() << "]";
+    }
+}
+
+TEST(LetturaXbrlRifiuti, FileCheNonSonoIstanzeSaneRifiutateConUnMessaggio) {
+    fixtures::CartelleArchivi cartelle;
+    const QString ns = "xmlns:itcc-ci-ese=\"http://www.infocamere.it/itnn/fr/itcc/ci/ese/2011-01-04\"";
+    auto istanza = [&](const QString& fatti, const QString& periodi = {}) {
+        const QString p =
+            periodi.isEmpty()
+                ? QStringLiteral(
+                      "<context id=\"a\"><period><startDate>2010-01-01</startDate>"
+                      "<endDate>2010-12-31</endDate></period></context>"
+                      "<context id=\"b\"><period><startDate>2011-01-01</startDate>"
+                      "<endDate>2011-12-31</endDate></period></context>"
+                      "<context id=\"c\"><period><instant>2010-12-31</instant></period></context>"
+                      "<context id=\"d\"><period><instant>2011-12-31</instant></period></context>")
+                : periodi;
+        return QStringLiteral("<?xml version=\"1.0\"?>\n<xbrl ") + ns + " xmlns:itcc-ci=\"x\">" + p + fatti +
+               "</xbrl>";
+    };
+    struct Caso {
+        const char* nome;
+        QByteArray byte;
+        const char* messaggio;  // beginning of the message; empty: accepted
+    } casi[] = {
+        {"sana", istanza("<itcc-ci:A contextRef=\"d\" unitRef=\"eur\">12</itcc-ci:A>").toUtf8(), ""},
+        {"troncata", istanza("").toUtf8().left(120), "Il file selezionato non è un file XML valido: riga"},
+        {"risate",
+         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><x>&b;</x>",
+         "Il file selezionato non è un file XML valido: riga 1 (dichiarazione"},
+        {"entità esterna",
+         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>",
+         "Il file selezionato non è un file XML valido: riga 1 (dichiarazione"},
+        {"UTF-16", QByteArray("\xff\xfe<\0x\0/\0>\0", 10), "Il file selezionato non è un file XML valido"},
+        {"byte non validi", istanza("<itcc-ci:A>\x01\x02</itcc-ci:A>").toUtf8(),
+         "Il file selezionato non è un file XML valido"},
+        {"importo di 30 cifre",
+         istanza("<itcc-ci:A contextRef=\"d\" unitRef=\"eur\">123456789012345678901234567890</itcc-ci:A>")
+             .toUtf8(),
+         "L'importo di itcc-ci:A alla riga 2 è troppo grande!"},
+        {"periodi mancanti",
+         istanza("", "<context id=\"a\"><period><instant>2010-12-31</instant></period></context>").toUtf8(),
+         "Il file selezionato non contiene i periodi"},
+        {"periodi con prefisso",
+         istanza(
+             "",
+             "<context id=\"a\" xmlns:xbrli=\"y\"><xbrli:period><xbrli:startDate>2010-01-01</xbrli:startDate>"
+             "</xbrli:period></context>")
+             .toUtf8(),
+         "Il file selezionato non contiene i periodi"},
+        {"altro namespace", "<?xml version=\"1.0\"?><x xmlns=\"http://esempio.it/ese/2011-01-04\"/>",
+         "Il file selezionato non è di tipo Bilancio Xbrl esteso o abbreviato!"},
+    };
+    for (const Caso& c : casi) {
+        const QString testo = DecodificaByte(c.byte);
+        QString errore = ControllaXml(testo);
+        if (errore.isEmpty()) errore = ControllaIstanza(testo);
+        EXPECT_TRUE(*c.messaggio ? errore.startsWith(QString::fromUtf8(c.messaggio)) : errore.isEmpty())
+            << c.nome << ": " << errore.toStdString();
+    }
+}
+
+TEST(LetturaXbrlScansione, RegoleDelleIstanzeDiAltriProgrammi) {
+    fixtures::CartelleArchivi cartelle;
+    // Contexts in any order, identifiers with their quotes, c1 never taken for c10.
+    const QString t =
+        "<xbrl xmlns:a=\"http://www.infocamere.it/itnn/fr/itcc/ci/abb/2009-02-16\">"
+        "<context "
+        "id=\"c10\"><period><startDate>2011-07-01</startDate><endDate>2012-06-30</endDate></period></context>"
+        "<context "
+        "id=\"c1\"><period><startDate>2010-07-01</startDate><endDate>2011-06-30</endDate></period></context>"
+        "<context id=\"i10\"><period><instant>2012-06-30</instant></period></context>"
+        "<context id=\"i1\"><period><instant>2011-06-30</instant></period></context>"
+        "<itcc-ci:X contextRef=\"c10\" unitRef=\"e\">1234.5</itcc-ci:X>\n"
+        "<itcc-ci:X contextRef=\"c1\" decimals=\"0\" unitRef=\"e\">-1234.5</itcc-ci:X>"
+        "<itcc-ci:Y contextRef=\"i1\" unitRef=\"e\">1.234</itcc-ci:Y>"
+        "<itcc-ci:Nome contextRef=\"i10\">L&apos;ALBERO Euro Citta' A' &amp;lt;</itcc-ci:Nome></xbrl>";
+    EXPECT_EQ(TipoBilancioXbrl(t), "Abbreviato");
+    EXPECT_TRUE(TassonomiaAbbreviata2009(t));
+    EXPECT_EQ(IdContestoDurata(t, true), "\"c10\"");
+    EXPECT_EQ(IdContestoDurata(t, false), "\"c1\"");
+    EXPECT_EQ(IdContestoIstante(t, true), "\"i10\"");
+    EXPECT_EQ(DataFineXbrl(t, true), "30/06/2012");
+    EXPECT_EQ(DataInizioXbrl(t, false), "01/07/2010");
+    EXPECT_EQ(LeggiImportoXbrl(t, "itcc-ci:X", "\"c10\"", "\"i10\""), Valuta::daIntero(1235));
+    EXPECT_EQ(LeggiImportoXbrl(t, "itcc-ci:X", "\"c1\"", "\"i1\""), Valuta::daIntero(-1235));
+    EXPECT_EQ(LeggiImportoXbrl(t, "itcc-ci:Y", "\"c1\"", "\"i1\""), Valuta::daIntero(1));
+    EXPECT_EQ(LeggiImportoXbrl(t, "itcc-ci:Y", "\"c10\"", "\"i10\""), Valuta());
+    EXPECT_EQ(DecodificaTestoXbrl(ValoreElementoXbrl(t, "</itcc-ci:Nome>")), "L'ALBERO € Città A' &lt;");
+    EXPECT_EQ(NumeroInUnita(" 12abc"), Valuta::daIntero(12));
+    EXPECT_EQ(NumeroInUnita(""), Valuta());
+    EXPECT_EQ(NumeroInUnita("-0.5"), Valuta::daIntero(-1));
+
+    struct CasoCf {
+        const char *memorizzato, *istanza;
+        bool ok;
+    } cf[] = {{"", "QUALSIASI", true}, {"ABC123 ", " ABC123", true}, {"abc123", "ABC123", false}};
+    for (const CasoCf& c : cf)
+        EXPECT_EQ(CaricamentoXbrl::CodiceFiscaleCorrisponde(c.memorizzato, c.istanza), c.ok) << c.memorizzato;
+}
+
+}  // namespace

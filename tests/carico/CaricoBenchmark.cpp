@@ -1,0 +1,291 @@
+// A studio's load: data folders of 30 and 300 companies with five years each, and on each the
+// program's start (to the main window and to the start finished), the rebuild of the company
+// catalogue, the opening of a company, the list of the open-company window with a search, and
+// the backup of one company and of the whole studio beside "zip -r" of the same folders.
+// CORVANE_CARICO_AZIENDE lists the sizes ("30,300" when unset), CORVANE_CARICO_RIPETIZIONI
+// the iterations of each measure (3).
+#include "GeneraStudio.h"
+
+#include "FinestraPaginaFinta.h"
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/qdGestioneTabelle.h"
+#include "company/frmApriAzienda.h"
+#include "maintenance/CopiaSicurezza.h"
+#include "platform/db/Database.h"
+#include "platform/os/Cartelle.h"
+#include "platform/vb/MsgBox.h"
+#include "shell/CatalogoAziende.h"
+#include "shell/MainModulo.h"
+#include "support/CartellaProva.h"
+#include "tests/shell/DatiProva.h"
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+carico::Studio gStudio;
+int gRipetizioni = 3;
+QStringList gMessaggi;
+
+qint64 byteDi(const QStringList& cartelle) {
+    qint64 n = 0;
+    for (const QString& c : cartelle) {
+        QDirIterator it(c, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) n += QFileInfo(it.next()).size();
+    }
+    return n;
+}
+
+QString ditte() {
+    return gStudio.dati + QStringLiteral("DIT/");
+}
+
+// The program started on the studio, to the main window painted and to the start finished.
+void Avvio(benchmark::State& stato) {
+    QProcessEnvironment e = provashell::AmbienteProgramma();
+    e.insert(QStringLiteral("CORVANE_MISURA_AVVIO"), QStringLiteral("1"));
+    double finestra = 0;
+    for (auto _ : stato) {
+        QProcess p;
+        p.setProcessEnvironment(e);
+        QElapsedTimer orologio;
+        orologio.start();
+        p.start(QStringLiteral(CORVANE_PROGRAMMA), {});
+        QByteArray uscita;
+        double secondi = -1;
+        while (secondi < 0 && p.waitForReadyRead(300000)) {
+            uscita += p.readAllStandardOutput();
+            if (finestra <= 0 && uscita.contains("finestra-mostrata\n"))
+                finestra = double(orologio.nsecsElapsed()) / 1e6;
+            if (uscita.contains("avvio-terminato\n")) secondi = double(orologio.nsecsElapsed()) / 1e9;
+        }
+        if (!p.waitForFinished(120000) || p.exitCode() != 0 || secondi < 0) {
+            stato.SkipWithError("il programma non ha segnalato la fine dell'avvio o non si è chiuso da sé");
+            return;
+        }
+        stato.SetIterationTime(secondi);
+    }
+    stato.counters["finestra_ms"] = finestra;
+}
+
+// The rebuild of the catalogue from the company folders, as the first in a process (every
+// archive's key derived anew).
+void RicostruzioneCatalogo(benchmark::State& stato) {
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        db::DimenticaChiavi();
+        gMessaggi.clear();
+        stato.ResumeTiming();
+        MainModulo::RicostruisciCatalogo(false);
+    }
+    if (!gMessaggi.isEmpty()) stato.SkipWithError(qPrintable(gMessaggi.join(" | ")));
+    stato.counters["aziende"] = gStudio.codici.size();
+}
+
+// A company in the middle of the catalogue put in line and opened, its keys derived anew.
+void AperturaDitta(benchmark::State& stato) {
+    const QString scelta = gStudio.codici.value(gStudio.codici.size() / 2);
+    bool aperta = true;
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        db::DimenticaChiavi();
+        stato.ResumeTiming();
+        QString codice = scelta;
+        QString anno = gStudio.anno;
+        mDittaInLinea::ImpostaDittaInLinea(codice, anno);
+        aperta = aperta && mDittaInLinea::ApriDitta(false);
+        stato.PauseTiming();
+        mDittaInLinea::ChiudiDitta(true);
+        QCoreApplication::processEvents();
+        stato.ResumeTiming();
+    }
+    if (!aperta) stato.SkipWithError("ditta non aperta");
+}
+
+// The open-company window: shown with its list of the catalogue, then a search for the code of
+// the last company.
+void ElencoApriAzienda(benchmark::State& stato) {
+    QPointer<PaginaFinta> pagina;
+    qdExplorerBar::RegistraCreaPagina([&pagina](QWidget*) {
+        pagina = new PaginaFinta;
+        return pagina.data();
+    });
+    MainModulo::ApriArchiviStudio();
+    // The list is in the order of the names: the last company is looked for by its name.
+    const QString cercato = gStudio.codici.value(gStudio.codici.size() - 1);
+    const QString nome = QStringLiteral("AZIENDA DI PROVA %1").arg(gStudio.codici.size());
+    QString trovato;
+    const auto corrente = [](frmApriAzienda* w) {
+        qdScheda::SorgenteElenco* e = w->qdExplorerBar1->DatElenco();
+        return e && !e->Eof() ? e->Value(QStringLiteral("Codice")).testo().trimmed() : QString();
+    };
+    for (auto _ : stato) {
+        auto* w = new frmApriAzienda();
+        w->show();
+        if (!QTest::qWaitFor([w] { return w->qdExplorerBar1->NumeroSchedeInput() != 255; }, 60000)) {
+            stato.SkipWithError("elenco non caricato");
+            delete w;
+            break;
+        }
+        pagina->Digita(QStringLiteral("txtRicerca"), nome);
+        if (!QTest::qWaitFor([&] { return corrente(w) == cercato; }, 10000))
+            stato.SkipWithError("ricerca senza esito");
+        trovato = corrente(w);
+        stato.PauseTiming();
+        delete w;
+        QApplication::processEvents();
+        stato.ResumeTiming();
+    }
+    if (trovato != cercato)
+        stato.SkipWithError(
+            qPrintable(QStringLiteral("la ricerca di %1 ha dato '%2'").arg(cercato, trovato)));
+    MainModulo::ChiudiArchiviStudio();
+    qdExplorerBar::RegistraCreaPagina(nullptr);
+}
+
+QString destinazione() {
+    const QString d = gStudio.home + QStringLiteral("copie/");
+    QDir().mkpath(d);
+    return d;
+}
+
+void CopiaDiSicurezza(benchmark::State& stato, bool tutte) {
+    QList<CopiaSicurezza::RigaAzienda> elenco;
+    QStringList cartelle;
+    for (const QString& c : tutte ? gStudio.codici : gStudio.codici.mid(0, 1)) {
+        elenco.append({true, c, c});
+        cartelle << ditte() + c;
+    }
+    if (tutte) cartelle << gStudio.dati + QStringLiteral("DOC");
+    for (auto _ : stato) {
+        if (!CopiaSicurezza::EseguiCopiaSicurezza(QStringLiteral("prova"), destinazione(), QString(), true,
+                                                  tutte, elenco, nullptr)) {
+            stato.SkipWithError(qPrintable(QStringLiteral("copia non scritta: ") + gMessaggi.join(" | ")));
+            return;
+        }
+    }
+    stato.SetBytesProcessed(stato.iterations() * byteDi(cartelle));
+}
+
+void ZipDegliStessiFile(benchmark::State& stato, bool tutte) {
+    QStringList argomenti{QStringLiteral("-r"), QStringLiteral("-q"),
+                          destinazione() + QStringLiteral("zipr.zip")};
+    QStringList cartelle;
+    if (tutte) {
+        argomenti << QStringLiteral("DIT") << QStringLiteral("DOC");
+        cartelle << ditte() << gStudio.dati + QStringLiteral("DOC");
+    } else {
+        argomenti << QStringLiteral("DIT/") + gStudio.codici.value(0);
+        cartelle << ditte() + gStudio.codici.value(0);
+    }
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        QFile::remove(destinazione() + QStringLiteral("zipr.zip"));
+        stato.ResumeTiming();
+        QProcess z;
+        z.setWorkingDirectory(gStudio.dati);
+        z.start(QStringLiteral("zip"), argomenti);
+        if (!z.waitForFinished(-1) || z.exitCode() != 0) {
+            stato.SkipWithError("zip -r non è riuscito");
+            return;
+        }
+    }
+    stato.SetBytesProcessed(stato.iterations() * byteDi(cartelle));
+}
+
+void Registra(int n) {
+    const auto conNome = [n](const char* nome) {
+        return QStringLiteral("%1/%2").arg(nome).arg(n).toStdString();
+    };
+    benchmark::RegisterBenchmark(conNome("Avvio").c_str(), Avvio)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark(conNome("RicostruzioneCatalogo").c_str(), RicostruzioneCatalogo)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni);
+    benchmark::RegisterBenchmark(conNome("AperturaDitta").c_str(), AperturaDitta)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni);
+    benchmark::RegisterBenchmark(conNome("ElencoApriAzienda").c_str(), ElencoApriAzienda)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni);
+    benchmark::RegisterBenchmark(conNome("CopiaDitta").c_str(), CopiaDiSicurezza, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(conNome("ZipDitta").c_str(), ZipDegliStessiFile, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(conNome("CopiaStudio").c_str(), CopiaDiSicurezza, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(conNome("ZipStudio").c_str(), ZipDegliStessiFile, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+}
+
+// The menu pages of the windows, where the frame reads them.
+void CopiaPagine() {
+    const QString menu = qdExplorerBar::CartellaProgramma() + QStringLiteral("Menu/");
+    QDir().mkpath(menu);
+    for (const QString& f : QDir(QStringLiteral(CORVANE_BUILD_SHARE "/Menu")).entryList(QDir::Files))
+        if (!QFile::exists(menu + f)) QFile::copy(QStringLiteral(CORVANE_BUILD_SHARE "/Menu/") + f, menu + f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Corvane");
+    QApplication::setOrganizationName("Veltrano");
+    benchmark::Initialize(&argc, argv);
+    const QString misure = qEnvironmentVariable("CORVANE_CARICO_AZIENDE", QStringLiteral("30,300"));
+    gRipetizioni = qMax(1, qEnvironmentVariableIntValue("CORVANE_CARICO_RIPETIZIONI"));
+    if (!qEnvironmentVariableIsSet("CORVANE_CARICO_RIPETIZIONI")) gRipetizioni = 3;
+    auto precedente = vb::ImpostaIntercettaMsgBox([](const QString& testo, int, const QString&) {
+        gMessaggi << testo;
+        return int(vb::vbAbort);
+    });
+    for (const QString& voce : misure.split(u',', Qt::SkipEmptyParts)) {
+        const int n = voce.trimmed().toInt();
+        if (n <= 0) continue;
+        CartellaProva prova;
+        QElapsedTimer t;
+        t.start();
+        gStudio = {};
+        QString errore;
+        if (!carico::GeneraStudio(prova.file("home/"), n, &gStudio, &errore)) {
+            std::fprintf(stderr, "studio di %d aziende non generato: %s\n", n, qPrintable(errore));
+            return 1;
+        }
+        CopiaPagine();
+        std::fprintf(stderr, "studio di %d aziende generato in %.1f s: %.1f MB, %.2f MB la prima azienda\n",
+                     n, t.elapsed() / 1000.0, byteDi({gStudio.dati}) / 1048576.0,
+                     gStudio.byteDitta / 1048576.0);
+        Registra(n);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::ClearRegisteredBenchmarks();
+        for (const QString& c : qdGestioneTabelle::ConnessioniAperte().Nomi())
+            qdGestioneTabelle::ChiudiDatabase(c, false);
+        TabellaPercorsi::Svuota();
+        os::ImpostaCartellaCondivisa(QString());
+    }
+    vb::ImpostaIntercettaMsgBox(precedente);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -20,7 +20,8 @@ frmGenerazioneXBRL::frmGenerazioneXBRL(QWidget* genitore) : QWidget(genitore) {
     setWindowTitle(QStringLiteral("Generazione file XBRL"));
     resize(640, 360);
     corInput = new QFrame(this);
-    corInput->setObjectName(QStringLiteral("corInput"));
+    // The frame finds input card n by the name "corInput<n>": the one card is card 0.
+    corInput->setObjectName(QStringLiteral("corInput0"));
     using SchedaAzienda::Etichetta;
     etcLabel[0] = Etichetta(corInput, QStringLiteral("etcLabel0"), QStringLiteral("Nome file"), 20, 26, 90);
     txtFile = SchedaAzienda::Casella(corInput, QStringLiteral("txtFile"), 120, 24, 300);

@@ -2,11 +2,12 @@
 // driven only by the main window's commands and the windows' controls by their names: the first
 // start with DEMO, a new company with its registry and EEC cards, a new year, the official
 // balance typed for both years until it squares, its printout to PDF, shareholders and leased
-// assets, the three reclassified statements and the ratios, a backup, the company deleted and
-// the backup restored on a second workstation (a fresh home and data folder). Each step is
-// checked with the tools people use: pdftotext, unzip and the sqlcipher shell (every table of
-// the company's archives equal before the delete and after the restore). The windows' pages
-// are the shipped ones, read without a browser.
+// assets, the notes from the standard texts, the XBRL instance, the three reclassified
+// statements and the ratios, a backup, the company deleted and the backup restored on a second
+// workstation (a fresh home and data folder). Each step is checked with the tools people use:
+// pdftotext, the office suite, xmllint, unzip and the sqlcipher shell (every table of the
+// company's archives equal before the delete and after the restore). The windows' pages are
+// the shipped ones, read without a browser.
 #include "FinestraPaginaFinta.h"
 #include "analysis/CalcoloIndici.h"
 #include "analysis/ProspettoRiclassificato.h"
@@ -25,9 +26,12 @@
 #include "company/frmNuovaAzienda.h"
 #include "company/frmNuovoEsercizio.h"
 #include "company/frmSoci.h"
+#include "exchange/frmGenerazioneXBRL.h"
 #include "formframe/GrigliaDati.h"
 #include "maintenance/frmElementiArchivio.h"
 #include "maintenance/frmWizardBackup.h"
+#include "notes/frmCreazionePersonalizzata.h"
+#include "notes/frmNotaIntegrativaCreazione.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
@@ -57,6 +61,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 namespace {
 
@@ -152,11 +157,12 @@ void digita(frmGestioneBilancio* f, const QString& codice, const QString& valore
     scorri();
 }
 
-QString esegui(const QString& programma, const QStringList& argomenti, int* codice = nullptr) {
+QString esegui(const QString& programma, const QStringList& argomenti, int* codice = nullptr,
+               int ms = 60000) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(programma, argomenti);
-    if (!p.waitForFinished(60000)) return QStringLiteral("<%1 non terminato>").arg(programma);
+    if (!p.waitForFinished(ms)) return QStringLiteral("<%1 non terminato>").arg(programma);
     if (codice) *codice = p.exitCode();
     return QString::fromUtf8(p.readAll());
 }
@@ -195,7 +201,8 @@ class Postazione {
         qdExplorerBar::RegistraStampantePredefinita([] { return QStringLiteral("Virtuale"); });
         precedente_ = vb::ImpostaIntercettaMsgBox([this](const QString& t, int, const QString& titolo) {
             messaggi_ << titolo + ": " + t;
-            return int(vb::vbYes);
+            // Nothing is opened for viewing; every other question is answered yes.
+            return int(t.contains("Vuoi visualizzar") ? vb::vbNo : vb::vbYes);
         });
         qdExplorerBar::RegistraCreaPagina([](QWidget*) { return new PaginaFinta; });
         programma.Registra();
@@ -241,6 +248,8 @@ TEST(AnnoCompleto, DallaNuovaAziendaAlRipristinoSuUnAltraPostazione) {
     const int anno = QDate::currentDate().year() - 1;
     const QString primo = QString::number(anno), secondo = QString::number(anno + 1);
     QMap<QString, QString> primaDellEliminazione;
+    // The year's documents (the notes and the instance): relative path -> content hash.
+    QMap<QString, QByteArray> documentiPrima;
     // The removable disk the backup goes to, kept from one workstation to the other.
     QTemporaryDir chiavetta;
     QString copia;
@@ -429,6 +438,70 @@ TEST(AnnoCompleto, DallaNuovaAziendaAlRipristinoSuUnAltraPostazione) {
                       "1")
                 << schema;
 
+        // The notes from the standard base texts, every one ticked, read by the office suite.
+        p.comando("NotaIntegrativaCreazione");
+        QPointer<frmCreazionePersonalizzata> scelta = Finestra<frmCreazionePersonalizzata>();
+        ASSERT_TRUE(scelta) << MESSAGGI;
+        if (!scelta->chkStandard->isChecked())
+            QTest::mouseClick(scelta->chkStandard, Qt::LeftButton, {},
+                              QPoint(6, scelta->chkStandard->height() / 2));
+        conferma(scelta->qdExplorerBar1);
+        QPointer<frmNotaIntegrativaCreazione> creazione = Finestra<frmNotaIntegrativaCreazione>();
+        ASSERT_TRUE(creazione) << MESSAGGI;
+        QTest::mouseClick(creazione->etcSeleziona[1], Qt::LeftButton);
+        conferma(creazione->qdExplorerBar1);
+        EXPECT_EQ(messaggi, QStringList{"Creazione Nota Integrativa: Vuoi visualizzare il risultato?"});
+        messaggi.clear();
+        if (creazione) creazione->close();
+        scorri();
+        const QString documenti = ditta + "Documenti" + secondo + "/";
+        const QString nota = documenti + "Nota__Integrativa__ALFA.rtf";
+        ASSERT_TRUE(QFileInfo::exists(nota)) << nota.toStdString();
+        {
+            int esito = -1;
+            QTemporaryDir uscita;
+            const QString profilo = QUrl::fromLocalFile(uscita.filePath("profilo")).toString();
+            const QString resoconto = esegui("soffice",
+                                             {"-env:UserInstallation=" + profilo, "--headless", "--norestore",
+                                              "--convert-to", "txt:Text", "--outdir", uscita.path(), nota},
+                                             &esito, 180000);
+            EXPECT_EQ(esito, 0) << resoconto.toStdString();
+            QFile f(uscita.filePath("Nota__Integrativa__ALFA.txt"));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << resoconto.toStdString();
+            const QString testo = QString::fromLatin1(f.readAll());
+            for (const char* atteso : {"Alfa & Beta S.r.l.", "15.000", "Rossi Mario", "Autocarro"})
+                EXPECT_TRUE(testo.contains(QString::fromLatin1(atteso))) << atteso << "\n"
+                                                                         << testo.left(3000).toStdString();
+            EXPECT_FALSE(testo.contains("[@")) << "a macro left unexpanded";
+        }
+
+        // The XBRL instance of the year, read by xmllint.
+        p.comando("GenerazioneXBRL");
+        QPointer<frmGenerazioneXBRL> xbrl = Finestra<frmGenerazioneXBRL>();
+        ASSERT_TRUE(xbrl) << MESSAGGI;
+        EXPECT_EQ(xbrl->txtFile->text(), "ALFA-" + secondo);
+        conferma(xbrl->qdExplorerBar1);
+        ASSERT_EQ(messaggi.size(), 1);
+        EXPECT_TRUE(messaggi[0].endsWith("Vuoi visualizzarlo?")) << MESSAGGI;
+        messaggi.clear();
+        if (xbrl) xbrl->close();
+        scorri();
+        const QString istanza = documenti + "ALFA-" + secondo + ".xbrl";
+        {
+            int esito = -1;
+            EXPECT_EQ(esegui("xmllint", {"--noout", istanza}, &esito), "");
+            EXPECT_EQ(esito, 0);
+            const auto fatto = [&](const QString& elemento) {
+                return esegui("xmllint",
+                              {"--xpath", "string(//*[local-name()='" + elemento + "'][1])", istanza})
+                    .trimmed();
+            };
+            EXPECT_EQ(fatto("DisponibilitaLiquideDepositiBancariPostali"), "15000");
+            EXPECT_EQ(fatto("PatrimonioNettoCapitale"), "10000");
+            EXPECT_EQ(fatto("UtilePerditaEsercizio"), "2000");
+            EXPECT_EQ(fatto("DatiAnagraficiDenominazione"), "Alfa & Beta S.r.l.");
+        }
+
         // The three reclassified statements and the ratios, on the typed amounts.
         p.comando("StatoPatrimonialeFinanziario");
         QPointer<frmStatoPatrimonialeFinanziario> finanziario = Finestra<frmStatoPatrimonialeFinanziario>();
@@ -506,6 +579,9 @@ TEST(AnnoCompleto, DallaNuovaAziendaAlRipristinoSuUnAltraPostazione) {
 
         // Every table of the company's archives, then the company deleted.
         primaDellEliminazione = ArchiviAzienda(ditta);
+        documentiPrima = provaaziende::Albero(documenti);
+        EXPECT_TRUE(documentiPrima.contains("Nota__Integrativa__ALFA.rtf"));
+        EXPECT_TRUE(documentiPrima.contains("ALFA-" + secondo + ".xbrl"));
         EXPECT_EQ(primaDellEliminazione.keys(),
                   (QStringList{"DatiGenerali.mdb", "Esercizio" + primo + ".mdb", esercizioAttuale}));
         EXPECT_TRUE(primaDellEliminazione.value(esercizioAttuale).contains("'Rossi'"));
@@ -547,6 +623,9 @@ TEST(AnnoCompleto, DallaNuovaAziendaAlRipristinoSuUnAltraPostazione) {
         << MESSAGGI;
     const QMap<QString, QString> dopo = ArchiviAzienda(p.dati() + "DIT/ALFA/");
     EXPECT_EQ(dopo.keys(), primaDellEliminazione.keys());
+    EXPECT_EQ(provaaziende::Differenze(documentiPrima,
+                                       provaaziende::Albero(p.dati() + "DIT/ALFA/Documenti" + secondo + "/")),
+              "");
     for (auto it = primaDellEliminazione.cbegin(); it != primaDellEliminazione.cend(); ++it)
         EXPECT_EQ(dopo.value(it.key()), it.value()) << it.key().toStdString();
     EXPECT_EQ(

@@ -90,10 +90,12 @@ struct FileIni {
         return file.commit();
     }
 
-    // Index of the section's header, or -1.
+    // Index of the section's header, or -1. Names are compared without their surrounding
+    // blanks, which the file's lines never keep (a write takes them off too).
     int sezione(const QString& nome) const {
+        const QString cercato = nome.trimmed();
         for (int i = 0; i < righe.size(); ++i)
-            if (righe[i].tipo == TipoRiga::Sezione && uguali(righe[i].nome, nome)) return i;
+            if (righe[i].tipo == TipoRiga::Sezione && uguali(righe[i].nome, cercato)) return i;
         return -1;
     }
     // One past the last line of the section that starts at the header `inizio`.
@@ -103,9 +105,10 @@ struct FileIni {
         return i;
     }
     int chiave(int inizio, const QString& nome) const {
+        const QString cercato = nome.trimmed();
         const int fine = fineSezione(inizio);
         for (int i = inizio + 1; i < fine; ++i)
-            if (righe[i].tipo == TipoRiga::Chiave && uguali(righe[i].nome, nome)) return i;
+            if (righe[i].tipo == TipoRiga::Chiave && uguali(righe[i].nome, cercato)) return i;
         return -1;
     }
 };

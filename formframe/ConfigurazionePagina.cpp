@@ -156,7 +156,17 @@ ConfigurazionePagina LeggiConfigurazione(const ElementiPagina& el, const QString
         const auto it = el.constFind(QStringLiteral("TitoloSchedaStampa%1").arg(n));
         c.titoliSchedeStampa << (it == el.constEnd() ? std::nullopt : std::optional<QString>(it.value()));
     }
-    c.idHelp = static_cast<long>(vb::Val(LeggiRichiesto(el, QStringLiteral("IDHelp"), pagina)));
+    // A help topic number is a Long: a number beyond it (or not a number) is a page fault.
+    const QString idHelp = LeggiRichiesto(el, QStringLiteral("IDHelp"), pagina);
+    const double argomento = vb::Val(idHelp);
+    if (!(argomento >= -2147483648.0 && argomento < 2147483648.0))
+        throw ErrorePagina(
+            pagina, QStringLiteral("IDHelp"),
+            prefisso(pagina) +
+                QStringLiteral("l'elemento \"IDHelp\" deve contenere il numero di un argomento "
+                               "della guida (contiene \"%1\").")
+                    .arg(idHelp));
+    c.idHelp = static_cast<long>(argomento);
     const int macro = LeggiConteggio(el, QStringLiteral("TotaleMacro"), pagina);
     for (int n = 1; n <= macro; ++n) c.macro << LeggiRichiesto(el, QStringLiteral("Macro%1").arg(n), pagina);
     const int variabiliPagina = LeggiConteggio(el, QStringLiteral("TotaleVariabili"), pagina);

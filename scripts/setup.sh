@@ -15,7 +15,7 @@ PACKAGES=(
   poppler-utils libxml2-utils python3 python3-pyftpdlib python3-openssl python3-dbf dbview
   xvfb xauth locales openbox x11-utils
   qt6-translations-l10n
-  clang-format
+  clang-format clang libclang-rt-14-dev
   libreoffice-writer-nogui libreoffice-calc-nogui
   printer-driver-cups-pdf
 )

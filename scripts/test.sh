@@ -11,3 +11,5 @@ if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi  # Chromi
 export QT_LOGGING_RULES="qt.webenginecontext.debug=false"
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 4)" --timeout 600
+# The saved fuzzing corpus once through each reader's harness (clang, sanitizers).
+bash "$here/scripts/fuzz.sh" --corpus

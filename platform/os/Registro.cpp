@@ -449,16 +449,15 @@ struct Registro::Stato {
 
     // Lines the reader does not understand are told once per version of the file, and kept.
     void segnalaIncomprese(const QList<int>& numeri, const Impronta& versione) const {
+        // The last version told of each file: a file edited again and again by hand does not
+        // make the process keep every version it has seen.
         static QMutex m;
-        static QSet<QString> segnalati;
-        const QString chiave = QStringLiteral("%1 %2 %3 %4")
-                                   .arg(file)
-                                   .arg(versione.inode)
-                                   .arg(versione.secondi)
-                                   .arg(versione.nanosecondi);
+        static QHash<QString, QString> segnalati;
+        const QString chiave =
+            QStringLiteral("%1 %2 %3").arg(versione.inode).arg(versione.secondi).arg(versione.nanosecondi);
         QMutexLocker l(&m);
-        if (segnalati.contains(chiave)) return;
-        segnalati.insert(chiave);
+        if (segnalati.value(file) == chiave) return;
+        segnalati.insert(file, chiave);
         QStringList n;
         for (int x : numeri) n << QString::number(x);
         qWarning().noquote() << QStringLiteral(

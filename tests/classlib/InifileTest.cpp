@@ -146,6 +146,21 @@ TEST(cInifile, HandWrittenFileIsReadAndKeptAroundAWrite) {
     EXPECT_EQ(leggi(file), atteso);
 }
 
+TEST(cInifile, NamesWithSurroundingBlanksReadWhatWasWrittenUnderThem) {
+    CartellaProva dir;
+    const QString file = dir.file("spazi.ini");
+    cInifile i = ini(file, " Spazi ", "  k ");
+    QString v = "valore";
+    i.setValue(v);
+    ASSERT_TRUE(i.Success());
+    EXPECT_EQ(leggi(file), QByteArray("[Spazi]\nk=valore\n"));
+    EXPECT_EQ(i.Value(), "valore");
+    EXPECT_EQ(ini(file, "spazi", "K").Value(), "valore");
+    EXPECT_EQ(i.INISection(), QString("k") + QChar(0));
+    i.DeleteKey();
+    EXPECT_EQ(leggi(file), QByteArray("[Spazi]\n"));
+}
+
 TEST(cInifile, Windows1252FileIsReadAndRewrittenAsUtf8) {
     CartellaProva dir;
     const QString file = dir.scrivi("vecchio.ini", "[Ditta]\r\nNome=Societ\xE0 \x80 1\r\n");

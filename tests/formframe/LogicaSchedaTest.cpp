@@ -110,10 +110,17 @@ TEST(ConfigurazionePagina, DifettiDellaPaginaNominanoPaginaEElemento) {
     const struct {
         const char* elemento;
         const char* valore;  // nullptr removes the element
-    } casi[] = {
-        {"TotaleSchedeInput", nullptr},    {"TotaleSchedeInput", "300"}, {"TotaleSchedeInput", "255"},
-        {"TotaleSchedeStampa", "due"},     {"TotaleMacro", ""},          {"Macro1", nullptr},
-        {"PulsantiSchedaInput2", nullptr}, {"SqlWhere", nullptr},        {"TotaleChiaviRicerca", "-1"}};
+    } casi[] = {{"TotaleSchedeInput", nullptr},
+                {"TotaleSchedeInput", "300"},
+                {"TotaleSchedeInput", "255"},
+                {"TotaleSchedeStampa", "due"},
+                {"TotaleMacro", ""},
+                {"Macro1", nullptr},
+                {"PulsantiSchedaInput2", nullptr},
+                {"SqlWhere", nullptr},
+                {"TotaleChiaviRicerca", "-1"},
+                {"IDHelp", "1e90"},
+                {"IDHelp", "-2147483649"}};
     for (const auto& c : casi) {
         auto el = paginaMinima();
         if (c.valore)

@@ -8,8 +8,8 @@
 #       findings (crash-*, timeout-*, oom-*, leak-*) land in build-fuzz/reperti/<harness>/ and
 #       the script fails. The working corpus is kept in build-fuzz/corpus/<harness>.
 #   scripts/fuzz.sh --salva [harness ...]
-#       adds to the saved corpus the inputs of the working corpus that reach code the saved
-#       corpus does not (a minimising merge), to keep them as regression inputs.
+#       adds to the saved corpus the seeds and the inputs of the working corpus that reach code
+#       the saved corpus does not (a minimising merge), to keep them as regression inputs.
 #   scripts/fuzz.sh --corpus [harness ...]
 #       runs every input of the saved corpus once through its harness (the CI check).
 # Harness names: JetSql Ini Registro PaginaConfigurazione Spool Zip ... (tests/fuzz/<Name>Fuzz.cpp).
@@ -44,7 +44,9 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON "${launcher[@]}" >/dev/null
 fi
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 4)" -- $(printf 'fuzz_%s ' "${harness[@]}") >/dev/null
+if ! cmake --build "$build" -j "$(nproc 2>/dev/null || echo 4)" -- $(printf 'fuzz_%s ' "${harness[@]}") >"$build/build.log" 2>&1; then
+  echo "fuzz: COMPILAZIONE FALLITA (log in $build/build.log):"; grep -E 'error|FAILED' "$build/build.log" | head -20; exit 1
+fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/tests/fuzz/lsan.supp}"
@@ -77,10 +79,13 @@ case "$modo" in
     done
     exit $esito ;;
   salva)
+    rm -rf "$build/semi"
+    python3 tests/fuzz/semi.py "$build/semi" "${harness[@]}"
     for h in "${harness[@]}"; do
-      mkdir -p "tests/fuzz/corpus/$h" "$build/corpus/$h"
+      mkdir -p "tests/fuzz/corpus/$h" "$build/corpus/$h" "$build/semi/$h"
       prima=$(find "tests/fuzz/corpus/$h" -type f | wc -l)
-      "$build/bin/fuzz_$h" "${limiti[@]}" -merge=1 "tests/fuzz/corpus/$h" "$build/corpus/$h" >"$build/salva-$h.log" 2>&1
+      "$build/bin/fuzz_$h" "${limiti[@]}" -merge=1 "tests/fuzz/corpus/$h" "$build/semi/$h" "$build/corpus/$h" \
+        >"$build/salva-$h.log" 2>&1
       echo "fuzz: $h: corpus salvato da $prima a $(find "tests/fuzz/corpus/$h" -type f | wc -l) ingressi"
     done
     exit 0 ;;

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -41,14 +40,6 @@ inline QString Testo(const uint8_t* dati, size_t n) {
 inline void AvviaApplicazione(int* argc, char*** argv) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static QCoreApplication app(*argc, *argv);
-    Q_UNUSED(app);
-}
-
-// The same with a QGuiApplication (offscreen), for readers that build text documents.
-inline void AvviaApplicazioneGrafica(int* argc, char*** argv) {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
     Q_UNUSED(app);
 }
 

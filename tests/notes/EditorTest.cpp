@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -250,7 +251,8 @@ TEST_F(Editor, NotaIntegrativaApertaOCreata) {
     f.close();
     messaggi.clear();
     mNotaIntegrativa::ApriNotaIntegrativa();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(registro); }, 3000));
+    // The shell creates the file before echo writes into it: wait for the line itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(registro).size() > 0; }, 3000));
     QFile aperto(registro);
     ASSERT_TRUE(aperto.open(QIODevice::ReadOnly));
     EXPECT_EQ(aperto.readAll().trimmed(), nota.toUtf8());

@@ -1,0 +1,342 @@
+#include "exchange/ImportazioneDbase.h"
+
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDatabase.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/mStruttureMDB.h"
+#include "company/OperazioneAnnullabile.h"
+#include "company/mCatalogoAziende.h"
+#include "company/mFileAzienda.h"
+#include "platform/dbf/TabellaDbf.h"
+#include "platform/os/File.h"
+#include "platform/vb/Errore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace ImportazioneDbase {
+
+namespace {
+
+const QString kOrigine = QStringLiteral("ImportaDittaDbase");
+
+QString conBarra(QString percorso) {
+    if (!percorso.isEmpty() && !percorso.endsWith(u'/')) percorso += u'/';
+    return percorso;
+}
+
+// The table of the file, or the reader's refusal as an import error.
+dbf::TabellaDbf apriTabella(const QString& percorso, const QString& nome) {
+    if (percorso.isEmpty())
+        throw vb::Errore(53, QStringLiteral("File ") + nome + QStringLiteral(" non trovato."), kOrigine);
+    QString errore;
+    auto t = dbf::TabellaDbf::Apri(percorso, &errore);
+    if (!t) throw vb::Errore(3051, percorso + QStringLiteral(": ") + errore, kOrigine);
+    return std::move(*t);
+}
+
+vb::Variante testo(const dbf::TabellaDbf& t, qsizetype r, const char16_t* campo, int massimo = -1) {
+    QString s = t.Testo(r, QStringView(campo));
+    if (massimo >= 0) s.truncate(massimo);
+    return s;
+}
+
+vb::Variante data(const dbf::TabellaDbf& t, qsizetype r, const char16_t* campo) {
+    const QVariant v = t.Valore(r, QStringView(campo));
+    return v.isValid() ? vb::Variante(v.toDate()) : vb::Variante::Null();
+}
+
+// A number of the table; an empty field is 0.
+vb::Valuta numero(const dbf::TabellaDbf& t, qsizetype r, const char16_t* campo) {
+    const QString s = t.Testo(r, QStringView(campo));
+    if (s.isEmpty()) return {};
+    const auto v = vb::Valuta::daTestoSql(s);
+    if (!v)
+        throw vb::Errore(13,
+                         QStringLiteral("Valore non numerico nel campo ") + QString::fromUtf16(campo) +
+                             QStringLiteral(": '") + s + u'\'',
+                         kOrigine);
+    return *v;
+}
+
+struct Importi {
+    vb::Valuta attuale;
+    vb::Valuta precedente;
+};
+
+void inserisci(db::Connessione& c, const QString& tabella, const QStringList& campi,
+               const QList<vb::Variante>& valori) {
+    QStringList segni;
+    for (qsizetype i = 0; i < campi.size(); ++i) segni << QStringLiteral("?");
+    c.EseguiNativo(QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") +
+                       campi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                       segni.join(QStringLiteral(", ")) + u')',
+                   valori);
+}
+
+// The company rows of the year archive: DatiDitta, its legal address and its EEC data.
+void scriviDitta(db::Connessione& c, const dbf::TabellaDbf& d, qsizetype r) {
+    const QString parIva = d.Testo(r, u"ParIva");
+    inserisci(
+        c, QStringLiteral("DatiDitta"),
+        {QStringLiteral("RagioneSociale"), QStringLiteral("CodiceFiscale"), QStringLiteral("PartitaIva"),
+         QStringLiteral("Note"), QStringLiteral("InizioEsercizio"), QStringLiteral("FineEsercizio")},
+        {testo(d, r, u"Denomi"), parIva.size() == 16 ? vb::Variante(parIva) : testo(d, r, u"CodFis"),
+         parIva.size() == 11 ? parIva : QString(), QString(), data(d, r, u"DatDal"), data(d, r, u"DatAl")});
+    inserisci(c, QStringLiteral("DatiDittaSedi"),
+              {QStringLiteral("TipoSede"), QStringLiteral("Indirizzo"), QStringLiteral("CAP"),
+               QStringLiteral("Comune"), QStringLiteral("Provincia"), QStringLiteral("Telefono"),
+               QStringLiteral("Fax")},
+              {0, testo(d, r, u"Indiri", 35), testo(d, r, u"CAP"), testo(d, r, u"Comune"),
+               testo(d, r, u"Provin"), testo(d, r, u"Telefo", 12), QString()});
+    const int64_t tipo = numero(d, r, u"TipAmm").parteIntera();
+    inserisci(
+        c, QStringLiteral("DatiDittaCee"),
+        {QStringLiteral("CapitaleSociale"), QStringLiteral("CapitaleVersato"), QStringLiteral("Rea"),
+         QStringLiteral("ReaNumero"), QStringLiteral("TipoAmministrazione"), QStringLiteral("Amministratore"),
+         QStringLiteral("ScadenzaAmministrazione"), QStringLiteral("CollegioSindacale"),
+         QStringLiteral("ScadenzaCollegio"), QStringLiteral("BilancioAbbreviato")},
+        {numero(d, r, u"CapSoc"), numero(d, r, u"CapVer"), testo(d, r, u"CIACOM"), numero(d, r, u"CCIAA"),
+         static_cast<long long>(tipo == 0 ? 0 : 3 - tipo), testo(d, r, u"AmmUni"), data(d, r, u"ScaCon"),
+         d.Testo(r, u"Colleg") == QStringLiteral("S"), data(d, r, u"ScaCol"),
+         numero(d, r, u"TipBil").zero()});
+}
+
+// The older balance by item code (letters in upper case), rows of one code summed.
+QHash<QString, Importi> leggiBilancio(const dbf::TabellaDbf& b) {
+    QHash<QString, Importi> r;
+    for (qsizetype i = 0; i < b.NumeroRecord(); ++i) {
+        if (b.Cancellato(i) || b.Testo(i, u"Comple").trimmed() != QStringLiteral("1")) continue;
+        const QString codice = CodiceDos(b.Testo(i, u"Classe"), b.Testo(i, u"Gruppo"), b.Testo(i, u"SGrupp"),
+                                         b.Testo(i, u"Voce"), b.Testo(i, u"SVoce"))
+                                   .toUpper();
+        Importi& imp = r[codice];
+        imp.attuale = imp.attuale + numero(b, i, u"ImpAtt");
+        imp.precedente = imp.precedente + numero(b, i, u"ImpPre");
+    }
+    return r;
+}
+
+// One BilancioUfficiale row per chart item whose key (ExCodice, else CodiceCee) has amounts;
+// totals ("M") get 0 for both years.
+void scriviBilancio(const db::ConnessionePtr& c, const QHash<QString, Importi>& bilancio) {
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT CodiceCee, ExCodice, Tipo FROM PianoContiCee ORDER BY Classe, CodiceCee"),
+            c, db::adOpenStatic, db::adLockReadOnly);
+    QList<QList<vb::Variante>> righe;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString ex = rs.Value(QStringLiteral("ExCodice")).Nz().testo().trimmed();
+        const QString cee = rs.Value(QStringLiteral("CodiceCee")).Nz().testo();
+        const auto trovato = bilancio.constFind((ex.isEmpty() ? cee.trimmed() : ex).toUpper());
+        if (trovato == bilancio.cend()) continue;
+        const bool totale = rs.Value(QStringLiteral("Tipo")).Nz().testo().trimmed() == QStringLiteral("M");
+        righe.append(
+            {cee, totale ? vb::Valuta() : trovato->precedente, totale ? vb::Valuta() : trovato->attuale});
+    }
+    rs.Close();
+    for (const auto& r : righe)
+        inserisci(*c, QStringLiteral("BilancioUfficiale"),
+                  {QStringLiteral("codPianoContiCee"), QStringLiteral("ImportoAnnoPrecedente"),
+                   QStringLiteral("ImportoAnnoAttuale")},
+                  r);
+}
+
+// The archives the company folder holds: DatiGenerali.mdb and every Esercizio*.mdb, any case.
+QStringList archiviAttuali(const QString& cartella) {
+    static const QRegularExpression modello(QStringLiteral("^(datigenerali|esercizio.*)\\.mdb$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList r;
+    for (const QFileInfo& f : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (modello.match(f.fileName()).hasMatch()) r << f.absoluteFilePath();
+    return r;
+}
+
+}  // namespace
+
+QString Anno() {
+    return QStringLiteral("2005");
+}
+
+QString CodiceNormalizzato(const QString& codice) {
+    static const QRegularExpression ammesso(QStringLiteral("^[A-Z0-9]{1,10}$"));
+    const QString c = codice.trimmed().toUpper();
+    return ammesso.match(c).hasMatch() ? c : QString();
+}
+
+QString CodiceDos(const QString& classe, const QString& gruppo, const QString& sottogruppo,
+                  const QString& voce, const QString& sottovoce) {
+    const QString k = classe.trimmed();
+    QString r = k == u"0"   ? QStringLiteral("AT")
+                : k == u"1" ? QStringLiteral("PA")
+                : k == u"2" ? QStringLiteral("OR")
+                            : QStringLiteral("EC");
+    const auto pieno = [](const QString& s) { return !s.trimmed().isEmpty(); };
+    if (pieno(gruppo + sottogruppo + voce + sottovoce)) r += u'.';
+    if (!gruppo.isEmpty()) r += gruppo.trimmed();
+    if (pieno(sottogruppo + voce + sottovoce)) r += u'.';
+    if (!sottogruppo.isEmpty()) r += sottogruppo.trimmed();
+    if (pieno(voce + sottovoce)) r += u'.';
+    if (!voce.isEmpty()) r += voce.trimmed();
+    if (!sottovoce.isEmpty()) r += u'.' + sottovoce.trimmed();
+    return r;
+}
+
+QString CartellaDati(const QString& radice) {
+    if (radice.isEmpty()) return {};
+    const QString p = os::PercorsoReale(conBarra(radice) + QStringLiteral("ZUB") + Anno().right(2) +
+                                        QStringLiteral("/DIT"));
+    return !p.isEmpty() && QFileInfo(p).isDir() ? p : QString();
+}
+
+QString TabellaDitte(const QString& radice) {
+    const QString dati = CartellaDati(radice);
+    if (dati.isEmpty()) return {};
+    const QString p = os::PercorsoReale(dati + QStringLiteral("/DITT0.DBF"));
+    return !p.isEmpty() && QFileInfo(p).isFile() ? p : QString();
+}
+
+bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const QString& descrizione) {
+    const QString codice = CodiceNormalizzato(codiceLetto);
+    const bool riuscita = EseguiTuttoONiente(
+        QStringLiteral("Errore importazione"),
+        [](const vb::Errore& e) {
+            return QStringLiteral("Errore durante l'importazione dati: \n") + QString::number(e.Number()) +
+                   u' ' + e.Description() + QStringLiteral("\nL'operazione viene annullata!");
+        },
+        [&](OperazioneAnnullabile& op) {
+            op.Passo(QStringLiteral("codice"));
+            if (codice.isEmpty())
+                throw vb::Errore(5,
+                                 QStringLiteral("il codice azienda '") + codiceLetto.trimmed() +
+                                     QStringLiteral("' non è valido (da 1 a 10 lettere A-Z o cifre 0-9)."),
+                                 kOrigine);
+
+            // The older files, read whole before anything changes.
+            op.Passo(QStringLiteral("archivio delle aziende"));
+            const QString dati = CartellaDati(radice);
+            if (dati.isEmpty())
+                throw vb::Errore(76,
+                                 QStringLiteral("Cartella dei dati non trovata: '") + conBarra(radice) +
+                                     QStringLiteral("ZUB") + Anno().right(2) + QStringLiteral("/DIT'"),
+                                 kOrigine);
+            const dbf::TabellaDbf ditte = apriTabella(TabellaDitte(radice), QStringLiteral("DITT0.DBF"));
+            qsizetype riga = -1;
+            for (qsizetype i = 0; i < ditte.NumeroRecord() && riga < 0; ++i)
+                if (!ditte.Cancellato(i) && CodiceNormalizzato(ditte.Testo(i, u"Codice")) == codice) riga = i;
+            if (riga < 0)
+                throw vb::Errore(3021,
+                                 QStringLiteral("l'azienda ") + codice +
+                                     QStringLiteral(" non è presente nel file DITT0.DBF."),
+                                 kOrigine);
+            const QVariant dal = ditte.Valore(riga, u"DatDal");
+            const QVariant al = ditte.Valore(riga, u"DatAl");
+            if (!dal.isValid() || !al.isValid() || dal.toDate() > al.toDate())
+                throw vb::Errore(3021,
+                                 QStringLiteral("le date dell'esercizio dell'azienda ") + codice +
+                                     QStringLiteral(" mancano o non sono valide."),
+                                 kOrigine);
+            op.Passo(QStringLiteral("bilancio"));
+            const QString nomeBilancio = QStringLiteral("BI0") + Anno().right(2) + QStringLiteral(".DBF");
+            const dbf::TabellaDbf bi =
+                apriTabella(os::PercorsoReale(dati + u'/' + codice + u'/' + nomeBilancio), nomeBilancio);
+            const QHash<QString, Importi> bilancio = leggiBilancio(bi);
+
+            const QString elenco = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+            if (elenco.isEmpty() || !QFileInfo(elenco).isDir())
+                throw vb::Errore(76, QStringLiteral("Cartella delle aziende non trovata: '") + elenco + u'\'',
+                                 kOrigine);
+            // The archives of the company in line may be the ones replaced.
+            op.Passo(QStringLiteral("chiusura dell'azienda in linea"));
+            op.ChiudiDitta(true);
+
+            // The new archives, complete, in a temporary folder beside the company's.
+            op.Passo(QStringLiteral("cartella provvisoria"));
+            const QString provvisoria =
+                op.NuovaCartella(mFileAzienda::NomeProvvisorio(elenco + codice, QStringLiteral("importa"))) +
+                u'/';
+            const QString nome = QFileInfo(provvisoria.chopped(1)).fileName();
+            op.Passo(QStringLiteral("archivio generale"));
+            if (!mStruttureMDB::CreaArchivioDatiGenerali(nome, QStringLiteral("DatiGenerali"), true, false))
+                throw vb::Errore(3343, QStringLiteral("Impossibile creare l'archivio 'DatiGenerali'."),
+                                 kOrigine);
+            op.Passo(QStringLiteral("archivio esercizio"));
+            if (!mStruttureMDB::CreaArchivioEsercizio(Anno(), QStringLiteral("Esercizio"), true, false, true))
+                throw vb::Errore(3343,
+                                 QStringLiteral("Impossibile creare l'archivio 'Esercizio") + Anno() + u'\'',
+                                 kOrigine);
+            op.Passo(QStringLiteral("dati dell'esercizio"));
+            {
+                db::ConnessionePtr anno = mCatalogoAziende::ApriArchivio(
+                    provvisoria + QStringLiteral("Esercizio") + Anno() + QStringLiteral(".mdb"));
+                mDatabase::AggiornaTabelleRiferimento(*anno);
+                anno->BeginTrans();
+                try {
+                    scriviDitta(*anno, ditte, riga);
+                    scriviBilancio(anno, bilancio);
+                    anno->CommitTrans();
+                } catch (...) {
+                    if (anno->InTransazione()) anno->RollbackTrans();
+                    throw;
+                }
+                anno->Close();
+            }
+            op.Passo(QStringLiteral("elenco esercizi"));
+            {
+                db::ConnessionePtr generale = mCatalogoAziende::ApriDatiGenerali(provvisoria);
+                mCatalogoAziende::AggiungiEsercizio(*generale, {Anno(), dal.toDate(), al.toDate()});
+                generale->Close();
+            }
+
+            // The company folder: the existing one (any case) or a new one.
+            op.Passo(QStringLiteral("cartella dell'azienda"));
+            QString cartella = os::PercorsoReale(elenco + codice);
+            if (!cartella.isEmpty() && !QFileInfo(cartella).isDir())
+                throw vb::Errore(75, QStringLiteral("'") + cartella + QStringLiteral("' non è una cartella."),
+                                 kOrigine);
+            if (cartella.isEmpty()) cartella = op.NuovaCartella(elenco + codice);
+            cartella = conBarra(cartella);
+
+            // Exported beside the final names, then the old archives moved aside and the new
+            // ones renamed into place; the old ones are removed once the work is confirmed.
+            const QStringList nuovi = {QStringLiteral("DatiGenerali.mdb"),
+                                       QStringLiteral("Esercizio") + Anno() + QStringLiteral(".mdb")};
+            QStringList esportati;
+            for (const QString& n : nuovi) {
+                op.Passo(QStringLiteral("esportazione ") + n);
+                const QString destinazione = op.Provvisorio(cartella + n, QStringLiteral("importa"));
+                mFileAzienda::EsportaArchivio(provvisoria + n, destinazione, QString());
+                esportati << destinazione;
+            }
+            for (const QString& vecchio : archiviAttuali(cartella)) {
+                op.Passo(QStringLiteral("archivio sostituito ") + QFileInfo(vecchio).fileName());
+                const QString accantonato =
+                    mFileAzienda::NomeProvvisorio(vecchio, QStringLiteral("sostituito"));
+                op.Sposta(vecchio, accantonato);
+                op.AllaConferma([accantonato] { mFileAzienda::RimuoviAlbero(accantonato); });
+            }
+            for (qsizetype i = 0; i < nuovi.size(); ++i) {
+                op.Passo(QStringLiteral("archivio ") + nuovi[i]);
+                op.Sposta(esportati[i], cartella + nuovi[i]);
+            }
+            op.AllaConferma([provvisoria] { mFileAzienda::RimuoviAlbero(provvisoria); });
+
+            op.Passo(QStringLiteral("catalogo"));
+            db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
+            op.Transazione(studio);
+            mCatalogoAziende::RinominaAzienda(*studio, codice, descrizione);
+            op.Passo(QStringLiteral("conferma"));
+        },
+        16);
+    if (!riuscita) return false;
+    // The imported company is put in line and opened once the import is done: the opening
+    // writes its own files (backups, documents folders) that are no part of the import.
+    QString inLinea = codice;
+    QString anno = Anno();
+    mDittaInLinea::ImpostaDittaInLinea(inLinea, anno);
+    mDittaInLinea::ApriDitta(true);
+    return true;
+}
+
+}  // namespace ImportazioneDbase

@@ -1,0 +1,34 @@
+#pragma once
+// The import of one company of the older DOS balance program from its dBase III files: the
+// company table "<root>/ZUB05/DIT/DITT0.DBF" and the balance rows "<root>/ZUB05/DIT/<code>/
+// BI005.DBF" (every name found in any case). The company becomes a company of this program
+// with the single year "2005": its general archive and year archive are built complete under
+// temporary names, the archives the company had are moved aside only then and removed once
+// the new ones are in place, its catalogue row is written and it is put in line. Any failure
+// puts back what the company had and the company that was in line.
+#include <QString>
+
+namespace ImportazioneDbase {
+
+// The older program's year: the folder "ZUB05", the table "BI005" and the year "2005".
+QString Anno();
+
+// The code trimmed and upper-cased when it is 1 to 10 characters A-Z and 0-9; else empty.
+QString CodiceNormalizzato(const QString& codice);
+
+// The item code of a balance row in this program's notation ("AT.B.II.1.a").
+QString CodiceDos(const QString& classe, const QString& gruppo, const QString& sottogruppo,
+                  const QString& voce, const QString& sottovoce);
+
+// The folder "ZUB05/DIT" below the root (found in any case); empty when there is none.
+QString CartellaDati(const QString& radice);
+// The company table of the root, found in any case; empty when there is none.
+QString TabellaDitte(const QString& radice);
+
+// Imports the company of the code (as read from the company table) from the root (the
+// wizard's "drive"), under the name listed by the wizard. True on success (no message); on
+// failure "Errore durante l'importazione dati: ..." has been shown with the title
+// "Errore importazione" and nothing of the data folder has changed.
+bool ImportaDittaDbase(const QString& codice, const QString& radice, const QString& descrizione);
+
+}  // namespace ImportazioneDbase

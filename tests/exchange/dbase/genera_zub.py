@@ -1,0 +1,54 @@
+#!/usr/bin/python3
+# Writes the older program's files of the import tests with python3-dbf below the root given
+# on the command line: "Zub05/Dit/DITT0.DBF" (code page 850) with its companies and the
+# balance rows "Zub05/Dit/001/BI005.DBF" and "Zub05/Dit/alfa/bi005.dbf".
+import datetime
+import os
+import sys
+
+import dbf
+
+radice = sys.argv[1]
+dati = os.path.join(radice, "Zub05", "Dit")
+os.makedirs(os.path.join(dati, "001"), exist_ok=True)
+os.makedirs(os.path.join(dati, "alfa"), exist_ok=True)
+
+DITTE = ("CODICE C(10); DENOMI C(60); PARIVA C(16); CODFIS C(16); DATDAL D; DATAL D; "
+         "INDIRI C(50); CAP C(5); COMUNE C(30); PROVIN C(2); TELEFO C(20); CAPSOC N(15,2); "
+         "CAPVER N(15,2); CIACOM C(20); CCIAA N(10,0); TIPAMM N(1,0); AMMUNI C(40); SCACON D; "
+         "COLLEG C(1); SCACOL D; TIPBIL N(1,0)")
+d = datetime.date
+t = dbf.Table(os.path.join(dati, "DITT0.DBF"), DITTE, codepage="cp850", dbf_type="db3")
+t.open(dbf.READ_WRITE)
+t.append(("001", "ALFA SRL àè", "RSSMRA80A01H501U", "01234567890", d(2005, 1, 1), d(2005, 12, 31),
+          "VIA DEI MILLE 1234567890 1234567890 FINE", "00100", "ROMA", "RM", "06 1234567890",
+          None, None, "ROMA", None, 1, "ROSSI MARIO", d(2007, 4, 30), "S", d(2008, 4, 30), 0))
+t.append(("alfa ", "Alfa Nuova Spa", "12345678903", "98765432109", d(2005, 7, 1), d(2006, 6, 30),
+          "VIA ROMA 1", "20100", "MILANO", "MI", "02 123", 10000.5, 5000, "MILANO", 123456, 2,
+          "BIANCHI", None, "s", None, 1))
+t.append(("../X", "Codice non valido", "", "", d(2005, 1, 1), d(2005, 12, 31),
+          "", "", "", "", "", None, None, "", None, 0, "", None, "", None, 0))
+t.append(("NODATE", "Senza date", "", "", None, None,
+          "", "", "", "", "", None, None, "", None, 3, "", None, "", None, 0))
+t.close()
+
+BILANCIO = ("CLASSE C(1); GRUPPO C(2); SGRUPP C(4); VOCE C(2); SVOCE C(2); IMPATT N(15,2); "
+            "IMPPRE N(15,2); COMPLE C(1)")
+righe = {
+    "001/BI005.DBF": [
+        ("0", "B", "II", "1", "", 1000.5, 900, "1"),
+        ("0", "B", "II", "1", "", 10, 1, "1"),      # same item: summed
+        ("0", "B", "III", "1", "", 500, 400, "1"),  # a total: 0 and 0
+        ("0", "B", "III", "1", "a", 7, 3, "1"),
+        ("0", "B", "II", "2", "", 99, 99, "0"),     # not complete: left out
+        ("0", "B", "II", "", "x", 5, 5, "1"),       # AT.B.II..x: no item
+        ("0", "b", "ii", "3", "", -12.25, 0, "1"),  # any case
+    ],
+    "alfa/bi005.dbf": [("0", "B", "I", "1", "", 42, 41, "1")],
+}
+for nome, elenco in righe.items():
+    b = dbf.Table(os.path.join(dati, nome), BILANCIO, codepage="cp850", dbf_type="db3")
+    b.open(dbf.READ_WRITE)
+    for r in elenco:
+        b.append(r)
+    b.close()

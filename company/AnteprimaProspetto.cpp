@@ -2,6 +2,7 @@
 
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneTabelle.h"
+#include "notes/AnteprimaProspetto.h"
 #include "notes/ElaboratoreTesti.h"
 #include "notes/qdRichText.h"
 #include "platform/db/Database.h"
@@ -73,7 +74,8 @@ bool Anteprima(const QString& codiceMacro, QWidget* finestra) {
     const QString titolo = finestra ? finestra->windowTitle() : QString();
     QString causa;
     const QString percorso = ScriviDocumento(codiceMacro, &causa);
-    if (!percorso.isEmpty() && ElaboratoreTesti::Apri(percorso, QFileInfo(percorso).absolutePath(), &causa))
+    if (!percorso.isEmpty() &&
+        AnteprimaProspetto::Apri(percorso, QFileInfo(percorso).absolutePath(), finestra, &causa))
         return true;
     qWarning().noquote() << "Anteprima del prospetto" << codiceMacro << "non aperta:" << causa;
     vb::MsgBox(QStringLiteral("Errore nell'apertura del file o file già aperto!\n") + causa, vb::vbCritical,

@@ -1,7 +1,7 @@
 #pragma once
 // The preview of a schedule as the notes will show it: the document "Elaborato.rtf" written
 // into the documents folder of the fiscal year and opened in the word processor; without a
-// word processor it is shown in a read-only window of the program, as plain text.
+// word processor it is shown in the program's own RTF preview (frmAnteprimaRTF).
 #include <QByteArray>
 #include <QString>
 
@@ -22,17 +22,13 @@ QByteArray Documento(const QByteArray& prospettoRtf);
 // beside it (the document is open there) or the file cannot be created or written.
 QString ScriviDocumento(const QString& cartella, const QByteArray& documento);
 
-// Opens the document of the folder in the word processor; without one (no setting and no
-// office suite), shows its text in a read-only window owned by proprietario. False with an
-// Italian message in errore when the word processor cannot start.
+// The title of the program's own preview of a schedule.
+QString TitoloAnteprima();
+
+// Opens the document of the folder in the word processor and returns at once; without one (no
+// setting and no office suite), shows it in the program's RTF preview, modal over
+// proprietario, and returns when it is closed. False with an Italian message in errore when
+// the document cannot be read or the word processor cannot start.
 bool Apri(const QString& percorso, const QString& cartella, QWidget* proprietario, QString* errore = nullptr);
-
-// The text of an RTF document as a reader shows it: control words and destinations left out,
-// paragraphs and table rows as line breaks, cells separated by tabs, \'xx as Windows-1252 and
-// \uN as the character.
-QString TestoDaRtf(const QByteArray& rtf);
-
-// The read-only window of the text: objectName "frmAnteprimaTesto", its text in "txtTesto".
-QWidget* MostraTesto(const QString& titolo, const QString& testo, QWidget* proprietario);
 
 }  // namespace AnteprimaProspetto

@@ -10,6 +10,7 @@
 #include "notes/frmProspetti.h"
 #include "notes/frmWizard.h"
 #include "notes/mNotaIntegrativa.h"
+#include "platform/vb/MsgBox.h"
 #include "shell/EseguiComando.h"
 
 #include <QPointer>
@@ -53,7 +54,17 @@ void Registra() {
     mComandi::RegistraFinestra(QStringLiteral("frmCreazionePersonalizzata"),
                                [] { mostra(g_creazionePersonalizzata); });
     mComandi::RegistraFinestra(QStringLiteral("frmNotaIntegrativaTestiBase"), [] { mostraTestiBase(); });
-    mComandi::RegistraFinestra(QStringLiteral("frmElencoMacro"), [] { mostra(g_elencoMacro); });
+    mComandi::RegistraFinestra(QStringLiteral("frmElencoMacro"), [] {
+        // Its menu entry stays usable without a company, but the macros are the year's.
+        if (mDittaInLinea::CodiceDittaInLinea.isEmpty()) {
+            vb::MsgBox(
+                QStringLiteral("Nessuna ditta in linea!\nAprire una ditta e un esercizio per vederne le "
+                               "macro."),
+                vb::vbExclamation, QStringLiteral("Elenco macro"));
+            return;
+        }
+        mostra(g_elencoMacro);
+    });
     frmElaborazioneDocumenti::RegistraProceduraGuidata([](QWidget* proprietario) {
         frmWizard procedura(proprietario);
         procedura.exec();

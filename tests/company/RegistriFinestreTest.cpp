@@ -14,6 +14,8 @@
 #include "company/frmPartecipazioni.h"
 #include "company/frmSoci.h"
 #include "platform/os/File.h"
+#include "platform/os/Registro.h"
+#include "support/AnteprimaModale.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -360,6 +363,24 @@ TEST_F(RegistriFinestre, AnteprimaScriveElaboratoELoApre) {
     EXPECT_TRUE(documento.endsWith("\\pard\\par\r\n\r\n\r\n}"));
     EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"Elaborato.rtf"})
         << "no temporary file is left";
+
+    // Without a word processor: the program's own preview, modal, and nothing for the desktop.
+    os::Registro().EliminaValore("HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane", "ElaboratoreTesti");
+    QStringList desktop;
+    os::ImpostaIntercettaApertura([&desktop](const QUrl& u) {
+        desktop << u.toString();
+        return true;
+    });
+    QTemporaryDir vuota;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", vuota.path().toUtf8());
+    const AnteprimaVista vista = DuranteAnteprima([&] { Comando("#CMD:AnteprimaRtf"); });
+    qputenv("PATH", path);
+    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
+    ASSERT_TRUE(vista.mostrata);
+    EXPECT_EQ(vista.titolo, "Anteprima prospetto");
+    EXPECT_TRUE(vista.testo.contains("Gru")) << vista.testo.toStdString();
+    EXPECT_TRUE(desktop.isEmpty());
     delete w;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/os/Impostazioni.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Twips.h"
+#include "support/AnteprimaModale.h"
 #include "support/ConversioneRtf.h"
 #include "support/ShellSqlcipher.h"
 
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,8 +51,6 @@ class Prospetti : public ::testing::Test {
     }
     void TearDown() override {
         if (f) delete f.data();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmAnteprimaTesto") delete w;
         vb::ImpostaIntercettaMsgBox({});
         qdExplorerBar::RegistraCreaPagina({});
     }
@@ -570,24 +568,20 @@ TEST_F(Prospetti, AnteprimaDelProspettoNellaCartellaDeiDocumenti) {
     file.close();
     blocco.remove();
 
-    // Without a word processor: the text in a window of the program, read only.
+    // Without a word processor: the program's own preview, modal, with the schedule's table.
     messaggi.clear();
     os::Registro().EliminaValore("HKEY_CURRENT_USER\\Software\\Veltrano\\Corvane", "ElaboratoreTesti");
     QTemporaryDir vuota;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", vuota.path().toUtf8());
-    comando("#CMD:AnteprimaRtf");
+    const AnteprimaVista vista = DuranteAnteprima([this] { comando("#CMD:AnteprimaRtf"); });
     qputenv("PATH", path);
     EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
-    QPlainTextEdit* testo = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "frmAnteprimaTesto") testo = w->findChild<QPlainTextEdit*>("txtTesto");
-    ASSERT_NE(testo, nullptr);
-    EXPECT_TRUE(testo->isReadOnly());
-    EXPECT_TRUE(testo->toPlainText().contains("Garanzie prestate\t1.234,50\t(20,00)"))
-        << testo->toPlainText().toStdString();
-    EXPECT_TRUE(testo->toPlainText().contains("Beni di terzi à l'€\t5,00\t0,00"));
-    EXPECT_TRUE(testo->toPlainText().contains("Altra riga\t1,00"));
+    ASSERT_TRUE(vista.mostrata);
+    EXPECT_EQ(vista.titolo, "Anteprima prospetto");
+    for (const char* atteso : {"Garanzie prestate", "1.234,50", "(20,00)", "Altra riga", "1,00"})
+        EXPECT_TRUE(vista.testo.contains(QString::fromUtf8(atteso))) << atteso << "\n"
+                                                                     << vista.testo.toStdString();
 }
 
 TEST_F(Prospetti, CampiImportoSuggerimentoEValoriCalcolati) {

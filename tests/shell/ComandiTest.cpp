@@ -7,11 +7,13 @@
 #include "platform/vb/MsgBox.h"
 #include "shell/AlberoMenu.h"
 #include "shell/EseguiComando.h"
+#include "shell/FinestreNote.h"
 #include "shell/frmMain.h"
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
@@ -309,3 +311,26 @@ TEST_F(Comandi, DesktopEdCollegamenti) {
 }
 
 }  // namespace
+
+TEST(ComandiNote, ElencoMacroSenzaDittaSpiegaEnonApre) {
+    QStringList messaggi;
+    const vb::IntercettaMsgBox precedente =
+        vb::ImpostaIntercettaMsgBox([&](const QString& testo, int, const QString& titolo) {
+            messaggi << titolo + ": " + testo;
+            return int(vb::vbOK);
+        });
+    FinestreNote::Registra();
+    mDittaInLinea::CodiceDittaInLinea.clear();
+    mComandi::EseguiComando("ElencoMacro");
+    QApplication::processEvents();
+    EXPECT_EQ(messaggi,
+              QStringList{"Elenco macro: Nessuna ditta in linea!\nAprire una ditta e un esercizio per "
+                          "vederne le macro."});
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "frmElencoMacro");
+    // What the notes registered stays with this test.
+    for (const mComandi::VoceComando& v : mComandi::TabellaComandi())
+        if (!v.finestra.isEmpty()) mComandi::RegistraFinestra(v.finestra, nullptr);
+    mComandi::RegistraAzione("Prospetti", nullptr);
+    mComandi::RegistraAzione("NotaIntegrativaGestione", nullptr);
+    vb::ImpostaIntercettaMsgBox(precedente);
+}

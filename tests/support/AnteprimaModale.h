@@ -23,7 +23,8 @@ inline AnteprimaVista DuranteAnteprima(const std::function<void()>& comando) {
         if (!finestra || finestra->objectName() != QLatin1String("frmAnteprimaRTF")) return;
         vista.mostrata = true;
         vista.titolo = finestra->windowTitle();
-        if (auto* rtf = finestra->findChild<QTextBrowser*>(QStringLiteral("rtf"))) vista.testo = rtf->toPlainText();
+        if (auto* rtf = finestra->findChild<QTextBrowser*>(QStringLiteral("rtf")))
+            vista.testo = rtf->toPlainText();
         finestra->reject();
     });
     controllo.start();

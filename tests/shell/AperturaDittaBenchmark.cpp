@@ -1,6 +1,7 @@
 // Putting the demonstration company in line inside the program (the wait window shown, both
 // archives checked, brought up to date and opened), as the command that opens a company does,
-// and as the start does with no key derived yet.
+// and as the start does with no key derived yet; and the same without the wait window, the
+// archives' share of it (the window waits until its message is drawn).
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
@@ -19,7 +20,7 @@ namespace {
 
 // primaVolta: as the first opening in a process, every key derived anew (the start); else as
 // a company opened again from the menu.
-void AperturaDitta(benchmark::State& stato, bool primaVolta) {
+void AperturaDitta(benchmark::State& stato, bool primaVolta, bool conAttesa) {
     CartellaProva prova;
     if (!provashell::PreparaCartellaDati(prova.file("home/"))) {
         stato.SkipWithError("cartella dati non preparata");
@@ -28,6 +29,7 @@ void AperturaDitta(benchmark::State& stato, bool primaVolta) {
     os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
     MainModulo::LeggiPercorsiArchivi(QString());
     frmAttesa::Registra();
+    if (!conAttesa) servizi::RegistraFinestraAttesa(nullptr);
     const QString anno = servizi::AnnoDittaDemo();
     bool aperta = true;
     for (auto _ : stato) {
@@ -52,8 +54,14 @@ void AperturaDitta(benchmark::State& stato, bool primaVolta) {
     TabellaPercorsi::Svuota();
     os::ImpostaCartellaCondivisa(QString());
 }
-BENCHMARK_CAPTURE(AperturaDitta, PrimaNelProcesso, true)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(AperturaDitta, Riapertura, false)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(AperturaDitta, PrimaNelProcesso, true, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(AperturaDitta, Riapertura, false, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(AperturaDitta, PrimaNelProcessoSenzaAttesa, true, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(AperturaDitta, RiaperturaSenzaAttesa, false, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

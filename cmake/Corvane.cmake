@@ -18,22 +18,24 @@ function(corvane_library name kind)
     endif()
 endfunction()
 
-# corvane_proprieta_navigatore(<name> <out>): the CTest properties of a test program that
-# starts browser controls (CORVANE_TEST_NAVIGATORE). They take turns: several Chromium
-# instances starting at once on a loaded machine make the pages' bounded waits run out.
-# Under the sanitizers, the sized-delete check is off in them alone: the system's WebEngine
-# library, not built with the sanitizer, frees with a size other than the allocated one, and
-# GCC's AddressSanitizer has no suppression by library for that report.
-function(corvane_proprieta_navigatore name out)
-    set(proprieta "")
+# corvane_proprieta_navigatore(<name> <turno> <sanitizzatori>): the CTest properties of a test
+# program that starts browser controls (CORVANE_TEST_NAVIGATORE). <turno>: they take turns, since
+# several Chromium instances starting at once on a loaded machine make the pages' bounded waits
+# run out. <sanitizzatori>: under the sanitizers the sized-delete check is off in them alone: the
+# system's WebEngine library, not built with the sanitizer, frees with a size other than the
+# allocated one, and GCC's AddressSanitizer has no suppression by library for that report.
+# gtest_discover_tests takes single values only in front of the (list) ENVIRONMENT.
+function(corvane_proprieta_navigatore name turno sanitizzatori)
+    set(t "")
+    set(s "")
     if(name IN_LIST CORVANE_TEST_NAVIGATORE)
-        set(proprieta RESOURCE_LOCK navigatore)
+        set(t RESOURCE_LOCK navigatore)
         if(CORVANE_SANITIZERS)
-            list(APPEND proprieta ENVIRONMENT_MODIFICATION
-                "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+            set(s ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
         endif()
     endif()
-    set(${out} "${proprieta}" PARENT_SCOPE)
+    set(${turno} "${t}" PARENT_SCOPE)
+    set(${sanitizzatori} "${s}" PARENT_SCOPE)
 endfunction()
 
 # corvane_test(<name> SOURCES ... LIBS ... [GUI])
@@ -46,10 +48,10 @@ function(corvane_test name)
         CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}"
         CORVANE_BUILD_LIB="${CMAKE_BINARY_DIR}/lib")
-    corvane_proprieta_navigatore(${name} turno)
+    corvane_proprieta_navigatore(${name} turno sanitizzatori)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8"
+        PROPERTIES ${sanitizzatori} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8"
         ${turno})
 endfunction()
 
@@ -68,10 +70,10 @@ function(corvane_test_schermo name)
     # The server script runs the listing of the cases and every case.
     set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh")
-    corvane_proprieta_navigatore(${name} turno)
+    corvane_proprieta_navigatore(${name} turno sanitizzatori)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS schermo
+        PROPERTIES LABELS schermo ${sanitizzatori}
         ENVIRONMENT "QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8"
         ${turno})
 endfunction()
@@ -88,9 +90,9 @@ function(corvane_benchmark name)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     set_tests_properties(${name} PROPERTIES LABELS benchmark
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
-    corvane_proprieta_navigatore(${name} turno)
+    corvane_proprieta_navigatore(${name} turno sanitizzatori)
     if(turno)
-        set_tests_properties(${name} PROPERTIES ${turno})
+        set_tests_properties(${name} PROPERTIES ${turno} ${sanitizzatori})
     endif()
 endfunction()
 

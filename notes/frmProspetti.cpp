@@ -111,7 +111,11 @@ frmProspetti::frmProspetti(QWidget* genitore) : QWidget(genitore) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ora) { FuocoCambiato(ora); });
 }
 
-frmProspetti::~frmProspetti() = default;
+// The window's own hiding, when it is destroyed shown, moves the focus: by then this object is
+// only a QWidget, so the focus handler must not run.
+frmProspetti::~frmProspetti() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 QLabel* frmProspetti::etichetta(int n, QWidget* genitore, const QRect& twip, bool valore) {
     auto* l = new QLabel(genitore);

@@ -58,8 +58,11 @@ class SchedeAzienda : public ::testing::Test {
         });
     }
     void TearDown() override {
+        // A window deletes its own dialogs (windows of their own in the list) with it.
+        QList<QPointer<QWidget>> schede;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->findChild<qdExplorerBar*>()) delete w;
+            if (w->findChild<qdExplorerBar*>()) schede << w;
+        for (const QPointer<QWidget>& w : schede) delete w.data();
         os::ImpostaIntercettaApertura(nullptr);
         servizi::RegistraShell(nullptr);
         qdExplorerBar::RegistraCreaPagina(nullptr);

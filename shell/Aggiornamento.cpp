@@ -8,12 +8,12 @@
 #include "platform/com/Fabbrica.h"
 #include "platform/com/IdClassi.h"
 #include "platform/os/File.h"
+#include "platform/os/PacchettoAggiornamento.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "shell/MainModulo.h"
 
-#include <openssl/evp.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -51,9 +51,11 @@ void log(const QString& testo, bool separatore = false) {
     if (g_log) ScriviLog(testo, separatore);
 }
 
+// The version text of the updater: the three groups of digits without points between them,
+// so that it compares with the texts the updater makes of listed versions.
 QString versioneProgramma() {
     QString v = qdVersioni::VersioneProgramma();
-    return qdVersioni::TestoVersione(v);
+    return qdVersioni::TestoVersione(v).remove(u'.');
 }
 
 // The updater library's object, reached late-bound through its properties and members.
@@ -132,24 +134,6 @@ void ScriviLog(const QString& messaggio, bool separatore, const QString& cartell
     if (f.open(QIODevice::WriteOnly)) f.write(g_testoLog.toUtf8());
 }
 
-bool FirmaValida(const QByteArray& dati, const QByteArray& firma, const QString& chiavePubblicaBase64) {
-    const QByteArray chiave = QByteArray::fromBase64(chiavePubblicaBase64.trimmed().toLatin1());
-    if (chiave.size() != 32 || firma.size() != 64) return false;
-    EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(
-        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(chiave.constData()), 32);
-    if (!pkey) return false;
-    bool valida = false;
-    if (EVP_MD_CTX* ctx = EVP_MD_CTX_new()) {
-        if (EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pkey) == 1)
-            valida = EVP_DigestVerify(
-                         ctx, reinterpret_cast<const unsigned char*>(firma.constData()), size_t(firma.size()),
-                         reinterpret_cast<const unsigned char*>(dati.constData()), size_t(dati.size())) == 1;
-        EVP_MD_CTX_free(ctx);
-    }
-    EVP_PKEY_free(pkey);
-    return valida;
-}
-
 QString ProgrammaAvvioAggiornamento() {
     if (!g_avvioProve.isEmpty()) return g_avvioProve;
     const QString programma =
@@ -163,17 +147,16 @@ bool EstraiInfoAggiornamento(QString& file) {
     const QString reale = os::PercorsoReale(file);
     if (reale.isEmpty()) return false;
     log(QStringLiteral("Lettura file ") + file);
-    QFile f(reale);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const qint64 dimensione = f.size();
-    const qint64 da = qMax<qint64>(0, dimensione - 20001);
-    f.seek(da);
-    const QByteArray coda = f.readAll();
-    // The last block that begins within the tail counts.
-    const int pos = coda.lastIndexOf("[Informazioni]");
-    const QString testo = pos < 0 ? QString() : QString::fromLatin1(coda.mid(pos));
-    log(pos < 0 ? QString::fromLatin1(coda.right(200)) : testo, true);
-    if (pos < 0) return false;
+    const std::optional<QByteArray> blocco = os::DescrizionePacchetto(reale);
+    const QString testo = blocco ? QString::fromLatin1(*blocco) : QString();
+    if (!blocco) {
+        // The log shows the end of a file without a description.
+        QFile f(reale);
+        if (g_log && f.open(QIODevice::ReadOnly) && f.seek(qMax<qint64>(0, f.size() - 200)))
+            log(QString::fromLatin1(f.readAll()), true);
+        return false;
+    }
+    log(testo, true);
     log(QStringLiteral("Creazione file ") + qdSistema::CartellaTemporanea() + QStringLiteral("UPDATE.INF"),
         true);
     const QString scritto =
@@ -193,7 +176,7 @@ bool ConfiguraAggiornamento(const QString& edizione, bool* disponibile) {
     Aggiornatore a(edizione);
     if (a.oggetto) a.oggetto->ClearError();
     const bool risultato = a.esegui("Configura");
-    if (disponibile) *disponibile = a.q && !a.oggetto->LastError();
+    if (disponibile) *disponibile = a.q != nullptr;
     return risultato;
 }
 
@@ -270,16 +253,7 @@ bool VerificaAggiornamento(const QString& nomeProgramma, QString& percorsoArchiv
 
     // The installer is handed over only when its signature checks.
     const QString realePacchetto = os::PercorsoReale(pacchetto);
-    const QString realeFirma = os::PercorsoReale(pacchetto + QStringLiteral(".sig"));
-    QByteArray dati, firma;
-    {
-        QFile f(realePacchetto);
-        if (f.open(QIODevice::ReadOnly)) dati = f.readAll();
-        QFile s(realeFirma);
-        if (!realeFirma.isEmpty() && s.open(QIODevice::ReadOnly)) firma = s.readAll();
-    }
-    if (firma.size() != 64) firma = QByteArray::fromBase64(firma.trimmed());
-    if (!FirmaValida(dati, firma, leggi(QStringLiteral("ChiaveAggiornamenti")))) {
+    if (!os::FileFirmato(pacchetto, pacchetto + QStringLiteral(".sig"), os::ChiaveAggiornamenti())) {
         log(QStringLiteral("Firma dell'aggiornamento non verificata: aggiornamento non eseguito"));
         return false;
     }

@@ -3,7 +3,6 @@
 // launcher, the updater library's scheduled search, and the hand-over to the launcher when
 // the updates folder holds a newer installer whose signature checks against the public key
 // of the settings. With "/LOG" every step is written to "Corvane.LOG".
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,10 +32,6 @@ QString TestoLog();
 void AggiornamentoAutomatico(const QString& edizione, bool beta);
 // disponibile (when given) becomes false when the updater or its window is not there.
 bool ConfiguraAggiornamento(const QString& edizione, bool* disponibile = nullptr);
-
-// True when firma is the Ed25519 signature of dati under the public key (32 bytes, given in
-// base64 as the setting holds it). Any malformed input is false.
-bool FirmaValida(const QByteArray& dati, const QByteArray& firma, const QString& chiavePubblicaBase64);
 
 // The update launcher of the install tree (never a copy from a shared or temporary folder);
 // empty when it is not installed.

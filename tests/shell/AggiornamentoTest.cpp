@@ -7,9 +7,9 @@
 #include "shell/Aggiornamento.h"
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
+#include "support/ChiaveFirma.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <QDir>
 #include <QFile>
 
@@ -25,34 +25,6 @@ QByteArray leggi(const QString& percorso) {
 QByteArray trailer(const char* versione) {
     return QByteArray("[Informazioni]\r\nVersione=") + versione + "\r\n";
 }
-
-// An Ed25519 key made for the test: the public half in base64, and a signer.
-struct Chiave {
-    EVP_PKEY* pkey = nullptr;
-    Chiave() {
-        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(ctx);
-        EVP_PKEY_keygen(ctx, &pkey);
-        EVP_PKEY_CTX_free(ctx);
-    }
-    ~Chiave() { EVP_PKEY_free(pkey); }
-    QString pubblica() const {
-        unsigned char b[32];
-        size_t n = sizeof b;
-        EVP_PKEY_get_raw_public_key(pkey, b, &n);
-        return QString::fromLatin1(QByteArray(reinterpret_cast<char*>(b), int(n)).toBase64());
-    }
-    QByteArray firma(const QByteArray& dati) const {
-        unsigned char s[64];
-        size_t n = sizeof s;
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, pkey);
-        EVP_DigestSign(ctx, s, &n, reinterpret_cast<const unsigned char*>(dati.constData()),
-                       size_t(dati.size()));
-        EVP_MD_CTX_free(ctx);
-        return QByteArray(reinterpret_cast<char*>(s), int(n));
-    }
-};
 
 class Aggiornamento : public ::testing::Test {
   protected:
@@ -114,7 +86,7 @@ TEST_F(Aggiornamento, DescrizioneTagliataDallaFineDelPacchetto) {
 }
 
 TEST_F(Aggiornamento, IlProgrammaDiAggiornamentoParteSoloConFirmaVerificata) {
-    Chiave chiave;
+    ChiaveFirma chiave;
     os::Registro r;
     r.ScriviValore(kChiave, "ChiaveAggiornamenti", os::ValoreRegistro::Stringa(chiave.pubblica()));
     const QByteArray nuovo = QByteArray(3000, 'm') + trailer("4.8.10");
@@ -123,7 +95,7 @@ TEST_F(Aggiornamento, IlProgrammaDiAggiornamentoParteSoloConFirmaVerificata) {
     EXPECT_FALSE(verifica());
     scriviPacchetto(nuovo, chiave.firma("altro contenuto"));
     EXPECT_FALSE(verifica());
-    scriviPacchetto(nuovo, Chiave().firma(nuovo));  // signed by another key
+    scriviPacchetto(nuovo, ChiaveFirma().firma(nuovo));  // signed by another key
     EXPECT_FALSE(verifica());
     EXPECT_TRUE(avvii.isEmpty());
 

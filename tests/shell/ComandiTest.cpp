@@ -131,8 +131,7 @@ TEST_F(Comandi, LeFinestreSiAprono_OLaFunzioneNonEAncoraDisponibile) {
     mComandi::RegistraFinestra("frmSoci", nullptr);
     mComandi::EseguiComando("Soci");
     mComandi::EseguiComando("Prospetti");
-    mComandi::EseguiComando("Aggiornamento");  // the updater has no window of its own yet
-    ASSERT_EQ(messaggi.size(), 3);
+    ASSERT_EQ(messaggi.size(), 2);
     for (const QString& m : messaggi) EXPECT_TRUE(m.endsWith(mComandi::MessaggioNonDisponibile()));
 }
 

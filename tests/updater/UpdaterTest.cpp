@@ -1,12 +1,18 @@
-// The updater's class is created by its class identifier and takes the program's identity.
+// The updater's class is created by its class identifier and keeps the program's values in
+// the state every object of the process shares; the internet connection class reports a
+// fresh state, refuses dialling without raising and words its errors.
+#include "AmbienteAggiornamento.h"
 #include "platform/com/Fabbrica.h"
+#include "updater/CWinInetConnection.h"
+#include "updater/cQDUpdate.h"
 
 #include <gtest/gtest.h>
 #include <QMetaObject>
 #include <QObject>
 #include <QVariant>
+#include <cerrno>
 
-TEST(cQDUpdate, CreataDallIdentificatoreRispondeSenzaAggiornamenti) {
+TEST(cQDUpdate, CreataDallIdentificatoreConIValoriCondivisi) {
     com::Fabbrica::AggiungiCartellaLibrerie(QStringLiteral(CORVANE_BUILD_LIB));
     QString errore;
     auto oggetto =
@@ -15,12 +21,40 @@ TEST(cQDUpdate, CreataDallIdentificatoreRispondeSenzaAggiornamenti) {
     auto* q = dynamic_cast<QObject*>(oggetto.get());
     ASSERT_NE(q, nullptr);
     EXPECT_TRUE(q->setProperty("NomeProgramma", QStringLiteral("Corvane")));
+    EXPECT_TRUE(q->setProperty("PathUpdate", QStringLiteral("/tmp/ARCHIVI.QD/Corvane/Update")));
     EXPECT_TRUE(q->setProperty("VersioneBeta", true));
-    EXPECT_EQ(q->property("NomeProgramma").toString(), QStringLiteral("Corvane"));
-    for (const char* membro : {"AutoUpdate", "Aggiorna", "Configura"}) {
-        bool risultato = true;
-        ASSERT_TRUE(
-            QMetaObject::invokeMethod(q, membro, Qt::DirectConnection, Q_RETURN_ARG(bool, risultato)));
-        EXPECT_FALSE(risultato) << membro;
-    }
+    // Another object of the process sees the same values.
+    auto altro = com::Fabbrica::Crea<cQDUpdate>();
+    ASSERT_TRUE(altro);
+    EXPECT_EQ(altro->nomeProgramma(), QStringLiteral("Corvane"));
+    EXPECT_EQ(altro->pathUpdate(), QStringLiteral("/tmp/ARCHIVI.QD/Corvane/Update/"));
+    EXPECT_TRUE(altro->versioneBeta());
+    EXPECT_EQ(q->property("NumeroErrore").toInt(), 0);
+    aggiornamento::StatoLibreria() = aggiornamento::Stato();
+}
+
+TEST(CWinInetConnection, StatoNuovoComposizioneEErrori) {
+    CWinInetConnection c;
+    EXPECT_FALSE(c.IsConnected());
+    EXPECT_FALSE(c.UseModem() || c.UseLAN() || c.UseProxy() || c.IsOffline() || c.IsConnectionConfigured());
+    EXPECT_TRUE(c.ConnectionName().isEmpty());
+    EXPECT_FALSE(c.Dial(nullptr, "Internet", 0, true));
+    EXPECT_FALSE(c.Autodial(nullptr, 0, true));
+    EXPECT_FALSE(c.HangUp());
+    EXPECT_FALSE(c.GoOnline("https://www.example.com/", nullptr));
+    EXPECT_FALSE(c.SetGlobalOnline());
+    EXPECT_FALSE(c.SetGlobalOffline());
+    EXPECT_FALSE(c.LastError()) << "nothing is raised";
+    c.Refresh();
+    EXPECT_FALSE(c.IsRasInstalled());
+
+    EXPECT_FALSE(CWinInetConnection::ProcessError("Dial", 0)) << "a code below 1 is no error";
+    const com::ErroreOggetto e = CWinInetConnection::ProcessError("Dial", ENOENT);
+    EXPECT_EQ(e.Number, 0x800403E8L + ENOENT);
+    EXPECT_EQ(e.Source, "CWinInetConnection.Dial");
+    EXPECT_EQ(e.Description,
+              QStringLiteral("Win32API Error: %1 ").arg(ENOENT) + CWinInetConnection::GetWinApiDesc(ENOENT));
+    EXPECT_FALSE(CWinInetConnection::GetWinApiDesc(ENOENT).isEmpty());
+    EXPECT_TRUE(CWinInetConnection::ProcessError("Refresh", 12007)
+                    .Description.startsWith("WinInet API Error: 12007 "));
 }

@@ -319,6 +319,10 @@ void frmAggiornamento::closeEvent(QCloseEvent* evento) {
     QDialog::closeEvent(evento);
 }
 
+void frmAggiornamento::reject() {
+    if (cmdChiudi_->isEnabled()) chiudi();
+}
+
 void frmAggiornamento::sfoglia() {
     auto dialogo = com::Fabbrica::Crea<classlib::SfogliaCartelle>();
     if (!dialogo) return;

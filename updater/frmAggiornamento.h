@@ -47,6 +47,8 @@ class frmAggiornamento : public QDialog {
   protected:
     void resizeEvent(QResizeEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    // Esc acts as Chiudi, and only when Chiudi is enabled.
+    void reject() override;
 
   private:
     void costruisciOpzioni(QWidget* c);

@@ -103,6 +103,14 @@ void frmRicercaAggiornamenti::closeEvent(QCloseEvent* evento) {
     QDialog::closeEvent(evento);
 }
 
+void frmRicercaAggiornamenti::reject() {
+    if (objFtp_) {
+        if (!lInterrotto_) cmdButton_->click();
+        return;
+    }
+    QDialog::reject();
+}
+
 int frmRicercaAggiornamenti::attendi(quint64 operazione) {
     const int stato = ftp::AttesaFtp::Attendi(objFtp_.get(), operazione, [this] { return lInterrotto_; });
     lErrore_ = lInterrotto_ || stato != 0;
@@ -150,17 +158,12 @@ void frmRicercaAggiornamenti::Collegati() {
     f->UserName(ftp::ParolaAccount(ftp::kFtpUtente));
     f->Password(ftp::ParolaAccount(ftp::kFtpPassword));
     f->SessionMode(1);
-    // A refused operation is an error raised by the step: it gets the connection message.
-    bool sollevato = false;
-    const quint64 connessione = f->Connect();
-    sollevato = connessione == 0;
-    if (!sollevato) attendi(connessione);
-    if (!sollevato && !lInterrotto_) {
-        const quint64 cartella = f->SetCurrentDirectory(cartella_ + QStringLiteral("Update"));
-        sollevato = cartella == 0;
-        if (!sollevato) attendi(cartella);
-    }
-    if (sollevato) {
+    // A refused step, and a step that fails (a server that does not answer, a refused
+    // login, a missing folder), get the connection message, except after a cancel.
+    int stato = attendi(f->Connect());
+    if (stato == 0 && !lInterrotto_)
+        stato = attendi(f->SetCurrentDirectory(cartella_ + QStringLiteral("Update")));
+    if (stato != 0 || lInterrotto_) {
         lErrore_ = true;
         if (!lInterrotto_)
             vb::MsgBox(QStringLiteral("Impossibile collegarsi al Servizio Assistenza: accertarsi di essere "

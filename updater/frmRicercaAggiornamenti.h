@@ -47,6 +47,8 @@ class frmRicercaAggiornamenti : public QDialog {
   protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    // Esc while the search runs is a cancel.
+    void reject() override;
 
   private:
     // Waits for the operation's completion; its status (0 success), lErrore follows it.

@@ -2,16 +2,26 @@
 // comparison, the signature that must check before the launcher runs, the registry values
 // and the log.
 #include "archive/TabellaPercorsi.h"
+#include "classlib/SfogliaCartelle.h"
+#include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
 #include "platform/os/Registro.h"
+#include "platform/vb/MsgBox.h"
+#include "platform/zip/Zip.h"
 #include "shell/Aggiornamento.h"
+#include "shell/EseguiComando.h"
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
 #include "support/ChiaveFirma.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -148,6 +158,58 @@ TEST_F(Aggiornamento, IdentitaDelProgrammaNelRegistroELog) {
     MainModulo::ImpostaRigaComando(MainModulo::AnalizzaRigaComando({}));
     verifica();
     EXPECT_FALSE(QFile::exists(os::CartellaWindows() + "Corvane.LOG"));
+}
+
+TEST_F(Aggiornamento, DaUnaCartellaIlMenuChiudeIlProgrammaEIlProssimoAvvioInstalla) {
+    com::Fabbrica::AggiungiCartellaLibrerie(QStringLiteral(CORVANE_BUILD_LIB));
+    ChiaveFirma chiave;
+    os::Registro r;
+    r.ScriviValore(kChiave, "ChiaveAggiornamenti", os::ValoreRegistro::Stringa(chiave.pubblica()));
+    // A package on a stick: the installer (with its description and signature) inside a
+    // signed zip whose comment describes it.
+    const QByteArray msi = QByteArray(3000, 'm') + trailer("9.0.0");
+    prova.scrivi("pezzi/Corvane.msi", msi);
+    prova.scrivi("pezzi/Corvane.msi.sig", chiave.firma(msi));
+    zipx::OpzioniCreazione o;
+    o.cartellaBase = prova.file("pezzi/");
+    o.commento = trailer("9.0.0");
+    const QString zip = prova.file("chiavetta/CorvaneUPDATE.exe");
+    QDir().mkpath(prova.file("chiavetta"));
+    ASSERT_EQ(zipx::Crea(zip, {"Corvane.msi", "Corvane.msi.sig"}, o).codice, 0);
+    ASSERT_TRUE(chiave.firmaFile(zip));
+
+    QStringList messaggi;
+    const auto precedente = vb::ImpostaIntercettaMsgBox([&](const QString& m, int, const QString&) {
+        messaggi << m;
+        return int(vb::vbOK);
+    });
+    classlib::SfogliaCartelle::ImpostaRisposta(
+        [&](const classlib::SfogliaCartelle&) { return prova.file("chiavetta"); });
+    QTimer guarda;
+    bool fatto = false;
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (fatto || !w || w->objectName() != "frmAggiornamento") return;
+        auto* chiudi = w->findChild<QPushButton*>("cmdChiudi");
+        if (!chiudi || !chiudi->isEnabled()) return;
+        fatto = true;
+        w->findChild<QRadioButton*>("optTipoAggiornamento2")->click();
+        w->findChild<QPushButton*>("cmdSfoglia")->click();
+        w->findChild<QPushButton*>("cmdAggiorna")->click();
+    });
+    guarda.start(20);
+    mComandi::EseguiComando("Aggiornamento");
+    guarda.stop();
+    classlib::SfogliaCartelle::ImpostaRisposta({});
+    vb::ImpostaIntercettaMsgBox(precedente);
+    EXPECT_TRUE(fatto);
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    EXPECT_TRUE(MainModulo::UscitaInCorso()) << "the program ends for the update";
+    EXPECT_EQ(leggi(os::PercorsoReale(pacchetto())), msi);
+
+    // The next start hands the installer to the launcher.
+    EXPECT_TRUE(verifica());
+    EXPECT_EQ(avvii, QStringList{"/bin/true /UPDATE:Corvane;"});
 }
 
 }  // namespace

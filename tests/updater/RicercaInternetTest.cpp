@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 
 using aggiornamento::StatoLibreria;
 
@@ -178,7 +179,10 @@ TEST_F(RicercaInternet, StessaVersioneOPiuVecchiaNonOffreNiente) {
 
 TEST_F(RicercaInternet, AnnullaDuranteIlDownloadEServerMuto) {
     ASSERT_TRUE(avvia([](ServerFtp::Opzioni& o) { o.lento = 40000; }));
-    pubblica("4.8.10", 0, QByteArray(400000, 'z'));
+    // An installer that does not pack smaller, so that the package takes seconds to come.
+    QByteArray casuale(200000, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(casuale.data()), casuale.size() / 4);
+    pubblica("4.8.10", 0, casuale);
     bool annullato = false;
     QTimer guarda;
     QObject::connect(&guarda, &QTimer::timeout, [&] {

@@ -12,9 +12,17 @@ namespace {
 
 const QString kNonValido = QStringLiteral("Il file selezionato non è un file XML valido: riga ");
 
+// The last occurrence starting at or before `da`; -1 when `da` is before the text's start
+// (lastIndexOf counts a negative start from the end of the text, which would find what
+// follows).
+template <typename Cosa>
+qsizetype ultimaDa(const QString& testo, const Cosa& cosa, qsizetype da) {
+    return da < 0 ? -1 : testo.lastIndexOf(cosa, da);
+}
+
 // The value before the closing tag found at that position: after the last ">" before it.
 QString valoreA(const QString& testo, qsizetype posizione) {
-    const qsizetype maggiore = testo.lastIndexOf(u'>', posizione - 1);
+    const qsizetype maggiore = ultimaDa(testo, u'>', posizione - 1);
     return testo.mid(maggiore + 1, posizione - maggiore - 1);
 }
 
@@ -56,9 +64,9 @@ QString idContesto(const QString& testo, const QString& chiusura, bool attuale) 
     const int i = scelto(p, attuale);
     if (i < 0) return {};
     const QString minuscolo = MinuscoloAscii(testo);
-    const qsizetype maggiore = testo.lastIndexOf(u'>', p[i].posizione - 1);
+    const qsizetype maggiore = ultimaDa(testo, u'>', p[i].posizione - 1);
     if (maggiore < 0) return {};
-    const qsizetype id = minuscolo.lastIndexOf(QStringLiteral("id=\""), maggiore - 4);
+    const qsizetype id = ultimaDa(minuscolo, QStringLiteral("id=\""), maggiore - 4);
     if (id < 0) return {};
     const qsizetype apre = id + 3;
     const qsizetype chiude = testo.indexOf(QStringLiteral("\">"), apre + 1);
@@ -188,7 +196,7 @@ QString ElementoXbrl(const QString& testo, const QString& nome) {
     const QString n = MinuscoloAscii(nome);
     const qsizetype chiude = minuscolo.indexOf(QStringLiteral("</") + n + u'>');
     if (chiude < 0) return {};
-    const qsizetype apre = minuscolo.lastIndexOf(u'<' + n, chiude - n.size() - 1);
+    const qsizetype apre = ultimaDa(minuscolo, u'<' + n, chiude - n.size() - 1);
     const qsizetype inizio = apre < 0 ? 0 : apre + 1;
     return testo.mid(inizio, chiude - inizio);
 }

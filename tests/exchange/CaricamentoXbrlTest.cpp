@@ -190,4 +190,16 @@ TEST(LetturaXbrlScansione, RegoleDelleIstanzeDiAltriProgrammi) {
         EXPECT_EQ(CaricamentoXbrl::CodiceFiscaleCorrisponde(c.memorizzato, c.istanza), c.ok) << c.memorizzato;
 }
 
+TEST(LetturaXbrlScansione, TagDiChiusuraInTestaNonPrendeNullaDaCioCheSegue) {
+    // A closing tag at the text's start (or with no room before it for what the scan looks
+    // for) gives what stands before it, never a value, element or context found after it.
+    EXPECT_EQ(ValoreElementoXbrl("</CodiceFiscaleDitta><a>ABC", "</CodiceFiscaleDitta>"), "");
+    EXPECT_EQ(ValoreElementoXbrl("x</CodiceFiscaleDitta><a>ABC", "</CodiceFiscaleDitta>"), "x");
+    const QString esportazione = "AT</AT><AT a=\"Attuale\">5</AT>";
+    EXPECT_EQ(ElementoXbrl(esportazione, "AT"), "AT");
+    EXPECT_EQ(ElementoXbrl("</AT><AT>5</AT>", "AT"), "");
+    EXPECT_EQ(
+        IdContestoDurata("<e>2011-12-31</endDate><context id=\"x\"><endDate>2010-12-31</endDate>", true), "");
+}
+
 }  // namespace

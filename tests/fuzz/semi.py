@@ -223,6 +223,134 @@ def semi_rtf():
     return letterali_di("tests", lambda l: l.lstrip().startswith(b"{\\rtf"))[:300]
 
 
+RADICE_XBRL = "http://www.infocamere.it/itnn/fr/itcc/ci/"
+
+
+def istanza_xbrl(variante="ese", date=("2011-12-31", "2011-01-01", "2010-12-31", "2010-01-01")):
+    """An instance shaped as the writer's: its contexts, the company facts and a few amounts
+    of both years under element names of the chart."""
+    fine, inizio, fine_p, inizio_p = date
+    entita = ('<entity><identifier scheme="http://www.infocamere.it">00000000000</identifier></entity>')
+    scenario = f"<scenario><itcc-ci-{variante}:scen>Depositato</itcc-ci-{variante}:scen></scenario>"
+    r = ['<?xml version="1.0" encoding="UTF-8"?>',
+         f'<?xml-stylesheet type="text/xsl" href="itcc-ci-{variante}-2011-01-04.xsl" ?>',
+         '<xbrl xmlns="http://www.xbrl.org/2003/instance"', 'xmlns:link="http://www.xbrl.org/2003/linkbase"',
+         'xmlns:xlink="http://www.w3.org/1999/xlink"', f'xmlns:itcc-ci="{RADICE_XBRL}2011-01-04"',
+         f'xmlns:itcc-ci-{variante}="{RADICE_XBRL}{variante}/2011-01-04"',
+         'xmlns:iso4217="http://www.xbrl.org/2003/iso4217">',
+         f'<link:schemaRef xlink:type="simple" xlink:href="itcc-ci-{variante}-2011-01-04.xsd"/>']
+    for id_, periodo in (("i_Precedente", f"<instant>{fine_p}</instant>"),
+                         ("d_Precedente", f"<startDate>{inizio_p}</startDate><endDate>{fine_p}</endDate>"),
+                         ("i_Attuale", f"<instant>{fine}</instant>"),
+                         ("d_Attuale", f"<startDate>{inizio}</startDate><endDate>{fine}</endDate>")):
+        r += [f'<context id="{id_}">', entita, f"<period>{periodo}</period>", scenario, "</context>"]
+    r += ['<unit id="eur">', "<measure>iso4217:EUR</measure>", "</unit>"]
+    for nome, valore, attributi in (
+            ("DatiAnagraficiDenominazione", "L&apos;ALBERO Citta' Euro &amp;lt; S.R.L.", ""),
+            ("DatiAnagraficiPartitaIva", "01234567890", ""), ("DatiAnagraficiCodiceFiscale", "01234567890", ""),
+            ("DatiAnagraficiSede", "VIA ROMA 1 MILANO", ""),
+            ("DatiAnagraficiCapitaleSociale", "10000", ' unitRef="eur" decimals="0"'),
+            ("DatiAnagraficiCapitaleSocialeInteramenteVersato", "true", ""),
+            ("DatiAnagraficiCodiceCciaa", "MI", ""), ("DatiAnagraficiNumeroRea", "123456", "")):
+        r.append(f'<itcc-ci:{nome} contextRef="i_Attuale"{attributi}>{valore}</itcc-ci:{nome}>')
+    with open(os.path.join(RADICE, "resources", "reference", "PianoContiCEE.csv"), encoding="utf-8") as f:
+        voci = [riga.rstrip("\n").split(";") for riga in f][1:]
+    elementi = [(v[1], v[20]) for v in voci if len(v) > 20 and v[20]][:24]
+    for i, (codice, elemento) in enumerate(elementi):
+        istante = codice[:2] in ("AT", "PA", "OR")
+        for anno, segno in (("Attuale", 1), ("Precedente", -1)):
+            contesto = ("i_" if istante else "d_") + anno
+            r.append(f'<{elemento} contextRef="{contesto}" unitRef="eur" decimals="0">{segno * (i * 1000 + 7)}'
+                     f"</{elemento}>")
+    r.append("</xbrl>")
+    return "\r\n".join(r).encode("utf-8")
+
+
+def semi_xbrl():
+    """The writer's shape (both variants, a July-June year, in Windows-1252), the instances and
+    bad files of the reader's tests."""
+    semi = [istanza_xbrl(), istanza_xbrl("abb", ("2012-06-30", "2011-07-01", "2011-06-30", "2010-07-01")),
+            istanza_xbrl().replace(b"S.R.L.", "SOCIETÀ".encode("cp1252"))]
+    base = istanza_xbrl()
+    semi += [base[:len(base) // 2], base.replace(b"decimals=\"0\">7<", b"decimals=\"0\">123456789012345678901234567890<"),
+             base.replace(b"<startDate>2011-01-01", b"<startDate>2011-02-30")]
+    # The tests' texts: the scanning rules' instance, the refused document types.
+    semi += letterali_di("tests/exchange", lambda l: b"<xbrl" in l or b"<!DOCTYPE" in l or b"<period>" in l)
+    ns = b'xmlns:itcc-ci-ese="' + RADICE_XBRL.encode() + b'ese/2011-01-04"'
+    periodi = (b'<context id="a"><period><startDate>2010-01-01</startDate><endDate>2010-12-31</endDate></period>'
+               b'</context><context id="b"><period><startDate>2011-01-01</startDate><endDate>2011-12-31</endDate>'
+               b'</period></context><context id="c"><period><instant>2010-12-31</instant></period></context>'
+               b'<context id="d"><period><instant>2011-12-31</instant></period></context>')
+    for fatti in (b'<itcc-ci:A contextRef="d" unitRef="eur">12</itcc-ci:A>', b"<itcc-ci:A>\x01\x02</itcc-ci:A>", b""):
+        semi.append(b'<?xml version="1.0"?>\n<xbrl ' + ns + b' xmlns:itcc-ci="x">' + periodi + fatti + b"</xbrl>")
+    semi += [b"\xff\xfe<\0x\0/\0>\0", b'<?xml version="1.0"?><x xmlns="http://esempio.it/ese/2011-01-04"/>']
+    return semi
+
+
+def semi_dati_esterni():
+    """External exports: the marker, the company's tax code, each code with its years' elements
+    in either order, a code repeated, amounts with decimals, a value that is not a number."""
+    def esportazione(righe, marcatore="Xml-Veltra-Corvane"):
+        return ("\r\n".join([f"<!-- {marcatore} -->", "<CodiceFiscaleDitta> 01234567890 </CodiceFiscaleDitta>"]
+                             + righe)).encode("cp1252")
+    return [
+        esportazione(['<AT anno="Attuale">1234.56</AT>', '<AT anno="Precedente">-0.5</AT>',
+                      '<EC.A.05.a tipo="precedente">10</EC.A.05.a>', '<EC.A.05.a tipo="ATTUALE">20</EC.A.05.a>',
+                      '<PA.C.01 x="Attuale">1</PA.C.01>', '<PA.C.01 x="Attuale">2</PA.C.01>',
+                      '<PA.C.01 x="Precedente">3</PA.C.01>', '<EC.C.17bis a="Attuale">abc</EC.C.17bis>',
+                      '<XX.NON.NEL.PIANO a="Attuale">5</XX.NON.NEL.PIANO>']),
+        esportazione(["<dati><AT.B.I.01>Attuale 99.5</AT.B.I.01></dati>"], "xml-veltra-corvane"),
+        esportazione(["<AT anno='Attuale'>12</AT>"], "nessun marcatore"),
+        esportazione(["<at anno=\"attuale\">7</AT>", "<AT>Precedente</AT>"]),
+    ]
+
+
+def tabella_dbf(campi, righe, lingua=0x57, cancellati=()):
+    """A dBase III table by hand: campi (name, type, length, decimals), righe of byte values."""
+    import struct
+    lunghezza = 1 + sum(c[2] for c in campi)
+    intestazione = 32 + 32 * len(campi) + 1
+    b = bytearray(struct.pack("<BBBBIHH", 0x03, 105, 12, 31, len(righe), intestazione, lunghezza))
+    b += bytes(17) + bytes([lingua]) + bytes(2)
+    for nome, tipo, n, decimali in campi:
+        b += nome.encode("ascii").ljust(11, b"\0") + tipo.encode("ascii") + bytes(4)
+        b += bytes([n & 0xFF, (n >> 8) if tipo == "C" else decimali]) + bytes(14)
+    b.append(0x0D)
+    for i, riga in enumerate(righe):
+        b.append(ord("*") if i in cancellati else ord(" "))
+        for (nome, tipo, n, _), v in zip(campi, riga):
+            b += v.ljust(n, b" ")[:n] if tipo == "C" else v.rjust(n, b" ")[:n]
+    b.append(0x1A)
+    return bytes(b)
+
+
+def semi_dbf():
+    """The reader's test tables, the import tests' older program's files when present, and
+    small tables by hand: every field type with blank and odd values, both language drivers, a
+    deleted record, a text longer than 255, a name given twice, a truncated table."""
+    semi = []
+    for cartella in ("tests/platform/dbf/dati", "tests/exchange/dbase"):
+        percorso = os.path.join(RADICE, cartella)
+        if os.path.isdir(percorso):
+            for base, _, nomi in os.walk(percorso):
+                for nome in sorted(nomi):
+                    if nome.lower().endswith(".dbf"):
+                        with open(os.path.join(base, nome), "rb") as f:
+                            semi.append(f.read())
+    campi = [("CODICE", "C", 10, 0), ("CAPSOC", "N", 15, 2), ("DATDAL", "D", 8, 0), ("COLLEG", "L", 1, 0),
+             ("PERC", "F", 8, 3), ("NOTE", "M", 10, 0)]
+    righe = [[b"001", b"10000.50", b"20050101", b"T", b"1.5", b"1"],
+             [b"\x85\xe8", b"", b"", b"?", b"", b""],
+             [b"X", b"-12.25", b"20040229", b"N", b"-0.001", b""],
+             [b"Z9", b"1e5", b"20051332", b"y", b"abc", b"x"],
+             [b"\0\0", b"99999999999999", b"    ", b" ", b"********", b""]]
+    semi += [tabella_dbf(campi, righe, 0x57, {2}), tabella_dbf(campi, righe, 0x02), tabella_dbf(campi, righe, 0x03)]
+    semi.append(tabella_dbf([("DENOMI", "C", 300, 0), ("denomi", "N", 3, 0)], [[b"A" * 300, b"7"]]))
+    semi.append(tabella_dbf(campi, righe)[:-40])
+    semi.append(tabella_dbf(campi, []))
+    return semi
+
+
 HARNESS = {
     "Rtf": semi_rtf,
     "JetSql": semi_jet,
@@ -231,6 +359,9 @@ HARNESS = {
     "PaginaConfigurazione": semi_pagine,
     "Spool": semi_spool,
     "Zip": semi_zip,
+    "Xbrl": semi_xbrl,
+    "DatiEsterni": semi_dati_esterni,
+    "Dbf": semi_dbf,
 }
 
 if __name__ == "__main__":

@@ -1,7 +1,15 @@
 #include "exchange/CaricamentoXbrl.h"
 
+#include "archive/TabellaPercorsi.h"
+#include "archive/mDittaInLinea.h"
+#include "archive/qdGestioneTabelle.h"
+#include "company/OperazioneAnnullabile.h"
+#include "company/mCatalogoAziende.h"
+#include "company/mNuovoEsercizio.h"
 #include "exchange/LetturaXbrl.h"
 #include "platform/db/Database.h"
+#include "platform/os/File.h"
+#include "platform/vb/MsgBox.h"
 #include "platform/vb/Valuta.h"
 
 #include <QCoreApplication>
@@ -190,6 +198,127 @@ void Carica(db::Connessione& c, const QString& t) {
     importaDatiAnagrafici(c, t, abbreviato);
     importaBilancio(c, t, abbreviato, true);
     importaBilancio(c, t, abbreviato, false);
+}
+
+QString MessaggioCodiceFiscale() {
+    return QStringLiteral("Codice Fiscale non corrrispondente!\r\nNON è possibile continuare!");
+}
+
+QString DomandaSovrascrivi(const QString& anno) {
+    return QStringLiteral("Esercizio ") + anno + QStringLiteral(" esistente.\r\nVuoi sovrascrivere i dati?");
+}
+
+QString MessaggioEseguita() {
+    return QStringLiteral("Importazione eseguita con successo!");
+}
+
+QString MessaggioNonEseguita() {
+    return QStringLiteral("Importazione NON effettuata: gli archivi sono rimasti come erano!");
+}
+
+QString LeggiIstanza(const QString& percorso, QString* testo) {
+    QString errore;
+    *testo = LeggiFile(percorso, &errore);
+    if (!errore.isEmpty()) return errore;
+    errore = ControllaXml(*testo);
+    if (errore.isEmpty()) errore = ControllaIstanza(*testo);
+    if (!errore.isEmpty()) testo->clear();
+    return errore;
+}
+
+Esito CaricaInLinea(const QString& testo, const QString& titolo,
+                    const std::function<bool(const QString& anno)>& sovrascrivere,
+                    const std::function<void()>& avvio) {
+    auto rifiuta = [&](const QString& messaggio) {
+        vb::MsgBox(messaggio, vb::vbCritical, titolo);
+        return Esito::Rifiutato;
+    };
+    const QString codiceDitta = mDittaInLinea::CodiceDittaInLinea;
+    if (codiceDitta.isEmpty() || !qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbEsercizio")))
+        return rifiuta(QStringLiteral("Nessuna ditta in linea!"));
+    const Riepilogo r = LeggiRiepilogo(testo);
+    const QDate inizio = data(r.inizio), fine = data(r.fine);
+    if (!inizio.isValid() || !fine.isValid() || inizio > fine)
+        return rifiuta(QStringLiteral("Il file selezionato non contiene le date dell'esercizio!"));
+    QString memorizzato;
+    try {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT CodiceFiscale FROM DatiDitta"),
+                qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")));
+        if (!rs.Eof()) memorizzato = rs.Value(0).Nz().testo();
+    } catch (const vb::Errore& e) {
+        return rifiuta(MessaggioConCausa(MessaggioNonEseguita(), e));
+    }
+    if (!CodiceFiscaleCorrisponde(memorizzato, r.codiceFiscale)) return rifiuta(MessaggioCodiceFiscale());
+
+    const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codiceDitta + u'/';
+    const QString anno = r.anno;
+    // One test, in any case, for the archive of the year.
+    const bool esiste =
+        !os::PercorsoReale(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb")).isEmpty();
+    if (esiste && !sovrascrivere(anno)) return Esito::Rifiutato;
+    db::ConnessionePtr generale;
+    std::optional<mCatalogoAziende::Esercizio> ultimo;
+    try {
+        generale = mCatalogoAziende::ApriDatiGenerali(cartella);
+        ultimo = mCatalogoAziende::UltimoEsercizio(*generale);
+    } catch (const vb::Errore& e) {
+        return rifiuta(MessaggioConCausa(MessaggioNonEseguita(), e));
+    }
+    QString sorgente;
+    if (!esiste) {
+        if (ultimo)
+            sorgente = os::PercorsoReale(cartella + QStringLiteral("Esercizio") + ultimo->codice +
+                                         QStringLiteral(".mdb"));
+        if (sorgente.isEmpty())
+            return rifiuta(MessaggioNonEseguita() +
+                           QStringLiteral("\r\n(l'azienda non ha alcun esercizio da cui copiare i dati)"));
+    }
+    if (avvio) avvio();
+    const bool inLinea = mDittaInLinea::EsercizioInLinea.trimmed().compare(anno, Qt::CaseInsensitive) == 0;
+    QString codice = anno;
+    const bool ok = EseguiTuttoONiente(
+        titolo, [](const vb::Errore& e) { return MessaggioConCausa(MessaggioNonEseguita(), e); },
+        [&](OperazioneAnnullabile& op) {
+            if (esiste) {
+                if (!inLinea) {
+                    op.Nuovo(cartella + QStringLiteral("Documenti") + anno);
+                    op.Nuovo(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".bak"));
+                    op.MettiInLinea(codiceDitta, anno);
+                }
+                op.Passo(QStringLiteral("caricamento"));
+                db::ConnessionePtr esercizio = qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
+                op.Transazione(esercizio);
+                Carica(*esercizio, testo);
+                op.Passo(QStringLiteral("elenco esercizi"));
+                op.Transazione(generale);
+                generale->Execute(
+                    QStringLiteral(
+                        "UPDATE ElencoEsercizi SET InizioEsercizio=?, FineEsercizio=? WHERE Codice=?"),
+                    {inizio, fine, anno});
+            } else {
+                codice = mNuovoEsercizio::CodiceNuovoEsercizio(cartella, fine);
+                op.ChiudiDitta();
+                mNuovoEsercizio::CopiaEsercizio(
+                    op, sorgente, cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb"),
+                    inizio, fine, [&](db::Connessione& c) { Carica(c, testo); });
+                op.Passo(QStringLiteral("elenco esercizi"));
+                op.Transazione(generale);
+                mCatalogoAziende::AggiungiEsercizio(*generale, {codice, inizio, fine});
+                op.Passo(QStringLiteral("esercizio in linea"));
+                op.Nuovo(cartella + QStringLiteral("Documenti") + codice);
+                op.Nuovo(cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".bak"));
+                op.MettiInLinea(codiceDitta, codice);
+            }
+            op.Passo(QStringLiteral("conferma"));
+        });
+    if (!ok) return Esito::Fallito;
+    mDittaInLinea::InizioEsercizioInLinea = inizio;
+    mDittaInLinea::FineEsercizioInLinea = fine;
+    mDittaInLinea::RagioneSocialeInLinea = r.denominazione.left(60);
+    mDittaInLinea::BilancioAbbreviatoInLinea = r.tipo == u"Abbreviato";
+    mDittaInLinea::MostraDittaInLinea();
+    return Esito::Caricato;
 }
 
 }  // namespace CaricamentoXbrl

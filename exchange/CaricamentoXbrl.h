@@ -4,6 +4,7 @@
 // transaction). The instance text is the one checked whole by LetturaXbrl::ControllaIstanza.
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace db {
 class Connessione;
@@ -29,5 +30,27 @@ bool CodiceFiscaleCorrisponde(const QString& memorizzato, const QString& istanza
 // Empties the year's amounts and schedules' details, writes DatiDitta (tax code, VAT number,
 // name, dates), DatiDittaCee and the amounts of both years. Raises vb::Errore.
 void Carica(db::Connessione& c, const QString& testo);
+
+// The file read once and checked whole (well-formed without document types, an accepted
+// instance with its periods and amounts): empty when sound, the text in *testo; else the
+// message to show.
+QString LeggiIstanza(const QString& percorso, QString* testo);
+
+// The load into the company in line, all or nothing: the tax code checked against the year
+// in line; the archive of the instance's year (found in any case) overwritten when
+// sovrascrivere(anno) agrees, else a new year copied from the latest one, loaded, listed and
+// put in line. On a failure the data folder and the year in line are as before and the
+// message is shown with the title.
+enum class Esito { Caricato, Rifiutato, Fallito };
+// inizio (when given) runs once the checks and the question are past, before the work.
+Esito CaricaInLinea(const QString& testo, const QString& titolo,
+                    const std::function<bool(const QString& anno)>& sovrascrivere,
+                    const std::function<void()>& inizio = {});
+
+// Texts of the window.
+QString MessaggioCodiceFiscale();  // "Codice Fiscale non corrrispondente!" CR LF "NON è ..."
+QString DomandaSovrascrivi(const QString& anno);
+QString MessaggioEseguita();  // "Importazione eseguita con successo!"
+QString MessaggioNonEseguita();
 
 }  // namespace CaricamentoXbrl

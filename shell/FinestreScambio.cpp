@@ -1,5 +1,7 @@
 #include "shell/FinestreScambio.h"
 
+#include "exchange/frmCaricaBilancioXbrlEsterno.h"
+#include "exchange/frmCaricaDatiEsterni.h"
 #include "exchange/frmGenerazioneXBRL.h"
 #include "formframe/qdMinimize.h"
 #include "shell/EseguiComando.h"
@@ -29,11 +31,15 @@ void registra(const QString& nome, QPointer<T>& istanza) {
 }
 
 QPointer<frmGenerazioneXBRL> g_generazione;
+QPointer<frmCaricaBilancioXbrlEsterno> g_caricaXbrl;
+QPointer<frmCaricaDatiEsterni> g_caricaDati;
 
 }  // namespace
 
 void Registra() {
     registra(QStringLiteral("frmGenerazioneXBRL"), g_generazione);
+    registra(QStringLiteral("frmCaricaBilancioXbrlEsterno"), g_caricaXbrl);
+    registra(QStringLiteral("frmCaricaDatiEsterni"), g_caricaDati);
 }
 
 }  // namespace FinestreScambio

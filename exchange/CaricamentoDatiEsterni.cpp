@@ -1,0 +1,130 @@
+#include "exchange/CaricamentoDatiEsterni.h"
+
+#include "archive/mDittaInLinea.h"
+#include "archive/qdGestioneTabelle.h"
+#include "company/OperazioneAnnullabile.h"
+#include "exchange/CaricamentoXbrl.h"
+#include "exchange/LetturaXbrl.h"
+#include "platform/db/Database.h"
+#include "platform/vb/Errore.h"
+#include "platform/vb/MsgBox.h"
+
+#include <QCoreApplication>
+
+namespace CaricamentoDatiEsterni {
+
+namespace {
+
+using namespace LetturaXbrl;
+using vb::Valuta;
+
+std::optional<Valuta> importoElemento(const QString& testo, const QString& codice) {
+    return NumeroInUnita(ValoreElementoXbrl(testo, QStringLiteral("</") + codice + u'>'));
+}
+
+struct Riga {
+    QString codice;
+    Valuta attuale, precedente;
+};
+
+}  // namespace
+
+QString MessaggioNonValido() {
+    return QStringLiteral("Il file selezionato non è valido!");
+}
+
+QString Avvertenza() {
+    return QStringLiteral("AVVERTENZA:\r\nI dati attuali verranno sovrascritti.\r\nVuoi continuare?");
+}
+
+QString LeggiDatiEsterni(const QString& percorso, QString* testo) {
+    QString errore;
+    *testo = LeggiFile(percorso, &errore);
+    if (errore.isEmpty() && !MinuscoloAscii(*testo).contains(QStringLiteral("xml-veltra-corvane")))
+        errore = MessaggioNonValido();
+    if (errore.isEmpty()) {
+        // The elements are checked as one fragment, after the declaration when there is one.
+        QString corpo = *testo;
+        const qsizetype inizio = corpo.indexOf(u'<');
+        if (inizio >= 0 && corpo.mid(inizio, 5) == u"<?xml") {
+            const qsizetype fine = corpo.indexOf(QStringLiteral("?>"), inizio);
+            corpo = fine < 0 ? QString() : corpo.mid(fine + 2);
+        }
+        errore = ControllaXml(corpo, true);
+    }
+    if (!errore.isEmpty()) testo->clear();
+    return errore;
+}
+
+QString CodiceFiscale(const QString& testo) {
+    return ValoreElementoXbrl(testo, QStringLiteral("</CodiceFiscaleDitta>")).trimmed();
+}
+
+std::optional<Valuta> Importo(const QString& testo, const QString& codice, bool attuale) {
+    const QString parola = attuale ? QStringLiteral("attuale") : QStringLiteral("precedente");
+    if (MinuscoloAscii(ElementoXbrl(testo, codice)).contains(parola)) return importoElemento(testo, codice);
+    const QString chiusura = QStringLiteral("</") + codice + u'>';
+    const qsizetype p = testo.indexOf(chiusura);
+    if (p < 0) return Valuta();
+    const QString seguito = testo.mid(p + chiusura.size());
+    if (MinuscoloAscii(ElementoXbrl(seguito, codice)).contains(parola)) return importoElemento(seguito, codice);
+    return Valuta();
+}
+
+void Carica(db::Connessione& c, const QString& testo) {
+    std::vector<Riga> righe;
+    {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT CodiceCee FROM PianoContiCee ORDER BY CodiceCEE"), c.shared_from_this());
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString codice = rs.Value(0).Nz().testo().trimmed();
+            if (codice.isEmpty()) continue;
+            const auto a = Importo(testo, codice, true), p = Importo(testo, codice, false);
+            if (!a || !p)
+                throw vb::Errore(6, QStringLiteral("L'importo della voce ") + codice +
+                                        QStringLiteral(" è troppo grande!"));
+            righe.push_back({codice, *a, *p});
+        }
+    }
+    c.Execute(QStringLiteral("DELETE * FROM BilancioUfficiale"));
+    c.Execute(QStringLiteral("DELETE * FROM MacroDettagli"));
+    for (const Riga& r : righe) {
+        c.Execute(
+            QStringLiteral("INSERT INTO BilancioUfficiale (codPianoContiCee, ImportoAnnoAttuale, "
+                           "ImportoAnnoPrecedente) VALUES (?, ?, ?)"),
+            {r.codice, r.attuale, r.precedente});
+        QCoreApplication::processEvents();
+    }
+}
+
+bool CaricaInLinea(const QString& testo, const QString& titolo, const std::function<bool()>& domanda) {
+    auto rifiuta = [&](const QString& messaggio) {
+        vb::MsgBox(messaggio, vb::vbCritical, titolo);
+        return false;
+    };
+    if (mDittaInLinea::CodiceDittaInLinea.isEmpty() ||
+        !qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbEsercizio")))
+        return rifiuta(QStringLiteral("Nessuna ditta in linea!"));
+    db::ConnessionePtr esercizio = qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
+    QString memorizzato;
+    try {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT CodiceFiscale FROM DatiDitta"), esercizio);
+        if (!rs.Eof()) memorizzato = rs.Value(0).Nz().testo();
+    } catch (const vb::Errore& e) {
+        return rifiuta(MessaggioConCausa(CaricamentoXbrl::MessaggioNonEseguita(), e));
+    }
+    if (!CaricamentoXbrl::CodiceFiscaleCorrisponde(memorizzato, CodiceFiscale(testo)))
+        return rifiuta(CaricamentoXbrl::MessaggioCodiceFiscale());
+    if (!domanda()) return false;
+    return EseguiTuttoONiente(
+        titolo, [](const vb::Errore& e) { return MessaggioConCausa(CaricamentoXbrl::MessaggioNonEseguita(), e); },
+        [&](OperazioneAnnullabile& op) {
+            op.Passo(QStringLiteral("caricamento"));
+            op.Transazione(esercizio);
+            Carica(*esercizio, testo);
+            op.Passo(QStringLiteral("conferma"));
+        });
+}
+
+}  // namespace CaricamentoDatiEsterni

@@ -1,0 +1,42 @@
+#pragma once
+// Loading the official amounts of both years of the year in line from an external XML export:
+// a file carrying the marker "Xml-Veltra-Corvane", the company's tax code in
+// CodiceFiscaleDitta and, for each item of the chart, elements named by the item's code whose
+// start tag says Attuale or Precedente. The file is read once and checked whole (marker,
+// well-formed without document types, every amount within range) before anything changes;
+// the amounts replace those of the year in one transaction.
+#include "platform/vb/Valuta.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace db {
+class Connessione;
+}
+
+namespace CaricamentoDatiEsterni {
+
+// The file read and checked: empty when sound, the text in *testo; else the message.
+QString LeggiDatiEsterni(const QString& percorso, QString* testo);
+
+// The company's tax code of the file, trimmed.
+QString CodiceFiscale(const QString& testo);
+
+// The amount of the code for the year, rounded to units: the first element of the code, or
+// the one after it, whose element text names the year; 0 when there is none; nullopt when
+// the number does not fit an amount.
+std::optional<vb::Valuta> Importo(const QString& testo, const QString& codice, bool attuale);
+
+// Empties BilancioUfficiale and MacroDettagli and writes a row of both years' amounts for every
+// code of the chart. Raises vb::Errore (an amount out of range among them) before deleting.
+void Carica(db::Connessione& c, const QString& testo);
+
+// The whole load into the year in line (tax code, warning question by domanda, one
+// transaction); shows every message with the title. True when loaded.
+bool CaricaInLinea(const QString& testo, const QString& titolo, const std::function<bool()>& domanda);
+
+QString MessaggioNonValido();  // "Il file selezionato non è valido!"
+QString Avvertenza();          // "AVVERTENZA:" CR LF "I dati attuali verranno sovrascritti." ...
+
+}  // namespace CaricamentoDatiEsterni

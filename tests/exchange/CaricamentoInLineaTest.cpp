@@ -1,0 +1,322 @@
+// Loading another program's instance and the external XML export into the company in line:
+// the demonstration company's instance taken by a second company as a new year (copied from
+// its latest one), every amount equal to the demonstration company's by the sqlcipher shell
+// but the combinations the instance files as one fact; the overwrite of an existing year;
+// files that are not sound, or of another company, refused with nothing changed; a failure at
+// each step undone; the external export's rules; the windows driven by object name.
+#include "company/AmbienteAziende.h"
+#include "company/mNuovaAzienda.h"
+#include "exchange/CaricamentoDatiEsterni.h"
+#include "exchange/CaricamentoXbrl.h"
+#include "exchange/IstanzaXbrl.h"
+#include "exchange/LetturaXbrl.h"
+#include "exchange/frmCaricaBilancioXbrlEsterno.h"
+#include "exchange/frmCaricaDatiEsterni.h"
+#include "platform/vb/MsgBox.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace provaaziende;
+
+QHash<QString, QString> Importi(const QString& archivio) {
+    QHash<QString, QString> r;
+    for (const QString& riga :
+         Sqlcipher(archivio, "SELECT codPianoContiCee, ImportoAnnoAttuale, ImportoAnnoPrecedente "
+                             "FROM BilancioUfficiale")) {
+        const QStringList c = riga.split(u'|');
+        if (c.size() == 3)
+            r[c[0]] = QString::number(c[1].toLongLong()) + u'/' + QString::number(c[2].toLongLong());
+    }
+    return r;
+}
+
+void Scrivi(const QString& percorso, const QByteArray& byte) {
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(byte);
+}
+
+class CaricamentoInLinea : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The company's tax code, which the loads check.
+        Sqlcipher(a.ditta("DEMO") + "Esercizio" + anno + ".mdb", "UPDATE DatiDitta SET CodiceFiscale = '01234567890'");
+        ASSERT_TRUE(a.MettiInLinea("DEMO", anno));
+        IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+        ASSERT_EQ(LetturaXbrl::ControllaIstanza(istanza), QString());
+        file = a.dati() + "DEMO.xbrl";
+        Scrivi(file, istanza.toUtf8());
+    }
+    void TearDown() override { vb::ImpostaIntercettaMsgBox(nullptr); }
+    // A second company whose only year is the one before the demonstration company's.
+    void Beta() {
+        const int y = anno.toInt() - 1;
+        ASSERT_TRUE(mNuovaAzienda::Crea({"BETA", "BETA S.R.L.", QDate(y, 1, 1), QDate(y, 12, 31), true}, "t"))
+            << a.messaggi().join('\n').toStdString();
+        ASSERT_EQ(a.InLinea(), "BETA/" + QString::number(y) + " aperta");
+    }
+    AmbienteAziende a;
+    QString anno = AnnoDemo();
+    QString istanza, file;
+};
+
+TEST_F(CaricamentoInLinea, SecondaDittaRiceveLAnnoComeNuovoEsercizioConGliImportiDellaDemo) {
+    Beta();
+    const QString demo = a.ditta("DEMO") + "Esercizio" + anno + ".mdb";
+    const QString nuovo = a.ditta("BETA") + "Esercizio" + anno + ".mdb";
+    const QString precedente = a.ditta("BETA") + "Esercizio" + QString::number(anno.toInt() - 1) + ".mdb";
+    const auto precedenteHash = Albero(a.ditta("BETA")).value(QFileInfo(precedente).fileName());
+    int domande = 0;
+    ASSERT_EQ(CaricamentoXbrl::CaricaInLinea(istanza, "t",
+                                             [&](const QString&) {
+                                                 ++domande;
+                                                 return false;
+                                             }),
+              CaricamentoXbrl::Esito::Caricato)
+        << a.messaggi().join('\n').toStdString();
+    EXPECT_EQ(domande, 0);
+    EXPECT_EQ(a.InLinea(), "BETA/" + anno + " aperta");
+    EXPECT_EQ(mDittaInLinea::RagioneSocialeInLinea, "DITTA DIMOSTRATIVA S.R.L.");
+    EXPECT_EQ(Albero(a.ditta("BETA")).value(QFileInfo(precedente).fileName()), precedenteHash);
+    EXPECT_EQ(Uno(a.ditta("BETA") + "DatiGenerali.mdb",
+                  "SELECT COUNT(*) FROM ElencoEsercizi WHERE Codice || '' = '" + anno + "'"),
+              "1");
+    EXPECT_EQ(Uno(nuovo, "SELECT RagioneSociale || '|' || CodiceFiscale FROM DatiDitta"),
+              "DITTA DIMOSTRATIVA S.R.L.|01234567890");
+    EXPECT_EQ(Uno(nuovo, "SELECT COUNT(*) FROM CatalogoDocumenti"), "0");
+
+    const QHash<QString, QString> prima = Importi(demo), dopo = Importi(nuovo);
+    ASSERT_GT(prima.size(), 200);
+    auto somma = [&](std::initializer_list<const char*> codici) {
+        long long at = 0, pr = 0;
+        for (const char* c : codici) {
+            const QStringList v = prima.value(QLatin1String(c)).split(u'/');
+            at += v.value(0).toLongLong(), pr += v.value(1).toLongLong();
+        }
+        return QString::number(at) + u'/' + QString::number(pr);
+    };
+    // The instance files EC.C.17 d..g as one fact and EC.A.05 a+c as one fact, each loaded into
+    // one row. The full format files no fact of the abridged format's own rows (receivables and
+    // payables split by due date, the net fixed assets) nor of the heading EC and of OR.1.01,
+    // which have no element: they come back empty.
+    QHash<QString, QString> attesi = prima;
+    attesi["EC.C.17.f"] = somma({"EC.C.17.d", "EC.C.17.e", "EC.C.17.f", "EC.C.17.g"});
+    attesi["EC.A.05.a"] = somma({"EC.A.05.a", "EC.A.05.c"});
+    for (const char* c : {"EC.C.17.d", "EC.C.17.e", "EC.C.17.g", "EC.A.05.c", "AT.B.I.97", "AT.B.I.98",
+                          "AT.B.II.97", "AT.B.II.98", "AT.B.III.97", "AT.C.II.a", "AT.C.II.b", "PA.D.a", "PA.D.b",
+                          "EC", "OR.1.01"})
+        attesi[c] = "0/0";
+    QStringList diversi;
+    for (auto i = attesi.cbegin(); i != attesi.cend(); ++i)
+        if (dopo.value(i.key()) != i.value())
+            diversi << i.key() + " " + i.value() + " -> " + dopo.value(i.key());
+    diversi.sort();
+    EXPECT_EQ(diversi.join("\n").toStdString(), "");
+}
+
+TEST_F(CaricamentoInLinea, AnnoEsistenteSovrascrittoSoloSeConfermatoEPostoInLinea) {
+    const QString demo = a.ditta("DEMO") + "Esercizio" + anno + ".mdb";
+    // The archive's name in another case is the same year.
+    ASSERT_TRUE(QFile::rename(demo, a.ditta("DEMO") + "esercizio" + anno + ".MDB"));
+    ASSERT_TRUE(a.MettiInLinea("DEMO", anno));
+    const auto prima = Albero(a.dati());
+    QString chiesto;
+    EXPECT_EQ(CaricamentoXbrl::CaricaInLinea(istanza, "t",
+                                             [&](const QString& n) {
+                                                 chiesto = CaricamentoXbrl::DomandaSovrascrivi(n);
+                                                 return false;
+                                             }),
+              CaricamentoXbrl::Esito::Rifiutato);
+    EXPECT_EQ(chiesto, "Esercizio " + anno + " esistente.\r\nVuoi sovrascrivere i dati?");
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+    const QString mdb = a.ditta("DEMO") + "esercizio" + anno + ".MDB";
+    ASSERT_EQ(Sqlcipher(mdb, "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 1 WHERE codPianoContiCee || '' = "
+                             "'AT.C.IV.01'; SELECT changes()"),
+              QStringList{"1"});
+    const int n = FallisciOgniPasso(a, [&] {
+        return CaricamentoXbrl::CaricaInLinea(istanza, "t", [](const QString&) { return true; }) ==
+               CaricamentoXbrl::Esito::Caricato;
+    });
+    EXPECT_GE(n, 2);
+    EXPECT_FALSE(QFile::exists(a.ditta("DEMO") + "Esercizio" + anno + "A.mdb"));
+    EXPECT_EQ(a.InLinea(), "DEMO/" + anno + " aperta");
+    EXPECT_NE(Uno(mdb, "SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE codPianoContiCee || '' = 'AT.C.IV.01'"),
+              "1");
+}
+
+TEST_F(CaricamentoInLinea, NuovoEsercizioAnnullatoAOgniPassoERiapertoLAnnoPrecedente) {
+    Beta();
+    const int n = FallisciOgniPasso(a, [&] {
+        return CaricamentoXbrl::CaricaInLinea(istanza, "t", [](const QString&) { return true; }) ==
+               CaricamentoXbrl::Esito::Caricato;
+    });
+    EXPECT_GE(n, 5);
+    EXPECT_EQ(a.InLinea(), "BETA/" + anno + " aperta");
+}
+
+TEST_F(CaricamentoInLinea, FileNonSaniODiUnAltraDittaRifiutatiSenzaCambiareNulla) {
+    QString altra = istanza;
+    altra.replace("01234567890</itcc-ci:DatiAnagraficiCodiceFiscale>",
+                  "99999999999</itcc-ci:DatiAnagraficiCodiceFiscale>");
+    ASSERT_NE(altra, istanza);
+    QString grande = istanza;
+    const qsizetype p = grande.indexOf("unitRef=\"eur\"");
+    const qsizetype v = grande.indexOf('>', p) + 1;
+    grande.replace(v, grande.indexOf('<', v) - v, "123456789012345678901234567890");
+    struct Caso {
+        const char* nome;
+        QByteArray byte;
+        const char* messaggio;
+    } casi[] = {
+        {"troncato", istanza.toUtf8().left(istanza.size() / 2), "Il file selezionato non è un file XML valido"},
+        {"risate",
+         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><x>&b;</x>",
+         "Il file selezionato non è un file XML valido: riga 1"},
+        {"entità esterna",
+         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>",
+         "Il file selezionato non è un file XML valido: riga 1"},
+        {"UTF-16", QByteArray("\xff\xfe<\0x\0/\0>\0", 10), "Il file selezionato non è un file XML valido"},
+        {"importo di 30 cifre", grande.toUtf8(), "L'importo di "},
+        {"periodi mancanti", QString(istanza).replace("endDate>", "fine>").toUtf8(),
+         "Il file selezionato non contiene i periodi"},
+        {"altra ditta", altra.toUtf8(), "Codice Fiscale non corrrispondente!\r\nNON è possibile continuare!"},
+        {"mancante", QByteArray(), "Impossibile leggere il file"},
+    };
+    frmCaricaBilancioXbrlEsterno f;
+    f.show();
+    QApplication::processEvents();
+    ASSERT_EQ(f.findChild<QLineEdit*>("txtFileName"), f.txtFileName);
+    const auto prima = Albero(a.dati());
+    for (const Caso& c : casi) {
+        const QString percorso = QDir::tempPath() + "/corvane-caricamento-" + QString::number(::getpid()) + ".xbrl";
+        QFile::remove(percorso);
+        if (*c.nome != 'm') Scrivi(percorso, c.byte);
+        a.messaggi().clear();
+        f.txtFileName->setText(percorso);
+        EXPECT_FALSE(f.Carica()) << c.nome;
+        ASSERT_EQ(a.messaggi().size(), 1) << c.nome;
+        EXPECT_TRUE(a.messaggi()[0].contains(QString::fromUtf8(c.messaggio)))
+            << c.nome << ": " << a.messaggi()[0].toStdString();
+        EXPECT_EQ(Differenze(prima, Albero(a.dati())), "") << c.nome;
+        EXPECT_EQ(a.InLinea(), "DEMO/" + anno + " aperta");
+        QFile::remove(percorso);
+    }
+}
+
+TEST_F(CaricamentoInLinea, FinestraMostraIlRiepilogoECaricaIlFileNominato) {
+    Beta();
+    frmCaricaBilancioXbrlEsterno f;
+    f.show();
+    QApplication::processEvents();
+    frmCaricaBilancioXbrlEsterno::ImpostaSceltaPerProve([&](QWidget*, const QString&) { return file; });
+    f.findChild<QPushButton*>("cmdSfoglia")->click();
+    frmCaricaBilancioXbrlEsterno::ImpostaSceltaPerProve({});
+    const QString riepilogo = f.findChild<QLabel*>("etcXml")->text();
+    EXPECT_TRUE(riepilogo.startsWith("Denominazione ditta: DITTA DIMOSTRATIVA S.R.L.\r\nPartita Iva: "))
+        << riepilogo.toStdString();
+    EXPECT_TRUE(riepilogo.contains("\r\nBilancio attuale dal 01/01/" + anno + " al 31/12/" + anno))
+        << riepilogo.toStdString();
+    a.messaggi().clear();
+    ASSERT_TRUE(f.Carica()) << a.messaggi().join('\n').toStdString();
+    EXPECT_TRUE(a.messaggi().value(0).endsWith("Importazione eseguita con successo!"));
+    EXPECT_TRUE(f.txtFileName->text().isEmpty());
+    EXPECT_TRUE(f.etcXml->text().isEmpty());
+    EXPECT_EQ(a.InLinea(), "BETA/" + anno + " aperta");
+}
+
+// ---- External XML export ----
+
+QByteArray Esportazione(const QString& corpo, const QString& codice = " 01234567890 ") {
+    return ("<?xml version=\"1.0\"?>\n<!-- Xml-Veltra-Corvane -->\n<CodiceFiscaleDitta>" + codice +
+            "</CodiceFiscaleDitta>\n" + corpo)
+        .toUtf8();
+}
+
+TEST(DatiEsterni, ImportiDeiDueAnniSecondoLeRegoleDelFile) {
+    const QString t =
+        "<EC.A.05.a anno=\"Precedente\">7</EC.A.05.a><EC.A.05.a anno=\"Attuale\">1234.56</EC.A.05.a>"
+        "<AT.A anno=\"attuale\">-0.5</AT.A>"
+        "<AT.B anno=\"Attuale\">abc</AT.B>"
+        "<AT.C anno=\"Attuale\">1</AT.C><AT.C anno=\"Attuale\">2</AT.C><AT.C anno=\"Precedente\">3</AT.C>"
+        "<PA.A valore=\"Attuale\">123456789012345678901234567890</PA.A>";
+    struct Caso {
+        const char* codice;
+        bool attuale;
+        const char* atteso;  // empty: out of range
+    } casi[] = {
+        {"EC.A.05.a", true, "1235"}, {"EC.A.05.a", false, "7"}, {"AT.A", true, "-1"}, {"AT.A", false, "0"},
+        {"AT.B", true, "0"},         {"AT.C", true, "1"},       {"AT.C", false, "0"}, {"AT.D", true, "0"},
+        {"PA.A", true, ""},
+    };
+    for (const Caso& c : casi) {
+        const auto v = CaricamentoDatiEsterni::Importo(t, c.codice, c.attuale);
+        EXPECT_EQ(v ? v->testoSql() : QString(), QString::fromUtf8(c.atteso)) << c.codice << c.attuale;
+    }
+    EXPECT_EQ(CaricamentoDatiEsterni::CodiceFiscale(QString::fromUtf8(Esportazione(""))), "01234567890");
+}
+
+TEST_F(CaricamentoInLinea, DatiEsterniSostituisconoGliImportiInUnaTransazione) {
+    const QString mdb = a.ditta("DEMO") + "Esercizio" + anno + ".mdb";
+    const QString buono = a.dati() + "buono.xml", senza = a.dati() + "senza.xml", grande = a.dati() + "grande.xml",
+                  altra = a.dati() + "altra.xml";
+    Scrivi(buono, Esportazione("<EC.A.05.a anno=\"Precedente\">7</EC.A.05.a>"
+                               "<EC.A.05.a anno=\"Attuale\">1234.56</EC.A.05.a><NON.IN.PIANO anno=\"Attuale\">5"
+                               "</NON.IN.PIANO>")
+                      .replace("Xml-Veltra-Corvane", "xml-veltra-corvane"));
+    Scrivi(senza, Esportazione("").replace("Xml-Veltra-Corvane", "altro"));
+    Scrivi(grande, Esportazione("<AT.A anno=\"Attuale\">123456789012345678901234567890</AT.A>"));
+    Scrivi(altra, Esportazione("", "99999999999"));
+    frmCaricaDatiEsterni f;
+    f.show();
+    QApplication::processEvents();
+    int risposta = vb::vbNo;
+    auto domanda = [&] { return risposta == vb::vbYes; };
+    const auto prima = Albero(a.dati());
+    struct Rifiuto {
+        QString file;
+        const char* messaggio;
+    } rifiuti[] = {
+        {senza, "Il file selezionato non è valido!"},
+        {grande, "troppo grande"},
+        {altra, "Codice Fiscale non corrrispondente!"},
+    };
+    risposta = vb::vbYes;
+    for (const Rifiuto& r : rifiuti) {
+        a.messaggi().clear();
+        QString testo;
+        if (CaricamentoDatiEsterni::LeggiDatiEsterni(r.file, &testo).isEmpty()) {
+            EXPECT_FALSE(CaricamentoDatiEsterni::CaricaInLinea(testo, "t", domanda));
+        } else {
+            f.txtFileName->setText(r.file);
+            EXPECT_FALSE(f.Carica());
+        }
+        ASSERT_FALSE(a.messaggi().isEmpty()) << r.messaggio;
+        EXPECT_TRUE(a.messaggi().last().contains(QString::fromUtf8(r.messaggio))) << a.messaggi().last().toStdString();
+        EXPECT_EQ(Differenze(prima, Albero(a.dati())), "") << r.messaggio;
+    }
+    QString testo;
+    ASSERT_EQ(CaricamentoDatiEsterni::LeggiDatiEsterni(buono, &testo), QString());
+    risposta = vb::vbNo;
+    EXPECT_FALSE(CaricamentoDatiEsterni::CaricaInLinea(testo, "t", domanda));
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+    const int n = FallisciOgniPasso(a, [&] { return CaricamentoDatiEsterni::CaricaInLinea(testo, "t", [] { return true; }); });
+    EXPECT_GE(n, 1);
+    EXPECT_EQ(Uno(mdb, "SELECT ImportoAnnoAttuale || '/' || ImportoAnnoPrecedente FROM BilancioUfficiale "
+                       "WHERE codPianoContiCee || '' = 'EC.A.05.a'"),
+              "1235/7");
+    EXPECT_EQ(Uno(mdb, "SELECT COUNT(*) FROM BilancioUfficiale WHERE ImportoAnnoAttuale <> 0 OR "
+                       "ImportoAnnoPrecedente <> 0"),
+              "1");
+    EXPECT_EQ(Uno(mdb, "SELECT (SELECT COUNT(*) FROM BilancioUfficiale) - (SELECT COUNT(*) FROM PianoContiCee)"),
+              "0");
+    EXPECT_EQ(Uno(mdb, "SELECT COUNT(*) FROM MacroDettagli"), "0");
+}
+
+}  // namespace

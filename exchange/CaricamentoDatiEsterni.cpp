@@ -67,7 +67,8 @@ std::optional<Valuta> Importo(const QString& testo, const QString& codice, bool 
     const qsizetype p = testo.indexOf(chiusura);
     if (p < 0) return Valuta();
     const QString seguito = testo.mid(p + chiusura.size());
-    if (MinuscoloAscii(ElementoXbrl(seguito, codice)).contains(parola)) return importoElemento(seguito, codice);
+    if (MinuscoloAscii(ElementoXbrl(seguito, codice)).contains(parola))
+        return importoElemento(seguito, codice);
     return Valuta();
 }
 
@@ -75,7 +76,8 @@ void Carica(db::Connessione& c, const QString& testo) {
     std::vector<Riga> righe;
     {
         db::Recordset rs;
-        rs.Open(QStringLiteral("SELECT CodiceCee FROM PianoContiCee ORDER BY CodiceCEE"), c.shared_from_this());
+        rs.Open(QStringLiteral("SELECT CodiceCee FROM PianoContiCee ORDER BY CodiceCEE"),
+                c.shared_from_this());
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString codice = rs.Value(0).Nz().testo().trimmed();
             if (codice.isEmpty()) continue;
@@ -89,10 +91,9 @@ void Carica(db::Connessione& c, const QString& testo) {
     c.Execute(QStringLiteral("DELETE * FROM BilancioUfficiale"));
     c.Execute(QStringLiteral("DELETE * FROM MacroDettagli"));
     for (const Riga& r : righe) {
-        c.Execute(
-            QStringLiteral("INSERT INTO BilancioUfficiale (codPianoContiCee, ImportoAnnoAttuale, "
-                           "ImportoAnnoPrecedente) VALUES (?, ?, ?)"),
-            {r.codice, r.attuale, r.precedente});
+        c.Execute(QStringLiteral("INSERT INTO BilancioUfficiale (codPianoContiCee, ImportoAnnoAttuale, "
+                                 "ImportoAnnoPrecedente) VALUES (?, ?, ?)"),
+                  {r.codice, r.attuale, r.precedente});
         QCoreApplication::processEvents();
     }
 }
@@ -118,7 +119,8 @@ bool CaricaInLinea(const QString& testo, const QString& titolo, const std::funct
         return rifiuta(CaricamentoXbrl::MessaggioCodiceFiscale());
     if (!domanda()) return false;
     return EseguiTuttoONiente(
-        titolo, [](const vb::Errore& e) { return MessaggioConCausa(CaricamentoXbrl::MessaggioNonEseguita(), e); },
+        titolo,
+        [](const vb::Errore& e) { return MessaggioConCausa(CaricamentoXbrl::MessaggioNonEseguita(), e); },
         [&](OperazioneAnnullabile& op) {
             op.Passo(QStringLiteral("caricamento"));
             op.Transazione(esercizio);

@@ -31,8 +31,9 @@ frmCaricaBilancioXbrlEsterno::frmCaricaBilancioXbrlEsterno(QWidget* genitore) : 
     corInput = new QFrame(this);
     corInput->setObjectName(QStringLiteral("corInput"));
     corInput->setWindowTitle(QStringLiteral("Carica File Xbrl Esterno"));
-    etcLabel = SchedaAzienda::Etichetta(corInput, QStringLiteral("etcLabel"),
-                                        QStringLiteral("Seleziona File Bilancio Xbrl da importare:"), 20, 20, 400);
+    etcLabel =
+        SchedaAzienda::Etichetta(corInput, QStringLiteral("etcLabel"),
+                                 QStringLiteral("Seleziona File Bilancio Xbrl da importare:"), 20, 20, 400);
     txtFileName = SchedaAzienda::Casella(corInput, QStringLiteral("txtFileName"), 20, 44, 420);
     txtFileName->setToolTip(QStringLiteral("Inserire il file Xbrl da caricare"));
     cmdSfoglia = new QPushButton(QStringLiteral("&Sfoglia"), corInput);
@@ -66,10 +67,10 @@ void frmCaricaBilancioXbrlEsterno::MenuComando(long& nTipo, QString& cComando, i
 }
 
 void frmCaricaBilancioXbrlEsterno::cmdSfoglia_Click() {
-    const QString scelto =
-        scelta() ? scelta()(this, txtFileName->text())
-                 : QFileDialog::getOpenFileName(this, windowTitle(), txtFileName->text(),
-                                                QStringLiteral("File Xbrl (*.Xbrl *.xbrl);;Tutti i file (*)"));
+    const QString scelto = scelta() ? scelta()(this, txtFileName->text())
+                                    : QFileDialog::getOpenFileName(
+                                          this, windowTitle(), txtFileName->text(),
+                                          QStringLiteral("File Xbrl (*.Xbrl *.xbrl);;Tutti i file (*)"));
     if (!scelto.isEmpty()) txtFileName->setText(scelto);
     if (txtFileName->text().isEmpty()) return;
     etcXml->clear();
@@ -90,11 +91,14 @@ bool frmCaricaBilancioXbrlEsterno::Carica() {
         return false;
     }
     cmdSfoglia->setEnabled(false);
-    const CaricamentoXbrl::Esito esito =
-        CaricamentoXbrl::CaricaInLinea(testo, windowTitle(), [&](const QString& anno) {
+    const CaricamentoXbrl::Esito esito = CaricamentoXbrl::CaricaInLinea(
+        testo, windowTitle(),
+        [&](const QString& anno) {
             return vb::MsgBox(CaricamentoXbrl::DomandaSovrascrivi(anno),
-                              vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, windowTitle()) == vb::vbYes;
-        }, [&] {
+                              vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
+                              windowTitle()) == vb::vbYes;
+        },
+        [&] {
             frmAttesa* attesa = frmAttesa::Istanza();
             attesa->Msg(QStringLiteral("Attendere prego, lettura file Xbrl in corso..."), false, 2);
             attesa->Show(this);

@@ -84,8 +84,8 @@ bool frmCaricaDatiEsterni::Carica() {
     }
     cmdSfoglia->setEnabled(false);
     const bool fatto = CaricamentoDatiEsterni::CaricaInLinea(testo, windowTitle(), [&] {
-        if (vb::MsgBox(CaricamentoDatiEsterni::Avvertenza(), vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
-                       windowTitle()) != vb::vbYes)
+        if (vb::MsgBox(CaricamentoDatiEsterni::Avvertenza(),
+                       vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, windowTitle()) != vb::vbYes)
             return false;
         frmAttesa* attesa = frmAttesa::Istanza();
         attesa->Msg(QStringLiteral("Attendere prego, caricamento dati in corso..."), false, 2);

@@ -27,9 +27,9 @@ using namespace provaaziende;
 
 QHash<QString, QString> Importi(const QString& archivio) {
     QHash<QString, QString> r;
-    for (const QString& riga :
-         Sqlcipher(archivio, "SELECT codPianoContiCee, ImportoAnnoAttuale, ImportoAnnoPrecedente "
-                             "FROM BilancioUfficiale")) {
+    for (const QString& riga : Sqlcipher(archivio,
+                                         "SELECT codPianoContiCee, ImportoAnnoAttuale, ImportoAnnoPrecedente "
+                                         "FROM BilancioUfficiale")) {
         const QStringList c = riga.split(u'|');
         if (c.size() == 3)
             r[c[0]] = QString::number(c[1].toLongLong()) + u'/' + QString::number(c[2].toLongLong());
@@ -47,7 +47,8 @@ class CaricamentoInLinea : public ::testing::Test {
   protected:
     void SetUp() override {
         // The company's tax code, which the loads check.
-        Sqlcipher(a.ditta("DEMO") + "Esercizio" + anno + ".mdb", "UPDATE DatiDitta SET CodiceFiscale = '01234567890'");
+        Sqlcipher(a.ditta("DEMO") + "Esercizio" + anno + ".mdb",
+                  "UPDATE DatiDitta SET CodiceFiscale = '01234567890'");
         ASSERT_TRUE(a.MettiInLinea("DEMO", anno));
         IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
         ASSERT_EQ(LetturaXbrl::ControllaIstanza(istanza), QString());
@@ -109,9 +110,9 @@ TEST_F(CaricamentoInLinea, SecondaDittaRiceveLAnnoComeNuovoEsercizioConGliImport
     QHash<QString, QString> attesi = prima;
     attesi["EC.C.17.f"] = somma({"EC.C.17.d", "EC.C.17.e", "EC.C.17.f", "EC.C.17.g"});
     attesi["EC.A.05.a"] = somma({"EC.A.05.a", "EC.A.05.c"});
-    for (const char* c : {"EC.C.17.d", "EC.C.17.e", "EC.C.17.g", "EC.A.05.c", "AT.B.I.97", "AT.B.I.98",
-                          "AT.B.II.97", "AT.B.II.98", "AT.B.III.97", "AT.C.II.a", "AT.C.II.b", "PA.D.a", "PA.D.b",
-                          "EC", "OR.1.01"})
+    for (const char* c :
+         {"EC.C.17.d", "EC.C.17.e", "EC.C.17.g", "EC.A.05.c", "AT.B.I.97", "AT.B.I.98", "AT.B.II.97",
+          "AT.B.II.98", "AT.B.III.97", "AT.C.II.a", "AT.C.II.b", "PA.D.a", "PA.D.b", "EC", "OR.1.01"})
         attesi[c] = "0/0";
     QStringList diversi;
     for (auto i = attesi.cbegin(); i != attesi.cend(); ++i)
@@ -137,8 +138,9 @@ TEST_F(CaricamentoInLinea, AnnoEsistenteSovrascrittoSoloSeConfermatoEPostoInLine
     EXPECT_EQ(chiesto, "Esercizio " + anno + " esistente.\r\nVuoi sovrascrivere i dati?");
     EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
     const QString mdb = a.ditta("DEMO") + "esercizio" + anno + ".MDB";
-    ASSERT_EQ(Sqlcipher(mdb, "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 1 WHERE codPianoContiCee || '' = "
-                             "'AT.C.IV.01'; SELECT changes()"),
+    ASSERT_EQ(Sqlcipher(mdb,
+                        "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 1 WHERE codPianoContiCee || '' = "
+                        "'AT.C.IV.01'; SELECT changes()"),
               QStringList{"1"});
     const int n = FallisciOgniPasso(a, [&] {
         return CaricamentoXbrl::CaricaInLinea(istanza, "t", [](const QString&) { return true; }) ==
@@ -147,8 +149,10 @@ TEST_F(CaricamentoInLinea, AnnoEsistenteSovrascrittoSoloSeConfermatoEPostoInLine
     EXPECT_GE(n, 2);
     EXPECT_FALSE(QFile::exists(a.ditta("DEMO") + "Esercizio" + anno + "A.mdb"));
     EXPECT_EQ(a.InLinea(), "DEMO/" + anno + " aperta");
-    EXPECT_NE(Uno(mdb, "SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE codPianoContiCee || '' = 'AT.C.IV.01'"),
-              "1");
+    EXPECT_NE(
+        Uno(mdb,
+            "SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE codPianoContiCee || '' = 'AT.C.IV.01'"),
+        "1");
 }
 
 TEST_F(CaricamentoInLinea, NuovoEsercizioAnnullatoAOgniPassoERiapertoLAnnoPrecedente) {
@@ -175,7 +179,8 @@ TEST_F(CaricamentoInLinea, FileNonSaniODiUnAltraDittaRifiutatiSenzaCambiareNulla
         QByteArray byte;
         const char* messaggio;
     } casi[] = {
-        {"troncato", istanza.toUtf8().left(istanza.size() / 2), "Il file selezionato non è un file XML valido"},
+        {"troncato", istanza.toUtf8().left(istanza.size() / 2),
+         "Il file selezionato non è un file XML valido"},
         {"risate",
          "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><x>&b;</x>",
          "Il file selezionato non è un file XML valido: riga 1"},
@@ -195,7 +200,8 @@ TEST_F(CaricamentoInLinea, FileNonSaniODiUnAltraDittaRifiutatiSenzaCambiareNulla
     ASSERT_EQ(f.findChild<QLineEdit*>("txtFileName"), f.txtFileName);
     const auto prima = Albero(a.dati());
     for (const Caso& c : casi) {
-        const QString percorso = QDir::tempPath() + "/corvane-caricamento-" + QString::number(::getpid()) + ".xbrl";
+        const QString percorso =
+            QDir::tempPath() + "/corvane-caricamento-" + QString::number(::getpid()) + ".xbrl";
         QFile::remove(percorso);
         if (*c.nome != 'm') Scrivi(percorso, c.byte);
         a.messaggi().clear();
@@ -251,9 +257,9 @@ TEST(DatiEsterni, ImportiDeiDueAnniSecondoLeRegoleDelFile) {
         bool attuale;
         const char* atteso;  // empty: out of range
     } casi[] = {
-        {"EC.A.05.a", true, "1235"}, {"EC.A.05.a", false, "7"}, {"AT.A", true, "-1"}, {"AT.A", false, "0"},
-        {"AT.B", true, "0"},         {"AT.C", true, "1"},       {"AT.C", false, "0"}, {"AT.D", true, "0"},
-        {"PA.A", true, ""},
+        {"EC.A.05.a", true, "1235"}, {"EC.A.05.a", false, "7"}, {"AT.A", true, "-1"},
+        {"AT.A", false, "0"},        {"AT.B", true, "0"},       {"AT.C", true, "1"},
+        {"AT.C", false, "0"},        {"AT.D", true, "0"},       {"PA.A", true, ""},
     };
     for (const Caso& c : casi) {
         const auto v = CaricamentoDatiEsterni::Importo(t, c.codice, c.attuale);
@@ -264,12 +270,13 @@ TEST(DatiEsterni, ImportiDeiDueAnniSecondoLeRegoleDelFile) {
 
 TEST_F(CaricamentoInLinea, DatiEsterniSostituisconoGliImportiInUnaTransazione) {
     const QString mdb = a.ditta("DEMO") + "Esercizio" + anno + ".mdb";
-    const QString buono = a.dati() + "buono.xml", senza = a.dati() + "senza.xml", grande = a.dati() + "grande.xml",
-                  altra = a.dati() + "altra.xml";
-    Scrivi(buono, Esportazione("<EC.A.05.a anno=\"Precedente\">7</EC.A.05.a>"
-                               "<EC.A.05.a anno=\"Attuale\">1234.56</EC.A.05.a><NON.IN.PIANO anno=\"Attuale\">5"
-                               "</NON.IN.PIANO>")
-                      .replace("Xml-Veltra-Corvane", "xml-veltra-corvane"));
+    const QString buono = a.dati() + "buono.xml", senza = a.dati() + "senza.xml",
+                  grande = a.dati() + "grande.xml", altra = a.dati() + "altra.xml";
+    Scrivi(buono,
+           Esportazione("<EC.A.05.a anno=\"Precedente\">7</EC.A.05.a>"
+                        "<EC.A.05.a anno=\"Attuale\">1234.56</EC.A.05.a><NON.IN.PIANO anno=\"Attuale\">5"
+                        "</NON.IN.PIANO>")
+               .replace("Xml-Veltra-Corvane", "xml-veltra-corvane"));
     Scrivi(senza, Esportazione("").replace("Xml-Veltra-Corvane", "altro"));
     Scrivi(grande, Esportazione("<AT.A anno=\"Attuale\">123456789012345678901234567890</AT.A>"));
     Scrivi(altra, Esportazione("", "99999999999"));
@@ -298,7 +305,8 @@ TEST_F(CaricamentoInLinea, DatiEsterniSostituisconoGliImportiInUnaTransazione) {
             EXPECT_FALSE(f.Carica());
         }
         ASSERT_FALSE(a.messaggi().isEmpty()) << r.messaggio;
-        EXPECT_TRUE(a.messaggi().last().contains(QString::fromUtf8(r.messaggio))) << a.messaggi().last().toStdString();
+        EXPECT_TRUE(a.messaggi().last().contains(QString::fromUtf8(r.messaggio)))
+            << a.messaggi().last().toStdString();
         EXPECT_EQ(Differenze(prima, Albero(a.dati())), "") << r.messaggio;
     }
     QString testo;
@@ -306,16 +314,20 @@ TEST_F(CaricamentoInLinea, DatiEsterniSostituisconoGliImportiInUnaTransazione) {
     risposta = vb::vbNo;
     EXPECT_FALSE(CaricamentoDatiEsterni::CaricaInLinea(testo, "t", domanda));
     EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
-    const int n = FallisciOgniPasso(a, [&] { return CaricamentoDatiEsterni::CaricaInLinea(testo, "t", [] { return true; }); });
+    const int n = FallisciOgniPasso(
+        a, [&] { return CaricamentoDatiEsterni::CaricaInLinea(testo, "t", [] { return true; }); });
     EXPECT_GE(n, 1);
-    EXPECT_EQ(Uno(mdb, "SELECT ImportoAnnoAttuale || '/' || ImportoAnnoPrecedente FROM BilancioUfficiale "
-                       "WHERE codPianoContiCee || '' = 'EC.A.05.a'"),
+    EXPECT_EQ(Uno(mdb,
+                  "SELECT ImportoAnnoAttuale || '/' || ImportoAnnoPrecedente FROM BilancioUfficiale "
+                  "WHERE codPianoContiCee || '' = 'EC.A.05.a'"),
               "1235/7");
-    EXPECT_EQ(Uno(mdb, "SELECT COUNT(*) FROM BilancioUfficiale WHERE ImportoAnnoAttuale <> 0 OR "
-                       "ImportoAnnoPrecedente <> 0"),
+    EXPECT_EQ(Uno(mdb,
+                  "SELECT COUNT(*) FROM BilancioUfficiale WHERE ImportoAnnoAttuale <> 0 OR "
+                  "ImportoAnnoPrecedente <> 0"),
               "1");
-    EXPECT_EQ(Uno(mdb, "SELECT (SELECT COUNT(*) FROM BilancioUfficiale) - (SELECT COUNT(*) FROM PianoContiCee)"),
-              "0");
+    EXPECT_EQ(
+        Uno(mdb, "SELECT (SELECT COUNT(*) FROM BilancioUfficiale) - (SELECT COUNT(*) FROM PianoContiCee)"),
+        "0");
     EXPECT_EQ(Uno(mdb, "SELECT COUNT(*) FROM MacroDettagli"), "0");
 }
 

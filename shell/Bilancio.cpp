@@ -1,6 +1,7 @@
 #include "shell/Bilancio.h"
 
 #include "balance/frmGestioneBilancio.h"
+#include "balance/frmPianoContiCee.h"
 #include "balance/frmRol.h"
 #include "formframe/qdMinimize.h"
 #include "shell/FinestraUnica.h"
@@ -10,10 +11,12 @@ namespace Bilancio {
 void Registra() {
     FinestraUnica::Registra<frmGestioneBilancio>(QStringLiteral("frmGestioneBilancio"));
     FinestraUnica::Registra<frmRol>(QStringLiteral("frmRol"));
+    FinestraUnica::Registra<frmPianoContiCee>(QStringLiteral("frmPianoContiCee"));
     // A minimised window opens again from its icon.
     qdMinimize::RegistraFinestra(QStringLiteral("frmGestioneBilancio"),
                                  [] { return new frmGestioneBilancio(); });
     qdMinimize::RegistraFinestra(QStringLiteral("frmRol"), [] { return new frmRol(); });
+    qdMinimize::RegistraFinestra(QStringLiteral("frmPianoContiCee"), [] { return new frmPianoContiCee(); });
 }
 
 }  // namespace Bilancio

@@ -1,0 +1,64 @@
+// The XBRL instance measured on the demonstration company's year: writing its instance, opening
+// its year archive, reading the instance back (decoded, parsed, checked whole) and loading it
+// into the year (rolled back each time). Goal: the archive opens in under 50 ms.
+#include "exchange/CaricamentoXbrl.h"
+#include "exchange/IstanzaXbrl.h"
+#include "notes/EsercizioProva.h"
+#include "platform/os/Impostazioni.h"
+
+#include <benchmark/benchmark.h>
+#include <QFile>
+
+namespace {
+
+void ScritturaIstanzaDemo(benchmark::State& stato) {
+    prova::EsercizioProva anno{true};
+    for (auto _ : stato) {
+        QString istanza;
+        IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+        benchmark::DoNotOptimize(istanza);
+    }
+}
+BENCHMARK(ScritturaIstanzaDemo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void AperturaArchivio(benchmark::State& stato) {
+    prova::EsercizioProva anno{true};
+    const QString archivio = anno.cartelle.ditta("DEMO") + "Esercizio" + anno.anno + ".mdb";
+    for (auto _ : stato) {
+        db::ConnessionePtr c = db::Connessione::Apri(archivio, os::PasswordArchivi());
+        c->Close();
+    }
+}
+BENCHMARK(AperturaArchivio)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LetturaIstanza(benchmark::State& stato) {
+    prova::EsercizioProva anno{true};
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    const QString file = anno.documenti() + "DEMO.xbrl";
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(istanza.toUtf8()) < 0)
+        return stato.SkipWithError("istanza non scritta");
+    f.close();
+    for (auto _ : stato) {
+        QString testo;
+        const QString errore = CaricamentoXbrl::LeggiIstanza(file, &testo);
+        if (!errore.isEmpty()) return stato.SkipWithError(errore.toStdString().c_str());
+        benchmark::DoNotOptimize(CaricamentoXbrl::LeggiRiepilogo(testo));
+    }
+}
+BENCHMARK(LetturaIstanza)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CaricamentoIstanza(benchmark::State& stato) {
+    prova::EsercizioProva anno{true};
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    for (auto _ : stato) {
+        anno.c().BeginTrans();
+        CaricamentoXbrl::Carica(anno.c(), istanza);
+        anno.c().RollbackTrans();
+    }
+}
+BENCHMARK(CaricamentoIstanza)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -295,6 +296,38 @@ TEST(GuidaDistribuita, LePagineSonoCompleteEIlSommarioPortaAPagineEsistenti) {
     ASSERT_NE(h.Finestra(), nullptr);
     EXPECT_EQ(h.Finestra()->ArgomentoCorrente(), "AziendaDatiCee.HTM");
     h.HHClose();
+}
+
+// F1 on a window shows the topic of its page's help number: each window's page (mnuX.HTM) carries
+// the number of its topic (X.HTM), and no two topics share a number.
+TEST(GuidaDistribuita, OgniPaginaDiFinestraPortaAlSuoArgomento) {
+    const QDir guida(QStringLiteral(CORVANE_SOURCE_DIR "/resources/help"));
+    const QDir menu(QStringLiteral(CORVANE_SOURCE_DIR "/resources/Menu"));
+    const QRegularExpression contesto("<meta name=\"context-id\" content=\"([0-9]+)\">");
+    const QRegularExpression idHelp("IDHelp\">([0-9]+)<");
+    auto leggi = [](const QString& percorso) {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QMap<QString, QString> numeri;
+    for (const QString& p : guida.entryList({"*.HTM"}, QDir::Files)) {
+        const auto m = contesto.match(leggi(guida.filePath(p)));
+        if (!m.hasMatch()) continue;
+        EXPECT_FALSE(numeri.contains(m.captured(1))) << m.captured(1).toStdString() << ": " << p.toStdString()
+                                                     << ", " << numeri.value(m.captured(1)).toStdString();
+        numeri.insert(m.captured(1), p);
+    }
+    int confrontate = 0;
+    for (const QString& p : menu.entryList({"mnu*.HTM"}, QDir::Files)) {
+        const QString argomento = p.mid(3);
+        const auto m = contesto.match(leggi(guida.filePath(argomento)));
+        if (!m.hasMatch()) continue;
+        const auto id = idHelp.match(leggi(menu.filePath(p)));
+        ASSERT_TRUE(id.hasMatch()) << p.toStdString();
+        EXPECT_EQ(id.captured(1).toStdString(), m.captured(1).toStdString()) << p.toStdString();
+        ++confrontate;
+    }
+    EXPECT_GT(confrontate, 20);
 }
 
 }  // namespace

@@ -187,27 +187,11 @@ void FinestraProspetto::IntestazioneCliccata(int sezione) {
 }
 
 bool FinestraProspetto::eventFilter(QObject* oggetto, QEvent* evento) {
-    if (oggetto == grdInput0->viewport()) {
-        switch (evento->type()) {
-            case QEvent::MouseMove:
-                PuntatoreSopra(static_cast<QMouseEvent*>(evento)->position().toPoint());
-                break;
-            case QEvent::MouseButtonPress:
-                if (PulsantePremuto(static_cast<QMouseEvent*>(evento)->position().toPoint())) return true;
-                break;
-            case QEvent::ToolTip: {
-                // The grid's tooltip text, as the pointer handler left it.
-                const auto* aiuto = static_cast<QHelpEvent*>(evento);
-                if (grdInput0->toolTip().isEmpty())
-                    QToolTip::hideText();
-                else
-                    QToolTip::showText(aiuto->globalPos(), grdInput0->toolTip(), grdInput0->viewport());
-                return true;
-            }
-            default:
-                break;
-        }
-    }
+    if (oggetto == grdInput0->viewport() &&
+        IconaDettagli::EventoGriglia(
+            grdInput0, grdInput0->viewport(), evento, [this](const QPoint& p) { PuntatoreSopra(p); },
+            [this](const QPoint& p) { return PulsantePremuto(p); }))
+        return true;
     return QWidget::eventFilter(oggetto, evento);
 }
 

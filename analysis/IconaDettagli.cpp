@@ -1,6 +1,10 @@
 #include "analysis/IconaDettagli.h"
 
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QWidget>
 
 namespace IconaDettagli {
 
@@ -29,6 +33,27 @@ const QPixmap& Immagine() {
 
 QCursor Puntatore() {
     return QCursor(Qt::PointingHandCursor);
+}
+
+bool EventoGriglia(QWidget* griglia, QWidget* viewport, QEvent* evento,
+                   const std::function<void(const QPoint&)>& sopra,
+                   const std::function<bool(const QPoint&)>& premuto) {
+    switch (evento->type()) {
+        case QEvent::MouseMove:
+            sopra(static_cast<QMouseEvent*>(evento)->position().toPoint());
+            return false;
+        case QEvent::MouseButtonPress:
+            return premuto(static_cast<QMouseEvent*>(evento)->position().toPoint());
+        case QEvent::ToolTip:
+            if (griglia->toolTip().isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent*>(evento)->globalPos(), griglia->toolTip(),
+                                   viewport);
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace IconaDettagli

@@ -55,12 +55,17 @@ function(corvane_test name)
         ${turno})
 endfunction()
 
-# corvane_test_schermo(<name> SOURCES ... LIBS ...)
+# corvane_test_schermo(<name> SOURCES ... LIBS ... [SCHERMO <width>x<height>x<depth>])
 # A GoogleTest program of screen checks (tests/support/SchermoX.h): every case runs on an X
 # server of its own, Xvfb with the openbox window manager started by tests/support/server-x.sh,
-# at 96 DPI; CTest label "schermo" (`ctest -L schermo` runs them alone).
+# at 96 DPI (on a 1280x1024 screen unless SCHERMO names another); CTest label "schermo"
+# (`ctest -L schermo` runs them alone).
 function(corvane_test_schermo name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SCHERMO" "SOURCES;LIBS" ${ARGN})
+    set(schermo "")
+    if(ARG_SCHERMO)
+        set(schermo ";SERVER_X_SCHERMO=${ARG_SCHERMO}")
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock corvane_testsupport)
     target_compile_definitions(${name} PRIVATE
@@ -74,7 +79,7 @@ function(corvane_test_schermo name)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS schermo ${sanitizzatori}
-        ENVIRONMENT "QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8"
+        ENVIRONMENT "QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8${schermo}"
         ${turno})
 endfunction()
 
@@ -90,6 +95,25 @@ function(corvane_benchmark name)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
     set_tests_properties(${name} PROPERTIES LABELS benchmark
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    corvane_proprieta_navigatore(${name} turno sanitizzatori)
+    if(turno)
+        set_tests_properties(${name} PROPERTIES ${turno} ${sanitizzatori})
+    endif()
+endfunction()
+
+# corvane_benchmark_schermo(<name> SOURCES ... LIBS ...)
+# A Google Benchmark program that measures windows on a real X server (tests/support/server-x.sh).
+# CTest runs it once with one repetition (CORVANE_RIPETIZIONI=1), so that it keeps working; the
+# measures are taken by running it by hand through the server script.
+function(corvane_benchmark_schermo name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}")
+    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES LABELS "benchmark;schermo"
+        ENVIRONMENT "CORVANE_RIPETIZIONI=1;QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8")
     corvane_proprieta_navigatore(${name} turno sanitizzatori)
     if(turno)
         set_tests_properties(${name} PROPERTIES ${turno} ${sanitizzatori})

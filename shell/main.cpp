@@ -2,6 +2,7 @@
 #include "archive/mDatabase.h"
 #include "archive/qdGestioneTabelle.h"
 #include "shell/MainModulo.h"
+#include "shell/MappaFinestre.h"
 #include "shell/Programma.h"
 #include "shell/frmMain.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));
     Programma::CaricaTraduzioniQt();
+    // For the checks that drive the program from outside (CORVANE_MAPPA_FINESTRE).
+    mappa::AvviaSeRichiesta();
     const bool misura = qEnvironmentVariableIsSet("CORVANE_MISURA_AVVIO");
     MisuraAvvio misuraAvvio;
     if (misura) app.installEventFilter(&misuraAvvio);

@@ -1,0 +1,221 @@
+#include "ProgrammaEsterno.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace schermo {
+namespace {
+
+QRect rettangolo(const QJsonValue& v) {
+    const QJsonArray a = v.toArray();
+    return QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt());
+}
+
+void pausa(int ms) {
+    QThread::msleep(ms);
+}
+
+}  // namespace
+
+QString Voce::Letto() const {
+    QString r;
+    for (int i = 0; i < testo.size(); ++i) {
+        if (testo.at(i) == u'&' && i + 1 < testo.size()) ++i;
+        r += testo.at(i);
+    }
+    return r;
+}
+
+std::optional<Voce> Finestra::Cerca(const std::function<bool(const Voce&)>& condizione) const {
+    for (const Voce& v : voci)
+        if (!v.visibile.isEmpty() && condizione(v)) return v;
+    return std::nullopt;
+}
+
+std::optional<Voce> Finestra::Cerca(const QString& tipo, const QString& testo) const {
+    const bool perNome = testo.startsWith(u'#');
+    const QString cercato = perNome ? testo.mid(1) : testo;
+    return Cerca([&](const Voce& v) {
+        return (tipo.isEmpty() || v.tipo == tipo) &&
+               (perNome ? v.nome == cercato : v.Letto().trimmed() == cercato);
+    });
+}
+
+bool Xdotool(const QStringList& argomenti, QString* uscita) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), argomenti);
+    if (!p.waitForFinished(15000)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return false;
+    }
+    if (uscita) *uscita = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QList<quint64> FinestreX(const QString& modello) {
+    QString uscita;
+    Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), modello},
+            &uscita);
+    QList<quint64> id;
+    for (const QString& r : uscita.split(u'\n', Qt::SkipEmptyParts)) id << r.trimmed().toULongLong();
+    return id;
+}
+
+ProgrammaSuSchermo::ProgrammaSuSchermo(const QString& programma, const QString& cartellaMappa)
+    : programma_(programma), mappa_(cartellaMappa + QStringLiteral("/mappa.json")) {}
+
+ProgrammaSuSchermo::~ProgrammaSuSchermo() {
+    if (processo_ && processo_->state() != QProcess::NotRunning) {
+        processo_->kill();
+        processo_->waitForFinished(10000);
+    }
+}
+
+bool ProgrammaSuSchermo::Avvia(const QStringList& argomenti) {
+    processo_ = std::make_unique<QProcess>();
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("CORVANE_MAPPA_FINESTRE"), mappa_);
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    processo_->setProcessEnvironment(e);
+    processo_->setProcessChannelMode(QProcess::MergedChannels);
+    processo_->start(programma_, argomenti);
+    return processo_->waitForStarted(10000);
+}
+
+bool ProgrammaSuSchermo::AttendiFine(int ms) {
+    if (!processo_) return false;
+    if (processo_->state() != QProcess::NotRunning && !processo_->waitForFinished(ms)) return false;
+    return processo_->exitStatus() == QProcess::NormalExit && processo_->exitCode() == 0;
+}
+
+bool ProgrammaSuSchermo::InEsecuzione() const {
+    return processo_ && processo_->state() == QProcess::Running;
+}
+
+QString ProgrammaSuSchermo::Uscita() const {
+    return processo_ ? QString::fromUtf8(processo_->readAll()) : QString();
+}
+
+QList<Finestra> ProgrammaSuSchermo::Mappa(int ms) {
+    QList<Finestra> r;
+    if (!InEsecuzione()) return r;
+    const QString chiedi = mappa_ + QStringLiteral(".chiedi");
+    QFile::remove(mappa_);
+    {
+        QFile f(chiedi);
+        if (!f.open(QIODevice::WriteOnly)) return r;
+        f.write(QByteArray::number(++richiesta_));
+    }
+    QElapsedTimer t;
+    t.start();
+    while (QFile::exists(chiedi) || !QFile::exists(mappa_)) {
+        if (t.elapsed() > ms || !InEsecuzione()) return r;
+        pausa(30);
+    }
+    QFile f(mappa_);
+    if (!f.open(QIODevice::ReadOnly)) return r;
+    for (const QJsonValue& fv : QJsonDocument::fromJson(f.readAll()).array()) {
+        const QJsonArray voci = fv.toArray();
+        if (voci.isEmpty()) continue;
+        const QJsonObject w = voci.at(0).toObject();
+        Finestra fin;
+        fin.classe = w.value("classe").toString();
+        fin.nome = w.value("nome").toString();
+        fin.titolo = w.value("testo").toString();
+        fin.rettangolo = rettangolo(w.value("rettangolo"));
+        fin.id = w.value("id").toString().toULongLong();
+        fin.attiva = w.value("attiva").toBool();
+        fin.modale = w.value("modale").toBool();
+        fin.abilitata = w.value("abilitato").toBool();
+        for (const QJsonValue& vv : voci) {
+            const QJsonObject o = vv.toObject();
+            Voce v;
+            v.tipo = o.value("tipo").toString();
+            v.classe = o.value("classe").toString();
+            v.nome = o.value("nome").toString();
+            v.testo = o.value("testo").toString();
+            v.rettangolo = rettangolo(o.value("rettangolo"));
+            v.visibile = rettangolo(o.value("visibile"));
+            v.abilitato = o.value("abilitato").toBool();
+            v.spuntato = o.value("spuntato").toInt();
+            v.padre = o.value("padre").toInt();
+            fin.voci << v;
+        }
+        r << fin;
+    }
+    return r;
+}
+
+std::optional<Finestra> ProgrammaSuSchermo::Attendi(const QString& titolo, int ms,
+                                                    const std::function<bool(const Finestra&)>& condizione) {
+    const QRegularExpression re(titolo);
+    QElapsedTimer t;
+    t.start();
+    do {
+        for (const Finestra& f : Mappa()) {
+            if (!re.match(f.titolo).hasMatch()) continue;
+            if (!FinestreX(titolo).contains(f.id)) continue;  // not yet mapped on the X server
+            if (!condizione || condizione(f)) return f;
+        }
+        pausa(100);
+    } while (t.elapsed() < ms && InEsecuzione());
+    errore_ = QStringLiteral("nessuna finestra \"%1\" entro %2 ms").arg(titolo).arg(ms);
+    return std::nullopt;
+}
+
+bool ProgrammaSuSchermo::AttendiChiusura(const QString& titolo, int ms) {
+    const QRegularExpression re(titolo);
+    QElapsedTimer t;
+    t.start();
+    do {
+        bool presente = false;
+        for (const Finestra& f : Mappa()) presente = presente || re.match(f.titolo).hasMatch();
+        if (!presente) return true;
+        pausa(100);
+    } while (t.elapsed() < ms && InEsecuzione());
+    return !InEsecuzione();
+}
+
+bool ProgrammaSuSchermo::Clic(const QPoint& p) {
+    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
+                    QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool ProgrammaSuSchermo::DoppioClic(const QPoint& p) {
+    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
+                    QString::number(p.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                    QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+                    QStringLiteral("1")});
+}
+
+bool ProgrammaSuSchermo::Tasti(const QString& tasti) {
+    QStringList a{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+    a << tasti.split(u' ', Qt::SkipEmptyParts);
+    return Xdotool(a);
+}
+
+bool ProgrammaSuSchermo::Scrivi(const QString& testo) {
+    return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), testo});
+}
+
+bool ProgrammaSuSchermo::ClicSu(const QString& titolo, const QString& tipo, const QString& testo, int ms) {
+    std::optional<Voce> voce;
+    const auto f = Attendi(titolo, ms, [&](const Finestra& w) {
+        voce = w.Cerca(tipo, testo);
+        return voce && voce->abilitato;
+    });
+    if (!f) {
+        errore_ = QStringLiteral("\"%1\" non trovato (o disabilitato) in \"%2\"").arg(testo, titolo);
+        return false;
+    }
+    return Clic(voce->Centro());
+}
+
+}  // namespace schermo

@@ -1,0 +1,85 @@
+#pragma once
+// The program as a person at a desktop uses it: its own process on the test's X server, driven
+// only by the pointer and the keyboard through the X server (xdotool). Where to point is read
+// from the map of windows the program writes on request (CORVANE_MAPPA_FINESTRE); what a click
+// did is read back from the map, from the X server (xdotool search) and from the archives.
+#include <QJsonArray>
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace schermo {
+
+struct Voce {
+    QString tipo, classe, nome, testo;
+    QRect rettangolo, visibile;
+    bool abilitato = true;
+    int spuntato = -1;
+    int padre = -1;
+    // The caption as the user reads it: "&" marks dropped, "&&" kept as one "&".
+    QString Letto() const;
+    QPoint Centro() const { return visibile.center(); }
+};
+
+struct Finestra {
+    QString classe, nome, titolo;
+    QRect rettangolo;
+    quint64 id = 0;
+    bool attiva = false, modale = false, abilitata = true;
+    QList<Voce> voci;  // the window's controls, page elements included
+    // The first visible item of the kind whose read caption is the text (or whose name is, for
+    // a text starting with "#"); nullopt when there is none.
+    std::optional<Voce> Cerca(const QString& tipo, const QString& testo) const;
+    std::optional<Voce> Cerca(const std::function<bool(const Voce&)>& condizione) const;
+};
+
+// Runs xdotool with the arguments; false when it fails.
+bool Xdotool(const QStringList& argomenti, QString* uscita = nullptr);
+// The visible X windows whose title matches the pattern (xdotool search --onlyvisible --name).
+QList<quint64> FinestreX(const QString& modello);
+
+class ProgrammaSuSchermo {
+  public:
+    // The program with the test's environment and its map switch in the folder.
+    ProgrammaSuSchermo(const QString& programma, const QString& cartellaMappa);
+    ~ProgrammaSuSchermo();
+    bool Avvia(const QStringList& argomenti = {});
+    // Waits for the program to end (true when it ended by itself with code 0).
+    bool AttendiFine(int ms);
+    bool InEsecuzione() const;
+    QString Uscita() const;  // what the program wrote on stderr and stdout
+
+    // The visible windows now (empty when the program does not answer within ms).
+    QList<Finestra> Mappa(int ms = 8000);
+    // Waits until a visible window's title matches (a regular expression), its X window mapped
+    // as the X server sees it and, when given, the condition holds on it.
+    std::optional<Finestra> Attendi(const QString& titolo, int ms = 20000,
+                                    const std::function<bool(const Finestra&)>& condizione = {});
+    // Waits until no visible window's title matches.
+    bool AttendiChiusura(const QString& titolo, int ms = 20000);
+
+    // The pointer and the keys, through the X server.
+    static bool Clic(const QPoint& punto);
+    static bool DoppioClic(const QPoint& punto);
+    static bool Tasti(const QString& tasti);  // xdotool key names, e.g. "ctrl+s Return"
+    static bool Scrivi(const QString& testo);
+
+    // Waits until the window holds the item, then clicks its centre. False (with the reason
+    // in Errore()) when it never shows or is disabled.
+    bool ClicSu(const QString& titolo, const QString& tipo, const QString& testo, int ms = 20000);
+    QString Errore() const { return errore_; }
+
+  private:
+    QString programma_;
+    QString mappa_;
+    std::unique_ptr<QProcess> processo_;
+    QString errore_;
+    int richiesta_ = 0;
+};
+
+}  // namespace schermo

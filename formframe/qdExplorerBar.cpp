@@ -261,6 +261,11 @@ qdExplorerBar::qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore)
     lineButton_->setObjectName(QStringLiteral("lineButton"));
     lineButton_->setFrameShape(QFrame::HLine);
     lineButton_->setFrameShadow(QFrame::Sunken);
+    // The separator is a sunken line two pixels high above the buttons. Like the title band it
+    // is only drawn: the pointer goes through both to whatever lies under them.
+    lineButton_->resize(lineButton_->width(), 2);
+    lineButton_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    barButton_->setAttribute(Qt::WA_TransparentForMouseEvents);
     modello_ = new ModelloElenco(this);
     AggiornaGlifi(true);
     Avvia();

@@ -1,10 +1,20 @@
 #include "support/SchermoX.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -24,6 +34,28 @@ QImage afferra(QScreen* s, const QRect& globale) {
     return s->grabWindow(0, locale.x(), locale.y(), locale.width(), locale.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// Runs a tool of the X server's (xdotool, xprop) and answers what it printed; ok false when it
+// could not run or failed.
+QString strumento(const QString& programma, const QStringList& argomenti, bool* ok = nullptr) {
+    QGuiApplication::sync();  // our own requests first: the tool sees the windows as we left them
+    QProcess p;
+    p.start(programma, argomenti);
+    const bool finito = p.waitForStarted(5000) && p.waitForFinished(10000);
+    const bool riuscito = finito && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!riuscito)
+        qWarning("%s %s: %s", qPrintable(programma), qPrintable(argomenti.join(u' ')),
+                 qPrintable(QString::fromLocal8Bit(p.readAllStandardError()) + p.errorString()));
+    if (ok) *ok = riuscito;
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QList<unsigned long> idFinestre(const QString& testo) {
+    QList<unsigned long> r;
+    static const QRegularExpression esadecimale(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto m = esadecimale.globalMatch(testo); m.hasNext();) r << m.next().captured().toULong(nullptr, 16);
+    return r;
 }
 
 bool vicini(QRgb a, QRgb b, int tolleranza) {
@@ -122,6 +154,130 @@ QString Conserva(const QImage& immagine, const QString& nome) {
     const QString percorso = cartella + u'/' + nome + QStringLiteral(".png");
     immagine.save(percorso);
     return percorso;
+}
+
+}  // namespace schermo
+
+namespace schermo {
+
+bool Muovi(const QPoint& globale) {
+    // Not "mousemove --sync": it waits for a motion that never comes when the pointer is
+    // already there. The position is asked of the server instead.
+    bool ok = false;
+    strumento(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QString::number(globale.x()), QString::number(globale.y())}, &ok);
+    if (!ok) return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000) {
+        const QString dove = strumento(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}, &ok);
+        if (ok && dove.startsWith(QStringLiteral("x:%1 y:%2 ").arg(globale.x()).arg(globale.y())))
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+bool CliccaIn(const QPoint& globale, int volte) {
+    if (!Muovi(globale)) return false;
+    // The widget under the pointer takes its enter and hover first, as when a hand moves there.
+    QTest::qWait(30);
+    bool ok = false;
+    strumento(QStringLiteral("xdotool"),
+              {QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(qMax(1, volte)),
+               QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")},
+              &ok);
+    return ok;
+}
+
+bool Clicca(const QWidget* w, int volte) {
+    return w && Clicca(w, w->rect().center(), volte);
+}
+
+bool Clicca(const QWidget* w, const QPoint& locale, int volte) {
+    return w && CliccaIn(w->mapToGlobal(locale), volte);
+}
+
+bool Tasti(const QString& tasti) {
+    bool ok = false;
+    QStringList argomenti{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
+    argomenti << tasti.split(u' ', Qt::SkipEmptyParts);
+    strumento(QStringLiteral("xdotool"), argomenti, &ok);
+    return ok;
+}
+
+namespace {
+bool cliccabile(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           w->inherits("QWebEngineView");
+}
+}  // namespace
+
+QStringList ControlliCoperti(QWidget* finestra) {
+    QStringList coperti;
+    if (!finestra) return coperti;
+    // A part of the window wholly behind a later sibling (a card under the card shown) is not
+    // seen: its controls are not asked to take the pointer.
+    QList<QWidget*> dietro;
+    const QList<QWidget*> figli = finestra->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i < figli.size(); ++i)
+        for (qsizetype j = i + 1; j < figli.size(); ++j)
+            if (figli[i]->isVisible() && figli[j]->isVisible() && !figli[j]->isWindow() &&
+                figli[j]->geometry().contains(figli[i]->geometry()))
+                dietro << figli[i];
+    for (QWidget* w : finestra->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || !cliccabile(w)) continue;
+        // The parts of a compound control (a list's scroll bars, a combo box's field) are its own.
+        bool parte = false;
+        for (QWidget* a = w->parentWidget(); a && a != finestra && !parte; a = a->parentWidget())
+            parte = cliccabile(a) || dietro.contains(a);
+        if (parte || dietro.contains(w)) continue;
+        const QPoint centro = w->mapTo(finestra, w->rect().center());
+        const QWidget* sopra = finestra->childAt(centro);
+        if (sopra == w || w->isAncestorOf(sopra)) continue;
+        coperti << QStringLiteral("%1 (%2) sotto %3")
+                       .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()),
+                            sopra ? sopra->objectName() + u' ' +
+                                        QString::fromLatin1(sopra->metaObject()->className())
+                                  : QStringLiteral("nulla"));
+    }
+    return coperti;
+}
+
+unsigned long IdX(const QWidget* finestra) {
+    return finestra && finestra->window()->windowHandle() ? finestra->window()->windowHandle()->winId() : 0;
+}
+
+QString ProprietaX(unsigned long finestra, const QString& nome) {
+    bool ok = false;
+    const QString testo =
+        strumento(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(finestra), nome}, &ok)
+            .trimmed();
+    return ok && !testo.contains(QLatin1String("not found")) && !testo.contains(QLatin1String("no such"))
+               ? testo
+               : QString();
+}
+
+unsigned long ProprietarioX(const QWidget* finestra) {
+    const QList<unsigned long> id = idFinestre(ProprietaX(IdX(finestra), QStringLiteral("WM_TRANSIENT_FOR")));
+    return id.isEmpty() ? 0 : id.first();
+}
+
+QList<unsigned long> PilaX() {
+    bool ok = false;
+    const QString testo = strumento(
+        QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}, &ok);
+    return ok ? idFinestre(testo) : QList<unsigned long>{};
+}
+
+bool SopraX(const QWidget* sopra, const QWidget* sotto) {
+    const QList<unsigned long> pila = PilaX();
+    const qsizetype a = pila.indexOf(IdX(sopra));
+    const qsizetype b = pila.indexOf(IdX(sotto));
+    return a >= 0 && b >= 0 && a > b;
 }
 
 }  // namespace schermo

@@ -15,8 +15,11 @@
 //     the current folder) so that a failed check can be looked at.
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,39 @@ double Quota(const QImage& immagine, const QRect& regione, const QColor& colore,
 
 // Keeps the image as <nome>.png for the reader of a failed check; answers the path.
 QString Conserva(const QImage& immagine, const QString& nome);
+
+// --- the pointer and the keys through the X server (xdotool), as a person uses them ---------
+// Nothing here calls a widget: the pointer moves to the point and the button goes down and up
+// in the X server, which delivers what follows to whatever window lies there. Positions are
+// read from the widgets beforehand. False when xdotool failed (see the log).
+
+// Moves the pointer to the global point, waiting until it is there.
+bool Muovi(const QPoint& globale);
+// Moves there and clicks the left button once, or twice for a double click.
+bool CliccaIn(const QPoint& globale, int volte = 1);
+// Clicks at the centre of the widget (or at a point of its own coordinates).
+bool Clicca(const QWidget* w, int volte = 1);
+bool Clicca(const QWidget* w, const QPoint& locale, int volte = 1);
+// Keys as xdotool names them ("alt+s", "Return", "F10"), to the window that has the focus.
+bool Tasti(const QString& tasti);
+
+// The controls a person could click (buttons, check boxes, fields, lists and grids, tabs, combo
+// boxes, the browser control) shown in the window whose centre lies under some other widget, or
+// outside what their parents show: "name (class)" of each; empty when every one takes the pointer.
+QStringList ControlliCoperti(QWidget* finestra);
+
+// --- the window manager's view of the windows -----------------------------------------------
+// The X window of a top-level widget (0 when it has none).
+unsigned long IdX(const QWidget* finestra);
+// A property of an X window as xprop prints it ("WM_TRANSIENT_FOR(WINDOW): window id # 0x..."),
+// empty when the window has none.
+QString ProprietaX(unsigned long finestra, const QString& nome);
+// The X window that WM_TRANSIENT_FOR names (its owner), 0 when the property is missing.
+unsigned long ProprietarioX(const QWidget* finestra);
+// The client windows of the window manager from the bottom to the top of the stack.
+QList<unsigned long> PilaX();
+// True when the window manager stacks sopra above sotto.
+bool SopraX(const QWidget* sopra, const QWidget* sotto);
 
 }  // namespace schermo
 

@@ -7,7 +7,7 @@
 # The server and the window manager end with the command; the command's exit status is kept.
 set -uo pipefail
 if [ $# -eq 0 ]; then echo "uso: $0 comando [argomenti...]" >&2; exit 2; fi
-for p in Xvfb openbox xprop; do
+for p in Xvfb openbox xprop xdotool; do
   command -v "$p" >/dev/null 2>&1 || { echo "server-x: manca $p (bash scripts/setup.sh)" >&2; exit 2; }
 done
 lavoro="$(mktemp -d "${TMPDIR:-/tmp}/server-x.XXXXXX")"

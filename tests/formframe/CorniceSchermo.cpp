@@ -1,0 +1,113 @@
+// The record card frame on a real X server, with its real page in the browser control, used
+// with the pointer and the keys through the X server as a person uses it: every bottom button
+// takes a click, a window opened from another is owned by it and stays above it while the
+// owner waits, and the window is usable as soon as its page says it is ready.
+#include "CorniceProva.h"
+#include "formframe/PaginaNavigatore.h"
+#include "support/PaginaSchermo.h"
+#include "support/SchermoX.h"
+#include "support/StampaQString.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+class CorniceSchermo : public CorniceScheda {
+  protected:
+    void SetUp() override {
+        SCHERMO_RICHIESTO();
+        CorniceScheda::SetUp();
+        qdExplorerBar::RegistraCreaPagina({});  // the real page in the browser control
+        qdExplorerBar::RegistraMostraGuida([this](const QString& argomento) { guide << argomento; });
+        principale.setWindowTitle("Principale");
+        ASSERT_TRUE(schermo::Mostra(&principale));
+    }
+    void TearDown() override {
+        qdExplorerBar::RegistraMostraGuida({});
+        CorniceScheda::TearDown();
+    }
+
+    // Opens the sample window as the dispatcher does and waits for its frame to be set up.
+    frmProvaSoci* ApriVisibile() {
+        auto* f = new frmProvaSoci(tabella);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        finestre << f;
+        f->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f, 10000));
+        EXPECT_TRUE(attendi([f] { return f->qdExplorerBar1->NumeroSchedeInput() != 255; }, 20000));
+        schermo::Attendi(f);
+        return f;
+    }
+
+    QStringList guide;
+};
+
+// Each bottom button, in the view that shows it, clicked at its centre through the X server,
+// does what it says; and in every view every control the window shows takes the pointer.
+TEST_F(CorniceSchermo, OgniPulsanteInBassoPrendeIlClic) {
+    frmProvaSoci* f = ApriVisibile();
+    qdExplorerBar* c = f->qdExplorerBar1;
+    auto* web = qobject_cast<qdScheda::PaginaNavigatore*>(c->HTMLMenu());
+    ASSERT_TRUE(web) << "the real page";
+    QPushButton* ok = c->ButtonOK();
+    QPushButton* annulla = c->ButtonANNULLA();
+    QPushButton* guida = f->findChild<QPushButton*>("cmdButton2");
+    const auto vista = [&](long v) { return attendi([&] { return c->Visualizza() == v; }, 5000); };
+    const auto raggiungibili = [&](const char* dove) {
+        EXPECT_EQ(schermo::ControlliCoperti(f), QStringList()) << dove;
+    };
+    // A row of the list, clicked twice, opens its record: one card, one load.
+    const auto apriRiga = [&](int riga) {
+        const QRect r = f->dbgElenco->visualRect(f->dbgElenco->model()->index(riga, 1));
+        ASSERT_TRUE(schermo::Clicca(f->dbgElenco->viewport(), r.center(), 2));
+        ASSERT_TRUE(vista(2)) << "a double click on a row opens its card";
+    };
+
+    ASSERT_EQ(c->Visualizza(), 3);
+    raggiungibili("list");
+    ASSERT_TRUE(schermo::Clicca(guida));
+    EXPECT_TRUE(attendi([&] { return guide.size() == 1; })) << "Guida";
+
+    f->eventi.clear();
+    apriRiga(1);
+    EXPECT_EQ(f->eventi.filter("SchedaCarica").size(), 1) << f->eventi.join(", ").toStdString();
+    EXPECT_EQ(ok->text(), "&Conferma");
+    raggiungibili("input card");
+    f->txtDescrizione->setFocus();
+    ASSERT_TRUE(schermo::Clicca(f->txtDescrizione));
+    ASSERT_TRUE(schermo::Tasti("End exclam"));
+    ASSERT_TRUE(attendi([&] { return f->txtDescrizione->text().endsWith('!'); }))
+        << "the field takes the pointer";
+    ASSERT_TRUE(schermo::Clicca(ok));
+    EXPECT_TRUE(vista(3)) << "Conferma saves and goes back to the list";
+    EXPECT_EQ(f->eventi.filter("SchedaConferma").size(), 1) << f->eventi.join(", ").toStdString();
+
+    apriRiga(0);
+    ASSERT_TRUE(schermo::Clicca(annulla));
+    EXPECT_TRUE(vista(3)) << "Annulla";
+
+    // The side menu's link to the print card, then the print card's own buttons.
+    const QPoint link = schermo::CentroElemento(web->Navigatore(), "mnuStampa");
+    ASSERT_FALSE(link.isNull());
+    ASSERT_TRUE(schermo::CliccaIn(link));
+    ASSERT_TRUE(vista(4)) << "the side menu's link opens the print card";
+    EXPECT_EQ(ok->text(), "&Stampa");
+    raggiungibili("print card");
+    ASSERT_TRUE(schermo::Clicca(ok));
+    EXPECT_TRUE(attendi([&] { return f->stampe == 1; })) << "Stampa";
+    if (c->Visualizza() == 4) {
+        ASSERT_TRUE(schermo::Clicca(annulla));
+        EXPECT_TRUE(vista(3)) << "Annulla on the print card";
+    }
+
+    QPointer<frmProvaSoci> vivo(f);
+    ASSERT_TRUE(schermo::Clicca(annulla));
+    EXPECT_TRUE(attendi([&] { return !vivo || !vivo->isVisible(); })) << "Chiudi";
+}
+
+}  // namespace

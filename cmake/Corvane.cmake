@@ -62,9 +62,9 @@ endfunction()
 # (`ctest -L schermo` runs them alone).
 function(corvane_test_schermo name)
     cmake_parse_arguments(ARG "" "SCHERMO" "SOURCES;LIBS" ${ARGN})
-    set(schermo "")
+    set(emulatore "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh")
     if(ARG_SCHERMO)
-        set(schermo ";SERVER_X_SCHERMO=${ARG_SCHERMO}")
+        list(APPEND emulatore --schermo ${ARG_SCHERMO})
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock corvane_testsupport)
@@ -73,13 +73,12 @@ function(corvane_test_schermo name)
         CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}"
         CORVANE_BUILD_LIB="${CMAKE_BINARY_DIR}/lib")
     # The server script runs the listing of the cases and every case.
-    set_target_properties(${name} PROPERTIES
-        CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh")
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulatore}")
     corvane_proprieta_navigatore(${name} turno sanitizzatori)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS schermo ${sanitizzatori}
-        ENVIRONMENT "QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8${schermo}"
+        ENVIRONMENT "QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8"
         ${turno})
 endfunction()
 

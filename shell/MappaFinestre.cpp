@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTabBar>
@@ -54,6 +55,21 @@ QString testoDi(const QWidget* w) {
     return w->isWindow() ? w->windowTitle() : QString();
 }
 
+QString genereDi(const QWidget* w) {
+    if (qobject_cast<const QAbstractButton*>(w)) return QStringLiteral("pulsante");
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w))
+        return QStringLiteral("campo");
+    if (qobject_cast<const QAbstractItemView*>(w)) return QStringLiteral("elenco");
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->text().trimmed().isEmpty() ? QString() : QStringLiteral("scritta");
+    if (qobject_cast<const QWebEngineView*>(w)) return QStringLiteral("pagina");
+    if (qobject_cast<const QTabBar*>(w)) return QStringLiteral("schede");
+    if (qobject_cast<const QProgressBar*>(w)) return QStringLiteral("barra");
+    return {};
+}
+
 class Raccolta {
   public:
     explicit Raccolta(QList<Voce>& voci) : voci_(voci) {}
@@ -64,6 +80,7 @@ class Raccolta {
         v.classe = QString::fromLatin1(w->metaObject()->className());
         v.nome = w->objectName();
         v.testo = testoDi(w);
+        v.genere = genereDi(w);
         v.rettangolo = globale(w, w->rect());
         v.visibile = v.rettangolo & vista;
         v.abilitato = w->isEnabled();
@@ -154,7 +171,11 @@ class Raccolta {
             s.testo = testi.join(QStringLiteral(" | "));
             s.rettangolo = globale(v->viewport(), r);
             s.visibile = s.rettangolo & vista;
-            s.spuntato = v->selectionModel() && v->selectionModel()->isRowSelected(i.row(), i.parent());
+            // A row with a check box tells its state, any other whether it is selected.
+            const QVariant spunta = i.data(Qt::CheckStateRole);
+            s.spuntato = spunta.isValid() ? int(spunta.toInt() == Qt::Checked)
+                                          : int(v->selectionModel() &&
+                                                v->selectionModel()->isRowSelected(i.row(), i.parent()));
             s.padre = padre;
             s.scorrevole = true;
             voci_.append(s);
@@ -182,6 +203,7 @@ QJsonObject json(const Voce& v) {
                   {"spuntato", v.spuntato},
                   {"padre", v.padre}};
     if (v.scorrevole) o.insert("scorrevole", true);
+    if (!v.genere.isEmpty()) o.insert("genere", v.genere);
     if (v.tipo == QLatin1String("finestra")) {
         o.insert("id", QString::number(v.idFinestra));
         o.insert("attiva", v.attiva);
@@ -214,13 +236,16 @@ class Richiesta : public QObject {
     Richiesta(const QString& file, QObject* genitore) : QObject(genitore), file_(file) {
         auto* t = new QTimer(this);
         connect(t, &QTimer::timeout, this, &Richiesta::Controlla);
-        t->start(100);
+        t->start(25);
     }
 
   private:
     void Controlla() {
         if (inCorso_ || !QFile::exists(file_ + QStringLiteral(".chiedi"))) return;
         inCorso_ = true;
+        // "widget" asks for the widgets alone, without waiting for the pages' answers.
+        QFile chiesta(file_ + QStringLiteral(".chiedi"));
+        const bool pagine = !(chiesta.open(QIODevice::ReadOnly) && chiesta.readAll().trimmed() == "widget");
         auto finestre = std::make_shared<QList<QJsonArray>>();
         auto attese = std::make_shared<int>(1);
         QPointer<Richiesta> io(this);
@@ -235,7 +260,7 @@ class Richiesta : public QObject {
             const int n = int(finestre->size());
             finestre->append(a);
             for (QWebEngineView* vista : w->findChildren<QWebEngineView*>()) {
-                if (!vista->isVisible() || !vista->page()) continue;
+                if (!pagine || !vista->isVisible() || !vista->page()) continue;
                 int padre = -1;
                 for (int i = 0; i < voci.size(); ++i)
                     if (voci[i].rettangolo == globale(vista, vista->rect()) &&

@@ -7,7 +7,8 @@
 //
 // The switch: when the variable CORVANE_MAPPA_FINESTRE names a file, each time a file of the
 // same name plus ".chiedi" appears beside it the program writes the map there as JSON (written
-// whole, then renamed in place) and removes the request. Without the variable nothing runs.
+// whole, then renamed in place) and removes the request; a request that reads "widget" leaves
+// the pages' elements out (no wait for the pages). Without the variable nothing runs.
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -20,9 +21,13 @@ struct Voce {
     // "finestra", "controllo", "voce" (menu entry, toolbar button, tab), "riga" (list row),
     // "elemento" (an element of a window's page).
     QString tipo;
-    QString classe;    // the widget's class; the element's tag for a page element
-    QString nome;      // objectName; the action's for menu and toolbar entries; the element's id
-    QString testo;     // caption, text or title ("&" kept as written); a row's first columns
+    QString classe;  // the widget's class; the element's tag for a page element
+    QString nome;    // objectName; the action's for menu and toolbar entries; the element's id
+    QString testo;   // caption, text or title ("&" kept as written); a row's first columns
+    // What a person does with a widget: "pulsante" (buttons, check boxes), "campo" (fields),
+    // "elenco" (lists and grids), "scritta" (a label with text), "pagina" (a page), "schede"
+    // (tabs), "barra" (progress); empty for frames, panels and pictures.
+    QString genere;
     QRect rettangolo;  // global, whole
     QRect visibile;    // global, the part its ancestors leave in view (empty when none)
     bool abilitato = true;

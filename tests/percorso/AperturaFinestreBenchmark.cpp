@@ -1,31 +1,89 @@
-// Opening each data window of the dispatcher, with the real browser control on a real X server:
-// the time from the command to the window usable (its page has set it up, its first card is
-// shown and its buttons in view are enabled), 20 openings per window (CORVANE_RIPETIZIONI to
-// change it). Counters: the slowest opening and the openings under one second.
-#include "AperturaFinestre.h"
+// Opening each data window of the dispatcher as a person does, in the real program with the real
+// browser control on a real X server: from the click on its menu entry to the window usable (shown
+// and enabled, its card set up, its bottom buttons enabled), 20 openings per window
+// (CORVANE_RIPETIZIONI to change it). The window is closed by its title bar between openings.
+// Counters: the slowest opening and the openings under one second. The program reports its
+// windows every 25 ms on request, which bounds the resolution.
+#include "ProgrammaEsterno.h"
+#include "shell/AlberoMenu.h"
+#include "shell/EseguiComando.h"
+#include "support/CartellaProva.h"
+#include "tests/shell/DatiProva.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <memory>
 
 namespace {
 
-std::unique_ptr<apertura::ProgrammaInProcesso> g_programma;
+using schermo::Finestra;
+using schermo::ProgrammaSuSchermo;
 
-void Apertura(benchmark::State& stato, const QString& chiave) {
+std::unique_ptr<ProgrammaSuSchermo> g_programma;
+QList<quint64> g_base;
+
+QMap<QString, QStringList> PercorsiMenu() {
+    QMap<QString, QStringList> r;
+    QString gruppo, voce;
+    for (const AlberoMenu::VoceMenu& v : AlberoMenu::Voci()) {
+        if (v.chiave.isEmpty() || v.soloProgettazione) continue;
+        if (v.livello == 0) gruppo = v.chiave;
+        if (v.livello == 1) voce = v.chiave;
+        if (v.livello == 1) r.insert(v.chiave, {gruppo, v.chiave});
+        if (v.livello == 2) r.insert(v.chiave, {gruppo, voce, v.chiave});
+    }
+    return r;
+}
+
+// One opening: the menu up to its last entry, then the time from the click on it to the window
+// usable; the window is closed afterwards. Negative when no window came.
+qint64 Apri(const QStringList& percorso, bool* dati = nullptr) {
+    if (!g_programma->ApriMenu(percorso.mid(0, percorso.size() - 1))) return -1;
+    std::optional<schermo::Voce> voce;
+    QElapsedTimer attesa;
+    attesa.start();
+    while (attesa.elapsed() < 5000 && !voce)
+        for (const Finestra& f : g_programma->Mappa(8000, false))
+            if (f.classe == QLatin1String("QMenu") || percorso.size() == 1)
+                if ((voce = f.Cerca(QStringLiteral("voce"), QStringLiteral("#") + percorso.last()))) break;
+    if (!voce) return -1;
+    QElapsedTimer t;
+    t.start();
+    ProgrammaSuSchermo::Clic(voce->Centro());
+    const auto f = g_programma->AttendiNuova(g_base, 30000, false);
+    const qint64 ms = t.elapsed();
+    if (!f) return -1;
+    if (dati) {
+        *dati = false;
+        for (const schermo::Voce& v : f->voci) *dati = *dati || v.classe == QLatin1String("qdExplorerBar");
+    }
+    for (int giro = 0; giro < 5; ++giro) {
+        bool altre = false;
+        for (const Finestra& w : g_programma->Mappa(8000, false))
+            if (!g_base.contains(w.id) && w.classe != QLatin1String("QMenu")) {
+                altre = true;
+                g_programma->Chiudi(w, 8000);
+            }
+        if (!altre) break;
+    }
+    return ms;
+}
+
+void Apertura(benchmark::State& stato, const QStringList& percorso) {
     qint64 massimo = 0;
     int sottoUnSecondo = 0, aperture = 0;
     for (auto _ : stato) {
-        const auto esito = g_programma->Apri(chiave, {});
-        if (!esito.aperta) {
+        const qint64 ms = Apri(percorso);
+        if (ms < 0) {
             stato.SkipWithError("la finestra non si è aperta");
             break;
         }
-        stato.SetIterationTime(double(esito.ms) / 1000.0);
-        massimo = std::max(massimo, esito.ms);
-        sottoUnSecondo += esito.ms < 1000;
+        stato.SetIterationTime(double(ms) / 1000.0);
+        massimo = std::max(massimo, ms);
+        sottoUnSecondo += ms < 1000;
         ++aperture;
     }
     stato.counters["max_ms"] = double(massimo);
@@ -41,26 +99,44 @@ int main(int argc, char** argv) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QT_LOGGING_RULES", "*.debug=false;qt.webenginecontext=false;js=false");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationName("Veltrano");
     benchmark::Initialize(&argc, argv);
-    g_programma = std::make_unique<apertura::ProgrammaInProcesso>();
-    if (!g_programma->ok) {
-        std::fprintf(stderr, "programma non avviato: %s\n", qPrintable(g_programma->messaggi.join('\n')));
+
+    CartellaProva prova;
+    if (!provashell::PreparaCartellaDati(prova.file("home/"))) {
+        std::fprintf(stderr, "cartella dati non preparata\n");
         return 1;
     }
-    const int ripetizioni = std::max(1, qEnvironmentVariableIntValue("CORVANE_RIPETIZIONI"));
-    const int volte = qEnvironmentVariableIsSet("CORVANE_RIPETIZIONI") ? ripetizioni : 20;
+    g_programma = std::make_unique<ProgrammaSuSchermo>(QStringLiteral(CORVANE_PROGRAMMA), prova.percorso());
+    if (!g_programma->Avvia() || !g_programma->Attendi(QStringLiteral("^C O R V A N E"), 120000,
+                                                       [](const Finestra& f) { return f.abilitata; })) {
+        std::fprintf(stderr, "programma non avviato\n");
+        return 1;
+    }
+    // The about box shown as a splash goes with a click on its background.
+    if (const auto about = g_programma->Attendi(QStringLiteral("^Informazioni su Corvane$"), 3000)) {
+        ProgrammaSuSchermo::Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
+        g_programma->AttendiChiusura(QStringLiteral("^Informazioni su Corvane$"), 5000);
+    }
+    g_base = g_programma->IdFinestre();
+
+    const int volte = qEnvironmentVariableIsSet("CORVANE_RIPETIZIONI")
+                          ? std::max(1, qEnvironmentVariableIntValue("CORVANE_RIPETIZIONI"))
+                          : 20;
     // The data windows are those with the record card frame; the first opening of each (the
-    // browser's and the archives' first use) is not measured.
-    for (const QString& chiave : apertura::ChiaviFinestre()) {
+    // page's first load, the archives' first use) is not measured.
+    const QMap<QString, QStringList> percorsi = PercorsiMenu();
+    QSet<QString> viste;
+    for (const mComandi::VoceComando& c : mComandi::TabellaComandi()) {
+        if (c.finestra.isEmpty() || !percorsi.contains(c.chiave) || viste.contains(c.finestra)) continue;
+        viste.insert(c.finestra);
         bool dati = false;
-        g_programma->Apri(chiave, [&](QWidget* w) { dati = w->findChild<qdExplorerBar*>() != nullptr; });
-        if (!dati) continue;
-        benchmark::RegisterBenchmark(("Apertura/" + chiave).toStdString().c_str(),
-                                     [chiave](benchmark::State& s) { Apertura(s, chiave); })
+        if (Apri(percorsi.value(c.chiave), &dati) < 0 || !dati) continue;
+        const QStringList percorso = percorsi.value(c.chiave);
+        benchmark::RegisterBenchmark(("Apertura/" + c.chiave).toStdString().c_str(),
+                                     [percorso](benchmark::State& s) { Apertura(s, percorso); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(volte);

@@ -1,99 +1,99 @@
 // Every window the dispatcher opens, at its default size on a 1366x768 screen with a window
-// manager: the window lies within the screen, and no control a person reads or works lies outside
-// the part of the window in view or under another such control. The table of windows is written
-// on the output.
-#include "AperturaFinestre.h"
-#include "shell/MappaFinestre.h"
+// manager, opened as a person opens it (its menu entry by the pointer, in the real program with
+// the real browser control): the window lies within the screen, and no control a person reads
+// or works lies outside the part of the window in view or under another such control. The table
+// of windows is written on the output.
+#include "ProgrammaEsterno.h"
+#include "shell/AlberoMenu.h"
+#include "shell/EseguiComando.h"
+#include "support/CartellaProva.h"
 #include "support/SchermoX.h"
+#include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QProgressBar>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
-#include <QTabBar>
-#include <QTextEdit>
-#include <QWebEngineView>
+#include <QSet>
 #include <iostream>
 
 namespace {
 
-// Windows whose layout is still being mended: their faults are listed, not failed.
+using schermo::Finestra;
+using schermo::ProgrammaSuSchermo;
+using schermo::Voce;
+
+// Windows whose layout is still being mended on another branch (window sizes): their faults
+// are listed in the table, not failed.
 const QSet<QString> kInCorrezione = {};
 
-// The controls a person reads or works: not frames, panels or decorations.
-bool Contenuto(const QWidget* w) {
-    if (auto* l = qobject_cast<const QLabel*>(w)) return !l->text().trimmed().isEmpty();
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
-           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTabBar*>(w) ||
-           qobject_cast<const QProgressBar*>(w) || qobject_cast<const QWebEngineView*>(w);
+// The menu path of each key: its group, the submenu it lies in, the key.
+QMap<QString, QStringList> PercorsiMenu() {
+    QMap<QString, QStringList> r;
+    QString gruppo, voce;
+    for (const AlberoMenu::VoceMenu& v : AlberoMenu::Voci()) {
+        if (v.chiave.isEmpty() || v.soloProgettazione) continue;
+        if (v.livello == 0) gruppo = v.chiave;
+        if (v.livello == 1) voce = v.chiave;
+        if (v.livello == 1) r.insert(v.chiave, {gruppo, v.chiave});
+        if (v.livello == 2) r.insert(v.chiave, {gruppo, voce, v.chiave});
+    }
+    return r;
 }
 
-// A control inside another content control (a combo box's editor, a page's own widgets) is
-// part of it.
-bool DentroContenuto(const QList<mappa::Voce>& voci, int i) {
-    for (int p = voci[i].padre; p >= 0; p = voci[p].padre)
-        if (voci[p].widget && Contenuto(voci[p].widget)) return true;
+// A control inside another control a person works (a combo box's editor, a page's own widget)
+// is part of it.
+bool Interno(const QList<Voce>& voci, int i) {
+    for (int p = voci[i].padre; p > 0; p = voci[p].padre)
+        if (!voci[p].genere.isEmpty()) return true;
     return false;
 }
 
-bool Antenato(const QList<mappa::Voce>& voci, int a, int b) {
+bool Antenato(const QList<Voce>& voci, int a, int b) {
     for (int p = voci[b].padre; p >= 0; p = voci[p].padre)
         if (p == a) return true;
     return false;
 }
 
-QString NomeDi(const mappa::Voce& v) {
-    QString t = v.testo;
-    t.remove(u'&');
-    t = t.left(24);
+QString NomeDi(const Voce& v) {
+    const QString t = v.Letto().simplified().left(24);
     return (v.nome.isEmpty() ? v.classe : v.nome) +
            (t.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(t));
 }
 
 struct Riga {
-    QString chiave, titolo;
+    QString chiave, titolo, nota;
     QSize dimensione;
     QStringList fuori, coperti;
-    bool aperta = false;
 };
 
-Riga Controlla(QWidget* w) {
+Riga Controlla(const Finestra& f, const QRect& schermo) {
     Riga r;
-    r.titolo = w->windowTitle();
-    r.dimensione = w->size();
-    const QRect schermo = w->screen()->availableGeometry();
-    if (!schermo.contains(w->frameGeometry()))
-        r.fuori << QStringLiteral("la finestra (%1,%2 %3x%4)")
-                       .arg(w->frameGeometry().x())
-                       .arg(w->frameGeometry().y())
-                       .arg(w->frameGeometry().width())
-                       .arg(w->frameGeometry().height());
-    const QList<mappa::Voce> voci = mappa::Controlli(w);
-    QList<int> contenuti;
-    for (int i = 1; i < voci.size(); ++i) {
-        const mappa::Voce& v = voci[i];
-        if (v.tipo != QLatin1String("controllo") || !v.widget || !Contenuto(v.widget) ||
-            DentroContenuto(voci, i))
+    r.titolo = f.titolo;
+    r.dimensione = f.rettangolo.size();
+    if (!schermo.contains(f.rettangolo))
+        r.fuori << QStringLiteral("the window (%1,%2 %3x%4)")
+                       .arg(f.rettangolo.x())
+                       .arg(f.rettangolo.y())
+                       .arg(f.rettangolo.width())
+                       .arg(f.rettangolo.height());
+    QList<int> controlli;
+    for (int i = 1; i < f.voci.size(); ++i) {
+        const Voce& v = f.voci[i];
+        if (v.tipo != QLatin1String("controllo") || v.genere.isEmpty() || v.rettangolo.isEmpty() ||
+            Interno(f.voci, i))
             continue;
-        if (v.rettangolo.isEmpty()) continue;
-        contenuti << i;
+        controlli << i;
         if (!v.scorrevole && v.visibile != v.rettangolo) r.fuori << NomeDi(v);
     }
-    for (int a = 0; a < contenuti.size(); ++a)
-        for (int b = a + 1; b < contenuti.size(); ++b) {
-            const mappa::Voce& x = voci[contenuti[a]];
-            const mappa::Voce& y = voci[contenuti[b]];
+    for (int a = 0; a < controlli.size(); ++a)
+        for (int b = a + 1; b < controlli.size(); ++b) {
+            const Voce& x = f.voci[controlli[a]];
+            const Voce& y = f.voci[controlli[b]];
             const QRect comune = x.visibile & y.visibile;
             if (comune.width() < 2 || comune.height() < 2) continue;
-            if (Antenato(voci, contenuti[a], contenuti[b]) || Antenato(voci, contenuti[b], contenuti[a]))
+            if (Antenato(f.voci, controlli[a], controlli[b]) || Antenato(f.voci, controlli[b], controlli[a]))
                 continue;
             r.coperti << NomeDi(x) + QStringLiteral(" / ") + NomeDi(y);
         }
@@ -102,33 +102,82 @@ Riga Controlla(QWidget* w) {
 
 TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTagliatiOCoperti) {
     SCHERMO_RICHIESTO();
+    const QString programma = QStringLiteral(CORVANE_BUILD_LIB "/../bin/corvane");
+    if (!QFileInfo(programma).isExecutable()) GTEST_SKIP() << "program not built";
+    if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) != 0)
+        GTEST_SKIP() << "xdotool missing (bash scripts/setup.sh)";
     const QRect schermo = QGuiApplication::primaryScreen()->geometry();
     if (schermo.size() != QSize(1366, 768))
         GTEST_SKIP() << "needs a 1366x768 screen (SERVER_X_SCHERMO=1366x768x24)";
-    apertura::ProgrammaInProcesso programma;
-    ASSERT_TRUE(programma.ok) << programma.messaggi.join('\n').toStdString();
+
+    CartellaProva prova;
+    ASSERT_TRUE(provashell::PreparaCartellaDati(prova.file("home/")));
+    ProgrammaSuSchermo p(programma, prova.percorso());
+    ASSERT_TRUE(p.Avvia());
+    const QString kPrincipale = QStringLiteral("^C O R V A N E");
+    auto principale = p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
+        const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
+        return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
+    });
+    ASSERT_TRUE(principale) << p.Errore().toStdString();
+    // The about box shown as a splash goes with a click on its background.
+    if (const auto about = p.Attendi(QStringLiteral("^Informazioni su Corvane$"), 3000)) {
+        ProgrammaSuSchermo::Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
+        p.AttendiChiusura(QStringLiteral("^Informazioni su Corvane$"), 5000);
+    }
+    principale = p.Attendi(kPrincipale, 5000);
+    ASSERT_TRUE(principale);
 
     QList<Riga> righe;
     {
-        Riga r = Controlla(programma.programma.Principale());
-        r.chiave = QStringLiteral("(finestra principale)");
-        r.aperta = true;
+        Riga r = Controlla(*principale, schermo);
+        r.chiave = QStringLiteral("(main window)");
         righe << r;
     }
-    for (const QString& chiave : apertura::ChiaviFinestre()) {
+    const QMap<QString, QStringList> percorsi = PercorsiMenu();
+    const QList<quint64> base = p.IdFinestre();
+    for (const mComandi::VoceComando& c : mComandi::TabellaComandi()) {
+        if (c.finestra.isEmpty()) continue;
         Riga r;
-        const auto esito = programma.Apri(chiave, [&](QWidget* w) { r = Controlla(w); });
-        r.chiave = chiave;
-        r.aperta = esito.aperta;
+        r.chiave = c.chiave;
+        if (!percorsi.contains(c.chiave)) {
+            r.nota = QStringLiteral("(no menu entry)");
+            righe << r;
+            continue;
+        }
+        if (!p.ApriMenu(percorsi.value(c.chiave))) {
+            r.nota = QStringLiteral("(menu entry not reached: %1)").arg(p.Errore());
+            righe << r;
+            continue;
+        }
+        const auto f = p.AttendiNuova(base, 20000);
+        if (!f) {
+            r.nota = QStringLiteral("(no window)");
+        } else {
+            r = Controlla(*f, schermo);
+            r.chiave = c.chiave;
+            if (f->classe == QLatin1String("QMessageBox")) r.nota = QStringLiteral("(a message)");
+        }
         righe << r;
+        // Whatever the key opened goes, so that the next one starts from the main window.
+        for (int giro = 0; giro < 5; ++giro) {
+            bool altre = false;
+            for (const Finestra& w : p.Mappa())
+                if (!base.contains(w.id) && w.classe != QLatin1String("QMenu")) {
+                    altre = true;
+                    p.Chiudi(w, 8000);
+                }
+            if (!altre) break;
+        }
+        ASSERT_TRUE(p.InEsecuzione()) << "the program ended at " << c.chiave.toStdString();
     }
 
     std::cout << "| key | window | default size | outside the view | covered |\n|---|---|---|---|---|\n";
     int guasti = 0;
     for (const Riga& r : righe) {
+        const QString titolo = r.nota.isEmpty() ? r.titolo : (r.titolo + QLatin1Char(' ') + r.nota).trimmed();
         std::cout
-            << "| " << r.chiave.toStdString() << " | "
-            << (r.aperta ? r.titolo : QStringLiteral("(no window)")).toStdString() << " | "
+            << "| " << r.chiave.toStdString() << " | " << titolo.toStdString() << " | "
             << r.dimensione.width() << "x" << r.dimensione.height() << " | "
             << (r.fuori.isEmpty() ? QStringLiteral("none") : r.fuori.join(QStringLiteral(", "))).toStdString()
             << " | "

@@ -103,7 +103,7 @@ QString ProgrammaSuSchermo::Uscita() const {
     return processo_ ? QString::fromUtf8(processo_->readAll()) : QString();
 }
 
-QList<Finestra> ProgrammaSuSchermo::Mappa(int ms) {
+QList<Finestra> ProgrammaSuSchermo::Mappa(int ms, bool pagine) {
     QList<Finestra> r;
     if (!InEsecuzione()) return r;
     const QString chiedi = mappa_ + QStringLiteral(".chiedi");
@@ -111,13 +111,13 @@ QList<Finestra> ProgrammaSuSchermo::Mappa(int ms) {
     {
         QFile f(chiedi);
         if (!f.open(QIODevice::WriteOnly)) return r;
-        f.write(QByteArray::number(++richiesta_));
+        f.write(pagine ? QByteArray::number(++richiesta_) : QByteArray("widget"));
     }
     QElapsedTimer t;
     t.start();
     while (QFile::exists(chiedi) || !QFile::exists(mappa_)) {
         if (t.elapsed() > ms || !InEsecuzione()) return r;
-        pausa(30);
+        pausa(5);
     }
     QFile f(mappa_);
     if (!f.open(QIODevice::ReadOnly)) return r;
@@ -141,6 +141,8 @@ QList<Finestra> ProgrammaSuSchermo::Mappa(int ms) {
             v.classe = o.value("classe").toString();
             v.nome = o.value("nome").toString();
             v.testo = o.value("testo").toString();
+            v.genere = o.value("genere").toString();
+            v.scorrevole = o.value("scorrevole").toBool();
             v.rettangolo = rettangolo(o.value("rettangolo"));
             v.visibile = rettangolo(o.value("visibile"));
             v.abilitato = o.value("abilitato").toBool();
@@ -216,6 +218,84 @@ bool ProgrammaSuSchermo::ClicSu(const QString& titolo, const QString& tipo, cons
         return false;
     }
     return Clic(voce->Centro());
+}
+
+bool ProgrammaSuSchermo::ApriMenu(const QStringList& voci) {
+    auto voceDiMenu = [&](const QString& nome, bool barra) -> std::optional<Voce> {
+        for (const Finestra& f : Mappa())
+            if (barra ? f.classe == QLatin1String("frmMain") : f.classe == QLatin1String("QMenu"))
+                if (const auto v = f.Cerca(QStringLiteral("voce"), QStringLiteral("#") + nome);
+                    v && v->abilitato)
+                    return v;
+        return std::nullopt;
+    };
+    for (int i = 0; i < voci.size(); ++i) {
+        std::optional<Voce> v;
+        QElapsedTimer t;
+        t.start();
+        while (!(v = voceDiMenu(voci[i], i == 0)) && t.elapsed() < 5000) pausa(50);
+        if (!v) {
+            errore_ = QStringLiteral("voce di menu %1 non trovata").arg(voci[i]);
+            Tasti(QStringLiteral("Escape Escape Escape"));
+            return false;
+        }
+        Clic(v->Centro());
+    }
+    return true;
+}
+
+QList<quint64> ProgrammaSuSchermo::IdFinestre() {
+    QList<quint64> r;
+    for (const Finestra& f : Mappa()) r << f.id;
+    return r;
+}
+
+std::optional<Finestra> ProgrammaSuSchermo::AttendiNuova(const QList<quint64>& prima, int ms, bool pagine) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        for (const Finestra& f : Mappa(8000, pagine)) {
+            if (prima.contains(f.id) || f.classe == QLatin1String("QMenu") ||
+                f.classe == QLatin1String("frmAttesa"))
+                continue;
+            if (!f.abilitata) continue;
+            bool pronta = true;
+            bool cornice = false;
+            for (const Voce& v : f.voci) {
+                if (v.classe == QLatin1String("qdExplorerBar")) cornice = true;
+                if (v.nome == QLatin1String("etcTitolo") && v.testo.trimmed().isEmpty()) pronta = false;
+                if (v.nome.startsWith(QLatin1String("cmdButton")) && !v.visibile.isEmpty() && !v.abilitato)
+                    pronta = false;
+            }
+            if (cornice && !pronta) continue;
+            return f;
+        }
+        pausa(5);
+    } while (t.elapsed() < ms && InEsecuzione());
+    errore_ = QStringLiteral("nessuna nuova finestra entro %1 ms").arg(ms);
+    return std::nullopt;
+}
+
+bool ProgrammaSuSchermo::Chiudi(const Finestra& finestra, int ms) {
+    if (finestra.classe == QLatin1String("frmMain")) return false;  // that would end the program
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(finestra.id)});
+    Tasti(QStringLiteral("alt+F4"));
+    QElapsedTimer t;
+    t.start();
+    do {
+        bool presente = false;
+        for (const Finestra& f : Mappa()) {
+            presente = presente || f.id == finestra.id;
+            if (f.classe == QLatin1String("QMessageBox") && f.attiva) {
+                auto p = f.Cerca(QStringLiteral("controllo"), QStringLiteral("No"));
+                if (!p) p = f.Cerca(QStringLiteral("controllo"), QStringLiteral("OK"));
+                if (p) Clic(p->Centro());
+            }
+        }
+        if (!presente) return true;
+        pausa(100);
+    } while (t.elapsed() < ms && InEsecuzione());
+    return false;
 }
 
 }  // namespace schermo

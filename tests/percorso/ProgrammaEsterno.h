@@ -16,8 +16,9 @@
 namespace schermo {
 
 struct Voce {
-    QString tipo, classe, nome, testo;
+    QString tipo, classe, nome, testo, genere;
     QRect rettangolo, visibile;
+    bool scorrevole = false;
     bool abilitato = true;
     int spuntato = -1;
     int padre = -1;
@@ -54,8 +55,9 @@ class ProgrammaSuSchermo {
     bool InEsecuzione() const;
     QString Uscita() const;  // what the program wrote on stderr and stdout
 
-    // The visible windows now (empty when the program does not answer within ms).
-    QList<Finestra> Mappa(int ms = 8000);
+    // The visible windows now (empty when the program does not answer within ms); without
+    // pagine, the widgets alone (the pages' elements left out, no wait for them).
+    QList<Finestra> Mappa(int ms = 8000, bool pagine = true);
     // Waits until a visible window's title matches (a regular expression), its X window mapped
     // as the X server sees it and, when given, the condition holds on it.
     std::optional<Finestra> Attendi(const QString& titolo, int ms = 20000,
@@ -73,6 +75,19 @@ class ProgrammaSuSchermo {
     // in Errore()) when it never shows or is disabled.
     bool ClicSu(const QString& titolo, const QString& tipo, const QString& testo, int ms = 20000);
     QString Errore() const { return errore_; }
+
+    // Opens the menu path by the pointer (the group of the bar, then an entry of each menu the
+    // previous one opened, by their names); true once the last entry is clicked.
+    bool ApriMenu(const QStringList& voci);
+    // The X windows of the visible windows now.
+    QList<quint64> IdFinestre();
+    // Waits for a window not among prima to be usable: shown and enabled, a data window's card
+    // set up (its title shown) and its bottom buttons enabled. Menus and the wait window do not
+    // count.
+    std::optional<Finestra> AttendiNuova(const QList<quint64>& prima, int ms = 20000, bool pagine = true);
+    // Closes the window as its title bar's X does (Alt+F4 through the window manager),
+    // answering "No" (else "OK") to what it asks; true once it is gone.
+    bool Chiudi(const Finestra& finestra, int ms = 15000);
 
   private:
     QString programma_;

@@ -291,20 +291,22 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
         return !Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 200) &&
                !Aperta(p, QStringLiteral("^Localizzazione Archivi$"), 200);
     }));
+    // The start has ended once the main window is enabled with the company in line.
     const auto principale = p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
         const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
-        return d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
+        return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
     });
     ASSERT_TRUE(principale) << p.Errore().toStdString() << "\n" << Descrivi(p.Mappa());
     EXPECT_TRUE(QFileInfo(dati_ + QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno)).isFile());
     EXPECT_EQ(Sql(QStringLiteral("DatiStudio.mdb"),
-                  QStringLiteral("SELECT count(*) FROM ElencoAziende WHERE Codice = 'DEMO'")),
+                  QStringLiteral("SELECT count(*) FROM ElencoAziende WHERE Codice || '' = 'DEMO'")),
               QStringList{QStringLiteral("1")});
     // The about box stays as a splash until it is clicked.
     if (const auto about = p.Attendi(QStringLiteral("^Informazioni su Corvane$"), 3000)) {
         bool chiusa = false;
         for (int i = 0; i < 3 && !chiusa; ++i) {
-            ProgrammaSuSchermo::Clic(about->rettangolo.center());
+            // On its background, not on one of its texts.
+            ProgrammaSuSchermo::Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
             chiusa = p.AttendiChiusura(QStringLiteral("^Informazioni su Corvane$"), 3000);
         }
         EXPECT_TRUE(chiusa) << "a click closes the about box";
@@ -331,7 +333,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     Inizia(QStringLiteral("bilancio modificato e salvato"));
     const QString archivio = QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno);
     const QString importo = QStringLiteral(
-        "SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE codPianoContiCee = 'AT.B.I.07'");
+        "SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE codPianoContiCee || '' = 'AT.B.I.07'");
     const QString kBilancio = QStringLiteral("^Gestione Importi di Bilancio$");
     ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GestioneBilancio"),
                       [&] { return Aperta(p, kBilancio, 300); }));
@@ -411,33 +413,32 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
         const QString titolo = QString::fromUtf8(a.titolo);
         ASSERT_TRUE(Menu(p, {QStringLiteral("mnuAnalisiIndici"), QString::fromLatin1(a.voce)},
                          [&] { return Aperta(p, titolo, 300); }));
-        // The demonstration year's stored ratios are still being brought up to date on another
-        // branch: the window says it cannot read them.
-        if (const auto m = p.Attendi(QStringLiteral("^Corvane$"), 1500, [](const Finestra& f) {
-                return f
-                    .Cerca([](const Voce& v) {
-                        return v.testo.startsWith(QStringLiteral("Impossibile leggere gli indici"));
-                    })
-                    .has_value();
-            })) {
+        // Its grid shows the year's figures; the demonstration year's stored ratios are still
+        // being brought up to date on another branch, and the window may say it cannot read them.
+        bool avviso = false;
+        const bool mostrato = attendi(
+            [&] {
+                for (const Finestra& f : p.Mappa()) {
+                    if (f.classe == QLatin1String("QMessageBox") && f.Cerca([](const Voce& v) {
+                            return v.testo.startsWith(QStringLiteral("Impossibile leggere gli indici"));
+                        }))
+                        return avviso = true;
+                    int righe = 0;
+                    for (const Voce& v : f.voci)
+                        righe += v.tipo == QLatin1String("riga") && !v.visibile.isEmpty();
+                    if (QRegularExpression(titolo).match(f.titolo).hasMatch() && f.abilitata && righe >= 3)
+                        return true;
+                }
+                return false;
+            },
+            20000);
+        EXPECT_TRUE(mostrato) << a.voce << "\n" << Descrivi(p.Mappa());
+        if (avviso) {
             guastiNoti_
                 << QStringLiteral("%1: \"Impossibile leggere gli indici di bilancio\" on DEMO").arg(a.voce);
             ASSERT_TRUE(Premi(p, QStringLiteral("^Corvane$"), QStringLiteral("OK"),
                               [&] { return !Aperta(p, QStringLiteral("^Corvane$"), 200); }));
-            ASSERT_TRUE(
-                Premi(p, titolo, QStringLiteral("#cmdButton1"), [&] { return !Aperta(p, titolo, 200); }));
-            continue;
         }
-        // Its grid shows the year's figures.
-        EXPECT_TRUE(p.Attendi(titolo, 10000,
-                              [](const Finestra& f) {
-                                  int righe = 0;
-                                  for (const Voce& v : f.voci)
-                                      righe += v.tipo == QLatin1String("riga") && !v.visibile.isEmpty();
-                                  return righe >= 3;
-                              }))
-            << a.voce << "\n"
-            << Descrivi(p.Mappa());
         ASSERT_TRUE(Premi(p, titolo, QStringLiteral("#cmdButton1"), [&] { return !Aperta(p, titolo, 200); }));
     }
     Riuscito();
@@ -451,6 +452,18 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
                      [&] { return Aperta(p, QStringLiteral("^Elaborazione Automatica$"), 300); }));
     ASSERT_TRUE(Premi(p, QStringLiteral("^Elaborazione Automatica$"), QStringLiteral("OK"),
                       [&] { return Aperta(p, QStringLiteral("^Creazione Nota Integrativa$"), 300); }));
+    ASSERT_TRUE(
+        Premi(p, QStringLiteral("^Creazione Nota Integrativa$"), QStringLiteral("#etcSeleziona1"), [&] {
+            const auto f = p.Attendi(QStringLiteral("^Creazione Nota Integrativa$"), 300);
+            if (!f) return false;
+            int spuntate = 0, righe = 0;
+            for (const Voce& v : f->voci)
+                if (v.tipo == QLatin1String("riga")) {
+                    ++righe;
+                    spuntate += v.spuntato == 1;
+                }
+            return righe > 0 && spuntate == righe;
+        }));
     ASSERT_TRUE(Premi(p, QStringLiteral("^Creazione Nota Integrativa$"), QStringLiteral("OK"), [&] {
         for (const Finestra& f : p.Mappa())
             if (f.classe == QLatin1String("QMessageBox")) return true;
@@ -536,7 +549,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     EXPECT_TRUE(p.AttendiChiusura(kNuova, 10000));
     EXPECT_EQ(Pannello(p, QStringLiteral("DITTA")), QStringLiteral("Azienda: ALFA - Alfa & Beta S.r.l."));
     EXPECT_EQ(Sql(QStringLiteral("DatiStudio.mdb"),
-                  QStringLiteral("SELECT Descrizione FROM ElencoAziende WHERE Codice = 'ALFA'")),
+                  QStringLiteral("SELECT Descrizione FROM ElencoAziende WHERE Codice || '' = 'ALFA'")),
               QStringList{QStringLiteral("Alfa & Beta S.r.l.")});
 
     const QString kAnagrafica = QStringLiteral("^Anagrafica azienda$");

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs a command on a real X server of its own, as a user's desktop shows the program: Xvfb
-# (1280x1024, 24 bits, or the screen SERVER_X_SCHERMO names, e.g. 1366x768x24) with the
+# (1280x1024, 24 bits, or the screen "--schermo 1366x768x24" or SERVER_X_SCHERMO names) with the
 # openbox window manager, DISPLAY set and Qt on xcb. The screen
 # checks (CTest label "schermo") run through it; by hand:
 #     tests/support/server-x.sh build/tests/shell/test_shell_SchermoTest
 # The server and the window manager end with the command; the command's exit status is kept.
 set -uo pipefail
+schermo="${SERVER_X_SCHERMO:-1280x1024x24}"
+if [ "${1:-}" = "--schermo" ]; then schermo="${2:-}"; shift 2; fi
 if [ $# -eq 0 ]; then echo "uso: $0 comando [argomenti...]" >&2; exit 2; fi
 for p in Xvfb openbox xprop xdotool; do
   command -v "$p" >/dev/null 2>&1 || { echo "server-x: manca $p (bash scripts/setup.sh)" >&2; exit 2; }
@@ -21,7 +23,7 @@ trap fine EXIT
 trap 'exit 130' INT TERM
 
 # The server picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 "${SERVER_X_SCHERMO:-1280x1024x24}" -nolisten tcp -noreset 3>"$lavoro/display" 2>"$lavoro/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$schermo" -nolisten tcp -noreset 3>"$lavoro/display" 2>"$lavoro/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$lavoro/display" ] && break; sleep 0.05; done
 if [ ! -s "$lavoro/display" ]; then echo "server-x: Xvfb non è partito" >&2; cat "$lavoro/xvfb.log" >&2; exit 2; fi

@@ -45,9 +45,9 @@ QList<Relazione> LeggiRelazioni(const QString& percorso, QString* errore) {
 }
 
 const QList<Relazione>& Relazioni(QString* errore) {
-    static QString motivo;
-    static const QList<Relazione> relazioni = LeggiRelazioni(PercorsoRelazioni(), &motivo);
-    if (relazioni.isEmpty()) *errore = motivo;
+    // Kept once read; a file not found is looked for again at the next call.
+    static QList<Relazione> relazioni;
+    if (relazioni.isEmpty()) relazioni = LeggiRelazioni(PercorsoRelazioni(), errore);
     return relazioni;
 }
 

@@ -26,7 +26,8 @@ QString PercorsoRelazioni();
 // The arcs of the file; empty with the reason in errore when it cannot be read or a line is not
 // four fields with a weight of 1 or -1.
 QList<Relazione> LeggiRelazioni(const QString& percorso, QString* errore);
-// The shipped arcs, read once per process; empty with errore when the file is missing or bad.
+// The shipped arcs, read at the first call that finds them; empty with errore when the file is
+// missing or bad.
 const QList<Relazione>& Relazioni(QString* errore);
 
 QStringList Ruoli(bool abbreviato);

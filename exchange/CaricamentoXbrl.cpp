@@ -1,11 +1,14 @@
 #include "exchange/CaricamentoXbrl.h"
 
 #include "archive/TabellaPercorsi.h"
+#include "archive/mDatabase.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
+#include "company/mFileAzienda.h"
 #include "company/mNuovoEsercizio.h"
+#include "exchange/IstanzaXbrl.h"
 #include "exchange/LetturaXbrl.h"
 #include "platform/db/Database.h"
 #include "platform/os/File.h"
@@ -13,6 +16,9 @@
 #include "platform/vb/Valuta.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <algorithm>
 
 namespace CaricamentoXbrl {
 
@@ -75,30 +81,30 @@ void importaDatiAnagrafici(db::Connessione& c, const QString& t, bool abbreviato
          abbreviato});
 }
 
+// Income taxes. The chart adds its four rows, E.22 = a + b + c + d, with deferred tax income (c)
+// and income from the tax consolidation (d) typed negative; the taxonomy subtracts both, filed
+// as positive amounts. The signs of b and c follow the first reading that gives the total: the
+// taxonomy's, then the chart's own (an instance written with the chart's signs), then the
+// absolute amounts with either sign; none, the taxonomy's.
 void imposte(const Anno& a) {
     const QString p = QStringLiteral("itcc-ci:ImposteRedditoEsercizioCorrentiDifferiteAnticipate");
     const Valuta T = a.leggi(p + QStringLiteral("TotaleImposteRedditoEsercizioCorrentiDifferiteAnticipate"));
     const Valuta C = a.leggi(p + QStringLiteral("ImposteCorrenti"));
     const Valuta D = a.leggi(p + QStringLiteral("ImposteDifferite"));
     const Valuta A = a.leggi(p + QStringLiteral("ImposteAnticipate"));
-    const Valuta P =
-        a.leggi(p + QStringLiteral("ProventiOneriAdesioneRegimeConsolidatoFiscaleTrasparenzaFiscale"));
-    const Valuta d = D.abs(), an = A.abs();
-    if (C + D + A + P == T) return;
-    Valuta b = d, c = an;
-    if (C + d + an + P != T) {
-        const Valuta h = (C + d + an + P - T).diviso(Valuta::daIntero(2)).value_or(Valuta());
-        if (h == d)
-            b = -d;
-        else if (h == an)
-            c = -an;
-        else if (h == d + an)
-            b = -d, c = -an;
-        else
-            b = D, c = A;
-    }
-    a.scrivi(QStringLiteral("E.22.b"), b);
-    a.scrivi(QStringLiteral("E.22.c"), c);
+    const Valuta d =
+        -a.leggi(p + QStringLiteral("ProventiOneriAdesioneRegimeConsolidatoFiscaleTrasparenzaFiscale"));
+    const Valuta dd = D.abs(), aa = A.abs();
+    const std::pair<Valuta, Valuta> letture[] = {{D, -A}, {D, A}, {dd, -aa}, {-dd, -aa}, {dd, aa}, {-dd, aa}};
+    std::pair<Valuta, Valuta> scelta = letture[0];
+    for (const auto& l : letture)
+        if (C + l.first + l.second + d == T) {
+            scelta = l;
+            break;
+        }
+    a.scrivi(QStringLiteral("E.22.b"), scelta.first);
+    a.scrivi(QStringLiteral("E.22.c"), scelta.second);
+    a.scrivi(QStringLiteral("E.22.d"), d);
 }
 
 void importaBilancio(db::Connessione& c, const QString& t, bool abbreviato, bool attuale) {
@@ -112,13 +118,16 @@ void importaBilancio(db::Connessione& c, const QString& t, bool abbreviato, bool
             c.Execute(QStringLiteral(
                 "INSERT INTO BilancioUfficiale (codPianoContiCee) SELECT CodiceCee FROM PianoContiCee"));
     }
+    QHash<QString, QString> elementi;  // code -> element
     {
         db::Recordset rs;
         rs.Open(QStringLiteral("SELECT CodiceCee, CodiceCEEAbb, Xbrl FROM PianoContiCee ORDER BY CodiceCEE"),
                 c.shared_from_this());
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString chiave = rs.Value(abbreviato ? 1 : 0).Nz().testo().trimmed();
-            a.aggiorna(rs.Value(2).Nz().testo().trimmed(), chiave);
+            const QString elemento = rs.Value(2).Nz().testo().trimmed();
+            elementi.insert(rs.Value(0).Nz().testo().trimmed(), elemento);
+            a.aggiorna(elemento, chiave);
             QCoreApplication::processEvents();
         }
     }
@@ -130,11 +139,22 @@ void importaBilancio(db::Connessione& c, const QString& t, bool abbreviato, bool
                    "itcc-ci:CostiProduzioneAmmortamentiSvalutazioniSvalutazioniCreditiCompresiAttivoCircolan"
                    "teDisponibilitaLiquide"),
                QStringLiteral("EC.B.10.d"));
+    // Interim dividends are typed negative in the chart and filed positive.
+    a.scrivi(QStringLiteral("PA.A.XX1"),
+             -a.leggi(QStringLiteral("itcc-ci:PatrimonioNettoUtilePerditaEsercizioAccontiDividendi")));
     // Exchange gains and losses are one signed item of the chart.
     a.aggiorna(QStringLiteral("itcc-ci:ProventiOneriFinanziariUtiliPerditeCambi"),
                QStringLiteral("EC.C.17bis"));
     imposte(a);
     if (abbreviato) {
+        // A combined element goes into its first detail when the instance files none of them.
+        for (const IstanzaXbrl::Combinato& k : IstanzaXbrl::CombinatiAbbreviato()) {
+            const bool dettagli = std::any_of(k.voci.begin(), k.voci.end(), [&](const QString& v) {
+                const QString e = elementi.value(v);
+                return !e.isEmpty() && !a.leggi(e).zero();
+            });
+            if (!dettagli) a.aggiorna(k.elemento, k.voci.first());
+        }
         a.aggiorna(QStringLiteral("itcc-ci:TotaleImmobilizzazioniFinanziarie"),
                    QStringLiteral("AT.B.III.97"));
         a.aggiorna(QStringLiteral("itcc-ci:CreditiEsigibiliEntroEsercizioSuccessivo"),
@@ -275,21 +295,45 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
                            QStringLiteral("\r\n(l'azienda non ha alcun esercizio da cui copiare i dati)"));
     }
     if (avvio) avvio();
-    const bool inLinea = mDittaInLinea::EsercizioInLinea.trimmed().compare(anno, Qt::CaseInsensitive) == 0;
     QString codice = anno;
     const bool ok = EseguiTuttoONiente(
         titolo, [](const vb::Errore& e) { return MessaggioConCausa(MessaggioNonEseguita(), e); },
         [&](OperazioneAnnullabile& op) {
             if (esiste) {
-                if (!inLinea) {
-                    op.Nuovo(cartella + QStringLiteral("Documenti") + anno);
-                    op.Nuovo(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".bak"));
-                    op.MettiInLinea(codiceDitta, anno);
+                // The year is loaded into a copy of its archive whose reference tables are
+                // refreshed first, as a new year gets them (the refresh cannot run inside a
+                // transaction); the copy then takes the archive's place, the old one going
+                // only at confirmation.
+                const QString archivio =
+                    os::PercorsoReale(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb"));
+                op.ChiudiDitta();
+                op.Passo(QStringLiteral("copia dell'archivio"));
+                const QString provvisorio = op.Provvisorio(archivio, QStringLiteral("caricamento"));
+                mFileAzienda::EsportaArchivio(archivio, provvisorio, QString());
+                {
+                    db::ConnessionePtr copia = mCatalogoAziende::ApriArchivio(provvisorio);
+                    op.Passo(QStringLiteral("tabelle di riferimento"));
+                    mDatabase::AggiornaTabelleRiferimento(*copia);
+                    op.Passo(QStringLiteral("caricamento"));
+                    copia->BeginTrans();
+                    try {
+                        Carica(*copia, testo);
+                        copia->CommitTrans();
+                    } catch (...) {
+                        if (copia->InTransazione()) copia->RollbackTrans();
+                        throw;
+                    }
+                    copia->Close();
                 }
-                op.Passo(QStringLiteral("caricamento"));
-                db::ConnessionePtr esercizio = qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
-                op.Transazione(esercizio);
-                Carica(*esercizio, testo);
+                op.Passo(QStringLiteral("archivio dell'esercizio"));
+                const QString accantonato = op.Provvisorio(archivio, QStringLiteral("sostituito"));
+                op.Sposta(archivio, accantonato);
+                op.Sposta(provvisorio, archivio);
+                op.AllaConferma([accantonato] { QFile::remove(accantonato); });
+                op.Nuovo(cartella + QStringLiteral("Documenti") + anno);
+                op.Nuovo(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".bak"));
+                op.Passo(QStringLiteral("esercizio in linea"));
+                op.MettiInLinea(codiceDitta, anno);
                 op.Passo(QStringLiteral("elenco esercizi"));
                 op.Transazione(generale);
                 generale->Execute(

@@ -2,12 +2,16 @@
 
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
+#include "archive/qdGestioneTabelle.h"
+#include "exchange/CoerenzaXbrl.h"
 #include "exchange/IstanzaXbrl.h"
+#include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/Formato.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,12 +110,71 @@ QString CartellaDestinazione() {
     return TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio);
 }
 
-bool Genera(const QString& nome, QString* percorso, QString* errore) {
+QString ControllaCoerenza(const QString& istanza, bool abbreviato) {
+    QString motivo;
+    const QList<CoerenzaXbrl::Relazione>& relazioni = CoerenzaXbrl::Relazioni(&motivo);
+    if (relazioni.isEmpty())
+        return motivo +
+               QStringLiteral(
+                   ":\r\nla coerenza dell'istanza con la tassonomia non può essere verificata.\r\n\r\n"
+                   "Generare comunque il file?");
+    const CoerenzaXbrl::Esito esito =
+        CoerenzaXbrl::Verifica(CoerenzaXbrl::FattiImporto(istanza), abbreviato, relazioni);
+    if (esito.scarti.isEmpty()) return {};
+    // The items of the chart by their element, for the names in the text.
+    QHash<QString, QString> voci;
+    try {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT CodiceCee, Denominazione, Xbrl FROM PianoContiCee ORDER BY CodiceCee"),
+                qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic,
+                db::adLockReadOnly);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString xbrl = rs.Value(2).Nz().testo().trimmed();
+            if (!xbrl.isEmpty() && !voci.contains(xbrl))
+                voci.insert(
+                    xbrl, rs.Value(0).Nz().testo() + QStringLiteral(" \"") + rs.Value(1).Nz().testo() + u'"');
+        }
+    } catch (const vb::Errore&) {
+        // The names stay the taxonomy's.
+    }
+    const QString formato = QStringLiteral("#,##0");
+    const QString fine = vb::Format(mDittaInLinea::FineEsercizioInLinea, QStringLiteral("dd/mm/yyyy"));
+    const QString finePrecedente =
+        vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), QStringLiteral("dd/mm/yyyy"));
+    QString testo = QStringLiteral(
+        "Il bilancio non dà un'istanza XBRL coerente con la tassonomia: questi totali non sono la somma "
+        "delle loro voci.\r\n");
+    const int mostrati = 12;
+    for (int i = 0; i < esito.scarti.size() && i < mostrati; ++i) {
+        const CoerenzaXbrl::Scarto& s = esito.scarti[i];
+        const QString voce = voci.value(s.totale, s.totale.section(u':', 1));
+        testo += QStringLiteral("\r\n- ") + voce + QStringLiteral(" al ") +
+                 (s.contesto.endsWith(u"Precedente") ? finePrecedente : fine) + QStringLiteral(": totale ") +
+                 vb::Format(s.importo, formato) + QStringLiteral(", somma delle voci ") +
+                 vb::Format(s.somma, formato);
+    }
+    if (esito.scarti.size() > mostrati)
+        testo += QStringLiteral("\r\n... e altri %1 totali").arg(esito.scarti.size() - mostrati);
+    return testo +
+           QStringLiteral(
+               "\r\n\r\nGenerare comunque il file? (No: si torna al bilancio per correggere i totali)");
+}
+
+bool Genera(const QString& nome, QString* percorso, QString* errore,
+            const std::function<bool(const QString& avviso)>& scriviComunque) {
     const QString cartella = CartellaDestinazione();
     *percorso = dentro(cartella, nome, QStringLiteral(".xbrl"), errore);
     if (percorso->isEmpty()) return false;
     QString istanza;
-    return costruisci(false, &istanza, errore) && scriviTesto(*percorso, istanza, errore);
+    if (!costruisci(false, &istanza, errore)) return false;
+    if (scriviComunque) {
+        const QString avviso = ControllaCoerenza(istanza, mDittaInLinea::BilancioAbbreviatoInLinea);
+        if (!avviso.isEmpty() && !scriviComunque(avviso)) {
+            errore->clear();
+            return false;
+        }
+    }
+    return scriviTesto(*percorso, istanza, errore);
 }
 
 bool CopiaVisualizzazione(const QString& nome, bool conFoglioStile, QString* percorso, QString* errore) {

@@ -4,6 +4,7 @@
 // replaced in one step, the old one kept on any failure), the viewing copies in the private
 // temporary folder with the variant's stylesheet beside them, and the filing site.
 #include <QString>
+#include <functional>
 
 namespace GenerazioneXbrl {
 
@@ -19,9 +20,19 @@ QString NomeProposto();
 // The documents folder of the year in line, ending with "/".
 QString CartellaDestinazione();
 
-// Builds the instance and writes it, followed by CR LF, to the folder's file N + ".xbrl".
-// False with the failure's description in errore; the earlier file is then unchanged.
-bool Genera(const QString& nome, QString* percorso, QString* errore);
+// What the user is told when the instance breaks relations of the taxonomy's calculations (a
+// total stored against its own parts): one line per total and year with the item, the total and
+// the sum of its parts, and the question whether to write the file all the same; empty when the
+// instance is consistent. Also when the shipped relations cannot be read (said in the text).
+QString ControllaCoerenza(const QString& istanza, bool abbreviato);
+
+// Builds the instance, checks it (ControllaCoerenza) and writes it, followed by CR LF, to the
+// folder's file N + ".xbrl". When the check has something to say, scriviComunque is asked with
+// that text: false leaves the file unwritten and returns false with an empty errore (the user
+// goes back to the balance); without scriviComunque the file is written. False with the
+// failure's description in errore; the earlier file is then unchanged.
+bool Genera(const QString& nome, QString* percorso, QString* errore,
+            const std::function<bool(const QString& avviso)>& scriviComunque = {});
 // The viewing copy of the instance file: a copy in the temporary folder N + ".xml"; with
 // conFoglioStile (the print command) a new instance with the stylesheet line is written there
 // instead, and the variant's stylesheet is copied beside it. False with errore.

@@ -3,8 +3,10 @@
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/BalanceGrid.h"
 #include "platform/db/Database.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/vb/Errore.h"
 #include "platform/vb/Valuta.h"
 
 #include <QCoreApplication>
@@ -80,33 +82,81 @@ QString contesto(const QString& codice, bool attuale) {
     return {};
 }
 
-QString filtroSchema(bool abbreviato) {
-    // The abridged view also holds full-format details kept only for its totals: the filed
-    // abridged balance is what its printout shows.
-    return abbreviato ? QStringLiteral(" AND (AbbreviatoObbligatorio<>0 OR AbbreviatoOpzionale<>0) ")
-                      : QStringLiteral(" AND Completo<>0 ");
-}
-
 struct Importi {
     vb::Valuta attuale, precedente;
 };
 
-// The amounts of the items, whatever their scheme, rounded to units; a missing row is 0.
-QHash<QString, Importi> importiVoci(const QStringList& codici) {
+bool inCombinato(const QString& codice) {
+    for (const Combinato& c : CombinatiAbbreviato())
+        if (c.voci.contains(codice)) return true;
+    return false;
+}
+
+// One item of the view as the instance files it.
+struct Voce {
+    QString codice, xbrl;
+    bool stampataAbbreviato = false;
+    Importi importi;
+};
+
+// The amounts stored per item (several rows of a code add up), exact; a missing row is 0.
+QHash<QString, Importi> importiMemorizzati() {
     QHash<QString, Importi> importi;
     Query rs(
         QStringLiteral("SELECT codPianoContiCee, ImportoAnnoAttuale, ImportoAnnoPrecedente FROM "
-                       "BilancioUfficiale ORDER BY codPianoContiCee"));
+                       "BilancioUfficiale"));
     for (; !rs->Eof(); rs->MoveNext()) {
-        const QString codice = testo(rs.operator->(), QStringLiteral("codPianoContiCee"));
-        for (const QString& c : codici) {
-            if (c.compare(codice, Qt::CaseInsensitive) != 0) continue;
-            Importi& i = importi[c];
-            i.attuale += intero(rs->Value(QStringLiteral("ImportoAnnoAttuale")));
-            i.precedente += intero(rs->Value(QStringLiteral("ImportoAnnoPrecedente")));
-        }
+        Importi& i = importi[testo(rs.operator->(), QStringLiteral("codPianoContiCee")).toCaseFolded()];
+        i.attuale += rs->Value(QStringLiteral("ImportoAnnoAttuale")).Nz(0).CCur();
+        i.precedente += rs->Value(QStringLiteral("ImportoAnnoPrecedente")).Nz(0).CCur();
     }
     return importi;
+}
+
+// The items of the company's view in the balance grid's order, with the amounts the instance
+// files: every detail rounded to whole euros (half away from zero) and every total the sum of
+// its rounded parts as the balance computes it, so that the filed totals add up. A total that
+// the archive holds against its own parts (typed or loaded so) keeps its stored amount, rounded:
+// the check before the file is written reports it.
+QList<Voce> vociIstanza(bool abbreviato, const QHash<QString, Importi>& memorizzati) {
+    std::optional<BalanceGrid> esatta = BalanceGrid::CaricaBilancio(abbreviato);
+    if (!esatta)
+        throw vb::Errore(3078, QStringLiteral("Impossibile leggere il piano dei conti dell'esercizio"));
+    BalanceGrid arrotondata = *esatta;
+    for (RigaBilancio& r : arrotondata.righe) {
+        if (r.Totale()) continue;
+        r.AnnoAttuale = r.AnnoAttuale.arrotonda(0);
+        r.AnnoPrecedente = r.AnnoPrecedente.arrotonda(0);
+    }
+    arrotondata.CalcolaTotaliBilancio();
+    QHash<QString, Voce> piano;
+    {
+        Query rs(QStringLiteral(
+            "SELECT CodiceCee, Xbrl, AbbreviatoObbligatorio, AbbreviatoOpzionale FROM PianoContiCee"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            Voce v;
+            v.xbrl = testo(rs.operator->(), QStringLiteral("Xbrl")).trimmed();
+            v.stampataAbbreviato =
+                booleano(rs.operator->(), QStringLiteral("AbbreviatoObbligatorio")) == u"true" ||
+                booleano(rs.operator->(), QStringLiteral("AbbreviatoOpzionale")) == u"true";
+            piano.insert(testo(rs.operator->(), QStringLiteral("CodiceCee")).toCaseFolded(), v);
+        }
+    }
+    QList<Voce> voci;
+    for (size_t i = 0; i < esatta->righe.size(); ++i) {
+        const RigaBilancio& e = esatta->righe[i];
+        const RigaBilancio& a = arrotondata.righe[i];
+        Voce v = piano.value(e.CodiceCee.toCaseFolded());
+        v.codice = e.CodiceCee;
+        v.importi = {a.AnnoAttuale, a.AnnoPrecedente};
+        if (e.Totale()) {
+            const Importi m = memorizzati.value(e.CodiceCee.toCaseFolded());
+            if (m.attuale != e.AnnoAttuale) v.importi.attuale = m.attuale.arrotonda(0);
+            if (m.precedente != e.AnnoPrecedente) v.importi.precedente = m.precedente.arrotonda(0);
+        }
+        voci << v;
+    }
+    return voci;
 }
 
 void fattoCalcolato(QString& istanza, const QString& elemento, const Importi& i) {
@@ -114,36 +164,48 @@ void fattoCalcolato(QString& istanza, const QString& elemento, const Importi& i)
     if (!i.precedente.zero()) fatto(istanza, elemento, QStringLiteral("d_Precedente"), i.precedente);
 }
 
-Importi somma(const QHash<QString, Importi>& importi, std::initializer_list<const char*> codici) {
-    Importi s;
-    for (const char* c : codici) {
-        const Importi i = importi.value(QString::fromLatin1(c));
-        s.attuale += i.attuale;
-        s.precedente += i.precedente;
-    }
-    return s;
-}
-
-void fattiAnno(QString& istanza, bool abbreviato, bool attuale) {
-    const QString colonna =
-        attuale ? QStringLiteral("ImportoAnnoAttuale") : QStringLiteral("ImportoAnnoPrecedente");
-    Query rs(
-        QStringLiteral("SELECT BilancioUfficiale.*, Xbrl FROM BilancioUfficiale LEFT JOIN PianoContiCee ON "
-                       "BilancioUfficiale.codPianoContiCee=PianoContiCee.CodiceCee WHERE '' & Xbrl<>'' ") +
-        filtroSchema(abbreviato) + QStringLiteral(" AND IIf(IsNull(") + colonna + QStringLiteral("), 0, ") +
-        colonna + QStringLiteral(")<>0 ORDER BY codPianoContiCee"));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const QString codice = testo(rs.operator->(), QStringLiteral("codPianoContiCee")).toUpper();
-        if (abbreviato && (codice == u"PA.A.XX1" || codice == u"PA.A.XX2")) continue;
+void fattiAnno(QString& istanza, bool abbreviato, bool attuale, const QList<Voce>& voci) {
+    for (const Voce& v : voci) {
+        if (v.xbrl.isEmpty()) continue;
+        const QString codice = v.codice.toUpper();
+        if (abbreviato && (!v.stampataAbbreviato || codice == u"PA.A.XX1" || codice == u"PA.A.XX2" ||
+                           inCombinato(v.codice)))
+            continue;
         const QString ctx = contesto(codice, attuale);
-        const vb::Valuta importo = intero(rs->Value(colonna));
+        const vb::Valuta importo = attuale ? v.importi.attuale : v.importi.precedente;
         if (ctx.isEmpty() || importo.zero()) continue;
-        fatto(istanza, testo(rs.operator->(), QStringLiteral("Xbrl")).trimmed(), ctx, importo);
+        fatto(istanza, v.xbrl, ctx, SegnoOpposto(v.codice) ? -importo : importo);
         QCoreApplication::processEvents();
     }
 }
 
 }  // namespace
+
+const QList<Combinato>& CombinatiAbbreviato() {
+    static const QList<Combinato> combinati = {
+        {QStringLiteral(
+             "itcc-ci:ValoreProduzioneVariazioniRimanenzeProdottiCorsoLavorazioneSemilavoratiFinitiLavori"
+             "CorsoOrdinazione"),
+         {QStringLiteral("EC.A.02"), QStringLiteral("EC.A.03")}},
+        {QStringLiteral(
+             "itcc-ci:CostiProduzionePersonaleTrattamentoFineRapportoTrattamentoQuiescenzaAltriCostiPers"
+             "onale"),
+         {QStringLiteral("EC.B.09.c"), QStringLiteral("EC.B.09.d"), QStringLiteral("EC.B.09.e")}},
+        {QStringLiteral(
+             "itcc-ci:CostiProduzioneAmmortamentiSvalutazioniAmmortamentoImmobilizzazioniImmaterialiMate"
+             "rialiAltreSvalutazioniImmobilizzazioni"),
+         {QStringLiteral("EC.B.10.a"), QStringLiteral("EC.B.10.b"), QStringLiteral("EC.B.10.c")}},
+        {QStringLiteral(
+             "itcc-ci:ProventiOneriFinanziariAltriProventiFinanziariTitoliIscrittiImmobilizzazioniNonCos"
+             "tituisconoPartecipazioniTitoliIscrittiAttivoCircolanteNonCostituisconoPartecipazioni"),
+         {QStringLiteral("EC.C.16.b"), QStringLiteral("EC.C.16.c")}},
+    };
+    return combinati;
+}
+
+bool SegnoOpposto(const QString& codice) {
+    return codice == u"PA.A.XX1" || codice == u"E.22.c" || codice == u"E.22.d";
+}
 
 Impostazioni ImpostazioniCorrenti() {
     return {os::Impostazione(QStringLiteral("XbrlRadiceNamespace")),
@@ -289,28 +351,46 @@ void ScriviDatiAnagrafici(QString& istanza) {
 }
 
 void ScriviFattiBilancio(QString& istanza, bool abbreviato) {
-    const QHash<QString, Importi> importi =
-        importiVoci({"PA.A.XX1", "PA.A.XX2", "EC.C.17.d", "EC.C.17.e", "EC.C.17.f", "EC.C.17.g", "EC.A.05.a",
-                     "EC.A.05.c", "EC.A", "EC.B"});
+    const QHash<QString, Importi> memorizzati = importiMemorizzati();
+    const QList<Voce> voci = vociIstanza(abbreviato, memorizzati);
+    QHash<QString, Importi> filati;
+    for (const Voce& v : voci) filati.insert(v.codice.toCaseFolded(), v.importi);
+    // The amount of an item as filed; an item outside the view counts with its stored amount.
+    auto somma = [&](const QStringList& codici) {
+        Importi s;
+        for (const QString& c : codici) {
+            const QString chiave = c.toCaseFolded();
+            const auto f = filati.constFind(chiave);
+            const Importi i = f != filati.cend() ? *f
+                                                 : Importi{memorizzati.value(chiave).attuale.arrotonda(0),
+                                                           memorizzati.value(chiave).precedente.arrotonda(0)};
+            s.attuale += i.attuale;
+            s.precedente += i.precedente;
+        }
+        return s;
+    };
     if (abbreviato) {
-        const Importi copertura = somma(importi, {"PA.A.XX1", "PA.A.XX2"});
+        const Importi copertura = somma({QStringLiteral("PA.A.XX1"), QStringLiteral("PA.A.XX2")});
         const QString e =
             QStringLiteral("itcc-ci:PatrimonioNettoUtilePerditaEsercizioCoperturaParzialePerditaEsercizio");
         if (!copertura.attuale.zero()) fatto(istanza, e, QStringLiteral("i_Attuale"), copertura.attuale);
         if (!copertura.precedente.zero())
             fatto(istanza, e, QStringLiteral("i_Precedente"), copertura.precedente);
     }
-    fattiAnno(istanza, abbreviato, true);
+    fattiAnno(istanza, abbreviato, true, voci);
     QCoreApplication::processEvents();
     fattoCalcolato(istanza,
                    QStringLiteral("itcc-ci:ProventiOneriFinanziariInteressiAltriOneriFinanziariAltri"),
-                   somma(importi, {"EC.C.17.d", "EC.C.17.e", "EC.C.17.f", "EC.C.17.g"}));
+                   somma({QStringLiteral("EC.C.17.d"), QStringLiteral("EC.C.17.e"),
+                          QStringLiteral("EC.C.17.f"), QStringLiteral("EC.C.17.g")}));
     fattoCalcolato(istanza, QStringLiteral("itcc-ci:ValoreProduzioneAltriRicaviProventiAltri"),
-                   somma(importi, {"EC.A.05.a", "EC.A.05.c"}));
-    const Importi a = importi.value(QStringLiteral("EC.A")), b = importi.value(QStringLiteral("EC.B"));
+                   somma({QStringLiteral("EC.A.05.a"), QStringLiteral("EC.A.05.c")}));
+    const Importi a = somma({QStringLiteral("EC.A")}), b = somma({QStringLiteral("EC.B")});
     fattoCalcolato(istanza, QStringLiteral("itcc-ci:DifferenzaValoreCostiProduzione"),
                    {a.attuale - b.attuale, a.precedente - b.precedente});
-    fattiAnno(istanza, abbreviato, false);
+    if (abbreviato)
+        for (const Combinato& c : CombinatiAbbreviato()) fattoCalcolato(istanza, c.elemento, somma(c.voci));
+    fattiAnno(istanza, abbreviato, false, voci);
     QCoreApplication::processEvents();
 }
 

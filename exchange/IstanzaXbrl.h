@@ -4,7 +4,9 @@
 // company in line, lines ended by CR LF. The generation window writes it to a file; the loader
 // reads files of this format back.
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace IstanzaXbrl {
 
@@ -41,6 +43,21 @@ void ScriviContestiXbrl(QString& istanza, bool abbreviato, const DateContesti& d
                         const Impostazioni& impostazioni);
 void ScriviDatiAnagrafici(QString& istanza);
 void ScriviFattiBilancio(QString& istanza, bool abbreviato);
+
+// The elements of the abridged taxonomy that stand for several details of the full format (A.2 +
+// A.3, B.9 c + d + e, B.10 a + b + c, C.16 b + c): the abridged instance files each with the sum
+// of its details in their place, and none of the details; the loader puts it back into the first.
+struct Combinato {
+    QString elemento;
+    QStringList voci;
+};
+const QList<Combinato>& CombinatiAbbreviato();
+
+// Items the chart adds to their total with their own sign (a reduction typed negative) whose
+// element the taxonomy subtracts from its total: interim dividends, deferred tax income and the
+// income of the tax consolidation ("PA.A.XX1", "E.22.c", "E.22.d"). Their facts carry the
+// opposite sign, so that the chart's totals and the taxonomy's agree.
+bool SegnoOpposto(const QString& codice);
 
 // The variant word, "abb" or "ese", and the stylesheet file of the variant.
 QString Variante(bool abbreviato);

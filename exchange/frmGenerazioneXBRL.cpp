@@ -101,10 +101,17 @@ bool frmGenerazioneXBRL::Genera(const QString& nome) {
     pulsanti(false);
     QCoreApplication::processEvents();
     QString percorso, errore;
-    const bool fatto = GenerazioneXbrl::Genera(nome, &percorso, &errore);
+    // A balance that gives an inconsistent instance is told before the file is written; No
+    // goes back with nothing written.
+    const bool fatto = GenerazioneXbrl::Genera(nome, &percorso, &errore, [this](const QString& avviso) {
+        frmAttesa::Scarica();
+        return vb::MsgBox(avviso, vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2, windowTitle()) ==
+               vb::vbYes;
+    });
     frmAttesa::Scarica();
     pulsanti(true);
     inCorso_ = false;
+    if (!fatto && errore.isEmpty()) return false;
     if (!fatto) {
         vb::MsgBox(QStringLiteral("Errore nella generazione del file!\r\n(") + errore + u')', vb::vbCritical,
                    windowTitle());

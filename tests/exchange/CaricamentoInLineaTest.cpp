@@ -155,6 +155,24 @@ TEST_F(CaricamentoInLinea, AnnoEsistenteSovrascrittoSoloSeConfermatoEPostoInLine
         "1");
 }
 
+// An existing year overwritten gets the shipped reference tables first, as a new year does: an
+// older chart and a missing table of ratios are replaced before the amounts are loaded.
+TEST_F(CaricamentoInLinea, AnnoSovrascrittoConLeTabelleDiRiferimentoAggiornate) {
+    const QString mdb = a.ditta("DEMO") + "Esercizio" + anno + ".mdb";
+    Sqlcipher(mdb,
+              "DELETE FROM PianoContiCee WHERE CodiceCee || '' = 'OR.3.04'; UPDATE PianoContiCee SET "
+              "Denominazione = 'vecchia' WHERE CodiceCee || '' = 'AT'; DROP TABLE IndiciBilancio");
+    ASSERT_EQ(CaricamentoXbrl::CaricaInLinea(istanza, "t", [](const QString&) { return true; }),
+              CaricamentoXbrl::Esito::Caricato)
+        << a.messaggi().join('\n').toStdString();
+    EXPECT_EQ(a.InLinea(), "DEMO/" + anno + " aperta");
+    EXPECT_EQ(Uno(mdb, "SELECT COUNT(*) FROM PianoContiCee WHERE CodiceCee || '' = 'OR.3.04'"), "1");
+    EXPECT_EQ(Uno(mdb, "SELECT Denominazione FROM PianoContiCee WHERE CodiceCee || '' = 'AT'"),
+              "STATO PATRIMONIALE ATTIVO");
+    EXPECT_NE(Uno(mdb, "SELECT COUNT(*) FROM IndiciBilancio"), "0");
+    EXPECT_FALSE(Importi(mdb).value("AT").startsWith(u"0/"));
+}
+
 TEST_F(CaricamentoInLinea, NuovoEsercizioAnnullatoAOgniPassoERiapertoLAnnoPrecedente) {
     Beta();
     const int n = FallisciOgniPasso(a, [&] {

@@ -7,6 +7,7 @@
 #include "notes/EsercizioProva.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
+#include "platform/vb/MsgBox.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -129,6 +130,42 @@ TEST_F(Generazione, FinestraPropostaGenerazioneEStampaNonSovrapposte) {
     ASSERT_TRUE(f.StampaCopia("DEMO-" + anno.anno));
     ASSERT_EQ(aperti.size(), 1);
     EXPECT_TRUE(aperti[0].endsWith("DEMO-" + anno.anno + ".xml"));
+}
+
+// A total stored against its parts: the window tells it before writing, "No" (the default) goes
+// back with nothing written and no error box, "Sì" writes the file.
+TEST_F(Generazione, FinestraAvvisaDelTotaleIncoerenteELUtenteSceglie) {
+    anno.c().Execute(
+        "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale + 5 WHERE codPianoContiCee = "
+        "'AT.C.IV'");
+    struct Messaggio {
+        QString testo;
+        int pulsanti;
+    };
+    QList<Messaggio> messaggi;
+    int risposta = vb::vbNo;
+    vb::ImpostaIntercettaMsgBox([&](const QString& testo, int pulsanti, const QString&) {
+        messaggi << Messaggio{testo, pulsanti};
+        return messaggi.size() == 1 ? risposta : int(vb::vbNo);
+    });
+    frmGenerazioneXBRL f;
+    const QString file = anno.documenti() + "DEMO-" + anno.anno + ".xbrl";
+    EXPECT_FALSE(f.Genera("DEMO-" + anno.anno));
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].testo.contains("- AT.C.IV \"DISPONIBILITA' LIQUIDE\" al 31/12/" + anno.anno))
+        << messaggi[0].testo.toStdString();
+    EXPECT_EQ(messaggi[0].pulsanti & 0x0F, int(vb::vbYesNo));
+    EXPECT_EQ(messaggi[0].pulsanti & 0xF00, int(vb::vbDefaultButton2));
+    EXPECT_FALSE(QFile::exists(file));
+
+    messaggi.clear();
+    risposta = vb::vbYes;
+    EXPECT_TRUE(f.Genera("DEMO-" + anno.anno));
+    EXPECT_TRUE(QFile::exists(file));
+    ASSERT_EQ(messaggi.size(), 2);
+    EXPECT_TRUE(messaggi[1].testo.startsWith("File generato con successo"))
+        << messaggi[1].testo.toStdString();
+    vb::ImpostaIntercettaMsgBox(nullptr);
 }
 
 }  // namespace

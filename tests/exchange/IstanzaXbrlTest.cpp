@@ -159,7 +159,9 @@ TEST_F(Istanza, DemoLettaDaXmllintComeUnDepositoCorretto) {
                     if (!inCombinato) verificabile = false;
                     continue;
                 }
-                somma += valori.value(elemento + u'|' + ctx) * l.segno;
+                // Reductions the chart types negative and the taxonomy subtracts are filed positive.
+                somma += valori.value(elemento + u'|' + ctx) *
+                         (IstanzaXbrl::SegnoOpposto(l.codice) ? -l.segno : l.segno);
             }
             if (!verificabile) continue;
             somma = somma * t.segno;
@@ -299,7 +301,7 @@ TEST_F(IstanzaPiccola, AbbreviatoCoperturaParzialeSommataEdEstesoVoceAVoce) {
     EXPECT_TRUE(
         ese.contains(u'<' + e + " contextRef=\"i_Attuale\" unitRef=\"eur\" decimals=\"0\">-100</" + e));
     EXPECT_TRUE(
-        ese.contains("AccontiDividendi contextRef=\"i_Precedente\" unitRef=\"eur\" decimals=\"0\">40<"));
+        ese.contains("AccontiDividendi contextRef=\"i_Precedente\" unitRef=\"eur\" decimals=\"0\">-40<"));
 }
 
 // A run that fails leaves the text as it was, and the next run reads fresh rows.

@@ -733,10 +733,10 @@ TEST(PianoContiCee, ElementiXbrlDellaTassonomia) {
     }
     // Computed facts (EC.A.05 a+c, EC.C.17 d..g), the abridged-only financial fixed assets, the
     // single detail of a total (PA.C.01 as PA.C, OR.2.01 as OR.2), rows the taxonomy splits
-    // otherwise (OR.1.01, OR.1.02, OR.3.03) and the income statement heading.
-    EXPECT_EQ(senza, QStringList({"AT.B.III.97", "AT.B.III.99", "PA.C.01", "OR.1.01", "OR.1.02", "OR.2.01",
-                                  "OR.3.03", "EC", "EC.A.05.a", "EC.A.05.c", "EC.C.17.d", "EC.C.17.e",
-                                  "EC.C.17.f", "EC.C.17.g"}));
+    // otherwise (OR.1.01, OR.1.02) and the income statement heading.
+    EXPECT_EQ(senza,
+              QStringList({"AT.B.III.97", "AT.B.III.99", "PA.C.01", "OR.1.01", "OR.1.02", "OR.2.01", "EC",
+                           "EC.A.05.a", "EC.A.05.c", "EC.C.17.d", "EC.C.17.e", "EC.C.17.f", "EC.C.17.g"}));
     for (const char* c : {"AT.C.II.05", "AT.D.02", "PA.A.II", "EC.E"})
         EXPECT_TRUE(tassonomia.contains(TrovaVoce(c)->xbrl)) << c;
 }

@@ -1,0 +1,52 @@
+#pragma once
+// The consistency of an XBRL instance with the calculations of the itcc-ci 2011-01-04 taxonomy,
+// checked as the filing tools check it: in each context, every total the instance carries equals
+// the weighted sum of the contributing elements it carries, for the roles of its format (extended:
+// "SpCodCivile", "CEValProduzioneCodCivile"; abridged: "SPAbbreviata", "CEAbbreviata";
+// "ContiOrdine" in both). A total is checked when at least one of its contributing elements has a
+// fact in the same context; one without any is not bound to the relation.
+#include "platform/vb/Valuta.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace CoerenzaXbrl {
+
+// One arc of the calculation file "ruolo;totale;voce;segno" (names with their prefix).
+struct Relazione {
+    QString ruolo, totale, voce;
+    int peso = 1;
+};
+
+// The shipped file of the arcs: reference/itcc-ci-2011-01-04-calcolo.csv of the program folder,
+// else of the shared data folder; empty when neither has it.
+QString PercorsoRelazioni();
+// The arcs of the file; empty with the reason in errore when it cannot be read or a line is not
+// four fields with a weight of 1 or -1.
+QList<Relazione> LeggiRelazioni(const QString& percorso, QString* errore);
+// The shipped arcs, read at the first call that finds them; empty with errore when the file is
+// missing or bad.
+const QList<Relazione>& Relazioni(QString* errore);
+
+QStringList Ruoli(bool abbreviato);
+
+// The amount facts of an instance: element name (with prefix) + "|" + context id -> amount.
+// Facts that are not amounts (no unitRef) are left out. Raises nothing: a text that is not
+// well formed gives the facts read before the fault.
+QHash<QString, vb::Valuta> FattiImporto(const QString& istanza);
+
+// A total that differs from the sum of its parts in a context.
+struct Scarto {
+    QString totale, contesto;
+    vb::Valuta importo, somma;
+};
+struct Esito {
+    int verificate = 0;               // relations (total, context) bound and checked
+    QHash<QString, int> perContesto;  // the same per context
+    QList<Scarto> scarti;
+};
+Esito Verifica(const QHash<QString, vb::Valuta>& fatti, bool abbreviato, const QList<Relazione>& relazioni);
+
+}  // namespace CoerenzaXbrl

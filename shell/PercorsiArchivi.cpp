@@ -5,6 +5,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
+#include "balance/SalvataggioBilancio.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
@@ -32,6 +33,20 @@ void creaCartella(const QString& cartella) {
 bool esisteCartella(const QString& percorso) {
     const QString reale = os::PercorsoReale(percorso);
     return !reale.isEmpty() && QFileInfo(reale).isDir();
+}
+
+// The demonstration year ships as if its user had confirmed the balance and generated the
+// schedules, so that its notes come out whole. A failure leaves the company as created and
+// is told.
+void preparaEsercizioDemo() {
+    if (!mDittaInLinea::ApriDitta(false)) return;
+    const auto errore = SalvataggioBilancio::SalvaEsercizioConProspetti();
+    mDittaInLinea::ChiudiDitta(false);
+    if (errore)
+        vb::MsgBox(
+            QStringLiteral("Ditta di prova creata senza il salvataggio del bilancio e dei prospetti:\n") +
+                QStringLiteral("Errore ") + QString::number(errore->Number()) + u' ' + errore->Description(),
+            vb::vbExclamation, vb::TitoloProgramma());
 }
 
 }  // namespace
@@ -83,9 +98,10 @@ void CreaStrutturaDati() {
     if (!os::EsisteFile(cartellaDemo + QStringLiteral("DatiGenerali.mdb"))) {
         try {
             if (mStruttureMDB::CreaArchivioDatiGenerali(QStringLiteral("DEMO"),
-                                                        QStringLiteral("DatiGenerali"), false, true))
+                                                        QStringLiteral("DatiGenerali"), false, true) &&
                 mStruttureMDB::CreaArchivioEsercizio(servizi::AnnoDittaDemo(), QStringLiteral("Esercizio"),
-                                                     true, true, true);
+                                                     true, true, true))
+                preparaEsercizioDemo();
         } catch (const vb::Errore& e) {
             vb::MsgBox(QStringLiteral("Errore ") + QString::number(e.Number()) + u' ' + e.Description() +
                            u'\n' + QStringLiteral("Creazione della ditta di prova NON effettuata"),

@@ -278,7 +278,7 @@ TEST_F(StampeDellAnalisi, GruppoDiIndici) {
         StampeAnalisi::StampaIndici(vuota, &finestra, "Indici di Solidità", "31/12/2010", "31/12/2009"));
     EXPECT_TRUE(csv().isEmpty());
     EXPECT_EQ(scelta.opzioni, 2);
-    EXPECT_EQ(StampeAnalisi::RigaDitta(), "01234567890 - ALFA S.R.L. - R.E.A. ");
+    EXPECT_EQ(StampeAnalisi::RigaDitta(), "01234567890 - ALFA S.R.L.") << "no empty R.E.A. label";
     scelta.annulla = true;
     finestra.setEnabled(false);
     EXPECT_FALSE(StampeAnalisi::StampaIndici(g, &finestra, "Indici di Solidità", "31/12/2010", "31/12/2009"));

@@ -98,7 +98,7 @@ void PianoStampa::TogliDettagliDoppi(std::vector<RigaStampa>& righe) {
         const RigaStampa& linea = righe[i + 2];
         if (!totale.Intestazione() || totale.Livello == 0 || voce.Intestazione() || voce.LineaTotale() ||
             !linea.LineaTotale() || linea.CodiceCee != totale.CodiceCee ||
-            voce.Denominazione.trimmed().compare(totale.Denominazione.trimmed(), Qt::CaseInsensitive) != 0 ||
+            voce.Denominazione.trimmed() != totale.Denominazione.trimmed() ||
             !uguali(voce.ImportoAnnoAttuale, linea.ImportoAnnoAttuale) ||
             !uguali(voce.ImportoAnnoPrecedente, linea.ImportoAnnoPrecedente))
             continue;

@@ -139,13 +139,16 @@ void didascalia(QDPrinterEngine& p, const RigaStampa& r, const QString& attuale,
     const QStringList parti = DidascaliaSuDueRighe(r.Didascalia, r.SubCodice, r.Denominazione, &due)
                                   ? QStringList{due.prima, due.seconda}
                                   : QStringList{r.Didascalia};
+    // A first part of a split caption has its line to itself: it only has to end in the page.
     QStringList righe;
-    for (const QString& parte : parti) {
-        if (p.LarghezzaTesto(parte) <= larghezza) {
+    for (qsizetype i = 0; i < parti.size(); ++i) {
+        const QString& parte = parti[i];
+        const long spazio = i + 1 < parti.size() ? long(std::floor(kFineRiga - colonna)) : larghezza;
+        if (p.LarghezzaTesto(parte) <= spazio) {
             righe << parte;
             continue;
         }
-        for (const QString& linea : p.RigheTesto(parte, larghezza)) righe << linea.trimmed();
+        for (const QString& linea : p.RigheTesto(parte, spazio)) righe << linea.trimmed();
     }
     for (qsizetype i = 0; i < righe.size(); ++i) {
         if (i > 0) p.RigaSuccessiva();

@@ -34,33 +34,16 @@ QString uno(const QString& sql) {
 class DemoSpedita : public ::testing::Test {
   protected:
     void SetUp() override {
-        os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
-        ambiente.dati = os::CartellaHome() + QStringLiteral("ARCHIVI.QD/Corvane/");
-        MainModulo::RegistraAmbiente(&ambiente);
-        precedente = vb::ImpostaIntercettaMsgBox([this](const QString& t, int, const QString& titolo) {
-            messaggi << titolo + ": " + t;
-            return int(vb::vbOK);
-        });
-        ASSERT_EQ(MainModulo::Main({}), MainModulo::EsitoAvvio::Avviato);
+        ASSERT_TRUE(avvio.avviato);
         ASSERT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
         if (!g::EsisteConnessione("dbEsercizio")) {
             ASSERT_TRUE(mDittaInLinea::ApriDitta(false));
         }
     }
-    void TearDown() override {
-        MainModulo::EsciProgramma();
-        for (const QString& n : g::ConnessioniAperte().Nomi()) g::ChiudiDatabase(n, false);
-        TabellaPercorsi::Svuota();
-        MainModulo::AzzeraStato();
-        MainModulo::RegistraAmbiente(nullptr);
-        vb::ImpostaIntercettaMsgBox(precedente);
-        os::ImpostaCartellaCondivisa(QString());
-    }
 
     CartellaProva prova;
-    provashell::AmbienteSenzaFinestre ambiente;
-    vb::IntercettaMsgBox precedente;
-    QStringList messaggi;
+    provashell::AvvioSenzaFinestre avvio{os::CartellaHome()};
+    const QStringList& messaggi = avvio.messaggi;
 };
 
 TEST_F(DemoSpedita, DatiCoerentiIndiciENotaConLeTabelle) {

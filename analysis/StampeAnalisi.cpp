@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 namespace StampeAnalisi {
@@ -72,6 +73,13 @@ void testata(QDPrinterEngine& prn, const QString& titolo) {
     prn.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
 }
 
+// The rule under a heading, from the column to the right edge of the body (200 mm), as long as
+// the current font allows: it never runs past the page.
+QString regola(QDPrinterEngine& prn, double colonna) {
+    const double tratto = prn.LarghezzaTesto(QStringLiteral("_"));
+    return QString(tratto > 0 ? std::min(130, int((200 - colonna) / tratto)) : 130, u'_');
+}
+
 // The window is enabled again once the job is gone, whatever happened to the job.
 auto riabilita(QWidget* finestra) {
     return qScopeGuard([f = QPointer<QWidget>(finestra)] {
@@ -82,9 +90,14 @@ auto riabilita(QWidget* finestra) {
 }  // namespace
 
 QString RigaDitta() {
-    return campo(QStringLiteral("DatiDitta"), QStringLiteral("CodiceFiscale")) + QStringLiteral(" - ") +
-           campo(QStringLiteral("DatiDitta"), QStringLiteral("RagioneSociale")) + QStringLiteral(" - ") +
-           QStringLiteral("R.E.A. ") + campo(QStringLiteral("DatiDittaCee"), QStringLiteral("ReaNumero"));
+    // A part without its value is left out with its separator.
+    const QString rea = campo(QStringLiteral("DatiDittaCee"), QStringLiteral("ReaNumero"));
+    QStringList parti;
+    for (const QString& parte : {campo(QStringLiteral("DatiDitta"), QStringLiteral("CodiceFiscale")),
+                                 campo(QStringLiteral("DatiDitta"), QStringLiteral("RagioneSociale")),
+                                 rea.trimmed().isEmpty() ? QString() : QStringLiteral("R.E.A. ") + rea})
+        if (!parte.trimmed().isEmpty()) parti << parte;
+    return parti.join(QStringLiteral(" - "));
 }
 
 bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool dettaglio, bool zeri) {
@@ -103,7 +116,7 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
     prn->StampaTesto(p.EtichettaPrecedente(), peDESTRA, 0, 185, false);
     prn->StampaTesto(QStringLiteral("%"), peDESTRA, 0, 200, false);
     prn->Font().Bold = false;
-    prn->StampaTesto(QString(130, u'_'), peSINISTRA, 0, 10, true);
+    prn->StampaTesto(regola(*prn, 10), peSINISTRA, 0, 10, true);
     prn->StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
     prn->FineTestata();
     prn->InizioPiedePagina();
@@ -188,7 +201,7 @@ bool StampaIndici(const qdGriglia::ModelloGriglia& g, QWidget* finestra, const Q
     prn->StampaTesto(etichettaAttuale, peDESTRA, 0, 180, false);
     prn->StampaTesto(etichettaPrecedente, peDESTRA, 0, 200, false);
     prn->Font().Bold = false;
-    prn->StampaTesto(QString(130, u'_'), peSINISTRA, 0, 10, true);
+    prn->StampaTesto(regola(*prn, 10), peSINISTRA, 0, 10, true);
     prn->StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
     prn->FineTestata();
     prn->InizioPiedePagina();

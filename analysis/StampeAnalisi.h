@@ -25,7 +25,7 @@ bool StampaIndici(const qdGriglia::ModelloGriglia& griglia, QWidget* finestra, c
                   const QString& etichettaAttuale, const QString& etichettaPrecedente);
 
 // The company line of the printouts: tax code - name - "R.E.A. " and the register number of the
-// year in line (empty parts when the year has none).
+// year in line (a part the year has not is left out with its separator).
 QString RigaDitta();
 
 }  // namespace StampeAnalisi

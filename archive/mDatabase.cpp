@@ -12,6 +12,7 @@
 #include "platform/vb/IgnoraErrori.h"
 
 #include <QStringList>
+#include <QtDebug>
 
 namespace mDatabase {
 
@@ -77,6 +78,30 @@ bool EsisteNelRiferimento(db::Connessione& c, const QString& alias, const QStrin
                 .isEmpty();
 }
 
+// The reference tables that a year archive of the current version lacks (a year made
+// before a table joined them) come from the reference archive; the year's other tables
+// stay as they are. A reference that cannot give them leaves the year as it was: the
+// opening goes on and the window that reads the table tells what is missing.
+void CompletaTabelleRiferimento(db::Connessione& c) {
+    QStringList mancanti;
+    for (const QString& t : SchemaArchivi::TabelleRiferimento())
+        if (!c.EsisteTabella(t)) mancanti << t;
+    if (mancanti.isEmpty() || c.InTransazione()) return;
+    try {
+        mStruttureMDB::ConRiferimento(c, [&](const QString& alias) {
+            for (const QString& t : mancanti)
+                mStruttureMDB::CopiaTabellaRiferimento(c, alias, QLatin1Char('_') + t, t);
+            if (mancanti.contains(QStringLiteral("Macro")))
+                c.EseguiNativo(
+                    QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS main.\"Macro_idxID\" ON Macro (ID)"));
+            if (mancanti.contains(QStringLiteral("PianoContiCEE"))) mStruttureMDB::CreaQueryStampa(c);
+        });
+    } catch (const vb::Errore& e) {
+        qWarning().noquote() << "Tabelle di riferimento non aggiunte all'archivio" << c.Percorso() << ":"
+                             << mancanti.join(QStringLiteral(", ")) << "-" << e.Description();
+    }
+}
+
 }  // namespace
 
 void AggiornaVersioneArchivio(const QString& nomeConnessione, const QString& versioneArchivio, const QString&,
@@ -84,9 +109,15 @@ void AggiornaVersioneArchivio(const QString& nomeConnessione, const QString& ver
     VersioneArchivi = QStringLiteral("1.0.0");
     QString archivio = versioneArchivio;
     QString programma;
-    if (nomeConnessione == QLatin1String("dbEsercizio") &&
-        qdVersioni::TestoVersione(archivio) < qdVersioni::TestoVersione(programma))
+    if (nomeConnessione != QLatin1String("dbEsercizio")) return;
+    if (qdVersioni::TestoVersione(archivio) < qdVersioni::TestoVersione(programma)) {
         AggiornaTabelleRiferimento(nomeConnessione);
+        return;
+    }
+    db::ConnessionePtr c;
+    vb::IgnoraErrori("a connection not open under that name has nothing to complete",
+                     [&] { c = qdGestioneTabelle::Connessione(nomeConnessione); });
+    if (c && c->IsOpen()) CompletaTabelleRiferimento(*c);
 }
 
 void AggiornaTabelleRiferimento(const QString& nomeConnessione) {

@@ -13,9 +13,10 @@ namespace mDatabase {
 extern QString VersioneArchivi;
 
 // Brings the archive open under the connection name up to the program's version: a year
-// archive ("dbEsercizio") of an older version gets its reference tables refreshed.
-// versioneArchivio is major.minor.revision as read from QDVersione. Raises what the
-// refresh raises.
+// archive ("dbEsercizio") of an older version gets its reference tables refreshed; one of
+// the current version gets only the reference tables it lacks (a warning, not an error, when
+// the reference cannot give them). versioneArchivio is major.minor.revision as read from
+// QDVersione. Raises what the refresh raises.
 void AggiornaVersioneArchivio(const QString& nomeConnessione, const QString& versioneArchivio,
                               const QString& cartella, const QString& nomeArchivio);
 

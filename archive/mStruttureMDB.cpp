@@ -299,33 +299,39 @@ void ScriviRigheDemo(db::Connessione& c) {
     const int anno = servizi::AnnoDittaDemo().toInt();
     const QDate inizio(anno, 1, 1);
     const QDate fine(anno, 12, 31);
+    // A fictitious number that passes the program's own check; a company's tax code is its VAT
+    // number.
+    const QString numero = QStringLiteral("12345678903");
     c.EseguiNativo(
-        QStringLiteral("INSERT INTO DatiDitta (RagioneSociale, PartitaIva, InizioEsercizio, "
-                       "FineEsercizio) VALUES (?, ?, ?, ?)"),
-        {QStringLiteral("DITTA DIMOSTRATIVA S.R.L."), QStringLiteral("12345678903"), inizio, fine});
+        QStringLiteral("INSERT INTO DatiDitta (RagioneSociale, CodiceFiscale, PartitaIva, InizioEsercizio, "
+                       "FineEsercizio) VALUES (?, ?, ?, ?, ?)"),
+        {QStringLiteral("DITTA DIMOSTRATIVA S.R.L."), numero, numero, inizio, fine});
     c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaSedi (TipoSede, "
                                   "Indirizzo, CAP, Comune, Provincia, "
                                   "RecapitoPostale) VALUES (?, ?, ?, ?, ?, ?)"),
                    {0, QStringLiteral("VIA ROMA, 1"), QStringLiteral("00100"), QStringLiteral("ROMA"),
                     QStringLiteral("RM"), true});
+    // The capital is the one of the shipped balance (PA.A.I), fully paid (AT.A is 0).
     c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaCee (CapitaleSociale, "
                                   "CapitaleVersato, Rea, ReaNumero, "
-                                  "RegistroImprese, TipoAmministrazione, Amministratore, "
-                                  "ScadenzaAmministrazione, "
-                                  "BilancioAbbreviato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {vb::Valuta::daIntero(10000), vb::Valuta::daIntero(10000), QStringLiteral("ROMA"),
-                    vb::Valuta::daIntero(123456), QStringLiteral("ROMA"), 0, QStringLiteral("MARIO ROSSI"),
-                    QDate(anno + 2, 12, 31), false});
+                                  "RegistroImprese, FormaGiuridica, Ateco2007, DescrizioneAttivita, "
+                                  "TipoAmministrazione, Amministratore, ScadenzaAmministrazione, "
+                                  "BilancioAbbreviato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {vb::Valuta::daIntero(100000), vb::Valuta::daIntero(100000), QStringLiteral("ROMA"),
+                    vb::Valuta::daIntero(123456), QStringLiteral("ROMA"),
+                    QStringLiteral("SOCIETA' A RESPONSABILITA' LIMITATA"), QStringLiteral("469000"),
+                    QStringLiteral("Commercio all'ingrosso non specializzato"), 0,
+                    QStringLiteral("MARIO ROSSI"), QDate(anno + 2, 12, 31), false});
 }
 
-// Copies the chart, the analysis lines and the macros from the reference
-// archive into a new year archive, through the attached reference (never a copy
-// without its key). A table the year already holds is kept as it is.
+// Copies every reference table (the chart, the analysis lines, the ratios and the
+// macros) from the reference archive into a new year archive, through the attached
+// reference (never a copy without its key). A table the year already holds is kept
+// as it is.
 void CopiaRiferimenti(db::Connessione& c, bool dittaDemo) {
     ConRiferimento(c, [&](const QString& alias) {
         if (dittaDemo) ScriviRigheDemo(c);
-        for (const QString& t :
-             {QStringLiteral("PianoContiCEE"), QStringLiteral("DescrizioniAnalisi"), QStringLiteral("Macro")})
+        for (const QString& t : SchemaArchivi::TabelleRiferimento())
             if (!c.EsisteTabella(t)) CopiaTabellaRiferimento(c, alias, QLatin1Char('_') + t, t);
     });
 }

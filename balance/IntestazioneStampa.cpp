@@ -45,6 +45,19 @@ std::optional<DatiCee> LeggiDatiCee() {
         });
 }
 
+QString Unisci(const QStringList& parti, const QString& separatore) {
+    QStringList piene;
+    for (const QString& parte : parti)
+        if (!parte.trimmed().isEmpty()) piene << parte;
+    return piene.join(separatore);
+}
+
+QString RigaTestata(const std::optional<Ditta>& ditta, const std::optional<DatiCee>& cee) {
+    const QString rea =
+        cee && !cee->ReaNumero.isEmpty() ? QStringLiteral("R.E.A. ") + cee->ReaNumero : QString();
+    return Unisci({ditta ? ditta->CodiceFiscale : QString(), ditta ? ditta->RagioneSociale : QString(), rea});
+}
+
 QString Citta(const QString& cap, const QString& comune, const QString& provincia) {
     QString t = cap;
     if (!cap.isEmpty() && !(comune + provincia).isEmpty()) t += u' ';

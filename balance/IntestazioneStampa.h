@@ -5,6 +5,7 @@
 #include "platform/vb/Variante.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace IntestazioneStampa {
@@ -26,6 +27,14 @@ struct DatiCee {
 };
 // The first row of DatiDittaCee; nothing when there is none.
 std::optional<DatiCee> LeggiDatiCee();
+
+// The parts that are not empty, joined by the separator: a label whose value is missing is
+// left out with its separator.
+QString Unisci(const QStringList& parti, const QString& separatore = QStringLiteral(" - "));
+
+// The line of every page's heading: tax code, company name and "R.E.A. " with the register
+// number, the missing ones left out.
+QString RigaTestata(const std::optional<Ditta>& ditta, const std::optional<DatiCee>& cee);
 
 // The town text of a site: the postcode, a blank when the postcode is not empty and town and
 // province together are not, the town, and " (" province ")" when the province is not empty.

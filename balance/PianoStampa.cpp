@@ -3,6 +3,8 @@
 #include "archive/qdGestioneTabelle.h"
 #include "platform/vb/Formato.h"
 
+#include <algorithm>
+
 namespace g = qdGestioneTabelle;
 
 namespace {
@@ -46,24 +48,67 @@ PianoStampa::PianoStampa(bool abbreviato, bool conImportiZero) {
             "OR B.ImportoAnnoPrecedente <> 0)) ORDER BY S.Classe COLLATE JETNOCASE, S.CodiceOrder COLLATE "
             "JETNOCASE")
             .arg(formato);
-    rs_.Open(sql, g::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic, db::adLockReadOnly,
-             {conImportiZero ? 1 : 0});
+    db::Recordset rs;
+    rs.Open(sql, g::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic, db::adLockReadOnly,
+            {conImportiZero ? 1 : 0});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        RigaStampa r;
+        r.CodiceCee = rs.Value(0).testo();
+        r.Classe = rs.Value(1).testo();
+        r.Livello = int(rs.Value(2).Nz(0).CLng());
+        r.SubCodice = rs.Value(3).testo();
+        r.Denominazione = rs.Value(4).testo();
+        r.Tipo = rs.Value(5).testo();
+        r.ImportoAnnoAttuale = rs.Value(6);
+        r.ImportoAnnoPrecedente = rs.Value(7);
+        righe_.push_back(std::move(r));
+    }
+    rs.Close();
+    OrdinaRisultato(righe_);
+    TogliDettagliDoppi(righe_);
 }
 
 PianoStampa::~PianoStampa() = default;
 
+void PianoStampa::OrdinaRisultato(std::vector<RigaStampa>& righe) {
+    // The result of the year in the equity: its items are "PA.A.XX", "PA.A.XX1"... (the
+    // balance adds them to it), which the code order puts after its total line "PA.A.X.Z".
+    const QString risultato = QStringLiteral("PA.A.X");
+    for (size_t i = 0; i < righe.size(); ++i) {
+        if (!righe[i].LineaTotale() || righe[i].CodiceCee != risultato) continue;
+        size_t fine = i + 1;
+        while (fine < righe.size() && righe[fine].CodiceCee.startsWith(risultato) &&
+               righe[fine].CodiceCee != risultato)
+            ++fine;
+        std::rotate(righe.begin() + qsizetype(i), righe.begin() + qsizetype(i) + 1,
+                    righe.begin() + qsizetype(fine));
+        return;
+    }
+}
+
+void PianoStampa::TogliDettagliDoppi(std::vector<RigaStampa>& righe) {
+    // A total whose only item kept has the total's name and amounts would print the same line
+    // twice: the item is left out, and the total prints as one line.
+    const auto uguali = [](const vb::Variante& a, const vb::Variante& b) {
+        return valuta(a) == valuta(b) && (a.IsNull() || a.IsEmpty()) == (b.IsNull() || b.IsEmpty());
+    };
+    for (size_t i = 0; i + 2 < righe.size(); ++i) {
+        const RigaStampa& totale = righe[i];
+        const RigaStampa& voce = righe[i + 1];
+        const RigaStampa& linea = righe[i + 2];
+        if (!totale.Intestazione() || totale.Livello == 0 || voce.Intestazione() || voce.LineaTotale() ||
+            !linea.LineaTotale() || linea.CodiceCee != totale.CodiceCee ||
+            voce.Denominazione.trimmed() != totale.Denominazione.trimmed() ||
+            !uguali(voce.ImportoAnnoAttuale, linea.ImportoAnnoAttuale) ||
+            !uguali(voce.ImportoAnnoPrecedente, linea.ImportoAnnoPrecedente))
+            continue;
+        righe.erase(righe.begin() + qsizetype(i) + 1);
+    }
+}
+
 bool PianoStampa::Successiva(RigaStampa& r) {
-    if (!rs_.IsOpen() || rs_.Eof()) return false;
-    r = RigaStampa();
-    r.CodiceCee = rs_.Value(0).testo();
-    r.Classe = rs_.Value(1).testo();
-    r.Livello = int(rs_.Value(2).Nz(0).CLng());
-    r.SubCodice = rs_.Value(3).testo();
-    r.Denominazione = rs_.Value(4).testo();
-    r.Tipo = rs_.Value(5).testo();
-    r.ImportoAnnoAttuale = rs_.Value(6);
-    r.ImportoAnnoPrecedente = rs_.Value(7);
-    rs_.MoveNext();
+    if (prossima_ >= righe_.size()) return false;
+    r = righe_[prossima_++];
 
     // 1. Value and costs of production.
     if (r.CodiceCee == QLatin1String("EC.A")) {

@@ -4,7 +4,9 @@
 // view PianoContiCEEStampa (the chart plus, for each total, a copy of kind "M2" standing for
 // its total line) left-joined with the official amounts, ordered by Classe and CodiceOrder,
 // filtered by the format (rows mandatory in it, and its optional rows that have amounts or,
-// when asked, that have a row of amounts at all). The walk yields for each row what a
+// when asked, that have a row of amounts at all). The items of the year's result in the
+// equity come before its total line, and an only item with its total's name and amounts is
+// left out, so that nothing prints twice. The walk yields for each row what a
 // rendering needs: caption, bold, merged total, rule above, amounts, section start, and the
 // line of the difference between value and costs of production.
 #include "platform/db/Database.h"
@@ -12,6 +14,7 @@
 #include "platform/vb/Variante.h"
 
 #include <QString>
+#include <vector>
 
 // One row of the print chart with its walk values.
 struct RigaStampa {
@@ -64,7 +67,12 @@ class PianoStampa {
     static QString FormatoImporti();
 
   private:
-    db::Recordset rs_;
+    // The rows as read, less what the walk would print twice.
+    static void OrdinaRisultato(std::vector<RigaStampa>& righe);
+    static void TogliDettagliDoppi(std::vector<RigaStampa>& righe);
+
+    std::vector<RigaStampa> righe_;
+    size_t prossima_ = 0;
     QString chiavePrecedente_;
     bool lineaTotalePrecedente_ = false;
     vb::Valuta valore_[2];

@@ -1,7 +1,10 @@
 #include "balance/SalvataggioBilancio.h"
 
+#include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "balance/RtfBilancio.h"
+#include "notes/ArchivioProspetti.h"
+#include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
 
 #include <QSet>
@@ -105,6 +108,25 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o) {
                              [] { g::AnnullaTransazione(kEsercizio); });
         return e;
     }
+}
+
+std::optional<vb::Errore> SalvaEsercizioConProspetti() {
+    std::optional<BalanceGrid> griglia = BalanceGrid::CaricaBilancio(false);
+    if (!griglia)
+        return vb::Errore(3078, QStringLiteral("Il piano dei conti dell'esercizio in linea non si legge."));
+    Opzioni o;
+    o.vistaAbbreviata = false;
+    o.formatoAbbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
+    o.dataAttuale = vb::Format(mDittaInLinea::FineEsercizioInLinea, QStringLiteral("dd/mm/yyyy"));
+    o.dataPrecedente =
+        vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), QStringLiteral("dd/mm/yyyy"));
+    if (auto errore = Salva(*griglia, o)) return errore;
+    try {
+        ArchivioProspetti::RigeneraTutti();
+    } catch (const vb::Errore& e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 QString MessaggioErrore(const vb::Errore& e) {

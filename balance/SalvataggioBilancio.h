@@ -26,6 +26,14 @@ struct Opzioni {
 // has been rolled back).
 std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& opzioni);
 
+// The year in line as its user leaves it after confirming the balance window on the full
+// view and generating the schedules: the grid read from the archive with its totals, saved as
+// the window saves it (the company's format, the year's dates), then every generated schedule
+// built from the saved amounts and the movement schedules given their rows. The shipped
+// demonstration year is made so. Nothing on success, else the error (a failed save leaves
+// the archive as it was).
+std::optional<vb::Errore> SalvaEsercizioConProspetti();
+
 // The seven derived rows of the abridged format, from the rows stored in BilancioUfficiale:
 // the receivables and payables within and beyond twelve months by the chart's column Mesi,
 // and the fixed assets ".97" joining an item with its ".98" and ".99" rows. A derived row

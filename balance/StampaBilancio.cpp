@@ -7,7 +7,10 @@
 #include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 using namespace printengine;
 
@@ -18,6 +21,11 @@ namespace {
 const QString kRigaTotale = QStringLiteral("---------------");
 constexpr double kColonnaAttuale = 160;
 constexpr double kColonnaPrecedente = 190;
+// The right edge of the body, from the left margin (A4 less the two margins of 5 mm).
+constexpr double kFineRiga = 200;
+// The least space between a caption and the amount that follows it on its line, mm.
+constexpr double kSpazio = 3;
+constexpr int kTrattiSezione = 89;
 
 // Font size by level; nothing for a level that keeps the size in use.
 std::optional<float> dimensione(int livello) {
@@ -48,9 +56,7 @@ void testata(QDPrinterEngine& p, const std::optional<IntestazioneStampa::Ditta>&
     p.Font().Name = QStringLiteral("ARIAL");
     p.Font().Size = 8;
     p.Font().Bold = true;
-    centrata(p, (ditta ? ditta->CodiceFiscale : QString()) + QStringLiteral(" - ") +
-                    (ditta ? ditta->RagioneSociale : QString()) + QStringLiteral(" - R.E.A. ") +
-                    (cee ? cee->ReaNumero : QString()));
+    centrata(p, IntestazioneStampa::RigaTestata(ditta, cee));
     p.Font().Size = 10;
     p.Font().Bold = false;
     p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
@@ -83,15 +89,32 @@ void intestazioneDitta(QDPrinterEngine& p, const Opzioni& o,
     p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
     p.Font().Size = 12;
     centrata(p, testoSede);
-    centrata(p, QStringLiteral("P.Iva ") + (ditta ? ditta->PartitaIva : QString()) +
-                    QStringLiteral(" - C.F. ") + codiceFiscale);
+    // A label whose value is missing is left out, a line without any value with it.
+    const auto etichetta = [](const QString& nome, const QString& valore) {
+        return valore.trimmed().isEmpty() ? QString() : nome + valore;
+    };
+    const QString fiscale = IntestazioneStampa::Unisci(
+        {etichetta(QStringLiteral("P.Iva "), ditta ? ditta->PartitaIva : QString()),
+         etichetta(QStringLiteral("C.F. "), codiceFiscale)});
+    if (!fiscale.isEmpty()) centrata(p, fiscale);
     if (cee) {
         const QString capitale = QStringLiteral("#,##0.00");
-        centrata(p, QStringLiteral("Capitale sociale E. ") + vb::Format(cee->CapitaleSociale, capitale) +
-                        QStringLiteral(" - versato E. ") + vb::Format(cee->CapitaleVersato, capitale));
-        centrata(p, QStringLiteral("Registro imprese di ") + cee->RegistroImprese + QStringLiteral(": ") +
-                        codiceFiscale);
-        centrata(p, QStringLiteral("R.E.A. ") + cee->Rea + QStringLiteral(" n. ") + cee->ReaNumero);
+        const auto importo = [&](const vb::Variante& v) {
+            return v.IsNull() || v.IsEmpty() ? QString() : vb::Format(v, capitale);
+        };
+        const QString capitali = IntestazioneStampa::Unisci(
+            {etichetta(QStringLiteral("Capitale sociale E. "), importo(cee->CapitaleSociale)),
+             etichetta(QStringLiteral("versato E. "), importo(cee->CapitaleVersato))});
+        if (!capitali.isEmpty()) centrata(p, capitali);
+        const QString registro =
+            cee->RegistroImprese.trimmed().isEmpty()
+                ? QStringLiteral("Registro imprese: ")
+                : QStringLiteral("Registro imprese di ") + cee->RegistroImprese + QStringLiteral(": ");
+        if (!codiceFiscale.trimmed().isEmpty()) centrata(p, registro + codiceFiscale);
+        if (!cee->ReaNumero.isEmpty())
+            centrata(p, IntestazioneStampa::Unisci(
+                            {QStringLiteral("R.E.A."), cee->Rea, QStringLiteral("n. ") + cee->ReaNumero},
+                            QStringLiteral(" ")));
     }
     p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
     p.Font().Size = 14;
@@ -103,7 +126,38 @@ void intestazioneDitta(QDPrinterEngine& p, const Opzioni& o,
     p.Font().Size = 10;
 }
 
-void riga(QDPrinterEngine& p, const Opzioni& o, const RigaStampa& r) {
+// The caption of a row at its column, wrapped so that it ends before the amounts of its
+// line, which stand on its last line. Nine captions are split at a fixed point; a part that
+// still does not fit wraps as well.
+void didascalia(QDPrinterEngine& p, const RigaStampa& r, const QString& attuale, const QString& precedente) {
+    const double colonna = 14 + 4 * r.Livello;
+    double fine = kFineRiga;
+    if (!precedente.isEmpty()) fine = kColonnaPrecedente - p.LarghezzaTesto(precedente) - kSpazio;
+    if (!attuale.isEmpty()) fine = kColonnaAttuale - p.LarghezzaTesto(attuale) - kSpazio;
+    const long larghezza = std::max(20L, long(std::floor(fine - colonna)));
+    DueRighe due;
+    const QStringList parti = DidascaliaSuDueRighe(r.Didascalia, r.SubCodice, r.Denominazione, &due)
+                                  ? QStringList{due.prima, due.seconda}
+                                  : QStringList{r.Didascalia};
+    // A first part of a split caption has its line to itself: it only has to end in the page.
+    QStringList righe;
+    for (qsizetype i = 0; i < parti.size(); ++i) {
+        const QString& parte = parti[i];
+        const long spazio = i + 1 < parti.size() ? long(std::floor(kFineRiga - colonna)) : larghezza;
+        if (p.LarghezzaTesto(parte) <= spazio) {
+            righe << parte;
+            continue;
+        }
+        for (const QString& linea : p.RigheTesto(parte, spazio)) righe << linea.trimmed();
+    }
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        if (i > 0) p.RigaSuccessiva();
+        p.StampaTesto(righe[i], peSINISTRA, 0, colonna, false);
+    }
+}
+
+// seguente: the row after this one, whose amounts a merged total line puts on this row's line.
+void riga(QDPrinterEngine& p, const Opzioni& o, const RigaStampa& r, const RigaStampa* seguente) {
     if (const auto d = dimensione(r.Livello)) p.Font().Size = *d;
     if (r.RigaVuotaPrima) {
         p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
@@ -116,16 +170,21 @@ void riga(QDPrinterEngine& p, const Opzioni& o, const RigaStampa& r) {
         p.StampaTesto(kRigaTotale, peDESTRA, 0, kColonnaPrecedente, false);
     }
     if (!r.Unita) {
-        const double colonna = 14 + 4 * r.Livello;
         p.RigaSuccessiva();
-        DueRighe due;
-        if (DidascaliaSuDueRighe(r.Didascalia, r.SubCodice, r.Denominazione, &due)) {
-            p.StampaTesto(due.prima, peSINISTRA, 0, colonna, false);
-            p.RigaSuccessiva();
-            p.StampaTesto(due.seconda, peSINISTRA, 0, colonna, false);
-        } else {
-            p.StampaTesto(r.Didascalia, peSINISTRA, 0, colonna, false);
+        // What ends this line: the row's amounts, the dates of a section, or the amounts of
+        // the merged total line that follows (same level and bold, so the same font).
+        QString attuale, precedente;
+        if (r.ConImporti) {
+            attuale = r.TestoAttuale();
+            precedente = r.TestoPrecedente();
+        } else if (r.Sezione) {
+            attuale = o.dataAttuale;
+            precedente = o.dataPrecedente;
+        } else if (seguente && seguente->Unita && seguente->ConImporti) {
+            attuale = seguente->TestoAttuale();
+            precedente = seguente->TestoPrecedente();
         }
+        didascalia(p, r, attuale, precedente);
     }
     if (r.ConImporti) {
         p.StampaTesto(r.TestoAttuale(), peDESTRA, 0, kColonnaAttuale, false);
@@ -134,7 +193,11 @@ void riga(QDPrinterEngine& p, const Opzioni& o, const RigaStampa& r) {
     if (r.Sezione) {
         p.StampaTesto(o.dataAttuale, peDESTRA, 0, kColonnaAttuale, false);
         p.StampaTesto(o.dataPrecedente, peDESTRA, 0, kColonnaPrecedente, false);
-        p.StampaTesto(QString(89, u'_'), peSINISTRA, 0, 14, true);
+        // The rule under the dates ends with the amount columns, whatever the font.
+        const double tratto = p.LarghezzaTesto(QStringLiteral("_"));
+        const int tratti =
+            tratto > 0 ? std::min(kTrattiSezione, int((kColonnaPrecedente - 14) / tratto)) : kTrattiSezione;
+        p.StampaTesto(QString(tratti, u'_'), peSINISTRA, 0, 14, true);
         p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, false);
     }
     if (r.Differenza) {
@@ -203,8 +266,12 @@ void Stampa(const Opzioni& o, QWidget* finestra) {
         if (!prn->IniziaStampa(QStringLiteral("Bilancio ufficiale"), 10, 10, 5, 5, 0)) return;
         prn->PiedePaginaFisso(true);
         intestazioneDitta(*prn, o, ditta, cee);
-        RigaStampa r;
-        while (!prn->StampaInterrotta() && piano->Successiva(r)) riga(*prn, o, r);
+        // The rows are read first: a heading's line carries the amounts of a merged total
+        // line that follows it, and its caption makes room for them.
+        std::vector<RigaStampa> righe;
+        for (RigaStampa r; piano->Successiva(r);) righe.push_back(r);
+        for (size_t i = 0; i < righe.size() && !prn->StampaInterrotta(); ++i)
+            riga(*prn, o, righe[i], i + 1 < righe.size() ? &righe[i + 1] : nullptr);
         prn.Chiudi();
     } catch (const vb::Errore& e) {
         vb::MsgBox(QStringLiteral("Errore %1 durante la stampa del bilancio:\n%2\n\nStampa interrotta.")

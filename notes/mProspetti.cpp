@@ -1,5 +1,6 @@
 #include "notes/mProspetti.h"
 
+#include "archive/SchemaArchivi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "notes/LettureNominate.h"
@@ -83,7 +84,10 @@ void aggiungiRiga(db::Recordset& rs, long id, int sequenza, const Riga& r) {
     rs.AddNew();
     rs.SetValue(QStringLiteral("IDMacro"), V(id));
     rs.SetValue(QStringLiteral("Sequenza"), V(long(sequenza)));
-    rs.SetValue(QStringLiteral("Descrizione"), V(r.descrizione));
+    // A chart caption longer than the row's field keeps what the field holds.
+    static const int spazio =
+        SchemaArchivi::MacroDettagli().TrovaCampo(QStringLiteral("Descrizione"))->dimensione;
+    rs.SetValue(QStringLiteral("Descrizione"), V(r.descrizione.left(spazio).trimmed()));
     for (int i = 1; i <= 10; ++i) rs.SetValue(QStringLiteral("Colonna%1").arg(i), vb::Variante(r.colonne[i]));
     rs.SetValue(QStringLiteral("Tipo"), V(r.tipo));
     rs.SetValue(QStringLiteral("Livello"), V(r.livello));

@@ -130,6 +130,9 @@ class LavoroStampa {
     // Print columns (Colonne.cpp).
     void ImpostaColonna(int n, long posizione, long larghezza, int allineamento);
     void StampaColonna(int n, const QString& testo, bool fineRiga);
+    QStringList RigheTesto(const QString& testo, long larghezzaMm) {
+        return righeColonna(testo, larghezzaMm);
+    }
 
     // Lines, boxes, images (LineeImmagini.cpp).
     void StampaLinea(double x0, double y0, double x1, double y1, bool box, long colore, int spessore,

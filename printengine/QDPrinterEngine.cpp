@@ -1,6 +1,7 @@
 #include "printengine/QDPrinterEngine.h"
 
 #include "printengine/LavoroStampa.h"
+#include "printengine/Unita.h"
 
 #include "platform/vb/Errore.h"
 
@@ -268,6 +269,18 @@ void QDPrinterEngine::ImpostaColonnaCSV(int nColonna, bool lAllineaDestra, long 
 bool QDPrinterEngine::StampaColonna(int nColonna, const QString& pTesto, bool pFineRiga) {
     esegui([&] { l_->StampaColonna(nColonna, pTesto, pFineRiga); }, pFineRiga);
     return false;
+}
+
+QStringList QDPrinterEngine::RigheTesto(const QString& pTesto, long nLarghezza) {
+    QStringList righe;
+    esegui([&] { righe = l_->RigheTesto(pTesto, nLarghezza); }, false);
+    return righe;
+}
+
+double QDPrinterEngine::LarghezzaTesto(const QString& pTesto) {
+    double larghezza = 0;
+    esegui([&] { larghezza = unita::TwipsAMm(l_->prn().TextWidth(pTesto)); }, false);
+    return larghezza;
 }
 
 bool QDPrinterEngine::StampaColonnaCSV(int nColonna, const vb::Variante& pTesto) {

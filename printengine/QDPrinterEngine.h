@@ -40,6 +40,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -148,6 +149,11 @@ class QDPrinterEngine : public com::Oggetto {
     void ImpostaColonnaCSV(int nColonna, bool lAllineaDestra = false, long nLarghezza = 0,
                            int nTipoNumero = peTESTO);
     bool StampaColonna(int nColonna, const QString& pTesto, bool pFineRiga = false);
+    // The lines of a text wrapped at a width (mm) in the current font, as a print column wraps
+    // it; and the width (mm) of a text in the current font. For reports that lay out a row
+    // themselves, so that nothing overlaps or runs past the printable area.
+    QStringList RigheTesto(const QString& pTesto, long nLarghezza);
+    double LarghezzaTesto(const QString& pTesto);
     bool StampaColonnaCSV(int nColonna, const vb::Variante& pTesto);
     // A line, or a box with the two corners, in mm from the margins; widths in pixels.
     void StampaLinea(double nX0, double nY0, double nX1, double nY1, bool lBox = false, long nForeColor = 0,

@@ -5,6 +5,9 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
+#include "archive/qdGestioneTabelle.h"
+#include "balance/SalvataggioBilancio.h"
+#include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
@@ -16,8 +19,10 @@
 #include "shell/CatalogoAziende.h"
 #include "shell/MainModulo.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace MainModulo {
 
@@ -32,6 +37,46 @@ void creaCartella(const QString& cartella) {
 bool esisteCartella(const QString& percorso) {
     const QString reale = os::PercorsoReale(percorso);
     return !reale.isEmpty() && QFileInfo(reale).isDir();
+}
+
+// The demonstration year ships as if its user had confirmed the balance and generated the
+// schedules, so that its notes come out whole. The year is opened on its own, without the
+// windows' company opening; the dates and format it is saved with are its own. A failure
+// leaves the company as created and is told.
+void preparaEsercizioDemo() {
+    const QString connessione = QStringLiteral("dbEsercizio");
+    if (!qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kDittaInLinea,
+                                         QStringLiteral("Esercizio") + servizi::AnnoDittaDemo(), connessione))
+        return;
+    const QDate inizio = mDittaInLinea::InizioEsercizioInLinea, fine = mDittaInLinea::FineEsercizioInLinea;
+    const bool abbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
+    std::optional<vb::Errore> errore;
+    try {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT InizioEsercizio, FineEsercizio FROM DatiDitta"),
+                qdGestioneTabelle::Connessione(connessione));
+        if (!rs.Eof()) {
+            mDittaInLinea::InizioEsercizioInLinea = rs.Value(0).CDate().date();
+            mDittaInLinea::FineEsercizioInLinea = rs.Value(1).CDate().date();
+        }
+        rs.Close();
+        rs.Open(QStringLiteral("SELECT BilancioAbbreviato FROM DatiDittaCee"),
+                qdGestioneTabelle::Connessione(connessione));
+        mDittaInLinea::BilancioAbbreviatoInLinea = !rs.Eof() && rs.Value(0).Nz(vb::Variante(false)).CBool();
+        rs.Close();
+        errore = SalvataggioBilancio::SalvaEsercizioConProspetti();
+    } catch (const vb::Errore& e) {
+        errore = e;
+    }
+    mDittaInLinea::InizioEsercizioInLinea = inizio;
+    mDittaInLinea::FineEsercizioInLinea = fine;
+    mDittaInLinea::BilancioAbbreviatoInLinea = abbreviato;
+    qdGestioneTabelle::ChiudiDatabase(connessione);
+    if (errore)
+        vb::MsgBox(
+            QStringLiteral("Ditta di prova creata senza il salvataggio del bilancio e dei prospetti:\n") +
+                QStringLiteral("Errore ") + QString::number(errore->Number()) + u' ' + errore->Description(),
+            vb::vbExclamation, vb::TitoloProgramma());
 }
 
 }  // namespace
@@ -83,9 +128,10 @@ void CreaStrutturaDati() {
     if (!os::EsisteFile(cartellaDemo + QStringLiteral("DatiGenerali.mdb"))) {
         try {
             if (mStruttureMDB::CreaArchivioDatiGenerali(QStringLiteral("DEMO"),
-                                                        QStringLiteral("DatiGenerali"), false, true))
+                                                        QStringLiteral("DatiGenerali"), false, true) &&
                 mStruttureMDB::CreaArchivioEsercizio(servizi::AnnoDittaDemo(), QStringLiteral("Esercizio"),
-                                                     true, true, true);
+                                                     true, true, true))
+                preparaEsercizioDemo();
         } catch (const vb::Errore& e) {
             vb::MsgBox(QStringLiteral("Errore ") + QString::number(e.Number()) + u' ' + e.Description() +
                            u'\n' + QStringLiteral("Creazione della ditta di prova NON effettuata"),

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <algorithm>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -178,7 +179,10 @@ TEST_F(StampeDellAnalisi, ProspettoConDettaglioConti) {
          {"Stato Patrimoniale Finanziario", "01234567890 - ALFA S.R.L. - R.E.A. RM-123456", "Descrizione",
           "31/12/2010", "31/12/2009", "100,00", "25,00", "75,00", "X.SiglaFin.I-IMM Voce X.SiglaFin.I-IMM"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso << "\n" << t.join(" | ").toStdString();
-    EXPECT_TRUE(t.contains(QString(130, u'_')));
+    // The heading's rule ends before the page's edge in its font: at most 130 "_".
+    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const QString& x) {
+        return x.size() > 80 && x.size() <= 130 && x.count(u'_') == x.size();
+    })) << t.join(" | ").toStdString();
     // Items without amounts are left out; a line's zero percentage prints empty.
     EXPECT_FALSE(t.join(" ").contains("AT.B.I.09"));
     const QList<QStringList> righe = csv();
@@ -278,7 +282,7 @@ TEST_F(StampeDellAnalisi, GruppoDiIndici) {
         StampeAnalisi::StampaIndici(vuota, &finestra, "Indici di Solidità", "31/12/2010", "31/12/2009"));
     EXPECT_TRUE(csv().isEmpty());
     EXPECT_EQ(scelta.opzioni, 2);
-    EXPECT_EQ(StampeAnalisi::RigaDitta(), "01234567890 - ALFA S.R.L. - R.E.A. ");
+    EXPECT_EQ(StampeAnalisi::RigaDitta(), "01234567890 - ALFA S.R.L.") << "no empty R.E.A. label";
     scelta.annulla = true;
     finestra.setEnabled(false);
     EXPECT_FALSE(StampeAnalisi::StampaIndici(g, &finestra, "Indici di Solidità", "31/12/2010", "31/12/2009"));

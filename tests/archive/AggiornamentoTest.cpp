@@ -146,19 +146,24 @@ TEST_F(Aggiornamento, SoloLAnnoInLineaDiUnaVersionePrecedenteVieneAggiornatoAllA
     anno.reset();
     // The reference archive may be open under its own name meanwhile, and stays so.
     ASSERT_TRUE(qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kProgramma, "Tabelle", "dbTabelle"));
+    // The year in line of the current version or later gets only the table it lacks; the
+    // macros stay as the year had them.
     struct Caso {
         const char* connessione;
         const char* versione;
         bool aggiornato;
+        bool completato;
     };
-    const QList<Caso> casi{{"dbEsercizio", "0.0.0", true},   {"dbEsercizio", "3.0.9", true},
-                           {"dbEsercizio", "3.0.12", false}, {"dbEsercizio", "3.0.13", false},
-                           {"dbesercizio", "0.0.0", false},  {"tmpEsercizio", "0.0.0", false}};
+    const QList<Caso> casi{{"dbEsercizio", "0.0.0", true, true},   {"dbEsercizio", "3.0.9", true, true},
+                           {"dbEsercizio", "3.0.12", false, true}, {"dbEsercizio", "3.0.13", false, true},
+                           {"dbesercizio", "0.0.0", false, false}, {"tmpEsercizio", "0.0.0", false, false}};
     for (const auto& caso : casi) {
         SCOPED_TRACE(std::string(caso.connessione) + " " + caso.versione);
         {
             auto c = Apri(aree.ditta("0001") + "Esercizio2024.mdb");
             c->EseguiNativo("DROP TABLE IF EXISTS IndiciBilancio");
+            c->EseguiNativo(
+                "UPDATE Macro SET Titolo = 'Capitale sociale' WHERE Titolo = 'Capitale sociale e riserve'");
             c->EseguiNativo("UPDATE QDVersione SET Versione = ?", {QString(caso.versione)});
         }
         mDatabase::VersioneArchivi.clear();
@@ -166,13 +171,27 @@ TEST_F(Aggiornamento, SoloLAnnoInLineaDiUnaVersionePrecedenteVieneAggiornatoAllA
                                                     caso.connessione));
         EXPECT_EQ(mDatabase::VersioneArchivi, "1.0.0");
         auto c = qdGestioneTabelle::Connessione(caso.connessione);
-        EXPECT_EQ(c->EsisteTabella("IndiciBilancio"), caso.aggiornato);
-        if (caso.aggiornato) {
-            EXPECT_EQ(Testo(*c, "SELECT Titolo FROM Macro WHERE CodiceMacro = 'capitale'"),
-                      "Capitale sociale e riserve");
+        EXPECT_EQ(c->EsisteTabella("IndiciBilancio"), caso.completato);
+        if (caso.completato) {
+            EXPECT_EQ(Testo(*c, "SELECT Descrizione FROM IndiciBilancio WHERE Codice = 'L01'"),
+                      "Indice di liquidità corrente");
         }
+        EXPECT_EQ(Testo(*c, "SELECT count(*) FROM Macro WHERE Titolo = 'Capitale sociale e riserve'"),
+                  QString(caso.aggiornato ? "1" : "0"));
         qdGestioneTabelle::ChiudiDatabase(caso.connessione);
     }
     EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbTabelle"));
     qdGestioneTabelle::ChiudiDatabase("dbTabelle");
+
+    // Without a reference archive the year still opens, as it was.
+    {
+        auto c = Apri(aree.ditta("0001") + "Esercizio2024.mdb");
+        c->EseguiNativo("DROP TABLE IF EXISTS IndiciBilancio");
+    }
+    QFile::remove(aree.programma() + "Tabelle.mdb");
+    ASSERT_TRUE(
+        qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kDittaInLinea, "Esercizio2024", "dbEsercizio"));
+    EXPECT_FALSE(qdGestioneTabelle::Connessione("dbEsercizio")->EsisteTabella("IndiciBilancio"));
+    EXPECT_TRUE(qdGestioneTabelle::Connessione("dbEsercizio")->EsisteTabella("PianoContiCEE"));
+    qdGestioneTabelle::ChiudiDatabase("dbEsercizio");
 }

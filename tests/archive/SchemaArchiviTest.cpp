@@ -71,12 +71,12 @@ TEST_F(Schema, OgniArchivioHaLeTabelleDelloSchemaEIlNumeroDiVersione) {
     }
     auto c = Apri(Esercizio("2024"));
     EXPECT_EQ(Colonne(*c, "DatiDittaCee").size(), 41);
-    // The copied reference tables keep the reference's columns and counter; the
-    // ratio rows come only with the refresh.
+    // The copied reference tables keep the reference's columns and counter; every
+    // reference table comes, the ratio rows too.
     EXPECT_EQ(Numero(*c, "SELECT count(*) FROM PianoContiCEE"), 9);
     EXPECT_EQ(Numero(*c, "SELECT count(*) FROM DescrizioniAnalisi"), 2);
     EXPECT_EQ(Numero(*c, "SELECT count(*) FROM Macro"), 3);
-    EXPECT_FALSE(c->EsisteTabella("IndiciBilancio"));
+    EXPECT_EQ(Numero(*c, "SELECT count(*) FROM IndiciBilancio"), 2);
     EXPECT_EQ(Colonne(*c, "Macro", 2).value(0), "INTEGER");
     EXPECT_EQ(Testo(*c, "SELECT sql FROM sqlite_master WHERE name = 'Macro'").contains("AUTOINCREMENT"),
               true);

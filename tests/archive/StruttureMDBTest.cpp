@@ -252,6 +252,8 @@ TEST_F(Strutture, LAziendaDimostrativaHaLeSueRigheEIRiferimenti) {
                                   "'null') || '|' || ImportoAnnoAttuale FROM BilancioUfficiale ORDER BY ID"),
         (QStringList{"AT.A.01|1000.5|1200", "EC.A.01|null|5000.1234"}));
     EXPECT_EQ(Numero(*c, "SELECT count(*) FROM PianoContiCEE"), 9);
+    // Every reference table, the ratios too: the analysis reads them on the year as shipped.
+    EXPECT_EQ(Numero(*c, "SELECT count(*) FROM IndiciBilancio"), 2);
     EXPECT_EQ(Numero(*c, "SELECT count(*) FROM sqlite_master WHERE name = 'Macro_idxID'"), 1);
 }
 

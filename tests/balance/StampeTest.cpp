@@ -9,6 +9,7 @@
 #include "tests/printengine/AmbienteStampa.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -131,9 +132,78 @@ TEST_F(Stampe, BilancioUfficiale) {
     EXPECT_EQ(differenza->x, twipsColonna(18));
     EXPECT_TRUE(trova(t, "(1.234)", differenza->y - 1));
     EXPECT_TRUE(trova(t, "1.000", differenza->y - 1));
-    // The statements' headings carry the two dates and the rule of 89 "_".
+    // The statements' headings carry the two dates and a rule of "_" (at most 89) that ends
+    // before the edge of the page in their font.
     EXPECT_TRUE(presente("31/12/2009"));
-    EXPECT_TRUE(trova(t, QString(89, u'_')));
+    const auto regola = std::find_if(t.begin(), t.end(), [](const Testo& x) {
+        return x.testo.size() > 40 && x.testo.count(u'_') == x.testo.size();
+    });
+    ASSERT_NE(regola, t.end());
+    EXPECT_EQ(regola->x, twipsColonna(14));
+    EXPECT_LE(regola->testo.size(), 89);
+}
+
+TEST_F(Stampe, DidascaliaLungaACapoEUtileStampatoUnaVolta) {
+    // A caption longer than its room goes on over further lines at its column, the amounts on
+    // its last line.
+    const QString lunga =
+        "Avviamento e altre immobilizzazioni immateriali di durata pluriennale iscritte con il consenso "
+        "del collegio sindacale";
+    anno.Voce(("0;AT.B.I.02;;3;2;" + lunga + ";1;S;N;N;S;N;N;").split(u';'));
+    anno.Importi("AT.B.I.02", "123456789", "-987654321");
+    StampaBilancio::Stampa({false, false, "31/12/2010", "31/12/2009"}, &finestra);
+    QList<Testo> t = testi();
+    const Testo* importo = trova(t, "123.456.789");
+    ASSERT_TRUE(importo);
+    QStringList linee;
+    int ultima = 0;
+    for (const Testo& x : t)
+        if (x.x == twipsColonna(26) && x.y > importo->y - 2000 && x.y <= importo->y) {
+            linee << x.testo;
+            ultima = x.y;
+        }
+    EXPECT_GE(linee.size(), 2) << linee.join('|').toStdString();
+    EXPECT_EQ(linee.join(' '), "2)  " + lunga);
+    EXPECT_EQ(ultima, importo->y) << "the amounts on the caption's last line";
+    EXPECT_TRUE(trova(t, "(987.654.321)", importo->y - 1));
+
+    // The year's result: an only item of the total's name prints once, as the total's line;
+    // with a further item the items come before the total line.
+    struct Caso {
+        const char* nome;
+        const char* acconti;
+        const char* totale;
+        bool dettagli;
+    };
+    for (const Caso& c :
+         {Caso{"solo l'utile", "0", "500", false}, Caso{"con gli acconti", "-100", "400", true}}) {
+        SCOPED_TRACE(c.nome);
+        anno.Importi("PA.A.XX", "500", "300");
+        anno.Importi("PA.A.XX1", c.acconti, "0");
+        anno.Importi("PA.A.X", c.totale, "300");
+        stampa.registro.renderer.clear();
+        StampaBilancio::Stampa({false, false, "31/12/2010", "31/12/2009"}, &finestra);
+        t = testi();
+        const Testo* titolo = trova(t, "IX)  Utile (perdita) dell'esercizio");
+        ASSERT_TRUE(titolo);
+        EXPECT_FALSE(trova(t, "IX)  Utile (perdita) dell'esercizio", titolo->y)) << "one heading";
+        const Testo* voce = trova(t, "Utile (perdita) dell'esercizio", titolo->y);
+        const Testo* totale = trova(t, "TOTALE Utile (perdita) dell'esercizio", titolo->y);
+        EXPECT_EQ(voce != nullptr, c.dettagli);
+        EXPECT_EQ(totale != nullptr, c.dettagli);
+        if (c.dettagli) {
+            ASSERT_TRUE(voce && totale);
+            const Testo* acconti = trova(t, "Acconti su dividendi", titolo->y);
+            ASSERT_TRUE(acconti);
+            EXPECT_LT(voce->y, totale->y);
+            EXPECT_LT(acconti->y, totale->y) << "the items before their total";
+            EXPECT_TRUE(trova(t, "400", totale->y - 1));
+        } else {
+            const Testo* importoTitolo = trova(t, "500", titolo->y - 1);
+            ASSERT_TRUE(importoTitolo);
+            EXPECT_EQ(importoTitolo->y, titolo->y) << "the total's amounts on its heading's line";
+        }
+    }
 }
 
 TEST_F(Stampe, BilancioAbbreviatoEStampaAnnullata) {

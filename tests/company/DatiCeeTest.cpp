@@ -142,6 +142,7 @@ TEST_F(DatiCee, CaselleCliccateESalvateConLaDittaRiaperta) {
 }
 
 TEST_F(DatiCee, CodiceAtecoVerificatoNellaTabella) {
+    const QString prima = Cee("ifnull(Ateco2007, '')");
     QPointer<frmAziendaDatiCee> w = ApriScheda();
     Scrivi(w->txtAteco, "01'1110");
     EXPECT_EQ(w->txtAteco->text(), "011110") << "no apostrophe, six characters";
@@ -153,7 +154,7 @@ TEST_F(DatiCee, CodiceAtecoVerificatoNellaTabella) {
     Conferma(w->qdExplorerBar1);
     EXPECT_EQ(a.messaggi(), QStringList{"Azienda dati Cee: Codice Ateco inesistente!"});
     EXPECT_TRUE(w);
-    EXPECT_EQ(Cee("ifnull(Ateco2007, '')"), "");
+    EXPECT_EQ(Cee("ifnull(Ateco2007, '')"), prima) << "the stored code stays as it was";
 }
 
 TEST_F(DatiCee, CapitaleConLettereNonEntraNelCampo) {

@@ -161,7 +161,7 @@ TEST_F(Demo, DocumentoDiProvaETestiDistribuitiLettiDaUnElaboratoreDiTesti) {
     const QString prova = letti->last();
     const QString fine = "31/12/" + anno.anno;
     for (const QString& atteso :
-         {QString("DITTA DIMOSTRATIVA S.R.L."), QString("10.000,00"), QString("i.v."), "01/01/" + anno.anno,
+         {QString("DITTA DIMOSTRATIVA S.R.L."), QString("100.000,00"), QString("i.v."), "01/01/" + anno.anno,
           fine, "Saldo al " + fine, "Saldo al 31/12/" + QString::number(anno.anno.toInt() - 1),
           QString("VIA ROMA, 1 - 00100 ROMA (RM)"), QString("MARIO ROSSI"), QString("Amministratore unico")})
         EXPECT_TRUE(prova.contains(atteso)) << atteso.toStdString() << "\n" << prova.toStdString();

@@ -260,21 +260,34 @@ TEST_F(Prospetti, VerificaDellArchivioDeiProspetti) {
 TEST_F(Prospetti, GenerazioneFallitaNonLasciaTracce) {
     anno.Importi("AT.C.IV", "120", "100");
     anno.Importi("AT.C.IV.01", "100", "90");
-    // The third schedule of the archive fails: a caption longer than a row can hold.
+    // The third schedule of the archive fails: the archive refuses its rows.
     db::Recordset ordine;
     ordine.Open("SELECT ID, CodiceMacro FROM Macro WHERE FlagGeneraProspetto",
                 prova::g::Connessione("dbEsercizio"));
     ordine.Move(2);
     const QString terzo = ordine.Value("CodiceMacro").testo();
+    const qint64 idTerzo = ordine.Value("ID").CLng();
+    ordine.Close();
     anno.Voce(terzo + ".ZZ",
               anno.Campo("SELECT Livello FROM PianoContiCee WHERE CodiceCee = ?", {terzo}).toInt() + 1,
               QString(81, u'x'));
     anno.Importi(terzo + ".ZZ", "1", "1");
+    anno.c().EseguiNativo(
+        QStringLiteral("CREATE TRIGGER guasto BEFORE INSERT ON MacroDettagli WHEN NEW.IDMacro = "
+                       "%1 BEGIN SELECT RAISE(ABORT, 'righe rifiutate'); END")
+            .arg(idTerzo));
     const QString prima = impronta();
-    EXPECT_EQ(NumeroErrore([] { VerificaArchivioProspetti(true); }), 3163) << terzo.toStdString();
+    EXPECT_NE(NumeroErrore([] { VerificaArchivioProspetti(true); }), 0) << terzo.toStdString();
     EXPECT_EQ(impronta(), prima);
     EXPECT_FALSE(anno.c().InTransazione());
     EXPECT_EQ(prova::g::RecordsetAperti().Count(), 0);
+    // A caption longer than a row's field: the row keeps what the field holds.
+    anno.c().EseguiNativo("DROP TRIGGER guasto");
+    EXPECT_TRUE(VerificaArchivioProspetti(true));
+    EXPECT_EQ(
+        anno.Campo("SELECT Descrizione FROM MacroDettagli WHERE IDMacro = ? AND Descrizione LIKE 'xxx%'",
+                   {idTerzo}),
+        QString(80, u'x'));
 
     // More rows than a schedule can number: an Italian message, nothing changed.
     anno.Voce("ZZ", 1, "Molte righe", "M");

@@ -10,6 +10,7 @@
 #include "printengine/SorgentePagine.h"
 #include "printengine/Spool.h"
 #include "printengine/StampanteVirtuale.h"
+#include "printengine/mPrinterEngine.h"
 
 #include "platform/com/Fabbrica.h"
 #include "platform/os/File.h"
@@ -42,8 +43,8 @@ struct Registro {
 
 class OpzioniFinte : public OpzioniStampa {
   public:
-    OpzioniFinte(Registro& r, int device, bool annulla, long copie, bool fascicola)
-        : r_(r), device_(device), annulla_(annulla), copie_(copie), fascicola_(fascicola) {}
+    OpzioniFinte(Registro& r, int device, bool annulla, long copie, bool fascicola, bool file = false)
+        : r_(r), device_(device), annulla_(annulla), copie_(copie), fascicola_(fascicola), file_(file) {}
     void SetPrnObject(const QString&, QDPrinterEngine& prn) override { prn_ = &prn; }
     void Mostra(QWidget*) override {
         ++r_.dialoghi;
@@ -54,6 +55,11 @@ class OpzioniFinte : public OpzioniStampa {
         prn_->Device(device_);
         if (copie_ > 0) prn_->NumeroCopie(copie_);
         prn_->FascicolaCopie(fascicola_);
+        if (file_) {
+            // As the dialog's file choices: the job's name in the temporary folder.
+            QString nome = prn_->NomeFile();
+            prn_->NomeFile(PreparaFileOutput(device_ == pePDF ? 0 : (device_ == peTXT ? 1 : 2), nome));
+        }
     }
 
   private:
@@ -62,6 +68,7 @@ class OpzioniFinte : public OpzioniStampa {
     bool annulla_;
     long copie_;
     bool fascicola_;
+    bool file_;
     QDPrinterEngine* prn_ = nullptr;
 };
 
@@ -104,7 +111,7 @@ class ServiziFinti : public ServiziStampa {
     ServiziFinti(Registro& r) : r_(r) {}
     std::unique_ptr<OpzioniStampa> CreaOpzioni() override {
         if (opzioniVere) return ServiziStampa::CreaOpzioni();
-        return std::make_unique<OpzioniFinte>(r_, device, annulla, copie, fascicola);
+        return std::make_unique<OpzioniFinte>(r_, device, annulla, copie, fascicola, file);
     }
     std::unique_ptr<UscitaStampa> CreaUscita() override {
         if (!usciteVere) return std::make_unique<UscitaFinta>(r_);
@@ -119,6 +126,8 @@ class ServiziFinti : public ServiziStampa {
     bool annulla = false;
     long copie = 0;
     bool fascicola = false;
+    // The dialog names the output file in the temporary folder, as its file choices do.
+    bool file = false;
     bool stampanteOk = true;
     // Printers as the options dialog sees them (the current one is the virtual A4).
     bool installate = true;
@@ -267,28 +276,36 @@ struct AperturaIntercettata {
 };
 
 // A word of a PDF as pdftotext -bbox gives it: the page (from 1) and its box in points from the
-// top-left corner.
+// top-left corner, with the size of its page.
 struct ParolaPdf {
     int pagina = 0;
     QString testo;
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    double larghezzaPagina = 0, altezzaPagina = 0;
 };
 inline QList<ParolaPdf> ParolePdf(const QString& pdf) {
     const QString html =
         Esegui(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     QList<ParolaPdf> parole;
     int pagina = 0;
+    double larghezza = 0, altezza = 0;
     for (const QString& riga : html.split(u'\n')) {
-        if (riga.contains(QLatin1String("<page "))) ++pagina;
+        auto valore = [&](const char* nome) {
+            const QString chiave = QStringLiteral(" ") + QString::fromLatin1(nome) + QStringLiteral("=\"");
+            const qsizetype a = riga.indexOf(chiave) + chiave.size();
+            return riga.mid(a, riga.indexOf(u'"', a) - a).toDouble();
+        };
+        if (riga.contains(QLatin1String("<page "))) {
+            ++pagina;
+            larghezza = valore("width");
+            altezza = valore("height");
+        }
         const qsizetype inizio = riga.indexOf(QLatin1String("<word "));
         if (inizio < 0) continue;
         ParolaPdf p;
         p.pagina = pagina;
-        auto valore = [&](const char* nome) {
-            const QString chiave = QString::fromLatin1(nome) + QStringLiteral("=\"");
-            const qsizetype a = riga.indexOf(chiave) + chiave.size();
-            return riga.mid(a, riga.indexOf(u'"', a) - a).toDouble();
-        };
+        p.larghezzaPagina = larghezza;
+        p.altezzaPagina = altezza;
         p.xMin = valore("xMin");
         p.yMin = valore("yMin");
         p.xMax = valore("xMax");

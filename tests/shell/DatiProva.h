@@ -10,6 +10,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 namespace provashell {
 
@@ -18,25 +19,43 @@ struct AmbienteSenzaFinestre : MainModulo::AmbienteAvvio {
     MainModulo::EsitoDialogoArchivi MostraDialogoArchivi(const QString&) override { return {dati, true}; }
 };
 
+// The program started without windows on home + "ARCHIVI.QD/Corvane/" (a first start sets the
+// folder up with the demonstration company, which is then in line), ended regularly when the
+// object goes. Messages are recorded and answered OK.
+struct AvvioSenzaFinestre {
+    explicit AvvioSenzaFinestre(const QString& home) {
+        os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
+        ambiente.dati = home + QStringLiteral("ARCHIVI.QD/Corvane/");
+        MainModulo::RegistraAmbiente(&ambiente);
+        precedente = vb::ImpostaIntercettaMsgBox([this](const QString& testo, int, const QString& titolo) {
+            messaggi << titolo + QStringLiteral(": ") + testo;
+            return int(vb::vbOK);
+        });
+        avviato = MainModulo::Main({}) == MainModulo::EsitoAvvio::Avviato;
+    }
+    ~AvvioSenzaFinestre() {
+        MainModulo::EsciProgramma();
+        for (const QString& n : qdGestioneTabelle::ConnessioniAperte().Nomi())
+            qdGestioneTabelle::ChiudiDatabase(n, false);
+        TabellaPercorsi::Svuota();
+        MainModulo::AzzeraStato();
+        MainModulo::RegistraAmbiente(nullptr);
+        vb::ImpostaIntercettaMsgBox(precedente);
+        os::ImpostaCartellaCondivisa(QString());
+    }
+    AvvioSenzaFinestre(const AvvioSenzaFinestre&) = delete;
+    AvvioSenzaFinestre& operator=(const AvvioSenzaFinestre&) = delete;
+
+    AmbienteSenzaFinestre ambiente;
+    vb::IntercettaMsgBox precedente;
+    QStringList messaggi;
+    bool avviato = false;
+};
+
 // Sets up home + "ARCHIVI.QD/Corvane/" with the demonstration company and ends regularly.
 // False when the start did not get through.
 inline bool PreparaCartellaDati(const QString& home) {
-    os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
-    AmbienteSenzaFinestre ambiente;
-    ambiente.dati = home + QStringLiteral("ARCHIVI.QD/Corvane/");
-    MainModulo::RegistraAmbiente(&ambiente);
-    auto precedente =
-        vb::ImpostaIntercettaMsgBox([](const QString&, int, const QString&) { return int(vb::vbOK); });
-    const bool avviato = MainModulo::Main({}) == MainModulo::EsitoAvvio::Avviato;
-    MainModulo::EsciProgramma();
-    for (const QString& n : qdGestioneTabelle::ConnessioniAperte().Nomi())
-        qdGestioneTabelle::ChiudiDatabase(n, false);
-    TabellaPercorsi::Svuota();
-    MainModulo::AzzeraStato();
-    MainModulo::RegistraAmbiente(nullptr);
-    vb::ImpostaIntercettaMsgBox(precedente);
-    os::ImpostaCartellaCondivisa(QString());
-    return avviato;
+    return AvvioSenzaFinestre(home).avviato;
 }
 
 // The environment of the program started as its own process: the test's own (the same user

@@ -1,5 +1,5 @@
-// The schedules from the main window on the demonstration company: the command asks to
-// generate the empty schedule archive, the window opens on the generated schedules with the
+// The schedules from the main window on the demonstration company: it ships with its
+// schedules generated, so the command asks nothing; the window opens on them with the
 // company's amounts, and a regeneration answered No changes nothing.
 #include "DatiProva.h"
 #include "FinestraPaginaFinta.h"
@@ -61,9 +61,7 @@ TEST(ProspettiDemo, DalMenuDellaFinestraPrincipaleSulleCifreDellAziendaDiProva) 
         [&] { return f && f->isVisible() && f->qdExplorerBar1->NumeroSchedeInput() != 255 && pagina; },
         10000))
         << messaggi.join('\n').toStdString();
-    EXPECT_EQ(messaggi,
-              QStringList{"Gestione Prospetti Contabili: L'archivio prospetti è vuoto!\nVuoi generare, "
-                          "automaticamente, i prospetti adesso?"});
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
     // One instance: the command again shows the same window.
     voce->trigger();
     EXPECT_EQ(frmProspetti::Istanza(), f.data());

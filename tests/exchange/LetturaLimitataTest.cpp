@@ -41,19 +41,13 @@ QString Gonfiata(const QString& istanza, qsizetype dimensione) {
     return r + istanza.mid(fine);
 }
 
-// The peak of the process's resident memory since the last reset, and the reset.
-qint64 PiccoKb() {
+// A figure of the process's memory in KB: "VmHWM" the peak since the last reset, "VmRSS" now.
+qint64 MemoriaKb(const char* voce) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& riga : f.readAll().split('\n'))
-        if (riga.startsWith("VmHWM:")) return riga.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-qint64 AttualeKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& riga : f.readAll().split('\n'))
-        if (riga.startsWith("VmRSS:")) return riga.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (riga.startsWith(voce))
+            return riga.mid(qstrlen(voce) + 1).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 void AzzeraPicco() {
@@ -97,9 +91,9 @@ TEST_F(LetturaLimitata, OltreIlLimiteIlFileERifiutatoSenzaLeggerlo) {
         for (const auto& leggi : lettori) {
             QString testo = "prima";
             AzzeraPicco();
-            const qint64 prima = AttualeKb();
+            const qint64 prima = MemoriaKb("VmRSS");
             const QString errore = leggi(file, &testo);
-            EXPECT_LT(PiccoKb() - prima, 8 * 1024) << "refused unread";
+            EXPECT_LT(MemoriaKb("VmHWM") - prima, 8 * 1024) << "refused unread";
             EXPECT_TRUE(testo.isEmpty());
             EXPECT_EQ(
                 errore,
@@ -128,14 +122,14 @@ TEST_F(LetturaLimitata, UnaIstanzaGrandeSiLeggeConAvanzamentoEDaGliStessiImporti
     QList<int> avanzamenti;
     QString testo;
     AzzeraPicco();
-    const qint64 prima = AttualeKb();
+    const qint64 prima = MemoriaKb("VmRSS");
     EXPECT_EQ(CaricamentoXbrl::LeggiIstanza(file, &testo,
                                             [&](int p) {
                                                 avanzamenti << p;
                                                 return true;
                                             }),
               QString());
-    EXPECT_LT((PiccoKb() - prima) * 1024, 10 * dimensione);
+    EXPECT_LT((MemoriaKb("VmHWM") - prima) * 1024, 10 * dimensione);
     EXPECT_EQ(testo, gonfiata);
     ASSERT_GT(avanzamenti.size(), 10);
     EXPECT_LE(avanzamenti.first(), 10);

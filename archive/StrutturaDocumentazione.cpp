@@ -5,12 +5,12 @@
 #include "platform/db/TipiJet.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace qdNoteTecniche {
 
@@ -175,10 +175,7 @@ bool PaginaTabella::Scrivi(const QString& cartella) {
     // new one.
     const QString vecchia = os::PercorsoReale(percorso);
     if (!vecchia.isEmpty() && vecchia != percorso) QFile::remove(vecchia);
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(contenuto);
-    return file.commit();
+    return os::ScriviFileDati(percorso, contenuto) == 0;
 }
 
 }  // namespace qdNoteTecniche

@@ -1,12 +1,12 @@
 #include "classlib/cInifile.h"
 
 #include "classlib/Classi.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Twips.h"
 #include "platform/vb/Windows1252.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
@@ -82,12 +82,9 @@ struct FileIni {
     }
 
     bool scrivi(const QString& percorso) const {
-        QSaveFile file(percorso);
-        if (!file.open(QIODevice::WriteOnly)) return false;
         QString testo;
         for (const Riga& r : righe) testo += r.testo + fineRiga;
-        file.write(testo.toUtf8());
-        return file.commit();
+        return os::ScriviFileDati(percorso, testo.toUtf8()) == 0;
     }
 
     // Index of the section's header, or -1. Names are compared without their surrounding

@@ -1,6 +1,7 @@
 #include "classlib/cRegistry.h"
 
 #include "classlib/Classi.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 CORVANE_REGISTRA_CLASSE(classlib::cRegistry)
@@ -68,8 +68,7 @@ QString riga(const QString& t) {
 
 bool scriviFile(const QString& percorso, const QByteArray& dati) {
     QDir().mkpath(QFileInfo(percorso).path());
-    QSaveFile f(percorso);
-    return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size() && f.commit();
+    return os::ScriviFileDati(percorso, dati) == 0;
 }
 
 }  // namespace

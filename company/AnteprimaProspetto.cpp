@@ -6,13 +6,14 @@
 #include "notes/ElaboratoreTesti.h"
 #include "notes/qdRichText.h"
 #include "platform/db/Database.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Windows1252.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QWidget>
 #include <QtDebug>
 
@@ -62,11 +63,9 @@ QString ScriviDocumento(const QString& codiceMacro, QString* errore) {
         return fallito(errore, QStringLiteral("Errore %1 %2").arg(e.Number()).arg(e.Description()));
     }
     // Written beside the file under a temporary name and renamed over it.
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Documento(prospetto)) < 0 || !file.commit())
-        return fallito(
-            errore,
-            QStringLiteral("Il file %1 non può essere scritto: %2").arg(percorso, file.errorString()));
+    if (const int numero = os::ScriviFileDati(percorso, Documento(prospetto)); numero != 0)
+        return fallito(errore, QStringLiteral("Il file %1 non può essere scritto: %2")
+                                   .arg(percorso, os::DescrizioneErroreSistema(numero)));
     return percorso;
 }
 

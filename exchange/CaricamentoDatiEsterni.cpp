@@ -18,8 +18,8 @@ namespace {
 using namespace LetturaXbrl;
 using vb::Valuta;
 
-std::optional<Valuta> importoElemento(const QString& testo, const QString& codice) {
-    return NumeroInUnita(ValoreElementoXbrl(testo, QStringLiteral("</") + codice + u'>'));
+QString parolaAnno(bool attuale) {
+    return attuale ? QStringLiteral("attuale") : QStringLiteral("precedente");
 }
 
 struct Riga {
@@ -37,9 +37,10 @@ QString Avvertenza() {
     return QStringLiteral("AVVERTENZA:\r\nI dati attuali verranno sovrascritti.\r\nVuoi continuare?");
 }
 
-QString LeggiDatiEsterni(const QString& percorso, QString* testo) {
+QString LeggiDatiEsterni(const QString& percorso, QString* testo, const Avanzamento& avanzamento) {
     QString errore;
-    *testo = LeggiFile(percorso, &errore);
+    // Reading is a third of the work, the check the rest.
+    *testo = LeggiFile(percorso, &errore, [&](int p) { return !avanzamento || avanzamento(p / 3); });
     if (errore.isEmpty() && !MinuscoloAscii(*testo).contains(QStringLiteral("xml-veltra-corvane")))
         errore = MessaggioNonValido();
     if (errore.isEmpty()) {
@@ -50,8 +51,10 @@ QString LeggiDatiEsterni(const QString& percorso, QString* testo) {
             const qsizetype fine = corpo.indexOf(QStringLiteral("?>"), inizio);
             corpo = fine < 0 ? QString() : corpo.mid(fine + 2);
         }
-        errore = ControllaXml(corpo, true);
+        errore =
+            ControllaXml(corpo, true, [&](int p) { return !avanzamento || avanzamento(33 + p * 2 / 3); });
     }
+    if (errore.isEmpty() && !Indice(*testo).Completo()) errore = MessaggioTroppiNomi();
     if (!errore.isEmpty()) testo->clear();
     return errore;
 }
@@ -61,18 +64,11 @@ QString CodiceFiscale(const QString& testo) {
 }
 
 std::optional<Valuta> Importo(const QString& testo, const QString& codice, bool attuale) {
-    const QString parola = attuale ? QStringLiteral("attuale") : QStringLiteral("precedente");
-    if (MinuscoloAscii(ElementoXbrl(testo, codice)).contains(parola)) return importoElemento(testo, codice);
-    const QString chiusura = QStringLiteral("</") + codice + u'>';
-    const qsizetype p = testo.indexOf(chiusura);
-    if (p < 0) return Valuta();
-    const QString seguito = testo.mid(p + chiusura.size());
-    if (MinuscoloAscii(ElementoXbrl(seguito, codice)).contains(parola))
-        return importoElemento(seguito, codice);
-    return Valuta();
+    return Indice(testo).ImportoAnno(codice, parolaAnno(attuale));
 }
 
 void Carica(db::Connessione& c, const QString& testo) {
+    const Indice indice(testo);
     std::vector<Riga> righe;
     {
         db::Recordset rs;
@@ -81,7 +77,8 @@ void Carica(db::Connessione& c, const QString& testo) {
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString codice = rs.Value(0).Nz().testo().trimmed();
             if (codice.isEmpty()) continue;
-            const auto a = Importo(testo, codice, true), p = Importo(testo, codice, false);
+            const auto a = indice.ImportoAnno(codice, parolaAnno(true));
+            const auto p = indice.ImportoAnno(codice, parolaAnno(false));
             if (!a || !p)
                 throw vb::Errore(6, QStringLiteral("L'importo della voce ") + codice +
                                         QStringLiteral(" è troppo grande!"));

@@ -5,6 +5,7 @@
 // start tag says Attuale or Precedente. The file is read once and checked whole (marker,
 // well-formed without document types, every amount within range) before anything changes;
 // the amounts replace those of the year in one transaction.
+#include "exchange/LetturaXbrl.h"
 #include "platform/vb/Valuta.h"
 
 #include <QString>
@@ -17,15 +18,18 @@ class Connessione;
 
 namespace CaricamentoDatiEsterni {
 
-// The file read and checked: empty when sound, the text in *testo; else the message.
-QString LeggiDatiEsterni(const QString& percorso, QString* testo);
+// The file read and checked: empty when sound, the text in *testo; else the message. A file
+// beyond LetturaXbrl::kDimensioneMassima is refused unread; avanzamento is told the progress
+// (0 to 100) and may stop the reading.
+QString LeggiDatiEsterni(const QString& percorso, QString* testo,
+                         const LetturaXbrl::Avanzamento& avanzamento = {});
 
 // The company's tax code of the file, trimmed.
 QString CodiceFiscale(const QString& testo);
 
 // The amount of the code for the year, rounded to units: the first element of the code, or
-// the one after it, whose element text names the year; 0 when there is none; nullopt when
-// the number does not fit an amount.
+// the one after it, whose start tag names the year; 0 when there is none; nullopt when the
+// number does not fit an amount (LetturaXbrl::Indice::ImportoAnno).
 std::optional<vb::Valuta> Importo(const QString& testo, const QString& codice, bool attuale);
 
 // Empties BilancioUfficiale and MacroDettagli and writes a row of both years' amounts for every

@@ -44,11 +44,11 @@ QDate data(const QString& t) {
 }
 
 struct Anno {
-    const QString& testo;
+    const Indice& indice;
     db::Connessione& c;
     QString colonna, durata, istante;
 
-    Valuta leggi(const QString& elemento) const { return LeggiImportoXbrl(testo, elemento, durata, istante); }
+    Valuta leggi(const QString& elemento) const { return indice.Importo(elemento, durata, istante); }
     void scrivi(const QString& codice, const Valuta& importo) const {
         if (codice.isEmpty()) return;
         c.Execute(QStringLiteral("UPDATE BilancioUfficiale SET ") + colonna +
@@ -107,8 +107,9 @@ void imposte(const Anno& a) {
     a.scrivi(QStringLiteral("E.22.d"), d);
 }
 
-void importaBilancio(db::Connessione& c, const QString& t, bool abbreviato, bool attuale) {
-    const Anno a{t, c,
+void importaBilancio(db::Connessione& c, const QString& t, const Indice& indice, bool abbreviato,
+                     bool attuale) {
+    const Anno a{indice, c,
                  attuale ? QStringLiteral("ImportoAnnoAttuale") : QStringLiteral("ImportoAnnoPrecedente"),
                  IdContestoDurata(t, attuale), IdContestoIstante(t, attuale)};
     if (attuale) {
@@ -216,8 +217,10 @@ void Carica(db::Connessione& c, const QString& t) {
             "FineEsercizio=?"),
         {r.codiceFiscale, r.partitaIva.left(11), r.denominazione.left(60), data(r.inizio), data(r.fine)});
     importaDatiAnagrafici(c, t, abbreviato);
-    importaBilancio(c, t, abbreviato, true);
-    importaBilancio(c, t, abbreviato, false);
+    // The chart's many names are looked up in one index of the text.
+    const Indice indice(t);
+    importaBilancio(c, t, indice, abbreviato, true);
+    importaBilancio(c, t, indice, abbreviato, false);
 }
 
 QString MessaggioCodiceFiscale() {
@@ -236,12 +239,16 @@ QString MessaggioNonEseguita() {
     return QStringLiteral("Importazione NON effettuata: gli archivi sono rimasti come erano!");
 }
 
-QString LeggiIstanza(const QString& percorso, QString* testo) {
+QString LeggiIstanza(const QString& percorso, QString* testo, const Avanzamento& avanzamento) {
+    // Reading is a tenth of the work, each check about half the rest.
+    const auto parte = [&](int da, int a) {
+        return [&avanzamento, da, a](int p) { return !avanzamento || avanzamento(da + p * (a - da) / 100); };
+    };
     QString errore;
-    *testo = LeggiFile(percorso, &errore);
+    *testo = LeggiFile(percorso, &errore, parte(0, 10));
     if (!errore.isEmpty()) return errore;
-    errore = ControllaXml(*testo);
-    if (errore.isEmpty()) errore = ControllaIstanza(*testo);
+    errore = ControllaXml(*testo, false, parte(10, 50));
+    if (errore.isEmpty()) errore = ControllaIstanza(*testo, parte(50, 100));
     if (!errore.isEmpty()) testo->clear();
     return errore;
 }

@@ -2,6 +2,8 @@
 // Loading an external XBRL instance into a year archive: the company row, the EEC legal data
 // and the official amounts of both years, all on one connection (the caller holds the
 // transaction). The instance text is the one checked whole by LetturaXbrl::ControllaIstanza.
+#include "exchange/LetturaXbrl.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -33,8 +35,10 @@ void Carica(db::Connessione& c, const QString& testo);
 
 // The file read once and checked whole (well-formed without document types, an accepted
 // instance with its periods and amounts): empty when sound, the text in *testo; else the
-// message to show.
-QString LeggiIstanza(const QString& percorso, QString* testo);
+// message to show. A file beyond LetturaXbrl::kDimensioneMassima is refused unread;
+// avanzamento is told the progress (0 to 100) and may stop the reading.
+QString LeggiIstanza(const QString& percorso, QString* testo,
+                     const LetturaXbrl::Avanzamento& avanzamento = {});
 
 // The load into the company in line, all or nothing: the tax code checked against the year
 // in line; the archive of the instance's year (found in any case) overwritten when

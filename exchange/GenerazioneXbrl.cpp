@@ -10,13 +10,13 @@
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Formato.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace GenerazioneXbrl {
@@ -27,22 +27,15 @@ bool g_guasto = false;
 const QString kRiservati = QStringLiteral("\"*/:<>?\\|");
 
 // The text written whole under the name, replacing the earlier file only once everything is on
-// disk.
+// disk, with the file mode of its folder.
 bool scriviTesto(const QString& percorso, const QString& testo, QString* errore) {
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly)) {
-        *errore = f.errorString();
+    if (g_guasto) {
+        *errore = QStringLiteral("Spazio su disco insufficiente");
         return false;
     }
     // The instance is ASCII by construction (every free text is escaped).
-    const QByteArray byte = testo.toLatin1() + "\r\n";
-    if (g_guasto || f.write(byte) != byte.size()) {
-        *errore = g_guasto ? QStringLiteral("Spazio su disco insufficiente") : f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        *errore = f.errorString();
+    if (const int numero = os::ScriviFileDati(percorso, testo.toLatin1() + "\r\n"); numero != 0) {
+        *errore = os::DescrizioneErroreSistema(numero);
         return false;
     }
     return true;

@@ -1,9 +1,11 @@
 #include "exchange/LetturaXbrl.h"
 
 #include "exchange/IstanzaXbrl.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/vb/Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 namespace LetturaXbrl {
@@ -11,6 +13,19 @@ namespace LetturaXbrl {
 namespace {
 
 const QString kNonValido = QStringLiteral("Il file selezionato non è un file XML valido: riga ");
+// How many tokens a check reads between two reports of its progress.
+constexpr int kPassiAvanzamento = 4096;
+
+// The progress of a reader at that position of the text, scaled into the range given.
+bool avanza(const Avanzamento& a, qint64 fatto, qint64 totale, int da = 0, int a100 = 100) {
+    if (!a) return true;
+    const qint64 quota = totale > 0 ? qMin<qint64>(100, fatto * 100 / totale) : 100;
+    return a(da + int(quota * (a100 - da) / 100));
+}
+
+bool fineNome(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'>' || c == u'/' || c == u'<';
+}
 
 // The last occurrence starting at or before `da`; -1 when `da` is before the text's start
 // (lastIndexOf counts a negative start from the end of the text, which would find what
@@ -96,10 +111,21 @@ QString MinuscoloAscii(const QString& testo) {
     return r;
 }
 
-QString ControllaXml(const QString& testo, bool frammento) {
+QString MessaggioAnnullato() {
+    return QStringLiteral("Lettura del file annullata: nessun dato è stato modificato.");
+}
+
+QString MessaggioTroppiNomi() {
+    return QStringLiteral("Il file selezionato usa più di ") + QString::number(kMassimoNomi) +
+           QStringLiteral(" nomi di elementi diversi: non è un file di bilancio!");
+}
+
+QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento) {
     QXmlStreamReader x(frammento ? QStringLiteral("<radice>") + testo + QStringLiteral("</radice>") : testo);
-    while (!x.atEnd()) {
+    for (int passi = 1; !x.atEnd(); ++passi) {
         x.readNext();
+        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), testo.size()))
+            return MessaggioAnnullato();
         if (x.tokenType() == QXmlStreamReader::DTD)
             return kNonValido + QString::number(x.lineNumber()) +
                    QStringLiteral(" (dichiarazione del tipo di documento non ammessa)");
@@ -111,14 +137,43 @@ QString ControllaXml(const QString& testo, bool frammento) {
     return {};
 }
 
-QString LeggiFile(const QString& percorso, QString* errore) {
+QString LeggiFile(const QString& percorso, QString* errore, const Avanzamento& avanzamento) {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) {
         *errore = QStringLiteral("Impossibile leggere il file ") + percorso + QStringLiteral(" (") +
                   f.errorString() + u')';
         return {};
     }
-    return DecodificaByte(f.readAll());
+    // Refused unread; what is not a plain file (a device, a pipe) is bounded while it is read.
+    const bool semplice = !f.isSequential();
+    const qint64 dimensione = semplice ? f.size() : 0;
+    const auto troppoGrande = [&] {
+        *errore = QStringLiteral("Il file ") + percorso + QStringLiteral(" supera il limite di ") +
+                  os::TestoByte(kDimensioneMassima) + QStringLiteral(" di un file di bilancio") +
+                  (semplice ? QStringLiteral(" (è di ") + os::TestoByte(dimensione) + u')' : QString()) +
+                  QStringLiteral(": non è stato letto.");
+        return QString();
+    };
+    if (dimensione > kDimensioneMassima) return troppoGrande();
+    QByteArray dati;
+    dati.reserve(qsizetype(dimensione));
+    constexpr qint64 kBlocco = 1024 * 1024;
+    for (;;) {
+        const QByteArray blocco = f.read(kBlocco);
+        if (blocco.isEmpty()) break;
+        dati += blocco;
+        if (dati.size() > kDimensioneMassima) return troppoGrande();
+        if (!avanza(avanzamento, dati.size(), qMax<qint64>(dimensione, dati.size()))) {
+            *errore = MessaggioAnnullato();
+            return {};
+        }
+    }
+    if (f.error() != QFileDevice::NoError) {
+        *errore = QStringLiteral("Impossibile leggere il file ") + percorso + QStringLiteral(" (") +
+                  f.errorString() + u')';
+        return {};
+    }
+    return DecodificaByte(dati);
 }
 
 bool Accettata(const QString& testo) {
@@ -226,21 +281,10 @@ vb::Valuta ImportoElementoXbrl(const QString& testo, const QString& nome) {
 
 vb::Valuta LeggiImportoXbrl(const QString& testo, const QString& nome, const QString& idDurata,
                             const QString& idIstante) {
-    if (nome.isEmpty()) return {};
-    auto delAnno = [&](const QString& t) {
-        const QString e = ElementoXbrl(t, nome);
-        return (!idDurata.isEmpty() && e.contains(idDurata)) ||
-               (!idIstante.isEmpty() && e.contains(idIstante));
-    };
-    if (delAnno(testo)) return ImportoElementoXbrl(testo, nome);
-    const QString chiusura = QStringLiteral("</") + nome + u'>';
-    const qsizetype p = testo.indexOf(chiusura);
-    if (p < 0) return {};
-    const QString seguito = testo.mid(p + chiusura.size());
-    return delAnno(seguito) ? ImportoElementoXbrl(seguito, nome) : vb::Valuta();
+    return Indice(testo).Importo(nome, idDurata, idIstante);
 }
 
-QString ControllaIstanza(const QString& testo) {
+QString ControllaIstanza(const QString& testo, const Avanzamento& avanzamento) {
     if (!Accettata(testo))
         return QStringLiteral("Il file selezionato non è di tipo Bilancio Xbrl esteso o abbreviato!");
     for (const char* periodo : {"startDate", "endDate", "instant"}) {
@@ -251,8 +295,10 @@ QString ControllaIstanza(const QString& testo) {
                    QLatin1String(periodo) + QStringLiteral(")!");
     }
     QXmlStreamReader x(testo);
-    while (!x.atEnd()) {
+    for (int passi = 1; !x.atEnd(); ++passi) {
         x.readNext();
+        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), testo.size(), 0, 90))
+            return MessaggioAnnullato();
         if (!x.isStartElement() || !x.attributes().hasAttribute(QStringLiteral("unitRef"))) continue;
         const QString nome = x.qualifiedName().toString();
         const qint64 riga = x.lineNumber();
@@ -261,7 +307,103 @@ QString ControllaIstanza(const QString& testo) {
             return QStringLiteral("L'importo di ") + nome + QStringLiteral(" alla riga ") +
                    QString::number(riga) + QStringLiteral(" è troppo grande!");
     }
-    return {};
+    if (!Indice(testo).Completo()) return MessaggioTroppiNomi();
+    return avanza(avanzamento, 1, 1) ? QString() : MessaggioAnnullato();
+}
+
+Indice::Indice(const QString& testo) : testo_(testo), minuscolo_(MinuscoloAscii(testo)) {
+    const QChar* t = minuscolo_.constData();
+    const qsizetype n = minuscolo_.size();
+    // The last start tag of each name, for the closing tags that follow.
+    QHash<QStringView, qsizetype> aperture;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (t[i] != u'<') continue;
+        if (i + 1 < n && t[i + 1] == u'/') {
+            qsizetype j = i + 2;
+            while (j < n && t[j] != u'>' && t[j] != u'<') ++j;
+            if (j >= n) break;  // no ">" follows: no closing tag either
+            if (t[j] == u'<') {
+                i = j - 1;
+                continue;
+            }
+            const QStringView nome(t + i + 2, j - i - 2);
+            if (!nome.isEmpty()) {
+                auto v = voci_.find(nome);
+                if (v == voci_.end() && voci_.size() >= kMassimoNomi)
+                    completo_ = false;
+                else {
+                    if (v == voci_.end()) v = voci_.insert(nome, Voce());
+                    Occorrenza* o = v->prima.chiude < 0     ? &v->prima
+                                    : v->seconda.chiude < 0 ? &v->seconda
+                                                            : nullptr;
+                    if (o) *o = {i, aperture.value(nome, -1)};
+                }
+            }
+            i = j;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && !fineNome(t[j])) ++j;
+        const QStringView nome(t + i + 1, j - i - 1);
+        if (!nome.isEmpty()) {
+            if (aperture.size() < kMassimoNomi || aperture.contains(nome))
+                aperture.insert(nome, i);
+            else
+                completo_ = false;
+        }
+        i = j - 1;
+    }
+}
+
+const Indice::Voce* Indice::voce(const QString& nome) const {
+    const QString chiave = MinuscoloAscii(nome);
+    const auto v = voci_.constFind(QStringView(chiave));
+    return v == voci_.cend() ? nullptr : &*v;
+}
+
+QStringView Indice::apertura(const Occorrenza& o, qsizetype da) const {
+    const qsizetype inizio = o.apre >= da ? o.apre + 1 : da;
+    qsizetype fine = inizio;
+    while (fine < o.chiude && testo_[fine] != u'>') ++fine;
+    return QStringView(testo_).mid(inizio, qMin(fine + 1, o.chiude) - inizio);
+}
+
+QString Indice::valore(const Occorrenza& o, qsizetype da) const {
+    qsizetype inizio = o.chiude;
+    while (inizio > da && testo_[inizio - 1] != u'>') --inizio;
+    return testo_.mid(inizio, o.chiude - inizio);
+}
+
+qsizetype Indice::dopoPrima(const Voce& v) const {
+    return minuscolo_.indexOf(u'>', v.prima.chiude) + 1;
+}
+
+vb::Valuta Indice::Importo(const QString& nome, const QString& idDurata, const QString& idIstante) const {
+    const Voce* v = nome.isEmpty() ? nullptr : voce(nome);
+    if (!v) return {};
+    auto delAnno = [&](QStringView e) {
+        return (!idDurata.isEmpty() && e.contains(idDurata)) ||
+               (!idIstante.isEmpty() && e.contains(idIstante));
+    };
+    if (delAnno(apertura(v->prima, 0))) return NumeroInUnita(valore(v->prima, 0)).value_or(vb::Valuta());
+    if (v->seconda.chiude < 0) return {};
+    const qsizetype da = dopoPrima(*v);
+    return delAnno(apertura(v->seconda, da)) ? NumeroInUnita(valore(v->seconda, da)).value_or(vb::Valuta())
+                                             : vb::Valuta();
+}
+
+std::optional<vb::Valuta> Indice::ImportoAnno(const QString& codice, const QString& parola) const {
+    const Voce* v = codice.isEmpty() ? nullptr : voce(codice);
+    if (!v) return vb::Valuta();
+    // The word is looked for in the lower-cased start tag.
+    const auto conParola = [&](const Occorrenza& o, qsizetype da) {
+        const QStringView a = apertura(o, da);
+        return QStringView(minuscolo_).mid(a.data() - testo_.constData(), a.size()).contains(parola);
+    };
+    if (conParola(v->prima, 0)) return NumeroInUnita(valore(v->prima, 0));
+    if (v->seconda.chiude < 0) return vb::Valuta();
+    const qsizetype da = dopoPrima(*v);
+    return conParola(v->seconda, da) ? NumeroInUnita(valore(v->seconda, da)) : vb::Valuta();
 }
 
 }  // namespace LetturaXbrl

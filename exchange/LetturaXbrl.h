@@ -1,8 +1,10 @@
 #pragma once
 // Reading an XBRL instance of the itcc-ci taxonomy written by another program, and the text
-// scanning that also serves the external XML export: the file is held as one text and every
-// value is found by the closing tag of its element in an ASCII lower-cased copy, the positions
-// applied to the text as read so that values keep their case.
+// scanning that also serves the external XML export: the file (at most kDimensioneMassima) is
+// held as one text and every value is found by the closing tag of its element in an ASCII
+// lower-cased copy, the positions applied to the text as read so that values keep their case.
+// The loaders look their many names up in an Indice made in one pass; the checks are one pass
+// each, and tell their progress and can be stopped.
 //
 // Before any scanning the text passes an XML parser that refuses a document type declaration,
 // so no entity of the file is ever expanded; an instance is then checked whole (its periods,
@@ -10,9 +12,68 @@
 #include "platform/vb/Valuta.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringView>
+#include <functional>
+#include <optional>
 
 namespace LetturaXbrl {
+
+// The largest file read: far above any real instance or export (an instance with its notes is
+// a few hundred KB, the largest a few MB). A larger file is refused before it is read.
+inline constexpr qint64 kDimensioneMassima = 16 * 1024 * 1024;
+// The most different element names an instance or export may use (a real one uses about a
+// thousand): what the index of a text holds is bounded by it.
+inline constexpr qsizetype kMassimoNomi = 65536;
+
+// Told how far a long reading has come (0 to 100); answers false to stop it there.
+using Avanzamento = std::function<bool(int percento)>;
+// The message of a reading stopped by the user.
+QString MessaggioAnnullato();
+
+// Every element of a text found in one pass, for the loaders that look up hundreds of names:
+// for each name (lower-cased as MinuscoloAscii does) its first two closing tags, each with the
+// start tag of that name last seen before it. A lookup costs the size of the element's start
+// tag and value, never the text's: reading a whole chart is linear in the text.
+//
+// The lookups give what LeggiImportoXbrl and the external export's rule describe; an element
+// is known by its start tag (the context, the year's word).
+class Indice {
+  public:
+    // The text must outlive the index.
+    explicit Indice(const QString& testo);
+    // False when the text uses more than kMassimoNomi names (the index then holds the first).
+    bool Completo() const { return completo_; }
+
+    // As LeggiImportoXbrl.
+    vb::Valuta Importo(const QString& nome, const QString& idDurata, const QString& idIstante) const;
+    // The external export's amount of the code for the year whose word (lower case) is given:
+    // the code's first element when its start tag holds the word, else the second when its
+    // does, else 0; nullopt when the number does not fit an amount.
+    std::optional<vb::Valuta> ImportoAnno(const QString& codice, const QString& parola) const;
+
+  private:
+    struct Occorrenza {
+        qsizetype chiude = -1;  // the "<" of the closing tag
+        qsizetype apre = -1;    // the "<" of the start tag, -1 when none stands before it
+    };
+    struct Voce {
+        Occorrenza prima, seconda;
+    };
+    const Voce* voce(const QString& nome) const;
+    // From the start tag (or, without one, from da) to its ">" included.
+    QStringView apertura(const Occorrenza& o, qsizetype da) const;
+    // The value before the closing tag: after the last ">" at or after da.
+    QString valore(const Occorrenza& o, qsizetype da) const;
+    // The second occurrence's search starts after the first closing tag.
+    qsizetype dopoPrima(const Voce& v) const;
+
+    const QString& testo_;
+    QString minuscolo_;
+    QHash<QStringView, Voce> voci_;
+    bool completo_ = true;
+};
 
 // The bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
 QString DecodificaByte(const QByteArray& byte);
@@ -21,11 +82,14 @@ QString MinuscoloAscii(const QString& testo);
 
 // Empty when the text is well-formed XML without a document type declaration, else the
 // message "Il file selezionato non è un file XML valido: riga N" (with the cause). frammento:
-// the text is a sequence of elements without one root (the external export).
-QString ControllaXml(const QString& testo, bool frammento = false);
+// the text is a sequence of elements without one root (the external export). avanzamento
+// (when given) is told the share of the text checked, from 0 to 100; a stop gives
+// MessaggioAnnullato().
+QString ControllaXml(const QString& testo, bool frammento = false, const Avanzamento& avanzamento = {});
 
-// The file read whole and decoded; errore gets a message when it cannot be read.
-QString LeggiFile(const QString& percorso, QString* errore);
+// The file read whole and decoded; errore gets a message when it cannot be read, is larger
+// than kDimensioneMassima (refused unread) or the reading is stopped through avanzamento.
+QString LeggiFile(const QString& percorso, QString* errore, const Avanzamento& avanzamento = {});
 
 // True when the text holds one of the accepted itcc-ci namespaces (abb or ese, 2009-02-16 or
 // 2011-01-04) under the namespace root of the settings.
@@ -49,7 +113,10 @@ QString IdContestoIstante(const QString& testo, bool attuale);
 QString ElementoXbrl(const QString& testo, const QString& nome);
 // The amount of the element's first occurrence, rounded to units; 0 when absent.
 vb::Valuta ImportoElementoXbrl(const QString& testo, const QString& nome);
-// The amount of the element for the year whose contexts are given; 0 when not found.
+// The amount of the element for the year whose contexts are given: its first occurrence when
+// the start tag names one of the contexts, else the second (after the first's closing tag)
+// when its start tag does; 0 when neither does. Made through an Indice of the text: a loader
+// of many names makes the index once.
 vb::Valuta LeggiImportoXbrl(const QString& testo, const QString& nome, const QString& idDurata,
                             const QString& idIstante);
 // A number as the program reads numbers from text: leading blanks, optional sign, digits, "."
@@ -58,8 +125,11 @@ vb::Valuta LeggiImportoXbrl(const QString& testo, const QString& nome, const QSt
 std::optional<vb::Valuta> NumeroInUnita(const QString& testo);
 
 // The whole check of an instance before any change: empty when accepted, else the message.
-// The instance is accepted, has two valid dates each of startDate, endDate and instant, and
-// every amount (every fact with a unit) fits an amount.
-QString ControllaIstanza(const QString& testo);
+// The instance is accepted, has two valid dates each of startDate, endDate and instant, every
+// amount (every fact with a unit) fits an amount, and its names fit the index.
+QString ControllaIstanza(const QString& testo, const Avanzamento& avanzamento = {});
+
+// The message of a text whose names do not fit the index (Indice::Completo false).
+QString MessaggioTroppiNomi();
 
 }  // namespace LetturaXbrl

@@ -66,7 +66,21 @@ void frmCaricaBilancioXbrlEsterno::MenuComando(long& nTipo, QString& cComando, i
     VisualizzaXml::Mostra(txtFileName->text());
 }
 
+QString frmCaricaBilancioXbrlEsterno::leggi(QString* testo) {
+    // A long reading shows its progress and can be stopped; the window's commands wait.
+    leggendo_ = true;
+    cmdSfoglia->setEnabled(false);
+    const QString errore = CaricamentoXbrl::LeggiIstanza(
+        txtFileName->text(), testo,
+        frmAttesa::Annullabile(this, QStringLiteral("Attendere prego, lettura file Xbrl in corso...")));
+    frmAttesa::Scarica();
+    cmdSfoglia->setEnabled(true);
+    leggendo_ = false;
+    return errore;
+}
+
 void frmCaricaBilancioXbrlEsterno::cmdSfoglia_Click() {
+    if (leggendo_) return;
     const QString scelto = scelta() ? scelta()(this, txtFileName->text())
                                     : QFileDialog::getOpenFileName(
                                           this, windowTitle(), txtFileName->text(),
@@ -74,7 +88,7 @@ void frmCaricaBilancioXbrlEsterno::cmdSfoglia_Click() {
     if (!scelto.isEmpty()) txtFileName->setText(scelto);
     if (txtFileName->text().isEmpty()) return;
     etcXml->clear();
-    const QString errore = CaricamentoXbrl::LeggiIstanza(txtFileName->text(), &testo_);
+    const QString errore = leggi(&testo_);
     if (!errore.isEmpty()) {
         vb::MsgBox(errore, vb::vbCritical, windowTitle());
         return;
@@ -83,9 +97,10 @@ void frmCaricaBilancioXbrlEsterno::cmdSfoglia_Click() {
 }
 
 bool frmCaricaBilancioXbrlEsterno::Carica() {
+    if (leggendo_) return false;
     // What is checked is what is loaded: the file is read once, here.
     QString testo;
-    const QString errore = CaricamentoXbrl::LeggiIstanza(txtFileName->text(), &testo);
+    const QString errore = leggi(&testo);
     if (!errore.isEmpty()) {
         vb::MsgBox(errore, vb::vbCritical, windowTitle());
         return false;

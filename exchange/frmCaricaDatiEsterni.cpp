@@ -64,20 +64,35 @@ void frmCaricaDatiEsterni::MenuComando(long& nTipo, QString& cComando, int&, boo
     VisualizzaXml::Mostra(txtFileName->text());
 }
 
+QString frmCaricaDatiEsterni::leggi(QString* testo) {
+    // A long reading shows its progress and can be stopped; the window's commands wait.
+    leggendo_ = true;
+    cmdSfoglia->setEnabled(false);
+    const QString errore = CaricamentoDatiEsterni::LeggiDatiEsterni(
+        txtFileName->text(), testo,
+        frmAttesa::Annullabile(this, QStringLiteral("Attendere prego, lettura file in corso...")));
+    frmAttesa::Scarica();
+    cmdSfoglia->setEnabled(true);
+    leggendo_ = false;
+    return errore;
+}
+
 void frmCaricaDatiEsterni::cmdSfoglia_Click() {
+    if (leggendo_) return;
     const QString scelto = scelta() ? scelta()(this, txtFileName->text())
                                     : QFileDialog::getOpenFileName(this, windowTitle(), txtFileName->text(),
                                                                    QStringLiteral("File Xml (*.Xml *.xml)"));
     if (!scelto.isEmpty()) txtFileName->setText(scelto);
     if (txtFileName->text().isEmpty()) return;
-    const QString errore = CaricamentoDatiEsterni::LeggiDatiEsterni(txtFileName->text(), &testo_);
+    const QString errore = leggi(&testo_);
     if (!errore.isEmpty()) vb::MsgBox(errore, vb::vbCritical, windowTitle());
 }
 
 bool frmCaricaDatiEsterni::Carica() {
+    if (leggendo_) return false;
     // What is checked is what is loaded: the file is read once, here.
     QString testo;
-    const QString errore = CaricamentoDatiEsterni::LeggiDatiEsterni(txtFileName->text(), &testo);
+    const QString errore = leggi(&testo);
     if (!errore.isEmpty()) {
         vb::MsgBox(errore, vb::vbCritical, windowTitle());
         return false;

@@ -40,5 +40,8 @@ class frmCaricaDatiEsterni : public QWidget, public qdExplorerBarEventi {
     static void ImpostaSceltaPerProve(Scelta scelta);
 
   private:
+    // The named file read and checked, with the progress window (see frmAttesa::Annullabile).
+    QString leggi(QString* testo);
+    bool leggendo_ = false;
     QString testo_;  // the file last read by the browse
 };

@@ -8,12 +8,15 @@
 #include "platform/web/Navigatore.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QUrl>
 #include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -77,7 +80,48 @@ void frmAttesa::Registra() {
 
 void frmAttesa::Scarica() {
     gCaricata = false;
-    if (gIstanza) gIstanza->hide();
+    if (gIstanza) {
+        gIstanza->annullabile(false);
+        gIstanza->hide();
+    }
+}
+
+void frmAttesa::annullabile(bool si) {
+    annullato_ = false;
+    cmdAnnulla->setVisible(si);
+    cmdAnnulla->setEnabled(si);
+    barProgress->setRange(0, si ? 100 : 0);
+    barProgress->setValue(0);
+    barProgress->setGeometry(twips::APixelX(100), twips::APixelY(840), twips::APixelX(si ? 4290 : 5790),
+                             twips::APixelY(375));
+}
+
+std::function<bool(int)> frmAttesa::Annullabile(QWidget* proprietario, const QString& messaggio) {
+    struct Stato {
+        QElapsedTimer inizio, ultimo;
+        QPointer<frmAttesa> finestra;
+    };
+    auto stato = std::make_shared<Stato>();
+    stato->inizio.start();
+    QPointer<QWidget> owner(proprietario);
+    return [stato, owner, messaggio](int percento) {
+        if (!stato->finestra && stato->inizio.elapsed() >= kRitardoAnnullabileMs) {
+            frmAttesa* f = Istanza();
+            f->Msg(messaggio, true, 2);
+            f->annullabile(true);
+            f->Show(owner);
+            stato->finestra = f;
+            stato->ultimo.start();
+        }
+        frmAttesa* f = stato->finestra;
+        if (!f) return true;
+        f->barProgress->setValue(qBound(0, percento, 100));
+        if (stato->ultimo.elapsed() >= 50) {
+            QCoreApplication::processEvents();
+            stato->ultimo.restart();
+        }
+        return !(stato->finestra && stato->finestra->annullato_);
+    };
 }
 
 frmAttesa::frmAttesa(QWidget* parent)
@@ -104,6 +148,16 @@ frmAttesa::frmAttesa(QWidget* parent)
     barProgress->setTextVisible(false);
     barProgress->setRange(0, 0);  // no caller drives it: it shows activity
 
+    cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    cmdAnnulla->setGeometry(twips::APixelX(4490), twips::APixelY(840), twips::APixelX(1400),
+                            twips::APixelY(375));
+    cmdAnnulla->hide();
+    connect(cmdAnnulla, &QPushButton::clicked, this, [this] {
+        annullato_ = true;
+        cmdAnnulla->setEnabled(false);
+    });
+
     setFixedWidth(twips::APixelX(6000));
     impostaAltezza(800);
 }
@@ -118,6 +172,7 @@ void frmAttesa::impostaAltezza(int twip) {
     setFixedHeight(pixel);
     // The bar lies below 800 twips: shown only in the tall window.
     barProgress->setVisible(twip > 840);
+    if (twip <= 840) cmdAnnulla->hide();
 }
 
 QString frmAttesa::TestoHtml(const QString& testo) {

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QProgressBar;
+class QPushButton;
 
 namespace web {
 class Navigatore;
@@ -51,19 +53,30 @@ class frmAttesa : public QWidget {
     // as a numeric reference (so the page needs no declared encoding), line breaks as <br>.
     static QString TestoHtml(const QString& testo);
 
+    // (Added.) The progress of a long piece of work that the user may stop, for a worker that
+    // reports it (0 to 100; the answer false stops it): once the work has lasted
+    // kRitardoAnnullabileMs, the tall window with the message, its bar counting and an
+    // "Annulla" button beside it; each report lets the event loop run (at most every 50 ms,
+    // re-entrancy is the caller's to guard). Scarica takes the window away.
+    static std::function<bool(int percento)> Annullabile(QWidget* proprietario, const QString& messaggio);
+    static constexpr int kRitardoAnnullabileMs = 300;
+
     // The path of the last page written (empty before the first Msg).
     QString PaginaScritta() const { return pagina_; }
 
     QWidget* picAttesa = nullptr;
     web::Navigatore* WebBrowser1 = nullptr;
     QProgressBar* barProgress = nullptr;
+    QPushButton* cmdAnnulla = nullptr;  // shown only for work that may be stopped
 
   private:
     explicit frmAttesa(QWidget* parent = nullptr);
     ~frmAttesa() override;
     void impostaAltezza(int twip);
+    void annullabile(bool si);
 
     QString pagina_;
     bool inMsg_ = false;
+    bool annullato_ = false;
     QPointer<QWidget> proprietario_;
 };

@@ -152,10 +152,6 @@ bool presente(const ArchivioCompresso::Elemento& e, const QStringList& marcatori
     return false;
 }
 
-QString megabyte(qint64 byte) {
-    return QString::number((byte + (1 << 20) - 1) >> 20);
-}
-
 }  // namespace
 
 void ArchivioCompresso::ImpostaSceltaPacchetto(SceltaPacchetto scelta) {
@@ -446,8 +442,8 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     if (disco.isValid() && disco.bytesAvailable() < necessari) {
         fallisci(Esito::Fallito,
                  QStringLiteral("Spazio su disco insufficiente in '%1' per estrarre la copia di "
-                                "sicurezza '%2': servono %3 MB, disponibili %4 MB.")
-                     .arg(dove, pacchetto_, megabyte(necessari), megabyte(disco.bytesAvailable())));
+                                "sicurezza '%2': servono %3, disponibili %4.")
+                     .arg(dove, pacchetto_, os::TestoByte(necessari), os::TestoByte(disco.bytesAvailable())));
         return esito_;
     }
 

@@ -69,8 +69,14 @@ bool nomeArchivio(const QString& percorso) {
     return percorso.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive);
 }
 
-// One copy, with the archive engine for an archive and byte for byte for anything else.
-bool copia(const QString& origine, const QString& destinazione) {
+// One copy, with the archive engine for an archive and byte for byte for anything else; the
+// cause of a failure in *causa: a full disk named with its figures, else the copy's own.
+bool copia(const QString& origine, const QString& destinazione, QString* causa) {
+    const auto fallita = [&](const QString& propria) {
+        *causa = os::CausaSpazio(QFileInfo(destinazione).absolutePath(), QFileInfo(origine).size());
+        if (causa->isEmpty()) *causa = propria;
+        return false;
+    };
     if (nomeArchivio(origine)) {
         try {
             db::CopiaArchivio(origine, destinazione, os::PasswordArchivi());
@@ -82,10 +88,11 @@ bool copia(const QString& origine, const QString& destinazione) {
         } catch (const vb::Errore& e) {
             // A file that does not open as an archive is copied as it is; any other failure
             // (held by another workstation past the wait, a full disk) goes to the prompt.
-            if (e.Number() != 3343) return false;
+            if (e.Number() != 3343) return fallita(e.Description());
         }
     }
-    return os::CopiaFile(origine, destinazione);
+    QString errore;
+    return os::CopiaFile(origine, destinazione, &errore) || fallita(errore);
 }
 
 void interrotta(const QString& causa) {
@@ -186,10 +193,17 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* cau
 
 }  // namespace
 
-QString TestoErrore(const QString& tipo, const QString& nome) {
+QString TestoErrore(const QString& tipo, const QString& nome, const QString& causa) {
+    // A known cause is said; only an unknown one gets the hint of another user.
+    const auto perche = [&](const char* suggerimento) {
+        if (causa.isEmpty()) return QString::fromUtf8(suggerimento);
+        QString c = causa.trimmed();
+        while (c.endsWith(u'.')) c.chop(1);
+        return QStringLiteral(": ") + c + u'.';
+    };
     if (tipo == kAzienda)
         return QStringLiteral("Errore durante il backup dell'azienda ") + nome +
-               QStringLiteral(
+               perche(
                    ": se si lavora in ambiente di rete verificare che nessun altro utente utilizzi "
                    "l'azienda specificata.") +
                kCRLF + kCRLF +
@@ -210,7 +224,7 @@ QString TestoErrore(const QString& tipo, const QString& nome) {
     else
         oggetto = QStringLiteral("un documento standard");
     return QStringLiteral("Errore durante il backup di ") + oggetto +
-           QStringLiteral(
+           perche(
                ": se si lavora in ambiente di rete verificare che nessun altro utente utilizzi il "
                "documento specificato.") +
            kCRLF + kCRLF + kRiprovaDocumento;
@@ -219,9 +233,11 @@ QString TestoErrore(const QString& tipo, const QString& nome) {
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
                          const QString& destinazione) {
     for (;;) {
-        if (copia(origine, destinazione)) return vb::vbOK;
-        const int risposta = vb::MsgBox(TestoErrore(tipo, nome), vb::vbAbortRetryIgnore | vb::vbExclamation,
-                                        QStringLiteral("Avvertimento"));
+        QString causa;
+        if (copia(origine, destinazione, &causa)) return vb::vbOK;
+        const int risposta =
+            vb::MsgBox(TestoErrore(tipo, nome, causa), vb::vbAbortRetryIgnore | vb::vbExclamation,
+                       QStringLiteral("Avvertimento"));
         if (risposta == vb::vbAbort || risposta == vb::vbIgnore) return risposta;
         if (risposta != vb::vbRetry) return vb::vbAbort;  // a closed box stops, as Abort
     }

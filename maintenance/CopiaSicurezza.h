@@ -54,7 +54,8 @@ int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso);
 // documenti: the company folder followed by "Documenti" (the year's folders begin so).
 int CopiaDocumentiEsercizi(const QString& documenti, const QString& prefisso, const QString& codice);
 
-// The text of the prompt for a copy kind.
-QString TestoErrore(const QString& tipo, const QString& nome);
+// The text of the prompt for a copy kind: with the failure's cause when it is known (a full
+// disk, a folder in the way...), else with the hint to check that no other user holds the file.
+QString TestoErrore(const QString& tipo, const QString& nome, const QString& causa = QString());
 
 }  // namespace CopiaSicurezza

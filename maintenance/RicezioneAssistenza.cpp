@@ -148,7 +148,8 @@ Esito Ricevi(SessioneAssistenza& sessione, ftp::ElencoFile& elenco, QProgressBar
         const QString locale = nomeLocale();
         QFile::remove(locale);
         sessione.RiprendiOrologio();
-        const int scaricato = sessione.AttendiFtp(sessione.objFtp()->DownloadFile(nome, locale, true));
+        const int scaricato = sessione.AttendiFtp(
+            sessione.objFtp()->DownloadFile(nome, locale, true, qMax<qint64>(voce->Size, 0)));
         sessione.SospendiOrologio();
         if (barra)
             barra->setProperty("Tag",

@@ -1,8 +1,8 @@
 #include "maintenance/RichiestaAssistenza.h"
 
+#include "platform/os/CopiaFile.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Windows1252.h"
-
-#include <QSaveFile>
 
 namespace RichiestaAssistenza {
 
@@ -22,10 +22,9 @@ QByteArray Testo(const QString& oggetto, const QString& descrizione) {
 }
 
 bool Scrivi(const QString& percorso, const QString& oggetto, const QString& descrizione, QString* errore) {
-    QSaveFile file(percorso);
-    const QByteArray dati = Testo(oggetto, descrizione);
-    if (file.open(QIODevice::WriteOnly) && file.write(dati) == dati.size() && file.commit()) return true;
-    if (errore) *errore = file.errorString();
+    const int numero = os::ScriviFileDati(percorso, Testo(oggetto, descrizione));
+    if (numero == 0) return true;
+    if (errore) *errore = os::DescrizioneErroreSistema(numero);
     return false;
 }
 

@@ -93,6 +93,7 @@ void SessioneAssistenza::ConnettiServizio(const QString& cCartella) {
     ftp_->UserName(ftp::ParolaAccount(ftp::kFtpUtente));
     ftp_->Password(ftp::ParolaAccount(ftp::kFtpPassword));
     ftp_->SessionMode(1);
+    ftp_->ConsentiInChiaro(ftp::InChiaroConsentito());
     const int connesso = AttendiFtp(ftp_->Connect());
     avanza(1000);
     int entrato = connesso;
@@ -104,10 +105,7 @@ void SessioneAssistenza::ConnettiServizio(const QString& cCartella) {
     if (connesso == 0 && entrato == 0) return;
     lFtpErrore = true;
     if (!lFtpAnnullato && !(fine_ && fine_()))
-        vb::MsgBox(
-            QStringLiteral("Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad "
-                           "internet, quindi ritentare!"),
-            vb::vbExclamation, kTitolo);
+        vb::MsgBox(ftp::MessaggioCollegamento(causa_), vb::vbExclamation, kTitolo);
 }
 
 int SessioneAssistenza::AttendiFtp(quint64 operazione) {

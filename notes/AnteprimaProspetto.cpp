@@ -4,6 +4,7 @@
 #include "notes/frmAnteprimaRTF.h"
 #include "notes/qdRichText.h"
 #include "platform/os/File.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 
 #include <QFile>
@@ -44,7 +45,12 @@ QString ScriviDocumento(const QString& cartella, const QByteArray& documento) {
     QFile::remove(nelFolder(cartella, QStringLiteral("Temporaneo.rtf")));
     QFile::remove(percorso);
     QFile f(cartella + kElaborato);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw fileAperto();
+    const int fd = os::CreaFileDati(f.fileName());
+    if (fd < 0) throw fileAperto();
+    if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw fileAperto();
+    }
     if (f.write(documento) != documento.size() || !f.flush()) {
         f.close();
         QFile::remove(f.fileName());

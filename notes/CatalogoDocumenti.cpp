@@ -4,12 +4,13 @@
 #include "archive/qdGestioneTabelle.h"
 #include "notes/LettureNominate.h"
 #include "notes/Transazione.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/IgnoraErrori.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace g = qdGestioneTabelle;
 
@@ -152,11 +153,10 @@ long CatalogoDocumenti::Salva(const Documento& documento, const QString& nomeFil
     const QString file = cartella_ + nome + QStringLiteral(".rtf");
     if (nuovo || nomeFileCaricato.isEmpty()) {
         if (contenutoNuovo) {
-            QSaveFile f(file);
-            if (!f.open(QIODevice::WriteOnly) || f.write(*contenutoNuovo) != contenutoNuovo->size() ||
-                !f.commit())
+            if (const int numero = os::ScriviFileDati(file, *contenutoNuovo); numero != 0)
                 ripristina(kErroreFile, QStringLiteral("Impossibile scrivere il file ") + file +
-                                            QStringLiteral(": il documento non è stato salvato."));
+                                            QStringLiteral(" (") + os::DescrizioneErroreSistema(numero) +
+                                            QStringLiteral("): il documento non è stato salvato."));
         }
         return d.id;
     }

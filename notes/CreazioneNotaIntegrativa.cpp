@@ -8,13 +8,14 @@
 #include "notes/mMacro.h"
 #include "notes/mNotaIntegrativa.h"
 #include "notes/qdRichText.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace CreazioneNotaIntegrativa {
 
@@ -120,9 +121,9 @@ bool CreaNotaIntegrativa(bool standard, const QStringList& codici, QString* mess
     if (QFileInfo::exists(ElaboratoreTesti::FileBlocco(percorso)))
         return fallisce(kMessaggioErroreFile + kCrLf +
                         QStringLiteral("Il documento %1 è aperto nell'elaboratore di testi.").arg(percorso));
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly) || file.write(documento) != documento.size() || !file.commit())
-        return fallisce(kMessaggioErroreFile + kCrLf + percorso + ": " + file.errorString());
+    if (const int numero = os::ScriviFileDati(percorso, documento); numero != 0)
+        return fallisce(kMessaggioErroreFile + kCrLf + percorso + ": " +
+                        os::DescrizioneErroreSistema(numero));
     return true;
 }
 

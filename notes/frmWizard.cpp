@@ -7,7 +7,9 @@
 #include "notes/Transazione.h"
 #include "notes/frmAnteprimaRTF.h"
 #include "notes/mMacro.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -379,9 +381,15 @@ void frmWizard::CreaDocumento() {
                 if (!rs.Eof()) numero = long(rs.Value(0).CLng()) + 1;
             }
             QFile f(percorso);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            const int fd = os::CreaFileDati(percorso);
+            if (fd < 0)
+                throw vb::Errore(75, QStringLiteral("Impossibile creare il file ") + percorso +
+                                         QStringLiteral(": ") + os::DescrizioneErroreSistema(errno));
+            if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+                ::close(fd);
                 throw vb::Errore(75, QStringLiteral("Impossibile creare il file ") + percorso +
                                          QStringLiteral(": ") + f.errorString());
+            }
             scritto = true;
             if (f.write(testo) != testo.size() || !f.flush())
                 throw vb::Errore(75, QStringLiteral("Impossibile scrivere il file ") + percorso +

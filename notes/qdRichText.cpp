@@ -1,10 +1,11 @@
 #include "notes/qdRichText.h"
 
+#include "platform/os/CopiaFile.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Windows1252.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <cmath>
 
 namespace qdRichText {
@@ -163,9 +164,10 @@ QByteArray TestoStandard(const QString& titolo) {
 
 void CreaTestoStandard(const QString& percorso, const QString& titolo) {
     const QByteArray testo = TestoStandard(titolo);
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly) || file.write(testo) != testo.size() || !file.commit())
-        throw vb::Errore(75, QStringLiteral("Errore di accesso al percorso o al file: ") + percorso,
+    if (const int numero = os::ScriviFileDati(percorso, testo); numero != 0)
+        throw vb::Errore(75,
+                         QStringLiteral("Errore di accesso al percorso o al file: ") + percorso +
+                             QStringLiteral(" (") + os::DescrizioneErroreSistema(numero) + u')',
                          QStringLiteral("qdRichText"));
 }
 

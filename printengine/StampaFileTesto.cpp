@@ -8,6 +8,8 @@
 #include "printengine/SorgentePagine.h"
 #include "printengine/Spool.h"
 
+#include "platform/os/CopiaFile.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
 
@@ -33,12 +35,15 @@ QString separatore() {
 // The output file made anew (an old one removed first, the new one created exclusively).
 void creaFile(QFile& file) {
     QFile::remove(file.fileName());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw vb::Errore(
-            75,
-            QStringLiteral("Impossibile creare il file \"%1\": %2").arg(file.fileName(), file.errorString()),
-            kOrigine);
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int fd = os::CreaFileDati(file.fileName());
+    const QString causa = fd < 0 ? os::DescrizioneErroreSistema(errno) : QString();
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        throw vb::Errore(75,
+                         QStringLiteral("Impossibile creare il file \"%1\": %2")
+                             .arg(file.fileName(), causa.isEmpty() ? file.errorString() : causa),
+                         kOrigine);
+    }
 }
 
 void scrivi(QFile& file, const QString& riga) {

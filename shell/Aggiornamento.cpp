@@ -9,9 +9,11 @@
 #include "platform/com/IdClassi.h"
 #include "platform/os/File.h"
 #include "platform/os/PacchettoAggiornamento.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/MsgBox.h"
 #include "shell/MainModulo.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QVariant>
 
 namespace mAggiornamento {
@@ -129,9 +130,7 @@ void ScriviLog(const QString& messaggio, bool separatore, const QString& cartell
     // Values from outside (the command line, a package's description) cannot forge lines.
     g_testoLog += RigaLog(messaggio) + QStringLiteral("\r\n");
     if (separatore) g_testoLog += QStringLiteral("--------------------------\r\n");
-    QFile f(g_cartellaLog + QStringLiteral("Corvane.LOG"));
-    f.remove();
-    if (f.open(QIODevice::WriteOnly)) f.write(g_testoLog.toUtf8());
+    os::ScriviFileDati(g_cartellaLog + QStringLiteral("Corvane.LOG"), g_testoLog.toUtf8());
 }
 
 QString ProgrammaAvvioAggiornamento() {
@@ -228,22 +227,22 @@ bool VerificaAggiornamento(const QString& nomeProgramma, QString& percorsoArchiv
     ini->setSection(QStringLiteral("Informazioni"));
     ini->setKey(QStringLiteral("Versione"));
     QString letta = ini->Value().trimmed();
-    static const QRegularExpression kVersione(QStringLiteral("^[0-9]{1,4}\\.[0-9]{1,4}\\.[0-9]{1,4}$"));
-    if (!kVersione.match(letta).hasMatch()) {
-        log(QStringLiteral("Versione dell'aggiornamento non valida: ") + letta);
+    // A package that is there but is not installed is told, not only logged.
+    const auto rifiuta = [&](const QString& riga, const QString& causa) {
+        log(riga);
+        vb::MsgBox(QStringLiteral("L'aggiornamento ") + os::PercorsoReale(pacchetto) +
+                       QStringLiteral(" non è stato installato: ") + causa + u'.',
+                   vb::vbExclamation, QStringLiteral("Aggiornamento"));
         return false;
-    }
-    QString a;
-    QString b;
-    try {
-        a = qdVersioni::TestoVersione(letta);
-        QString corrente = qdVersioni::VersioneProgramma();
-        b = qdVersioni::TestoVersione(corrente);
-    } catch (const vb::Errore&) {
-        // A version that is not three numbers is no update.
-        log(QStringLiteral("Versione dell'aggiornamento non valida: ") + letta);
-        return false;
-    }
+    };
+    if (!os::VersioneAggiornamentoValida(letta))
+        return rifiuta(QStringLiteral("Versione dell'aggiornamento non valida: ") + letta,
+                       QStringLiteral("la versione dell'aggiornamento (") + letta +
+                           QStringLiteral(") non è valida: deve essere di ") +
+                           os::RegolaVersioneAggiornamento());
+    QString corrente = qdVersioni::VersioneProgramma();
+    const QString a = qdVersioni::TestoVersione(letta);
+    const QString b = qdVersioni::TestoVersione(corrente);
     const bool piuRecente = a > b;
     log(QStringLiteral("A) Versione ") + info + QStringLiteral(": ") + a);
     log(QStringLiteral("B) Versione programma in esecuzione: ") + b);
@@ -253,10 +252,9 @@ bool VerificaAggiornamento(const QString& nomeProgramma, QString& percorsoArchiv
 
     // The installer is handed over only when its signature checks.
     const QString realePacchetto = os::PercorsoReale(pacchetto);
-    if (!os::FileFirmato(pacchetto, pacchetto + QStringLiteral(".sig"), os::ChiaveAggiornamenti())) {
-        log(QStringLiteral("Firma dell'aggiornamento non verificata: aggiornamento non eseguito"));
-        return false;
-    }
+    if (!os::FileFirmato(pacchetto, pacchetto + QStringLiteral(".sig"), os::ChiaveAggiornamenti()))
+        return rifiuta(QStringLiteral("Firma dell'aggiornamento non verificata: aggiornamento non eseguito"),
+                       QStringLiteral("la firma dell'aggiornamento non è verificata"));
     const QStringList argomenti{QStringLiteral("/UPDATE:") + nomeProgramma + u';', realePacchetto};
     log(QStringLiteral("Esecuzione ") + avvio + u' ' + argomenti.join(u' '));
     const bool avviato = g_avvia ? g_avvia(avvio, argomenti) : QProcess::startDetached(avvio, argomenti);

@@ -10,6 +10,7 @@
 #include "platform/com/Fabbrica.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-#include <filesystem>
 
 namespace MainModulo {
 
@@ -46,19 +46,10 @@ QString trova(const QString& cartella, const QString& nome) {
 }
 
 // Copies origine over destinazione through a temporary name, so that a failed copy never
-// leaves a half-written destination; true when done.
+// leaves a half-written destination (os::CopiaFile: the file mode of the folder's rule); true
+// when done.
 bool copiaSopra(const QString& origine, const QString& destinazione) {
-    const QString temporaneo = destinazione + QStringLiteral(".nuovo");
-    QFile::remove(temporaneo);
-    if (!QFile::copy(origine, temporaneo)) return false;
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temporaneo).constData(),
-                            QFile::encodeName(destinazione).constData(), ec);
-    if (ec) {
-        QFile::remove(temporaneo);
-        return false;
-    }
-    return true;
+    return os::CopiaFile(origine, destinazione);
 }
 
 // True when the folder or one of the folders inside it holds a file.

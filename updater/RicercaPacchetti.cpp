@@ -95,8 +95,13 @@ void RicercaPacchetti::LeggiInfoPacchetto(const QString& file) {
     ini->setPath(info);
     ini->setSection(QStringLiteral("Informazioni"));
     ini->setKey(QStringLiteral("Versione"));
-    // A version of fewer than three numbers is passed over.
-    const std::optional<QString> versione = TestoVersione(ini->Value().trimmed());
+    // A version outside the rule the check at start applies is passed over, and named.
+    const QString letta = ini->Value().trimmed();
+    if (!os::VersioneAggiornamentoValida(letta)) {
+        VersioniNonValide << QDir::toNativeSeparators(file) + QStringLiteral(" (versione ") + letta + u')';
+        return;
+    }
+    const std::optional<QString> versione = TestoVersione(letta);
     if (!versione || *versione <= VersionePacchetto) return;
     if (!os::FileFirmato(file, file + QStringLiteral(".sig"), os::ChiaveAggiornamenti())) {
         Scartati << QDir::toNativeSeparators(file);
@@ -106,11 +111,17 @@ void RicercaPacchetti::LeggiInfoPacchetto(const QString& file) {
     VersionePacchetto = *versione;
 }
 
-QString MessaggioNessunAggiornamento(const QStringList& scartati) {
+QString MessaggioNessunAggiornamento(const QStringList& scartati, const QStringList& versioniNonValide) {
     QString testo = QStringLiteral("Non è stato trovato nessun nuovo aggiornamento!");
     if (!scartati.isEmpty())
         testo += QStringLiteral("\r\n\r\nPacchetti ignorati perché la loro firma non è verificata:\r\n") +
                  scartati.join(QStringLiteral("\r\n"));
+    if (!versioniNonValide.isEmpty())
+        testo += QStringLiteral(
+                     "\r\n\r\nPacchetti ignorati perché la loro versione non è valida (deve essere "
+                     "di ") +
+                 os::RegolaVersioneAggiornamento() + QStringLiteral("):\r\n") +
+                 versioniNonValide.join(QStringLiteral("\r\n"));
     return testo;
 }
 

@@ -4,7 +4,8 @@
 // end of the file, is the description "[Informazioni]" with the key Versione. The search
 // keeps the newest package that is newer than the running program and whose signature
 // (the package's name followed by ".sig") checks; a newer package whose signature does not
-// check is passed over and named in Scartati. Folders are walked depth first, a folder's own
+// check is passed over and named in Scartati, one whose version breaks the rule of
+// os::VersioneAggiornamentoValida in VersioniNonValide. Folders are walked depth first, a folder's own
 // packages before its subfolders; no symbolic link is followed and folders whose names begin
 // with "." are not entered.
 #include <QSet>
@@ -30,6 +31,8 @@ class RicercaPacchetti {
     QString PacchettoScelto;
     QString VersionePacchetto;
     QStringList Scartati;
+    // Packages whose version is not one an update may have, with the version they carry.
+    QStringList VersioniNonValide;
 
     // The roots of the mounted removable volumes (removable disks, CD-ROMs), "/" at the end.
     static QStringList DriveRimovibili();
@@ -41,7 +44,8 @@ class RicercaPacchetti {
     QSet<QString> visitate_;
 };
 
-// The not-found message, naming the packages passed over for their signature.
-QString MessaggioNessunAggiornamento(const QStringList& scartati);
+// The not-found message, naming the packages passed over for their signature and for their
+// version.
+QString MessaggioNessunAggiornamento(const QStringList& scartati, const QStringList& versioniNonValide = {});
 
 }  // namespace aggiornamento

@@ -365,8 +365,9 @@ void frmAggiornamento::aggiorna() {
     etcRicerca_->clear();
     if (PacchettoScelto.isEmpty()) {
         if (o != 0)
-            vb::MsgBox(aggiornamento::MessaggioNessunAggiornamento(ricerca.Scartati),
-                       vb::vbInformation | vb::vbOKOnly, kTitoloRicerca, this);
+            vb::MsgBox(
+                aggiornamento::MessaggioNessunAggiornamento(ricerca.Scartati, ricerca.VersioniNonValide),
+                vb::vbInformation | vb::vbOKOnly, kTitoloRicerca, this);
     } else {
         estraiAggiornamento(o);
     }

@@ -28,6 +28,9 @@ using aggiornamento::StatoLibreria;
 namespace {
 
 const QString kTitolo = QStringLiteral("Aggiornamento automatico");
+// The most a download of the list of versions and of a signature may bring.
+constexpr qint64 kMassimoElenco = 1024 * 1024;
+constexpr qint64 kMassimoFirma = 4096;
 
 QString prefisso(int tipo) {
     switch (tipo) {
@@ -158,16 +161,20 @@ void frmRicercaAggiornamenti::Collegati() {
     f->UserName(ftp::ParolaAccount(ftp::kFtpUtente));
     f->Password(ftp::ParolaAccount(ftp::kFtpPassword));
     f->SessionMode(1);
+    f->ConsentiInChiaro(ftp::InChiaroConsentito());
     // A refused step, and a step that fails (a server that does not answer, a refused
     // login, a missing folder), get the connection message, except after a cancel.
-    int stato = attendi(f->Connect());
-    if (stato == 0 && !lInterrotto_)
-        stato = attendi(f->SetCurrentDirectory(cartella_ + QStringLiteral("Update")));
+    quint64 operazione = f->Connect();
+    int stato = attendi(operazione);
+    if (stato == 0 && !lInterrotto_) {
+        operazione = f->SetCurrentDirectory(cartella_ + QStringLiteral("Update"));
+        stato = attendi(operazione);
+    }
     if (stato != 0 || lInterrotto_) {
         lErrore_ = true;
         if (!lInterrotto_)
-            vb::MsgBox(QStringLiteral("Impossibile collegarsi al Servizio Assistenza: accertarsi di essere "
-                                      "connessi ad internet, quindi ritentare!"),
+            vb::MsgBox(ftp::MessaggioCollegamento(operazione == 0 ? f->UltimoErrore().descrizione
+                                                                  : ftp::QDFtp::DescrizioneStato(stato)),
                        vb::vbExclamation, QStringLiteral("Servizio Assistenza"), this);
     }
 }
@@ -175,7 +182,7 @@ void frmRicercaAggiornamenti::Collegati() {
 void frmRicercaAggiornamenti::ScaricaElenco() {
     const QString locale = aggiornamento::CartellaTemporanea() + QStringLiteral("Update.lst");
     QFile::remove(locale);
-    attendi(objFtp_->DownloadFile(QStringLiteral("Update.lst"), locale, true));
+    attendi(objFtp_->DownloadFile(QStringLiteral("Update.lst"), locale, true, kMassimoElenco));
 }
 
 void frmRicercaAggiornamenti::ConfrontaVersioni() {
@@ -189,11 +196,16 @@ void frmRicercaAggiornamenti::ConfrontaVersioni() {
     s.UltimaVerifica = QDateTime::currentDateTime();
     aggiornamento::ScriviConfigurazione();
 
-    const std::optional<QString> testo = aggiornamento::TestoVersione(elencata);
+    // The rule of the check at start: a version it would refuse is not downloaded (a program
+    // the list does not name has nothing to update).
+    const std::optional<QString> testo = elencata.isEmpty() || os::VersioneAggiornamentoValida(elencata)
+                                             ? aggiornamento::TestoVersione(elencata)
+                                             : std::nullopt;
     if (!testo) {
         Errore = {aggiornamento::kErroreIndice, QStringLiteral("Indice non compreso nell'intervallo"),
                   QStringLiteral("QDUpdate2.cQDUpdate")};
-        erroreDownload(QStringLiteral("versione dell'aggiornamento non valida: ") + elencata);
+        erroreDownload(QStringLiteral("versione dell'aggiornamento non valida: ") + elencata +
+                       QStringLiteral(" (deve essere di ") + os::RegolaVersioneAggiornamento() + u')');
         return;
     }
     if (*testo > s.VersioneProgramma) {
@@ -238,9 +250,11 @@ void frmRicercaAggiornamenti::ScaricaAggiornamento() {
     barProgress_->setValue(0);
     barProgress_->setVisible(true);
     const QString remoto = (s.NomeAggiornamento + QStringLiteral("UPDATE.EXE")).toLower();
-    int stato = attendi(objFtp_->DownloadFile(remoto, locale, true));
+    // No more than the list says the package holds, and a signature's few bytes.
+    int stato = attendi(objFtp_->DownloadFile(remoto, locale, true, nDimensione_));
     if (stato == 0 && !lInterrotto_)
-        stato = attendi(objFtp_->DownloadFile(remoto + QStringLiteral(".sig"), localeFirma, true));
+        stato =
+            attendi(objFtp_->DownloadFile(remoto + QStringLiteral(".sig"), localeFirma, true, kMassimoFirma));
     barProgress_->setVisible(false);
 
     // A cancel installs nothing, whatever the transfer did meanwhile.

@@ -22,4 +22,21 @@ QString ParolaAccount(const QString& nome, const QString& chiave) {
     return vb::Windows1252::Decodifica(DecodificaTesto(parola.dati, testo(kFtpChiave1), testo(kFtpChiave2)));
 }
 
+QString MessaggioCollegamento(const QString& causa) {
+    QString testo = QStringLiteral(
+        "Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad internet, quindi "
+        "ritentare!");
+    if (!causa.isEmpty()) testo += QStringLiteral("\r\n\r\nCausa: ") + causa + u'.';
+    return testo;
+}
+
+bool InChiaroConsentito(const QString& chiave) {
+    const os::Registro registro;
+    os::ValoreRegistro v;
+    return registro.LeggiValore(os::Registro::PercorsoChiave(
+                                    os::HKEY_CURRENT_USER, chiave.isEmpty() ? os::ChiaveProgramma() : chiave),
+                                kFtpInChiaro, &v) &&
+           v.tipo == os::REG_DWORD && v.numero == 1;
+}
+
 }  // namespace ftp

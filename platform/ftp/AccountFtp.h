@@ -16,10 +16,20 @@ inline const QString kFtpPassword = QStringLiteral("FtpPassword");
 inline const QString kFtpCartella = QStringLiteral("FtpCartella");
 inline const QString kFtpChiave1 = QStringLiteral("FtpChiave1");
 inline const QString kFtpChiave2 = QStringLiteral("FtpChiave2");
+// The number value that allows plain FTP for the account (1); any other value, or none,
+// requires TLS for the login.
+inline const QString kFtpInChiaro = QStringLiteral("FtpInChiaro");
 
 // The word of the binary value `nome`, unscrambled with the key texts, as text (Windows-1252).
 // `chiave` is a key path below HKEY_CURRENT_USER (empty: the program's own key). Empty when
 // the value is missing or not binary, or the settings cannot be read.
 QString ParolaAccount(const QString& nome, const QString& chiave = QString());
+
+// The message of a connection to the assistance service that failed, with its cause when one
+// is known ("" for none): "Impossibile collegarsi al Servizio Assistenza: ..." and the cause.
+QString MessaggioCollegamento(const QString& causa);
+
+// True when the account of the key (empty: the program's own) allows plain FTP (kFtpInChiaro).
+bool InChiaroConsentito(const QString& chiave = QString());
 
 }  // namespace ftp

@@ -82,6 +82,11 @@ struct QDFtp::Stato {
     std::unique_ptr<QFile> lettura;
     qint64 dimensioneLocale = 0;
     QByteArray elenco;
+    qint64 massimoScaricato = 0;
+    // Why the callbacks stopped a transfer, when it was this object's own check.
+    int fermato = 0;
+    // The login: an AUTH sent and its answer awaited.
+    bool attesaAuth = false;
     qint64 ultimoProgresso = -1;
     curl_slist* comandiPrima = nullptr;
     curl_slist* comandiDopo = nullptr;
@@ -144,6 +149,7 @@ struct QDFtp::Stato {
     }
 
     void liberaTrasferimento() {
+        fermato = 0;
         if (scrittura) scrittura->cancelWriting();
         scrittura.reset();
         lettura.reset();
@@ -204,7 +210,8 @@ struct QDFtp::Stato {
     void termina(int risultato) {
         timerAbort.stop();
         polso.stop();
-        int esito = abortRichiesto ? int(CURLE_ABORTED_BY_CALLBACK) : risultato;
+        int esito = abortRichiesto ? int(CURLE_ABORTED_BY_CALLBACK) : fermato != 0 ? fermato : risultato;
+        if (esito == CURLE_FILESIZE_EXCEEDED) esito = kStatoTroppoGrande;
         const Operazione t = tipo;
         curl_off_t byte = 0;
         switch (t) {
@@ -369,9 +376,16 @@ struct QDFtp::Stato {
         auto* st = static_cast<Stato*>(utente);
         const size_t n = dimensione * quanti;
         if (st->tipo == Operazione::DownloadFile) {
+            if (st->scrittura && st->scrittura->pos() + qint64(n) > st->massimoScaricato) {
+                st->fermato = kStatoTroppoGrande;
+                return 0;
+            }
             if (!st->scrittura || st->scrittura->write(dati, qint64(n)) != qint64(n)) return 0;
         } else if (st->tipo == Operazione::EnumFiles) {
-            if (st->elenco.size() + qsizetype(n) > kMassimoElenco) return 0;
+            if (st->elenco.size() + qsizetype(n) > kMassimoElenco) {
+                st->fermato = kStatoElencoTroppoGrande;
+                return 0;
+            }
             st->elenco.append(dati, qsizetype(n));
         }
         return n;
@@ -389,6 +403,17 @@ struct QDFtp::Stato {
         const size_t n = dimensione * quanti;
         if (st->tipo == Operazione::Connect && st->risposteConnessione.size() < 500)
             st->risposteConnessione << QByteArray(dati, qsizetype(n));
+        // The answer to AUTH comes before libcurl sends the user name: a server that refuses
+        // TLS gets neither the user nor the password, unless the account allows plain FTP.
+        // (libcurl hands every answer line here before it acts on it.)
+        const QByteArray riga(dati, qsizetype(n));
+        if (st->attesaAuth && riga.size() >= 4 && riga[3] == ' ') {
+            st->attesaAuth = false;
+            if (!riga.startsWith("234") && !st->q->inChiaro_) {
+                st->fermato = kStatoTlsRifiutato;
+                return 0;
+            }
+        }
         return n;
     }
 
@@ -407,6 +432,7 @@ struct QDFtp::Stato {
             if (t == 0 && riga.startsWith(QLatin1String("PASS"), Qt::CaseInsensitive))
                 riga = QStringLiteral("PASS ****");
             if (t == 0 && riga.startsWith(QLatin1String("USER "), Qt::CaseInsensitive)) st->stato(4);
+            if (t == 0 && riga.startsWith(QLatin1String("AUTH "), Qt::CaseInsensitive)) st->attesaAuth = true;
             if (t == 1) {
                 const int codice = riga.left(3).toInt();
                 if (codice >= 400) t = 2;
@@ -431,7 +457,11 @@ struct QDFtp::Stato {
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
         curl_easy_setopt(easy, CURLOPT_USERNAME, q->utente_.toUtf8().constData());
         curl_easy_setopt(easy, CURLOPT_PASSWORD, q->password_.toUtf8().constData());
+        // TLS asked for always; whether a refusal ends the login is decided on the answer to
+        // AUTH (intestazione), so that data connections are still protected where the server
+        // allows it (PROT P).
         curl_easy_setopt(easy, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        attesaAuth = false;
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!q->certificati_.isEmpty())
@@ -522,8 +552,10 @@ quint64 QDFtp::RenameFile(const QString& vecchio, const QString& nuovo) {
     return avvia(Operazione::RenameFile, vecchio, nuovo);
 }
 
-quint64 QDFtp::DownloadFile(const QString& remoto, const QString& locale, bool sovrascrivi) {
-    return avvia(Operazione::DownloadFile, remoto, locale, sovrascrivi);
+quint64 QDFtp::DownloadFile(const QString& remoto, const QString& locale, bool sovrascrivi, qint64 massimo) {
+    if (massimo < 0)
+        return rifiuta(kNumeroArgomento, QStringLiteral("Dimensione massima dello scaricamento non valida."));
+    return avvia(Operazione::DownloadFile, remoto, locale, sovrascrivi, massimo);
 }
 
 quint64 QDFtp::EnumFiles() {
@@ -538,7 +570,7 @@ quint64 QDFtp::QuitSession() {
     return avvia(Operazione::QuitSession);
 }
 
-quint64 QDFtp::avvia(Operazione tipo, const QString& nome, const QString& altro, bool flag) {
+quint64 QDFtp::avvia(Operazione tipo, const QString& nome, const QString& altro, bool flag, qint64 massimo) {
     errore_ = {};
     Stato& st = *s_;
     if (st.attiva)
@@ -630,6 +662,9 @@ quint64 QDFtp::avvia(Operazione tipo, const QString& nome, const QString& altro,
             break;
         case Operazione::DownloadFile:
             st.scrittura = std::move(scrittura);
+            st.massimoScaricato = massimo;
+            // Refused at once when the server announces a larger size.
+            curl_easy_setopt(st.easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(massimo));
             break;
         case Operazione::UploadFile:
             st.dimensioneLocale = lettura->size();
@@ -710,6 +745,19 @@ QString QDFtp::DescrizioneStato(int stato) {
             return QStringLiteral("il collegamento è stato chiuso");
         case kStatoRifiutata:
             return QStringLiteral("operazione rifiutata");
+        case kStatoTroppoGrande:
+            return QStringLiteral("il file remoto è più grande di quanto atteso: scaricamento interrotto");
+        case kStatoElencoTroppoGrande:
+            return QStringLiteral(
+                       "l'elenco dei file della cartella remota supera %1 MB: non è una cartella "
+                       "di questo servizio")
+                .arg(kMassimoElenco / (1024 * 1024));
+        case kStatoTlsRifiutato:
+            return QStringLiteral(
+                "il server non accetta il collegamento cifrato (TLS): utente e password non "
+                "sono stati inviati");
+        case CURLE_USE_SSL_FAILED:
+            return QStringLiteral("il server non accetta il collegamento cifrato (TLS)");
         case CURLE_COULDNT_RESOLVE_HOST:
             return QStringLiteral("server non trovato");
         case CURLE_COULDNT_CONNECT:

@@ -28,12 +28,15 @@
 //   checked by the server's CWD; DeleteFile, RenameFile run DELE and RNFR/RNTO there;
 //   EnumFiles lists it by MLSD when the server's FEAT offers MLST, else by LIST.
 // - DownloadFile writes the local file through a temporary name: a failed download leaves
-//   the previous file as it was. UploadFile reports a failure also when the bytes sent
-//   differ from the file's size (kStatoTrasferimentoIncompleto).
-// - TLS is asked for (AUTH TLS) and used whenever the server offers it, with the server's
-//   certificate and name verified; a server that offers TLS with a certificate that does
-//   not verify is refused, never used in clear. Credentials reach libcurl only as user name
-//   and password, never in a URL.
+//   the previous file as it was. It takes at most the bytes the caller expects; a listing
+//   is held in memory up to 16 MB, a larger one fails with kStatoElencoTroppoGrande. UploadFile reports a
+//   failure also when the bytes sent differ from the file's size (kStatoTrasferimentoIncompleto).
+// - TLS is asked for (AUTH TLS) and required for the login: a server that refuses it gets
+//   neither the user name nor the password (kStatoTlsRifiutato), unless the account allows
+//   plain FTP (ConsentiInChiaro). The server's certificate and name are verified; a server
+//   that offers TLS with a certificate that does not verify is refused, never used in clear.
+//   Data connections are protected too where the server accepts PROT P. Credentials reach libcurl only as
+//   user name and password, never in a URL.
 // - Time limits: the connection and login within ImpostaTempiLimite's first value (30 s),
 //   and no answer or no byte moving for its second (60 s): either ends the operation with
 //   status 28.
@@ -60,6 +63,9 @@ class QDFtp : public QObject {
     static constexpr int kStatoFileLocale = 1002;               // the local file cannot be read or written
     static constexpr int kStatoChiuso = 1003;                   // the object was closed while it ran
     static constexpr int kStatoRifiutata = 1004;                // the operation was refused (token 0)
+    static constexpr int kStatoTroppoGrande = 1005;             // a download beyond the size expected
+    static constexpr int kStatoElencoTroppoGrande = 1006;       // a listing beyond any folder of ours
+    static constexpr int kStatoTlsRifiutato = 1007;             // no TLS, and plain FTP not allowed
 
     enum class Operazione {
         Nessuna,
@@ -87,6 +93,11 @@ class QDFtp : public QObject {
     // kept and read back but change nothing.
     int SessionMode() const { return modo_; }
     void SessionMode(int modo) { modo_ = modo; }
+    // (Added.) Plain FTP allowed for this account: a server that refuses TLS then gets the
+    // login in clear. Off by default: the login then ends with kStatoTlsRifiutato before the
+    // user name is sent.
+    bool InChiaroConsentito() const { return inChiaro_; }
+    void ConsentiInChiaro(bool consenti) { inChiaro_ = consenti; }
 
     // --- operations: a token, 0 when refused ---------------------------------------------
     quint64 Connect();
@@ -94,7 +105,9 @@ class QDFtp : public QObject {
     quint64 DeleteFile(const QString& nome);
     quint64 RenameFile(const QString& vecchio, const QString& nuovo);
     // sovrascrivi: true replaces an existing local file (false refuses one that exists).
-    quint64 DownloadFile(const QString& remoto, const QString& locale, bool sovrascrivi);
+    // massimo: the most bytes the caller expects; a larger file ends the download
+    // (kStatoTroppoGrande) and leaves the local file as it was.
+    quint64 DownloadFile(const QString& remoto, const QString& locale, bool sovrascrivi, qint64 massimo);
     quint64 EnumFiles();
     // riprendi has no effect (an upload always writes the whole file).
     quint64 UploadFile(const QString& locale, const QString& remoto, bool riprendi);
@@ -153,11 +166,13 @@ class QDFtp : public QObject {
   private:
     struct Stato;
     friend struct Stato;
-    quint64 avvia(Operazione tipo, const QString& nome = {}, const QString& altro = {}, bool flag = false);
+    quint64 avvia(Operazione tipo, const QString& nome = {}, const QString& altro = {}, bool flag = false,
+                  qint64 massimo = 0);
     bool rifiuta(int numero, const QString& descrizione);
 
     QString host_, utente_, password_, certificati_;
     int modo_ = 1;
+    bool inChiaro_ = false;
     std::unique_ptr<ElencoFile> elenco_;
     qint64 trasferiti_ = 0;
     Errore errore_;

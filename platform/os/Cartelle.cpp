@@ -1,5 +1,7 @@
 #include "platform/os/Cartelle.h"
 
+#include "platform/os/CopiaFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -100,19 +102,15 @@ bool PreparaCartellaProgramma(QString* errore) {
         const QString bersaglio = destinazione + relativo;
         if (QFileInfo::exists(bersaglio) || QFileInfo(bersaglio).isSymLink()) continue;
         QDir().mkpath(QFileInfo(bersaglio).absolutePath());
-        // Copied under a temporary name and then renamed, so a half-copied file never looks shipped.
-        const QString parziale = bersaglio + QStringLiteral(".parziale");
-        QFile::remove(parziale);
-        if (!QFile::copy(file, parziale) || !QFile::rename(parziale, bersaglio)) {
-            QFile::remove(parziale);
+        // Copied under a temporary name and then renamed, so a half-copied file never looks
+        // shipped; the copy takes the file mode of its folder's rule.
+        if (!CopiaFile(file, bersaglio)) {
             if (errore && ok)
                 *errore =
                     QStringLiteral("Impossibile copiare \"%1\" nella cartella del programma").arg(relativo);
             ok = false;
             continue;
         }
-        QFile::setPermissions(bersaglio, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
     return ok;
 }

@@ -2,9 +2,12 @@
 
 #include "platform/os/PermessiDati.h"
 
+#include "platform/vb/Formato.h"
+#include "platform/vb/Variante.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QStorageInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,12 +47,6 @@ bool scriviTutto(int fd, const char* dati, ssize_t quanti) {
     return true;
 }
 
-// A name beside the destination that no other file has.
-QString nomeProvvisorio(const QString& destinazione) {
-    return destinazione +
-           QStringLiteral(".%1.part~").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
-
 }  // namespace
 
 QString DescrizioneErroreSistema(int numero) {
@@ -87,6 +84,17 @@ QString DescrizioneErroreSistema(int numero) {
     }
 }
 
+QString TestoByte(qint64 byte) {
+    return vb::Format(vb::Variante(double(byte)), QStringLiteral("#,##0")) + QStringLiteral(" byte");
+}
+
+QString CausaSpazio(const QString& cartella, qint64 servono) {
+    const QStorageInfo disco(cartella);
+    if (!disco.isValid() || disco.bytesAvailable() >= servono) return QString();
+    return QStringLiteral("spazio su disco esaurito nel disco %1 (cartella %2): servono %3, disponibili %4")
+        .arg(disco.rootPath(), cartella, TestoByte(servono), TestoByte(disco.bytesAvailable()));
+}
+
 bool CopiaFile(const QString& origine, const QString& destinazione, QString* errore) {
     auto sbaglia = [&](const QString& file, int numero) {
         fallimento(errore, QStringLiteral("Impossibile copiare il file '%1' in '%2' (%3): %4")
@@ -100,7 +108,7 @@ bool CopiaFile(const QString& origine, const QString& destinazione, QString* err
     if (::fstat(in.fd, &st) != 0) return sbaglia(origine, errno);
     if (!S_ISREG(st.st_mode)) return sbaglia(origine, EISDIR);
 
-    const QString provvisorio = nomeProvvisorio(destinazione);
+    const QString provvisorio = NomeProvvisorio(destinazione);
     const QByteArray nomeProvvisorio = QFile::encodeName(provvisorio);
     Descrittore out;
     out.fd = CreaFileDati(provvisorio);

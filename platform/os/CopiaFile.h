@@ -27,4 +27,12 @@ bool Sincronizza(const QString& percorso);
 // esaurito", "accesso negato"...; the system's own text for the rarer ones.
 QString DescrizioneErroreSistema(int numero);
 
+// A size as messages give it, exact: "1.048.577 byte".
+QString TestoByte(qint64 byte);
+
+// The cause of a write that failed for want of space, when that is why: "spazio su disco
+// esaurito nel disco /media/x (cartella /media/x/copie/): servono N byte, disponibili M byte";
+// empty when the folder's disk has room for servono bytes.
+QString CausaSpazio(const QString& cartella, qint64 servono);
+
 }  // namespace os

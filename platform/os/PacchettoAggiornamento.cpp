@@ -6,8 +6,18 @@
 
 #include <openssl/evp.h>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace os {
+
+bool VersioneAggiornamentoValida(const QString& versione) {
+    static const QRegularExpression kVersione(QStringLiteral("^[0-9]{1,4}\\.[0-9]{1,4}\\.[0-9]{1,4}$"));
+    return kVersione.match(versione.trimmed()).hasMatch();
+}
+
+QString RegolaVersioneAggiornamento() {
+    return QStringLiteral("tre numeri di al massimo quattro cifre separati da punti, come 4.8.10");
+}
 
 QString ChiaveAggiornamenti() {
     const Registro registro;

@@ -30,6 +30,13 @@ QByteArray FirmaDaFile(const QByteArray& contenuto);
 bool FileFirmato(const QString& file, const QString& fileFirma, const QString& chiavePubblicaBase64,
                  qint64 limite = qint64(1) << 30);
 
+// The one rule of an update's version, for the search that chooses a package and for the
+// check at start that hands it to the launcher: three whole numbers of one to four digits
+// joined by points ("4.8.10"), blanks around it allowed. Anything else is no update.
+bool VersioneAggiornamentoValida(const QString& versione);
+// The rule as the user reads it, for the messages that refuse a version.
+QString RegolaVersioneAggiornamento();
+
 // The last "[Informazioni]" block of the file that begins within its last 20001 bytes, as
 // bytes up to the end of the file; nullopt when the file cannot be read or holds none.
 std::optional<QByteArray> DescrizionePacchetto(const QString& file);

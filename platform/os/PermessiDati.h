@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace os {
 
@@ -65,6 +67,49 @@ inline int CreaFileDati(const QString& percorso) {
     const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, p.file);
     if (fd >= 0) ::fchmod(fd, p.file);
     return fd;
+}
+
+// A name beside the file that no other file has, for writing it before it takes its place.
+inline QString NomeProvvisorio(const QString& percorso) {
+    return percorso +
+           QStringLiteral(".%1.part~").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// Writes the whole content as the file, the way every file the program writes whole is
+// written: under a temporary name beside it, created exclusively with the file mode of its
+// folder, forced to disk and renamed over the old file, so that a failure (a full disk, a
+// folder that cannot be written) leaves the old file as it was and no half-written one. 0 when
+// written, else the errno of the failure (os::DescrizioneErroreSistema says it in Italian).
+// The new file takes the rule's mode even when the old one had another.
+inline int ScriviFileDati(const QString& percorso, const QByteArray& dati) {
+    const QByteArray provvisorio = QFile::encodeName(NomeProvvisorio(percorso));
+    const int fd = ::open(provvisorio.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          PermessiPer(QFileInfo(percorso).absolutePath()).file);
+    if (fd < 0) return errno;
+    ::fchmod(fd, PermessiPer(QFileInfo(percorso).absolutePath()).file);
+    const auto annulla = [&](int numero) {
+        ::close(fd);
+        ::unlink(provvisorio.constData());
+        return numero;
+    };
+    for (qsizetype fatto = 0; fatto < dati.size();) {
+        const ssize_t n = ::write(fd, dati.constData() + fatto, size_t(dati.size() - fatto));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return annulla(n < 0 ? errno : EIO);
+        fatto += n;
+    }
+    if (::fsync(fd) != 0) return annulla(errno);
+    if (::close(fd) != 0) {
+        const int numero = errno;
+        ::unlink(provvisorio.constData());
+        return numero;
+    }
+    if (::rename(provvisorio.constData(), QFile::encodeName(percorso).constData()) != 0) {
+        const int numero = errno;
+        ::unlink(provvisorio.constData());
+        return numero;
+    }
+    return 0;
 }
 
 // Gives an existing file of the program the file mode of its folder.

@@ -1,5 +1,7 @@
 #include "platform/pdf/DocumentoPdf.h"
 
+#include "platform/os/PermessiDati.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
@@ -195,18 +197,10 @@ int DocumentoPdf::Salva(const QString& percorso) {
     finito_ = true;
     d_->buffer.close();
     misureEsatte(d_->dati, d_->formati);
-    QFile::remove(percorso);
-    QFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return 0;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const bool scritto = file.write(d_->dati) == d_->dati.size() && file.flush();
-    file.close();
+    // The mode of the folder's rule; a failure leaves no file, nor the old one changed.
+    const int numero = os::ScriviFileDati(percorso, d_->dati);
     d_->dati.clear();
-    if (!scritto) {
-        QFile::remove(percorso);
-        return 0;
-    }
-    return 1;
+    return numero == 0 ? 1 : 0;
 }
 
 }  // namespace pdf

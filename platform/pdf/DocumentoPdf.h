@@ -64,9 +64,9 @@ class DocumentoPdf {
     void ImpostaInformazione(int voce, const QString& testo);
     QString Informazione(int voce) const;
 
-    // Finishes the document and writes it to a new file of that path (an old file is removed
-    // first; the new one is created exclusively, mode 0600): 1 when written, else 0. The
-    // document is finished either way.
+    // Finishes the document and writes it as the file of that path (os::ScriviFileDati: the
+    // mode of its folder's rule, an old file replaced only once the new one is whole): 1 when
+    // written, else 0. The document is finished either way.
     int Salva(const QString& percorso);
     bool Salvato() const { return finito_; }
 

@@ -426,7 +426,6 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
         }
 
         std::unique_ptr<QSaveFile> out;
-        const bool nuovo = !QFileInfo::exists(destinazione);
         if (!o.soloVerifica) {
             out = std::make_unique<QSaveFile>(destinazione);
             if (!out->open(QIODevice::WriteOnly)) {
@@ -435,6 +434,8 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                 problemi = true;
                 continue;
             }
+            // The mode of the folder's rule before the first byte, as every file written.
+            ::fchmod(out->handle(), os::PermessiPer(QFileInfo(destinazione).absolutePath()).file);
         }
         invia(o.messaggio,
               (o.soloVerifica ? QStringLiteral("    testing: %1") : QStringLiteral("  inflating: %1"))
@@ -493,9 +494,6 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                 problemi = true;
                 continue;
             }
-            // A new file is for the owner of the folder only (or its group, in a shared one); a
-            // replaced one keeps its permissions.
-            if (nuovo) os::ProteggiFileDati(destinazione);
             if (v.data.isValid()) {
                 QFile scritto(destinazione);
                 if (scritto.open(QIODevice::ReadWrite))

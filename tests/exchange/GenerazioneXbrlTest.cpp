@@ -75,6 +75,9 @@ TEST_F(Generazione, FileSostituitoInUnPassoEConservatoSeLaScritturaFallisce) {
     EXPECT_EQ(percorso, anno.documenti() + "DEMO-" + anno.anno + ".xbrl");
     const QByteArray primo = Leggi(percorso);
     EXPECT_TRUE(primo.endsWith("</xbrl>\r\n"));
+    // The mode of every file the program writes: the owner's, or the group's in a shared folder.
+    EXPECT_EQ(QFile::permissions(percorso), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     anno.Importi("AT.C.IV.03", "777", "0");
     GenerazioneXbrl::ImpostaGuastoScrittura(true);

@@ -1,8 +1,11 @@
 // The XBRL instance measured on the demonstration company's year: writing its instance, opening
 // its year archive, reading the instance back (decoded, parsed, checked whole) and loading it
-// into the year (rolled back each time). Goal: the archive opens in under 50 ms.
+// into the year (rolled back each time); and an instance made larger with facts of other names
+// (1, 4 and 15 MB, under the readers' limit) read, checked and loaded: the time grows with the
+// size alone. Goal: the archive opens in under 50 ms.
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/IstanzaXbrl.h"
+#include "exchange/LetturaXbrl.h"
 #include "notes/EsercizioProva.h"
 #include "platform/os/Impostazioni.h"
 
@@ -60,5 +63,38 @@ void CaricamentoIstanza(benchmark::State& stato) {
     }
 }
 BENCHMARK(CaricamentoIstanza)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The time of a large instance: read and checked whole, then loaded (rolled back).
+void IstanzaGrande(benchmark::State& stato) {
+    prova::EsercizioProva anno{true};
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    const QString contesto = LetturaXbrl::IdContestoDurata(istanza, true);
+    const qsizetype fine = istanza.lastIndexOf(QStringLiteral("</xbrl>"));
+    QString grande = istanza.left(fine);
+    for (int i = 0; grande.size() < stato.range(0) * 1000 * 1000; ++i)
+        grande += QStringLiteral(
+                      "<itcc-ci:Riempimento%1 contextRef=%2 unitRef=\"eur\" decimals=\"0\">%3"
+                      "</itcc-ci:Riempimento%1>\n")
+                      .arg(i % 500)
+                      .arg(contesto)
+                      .arg(i);
+    grande += istanza.mid(fine);
+    const QString file = anno.documenti() + "grande.xbrl";
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(grande.toUtf8()) < 0)
+        return stato.SkipWithError("non scritta");
+    f.close();
+    for (auto _ : stato) {
+        QString testo;
+        const QString errore = CaricamentoXbrl::LeggiIstanza(file, &testo);
+        if (!errore.isEmpty()) return stato.SkipWithError(errore.toStdString().c_str());
+        anno.c().BeginTrans();
+        CaricamentoXbrl::Carica(anno.c(), testo);
+        anno.c().RollbackTrans();
+    }
+    stato.SetBytesProcessed(stato.iterations() * int64_t(f.size()));
+}
+BENCHMARK(IstanzaGrande)->Arg(1)->Arg(4)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -103,6 +103,8 @@ class AssistenzaFtp : public ::testing::Test {
         parola(ftp::kFtpUtente, QStringLiteral("corvane"));
         parola(ftp::kFtpPassword, password);
         parola(ftp::kFtpCartella, kBase);
+        // The local server speaks plain FTP: the account allows it.
+        r.ScriviValore(chiave, ftp::kFtpInChiaro, os::ValoreRegistro::Numero(1));
     }
 
     frmServizioAssistenza* apri() {
@@ -359,6 +361,18 @@ TEST_F(AssistenzaFtp, InvioInterrottoGuastoOFermoNonRegistraNulla) {
          [](AssistenzaFtp&, frmServizioAssistenza*) { SessioneAssistenza::ImpostaTempiLimite(1500, 1500); },
          "Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad internet, quindi "
          "ritentare!",
+         true},
+        {"server senza TLS, conto che lo richiede",
+         {},
+         false,
+         kPassword,
+         [](AssistenzaFtp&, frmServizioAssistenza*) {
+             os::Registro().ScriviValore(
+                 os::Registro::PercorsoChiave(os::HKEY_CURRENT_USER, os::ChiaveProgramma()),
+                 ftp::kFtpInChiaro, os::ValoreRegistro::Numero(0));
+         },
+         "Causa: il server non accetta il collegamento cifrato (TLS): utente e password non sono stati "
+         "inviati.",
          true},
         {"password errata",
          {},

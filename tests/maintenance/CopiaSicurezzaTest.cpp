@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 using namespace provacopia;
@@ -124,11 +125,14 @@ TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
         };
         EXPECT_EQ(Esegui({"0001", "DEMO"}), c.scritta) << c.caso;
         ASSERT_FALSE(amb.messaggi.isEmpty()) << c.caso;
-        EXPECT_EQ(amb.messaggi[0],
-                  "Avvertimento: " + CopiaSicurezza::TestoErrore(CopiaSicurezza::kAzienda, "0001"))
-            << c.caso;
-        EXPECT_TRUE(amb.messaggi[0].contains(
-            "Errore durante il backup dell'azienda 0001: se si lavora in ambiente di rete"));
+        // The prompt says the copy's own cause, and names the file in the way.
+        EXPECT_TRUE(amb.messaggi[0].startsWith(
+            "Avvertimento: Errore durante il backup dell'azienda 0001: Impossibile scrivere la copia '" +
+            blocco + "'"))
+            << amb.messaggi[0].toStdString();
+        EXPECT_FALSE(amb.messaggi[0].contains("nessun altro utente")) << "the cause is known";
+        EXPECT_TRUE(amb.messaggi[0].endsWith(
+            CopiaSicurezza::TestoErrore(CopiaSicurezza::kAzienda, "0001").section("\r\n\r\n", 1)));
         if (!c.scritta) {
             EXPECT_EQ(amb.messaggi.last(), "Fine: Copia di sicurezza interrotta!") << c.caso;
             EXPECT_FALSE(QFile::exists(Pacchetto())) << c.caso;
@@ -228,6 +232,29 @@ TEST_F(Copia, DiscoPienoNellaDestinazione) {
     EXPECT_EQ(HashAlbero(amb.dati), prima);
     EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
     EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
+}
+
+TEST_F(Copia, CartellaTemporaneaPienaDettaComeTale) {
+    // The archives of the company no longer fit the private temporary folder.
+    const QString temporanea = os::CartellaTemporanea();
+    DiscoPieno disco(temporanea, 64 * 1024);
+    if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+    QStringList avvisi;
+    amb.risposta = [&](const QString& m, int stile, const QString&) {
+        if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
+        avvisi << m;
+        return int(vb::vbAbort);
+    };
+    EXPECT_FALSE(Esegui({"0001"}, false));
+    ASSERT_EQ(avvisi.size(), 1);
+    EXPECT_TRUE(avvisi[0].startsWith(
+        "Errore durante il backup dell'azienda 0001: spazio su disco esaurito nel disco " +
+        QDir::cleanPath(temporanea) + " (cartella " + QDir::cleanPath(temporanea) + "): servono "))
+        << avvisi[0].toStdString();
+    EXPECT_TRUE(avvisi[0].contains(QRegularExpression(": servono [0-9.]+ byte, disponibili [0-9.]+ byte\\.")))
+        << avvisi[0].toStdString();
+    EXPECT_FALSE(avvisi[0].contains("nessun altro utente")) << "the cause is known";
+    EXPECT_FALSE(QFile::exists(Pacchetto()));
 }
 
 TEST_F(Copia, DestinazioniECodiciCheFermanoLaCopiaPrimaDiScrivere) {

@@ -43,6 +43,10 @@ class Aggiornamento : public ::testing::Test {
         TabellaPercorsi::ImpostaCartellaDati(prova.file("ARCHIVI.QD/Corvane/"));
         QDir().mkpath(TabellaPercorsi::Voce(TabellaPercorsi::kAggiornamenti));
         mAggiornamento::AzzeraLog();
+        intercettaPrecedente = vb::ImpostaIntercettaMsgBox([this](const QString& m, int, const QString&) {
+            avvisi << m;
+            return int(vb::vbOK);
+        });
         mAggiornamento::ImpostaAvvioPerProve("/bin/true", [this](const QString& p, const QStringList& a) {
             avvii << p + " " + a.value(0);
             return true;
@@ -50,6 +54,7 @@ class Aggiornamento : public ::testing::Test {
     }
     void TearDown() override {
         mAggiornamento::ImpostaAvvioPerProve(QString(), nullptr);
+        vb::ImpostaIntercettaMsgBox(intercettaPrecedente);
         MainModulo::AzzeraStato();
         TabellaPercorsi::Svuota();
     }
@@ -67,6 +72,8 @@ class Aggiornamento : public ::testing::Test {
 
     CartellaProva prova;
     QStringList avvii;
+    QStringList avvisi;
+    vb::IntercettaMsgBox intercettaPrecedente;
 };
 
 TEST_F(Aggiornamento, DescrizioneTagliataDallaFineDelPacchetto) {
@@ -103,6 +110,8 @@ TEST_F(Aggiornamento, IlProgrammaDiAggiornamentoParteSoloConFirmaVerificata) {
 
     scriviPacchetto(nuovo);  // no signature
     EXPECT_FALSE(verifica());
+    EXPECT_EQ(avvisi, QStringList{"L'aggiornamento " + pacchetto() +
+                                  " non è stato installato: la firma dell'aggiornamento non è verificata."});
     scriviPacchetto(nuovo, chiave.firma("altro contenuto"));
     EXPECT_FALSE(verifica());
     scriviPacchetto(nuovo, ChiaveFirma().firma(nuovo));  // signed by another key
@@ -113,12 +122,23 @@ TEST_F(Aggiornamento, IlProgrammaDiAggiornamentoParteSoloConFirmaVerificata) {
     EXPECT_TRUE(verifica());
     EXPECT_EQ(avvii, QStringList{"/bin/true /UPDATE:Corvane;"});
 
-    // The same version, a malformed one and no launcher installed: no update.
+    // The same version, malformed ones (told, with the rule) and no launcher installed: no
+    // update.
     avvii.clear();
-    for (const char* versione : {"3.0.12", "4.x.1", "4.8"}) {
+    for (const char* versione : {"3.0.12", "4.x.1", "4.8", "99999.1.1"}) {
+        avvisi.clear();
         const QByteArray p = QByteArray(10, 'm') + trailer(versione);
         scriviPacchetto(p, chiave.firma(p));
         EXPECT_FALSE(verifica()) << versione;
+        if (QByteArray(versione) == "3.0.12")
+            EXPECT_TRUE(avvisi.isEmpty()) << "the version in use is no refusal";
+        else
+            EXPECT_EQ(avvisi,
+                      QStringList{"L'aggiornamento " + pacchetto() +
+                                  " non è stato installato: la versione dell'aggiornamento (" + versione +
+                                  ") non è valida: deve essere di tre numeri di al massimo "
+                                  "quattro cifre separati da punti, come 4.8.10."})
+                << versione;
     }
     scriviPacchetto(nuovo, chiave.firma(nuovo));
     mAggiornamento::ImpostaAvvioPerProve(QString(), nullptr);

@@ -28,6 +28,7 @@ ServerFtp::ServerFtp(const Opzioni& o) : processo_(std::make_unique<QProcess>())
         if (!o.certificato.isEmpty()) argomenti << QStringLiteral("--certificato") << o.certificato;
         if (o.lento > 0) argomenti << QStringLiteral("--lento") << QString::number(o.lento);
         if (o.fermaDopo >= 0) argomenti << QStringLiteral("--ferma-dopo") << QString::number(o.fermaDopo);
+        if (o.comandi) argomenti << QStringLiteral("--comandi");
     }
     processo_->start(interprete(), argomenti);
     if (!processo_->waitForStarted(10000)) return;

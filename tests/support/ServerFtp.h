@@ -1,8 +1,8 @@
 #pragma once
 // A real FTP server for one test: Debian's pyftpdlib run by tests/support/server-ftp.py on
 // 127.0.0.1, on a free port, with the shape the test asks for (MLSD off, TLS required, slow or
-// stopping transfers, a mute server). The server is stopped when the object goes; Uccidi
-// kills it at once, as a crash would.
+// stopping transfers, a mute server, every command logged). The server is stopped when the object goes;
+// Uccidi kills it at once, as a crash would.
 #include <QProcess>
 #include <QString>
 #include <memory>
@@ -18,6 +18,7 @@ class ServerFtp {
         int lento = 0;        // bytes per second of a transfer
         qint64 fermaDopo = -1;
         bool muto = false;
+        bool comandi = false;  // every command received in the log ("<- USER corvane")
     };
     explicit ServerFtp(const Opzioni& opzioni);
     ~ServerFtp();

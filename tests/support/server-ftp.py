@@ -4,7 +4,8 @@
 Binds 127.0.0.1 on a free port and writes "PORTA <n>" on its standard output once it listens.
 Options shape the server the test needs: one user with every right on a folder, MLSD taken off
 (LIST only), TLS required on the control connection, slow transfers, a transfer that stops
-after a number of bytes, or a server that accepts connections and never says a word.
+after a number of bytes, or a server that accepts connections and never says a word; every
+command received can be logged (the password as asterisks).
 """
 import argparse
 import logging
@@ -72,8 +73,9 @@ def main():
     p.add_argument("--lento", type=int, default=0, help="bytes per second of a transfer")
     p.add_argument("--ferma-dopo", type=int, default=-1, help="bytes after which a transfer stops")
     p.add_argument("--muto", action="store_true")
+    p.add_argument("--comandi", action="store_true", help="log every command received")
     a = p.parse_args()
-    logging.basicConfig(stream=sys.stderr, level=logging.INFO)
+    logging.basicConfig(stream=sys.stderr, level=logging.DEBUG if a.comandi else logging.INFO)
     if a.muto:
         muto()
         return

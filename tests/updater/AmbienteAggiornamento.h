@@ -69,6 +69,8 @@ class AmbienteAggiornamento : public ::testing::Test {
         parola(ftp::kFtpUtente, utente);
         parola(ftp::kFtpPassword, password);
         parola(ftp::kFtpCartella, cartella);
+        // The local server speaks plain FTP: the account allows it.
+        imposta(ftp::kFtpInChiaro, os::ValoreRegistro::Numero(1));
     }
 
     static QByteArray leggi(const QString& percorso) {

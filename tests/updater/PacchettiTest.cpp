@@ -38,6 +38,8 @@ TEST_F(Pacchetti, SceltoIlPiuRecenteFirmatoTrovatoPerPrimo) {
                         QFile::encodeName(prova.file("cd/a/giro")).constData()),
               0);
     scrivi(prova.file("cd/a/Altro_UPDATE.exe"), "[Informazioni]\r\nVersione=9.0.0\r\n");
+    // Signed, but of a version the check at start refuses: named, never chosen.
+    const QString oltre = firmato("f/CorvaneV_UPDATE.exe", "99999.1.1");
 
     aggiornamento::RicercaPacchetti r;
     QStringList cartelle;
@@ -46,10 +48,15 @@ TEST_F(Pacchetti, SceltoIlPiuRecenteFirmatoTrovatoPerPrimo) {
     EXPECT_EQ(r.PacchettoScelto, x);
     EXPECT_EQ(r.VersionePacchetto, "000400090000");
     EXPECT_EQ(r.Scartati, QStringList{prova.file("cd/d/CorvaneT_UPDATE.exe")});
-    EXPECT_EQ(cartelle, QStringList({"", "a/", "a/b/", "c/", "d/", "e/"}));
+    EXPECT_EQ(r.VersioniNonValide, QStringList{oltre + " (versione 99999.1.1)"});
+    EXPECT_EQ(cartelle, QStringList({"", "a/", "a/b/", "c/", "d/", "e/", "f/"}));
     EXPECT_TRUE(QFile::exists(aggiornamento::CartellaTemporanea() + "Info.UPD"))
         << "left in the temporary folder";
     EXPECT_TRUE(aggiornamento::MessaggioNessunAggiornamento(r.Scartati).contains("CorvaneT_UPDATE.exe"));
+    EXPECT_TRUE(aggiornamento::MessaggioNessunAggiornamento(r.Scartati, r.VersioniNonValide)
+                    .contains("versione non è valida (deve essere di tre numeri di al massimo quattro cifre "
+                              "separati da punti, come 4.8.10):\r\n" +
+                              oltre));
 
     // With only the running version and older ones there is nothing to choose.
     aggiornamento::RicercaPacchetti vecchi;

@@ -139,6 +139,9 @@ TEST_F(RicercaInternet, PacchettiGuastiNonInstallanoNiente) {
              t.elenco("4.9", "100");
          },
          "versione dell'aggiornamento non valida: 4.9"},
+        // Signed and listed, but refused by the check at start: never downloaded.
+        {"versione oltre quattro cifre", [](RicercaInternet& t) { t.pubblica("99999.1.1"); },
+         "versione dell'aggiornamento non valida: 99999.1.1 (deve essere di tre numeri"},
     };
     for (const auto& c : casi) {
         for (const QString& n : QDir(remota).entryList(QDir::Files)) QFile::remove(remota + n);

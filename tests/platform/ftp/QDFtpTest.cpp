@@ -50,8 +50,11 @@ class Ftp : public ::testing::Test {
         return server->Avviato();
     }
 
-    std::unique_ptr<ftp::QDFtp> client(const QString& password = kPassword) {
+    // inChiaro: the account allows plain FTP, as the local server speaks it unless given a
+    // certificate.
+    std::unique_ptr<ftp::QDFtp> client(const QString& password = kPassword, bool inChiaro = true) {
         auto f = std::make_unique<ftp::QDFtp>();
+        f->ConsentiInChiaro(inChiaro);
         f->RemoteHost(server->Host());
         f->UserName(QStringLiteral("corvane"));
         f->Password(password);
@@ -127,14 +130,32 @@ TEST_F(Ftp, OperazioniEGuasti) {
          [&](Ftp& t, ftp::QDFtp& f) {
              t.scrivi("ASSISTENZA/RICEZIONE/Corvane-2.QDB", pacchetto);
              if (!t.entra(f, "ASSISTENZA/RICEZIONE")) return -1;
-             if (t.attendi(f, f.DownloadFile("Corvane-2.QDB", scaricato, true)) != 0) return -2;
+             if (t.attendi(f, f.DownloadFile("Corvane-2.QDB", scaricato, true, pacchetto.size())) != 0)
+                 return -2;
              if (leggi(scaricato) != pacchetto) return -3;
-             return t.attendi(f, f.DownloadFile("Manca.QDB", scaricato, true));
+             return t.attendi(f, f.DownloadFile("Manca.QDB", scaricato, true, pacchetto.size()));
          },
          false,
          [&](Ftp&, ftp::QDFtp&) {
              EXPECT_EQ(leggi(scaricato), pacchetto);
              EXPECT_EQ(QDir(prova.file("locale")).entryList(QDir::Files).size(), 2) << "no temporary left";
+         }},
+        {"ricezione più grande di quanto atteso: interrotta, il file di prima resta",
+         {},
+         [&](Ftp& t, ftp::QDFtp& f) {
+             t.scrivi("ASSISTENZA/RICEZIONE/Corvane-3.QDB", pacchetto);
+             QFile::remove(scaricato);
+             t.scrivi("../locale/scaricato.QDB", "di prima");
+             if (!t.entra(f, "ASSISTENZA/RICEZIONE")) return -1;
+             const int stato = t.attendi(f, f.DownloadFile("Corvane-3.QDB", scaricato, true, 1000));
+             return stato == ftp::QDFtp::kStatoTroppoGrande ? stato : -2;
+         },
+         false,
+         [&](Ftp&, ftp::QDFtp& f) {
+             EXPECT_EQ(leggi(scaricato), "di prima");
+             EXPECT_LE(f.BytesTrasferiti(), 1000 + 64 * 1024) << "stopped at once, not at the end";
+             EXPECT_EQ(ftp::QDFtp::DescrizioneStato(ftp::QDFtp::kStatoTroppoGrande),
+                       "il file remoto è più grande di quanto atteso: scaricamento interrotto");
          }},
         {"elenco per MLSD: i file, non le cartelle",
          {},
@@ -227,7 +248,8 @@ TEST_F(Ftp, OperazioniEGuasti) {
          [&](Ftp& t, ftp::QDFtp& f) {
              t.scrivi("ASSISTENZA/RICEZIONE/Corvane-6.QDB", pacchetto);
              if (!t.entra(f, "ASSISTENZA/RICEZIONE")) return -1;
-             const quint64 op = f.DownloadFile("Corvane-6.QDB", prova.file("locale/ucciso.QDB"), true);
+             const quint64 op =
+                 f.DownloadFile("Corvane-6.QDB", prova.file("locale/ucciso.QDB"), true, pacchetto.size());
              if (!QTest::qWaitFor([&] { return t.progresso > 0; }, 5000)) return -2;
              t.server->Uccidi();
              return t.attendi(f, op);
@@ -244,7 +266,8 @@ TEST_F(Ftp, OperazioniEGuasti) {
              t.scrivi("ASSISTENZA/RICEZIONE/Corvane-7.QDB", pacchetto);
              if (!t.entra(f, "ASSISTENZA/RICEZIONE")) return -1;
              f.ImpostaTempiLimite(10000, 1000);
-             return t.attendi(f, f.DownloadFile("Corvane-7.QDB", prova.file("locale/fermo.QDB"), true));
+             return t.attendi(
+                 f, f.DownloadFile("Corvane-7.QDB", prova.file("locale/fermo.QDB"), true, pacchetto.size()));
          },
          false, [&](Ftp&, ftp::QDFtp&) { EXPECT_FALSE(QFileInfo::exists(prova.file("locale/fermo.QDB"))); }},
     };
@@ -338,7 +361,7 @@ TEST_F(Ftp, ConTlsIlCollegamentoECifrato) {
     ASSERT_FALSE(pem.isEmpty());
     // The server refuses any command in clear on the control connection but AUTH.
     ASSERT_TRUE(avvia([&](ServerFtp::Opzioni& o) { o.certificato = pem; }));
-    auto f = client();
+    auto f = client(kPassword, false);
     f->ImpostaCertificati(pem);
     ASSERT_TRUE(entra(*f)) << messaggi.join('\n').toStdString();
     EXPECT_FALSE(messaggi.filter("0 AUTH").isEmpty());
@@ -355,6 +378,32 @@ TEST_F(Ftp, ConTlsIlCollegamentoECifrato) {
     const int stato = attendi(*g, g->Connect());
     EXPECT_NE(stato, 0);
     EXPECT_EQ(ftp::QDFtp::DescrizioneStato(stato), "collegamento cifrato non verificato");
+}
+
+TEST_F(Ftp, UnServerSenzaTlsNonRiceveUtenteNePassword) {
+    // The server logs every command it receives.
+    ASSERT_TRUE(avvia([](ServerFtp::Opzioni& o) { o.comandi = true; }));
+    auto f = client(kPassword, false);
+    EXPECT_EQ(attendi(*f, f->Connect()), ftp::QDFtp::kStatoTlsRifiutato);
+    EXPECT_EQ(
+        ftp::QDFtp::DescrizioneStato(ftp::QDFtp::kStatoTlsRifiutato),
+        "il server non accetta il collegamento cifrato (TLS): utente e password non sono stati inviati");
+    // Later operations log in again: refused the same way.
+    EXPECT_EQ(attendi(*f, f->SetCurrentDirectory("ASSISTENZA")), ftp::QDFtp::kStatoTlsRifiutato);
+    f->CloseConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->Registro().count("<- AUTH") >= 2; }, 5000))
+        << server->Registro().toStdString();
+    EXPECT_FALSE(server->Registro().contains("<- USER")) << server->Registro().toStdString();
+    EXPECT_FALSE(server->Registro().contains("<- PASS"));
+    EXPECT_TRUE(messaggi.filter(QRegularExpression("^0 (USER|PASS)")).isEmpty())
+        << messaggi.join('\n').toStdString();
+
+    // The account that allows plain FTP logs in on the same server (and the log shows it).
+    auto g = client(kPassword, true);
+    EXPECT_TRUE(entra(*g));
+    g->CloseConnection();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server->Registro().contains("<- PASS ******"); }, 5000));
+    EXPECT_TRUE(server->Registro().contains("<- USER corvane"));
 }
 
 }  // namespace

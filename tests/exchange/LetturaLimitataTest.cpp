@@ -1,0 +1,179 @@
+// The readers of other programs' files bounded: a file beyond the limit refused unread, its
+// size and the limit said; an instance near the limit read in one pass of each check with its
+// progress told and a stop honoured, giving the very amounts of the plain instance, in memory
+// bounded by its size; a file of too many different names refused.
+#include "exchange/CaricamentoDatiEsterni.h"
+#include "exchange/CaricamentoXbrl.h"
+#include "exchange/IstanzaXbrl.h"
+#include "exchange/LetturaXbrl.h"
+#include "notes/EsercizioProva.h"
+#include "platform/os/Impostazioni.h"
+#include "support/ShellSqlcipher.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QHash>
+
+namespace {
+
+using namespace LetturaXbrl;
+
+void Scrivi(const QString& file, const QByteArray& dati) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(dati), dati.size());
+}
+
+// The demonstration instance with facts of a few hundred other names added up to about the
+// size given (the chart has none of them).
+QString Gonfiata(const QString& istanza, qsizetype dimensione) {
+    const QString contesto = IdContestoDurata(istanza, true);
+    const qsizetype fine = istanza.lastIndexOf(QStringLiteral("</xbrl>"));
+    QString r = istanza.left(fine);
+    r.reserve(dimensione + istanza.size());
+    for (int i = 0; r.size() < dimensione; ++i)
+        r += QStringLiteral(
+                 "<itcc-ci:Riempimento%1 contextRef=%2 unitRef=\"eur\" decimals=\"0\">%3"
+                 "</itcc-ci:Riempimento%1>\n")
+                 .arg(i % 500)
+                 .arg(contesto)
+                 .arg(i);
+    return r + istanza.mid(fine);
+}
+
+// A figure of the process's memory in KB: "VmHWM" the peak since the last reset, "VmRSS" now.
+qint64 MemoriaKb(const char* voce) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& riga : f.readAll().split('\n'))
+        if (riga.startsWith(voce))
+            return riga.mid(qstrlen(voce) + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+void AzzeraPicco() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+QHash<QString, QString> Importi(const QString& archivio) {
+    QHash<QString, QString> r;
+    for (const QString& riga : RigheSqlcipher(archivio, os::PasswordArchivi(),
+                                              "SELECT codPianoContiCee, ImportoAnnoAttuale, "
+                                              "ImportoAnnoPrecedente FROM BilancioUfficiale;"))
+        r[riga.section(u'|', 0, 0)] = riga.section(u'|', 1);
+    return r;
+}
+
+class LetturaLimitata : public ::testing::Test {
+  protected:
+    prova::EsercizioProva anno{true};
+};
+
+}  // namespace
+
+TEST_F(LetturaLimitata, OltreIlLimiteIlFileERifiutatoSenzaLeggerlo) {
+    const struct {
+        const char* nome;
+        qint64 dimensione;
+    } casi[] = {{"appena.xbrl", kDimensioneMassima + 1}, {"grande.xbrl", 50 * 1024 * 1024}};
+    const std::function<QString(const QString&, QString*)> lettori[] = {
+        [](const QString& f, QString* t) { return CaricamentoXbrl::LeggiIstanza(f, t); },
+        [](const QString& f, QString* t) { return CaricamentoDatiEsterni::LeggiDatiEsterni(f, t); }};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        // Sparse: the size without the disk.
+        const QString file = anno.documenti() + c.nome;
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(c.dimensione));
+        }
+        for (const auto& leggi : lettori) {
+            QString testo = "prima";
+            AzzeraPicco();
+            const qint64 prima = MemoriaKb("VmRSS");
+            const QString errore = leggi(file, &testo);
+            EXPECT_LT(MemoriaKb("VmHWM") - prima, 8 * 1024) << "refused unread";
+            EXPECT_TRUE(testo.isEmpty());
+            EXPECT_EQ(
+                errore,
+                "Il file " + file + " supera il limite di 16.777.216 byte di un file di bilancio (è di " +
+                    (c.dimensione == kDimensioneMassima + 1 ? QString("16.777.217") : QString("52.428.800")) +
+                    " byte): non è stato letto.");
+        }
+    }
+    // What is no plain file is bounded while it is read.
+    QString testo;
+    EXPECT_EQ(
+        CaricamentoXbrl::LeggiIstanza("/dev/zero", &testo),
+        "Il file /dev/zero supera il limite di 16.777.216 byte di un file di bilancio: non è stato letto.");
+}
+
+TEST_F(LetturaLimitata, UnaIstanzaGrandeSiLeggeConAvanzamentoEDaGliStessiImporti) {
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    const QString gonfiata = Gonfiata(istanza, 15 * 1000 * 1000);
+    const QString file = anno.documenti() + "gonfiata.xbrl";
+    Scrivi(file, gonfiata.toUtf8());
+    const qint64 dimensione = QFileInfo(file).size();
+    ASSERT_LT(dimensione, kDimensioneMassima);
+
+    // Read with its progress told, from the start to the end, and in memory bounded by its size.
+    QList<int> avanzamenti;
+    QString testo;
+    AzzeraPicco();
+    const qint64 prima = MemoriaKb("VmRSS");
+    EXPECT_EQ(CaricamentoXbrl::LeggiIstanza(file, &testo,
+                                            [&](int p) {
+                                                avanzamenti << p;
+                                                return true;
+                                            }),
+              QString());
+    EXPECT_LT((MemoriaKb("VmHWM") - prima) * 1024, 10 * dimensione);
+    EXPECT_EQ(testo, gonfiata);
+    ASSERT_GT(avanzamenti.size(), 10);
+    EXPECT_LE(avanzamenti.first(), 10);
+    EXPECT_EQ(avanzamenti.last(), 100);
+    EXPECT_TRUE(std::is_sorted(avanzamenti.cbegin(), avanzamenti.cend()));
+
+    // Stopped halfway: the same message from every step, nothing kept.
+    for (int fermo : {5, 30, 70}) {
+        QString t = "prima";
+        EXPECT_EQ(CaricamentoXbrl::LeggiIstanza(file, &t, [&](int p) { return p < fermo; }),
+                  MessaggioAnnullato())
+            << fermo;
+        EXPECT_TRUE(t.isEmpty());
+    }
+
+    // The loaded amounts are those of the plain instance.
+    const QString originale = anno.cartelle.ditta("DEMO") + "Esercizio" + anno.anno + ".mdb";
+    QHash<QString, QString> importi[2];
+    int i = 0;
+    for (const QString* t : {&istanza, &testo}) {
+        const QString copia = anno.cartelle.ditta("DEMO") + QString("Copia%1.mdb").arg(i);
+        db::CopiaArchivio(originale, copia, os::PasswordArchivi());
+        db::ConnessionePtr c = db::Connessione::Apri(copia, os::PasswordArchivi());
+        c->Execute("UPDATE BilancioUfficiale SET ImportoAnnoAttuale=0, ImportoAnnoPrecedente=0");
+        c->BeginTrans();
+        CaricamentoXbrl::Carica(*c, *t);
+        c->CommitTrans();
+        c->Close();
+        importi[i++] = Importi(copia);
+    }
+    EXPECT_GT(importi[0].size(), 200);
+    EXPECT_EQ(importi[0], importi[1]);
+}
+
+TEST_F(LetturaLimitata, UnFileDiTroppiNomiDiversiERifiutato) {
+    // Well formed, but of more different names than any instance or export uses.
+    QString t = "<?xml version=\"1.0\"?><!-- Xml-Veltra-Corvane --><r>";
+    for (qsizetype i = 0; i <= kMassimoNomi; ++i) t += QStringLiteral("<e%1>1</e%1>").arg(i);
+    t += "</r>";
+    const QString file = anno.documenti() + "nomi.xml";
+    Scrivi(file, t.toUtf8());
+    QString testo;
+    EXPECT_EQ(CaricamentoDatiEsterni::LeggiDatiEsterni(file, &testo),
+              "Il file selezionato usa più di 65536 nomi di elementi diversi: non è un file di bilancio!");
+    EXPECT_TRUE(testo.isEmpty());
+    EXPECT_TRUE(Indice("<r><a>1</a><b>2</b></r>").Completo());
+}

@@ -1,0 +1,87 @@
+// Reading a large XBRL instance as the user meets it, on a real X server: the browse of the
+// loading window starts the reading, the wait window comes with its bar and "Annulla", a press
+// of the pointer on it stops the reading, the window says so and keeps nothing of the file.
+#include "exchange/IstanzaXbrl.h"
+#include "exchange/LetturaXbrl.h"
+#include "exchange/frmCaricaBilancioXbrlEsterno.h"
+#include "formframe/frmAttesa.h"
+#include "notes/EsercizioProva.h"
+#include "platform/vb/MsgBox.h"
+#include "support/SchermoX.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A press of the pointer through the X server at the middle of the widget.
+void Premi(QWidget* w) {
+    const QPoint p = w->mapToGlobal(w->rect().center());
+    QProcess::execute("xdotool",
+                      {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+}
+
+TEST(LetturaSchermo, UnaLetturaLungaSiFermaConAnnulla) {
+    SCHERMO_RICHIESTO();
+    prova::EsercizioProva anno{true};
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    const QString contesto = LetturaXbrl::IdContestoDurata(istanza, true);
+    const qsizetype fine = istanza.lastIndexOf(QStringLiteral("</xbrl>"));
+    QString grande = istanza.left(fine);
+    for (int i = 0; grande.size() < 15 * 1000 * 1000; ++i)
+        grande += QStringLiteral(
+                      "<itcc-ci:Riempimento%1 contextRef=%2 unitRef=\"eur\">%3</itcc-ci:Riempimento%1>\n")
+                      .arg(i % 500)
+                      .arg(contesto)
+                      .arg(i);
+    grande += istanza.mid(fine);
+    const QString file = anno.documenti() + "grande.xbrl";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_GT(f.write(grande.toUtf8()), 0);
+    f.close();
+
+    QStringList messaggi;
+    vb::ImpostaIntercettaMsgBox([&](const QString& m, int, const QString&) {
+        messaggi << m;
+        return int(vb::vbOK);
+    });
+    frmCaricaBilancioXbrlEsterno finestra;
+    finestra.resize(640, 360);
+    ASSERT_TRUE(schermo::Mostra(&finestra));
+    frmCaricaBilancioXbrlEsterno::ImpostaSceltaPerProve([&](QWidget*, const QString&) { return file; });
+    // While the reading runs, the wait window's Annulla is pressed once it is on the screen.
+    bool premuto = false, barraVista = false;
+    QTimer guarda;
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        if (premuto || !frmAttesa::Caricata()) return;
+        frmAttesa* attesa = frmAttesa::Istanza();
+        if (!attesa->isVisible() || !attesa->cmdAnnulla->isVisible()) return;
+        barraVista = attesa->barProgress->isVisible() && attesa->barProgress->maximum() == 100;
+        premuto = true;
+        Premi(attesa->cmdAnnulla);
+    });
+    guarda.start(30);
+    Premi(finestra.cmdSfoglia);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messaggi.isEmpty(); }, 30000));
+    guarda.stop();
+    frmCaricaBilancioXbrlEsterno::ImpostaSceltaPerProve({});
+    vb::ImpostaIntercettaMsgBox(nullptr);
+
+    EXPECT_TRUE(premuto) << "the wait window with Annulla came";
+    EXPECT_TRUE(barraVista) << "with a bar that counts";
+    EXPECT_EQ(messaggi, QStringList{LetturaXbrl::MessaggioAnnullato()});
+    EXPECT_TRUE(finestra.etcXml->text().isEmpty()) << "no summary of a file not read";
+    EXPECT_FALSE(frmAttesa::Istanza()->isVisible());
+    EXPECT_TRUE(finestra.cmdSfoglia->isEnabled());
+    frmAttesa::Distruggi();
+}
+
+}  // namespace

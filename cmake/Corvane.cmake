@@ -59,8 +59,9 @@ endfunction()
 # A GoogleTest program of screen checks (tests/support/SchermoX.h): every case runs on an X
 # server of its own, Xvfb with the openbox window manager started by tests/support/server-x.sh,
 # at 96 DPI; CTest label "schermo" (`ctest -L schermo` runs them alone).
+# SCHERMO <width>x<height> gives the server another screen size than 1280x1024.
 function(corvane_test_schermo name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SCHERMO" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock corvane_testsupport)
     target_compile_definitions(${name} PRIVATE
@@ -68,8 +69,11 @@ function(corvane_test_schermo name)
         CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}"
         CORVANE_BUILD_LIB="${CMAKE_BINARY_DIR}/lib")
     # The server script runs the listing of the cases and every case.
-    set_target_properties(${name} PROPERTIES
-        CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh")
+    set(server "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh")
+    if(ARG_SCHERMO)
+        list(APPEND server --schermo ${ARG_SCHERMO})
+    endif()
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${server}")
     corvane_proprieta_navigatore(${name} turno sanitizzatori)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60

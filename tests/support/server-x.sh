@@ -4,8 +4,11 @@
 # checks (CTest label "schermo") run through it; by hand:
 #     tests/support/server-x.sh build/tests/shell/test_shell_SchermoTest
 # The server and the window manager end with the command; the command's exit status is kept.
+# "--schermo LxA" first gives the screen another size (the checks of a laptop's 1366x768).
 set -uo pipefail
-if [ $# -eq 0 ]; then echo "uso: $0 comando [argomenti...]" >&2; exit 2; fi
+schermo="1280x1024"
+if [ "${1:-}" = "--schermo" ]; then schermo="$2"; shift 2; fi
+if [ $# -eq 0 ]; then echo "uso: $0 [--schermo LxA] comando [argomenti...]" >&2; exit 2; fi
 for p in Xvfb openbox xprop; do
   command -v "$p" >/dev/null 2>&1 || { echo "server-x: manca $p (bash scripts/setup.sh)" >&2; exit 2; }
 done
@@ -20,7 +23,7 @@ trap fine EXIT
 trap 'exit 130' INT TERM
 
 # The server picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$lavoro/display" 2>"$lavoro/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${schermo}x24" -nolisten tcp -noreset 3>"$lavoro/display" 2>"$lavoro/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$lavoro/display" ] && break; sleep 0.05; done
 if [ ! -s "$lavoro/display" ]; then echo "server-x: Xvfb non è partito" >&2; cat "$lavoro/xvfb.log" >&2; exit 2; fi

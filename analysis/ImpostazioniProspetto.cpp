@@ -104,6 +104,9 @@ const ImpostazioniProspetto& ImpostazioniProspetto::ContoEconomico() {
         p.colonnaSigla = QStringLiteral("SiglaEco");
         p.query = queryCarica(p.colonnaSigla, p.analisi, true);
         p.basi100 = {QStringLiteral("VP")};
+        // "ECO0" is the statement's title line ("CONTO ECONOMICO A VALORE AGGIUNTO"): it shows its
+        // description alone, as the balance sheets' headings do, not amounts of 0.
+        p.intestazioni = {QStringLiteral("ECO0")};
         p.basePrimo = QStringLiteral("VP");
         p.finePrimo = QStringLiteral("ECO1");
         p.evidenza = Evidenza::TipoTotale;

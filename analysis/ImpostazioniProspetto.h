@@ -24,7 +24,7 @@ struct ImpostazioniProspetto {
     QString colonnaSigla;            // the chart column of the line codes
     QString query;                   // the load query, as the statement gives it
     QStringList basi100;             // lines showing 100,00 when loaded
-    QStringList intestazioni;        // the two heading codes (none in the income statement)
+    QStringList intestazioni;        // the heading codes: lines showing their description alone
     QString codiceSecondoPassaggio;  // its row is remembered; the second pass starts after it
     QString basePrimo;               // base of the first percentage pass
     QString finePrimo;               // the pass stops before the first row carrying this code

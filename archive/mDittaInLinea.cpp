@@ -400,7 +400,11 @@ void MostraDittaInLinea() {
 }
 
 QString VoceRecente(const QString& codice, const QString& esercizio, const QString& nome) {
-    return (codice + u'/' + esercizio + QStringLiteral(" - ") + raddoppiaE(nome)).left(30);
+    // The entry is cut to the 30 characters the menu shows before "&" is doubled: cutting the
+    // doubled text would count each "&" twice and could split a pair into a lone mnemonic.
+    const QString prima = codice + u'/' + esercizio + QStringLiteral(" - ");
+    if (prima.size() >= 30) return prima.left(30);
+    return prima + raddoppiaE(nome.left(30 - prima.size()));
 }
 
 bool CreaArchiviDitta(const QString& codice, const QString& esercizio) {

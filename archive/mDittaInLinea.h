@@ -72,8 +72,8 @@ struct TestiStato {
     QString suggerimentoInfo;   // its tooltip
 };
 TestiStato TestiDittaInLinea();
-// The recently used entry of a company: code "/" year " - " name, "&" doubled, at most 30
-// characters.
+// The recently used entry of a company: code "/" year " - " name, cut to 30 characters, then
+// every "&" of the name doubled (so that the menu shows it as it stands).
 QString VoceRecente(const QString& codice, const QString& esercizio, const QString& nome);
 
 }  // namespace mDittaInLinea

@@ -12,7 +12,7 @@ class QWidget;
 namespace StampaBilancio {
 
 struct Opzioni {
-    bool abbreviato = false;    // the print card's "Bilancio in fomato abbreviato"
+    bool abbreviato = false;    // the print card's "Bilancio in formato abbreviato"
     bool conContiZero = false;  // "Includi le righe di conti con importi a 0"
     QString dataAttuale;        // year-end dates, "dd/mm/yyyy"
     QString dataPrecedente;

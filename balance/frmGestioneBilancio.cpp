@@ -183,9 +183,9 @@ void frmGestioneBilancio::CreaSchedaStampa() {
     };
     chkContiZero = new QCheckBox(QStringLiteral("Includi le righe di conti con importi a 0"), corStampa0);
     chkContiZero->setObjectName(QStringLiteral("chkContiZero"));
-    chkAbbreviato = new QCheckBox(QStringLiteral("Bilancio in fomato abbreviato"), corStampa0);
+    chkAbbreviato = new QCheckBox(QStringLiteral("Bilancio in formato abbreviato"), corStampa0);
     chkAbbreviato->setObjectName(QStringLiteral("chkAbbreviato"));
-    chkCompleto = new QCheckBox(QStringLiteral("Bilancio in fomato esteso"), corStampa0);
+    chkCompleto = new QCheckBox(QStringLiteral("Bilancio in formato esteso"), corStampa0);
     chkCompleto->setObjectName(QStringLiteral("chkCompleto"));
     layout->addWidget(chkContiZero);
     layout->addSpacing(12);

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QRegion>
 #include <QScreen>
 #include <QStyle>
 
@@ -35,7 +37,8 @@ QDTooltipFinestra::QDTooltipFinestra(bool fumetto)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       fumetto_(fumetto) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The rounded shape is cut by a mask rather than drawn on a see-through window: without a
+    // compositing window manager a see-through window's corners come out black.
     setObjectName(QStringLiteral("QDTooltip"));
 }
 
@@ -85,12 +88,10 @@ void QDTooltipFinestra::MostraA(const QPoint& puntoGlobale, bool centrato) {
     raise();
 }
 
-void QDTooltipFinestra::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+QPainterPath QDTooltipFinestra::forma() const {
     const QRect c = corpo().adjusted(0, 0, -1, -1);
-    QPainterPath forma;
-    forma.addRoundedRect(c, fumetto_ ? 6 : 2, fumetto_ ? 6 : 2);
+    QPainterPath f;
+    f.addRoundedRect(c, fumetto_ ? 6 : 2, fumetto_ ? 6 : 2);
     if (fumetto_) {
         QPainterPath punta;
         const int x = kPunta * 2;
@@ -98,11 +99,27 @@ void QDTooltipFinestra::paintEvent(QPaintEvent*) {
         punta.lineTo(x, 0);
         punta.lineTo(x + kPunta / 2, c.top() + 1);
         punta.closeSubpath();
-        forma = forma.united(punta);
+        f = f.united(punta);
     }
+    return f;
+}
+
+void QDTooltipFinestra::resizeEvent(QResizeEvent* evento) {
+    QWidget::resizeEvent(evento);
+    // The outline's own pixels stay inside the mask: it is the shape grown by one pixel.
+    QPainterPathStroker bordo;
+    bordo.setWidth(2);
+    const QPainterPath f = forma();
+    setMask(QRegion(f.united(bordo.createStroke(f)).toFillPolygon().toPolygon(), Qt::WindingFill));
+}
+
+void QDTooltipFinestra::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), sfondo_);
     p.setPen(coloreTesto_);
     p.setBrush(sfondo_);
-    p.drawPath(forma);
+    p.drawPath(forma());
 
     QRect interno = corpo().adjusted(kMargine, kMargine, -kMargine, -kMargine);
     if (!titolo_.isEmpty() || icona_ != TTNoIcon) {

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -38,9 +39,12 @@ class QDTooltipFinestra : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
   private:
     QRect corpo() const;
+    // The balloon's outline (rounded body and, for a balloon, its pointer).
+    QPainterPath forma() const;
     bool fumetto_;
     QString titolo_, testo_;
     ttIconType icona_ = TTNoIcon;

@@ -2,6 +2,7 @@
 
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
+#include "platform/os/FileProdotto.h"
 
 #include <QFile>
 
@@ -12,7 +13,7 @@ bool Mostra(const QString& percorso) {
     QFile sorgente(percorso);
     if (!sorgente.open(QIODevice::ReadOnly)) return false;
     const QString copia = os::ScriviFileTemporaneo(QStringLiteral("Visualizza.xml"), sorgente.readAll());
-    return !copia.isEmpty() && os::ApriDocumento(copia, os::CartellaTemporanea());
+    return !copia.isEmpty() && os::MostraFileProdotto(copia, os::CartellaTemporanea(), QString());
 }
 
 }  // namespace VisualizzaXml

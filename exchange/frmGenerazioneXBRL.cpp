@@ -5,7 +5,7 @@
 #include "exchange/GenerazioneXbrl.h"
 #include "formframe/frmAttesa.h"
 #include "platform/os/Cartelle.h"
-#include "platform/os/File.h"
+#include "platform/os/FileProdotto.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QCoreApplication>
@@ -122,9 +122,10 @@ bool frmGenerazioneXBRL::Genera(const QString& nome) {
                             QStringLiteral("\r\nVuoi visualizzarlo?");
     if (vb::MsgBox(domanda, vb::vbYesNo | vb::vbQuestion, windowTitle()) != vb::vbYes) return true;
     QString copia;
-    if (!GenerazioneXbrl::CopiaVisualizzazione(nome, false, &copia, &errore) ||
-        !os::ApriDocumento(copia, os::CartellaTemporanea(), &errore))
+    if (!GenerazioneXbrl::CopiaVisualizzazione(nome, false, &copia, &errore))
         vb::MsgBox(errore, vb::vbExclamation, windowTitle());
+    else
+        os::MostraFileProdotto(copia, os::CartellaTemporanea(), windowTitle(), this);
     return true;
 }
 
@@ -142,8 +143,7 @@ bool frmGenerazioneXBRL::StampaCopia(const QString& nome) {
                    windowTitle());
         return false;
     }
-    if (!os::ApriDocumento(copia, os::CartellaTemporanea(), &errore))
-        vb::MsgBox(errore, vb::vbExclamation, windowTitle());
+    os::MostraFileProdotto(copia, os::CartellaTemporanea(), windowTitle(), this);
     return true;
 }
 

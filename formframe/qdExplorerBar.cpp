@@ -5,6 +5,7 @@
 #include "archive/ServiziEsterni.h"
 #include "classlib/cUnzip.h"
 #include "formframe/ComandoTitolo.h"
+#include "formframe/DimensioneFinestra.h"
 #include "formframe/LayoutCornice.h"
 #include "formframe/ModelloElenco.h"
 #include "formframe/PaginaNavigatore.h"
@@ -435,15 +436,15 @@ QString qdExplorerBar::Intestazione(const QString& cIntestazione) {
     const QFontMetrics metrica(barTitle_->font());
     const int larghezzaTesto = twips::DaPixelX(metrica.horizontalAdvance(cIntestazione));
     QString testo = cIntestazione;
-    int extra = 0;
-    if (larghezzaTesto < twips::DaPixelX(barTitle_->width())) {
-        testo = QStringLiteral("  ") + cIntestazione + QStringLiteral("\n");
-        extra = 150;
-    }
+    if (larghezzaTesto < twips::DaPixelX(barTitle_->width())) testo = QStringLiteral("  ") + cIntestazione;
+    // The heading stays inside the title strip, centred in its height (a heading too wide for
+    // one line wraps onto two): lifting a top-aligned label by a line, as a fixed face's metrics
+    // would allow, cuts the top of the letters in any other face.
     const int W = twips::DaPixelX(width());
-    barTitle_->setGeometry(twips::APixelX(kLarghezzaPannello), twips::APixelY(-extra),
-                           twips::APixelX(W - kLarghezzaPannello - riservaTitolo_),
-                           twips::APixelY(twips::DaPixelY(32) + extra));
+    barTitle_->setGeometry(twips::APixelX(kLarghezzaPannello), 0,
+                           twips::APixelX(W - kLarghezzaPannello - riservaTitolo_), 32);
+    barTitle_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    barTitle_->setWordWrap(true);
     // A label shows "&" as it stands: no doubling is needed.
     barTitle_->setText(testo);
     return QString();
@@ -520,6 +521,20 @@ void qdExplorerBar::FormLoad() {
         objForm_->setCursor(Qt::WaitCursor);
     }
     DisponiControlli();
+    adattaFinestra();
+}
+
+void qdExplorerBar::adattaFinestra() {
+    // The window takes the size its cards need, within its screen: at its first showing, and
+    // again once the setup has filled the cards (a folder's path, a company's name).
+    QList<QWidget*> schede;
+    for (const char* prefisso : {"corInput", "corStampa"})
+        for (int i = 0; i < 255; ++i) {
+            QWidget* scheda = Scheda(prefisso, i);
+            if (!scheda) break;
+            schede << scheda;
+        }
+    if (objForm_ && !schede.isEmpty()) AdattaFinestra(objForm_, schede.first()->geometry(), schede);
 }
 
 bool qdExplorerBar::FormQueryUnload(int unloadMode) {
@@ -830,6 +845,7 @@ void qdExplorerBar::LeggiConfigurazione() {
         }
     }
     ImpostaPuntatore(Qt::ArrowCursor, true);
+    adattaFinestra();
     emit Configurata();
 }
 

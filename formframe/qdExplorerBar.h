@@ -154,6 +154,7 @@ class qdExplorerBar : public QWidget {
     void PaginaCaricata();
     void TitoloCambiato(const QString& titolo);
     void FormLoad();
+    void adattaFinestra();
     bool FormQueryUnload(int unloadMode);
     void FormUnload();
     bool TastoPremuto(QKeyEvent* tasto, QWidget* ricevente);

@@ -457,13 +457,31 @@ void frmWizardBackup::fine() {
         });
     mDittaInLinea::ChiudiDitta(false);
     servizi::Shell* shell = servizi::ShellProgramma();
-    CopiaSicurezza::EseguiCopiaSicurezza(testoDati(), txtTarget->text(), Note(), chkAzienda->isChecked(),
-                                         chkDocumenti->isChecked(), Aziende(),
-                                         shell ? shell->FinestraPrincipale() : nullptr);
+    const bool scritta = CopiaSicurezza::EseguiCopiaSicurezza(
+        testoDati(), txtTarget->text(), Note(), chkAzienda->isChecked(), chkDocumenti->isChecked(), Aziende(),
+        shell ? shell->FinestraPrincipale() : nullptr);
     mDittaInLinea::ApriDitta(true);
+    // A backup that stopped has said why; one that ends says what it wrote, and where.
+    if (scritta)
+        vb::MsgBox(
+            RiepilogoCopia(txtTarget->text(), chkAzienda->isChecked(), chkDocumenti->isChecked(), Aziende()),
+            vb::vbInformation, QStringLiteral("Copia di sicurezza"));
     etcAttesa->setVisible(false);
     etcIstruzioni->setVisible(true);
     accept();
+}
+
+QString frmWizardBackup::RiepilogoCopia(const QString& destinazione, bool aziende, bool documenti,
+                                        const QList<CopiaSicurezza::RigaAzienda>& elenco) {
+    const QString cartella = QDir::cleanPath(os::NormalizzaPercorso(destinazione.trimmed()));
+    QString testo = QStringLiteral("Copia di sicurezza completata nel file\r\n") + cartella +
+                    QStringLiteral("/Corvane.QDB\r\n\r\nContenuto:");
+    if (documenti) testo += QStringLiteral("\r\n- Documenti standard");
+    if (aziende)
+        for (const CopiaSicurezza::RigaAzienda& r : elenco)
+            if (r.Selezionata)
+                testo += QStringLiteral("\r\n- Azienda ") + r.Codice + QStringLiteral(" - ") + r.Nome;
+    return testo;
 }
 
 void frmWizardBackup::casellaCliccata(QCheckBox* casella) {

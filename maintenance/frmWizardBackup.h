@@ -38,6 +38,11 @@ class frmWizardBackup : public QDialog {
     // The rows of the company list.
     QList<CopiaSicurezza::RigaAzienda> Aziende() const;
 
+    // What the finished backup says it wrote, and where: the package's full path, the standard
+    // documents when they went in, and each ticked company.
+    static QString RiepilogoCopia(const QString& destinazione, bool aziende, bool documenti,
+                                  const QList<CopiaSicurezza::RigaAzienda>& elenco);
+
     QStackedWidget* stkPassi = nullptr;
     QWidget* fraStep[6] = {};
     QWidget* fraIntestazione = nullptr;

@@ -3,6 +3,7 @@
 #include "archive/RegistroProgramma.h"
 #include "platform/os/File.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -43,6 +44,14 @@ bool avvia(const Comando& c, const QString& documento, qint64* pid, QString* err
     return false;
 }
 
+// LibreOffice shows windows only through one of its desktop plug-ins ("libvclplug_gtk3lo.so",
+// "libvclplug_genlo.so" ...) beside its program: the build without them (Debian's "-nogui"
+// packages) converts documents but never shows one, and would be started for nothing.
+bool writerConFinestre(const QString& soffice) {
+    const QDir cartella = QFileInfo(QFileInfo(soffice).canonicalFilePath()).absoluteDir();
+    return !cartella.entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty();
+}
+
 }  // namespace
 
 Comando ComandoPer(const QString& documento) {
@@ -56,7 +65,7 @@ Comando ComandoPer(const QString& documento) {
             c.argomenti = parti;
         }
     } else if (const QString writer = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-               !writer.isEmpty()) {
+               !writer.isEmpty() && writerConFinestre(writer)) {
         c.programma = writer;
         c.argomenti = {QStringLiteral("--writer")};
     }

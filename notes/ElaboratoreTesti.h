@@ -2,8 +2,8 @@
 // The word processor that opens the RTF documents of the program: the setting
 // "ElaboratoreTesti" (a program followed by its arguments, written as on a command line; the
 // document's path is added as the last argument and no shell ever reads the line), by
-// default LibreOffice Writer when "soffice" is on PATH, else the desktop's program for the
-// type. Only documents that lie inside the folder they belong to are opened.
+// default LibreOffice Writer when "soffice" is on PATH and can show windows, else the desktop's program for
+// the type. Only documents that lie inside the folder they belong to are opened.
 #include <QString>
 #include <QStringList>
 

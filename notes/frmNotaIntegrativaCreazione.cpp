@@ -6,6 +6,7 @@
 #include "notes/ElaboratoreTesti.h"
 #include "notes/mNotaIntegrativa.h"
 #include "platform/os/File.h"
+#include "platform/os/FileProdotto.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Twips.h"
@@ -153,8 +154,9 @@ void frmNotaIntegrativaCreazione::SchedaConferma(ArrayCampi&, long&, bool& Annul
                    vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, windowTitle(), this) != vb::vbYes)
         return;
     QApplication::processEvents();
-    QString errore;
-    if (!ElaboratoreTesti::Apri(mNotaIntegrativa::PercorsoNotaIntegrativa(),
-                                TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio), &errore))
-        vb::MsgBox(errore, vb::vbCritical, windowTitle(), this);
+    const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio);
+    os::MostraFileProdotto(mNotaIntegrativa::PercorsoNotaIntegrativa(), cartella, windowTitle(), this,
+                           [&cartella](const QString& nota, QString* errore) {
+                               return ElaboratoreTesti::Apri(nota, cartella, errore);
+                           });
 }

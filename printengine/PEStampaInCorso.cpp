@@ -6,7 +6,7 @@
 #include "printengine/Spool.h"
 #include "printengine/mPrinterEngine.h"
 
-#include "platform/os/File.h"
+#include "platform/os/FileProdotto.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
@@ -228,11 +228,7 @@ QString PEStampaInCorso::fileUscita(QDPrinterEngine& prn) const {
 }
 
 void PEStampaInCorso::apri(const QString& percorso) {
-    QString errore;
-    if (!os::ApriDocumento(percorso, CartellaTemp(), &errore))
-        vb::MsgBox(
-            QStringLiteral("Il file %1 è stato creato, ma non può essere aperto: %2.").arg(percorso, errore),
-            vb::vbExclamation);
+    os::MostraFileProdotto(percorso, CartellaTemp(), QString());
 }
 
 }  // namespace printengine

@@ -5,6 +5,7 @@
 
 #include "platform/vb/Errore.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/Versione.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -56,7 +57,7 @@ QString clsQuickPDF::Diritti() {
 }
 
 QString clsQuickPDF::ProgrammaCreatore() {
-    return QStringLiteral("ZODizaviz Aduraz");
+    return vb::ProgrammaEVersione();
 }
 
 clsQuickPDF::clsQuickPDF() {

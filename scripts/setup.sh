@@ -6,12 +6,12 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginecore6-bin
-  libgl-dev
+  libgl-dev libfontconfig-dev
   libsqlcipher-dev sqlcipher
   libzip-dev zip unzip
   libcurl4-openssl-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core fonts-wine
   poppler-utils libxml2-utils python3 python3-pyftpdlib python3-openssl python3-dbf dbview
   xvfb xauth locales openbox x11-utils xdotool
   qt6-translations-l10n

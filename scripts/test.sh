@@ -5,7 +5,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/setup.sh"
 # Unformatted sources fail here as in CI (bash scripts/format.sh formats them).
 (cd "$here" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
-bash "$here/scripts/build.sh"
+bash "$here/scripts/build.sh" -DCORVANE_TESTS=ON  # also when scripts/run.sh made the build folder
 export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi  # Chromium refuses its sandbox as root
 export QT_LOGGING_RULES="qt.webenginecontext.debug=false"

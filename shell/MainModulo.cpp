@@ -240,6 +240,20 @@ void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
     }
 }
 
+// The year to open in the company folder: the one asked for when its archive is there,
+// else the latest year with an archive ("Esercizio" + year + ".mdb"); the one asked for when
+// the company has none.
+static QString ultimoEsercizio(const QString& cartellaDitta, const QString& chiesto) {
+    if (os::EsisteFile(cartellaDitta + QStringLiteral("Esercizio") + chiesto + QStringLiteral(".mdb")))
+        return chiesto;
+    QString ultimo;
+    for (const QString& nome : os::ElencoFile(cartellaDitta + QStringLiteral("Esercizio*.mdb"))) {
+        const QString anno = nome.mid(9, nome.size() - 9 - 4);
+        if (anno.size() == 4 && anno.toInt() > 0 && anno > ultimo) ultimo = anno;
+    }
+    return ultimo.isEmpty() ? chiesto : ultimo;
+}
+
 bool RegistraChiusura(bool nuovoValore) {
     const QString nome = QStringLiteral("ChiusuraRegolare");
     bool precedente = true;  // no flag yet: a regular end
@@ -385,6 +399,16 @@ EsitoAvvio Main(const QStringList& argomenti) {
         QString esercizio = daLirana ? g_riga.esercizio : QString();
         try {
             mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+            // A year without its archive (a company begun with the current year): the
+            // company's latest year is opened instead.
+            if (!mDittaInLinea::CodiceDittaInLinea.isEmpty()) {
+                const QString ultimo = ultimoEsercizio(TabellaPercorsi::Voce(7), esercizio);
+                if (ultimo != esercizio) {
+                    QString stessoCodice = mDittaInLinea::CodiceDittaInLinea;
+                    esercizio = ultimo;
+                    mDittaInLinea::ImpostaDittaInLinea(stessoCodice, esercizio);
+                }
+            }
             mDittaInLinea::ApriDitta(false);
         } catch (const vb::Errore&) {
             QString vuoto, vuotoAnno;

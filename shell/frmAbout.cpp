@@ -3,6 +3,7 @@
 #include "archive/qdSistema.h"
 #include "platform/os/File.h"
 #include "platform/vb/Formato.h"
+#include "platform/vb/Versione.h"
 #include "shell/EseguiComando.h"
 
 #include <QCloseEvent>
@@ -53,9 +54,7 @@ frmAbout::frmAbout(QWidget* principale)
 }
 
 QString frmAbout::NumeroVersione(long major, long minor, long revisione) {
-    QString r = QString::number(revisione);
-    if (r.size() < 4 && revisione >= 0) r = r.rightJustified(4, u'0');
-    return QString::number(major) + u'.' + QString::number(minor) + u'.' + r;
+    return vb::NumeroVersione(major, minor, revisione);
 }
 
 QString frmAbout::TestoVersione(long major, long minor, long revisione, const QDateTime& data) {

@@ -1,12 +1,14 @@
 // Start of the program.
 #include "archive/mDatabase.h"
 #include "archive/qdGestioneTabelle.h"
+#include "platform/vb/Caratteri.h"
 #include "shell/MainModulo.h"
 #include "shell/MappaFinestre.h"
 #include "shell/Programma.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <cstdio>
 
@@ -35,9 +37,15 @@ class MisuraAvvio : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The browser control's report of its graphics set-up at every start is for Qt's own
+    // developers: it is printed only when QT_LOGGING_RULES asks for it.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
     // The browser control shares its OpenGL contexts; set before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    vb::PreparaCaratteri();
     QApplication app(argc, argv);
+    vb::ImpostaCarattereFinestre();
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));
     Programma::CaricaTraduzioniQt();

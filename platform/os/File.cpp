@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -166,6 +168,32 @@ bool DentroCartella(const QString& percorso, const QString& cartella) {
 }
 
 namespace {
+
+// A local file goes to xdg-open, whose answer tells whether a program took it: it ends at
+// once with an error when no program is set for the type. It is given a short while; one
+// still running then holds the file open and is left to run. Without xdg-open, Qt's launcher.
+bool apriFileLocale(const QUrl& url) {
+    const QString xdg = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdg.isEmpty()) return QDesktopServices::openUrl(url);
+    auto* processo = new QProcess;
+    processo->setProgram(xdg);
+    processo->setArguments({url.toLocalFile()});
+    processo->setStandardOutputFile(QProcess::nullDevice());
+    processo->setStandardErrorFile(QProcess::nullDevice());
+    processo->start();
+    if (!processo->waitForStarted(3000)) {
+        delete processo;
+        return false;
+    }
+    if (processo->waitForFinished(2000)) {
+        const bool aperto = processo->exitStatus() == QProcess::NormalExit && processo->exitCode() == 0;
+        delete processo;
+        return aperto;
+    }
+    QObject::connect(processo, &QProcess::finished, processo, &QObject::deleteLater);
+    return true;
+}
+
 bool apri(const QUrl& url) {
     std::function<bool(const QUrl&)> intercetta;
     {
@@ -173,8 +201,10 @@ bool apri(const QUrl& url) {
         intercetta = gIntercetta;
     }
     if (intercetta) return intercetta(url);
+    if (url.isLocalFile()) return apriFileLocale(url);
     return QDesktopServices::openUrl(url);
 }
+
 }  // namespace
 
 bool ApriDocumento(const QString& percorso, const QString& cartella, QString* errore) {

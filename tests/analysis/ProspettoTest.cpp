@@ -71,10 +71,13 @@ TEST_F(ProspettoDemo, ITotaliDellaDittaDimostrativa) {
     EXPECT_EQ(
         anno.Campo("SELECT ImportoAnnoPrecedente FROM BilancioUfficiale WHERE codPianoContiCee = 'E.23'"),
         "184480");
-    // The heading "ECO0" opens the statement and keeps its empty cells; the lines from ECO1 on
-    // (Sequenza 3050 and beyond) show no percentage.
+    // The title line "ECO0" opens the statement with its description alone, no amounts of 0;
+    // the lines from ECO1 on (Sequenza 3050 and beyond) show no percentage.
     EXPECT_EQ(eco.Testo(1, P::kCodice), "ECO0");
-    EXPECT_EQ(eco.Testo(1, P::kPercentualeAttuale), "0,00");
+    EXPECT_EQ(eco.Testo(1, P::kDescrizione), "CONTO ECONOMICO A VALORE AGGIUNTO");
+    for (const int c :
+         {P::kAnnoAttuale, P::kPercentualeAttuale, P::kPercentualePrecedente, P::kAnnoPrecedente})
+        EXPECT_EQ(eco.Testo(1, c), "") << c;
     EXPECT_EQ(percentuale(eco, "ECO1"), "");
     EXPECT_EQ(percentuale(eco, "RN", false), "");
     EXPECT_EQ(percentuale(eco, "VP"), "100,00");

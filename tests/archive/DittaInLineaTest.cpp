@@ -114,6 +114,27 @@ TEST_F(DittaInLinea, EcommercialeRaddoppiataNellaDidascaliaENellaVoceRecente) {
     EXPECT_EQ(VoceRecente("12", "2024", "Una ragione sociale molto lunga S.r.l.").size(), 30);
 }
 
+// The entry is cut to the 30 characters the menu shows, and only then is "&" doubled: a name
+// with "&" keeps as many visible characters as any other, and no pair is ever split.
+TEST_F(DittaInLinea, VoceRecenteTagliataPrimaDiRaddoppiareLaE) {
+    const struct {
+        const char* codice;
+        const char* nome;
+        const char* attesa;
+    } casi[] = {
+        {"001", "ROSSI & FIGLI SRL", "001/2025 - ROSSI && FIGLI SRL"},
+        {"001", "ROSSI & FIGLI COSTRUZIONI S.R.L.", "001/2025 - ROSSI && FIGLI COSTR"},
+        // the cut falls right after "&": the one "&" shown is still doubled, never left alone
+        {"001", "ABCDEFGHIJKLMNOPQR& TUTTI", "001/2025 - ABCDEFGHIJKLMNOPQR&&"},
+        {"01234567890123456789012345", "NOME", "01234567890123456789012345/202"},
+    };
+    for (const auto& c : casi) {
+        const QString voce = VoceRecente(c.codice, "2025", c.nome);
+        EXPECT_EQ(voce, c.attesa) << c.nome;
+        EXPECT_LE(QString(voce).replace("&&", "&").size(), 30) << c.nome;
+    }
+}
+
 TEST_F(DittaInLinea, LaDittaDimostrativaVaInLinea) {
     const QString anno = CreaDemo();
     aree.cartella.scrivi("Dati/Corvane/DOC/NI/Premessa.rtf", "{\\rtf1 standard}");

@@ -538,9 +538,13 @@ TEST_F(CorniceScheda, LayoutETitoloDellaFinestra) {
     EXPECT_TRUE(c->GlifoChiudi()->isHidden());  // the window has its own control box
     EXPECT_EQ(c->TitoloFinestra()->width(), 573);
 
-    c->Intestazione("Soci & Quote");  // a short title: two spaces, on a raised, taller strip
-    EXPECT_EQ(c->TitoloFinestra()->text(), "  Soci & Quote\n");
-    EXPECT_EQ(c->TitoloFinestra()->geometry(), QRect(227, -10, 573, 42));
+    // A short title: two spaces before it, centred in the strip's height and never above its top
+    // edge (a label raised by a line cuts the top of the letters).
+    c->Intestazione("Soci & Quote");
+    EXPECT_EQ(c->TitoloFinestra()->text(), "  Soci & Quote");
+    EXPECT_EQ(c->TitoloFinestra()->geometry(), QRect(227, 0, 573, 32));
+    EXPECT_TRUE(c->TitoloFinestra()->alignment() & Qt::AlignVCenter);
+    EXPECT_LE(c->TitoloFinestra()->sizeHint().height(), 32);
     const QString lungo(200, u'M');
     c->Intestazione(lungo);
     EXPECT_EQ(c->TitoloFinestra()->text(), lungo);

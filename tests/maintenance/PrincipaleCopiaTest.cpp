@@ -64,8 +64,12 @@ TEST(Principale, CopiaDiSicurezzaERipristinoDalMenu) {
     ASSERT_TRUE(copia->isEnabled());
     copia->trigger();
     EXPECT_EQ(proprietario, principale);
-    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
     const QString pacchetto = destinazione + "Corvane.QDB";
+    // The wizard ends by saying what it wrote, and where.
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(amb.messaggi[0].contains(QDir::cleanPath(pacchetto))) << amb.messaggi[0].toStdString();
+    EXPECT_TRUE(amb.messaggi[0].contains("Azienda DEMO")) << amb.messaggi[0].toStdString();
+    amb.messaggi.clear();
     ASSERT_TRUE(QFileInfo::exists(pacchetto));
     EXPECT_EQ(provacopia::Esegui("unzip", {"-tq", pacchetto}).codice, 0);
     EXPECT_TRUE(VociZipinfo(pacchetto).contains("{DITTA}{DEMO}Esercizio" + anno + ".mdb"));

@@ -44,7 +44,8 @@ TEST(UscitaPdf, UnTestoStaDoveLoSpoolLoMetteNelSuoFontIncorporato) {
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595.276 x 841.89 pts \\(A4\\)"))) << s(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << s(info);
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Prova\\n"))) << s(info);
-    EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+ZODizaviz Aduraz\\n"))) << s(info);
+    // The document names the program that wrote it, with its version.
+    EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Corvane \\d+\\.\\d+\\.\\d{4,}\\n"))) << s(info);
     const QList<ParolaPdf> parole = ParolePdf(pdf);
     ASSERT_EQ(parole.size(), 1);
     EXPECT_EQ(parole[0].testo, "Prova");

@@ -304,6 +304,37 @@ TEST_F(Avvio, DopoUnaFineIrregolareNessunaDittaInLinea) {
     MainModulo::EsciProgramma();
 }
 
+// The year in line at the end is remembered (DittaInLineaEsercizio) but a start without a
+// command line opens the year before the current one, the year whose accounts are made now,
+// and the company's latest year when that one has no archive.
+TEST_F(Avvio, AlRiavvioLAnnoPrecedenteAQuelloInCorsoOppureLUltimoDellAzienda) {
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+    const QString precedente = QString::number(QDate::currentDate().year() - 1);
+    const QString corrente = QString::number(QDate::currentDate().year());
+    ASSERT_TRUE(mDittaInLinea::CreaEsercizioDitta(corrente));
+    mDittaInLinea::ChiudiDitta(false);
+    QString codice = QStringLiteral("DEMO"), anno = corrente;
+    mDittaInLinea::ImpostaDittaInLinea(codice, anno);
+    ASSERT_TRUE(mDittaInLinea::ApriDitta(false));
+    EXPECT_EQ(valore("DittaInLineaEsercizio"), corrente);
+    MainModulo::EsciProgramma();
+    processoInterrotto();
+
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    EXPECT_EQ(mDittaInLinea::EsercizioInLinea, precedente);
+    EXPECT_EQ(valore("DittaInLineaEsercizio"), precedente);
+    MainModulo::EsciProgramma();
+    processoInterrotto();
+
+    // Without the previous year's archive, the latest year the company has.
+    ASSERT_TRUE(QFile::remove(dati + "DIT/DEMO/Esercizio" + precedente + ".mdb"));
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    EXPECT_EQ(mDittaInLinea::EsercizioInLinea, corrente);
+    MainModulo::EsciProgramma();
+}
+
 TEST_F(Avvio, SenzaCartellaConfermataIlProgrammaTerminaSenzaCreareNulla) {
     ambiente.dialogo = nullptr;
     EXPECT_EQ(avvia(), MainModulo::EsitoAvvio::SenzaArchivi);

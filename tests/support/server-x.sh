@@ -8,6 +8,8 @@
 set -uo pipefail
 schermo="${SERVER_X_SCHERMO:-1280x1024x24}"
 if [ "${1:-}" = "--schermo" ]; then schermo="${2:-}"; shift 2; fi
+# A size without its depth ("1366x768") takes 24 bits.
+case "$schermo" in *x*x*) ;; *) schermo="${schermo}x24" ;; esac
 if [ $# -eq 0 ]; then echo "uso: $0 comando [argomenti...]" >&2; exit 2; fi
 for p in Xvfb openbox xprop xdotool; do
   command -v "$p" >/dev/null 2>&1 || { echo "server-x: manca $p (bash scripts/setup.sh)" >&2; exit 2; }

@@ -193,8 +193,19 @@ void riprendiLasciati() {
     QStringList aziende;
     vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
         spazzaLasciati(ditte);
+        const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
         for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (f.isSymLink() || f.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) continue;
+            // A company a restore rebuilt beside its folder and never swapped in: the package
+            // still holds it. Dropped once the company's own folder is there.
+            if (f.fileName().startsWith(QLatin1String("__"))) {
+                if (f.lastModified() <= limite && !os::PercorsoReale(ditte + f.fileName().mid(2)).isEmpty()) {
+                    qWarning().noquote()
+                        << "Rimosso quanto lasciato da un ripristino interrotto:" << f.filePath();
+                    mFileAzienda::RimuoviAlbero(f.filePath());
+                }
+                continue;
+            }
             spazzaLasciati(f.filePath());
             if (!os::PercorsoReale(f.filePath() + QStringLiteral("/DatiGenerali.mdb")).isEmpty())
                 aziende << f.fileName().toUpper();

@@ -15,6 +15,7 @@
 #include "platform/os/Impostazioni.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/MsgBox.h"
+#include "shell/CatalogoAziende.h"
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
 #include "tests/shell/DatiProva.h"
@@ -208,6 +209,28 @@ TEST_F(Interruzioni, NuovoEsercizioUccisoAOgniPasso) {
         chiudi();
     }
     EXPECT_GE(passi, 4);
+}
+
+// What a restore stopped before its swap leaves (the company rebuilt as "__" + code beside its
+// folder) is no company of the catalogue and goes at the next start; data another operation
+// put aside under a hidden name stay, whatever their age.
+TEST_F(Interruzioni, RipristinoInterrottoEDatiMessiDaParte) {
+    avvia(true);
+    chiudi();
+    copiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/__DEMO/");
+    copiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/.BETA.vecchia-123456/");
+    piuTardi();
+    avvia(false);
+    EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/__DEMO"));
+    EXPECT_TRUE(QFileInfo::exists(dati() + "DIT/.BETA.vecchia-123456/DatiGenerali.mdb"));
+    EXPECT_EQ(catalogo(), QStringList{"DEMO"});
+    // The rebuild of the catalogue takes neither for a company.
+    copiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/__DEMO/");
+    MainModulo::RicostruisciCatalogo(false);
+    MainModulo::ApriArchiviStudio();
+    EXPECT_EQ(catalogo(), QStringList{"DEMO"});
+    EXPECT_EQ(archiviGuasti(), "");
+    chiudi();
 }
 
 }  // namespace

@@ -211,20 +211,28 @@ TEST(AiutanteFlag, TieneIlFlag) {
     QFile::remove(flag);
 }
 
+namespace {
+
+// Starts the helper above in the process p, holding the flag for ms; true once it holds it.
+bool TieniFlag(QProcess& p, const QString& flag, int ms) {
+    auto ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("CORVANE_PROVA_FLAG", flag);
+    ambiente.insert("CORVANE_PROVA_FLAG_MS", QString::number(ms));
+    p.setProcessEnvironment(ambiente);
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AiutanteFlag.TieneIlFlag"});
+    if (!p.waitForStarted()) return false;
+    QByteArray uscita;
+    while (!uscita.contains("pronto") && p.waitForReadyRead(10000)) uscita += p.readAllStandardOutput();
+    return uscita.contains("pronto");
+}
+
+}  // namespace
+
 TEST_F(GestioneTabelle, AttesaDelFlagDiUnAltroProcesso) {
     archivio("Condiviso")->Close();
     g::ImpostaAttesaFlagPerProve(5000, 20);
     QProcess altro;
-    auto ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert("CORVANE_PROVA_FLAG", dati + "Condiviso.Flag");
-    ambiente.insert("CORVANE_PROVA_FLAG_MS", "1300");
-    altro.setProcessEnvironment(ambiente);
-    altro.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AiutanteFlag.TieneIlFlag"});
-    ASSERT_TRUE(altro.waitForStarted());
-    QByteArray uscita;
-    while (!uscita.contains("pronto") && altro.waitForReadyRead(10000))
-        uscita += altro.readAllStandardOutput();
-    ASSERT_TRUE(uscita.contains("pronto"));
+    ASSERT_TRUE(TieniFlag(altro, dati + "Condiviso.Flag", 1300));
 
     QElapsedTimer t;
     t.start();
@@ -249,16 +257,7 @@ TEST_F(GestioneTabelle, FlagDiUnProprietarioScomparso) {
     archivio("Condiviso")->Close();
     // The helper holds the flag as a compaction does, and is killed in the middle.
     QProcess ucciso;
-    auto ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert("CORVANE_PROVA_FLAG", dati + "Condiviso.Flag");
-    ambiente.insert("CORVANE_PROVA_FLAG_MS", "60000");
-    ucciso.setProcessEnvironment(ambiente);
-    ucciso.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AiutanteFlag.TieneIlFlag"});
-    ASSERT_TRUE(ucciso.waitForStarted());
-    QByteArray uscita;
-    while (!uscita.contains("pronto") && ucciso.waitForReadyRead(10000))
-        uscita += ucciso.readAllStandardOutput();
-    ASSERT_TRUE(uscita.contains("pronto"));
+    ASSERT_TRUE(TieniFlag(ucciso, dati + "Condiviso.Flag", 60000));
     ucciso.kill();
     ASSERT_TRUE(ucciso.waitForFinished(10000));
     QFile lasciato(dati + "Condiviso.Flag");

@@ -31,21 +31,6 @@ using rovina::Danno;
 // A start that must not reach the data-folder dialog: it ends the program.
 struct AmbienteSenzaDialogo : MainModulo::AmbienteAvvio {};
 
-bool copiaCartella(const QString& da, const QString& a) {
-    QDirIterator it(da, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QDir().mkpath(a);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString bersaglio = a + QDir(da).relativeFilePath(f);
-        if (QFileInfo(f).isDir()) {
-            QDir().mkpath(bersaglio);
-        } else if (!QFile::copy(f, bersaglio)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void rimuoviCartella(const QString& cartella) {
     QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -73,7 +58,7 @@ class ArchiviDanneggiati : public ::testing::Test {
     static void SetUpTestSuite() {
         prova_ = new CartellaProva();
         ASSERT_TRUE(provashell::PreparaCartellaDati(prova_->file("home/")));
-        ASSERT_TRUE(copiaCartella(prova_->file("home/ARCHIVI.QD/"), prova_->file("intatta/")));
+        ASSERT_TRUE(provashell::CopiaCartella(prova_->file("home/ARCHIVI.QD/"), prova_->file("intatta/")));
         ASSERT_TRUE(QFile::copy(os::Registro::PercorsoPredefinito(), prova_->file("registry.conf")));
     }
     static void TearDownTestSuite() {
@@ -85,7 +70,8 @@ class ArchiviDanneggiati : public ::testing::Test {
     void preparaCaso(bool daCapo = true) {
         if (daCapo) {
             rimuoviCartella(prova_->file("home/ARCHIVI.QD/"));
-            ASSERT_TRUE(copiaCartella(prova_->file("intatta/"), prova_->file("home/ARCHIVI.QD/")));
+            ASSERT_TRUE(
+                provashell::CopiaCartella(prova_->file("intatta/"), prova_->file("home/ARCHIVI.QD/")));
             QFile::remove(os::Registro::PercorsoPredefinito());
             ASSERT_TRUE(QFile::copy(prova_->file("registry.conf"), os::Registro::PercorsoPredefinito()));
         }
@@ -98,13 +84,7 @@ class ArchiviDanneggiati : public ::testing::Test {
         });
     }
     void chiudiCaso() {
-        MainModulo::EsciProgramma();
-        for (const QString& n : qdGestioneTabelle::ConnessioniAperte().Nomi())
-            qdGestioneTabelle::ChiudiDatabase(n, false);
-        TabellaPercorsi::Svuota();
-        mDittaInLinea::CodiceDittaInLinea.clear();
-        MainModulo::AzzeraStato();
-        MainModulo::RegistraAmbiente(nullptr);
+        provashell::ChiudiAvvio();
         vb::ImpostaIntercettaMsgBox(precedente_);
         os::ImpostaCartellaCondivisa(QString());
         messaggi.clear();

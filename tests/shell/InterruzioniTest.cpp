@@ -36,19 +36,6 @@ namespace {
 
 struct AmbienteSenzaDialogo : MainModulo::AmbienteAvvio {};
 
-void copiaCartella(const QString& da, const QString& a) {
-    QDirIterator it(da, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QDir().mkpath(a);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString bersaglio = a + QDir(da).relativeFilePath(f);
-        if (QFileInfo(f).isDir())
-            QDir().mkpath(bersaglio);
-        else
-            QFile::copy(f, bersaglio);
-    }
-}
-
 // Runs the work in a child process killed (SIGKILL) where its n-th step begins. False when the
 // work ended before it: it has fewer steps.
 bool uccisoAlPasso(int n, const std::function<void()>& lavoro) {
@@ -71,7 +58,7 @@ class Interruzioni : public ::testing::Test {
     static void SetUpTestSuite() {
         prova_ = new CartellaProva();
         ASSERT_TRUE(provashell::PreparaCartellaDati(prova_->file("home/")));
-        copiaCartella(prova_->file("home/ARCHIVI.QD/"), prova_->file("intatta/"));
+        provashell::CopiaCartella(prova_->file("home/ARCHIVI.QD/"), prova_->file("intatta/"));
         ASSERT_TRUE(QFile::copy(os::Registro::PercorsoPredefinito(), prova_->file("registry.conf")));
     }
     static void TearDownTestSuite() {
@@ -82,7 +69,7 @@ class Interruzioni : public ::testing::Test {
     void avvia(bool daCapo) {
         if (daCapo) {
             QDir(prova_->file("home/ARCHIVI.QD/")).removeRecursively();
-            copiaCartella(prova_->file("intatta/"), prova_->file("home/ARCHIVI.QD/"));
+            provashell::CopiaCartella(prova_->file("intatta/"), prova_->file("home/ARCHIVI.QD/"));
         }
         os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
         MainModulo::RegistraAmbiente(&ambiente_);
@@ -94,13 +81,7 @@ class Interruzioni : public ::testing::Test {
     }
     void chiudi() {
         OperazioneAnnullabile::ImpostaGuastoPerProve({});
-        MainModulo::EsciProgramma();
-        for (const QString& n : qdGestioneTabelle::ConnessioniAperte().Nomi())
-            qdGestioneTabelle::ChiudiDatabase(n, false);
-        TabellaPercorsi::Svuota();
-        mDittaInLinea::CodiceDittaInLinea.clear();
-        MainModulo::AzzeraStato();
-        MainModulo::RegistraAmbiente(nullptr);
+        provashell::ChiudiAvvio();
         vb::ImpostaIntercettaMsgBox(precedente_);
         os::ImpostaCartellaCondivisa(QString());
     }
@@ -217,15 +198,15 @@ TEST_F(Interruzioni, NuovoEsercizioUccisoAOgniPasso) {
 TEST_F(Interruzioni, RipristinoInterrottoEDatiMessiDaParte) {
     avvia(true);
     chiudi();
-    copiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/__DEMO/");
-    copiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/.BETA.vecchia-123456/");
+    provashell::CopiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/__DEMO/");
+    provashell::CopiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/.BETA.vecchia-123456/");
     piuTardi();
     avvia(false);
     EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/__DEMO"));
     EXPECT_TRUE(QFileInfo::exists(dati() + "DIT/.BETA.vecchia-123456/DatiGenerali.mdb"));
     EXPECT_EQ(catalogo(), QStringList{"DEMO"});
     // The rebuild of the catalogue takes neither for a company.
-    copiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/__DEMO/");
+    provashell::CopiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/__DEMO/");
     MainModulo::RicostruisciCatalogo(false);
     MainModulo::ApriArchiviStudio();
     EXPECT_EQ(catalogo(), QStringList{"DEMO"});

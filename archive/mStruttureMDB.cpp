@@ -502,6 +502,12 @@ void creaDatabase(const QString& cartella, const QString& nomeArchivio, bool ric
     if (s.archivio) return;
     const QString percorso = cartella + nomeArchivio + QStringLiteral(".mdb");
     QString esistente = os::PercorsoReale(percorso);
+    // The catalogue comes with the program's documents keyed with the shipped password.
+    if (!esistente.isEmpty() && ricreabile && s.erroreApertura.Number() == kFormatoNonRiconosciuto &&
+        qdGestioneTabelle::AllineaChiaveArchivioSpedito(esistente)) {
+        ApriORiparaDatabase(cartella, nomeArchivio, false);
+        if (s.archivio) return;
+    }
     vb::Errore errore = s.erroreApertura;
     if (!esistente.isEmpty() && ricreabile && errore.Number() == kFormatoNonRiconosciuto &&
         senzaPagineIntere(esistente)) {

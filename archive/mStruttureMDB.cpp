@@ -473,9 +473,30 @@ void ApriORiparaDatabase(const QString& cartella, const QString& nomeArchivio, b
 
 namespace {
 
+// A file that no key can make an archive of: empty, or not a whole number of pages. Any
+// other file that does not open may be a sound archive keyed with another password (a typo
+// in the settings, another workstation's or another installation's key), which cannot be
+// told from damage and is never touched.
+bool senzaPagineIntere(const QString& percorso) {
+    const qint64 byte = QFileInfo(percorso).size();
+    return byte < 512 || byte % 512 != 0;
+}
+
+// The name under which a file put aside is kept: ".err", or a dated ".err" when an earlier
+// one is there already, which is never overwritten.
+QString nomeMessoDaParte(const QString& cartella, const QString& nomeArchivio) {
+    const QString err = cartella + nomeArchivio + QStringLiteral(".err");
+    if (!QFileInfo::exists(err)) return err;
+    const QString data = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString nome = cartella + nomeArchivio + u'-' + data + QStringLiteral(".err");
+    for (int n = 2; QFileInfo::exists(nome); ++n)
+        nome = cartella + nomeArchivio + u'-' + data + u'-' + QString::number(n) + QStringLiteral(".err");
+    return nome;
+}
+
 // Opens or creates the archive. An existing file is never replaced by a new archive, except
 // for the archives the program can rebuild (ricreabile: the document catalogue and the
-// assistance log), whose damaged file is put aside as ".err" first.
+// assistance log) when their file is empty or truncated: that file is put aside first.
 void creaDatabase(const QString& cartella, const QString& nomeArchivio, bool ricreabile) {
     auto& s = S();
     if (s.documentazione) {
@@ -487,9 +508,16 @@ void creaDatabase(const QString& cartella, const QString& nomeArchivio, bool ric
     if (s.archivio) return;
     const QString percorso = cartella + nomeArchivio + QStringLiteral(".mdb");
     QString esistente = os::PercorsoReale(percorso);
+    // The catalogue comes with the program's documents keyed with the shipped password.
+    if (!esistente.isEmpty() && ricreabile && s.erroreApertura.Number() == kFormatoNonRiconosciuto &&
+        qdGestioneTabelle::AllineaChiaveArchivioSpedito(esistente)) {
+        ApriORiparaDatabase(cartella, nomeArchivio, false);
+        if (s.archivio) return;
+    }
     vb::Errore errore = s.erroreApertura;
-    if (!esistente.isEmpty() && ricreabile && errore.Number() == kFormatoNonRiconosciuto) {
-        const QString messoDaParte = cartella + nomeArchivio + QStringLiteral(".err");
+    if (!esistente.isEmpty() && ricreabile && errore.Number() == kFormatoNonRiconosciuto &&
+        senzaPagineIntere(esistente)) {
+        const QString messoDaParte = nomeMessoDaParte(cartella, nomeArchivio);
         if (std::rename(QFile::encodeName(esistente).constData(),
                         QFile::encodeName(messoDaParte).constData()) == 0) {
             qWarning().noquote() << "Archivio danneggiato creato di nuovo:" << errore.Description()

@@ -1,14 +1,18 @@
 #include "archive/qdGestioneTabelle.h"
 
+#include "archive/RegistroProgramma.h"
 #include "archive/SchemaArchivi.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDatabase.h"
 #include "archive/qdVersioni.h"
 #include "platform/db/TipiJet.h"
+#include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
+#include "platform/os/Proprietario.h"
+#include "platform/os/Registro.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -66,10 +70,20 @@ QString versione(int revisione) {
     return QStringLiteral("%1.%2.%3").arg(CORVANE_VERSION_MAJOR).arg(CORVANE_VERSION_MINOR).arg(revisione);
 }
 
+// A flag whose owner, named in it, is gone (killed, or from before the machine's restart): the
+// program's own leftover, removed at once.
+bool flagAbbandonato(const QString& flag) {
+    QFile f(suDisco(flag));
+    if (!f.open(QIODevice::ReadOnly) || !os::ProprietarioScomparso(f.read(4096))) return false;
+    f.close();
+    qWarning().noquote() << "Rimosso il flag" << f.fileName() << "di un'elaborazione che non è più in corso";
+    return QFile::remove(f.fileName());
+}
+
 // Step 4 of the opening: wait while another workstation's flag file exists, at most the
-// longest wait; then break the stale flag.
+// longest wait; then break the stale flag. A flag whose owner is gone is not waited for.
 void attendiFlag(const QString& flag, const QString& nome) {
-    if (!esiste(flag)) return;
+    if (!esiste(flag) || flagAbbandonato(flag)) return;
     QElapsedTimer orologio;
     orologio.start();
     const qint64 scadenza = attesaMs();
@@ -80,7 +94,7 @@ void attendiFlag(const QString& flag, const QString& nome) {
                     false, 2);
         attesa->Mostra(nullptr);
     }
-    while (esiste(flag)) {
+    while (esiste(flag) && !flagAbbandonato(flag)) {
         // Whole seconds, as the clock of the language counted them: 80, 79, ... 0.
         const qint64 restano = scadenza - orologio.elapsed() / 1000 * 1000;
         const qint64 secondi = restano > 0 ? restano / 1000 : 0;
@@ -126,7 +140,7 @@ bool compattazioneGiornaliera(db::Connessione& c, const QString& archivio, const
     if (!esiste(flag)) {
         QFile f(flag);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            f.write("Flag\n");
+            f.write("Flag\n" + os::TestoProprietario());
             f.close();
             os::ProteggiFileDati(flag);
             flagNostro = true;
@@ -240,8 +254,11 @@ QString SpiegazioneArchivio(const QString& percorso, const vb::Errore& causa) {
     QString testo = causa.Description();
     if (causa.Number() == 3343 && testo.contains(QLatin1String("password")))
         testo += QStringLiteral(
-            "\nSe il file è integro, la password degli archivi (impostazione "
-            "PasswordArchivi) potrebbe essere errata.");
+                     "\nSe il file è integro, la password degli archivi (impostazione "
+                     "PasswordArchivi) potrebbe essere errata: controllarla nel file delle impostazioni "
+                     "'%1'; deve essere la stessa per tutte le postazioni che usano questa cartella dei "
+                     "dati. Il file non è stato modificato.")
+                     .arg(os::Registro::PercorsoPredefinito());
     QString base = percorso;
     if (base.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) base.chop(4);
     QStringList copie;
@@ -279,11 +296,32 @@ db::RegoleCompattazione RegoleCopia(const QString& percorsoArchivio, const QStri
     return r;
 }
 
+namespace {
+
+// The configured password is the data folder's: its studio archive opens with it, or there is
+// no data folder or studio archive yet to disagree with it. A password mistyped in the
+// settings never keys a shipped archive again (which would then open with no right password).
+bool passwordDellaCartellaDati(const QString& chiave) {
+    QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati);
+    if (dati.isEmpty()) {
+        vb::IgnoraErrori("without the setting no data folder is known yet", [&] {
+            dati = os::NormalizzaPercorso(
+                RegistroProgramma::LeggiRegistro(QStringLiteral("ArchiviPath")).testo().trimmed());
+        });
+        if (!dati.isEmpty() && !dati.endsWith(u'/')) dati += u'/';
+    }
+    const QString studio =
+        dati.isEmpty() ? QString() : os::PercorsoReale(dati + QStringLiteral("DatiStudio.mdb"));
+    return studio.isEmpty() || db::Connessione::Apri(studio, chiave) != nullptr;
+}
+
+}  // namespace
+
 bool AllineaChiaveArchivioSpedito(const QString& percorso) {
     const QString chiave = os::PasswordArchivi();
     const QString spedita = os::PasswordArchiviPredefinita();
     if (db::Connessione::Apri(percorso, chiave)) return true;
-    if (chiave == spedita || spedita.isEmpty()) return false;
+    if (chiave == spedita || spedita.isEmpty() || !passwordDellaCartellaDati(chiave)) return false;
     try {
         db::CambiaChiave(percorso, spedita, chiave);
     } catch (const vb::Errore& e) {

@@ -11,6 +11,7 @@
 #include "platform/vb/MsgBox.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace mNuovoEsercizio {
 
@@ -132,11 +133,32 @@ QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo) {
     if (sorgente.isEmpty())
         return rifiuta(QStringLiteral("Creazione esercizio NON effettuata: archivio dell'esercizio ") +
                        ultimo->codice + QStringLiteral(" non trovato!"));
-    const QString codice = CodiceNuovoEsercizio(cartella, fine);
+    // An archive in place of the new code whose year is not in the list is what a creation
+    // stopped by a kill left (the file renamed into place, the row never written): the new
+    // year takes its code, and the leftover goes once the new year is confirmed.
+    QString codice = mCodiciAzienda::CodiceAnno(fine);
+    QString interrotto;
+    for (int tentativi = 0;; ++tentativi) {
+        const QString file = os::PercorsoReale(archivio(cartella, codice));
+        if (file.isEmpty()) break;
+        const bool elencato = std::any_of(esercizi.begin(), esercizi.end(), [&](const auto& e) {
+            return e.codice.trimmed().compare(codice, Qt::CaseInsensitive) == 0;
+        });
+        if (!elencato) {
+            interrotto = file;
+            break;
+        }
+        codice = mCodiciAzienda::CodiceAnno(fine) + QChar(u'A' + tentativi);
+    }
     const bool ok = EseguiTuttoONiente(
         titolo, [](const vb::Errore& e) { return MessaggioConCausa(MessaggioNonEffettuato(), e); },
         [&](OperazioneAnnullabile& op) {
             op.ChiudiDitta();
+            if (!interrotto.isEmpty()) {
+                const QString accanto = op.Provvisorio(interrotto, QStringLiteral("interrotto"));
+                op.Sposta(interrotto, accanto);
+                op.AllaConferma([accanto] { mFileAzienda::RimuoviAlbero(accanto); });
+            }
             CopiaEsercizio(op, sorgente, archivio(cartella, codice), inizio, fine);
             op.Passo(QStringLiteral("elenco esercizi"));
             op.Transazione(generale);

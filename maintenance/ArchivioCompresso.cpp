@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -115,8 +116,11 @@ QByteArray scriviDescrizione(const ArchivioCompresso::Descrizione& d) {
 }
 
 // The description read back; the entries' names are not in it (only how many each item
-// has), so Voci is left empty with its count in *conteggi.
-ArchivioCompresso::Descrizione leggiDescrizione(const QByteArray& testo, QList<int>* conteggi) {
+// has), so Voci is left empty with its count in *conteggi. The number of items is the one
+// the text declares, but never more than the item sections it really holds: *dichiarati
+// receives the declared one.
+ArchivioCompresso::Descrizione leggiDescrizione(const QByteArray& testo, QList<int>* conteggi,
+                                                qint64* dichiarati) {
     TestoIni ini;
     ini.ImpostaContenuto(testo);
     ArchivioCompresso::Descrizione d;
@@ -126,8 +130,10 @@ ArchivioCompresso::Descrizione leggiDescrizione(const QByteArray& testo, QList<i
     d.VersioneDati = ini.Leggi(kSezioneArchivio, QStringLiteral("VersioneDati"));
     d.NoteArchivio = ini.Leggi(kSezioneArchivio, QStringLiteral("NoteArchivio"));
     bool ok = false;
-    const int n = ini.Leggi(kSezioneArchivio, QStringLiteral("Elementi")).toInt(&ok);
-    for (int i = 0; ok && i < n; ++i) {
+    *dichiarati = ini.Leggi(kSezioneArchivio, QStringLiteral("Elementi")).toLongLong(&ok);
+    const qint64 sezioni = testo.toLower().count("[elemento");
+    const int n = ok ? int(std::min(*dichiarati, sezioni)) : 0;
+    for (int i = 0; i < n; ++i) {
         ArchivioCompresso::Elemento e;
         e.Descrizione = ini.Leggi(sezioneElemento(i), QStringLiteral("Descrizione"));
         e.Prefisso = ini.Leggi(sezioneElemento(i), QStringLiteral("Prefisso"));
@@ -315,11 +321,18 @@ bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applic
                 .arg(pacchetto));
     QList<int> conteggi;
     Descrizione d;
+    qint64 dichiarati = 0;
     try {
-        d = leggiDescrizione(*commento, &conteggi);
+        d = leggiDescrizione(*commento, &conteggi, &dichiarati);
     } catch (const vb::Errore& e) {
         return rifiuta(e.Description());
     }
+    if (dichiarati != d.Elementi.size())
+        return rifiuta(QStringLiteral("La descrizione della copia di sicurezza '%1' è danneggiata: indica %2 "
+                                      "elementi, ma ne descrive %3.")
+                           .arg(pacchetto)
+                           .arg(dichiarati)
+                           .arg(d.Elementi.size()));
     if (d.Applicazione.isEmpty() || d.Applicazione.compare(applicazione, Qt::CaseInsensitive) != 0)
         return rifiuta(
             QStringLiteral("Il file '%1' non è una copia di sicurezza di %2.").arg(pacchetto, applicazione));

@@ -130,20 +130,28 @@ QString archiviInUso(const QString& cartella) {
 
 // ---- The swap ----
 
+// The name under which an older copy of the replaced data is kept: attuale, the date and
+// time of that copy, ".BAK" (so that no list of companies or documents takes it for data in
+// use), never the name of a folder already there.
+QString nomeDatato(const QString& attuale, const QString& copia) {
+    const QString base = senzaBarra(attuale) + u'-' +
+                         QFileInfo(copia).lastModified().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString nome = base + QStringLiteral(".BAK");
+    for (int n = 2; QFileInfo::exists(nome) || QFileInfo(nome).isSymLink(); ++n)
+        nome = base + u'-' + QString::number(n) + QStringLiteral(".BAK");
+    return nome;
+}
+
 // Puts the folder nuova in the place of attuale, which becomes attuale + ".BAK". A ".BAK"
-// from before is put aside first and dropped only once the swap has succeeded; any failure
-// puts every folder back where it was. False when the swap did not happen.
+// from before keeps its data under a dated name (nomeDatato) until the user removes it; any
+// failure puts every folder back where it was. False when the swap did not happen.
 bool scambia(const QString& nuova, const QString& attuale) {
     const QString reale = senzaBarra(os::PercorsoReale(attuale));
     const QString bak = reale.isEmpty() ? QString() : reale + QStringLiteral(".BAK");
     const QString bakPrecedente = senzaBarra(os::PercorsoReale(senzaBarra(attuale) + QStringLiteral(".BAK")));
     const QFileInfo fi(senzaBarra(attuale));
-    const QString parcheggio =
-        fi.absolutePath() + QStringLiteral("/__") + fi.fileName() + QStringLiteral(".BAK~");
-    if (!bakPrecedente.isEmpty()) {
-        rimuoviAlbero(parcheggio);
-        if (!rinomina(bakPrecedente, parcheggio)) return false;
-    }
+    const QString parcheggio = bakPrecedente.isEmpty() ? QString() : nomeDatato(attuale, bakPrecedente);
+    if (!bakPrecedente.isEmpty() && !rinomina(bakPrecedente, parcheggio)) return false;
     auto ripristinaBak = [&] {
         if (!bakPrecedente.isEmpty()) rinomina(parcheggio, bakPrecedente);
     };
@@ -156,7 +164,6 @@ bool scambia(const QString& nuova, const QString& attuale) {
         ripristinaBak();
         return false;
     }
-    if (!bakPrecedente.isEmpty()) rimuoviAlbero(parcheggio);
     os::Sincronizza(fi.absolutePath());
     return true;
 }
@@ -243,7 +250,8 @@ struct Preparato {
     QString nuova;    // the rebuilt folder
     QString attuale;  // the folder it replaces (the standard documents)
     QString codice, nome;
-    QStringList voci;  // the entries of W it was made of
+    QStringList voci;     // the entries of W it was made of
+    QString descrizione;  // its item in the package, as the user chose it
 };
 
 Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato* p) {
@@ -275,15 +283,46 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato
         copiate << v;
     }
     avvisaScartati(scartate, QStringLiteral("documenti standard"));
-    const QString guasto = archiviIntegri(nuova);
+    // The documents come with the catalogue that lists them, or not at all.
+    const QString guasto =
+        os::PercorsoReale(nuova + QStringLiteral("/Catalogo.mdb")).isEmpty()
+            ? QStringLiteral("la copia di sicurezza non contiene il loro catalogo (Catalogo.mdb)")
+            : archiviIntegri(nuova);
     if (!guasto.isEmpty()) {
         avvisa(QStringLiteral("I documenti standard non sono stati ripristinati: %1.").arg(guasto));
         rimuoviAlbero(nuova);
         return Esito::Saltato;
     }
     os::Sincronizza(nuova);
-    *p = {kDocumenti, nuova, d, QString(), QString(), copiate};
+    *p = {kDocumenti, nuova, d, QString(), QString(), copiate, {}};
     return Esito::Fatto;
+}
+
+// What a rebuilt company folder t lacks to be whole: the general archive, or the archive of a
+// year its general archive lists; "" when nothing.
+QString incompleta(const QString& t) {
+    const QString generale = os::PercorsoReale(t + QStringLiteral("/DatiGenerali.mdb"));
+    const db::ConnessionePtr c =
+        generale.isEmpty() ? nullptr : db::Connessione::Apri(generale, os::PasswordArchivi());
+    if (!c) return QStringLiteral("manca l'archivio generale (DatiGenerali.mdb)");
+    QStringList anni;
+    try {
+        anni = mStruttureMDB::LeggiTesti(*c,
+                                         QStringLiteral("SELECT Codice FROM ElencoEsercizi ORDER BY Codice"));
+    } catch (const vb::Errore& e) {
+        return QStringLiteral("l'archivio generale non elenca gli esercizi (%1)").arg(e.Description());
+    }
+    QStringList mancanti;
+    for (const QString& a : anni) {
+        const QString nome = QStringLiteral("Esercizio") + a.trimmed() + QStringLiteral(".mdb");
+        if (!mCodiciAzienda::NomeSingolo(a.trimmed()) || os::PercorsoReale(t + u'/' + nome).isEmpty())
+            mancanti << nome;
+    }
+    if (mancanti.isEmpty()) return {};
+    return QStringLiteral(
+               "la copia di sicurezza è incompleta, mancano gli archivi degli esercizi che "
+               "l'azienda elenca: %1")
+        .arg(mancanti.join(QStringLiteral(", ")));
 }
 
 // Where an entry of a company goes in its rebuilt folder T ("" for entries that stay in W).
@@ -339,14 +378,15 @@ Esito ricostruisciAzienda(const QString& w, const QString& chiave, const QString
         }
     }
     avvisaScartati(scartate, QStringLiteral("azienda ") + codice);
-    const QString guasto = archiviIntegri(t);
+    QString guasto = archiviIntegri(t);
+    if (guasto.isEmpty()) guasto = incompleta(t);
     if (!guasto.isEmpty()) {
         avvisa(QStringLiteral("L'azienda %1 non è stata ripristinata: %2.").arg(codice, guasto));
         rimuoviAlbero(t);
         return Esito::Saltato;
     }
     os::Sincronizza(t);
-    *p = {kDitta, t, QString(), codice, nome, {}};
+    *p = {kDitta, t, QString(), codice, nome, {}, {}};
     return Esito::Fatto;
 }
 
@@ -379,33 +419,89 @@ void svuota(const QString& w) {
     QDir().mkpath(w);
 }
 
+// A code that names one folder of its own: "__" begins the names of the rebuilt folders, ".BAK"
+// ends those of the replaced data, "." those of the program's temporary folders.
+bool codiceValido(const QString& codice) {
+    return mCodiciAzienda::NomeSingolo(codice) && !codice.startsWith(QLatin1String("__")) &&
+           !codice.startsWith(u'.') && !codice.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive);
+}
+
+// A company of the package.
+struct AziendaCopia {
+    QString chiave;       // the key K of its entries' names
+    QString codice;       // the code it is restored under
+    QString descrizione;  // its item's description
+    QString rifiuto;      // why it is not restored; "" when it is
+};
+
 // The companies of W: the key K of every entry named exactly "{DITTA}{K}DatiGenerali.MDB"
-// (in any case), each once, in the listing's order, with the code the package gives it.
-QList<QPair<QString, QString>> aziendeDi(const QStringList& voci,
-                                         const QList<ArchivioCompresso::Elemento>& elementi) {
-    QList<QPair<QString, QString>> aziende;
+// (in any case), each once, in the listing's order. The code is the one the item gives, which
+// must be the code of its entries (its key equal to K in any case): a label that names
+// another company is refused. A company already in the folder keeps the spelling of its
+// folder's name.
+QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompresso::Elemento>& elementi) {
+    QList<AziendaCopia> aziende;
     QStringList viste;
     for (const QString& v : voci) {
         const QString maiuscolo = v.toUpper();
         if (!maiuscolo.startsWith(QLatin1String("{DITTA}{"))) continue;
         const int chiusa = v.indexOf(u'}', 8);
         if (chiusa < 0 || maiuscolo.mid(chiusa + 1) != QLatin1String("DATIGENERALI.MDB")) continue;
-        const QString chiave = v.mid(8, chiusa - 8);
-        if (viste.contains(chiave, Qt::CaseInsensitive)) continue;
-        viste << chiave;
-        QString codice = chiave;
-        for (const ArchivioCompresso::Elemento& e : elementi)
-            if (e.Prefisso.compare(VociCopia::PrefissoDitta(chiave), Qt::CaseInsensitive) == 0 &&
-                !e.Codice.isEmpty())
-                codice = e.Codice;
-        aziende.append({chiave, codice});
+        AziendaCopia a;
+        a.chiave = v.mid(8, chiusa - 8);
+        if (viste.contains(a.chiave, Qt::CaseInsensitive)) continue;
+        viste << a.chiave;
+        a.codice = a.chiave;
+        for (const ArchivioCompresso::Elemento& e : elementi) {
+            if (e.Prefisso.compare(VociCopia::PrefissoDitta(a.chiave), Qt::CaseInsensitive) != 0) continue;
+            a.descrizione = e.Descrizione;
+            if (!e.Codice.isEmpty()) a.codice = e.Codice;
+        }
+        if (a.codice != a.chiave &&
+            VociCopia::ChiaveDitta(a.codice).compare(a.chiave, Qt::CaseInsensitive) != 0) {
+            a.rifiuto = QStringLiteral(
+                            "L'elemento \"%1\" della copia di sicurezza indica l'azienda con codice "
+                            "'%2', ma i suoi archivi sono dell'azienda '%3': l'azienda non viene "
+                            "ripristinata.")
+                            .arg(a.descrizione, a.codice, a.chiave);
+        } else if (!codiceValido(a.codice)) {
+            a.rifiuto = QStringLiteral(
+                            "La copia di sicurezza contiene un'azienda con codice '%1', che non è un "
+                            "nome di cartella valido: l'azienda non viene ripristinata.")
+                            .arg(a.codice);
+        } else if (const QString reale =
+                       os::PercorsoReale(cartellaProgramma(TabellaPercorsi::kDitte) + a.codice);
+                   !reale.isEmpty()) {
+            a.codice = QFileInfo(senzaBarra(reale)).fileName();
+        }
+        aziende.append(a);
     }
     return aziende;
 }
 
-// A code that names one folder of its own; "__" begins the names of the rebuilt folders.
-bool codiceValido(const QString& codice) {
-    return mCodiciAzienda::NomeSingolo(codice) && !codice.startsWith(QLatin1String("__"));
+// Before the data in use are replaced the user is told which, by what, and where they will
+// stay; true to replace them.
+bool confermaSostituzione(const Preparato& p) {
+    const bool ditta = p.tipo == kDitta;
+    const QString reale = senzaBarra(
+        os::PercorsoReale(ditta ? cartellaProgramma(TabellaPercorsi::kDitte) + p.codice : p.attuale));
+    if (reale.isEmpty()) return true;
+    const QString origine =
+        p.descrizione.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(p.descrizione);
+    const QString testo =
+        (ditta ? QStringLiteral(
+                     "L'azienda %1 esistente sarà sostituita dall'azienda della copia di sicurezza%2.")
+                     .arg(p.codice, origine)
+               : QStringLiteral("I documenti standard esistenti saranno sostituiti da quelli della copia di "
+                                "sicurezza%1.")
+                     .arg(origine)) +
+        kCRLF +
+        QStringLiteral("I dati sostituiti restano nella cartella '%1' finché non la si elimina.")
+            .arg(reale + QStringLiteral(".BAK")) +
+        kCRLF + kCRLF +
+        (ditta ? QStringLiteral("Sostituire l'azienda %1?").arg(p.codice)
+               : QStringLiteral("Sostituire i documenti standard?"));
+    return vb::MsgBox(testo, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, kTitolo) == vb::vbYes;
 }
 
 Esito ripristina() {
@@ -462,25 +558,30 @@ Esito ripristina() {
         Preparato p;
         const Esito e = ricostruisciDocumenti(w, voci, &p);
         if (e == Esito::Interrotto) return scarta(0);
+        for (const ArchivioCompresso::Elemento& el : elementi)
+            if (el.Prefisso.compare(VociCopia::kDocumenti, Qt::CaseInsensitive) == 0)
+                p.descrizione = el.Descrizione;
         if (e == Esito::Fatto) preparati << p;
     }
-    for (const auto& [chiave, codice] : aziendeDi(voci, elementi)) {
-        if (!codiceValido(codice)) {
-            avvisa(
-                QStringLiteral("La copia di sicurezza contiene un'azienda con codice '%1', che non è un nome "
-                               "di cartella valido: l'azienda non viene ripristinata.")
-                    .arg(codice));
+    for (const AziendaCopia& a : aziendeDi(voci, elementi)) {
+        if (!a.rifiuto.isEmpty()) {
+            avvisa(a.rifiuto);
             continue;
         }
         Preparato p;
-        const Esito e = ricostruisciAzienda(w, chiave, codice, &p);
+        const Esito e = ricostruisciAzienda(w, a.chiave, a.codice, &p);
         if (e == Esito::Interrotto) return scarta(0);
+        p.descrizione = a.descrizione;
         if (e == Esito::Fatto) preparati << p;
     }
 
-    // Then each goes in place of its folder.
+    // Then each goes in place of its folder, once the user has agreed to the replacement.
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
+        if (!confermaSostituzione(p)) {
+            rimuoviAlbero(p.nuova);
+            continue;
+        }
         const Esito e = registra(p.nuova, p.attuale, p.tipo, p.codice, p.nome);
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder, as
         // the documents stay in W.

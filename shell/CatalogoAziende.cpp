@@ -62,7 +62,11 @@ void CaricaCatalogoAziende() {
             QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
         for (const QString& nome : voci) {
             QCoreApplication::processEvents();
-            if (nome.startsWith(u'.') || nome.right(4).toUpper() == QLatin1String(".BAK")) continue;
+            // Hidden names and "__" are the program's folders under construction (a restore
+            // rebuilds a company as "__" + code); ".BAK" keeps replaced data.
+            if (nome.startsWith(u'.') || nome.startsWith(QLatin1String("__")) ||
+                nome.right(4).toUpper() == QLatin1String(".BAK"))
+                continue;
             messaggio(QStringLiteral("Attendere prego, aggiunta azienda ") + nome +
                       QStringLiteral(" in corso..."));
             const QString cartella = ditte + nome + u'/';

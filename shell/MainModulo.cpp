@@ -7,6 +7,7 @@
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
 #include "classlib/cUnzip.h"
+#include "company/mFileAzienda.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
@@ -19,15 +20,23 @@
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/Aggiornamento.h"
+#include "shell/CatalogoAziende.h"
 #include "shell/PercorsiArchivi.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+<<<<<<< HEAD
+=======
+#include <QtDebug>
+#include <filesystem>
+>>>>>>> h34a
 
 namespace MainModulo {
 
@@ -146,6 +155,72 @@ void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString&
     vb::MsgBox(QStringLiteral("Impossibile aprire l'archivio ") + descrizione + archivio +
                    QStringLiteral("\n") + qdGestioneTabelle::SpiegazioneArchivio(archivio, causa) + rimedio,
                vb::vbCritical, vb::TitoloProgramma());
+}
+
+// The temporary names the company work gives what it builds (mFileAzienda::NomeProvvisorio):
+// hidden, the final name, the reason, six digits. Only the reasons of work still being built
+// (never data put aside, which may be the only copy of something) are swept, and only an
+// hour after their last change: another workstation may be building one now.
+const QRegularExpression& nomeInCostruzione() {
+    static const QRegularExpression re(
+        QStringLiteral("^\\..+\\.(nuova|nuovo|copia|importa|ripristino)-[0-9]{6}$"));
+    return re;
+}
+constexpr qint64 kEtaLasciatoSecondi = 3600;
+
+void spazzaLasciati(const QString& cartella) {
+    const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
+    QDir d(cartella);
+    for (const QFileInfo& f :
+         d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!nomeInCostruzione().match(f.fileName()).hasMatch() || f.lastModified() > limite) continue;
+        qWarning().noquote() << "Rimosso quanto lasciato da un'operazione interrotta:" << f.filePath();
+        mFileAzienda::RimuoviAlbero(f.filePath());
+    }
+}
+
+// What a company operation stopped by a kill leaves: temporary names in the companies folder and
+// in each company's folder are swept; a company folder that took its name but never got its
+// catalogue row is found again by the rebuild of the catalogue (it would block its code).
+void riprendiLasciati() {
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return;
+    QStringList aziende;
+    vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
+        spazzaLasciati(ditte);
+        const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
+        for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (f.isSymLink() || f.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) continue;
+            // A company a restore rebuilt beside its folder and never swapped in: the package
+            // still holds it. Dropped once the company's own folder is there.
+            if (f.fileName().startsWith(QLatin1String("__"))) {
+                if (f.lastModified() <= limite && !os::PercorsoReale(ditte + f.fileName().mid(2)).isEmpty()) {
+                    qWarning().noquote()
+                        << "Rimosso quanto lasciato da un ripristino interrotto:" << f.filePath();
+                    mFileAzienda::RimuoviAlbero(f.filePath());
+                }
+                continue;
+            }
+            spazzaLasciati(f.filePath());
+            if (!os::PercorsoReale(f.filePath() + QStringLiteral("/DatiGenerali.mdb")).isEmpty())
+                aziende << f.fileName().toUpper();
+        }
+    });
+    if (aziende.isEmpty() || !qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbDatiStudio"))) return;
+    QStringList elencate;
+    if (!vb::IgnoraErrori("without the catalogue there is nothing to compare", [&] {
+            elencate =
+                mStruttureMDB::LeggiTesti(*qdGestioneTabelle::Connessione(QStringLiteral("dbDatiStudio")),
+                                          QStringLiteral("SELECT Upper(Trim(Codice)) FROM ElencoAziende"));
+        }))
+        return;
+    for (const QString& a : aziende) {
+        if (elencate.contains(a)) continue;
+        qWarning().noquote() << "L'azienda" << a << "non è nel catalogo: il catalogo viene ricostruito";
+        RicostruisciCatalogo(false);
+        ApriArchiviStudio();
+        return;
+    }
 }
 
 }  // namespace
@@ -382,8 +457,9 @@ EsitoAvvio Main(const QStringList& argomenti) {
         a.MostraInformazioni();
         a.ElaboraEventi();
     }
-    // 10. The studio archives.
+    // 10. The studio archives, and what an operation stopped by a kill left.
     ApriArchiviStudio();
+    riprendiLasciati();
     vb::IgnoraErrori("the start goes on without the support archive",
                      [] { mStruttureMDB::CreaArchivioSupporto(QStringLiteral("Supporto")); });
     vb::IgnoraErrori("the start goes on without the catalogue archive",

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/TipiJet.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
 
 #include "support/CartellaProva.h"
@@ -202,7 +203,7 @@ TEST(AiutanteFlag, TieneIlFlag) {
     if (flag.isEmpty()) GTEST_SKIP() << "solo come processo ausiliario";
     QFile f(flag);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-    f.write("Flag\n");
+    f.write("Flag\n" + os::TestoProprietario());  // as the daily compaction writes it
     f.close();
     std::printf("pronto\n");
     std::fflush(stdout);
@@ -210,20 +211,28 @@ TEST(AiutanteFlag, TieneIlFlag) {
     QFile::remove(flag);
 }
 
+namespace {
+
+// Starts the helper above in the process p, holding the flag for ms; true once it holds it.
+bool TieniFlag(QProcess& p, const QString& flag, int ms) {
+    auto ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("CORVANE_PROVA_FLAG", flag);
+    ambiente.insert("CORVANE_PROVA_FLAG_MS", QString::number(ms));
+    p.setProcessEnvironment(ambiente);
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AiutanteFlag.TieneIlFlag"});
+    if (!p.waitForStarted()) return false;
+    QByteArray uscita;
+    while (!uscita.contains("pronto") && p.waitForReadyRead(10000)) uscita += p.readAllStandardOutput();
+    return uscita.contains("pronto");
+}
+
+}  // namespace
+
 TEST_F(GestioneTabelle, AttesaDelFlagDiUnAltroProcesso) {
     archivio("Condiviso")->Close();
     g::ImpostaAttesaFlagPerProve(5000, 20);
     QProcess altro;
-    auto ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert("CORVANE_PROVA_FLAG", dati + "Condiviso.Flag");
-    ambiente.insert("CORVANE_PROVA_FLAG_MS", "1300");
-    altro.setProcessEnvironment(ambiente);
-    altro.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AiutanteFlag.TieneIlFlag"});
-    ASSERT_TRUE(altro.waitForStarted());
-    QByteArray uscita;
-    while (!uscita.contains("pronto") && altro.waitForReadyRead(10000))
-        uscita += altro.readAllStandardOutput();
-    ASSERT_TRUE(uscita.contains("pronto"));
+    ASSERT_TRUE(TieniFlag(altro, dati + "Condiviso.Flag", 1300));
 
     QElapsedTimer t;
     t.start();
@@ -240,6 +249,58 @@ TEST_F(GestioneTabelle, AttesaDelFlagDiUnAltroProcesso) {
     EXPECT_EQ(attesa.mostrata, 1);
     EXPECT_EQ(attesa.scaricata, 1);
     altro.waitForFinished(10000);
+}
+
+// A flag whose owner is gone is removed at once, without a wait; one whose owner may still be
+// at work (this host's live process, another host, no owner written) is waited for.
+TEST_F(GestioneTabelle, FlagDiUnProprietarioScomparso) {
+    archivio("Condiviso")->Close();
+    // The helper holds the flag as a compaction does, and is killed in the middle.
+    QProcess ucciso;
+    ASSERT_TRUE(TieniFlag(ucciso, dati + "Condiviso.Flag", 60000));
+    ucciso.kill();
+    ASSERT_TRUE(ucciso.waitForFinished(10000));
+    QFile lasciato(dati + "Condiviso.Flag");
+    ASSERT_TRUE(lasciato.open(QIODevice::ReadOnly));
+    const QByteArray dalMorto = lasciato.readAll();
+    lasciato.close();
+    ASSERT_TRUE(dalMorto.startsWith("Flag\nprocesso=")) << dalMorto.toStdString();
+
+    const QByteArray io = os::TestoProprietario();
+    auto conCampo = [&](const QByteArray& campo, const QByteArray& valore) {
+        QList<QByteArray> righe = io.trimmed().split('\n');
+        for (QByteArray& r : righe)
+            if (r.startsWith(campo + '=')) r = campo + '=' + valore;
+        return "Flag\n" + righe.join('\n') + '\n';
+    };
+    const struct {
+        const char* caso;
+        QByteArray flag;
+        bool atteso;
+    } casi[] = {
+        {"processo ucciso", dalMorto, false},
+        {"avvio precedente della macchina", conCampo("boot", "un-altro-avvio"), false},
+        {"numero ora di un altro processo", conCampo("avvio", "1"), false},
+        {"processo vivo", "Flag\n" + io, true},
+        {"altra macchina", conCampo("host", "un-altro-host"), true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        attesa.messaggi.clear();
+        cartella.scrivi("dati/Condiviso.Flag", c.flag);
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(apri("Condiviso"));
+        g::ChiudiDatabase("Condiviso");
+        EXPECT_FALSE(QFile::exists(dati + "Condiviso.Flag"));
+        if (c.atteso) {
+            EXPECT_GE(t.elapsed(), 1500);
+            EXPECT_FALSE(attesa.messaggi.isEmpty());
+        } else {
+            EXPECT_LT(t.elapsed(), 1000);
+            EXPECT_TRUE(attesa.messaggi.isEmpty()) << "no \"bloccato da altro utente\" for a dead owner";
+        }
+    }
 }
 
 TEST_F(GestioneTabelle, FlagAbbandonatoRimossoDopoLAttesa) {

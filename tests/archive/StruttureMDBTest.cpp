@@ -74,17 +74,33 @@ TEST_F(Strutture, UnArchivioVuotoNonVieneRicreatoSalvoCatalogoESupporto) {
     ASSERT_EQ(aree.messaggi.size(), 2);
     EXPECT_TRUE(aree.messaggi[0].contains("vuoto (0 byte)")) << aree.messaggi[0].toStdString();
 
-    // The catalogue and the assistance log are the program's to rebuild: made anew, the
-    // damaged file kept beside them.
+    // The catalogue and the assistance log are the program's to rebuild when their file cannot
+    // be an archive under any key (empty, truncated): made anew, the file kept beside them,
+    // never over an earlier ".err".
     aree.cartella.scrivi("Dati/Corvane/DOC/Catalogo.mdb", "");
-    aree.cartella.scrivi("Dati/Supporto/Supporto.mdb", QByteArray(2048, 'x'));
+    aree.cartella.scrivi("Dati/Supporto/Supporto.mdb", QByteArray(2000, 'x'));
+    aree.cartella.scrivi("Dati/Supporto/Supporto.err", "di prima");
     EXPECT_TRUE(CreaArchivioCatalogo("Catalogo"));
     EXPECT_TRUE(CreaArchivioSupporto("Supporto"));
     EXPECT_TRUE(Apri(aree.dati() + "DOC/Catalogo.mdb")->EsisteTabella("CatalogoDocumenti"));
     EXPECT_TRUE(Apri(aree.supporto() + "Supporto.mdb")->EsisteTabella("ServizioAssistenza"));
     EXPECT_EQ(QFileInfo(aree.dati() + "DOC/Catalogo.err").size(), 0);
-    EXPECT_EQ(Leggi(aree.supporto() + "Supporto.err"), QByteArray(2048, 'x'));
+    EXPECT_EQ(Leggi(aree.supporto() + "Supporto.err"), "di prima");
+    const QStringList messi = QDir(aree.supporto()).entryList({"Supporto-*.err"}, QDir::Files);
+    ASSERT_EQ(messi.size(), 1);
+    EXPECT_EQ(Leggi(aree.supporto() + messi[0]), QByteArray(2000, 'x'));
     EXPECT_EQ(aree.messaggi.size(), 2);
+
+    // Whole pages that do not open may be a sound archive under another key: left as they are,
+    // and said.
+    aree.cartella.scrivi("Dati/Supporto/Supporto.mdb", QByteArray(2048, 'x'));
+    EXPECT_FALSE(CreaArchivioSupporto("Supporto"));
+    EXPECT_EQ(Leggi(aree.supporto() + "Supporto.mdb"), QByteArray(2048, 'x'));
+    EXPECT_EQ(QDir(aree.supporto()).entryList(QDir::Files).size(), 3);
+    ASSERT_EQ(aree.messaggi.size(), 3);
+    EXPECT_TRUE(aree.messaggi[2].contains(aree.supporto() + "Supporto.mdb"));
+    EXPECT_TRUE(aree.messaggi[2].contains("Il file non è stato modificato"))
+        << aree.messaggi[2].toStdString();
 }
 
 TEST_F(Strutture, UnArchivioRiparatoPrendeIlPostoDelDannoggiatoCheRestaComeErr) {

@@ -86,10 +86,16 @@ TEST(Principale, CopiaDiSicurezzaERipristinoDalMenu) {
             stati << f->lswElementi->topLevelItem(i)->text(1);
         QTest::mouseClick(f->cmdRipristina, Qt::LeftButton);
     });
+    // The replacement of DEMO is asked first, and agreed to.
+    amb.risposta = [](const QString&, int stile, const QString&) {
+        return (stile & 7) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
+    };
     principale->Voce("RipristinoCopia")->trigger();
     EXPECT_EQ(iniziale, destinazione) << "the chooser starts where the last backup went";
     EXPECT_EQ(stati, QStringList{frmElementiArchivio::TestoPresente()});
-    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(amb.messaggi[0].startsWith("Ripristino copie: L'azienda DEMO esistente sarà sostituita"))
+        << amb.messaggi[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(amb.ditte + "DEMO.BAK/Esercizio" + anno + ".mdb"));
     EXPECT_EQ(Dump(amb.ditte + "DEMO/Esercizio" + anno + ".mdb"),
               Dump(amb.ditte + "DEMO.BAK/Esercizio" + anno + ".mdb"));

@@ -10,6 +10,7 @@
 #include "DiscoPieno.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace provacopia;
@@ -33,6 +34,7 @@ class Ripristino : public ::testing::Test {
         QDir().mkpath(amb.ditte + "0001");
         QFile::copy(demo + "DatiGenerali.mdb", amb.ditte + "0001/DatiGenerali.MDB");
         QFile::copy(demo + "Esercizio" + anno + ".mdb", amb.ditte + "0001/Esercizio2023.MDB");
+        Apri(amb.ditte + "0001/DatiGenerali.MDB")->EseguiNativo("UPDATE ElencoEsercizi SET Codice = '2023'");
         amb.scriviDati("DIT/0001/Allegati/a.pdf", "%PDF-1.4 allegato");
         amb.scriviDati("DIT/0001/Documenti2023/bil.rtf", "{\\rtf1 bilancio}");
         amb.scriviDati("DIT/0001/Documenti2023/vuoto.rtf", "");
@@ -47,6 +49,16 @@ class Ripristino : public ::testing::Test {
                 elementi = e;
                 return true;
             });
+        // The user agrees to every replacement.
+        amb.risposta = [](const QString&, int stile, const QString&) {
+            return (stile & 7) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
+        };
+    }
+    // The messages other than the questions before a replacement.
+    QStringList Avvisi() const {
+        QStringList r = amb.messaggi;
+        r.removeIf([](const QString& m) { return m.contains(" esistent") && m.contains("sostituit"); });
+        return r;
     }
     // A backup of the companies (with the names the list gives) and the documents.
     QString Copia(const QList<CopiaSicurezza::RigaAzienda>& righe, bool documenti = true) {
@@ -83,7 +95,18 @@ TEST_F(Ripristino, SopraDittaEDocumentiEsistentiConIlCatalogo) {
 
     RipristinoCopia::RipristinaCopia();
 
-    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    // Each replacement asked first, naming what is replaced and where it stays.
+    ASSERT_EQ(amb.messaggi.size(), 3) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(
+        amb.messaggi[0].startsWith("Ripristino copie: I documenti standard esistenti saranno sostituiti"));
+    EXPECT_TRUE(amb.messaggi[0].contains("'" + Voce("DOC.BAK") + "'")) << amb.messaggi[0].toStdString();
+    EXPECT_EQ(amb.messaggiCon("L'azienda 0001 esistente sarà sostituita").size(), 1);
+    EXPECT_EQ(amb.messaggiCon("L'azienda DEMO esistente sarà sostituita").size(), 1);
+    EXPECT_TRUE(amb.messaggiCon("L'azienda DEMO esistente")
+                    .value(0)
+                    .contains("(\"Azienda DEMO Ditta Demo Rinominata (tutti gli esercizi)\")"))
+        << amb.messaggi.join('\n').toStdString();
     ASSERT_EQ(elementi.size(), 3);
     for (const auto& e : elementi) EXPECT_TRUE(e.Presente) << e.Descrizione.toStdString();
     const struct {
@@ -105,6 +128,10 @@ TEST_F(Ripristino, SopraDittaEDocumentiEsistentiConIlCatalogo) {
           "DOC/dopo.rtf", "DIT/__0001", "DIT/__DEMO", "__DOC", "__DOC.BAK~", "DIT/__0001.BAK~"})
         EXPECT_FALSE(QFileInfo::exists(Voce(assente))) << assente;
     EXPECT_EQ(Dump(Voce("DIT/0001/Esercizio2023.MDB")), dump0001);
+    // The copy an earlier restore kept is not dropped: it stays under its date.
+    const QStringList datate = QDir(amb.ditte).entryList({"0001-*.BAK"}, QDir::Dirs);
+    ASSERT_EQ(datate.size(), 1);
+    EXPECT_EQ(leggi(amb.ditte + datate[0] + "/vecchio.txt"), "del ripristino precedente");
     EXPECT_TRUE(QFileInfo::exists(Voce("DOC/Catalogo.mdb")));
     EXPECT_TRUE(QFileInfo::exists(Voce("DIT/DEMO.BAK/DatiGenerali.mdb")));
     // A code without a row gets one, a code with a row gets the restored name and key.
@@ -146,7 +173,8 @@ TEST_F(Ripristino, LaDittaDimostrativaTornaUgualeInUnaCartellaDatiNuova) {
 
     RipristinoCopia::RipristinaCopia();
 
-    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(amb.messaggi.size(), 2) << "the first start's DEMO and documents are replaced";
+    EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
     const QStringList dopo{Dump(nuova + "DIT/DEMO/DatiGenerali.mdb"),
                            Dump(nuova + "DIT/DEMO/Esercizio" + anno + ".mdb"),
                            Dump(nuova + "DOC/Catalogo.mdb")};
@@ -193,8 +221,8 @@ TEST_F(Ripristino, NomiDellaCopiaCheNonSonoNomiDiFile) {
     const QString pacchetto = amb.file("altra.QDB");
     const QString script = R"(import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1], 'w')
-for n in ['{DITTA}{..}DatiGenerali.MDB', '{DITTA}{0001}DatiGenerali.MDB', '{DITTA}{0001}{..}x.rtf',
-          '{DITTA}{0001}{ALLEGATI}..', '{DITTA}{0001}{ALLEGATI}buono.pdf']:
+for n in ['{DITTA}{..}DatiGenerali.MDB', '{DITTA}{0001}DatiGenerali.MDB', '{DITTA}{0001}Esercizio2023.MDB',
+          '{DITTA}{0001}{..}x.rtf', '{DITTA}{0001}{ALLEGATI}..', '{DITTA}{0001}{ALLEGATI}buono.pdf']:
     z.writestr(n, open(sys.argv[2], 'rb').read() if n.endswith('.MDB') else b'dati')
 z.comment = b'''[Archivio]
 Applicazione=Corvane
@@ -209,14 +237,14 @@ Descrizione=Azienda 0001
 Prefisso={DITTA}{0001}
 Modello={DITTA}{0001}*.*
 Codice=0001
-Voci=4
+Voci=5
 '''
 z.close()
 )";
     Esegui("python3", {"-c", script, pacchetto, Voce("DIT/0001/DatiGenerali.MDB")});
     scelto = pacchetto;
     RipristinoCopia::RipristinaCopia();
-    ASSERT_EQ(amb.messaggi.size(), 2) << amb.messaggi.join('\n').toStdString();
+    ASSERT_EQ(Avvisi().size(), 2) << amb.messaggi.join('\n').toStdString();
     EXPECT_TRUE(amb.messaggi.filter("(azienda 0001)")
                     .value(0)
                     .contains("{DITTA}{0001}{..}x.rtf\n{DITTA}{0001}{ALLEGATI}.."))
@@ -245,14 +273,15 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
         QDir(Voce("DIT/__0001")).removeRecursively();
         amb.messaggi.clear();
         amb.risposta = [&](const QString&, int stile, const QString&) {
-            return (stile & 7) == vb::vbAbortRetryIgnore ? c.risposta : int(vb::vbOK);
+            return (stile & 7) == vb::vbAbortRetryIgnore ? c.risposta
+                   : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
+                                                         : int(vb::vbOK);
         };
         const QString prima0001 = HashAlbero(Voce("DIT/0001"), true);
         RipristinoCopia::RipristinaCopia();
-        ASSERT_FALSE(amb.messaggi.isEmpty()) << c.caso;
-        EXPECT_EQ(amb.messaggi[0], "Avvertimento: " + RipristinoCopia::TestoErrore("Ditta", "0001"))
-            << c.caso;
-        EXPECT_TRUE(amb.messaggi[0].contains(
+        ASSERT_FALSE(Avvisi().isEmpty()) << c.caso;
+        EXPECT_EQ(Avvisi()[0], "Avvertimento: " + RipristinoCopia::TestoErrore("Ditta", "0001")) << c.caso;
+        EXPECT_TRUE(Avvisi()[0].contains(
             "Errore durante il ripristino dell'azienda 0001: se si lavora in ambiente di rete"));
         EXPECT_EQ(amb.messaggi.contains("Fine: Ripristino copie interrotto!"), c.risposta == vb::vbAbort)
             << c.caso;
@@ -375,4 +404,142 @@ TEST_F(Ripristino, CopieGuasteOConUnAltraPassword) {
         EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO") << c.caso;
         EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio")) << c.caso;
     }
+}
+
+namespace {
+
+// A package made from another: its entries renamed, dropped or replaced and its description's
+// values set as the JSON text says ("DITTA." and "DOCUMENTI." name the company's and the
+// documents' items); every item's count of entries follows its entries unless set.
+const char* kVariaPacchetto = R"(import sys, re, json, zipfile, fnmatch, configparser
+src, dst, spec = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
+zi = zipfile.ZipFile(src)
+cp = configparser.RawConfigParser(strict=False, interpolation=None)
+cp.optionxform = str
+cp.read_string(zi.comment.decode('latin-1').replace('\r\n', '\n'))
+def sezione(nome):
+    if nome in ('DITTA', 'DOCUMENTI'):
+        return next(s for s in cp.sections() if cp.get(s, 'Prefisso', fallback='').startswith('{' + nome + '}'))
+    return nome
+voci = {}
+for n in zi.namelist():
+    d = zi.read(n)
+    for a, b in spec.get('rinomina', {}).items():
+        if n.startswith(a): n = b + n[len(a):]
+    if any(re.search(p, n) for p in spec.get('togli', [])): continue
+    voci[n] = d
+for n, f in spec.get('metti', {}).items(): voci[n] = open(f, 'rb').read()
+imposte = {(sezione(k.split('.', 1)[0]), k.split('.', 1)[1]): v for k, v in spec.get('imposta', {}).items()}
+for (s, c), v in imposte.items(): cp.set(s, c, v)
+for s in cp.sections():
+    if s.startswith('Elemento') and (s, 'Voci') not in imposte:
+        m = cp.get(s, 'Modello').upper()
+        if m.endswith('*.*'): m = m[:-2]
+        cp.set(s, 'Voci', str(sum(1 for n in voci if fnmatch.fnmatchcase(n.upper(), m))))
+testo = ''.join('[%s]\r\n' % s + ''.join('%s=%s\r\n' % kv for kv in cp.items(s)) for s in cp.sections())
+zo = zipfile.ZipFile(dst, 'w')
+for n, d in voci.items(): zo.writestr(n, d)
+zo.comment = testo.encode('latin-1')
+zo.close()
+)";
+
+}  // namespace
+
+// Packages whose labels or contents do not hold what they say, made from a sound backup of
+// DEMO and the standard documents: each is refused with its cause, or restored as the
+// question before the replacement said; the data folder otherwise stays as it was.
+TEST_F(Ripristino, CopieCheNonSonoCioCheDicono) {
+    const QString buona = amb.file("buona.QDB");
+    ASSERT_TRUE(QFile::rename(Copia({{true, "DEMO", "DITTA DIMOSTRATIVA S.R.L."}}), buona));
+    const QString altraChiave = amb.file("altra.mdb");
+    ASSERT_TRUE(db::Connessione::CreaArchivio(altraChiave, "UN'ALTRA PASSWORD"));
+    Apri(altraChiave, "UN'ALTRA PASSWORD")->EseguiNativo("CREATE TABLE CatalogoDocumenti (x TEXT)");
+    const QString rovinato = amb.scrivi("rovinato.mdb", QByteArray(8192, 'x'));
+    const QString esercizio = "Esercizio" + anno + ".mdb";
+    const QString minuscolo = R"({"rinomina": {"{DITTA}{DEMO}": "{DITTA}{demo}"}, "imposta": {
+        "DITTA.Prefisso": "{DITTA}{demo}", "DITTA.Modello": "{DITTA}{demo}*.*", "DITTA.Codice": "demo"}})";
+    const struct {
+        const char* caso;
+        QString modifiche;
+        const char* elemento;  // the prefix of the items chosen
+        QString detto;         // what the one message says; "" for a restore
+    } casi[] = {
+        {"elementi a milioni", R"({"imposta": {"Archivio.Elementi": "200000000"}})", "{",
+         "indica 200000000 elementi, ma ne descrive 2"},
+        {"etichetta di un'altra azienda",
+         R"({"rinomina": {"{DITTA}{DEMO}": "{DITTA}{X1}"}, "imposta": {"DITTA.Prefisso": "{DITTA}{X1}",
+             "DITTA.Modello": "{DITTA}{X1}*.*", "DITTA.Descrizione": "Azienda X1"}})",
+         "{DITTA}",
+         "L'elemento \"Azienda X1\" della copia di sicurezza indica l'azienda con codice 'DEMO', ma i suoi "
+         "archivi sono dell'azienda 'X1': l'azienda non viene ripristinata."},
+        {"azienda incompleta", R"({"togli": ["^\\{DITTA\\}\\{DEMO\\}Esercizio"]})", "{DITTA}",
+         "L'azienda DEMO non è stata ripristinata: la copia di sicurezza è incompleta, mancano gli archivi "
+         "degli esercizi che l'azienda elenca: " +
+             esercizio},
+        {"codice .BAK",
+         R"({"rinomina": {"{DITTA}{DEMO}": "{DITTA}{DEMO.BAK}"}, "imposta": {"DITTA.Prefisso": "{DITTA}{DEMO.BAK}",
+             "DITTA.Modello": "{DITTA}{DEMO.BAK}*.*", "DITTA.Codice": ""}})",
+         "{DITTA}", "un'azienda con codice 'DEMO.BAK', che non è un nome di cartella valido"},
+        {"documenti senza catalogo", R"({"togli": ["(?i)^\\{DOCUMENTI\\}Catalogo\\.mdb$"]})", "{DOCUMENTI}",
+         "I documenti standard non sono stati ripristinati: la copia di sicurezza non contiene il loro "
+         "catalogo (Catalogo.mdb)."},
+        {"catalogo rovinato", QStringLiteral(R"({"metti": {"{DOCUMENTI}Catalogo.mdb": "%1"}})").arg(rovinato),
+         "{DOCUMENTI}",
+         "I documenti standard non sono stati ripristinati: l'archivio 'Catalogo.mdb' non si apre con la "
+         "password degli archivi"},
+        {"catalogo di un'altra installazione",
+         QStringLiteral(R"({"metti": {"{DOCUMENTI}Catalogo.mdb": "%1"}})").arg(altraChiave), "{DOCUMENTI}",
+         "I documenti standard non sono stati ripristinati: l'archivio 'Catalogo.mdb' non si apre con la "
+         "password degli archivi"},
+        {"codice in minuscolo", minuscolo, "{DITTA}", ""},
+    };
+    const QString demo = HashAlbero(Voce("DIT/DEMO"), true);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        QDir(Voce("DIT/DEMO.BAK")).removeRecursively();
+        amb.messaggi.clear();
+        scelto = amb.file(QString("varia-%1.QDB").arg(&c - casi));
+        Esegui("python3", {"-c", kVariaPacchetto, buona, scelto, c.modifiche});
+        ASSERT_TRUE(QFileInfo::exists(scelto));
+        ArchivioCompresso::ImpostaSceltaElementi(
+            [&](QWidget*, const ArchivioCompresso::Descrizione&, QList<ArchivioCompresso::Elemento>& e) {
+                for (auto& el : e) el.Scelto = el.Prefisso.startsWith(c.elemento);
+                return true;
+            });
+        const QString prima = HashAlbero(amb.dati);
+        RipristinoCopia::RipristinaCopia();
+        if (!c.detto.isEmpty()) {
+            ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+            EXPECT_TRUE(amb.messaggi[0].contains(c.detto)) << amb.messaggi[0].toStdString();
+            EXPECT_EQ(HashAlbero(amb.dati), prima) << "nothing restored, nothing replaced";
+            continue;
+        }
+        // The code of another spelling goes into the company of the folder, said first.
+        ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+        EXPECT_TRUE(amb.messaggi[0].startsWith("Ripristino copie: L'azienda DEMO esistente sarà sostituita"))
+            << amb.messaggi[0].toStdString();
+        EXPECT_TRUE(amb.messaggi[0].contains("'" + Voce("DIT/DEMO.BAK") + "'"));
+        EXPECT_EQ(QDir(amb.ditte).entryList({"demo*"}, QDir::Dirs | QDir::CaseSensitive), QStringList{})
+            << "no second company";
+        EXPECT_EQ(Catalogo().filter(QRegularExpression("(?i)^demo\\|")).size(), 1)
+            << Catalogo().join(' ').toStdString();
+        EXPECT_TRUE(Apri(Voce("DIT/DEMO/Esercizio" + anno + ".mdb")));
+        EXPECT_EQ(HashAlbero(Voce("DIT/DEMO.BAK"), true), demo) << "the replaced data kept as they were";
+    }
+
+    // Asked, the user can decline a replacement: nothing changes.
+    amb.messaggi.clear();
+    scelto = buona;
+    ArchivioCompresso::ImpostaSceltaElementi([](QWidget*, const ArchivioCompresso::Descrizione&,
+                                                QList<ArchivioCompresso::Elemento>&) { return true; });
+    amb.risposta = [](const QString&, int stile, const QString&) {
+        return (stile & 7) == vb::vbYesNo ? int(vb::vbNo) : int(vb::vbOK);
+    };
+    const QString prima = HashAlbero(amb.dati);
+    RipristinoCopia::RipristinaCopia();
+    EXPECT_EQ(amb.messaggi.size(), 2) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(Avvisi().isEmpty());
+    EXPECT_EQ(HashAlbero(amb.dati), prima);
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/__DEMO")));
+    EXPECT_FALSE(QFileInfo::exists(Voce("__DOC")));
 }

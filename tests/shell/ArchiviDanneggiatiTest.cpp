@@ -7,6 +7,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/Impostazioni.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/MainModulo.h"
@@ -20,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <optional>
 
 namespace {
@@ -28,21 +30,6 @@ using rovina::Danno;
 
 // A start that must not reach the data-folder dialog: it ends the program.
 struct AmbienteSenzaDialogo : MainModulo::AmbienteAvvio {};
-
-bool copiaCartella(const QString& da, const QString& a) {
-    QDirIterator it(da, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QDir().mkpath(a);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString bersaglio = a + QDir(da).relativeFilePath(f);
-        if (QFileInfo(f).isDir()) {
-            QDir().mkpath(bersaglio);
-        } else if (!QFile::copy(f, bersaglio)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void rimuoviCartella(const QString& cartella) {
     QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -71,7 +58,7 @@ class ArchiviDanneggiati : public ::testing::Test {
     static void SetUpTestSuite() {
         prova_ = new CartellaProva();
         ASSERT_TRUE(provashell::PreparaCartellaDati(prova_->file("home/")));
-        ASSERT_TRUE(copiaCartella(prova_->file("home/ARCHIVI.QD/"), prova_->file("intatta/")));
+        ASSERT_TRUE(provashell::CopiaCartella(prova_->file("home/ARCHIVI.QD/"), prova_->file("intatta/")));
         ASSERT_TRUE(QFile::copy(os::Registro::PercorsoPredefinito(), prova_->file("registry.conf")));
     }
     static void TearDownTestSuite() {
@@ -79,11 +66,15 @@ class ArchiviDanneggiati : public ::testing::Test {
         prova_ = nullptr;
     }
     // The data folder and the settings as the first start left them.
-    void preparaCaso() {
-        rimuoviCartella(prova_->file("home/ARCHIVI.QD/"));
-        ASSERT_TRUE(copiaCartella(prova_->file("intatta/"), prova_->file("home/ARCHIVI.QD/")));
-        QFile::remove(os::Registro::PercorsoPredefinito());
-        ASSERT_TRUE(QFile::copy(prova_->file("registry.conf"), os::Registro::PercorsoPredefinito()));
+    // daCapo false: the folder and the settings as the previous start left them.
+    void preparaCaso(bool daCapo = true) {
+        if (daCapo) {
+            rimuoviCartella(prova_->file("home/ARCHIVI.QD/"));
+            ASSERT_TRUE(
+                provashell::CopiaCartella(prova_->file("intatta/"), prova_->file("home/ARCHIVI.QD/")));
+            QFile::remove(os::Registro::PercorsoPredefinito());
+            ASSERT_TRUE(QFile::copy(prova_->file("registry.conf"), os::Registro::PercorsoPredefinito()));
+        }
         os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
         mDittaInLinea::CodiceDittaInLinea.clear();
         MainModulo::RegistraAmbiente(&ambiente_);
@@ -93,13 +84,7 @@ class ArchiviDanneggiati : public ::testing::Test {
         });
     }
     void chiudiCaso() {
-        MainModulo::EsciProgramma();
-        for (const QString& n : qdGestioneTabelle::ConnessioniAperte().Nomi())
-            qdGestioneTabelle::ChiudiDatabase(n, false);
-        TabellaPercorsi::Svuota();
-        mDittaInLinea::CodiceDittaInLinea.clear();
-        MainModulo::AzzeraStato();
-        MainModulo::RegistraAmbiente(nullptr);
+        provashell::ChiudiAvvio();
         vb::ImpostaIntercettaMsgBox(precedente_);
         os::ImpostaCartellaCondivisa(QString());
         messaggi.clear();
@@ -169,6 +154,95 @@ TEST_F(ArchiviDanneggiati, OgniDannoDettoConFileECausaEOgniCopiaIntatta) {
         EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea == "DEMO", caso.dittaInLinea);
         EXPECT_EQ(impronte(copie()), primaCopie);
         EXPECT_EQ(rovina::Impronta(archivio), primaArchivio) << "the damaged file is left as it was";
+        chiudiCaso();
+    }
+}
+
+// Starts with a password that is not the data folder's: the settings of this workstation
+// hold a typo, the folder was keyed by another workstation's password, or the catalogue and
+// the assistance log come from another installation. No archive is renamed, replaced or
+// made anew; each one that does not open is named with what to check, and the start with
+// the right password finds every archive as it was.
+TEST_F(ArchiviDanneggiati, UnaPasswordSbagliataNonToccaNessunArchivio) {
+    const QString altraChiave = QStringLiteral("la password di un'altra postazione");
+    const QString chiaveProgramma = QStringLiteral("HKEY_CURRENT_USER\\") + os::ChiaveProgramma();
+    auto tutti = [] {
+        QStringList file;
+        QDirIterator it(prova_->file("home/ARCHIVI.QD/"), QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) file << it.next();
+        file.sort();
+        return file;
+    };
+    auto archivi = [&] {
+        return tutti().filter(QRegularExpression("\\.mdb$", QRegularExpression::CaseInsensitiveOption));
+    };
+    auto rechiavi = [&](const QStringList& file, const QString& da, const QString& a) {
+        for (const QString& f : file) db::CambiaChiave(f, da, a);
+    };
+    const QString catalogo = dati() + "DOC/Catalogo.mdb";
+    const struct {
+        const char* caso;
+        int avvio;  // 0: a typo in this workstation's setting; 1: the folder of another
+                    // workstation's key; 2: two archives of another installation
+    } casi[] = {
+        {"password sbagliata", 0}, {"password di un'altra postazione", 1}, {"altra installazione", 2}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        preparaCaso();
+        const QString predefinita = os::PasswordArchivi();
+        ASSERT_FALSE(predefinita.isEmpty());
+        QStringList estranei;  // the archives that will not open
+        QString supporto;
+        for (const QString& f : archivi())
+            if (f.endsWith("/Supporto.mdb")) supporto = f;
+        ASSERT_FALSE(supporto.isEmpty());
+        ASSERT_TRUE(QFileInfo::exists(catalogo));
+        if (c.avvio == 0) {
+            ASSERT_TRUE(os::Registro().ScriviValore(chiaveProgramma, "PasswordArchivi",
+                                                    os::ValoreRegistro::Stringa(predefinita + "x")));
+            estranei = archivi();
+        } else if (c.avvio == 1) {
+            rechiavi(archivi(), predefinita, altraChiave);
+            estranei = archivi();
+        } else {
+            estranei = {catalogo, supporto};
+            rechiavi(estranei, predefinita, altraChiave);
+        }
+        const QStringList file = tutti() << os::CartellaProgramma() + "Tabelle.mdb";
+        // The shipped reference archive is not keyed with a password the data folder refuses.
+        const auto prima = impronte(c.avvio == 2 ? estranei : file);
+        EXPECT_EQ(MainModulo::Main({}), MainModulo::EsitoAvvio::Avviato);
+        const QString detto = messaggi.join("\n---\n");
+        EXPECT_EQ(tutti() << os::CartellaProgramma() + "Tabelle.mdb", file) << "no file made, none renamed\n"
+                                                                            << detto.toStdString();
+        EXPECT_EQ(impronte(c.avvio == 2 ? estranei : file), prima) << "every file as it was";
+        for (const QString& f : {catalogo, supporto}) {
+            const QStringList su = messaggi.filter(f);
+            ASSERT_FALSE(su.isEmpty()) << f.toStdString() << '\n' << detto.toStdString();
+            EXPECT_TRUE(su[0].contains("non si apre con la password degli archivi")) << su[0].toStdString();
+            EXPECT_TRUE(su[0].contains("impostazione PasswordArchivi")) << su[0].toStdString();
+            EXPECT_TRUE(su[0].contains(os::Registro::PercorsoPredefinito())) << su[0].toStdString();
+            EXPECT_TRUE(su[0].contains("Il file non è stato modificato")) << su[0].toStdString();
+        }
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea == "DEMO", c.avvio == 2);
+        chiudiCaso();
+
+        // Put right (the setting mended, or the archives given this installation's key), the
+        // next start opens them all with their data.
+        preparaCaso(false);
+        if (c.avvio == 0)
+            os::Registro().EliminaValore(chiaveProgramma, "PasswordArchivi");
+        else
+            rechiavi(estranei, altraChiave, predefinita);
+        messaggi.clear();
+        EXPECT_EQ(MainModulo::Main({}), MainModulo::EsitoAvvio::Avviato);
+        EXPECT_TRUE(messaggi.filter("password").isEmpty()) << messaggi.join("\n").toStdString();
+        EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbDatiStudio"));
+        EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbTabelle"));
+        for (const QString& f : {catalogo, supporto})
+            EXPECT_TRUE(db::Connessione::Apri(f, predefinita)) << f.toStdString();
+        EXPECT_TRUE(tutti().filter(".err").isEmpty());
         chiudiCaso();
     }
 }

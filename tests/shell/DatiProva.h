@@ -8,6 +8,10 @@
 #include "platform/vb/MsgBox.h"
 #include "shell/MainModulo.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -18,6 +22,34 @@ struct AmbienteSenzaFinestre : MainModulo::AmbienteAvvio {
     QString dati;
     MainModulo::EsitoDialogoArchivi MostraDialogoArchivi(const QString&) override { return {dati, true}; }
 };
+
+// Ends a start of the program run in the test's process: the program's end, every connection
+// closed, the folder table and the start's state emptied.
+inline void ChiudiAvvio() {
+    MainModulo::EsciProgramma();
+    for (const QString& n : qdGestioneTabelle::ConnessioniAperte().Nomi())
+        qdGestioneTabelle::ChiudiDatabase(n, false);
+    TabellaPercorsi::Svuota();
+    mDittaInLinea::CodiceDittaInLinea.clear();
+    MainModulo::AzzeraStato();
+    MainModulo::RegistraAmbiente(nullptr);
+}
+
+// Copies the folder da with everything below it (hidden entries too) into a.
+inline bool CopiaCartella(const QString& da, const QString& a) {
+    QDirIterator it(da, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDir().mkpath(a);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString bersaglio = a + QDir(da).relativeFilePath(f);
+        if (QFileInfo(f).isDir()) {
+            QDir().mkpath(bersaglio);
+        } else if (!QFile::copy(f, bersaglio)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The program started without windows on home + "ARCHIVI.QD/Corvane/" (a first start sets the
 // folder up with the demonstration company, which is then in line), ended regularly when the
@@ -34,12 +66,7 @@ struct AvvioSenzaFinestre {
         avviato = MainModulo::Main({}) == MainModulo::EsitoAvvio::Avviato;
     }
     ~AvvioSenzaFinestre() {
-        MainModulo::EsciProgramma();
-        for (const QString& n : qdGestioneTabelle::ConnessioniAperte().Nomi())
-            qdGestioneTabelle::ChiudiDatabase(n, false);
-        TabellaPercorsi::Svuota();
-        MainModulo::AzzeraStato();
-        MainModulo::RegistraAmbiente(nullptr);
+        ChiudiAvvio();
         vb::ImpostaIntercettaMsgBox(precedente);
         os::ImpostaCartellaCondivisa(QString());
     }

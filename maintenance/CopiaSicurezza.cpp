@@ -82,7 +82,8 @@ bool nomeArchivio(const QString& percorso) {
 bool copia(const QString& origine, const QString& destinazione) {
     if (nomeArchivio(origine)) {
         try {
-            db::CopiaArchivio(origine, destinazione, os::PasswordArchivi());
+            // The copy waits in the temporary folder for the package, which is synced whole.
+            db::CopiaArchivio(origine, destinazione, os::PasswordArchivi(), true);
             // The copy keeps the time the archive was last changed.
             QFile f(destinazione);
             if (f.open(QIODevice::ReadWrite))

@@ -81,12 +81,18 @@ struct FileIni {
         return f;
     }
 
-    bool scrivi(const QString& percorso) const {
-        QSaveFile file(percorso);
-        if (!file.open(QIODevice::WriteOnly)) return false;
+    bool scrivi(const QString& percorso, bool temporaneo) const {
         QString testo;
         for (const Riga& r : righe) testo += r.testo + fineRiga;
-        file.write(testo.toUtf8());
+        const QByteArray dati = testo.toUtf8();
+        if (temporaneo) {
+            QFile file(percorso);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(dati) == dati.size() &&
+                   file.flush();
+        }
+        QSaveFile file(percorso);
+        if (!file.open(QIODevice::WriteOnly)) return false;
+        file.write(dati);
         return file.commit();
     }
 
@@ -165,7 +171,7 @@ void cInifile::setValue(QString& sValue) {
             f.righe.insert(dopo + 1, analizza(chiave + u'=' + codificaValore(v)));
         }
     }
-    ultimo_ = f.scrivi(path_) ? 1 : 0;
+    ultimo_ = f.scrivi(path_, temporaneo_) ? 1 : 0;
 }
 
 void cInifile::DeleteKey() {
@@ -177,7 +183,7 @@ void cInifile::DeleteKey() {
         return;
     }
     f.righe.removeAt(k);
-    ultimo_ = f.scrivi(path_) ? 1 : 0;
+    ultimo_ = f.scrivi(path_, temporaneo_) ? 1 : 0;
 }
 
 void cInifile::DeleteSection() {
@@ -188,7 +194,7 @@ void cInifile::DeleteSection() {
         return;
     }
     f.righe.erase(f.righe.begin() + s, f.righe.begin() + f.fineSezione(s));
-    ultimo_ = f.scrivi(path_) ? 1 : 0;
+    ultimo_ = f.scrivi(path_, temporaneo_) ? 1 : 0;
 }
 
 QString cInifile::INISection() const {

@@ -81,10 +81,16 @@ struct FileIni {
         return f;
     }
 
-    bool scrivi(const QString& percorso) const {
+    bool scrivi(const QString& percorso, bool temporaneo) const {
         QString testo;
         for (const Riga& r : righe) testo += r.testo + fineRiga;
-        return os::ScriviFileDati(percorso, testo.toUtf8()) == 0;
+        const QByteArray dati = testo.toUtf8();
+        if (temporaneo) {
+            QFile file(percorso);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(dati) == dati.size() &&
+                   file.flush();
+        }
+        return os::ScriviFileDati(percorso, dati) == 0;
     }
 
     // Index of the section's header, or -1. Names are compared without their surrounding
@@ -162,7 +168,7 @@ void cInifile::setValue(QString& sValue) {
             f.righe.insert(dopo + 1, analizza(chiave + u'=' + codificaValore(v)));
         }
     }
-    ultimo_ = f.scrivi(path_) ? 1 : 0;
+    ultimo_ = f.scrivi(path_, temporaneo_) ? 1 : 0;
 }
 
 void cInifile::DeleteKey() {
@@ -174,7 +180,7 @@ void cInifile::DeleteKey() {
         return;
     }
     f.righe.removeAt(k);
-    ultimo_ = f.scrivi(path_) ? 1 : 0;
+    ultimo_ = f.scrivi(path_, temporaneo_) ? 1 : 0;
 }
 
 void cInifile::DeleteSection() {
@@ -185,7 +191,7 @@ void cInifile::DeleteSection() {
         return;
     }
     f.righe.erase(f.righe.begin() + s, f.righe.begin() + f.fineSezione(s));
-    ultimo_ = f.scrivi(path_) ? 1 : 0;
+    ultimo_ = f.scrivi(path_, temporaneo_) ? 1 : 0;
 }
 
 QString cInifile::INISection() const {

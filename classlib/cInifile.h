@@ -31,6 +31,9 @@ class cInifile : public com::Oggetto {
     void setDefault(const QString& v) { default_ = v; }
     QString Path() const { return path_; }
     void setPath(const QString& v) { path_ = v; }
+    // A file of this run only (in the private temporary folder): each write replaces it in
+    // place, without a temporary file and without syncing it to disk.
+    void setFileTemporaneo(bool v) { temporaneo_ = v; }
     QString Key() const { return key_; }
     void setKey(const QString& v) { key_ = v; }
     QString Section() const { return section_; }
@@ -68,6 +71,7 @@ class cInifile : public com::Oggetto {
 
   private:
     QString default_, path_, key_, section_;
+    bool temporaneo_ = false;
     long ultimo_ = 0;
 };
 

@@ -137,6 +137,7 @@ bool cUnzip::Unzip() {
     o.distingueMaiuscole = !caseInsensitive_;
     o.limiteVoce = limiteVoce_;
     o.limiteTotale = limiteTotale_;
+    o.temporanei = temporanei_;
     o.messaggio = [this](const QString& t) { progress(t); };
     cUnzipEventi* h = handler_;
     o.annulla = [h](const QString& nome) {

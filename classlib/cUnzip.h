@@ -94,6 +94,9 @@ class cUnzip : public com::Oggetto {
     // to far more than they are packed, is refused whole and nothing is written.
     void setDimensioneMassimaVoce(qint64 byte) { limiteVoce_ = byte; }
     void setDimensioneMassimaEstrazione(qint64 byte) { limiteTotale_ = byte; }
+    // Files unpacked for this run of the program only (pictures into the temporary folder):
+    // each is written under its own new name and not synced to disk.
+    void setFileTemporanei(bool v) { temporanei_ = v; }
 
     QString UnzipFolder() const { return unzipFolder_; }
     void setUnzipFolder(const QString& v) { unzipFolder_ = v; }
@@ -119,7 +122,7 @@ class cUnzip : public com::Oggetto {
 
     bool extractOnlyNewer_ = false, spaceToUnderScore_ = false, promptToOverwrite_ = false, testZip_ = false,
          useFolderNames_ = false, overwriteExisting_ = false, convertCRToCRLF_ = false,
-         caseInsensitive_ = false;
+         caseInsensitive_ = false, temporanei_ = false;
     EUZMsgLevel messageLevel_ = euzAllMessages;
     QString zipFile_, unzipFolder_;
     QList<Voce> voci_;

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <memory>
@@ -59,9 +60,10 @@ bool frmAttesa::Caricata() {
 }
 
 void frmAttesa::Prepara() {
-    if (gIstanza) return;
-    gIstanza = new frmAttesa();
-    gIstanza->WebBrowser1->Naviga(QUrl(QStringLiteral("about:blank")));
+    if (!gIstanza) gIstanza = new frmAttesa();
+    if (gIstanza->WebBrowser1) return;
+    gIstanza->creaNavigatore();
+    if (!gIstanza->paginaNavigata_) gIstanza->WebBrowser1->Naviga(QUrl(QStringLiteral("about:blank")));
 }
 
 void frmAttesa::Distruggi() {
@@ -80,10 +82,10 @@ void frmAttesa::Registra() {
 
 void frmAttesa::Scarica() {
     gCaricata = false;
-    if (gIstanza) {
-        gIstanza->annullabile(false);
-        gIstanza->hide();
-    }
+    if (!gIstanza) return;
+    gIstanza->ritardo_->stop();
+    gIstanza->annullabile(false);
+    gIstanza->hide();
 }
 
 void frmAttesa::annullabile(bool si) {
@@ -134,12 +136,10 @@ frmAttesa::frmAttesa(QWidget* parent)
     picAttesa->setObjectName(QStringLiteral("picAttesa"));
     picAttesa->setGeometry(0, 0, twips::APixelX(6000), twips::APixelY(800));
 
-    // Placed so that its border and scroll bars fall outside the picture box.
-    WebBrowser1 = new web::Navigatore(picAttesa);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setGeometry(twips::APixelX(-45), twips::APixelY(-45), twips::APixelX(6300),
-                             twips::APixelY(1600));
-    WebBrowser1->setFocusPolicy(Qt::NoFocus);
+    ritardo_ = new QTimer(this);
+    ritardo_->setSingleShot(true);
+    ritardo_->setInterval(kRitardoMs);
+    connect(ritardo_, &QTimer::timeout, this, &frmAttesa::mostraOra);
 
     barProgress = new QProgressBar(this);
     barProgress->setObjectName(QStringLiteral("barProgress"));
@@ -160,6 +160,18 @@ frmAttesa::frmAttesa(QWidget* parent)
 
     setFixedWidth(twips::APixelX(6000));
     impostaAltezza(800);
+}
+
+// The browser control starts its engine: made when first needed, not with the window.
+void frmAttesa::creaNavigatore() {
+    if (WebBrowser1) return;
+    // Placed so that its border and scroll bars fall outside the picture box.
+    WebBrowser1 = new web::Navigatore(picAttesa);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setGeometry(twips::APixelX(-45), twips::APixelY(-45), twips::APixelX(6300),
+                             twips::APixelY(1600));
+    WebBrowser1->setFocusPolicy(Qt::NoFocus);
+    WebBrowser1->show();
 }
 
 frmAttesa::~frmAttesa() {
@@ -239,10 +251,15 @@ void frmAttesa::Msg(const QString& cMessaggio, bool lProgress, int nSize) {
                                 : os::ScriviFileTemporaneo(kPagina, TestoPagina(cMessaggio, nSize), &errore);
     if (!scritta.isEmpty()) {
         pagina_ = scritta;
+        paginaNavigata_ = false;
         preparaFigura(cartella);
         if (!annidato) QCoreApplication::processEvents();
-        WebBrowser1->ImpostaCartelleAmmesse({cartella});
-        WebBrowser1->NavigaFile(scritta);
+        // A control not made yet is given the page when the window comes on the screen.
+        if (WebBrowser1) {
+            WebBrowser1->ImpostaCartelleAmmesse({cartella});
+            WebBrowser1->NavigaFile(scritta);
+            paginaNavigata_ = true;
+        }
     } else {
         // The wait window is no reason to stop the caller's work: the last page stays.
         qWarning("frmAttesa: %s",
@@ -255,10 +272,25 @@ void frmAttesa::Msg(const QString& cMessaggio, bool lProgress, int nSize) {
 }
 
 void frmAttesa::Show(QWidget* proprietario) {
+    proprietario_ = proprietario ? proprietario->window() : nullptr;
+    if (isVisible()) {
+        raise();
+        return;
+    }
+    if (!ritardo_->isActive()) ritardo_->start();
+}
+
+void frmAttesa::mostraOra() {
+    if (!gCaricata || isVisible()) return;
+    creaNavigatore();
+    if (!paginaNavigata_ && !pagina_.isEmpty()) {
+        WebBrowser1->ImpostaCartelleAmmesse({QFileInfo(pagina_).absolutePath()});
+        WebBrowser1->NavigaFile(pagina_);
+        paginaNavigata_ = true;
+    }
     // The owner is the window manager's (transient parent), never the widget parent: a
     // browser control joining the owner's widgets would switch the whole owner to composed
     // painting, and the owner would stop repainting what menus and windows uncover.
-    proprietario_ = proprietario ? proprietario->window() : nullptr;
     if (!windowHandle()) create();
     if (QWindow* finestra = windowHandle())
         finestra->setTransientParent(proprietario_ ? proprietario_->windowHandle() : nullptr);

@@ -3,6 +3,8 @@
 // page, "working.htm" in the private temporary folder, shown in a browser control, so that
 // the text is centred and wrapped and the animated bar "working.gif" runs under it with no
 // timer of the program's own. One instance serves the whole program, created on first use.
+// Work shorter than a person can see never shows it: the window comes on the screen only once
+// the operation has lasted kRitardoMs and lets events run, and then with its message painted.
 #include "archive/ServiziEsterni.h"
 
 #include <QPointer>
@@ -12,6 +14,7 @@
 
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace web {
 class Navigatore;
@@ -31,8 +34,8 @@ class frmAttesa : public QWidget {
     // hidden and kept, with its browser control and the control's own process, for the next
     // wait: a long operation never waits for a browser control to start.
     static void Scarica();
-    // Makes the hidden window ahead of its first use, so that its browser control starts
-    // while other work goes on (the shell calls it once the main window is on the screen).
+    // Makes the hidden window and its browser control ahead of their first use (the shell
+    // calls it once the start is over, when the program waits for the user).
     static void Prepara();
     // Destroys the window for good (the end of the program).
     static void Distruggi();
@@ -42,10 +45,12 @@ class frmAttesa : public QWidget {
     // page's font element (1 to 7; every caller passes 2). The text is shown as written:
     // characters that mean something in HTML are escaped. Lets the event loop run once.
     void Msg(const QString& cMessaggio, bool lProgress = false, int nSize = 2);
-    // Shows the window, not modal, owned by proprietario when given, centred on it, and
-    // returns once the message is on the screen (at most a few seconds), since the caller's
-    // long work follows at once and lets no event run.
+    // Shows the window, not modal, owned by proprietario when given, centred on it, once the
+    // work has gone on for kRitardoMs: returns at once, and the window appears at the first
+    // event the work lets run after that, waiting there (at most a few seconds) until the
+    // message is painted. Unloaded before, it never appears.
     void Show(QWidget* proprietario = nullptr);
+    static constexpr int kRitardoMs = 300;
 
     // The page for a message, as Msg writes it.
     static QByteArray TestoPagina(const QString& messaggio, int dimensione);
@@ -65,6 +70,7 @@ class frmAttesa : public QWidget {
     QString PaginaScritta() const { return pagina_; }
 
     QWidget* picAttesa = nullptr;
+    // Made when the window first comes on the screen, or by Prepara.
     web::Navigatore* WebBrowser1 = nullptr;
     QProgressBar* barProgress = nullptr;
     QPushButton* cmdAnnulla = nullptr;  // shown only for work that may be stopped
@@ -74,9 +80,13 @@ class frmAttesa : public QWidget {
     ~frmAttesa() override;
     void impostaAltezza(int twip);
     void annullabile(bool si);
+    void creaNavigatore();
+    void mostraOra();
 
     QString pagina_;
+    bool paginaNavigata_ = false;  // the last page written is the control's
     bool inMsg_ = false;
     bool annullato_ = false;
     QPointer<QWidget> proprietario_;
+    QTimer* ritardo_ = nullptr;
 };

@@ -65,9 +65,18 @@ class TestoIni {
         percorso_ = cartella + QStringLiteral("ArchivioCompresso-") + casuale() + QStringLiteral(".ini");
         QFile::remove(percorso_);
         ini_->setPath(percorso_);
+        ini_->setFileTemporaneo(true);
     }
     ~TestoIni() { QFile::remove(percorso_); }
+    // The sections are written one after the other: each is kept in the file only while it is
+    // written, so that a write reads a file of one section and the whole text costs as much as
+    // its length (a file that holds everything would be read again at every write).
     void Scrivi(const QString& sezione, const QString& chiave, QString valore) {
+        if (sezione != sezione_) {
+            finiti_ += nelFile();
+            QFile::remove(percorso_);
+            sezione_ = sezione;
+        }
         ini_->setSection(sezione);
         ini_->setKey(chiave);
         ini_->setValue(valore);
@@ -80,10 +89,7 @@ class TestoIni {
         ini_->setKey(chiave);
         return ini_->Value();
     }
-    QByteArray Contenuto() const {
-        QFile f(percorso_);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray Contenuto() const { return finiti_ + nelFile(); }
     void ImpostaContenuto(const QByteArray& dati) {
         const QString scritto = os::ScriviFileTemporaneo(QFileInfo(percorso_).fileName(), dati);
         if (scritto.isEmpty())
@@ -92,8 +98,15 @@ class TestoIni {
     }
 
   private:
+    QByteArray nelFile() const {
+        QFile f(percorso_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     std::unique_ptr<classlib::cInifile> ini_;
     QString percorso_;
+    QString sezione_;    // the section in the file
+    QByteArray finiti_;  // the text of the sections written before it
 };
 
 QByteArray scriviDescrizione(const ArchivioCompresso::Descrizione& d) {

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryFile>
+#include <QThread>
 
 namespace CopiaSicurezza {
 
@@ -33,6 +34,14 @@ const QString kRiprovaDocumento = QStringLiteral(
 // The private temporary folder, where the copies wait for the package (ends with "/").
 QString temporanea() {
     return os::CartellaTemporanea();
+}
+
+// Each company's copies wait in a folder of their own inside it, so that adding a company to
+// the package reads its own copies only, however many companies came before.
+const QString kCopieAziende = QStringLiteral("CopiaSicurezza/");
+
+QString copieAzienda(const QString& codice) {
+    return temporanea() + kCopieAziende + VociCopia::ChiaveDitta(codice) + u'/';
 }
 
 void attesa(const QString& testo) {
@@ -79,7 +88,8 @@ bool copia(const QString& origine, const QString& destinazione, QString* causa) 
     };
     if (nomeArchivio(origine)) {
         try {
-            db::CopiaArchivio(origine, destinazione, os::PasswordArchivi());
+            // The copy waits in the temporary folder for the package, which is synced whole.
+            db::CopiaArchivio(origine, destinazione, os::PasswordArchivi(), true);
             // The copy keeps the time the archive was last changed.
             QFile f(destinazione);
             if (f.open(QIODevice::ReadWrite))
@@ -139,6 +149,16 @@ QString controllaChiavi(const QList<RigaAzienda>& elenco) {
     return {};
 }
 
+// The archive files of the company, which its copy reads (their keys may be derived ahead).
+QStringList archiviAzienda(const RigaAzienda& r) {
+    const QString reale = os::PercorsoReale(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/');
+    QStringList percorsi;
+    if (reale.isEmpty()) return percorsi;
+    for (const QString& f : os::ElencoFile(conBarra(reale) + QStringLiteral("*.MDB"), os::attrNormale))
+        percorsi << conBarra(reale) + f;
+    return percorsi;
+}
+
 // The company's archive files: OK, Ignore (the company is left out) or Abort.
 int copiaArchiviAzienda(const QString& cartella, const QString& prefisso, const QString& codice) {
     const QString reale = conBarra(os::PercorsoReale(cartella));
@@ -152,13 +172,17 @@ int copiaArchiviAzienda(const QString& cartella, const QString& prefisso, const 
 // Steps 4.1 to 4.6 for one company: OK (the item added), Ignore (left out) or Abort, with
 // the cause of a failure that no prompt covers in *causa.
 int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* causa) {
-    const QString t = temporanea();
+    const QString t = copieAzienda(r.Codice);
     const QString f = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/';
     const QString p = t + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(r.Codice));
     attesa(QStringLiteral("Attendere prego, copia di sicurezza dell'azienda ") + r.Codice +
            QStringLiteral(" in corso..."));
     if (os::PercorsoReale(f).isEmpty()) {
         *causa = QStringLiteral("La cartella dell'azienda %1 non esiste: '%2'.").arg(r.Codice, f);
+        return vb::vbAbort;
+    }
+    if (!QDir().mkpath(t)) {
+        *causa = QStringLiteral("Impossibile creare la cartella temporanea '%1'.").arg(t);
         return vb::vbAbort;
     }
 
@@ -327,11 +351,37 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
                                    QStringLiteral("Documenti standard")))
             return fine(false, archivio.Errore());
     }
+    for (const QString& cartella :
+         QDir(t + kCopieAziende).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        for (const QString& f : os::ElencoFile(t + kCopieAziende + cartella + QStringLiteral("/{DITTA}*.*"),
+                                               os::attrNormale | os::attrNascosto))
+            if (!QFile::remove(t + kCopieAziende + cartella + u'/' + f))
+                return fine(false,
+                            QStringLiteral("Impossibile eliminare il file '%1' lasciato da una copia di "
+                                           "sicurezza precedente.")
+                                .arg(t + kCopieAziende + cartella + u'/' + f));
+
     if (aziende) {
-        for (const RigaAzienda& r : elenco) {
-            if (!r.Selezionata) continue;
+        QList<const RigaAzienda*> scelte;
+        for (const RigaAzienda& r : elenco)
+            if (r.Selezionata) scelte << &r;
+        // The keys of the archives about to be copied are derived on every core, a few
+        // companies ahead of the copy: a backup stopped early leaves few derived for nothing.
+        const int avanti = 2 * qMax(1, QThread::idealThreadCount());
+        QList<int> inCorso;  // archives prepared of each company from the current one
+        qsizetype preparata = 0;
+        int archiviAvanti = 0;
+        const QString password = os::PasswordArchivi();
+        for (qsizetype i = 0; i < scelte.size(); ++i) {
+            while (preparata < scelte.size() && (preparata <= i || archiviAvanti < avanti)) {
+                const QStringList archivi = archiviAzienda(*scelte[preparata++]);
+                db::PreparaChiavi(archivi, password);
+                inCorso << int(archivi.size());
+                archiviAvanti += int(archivi.size());
+            }
             causa.clear();
-            if (copiaAzienda(archivio, r, &causa) == vb::vbAbort) return fine(false, causa);
+            if (copiaAzienda(archivio, *scelte[i], &causa) == vb::vbAbort) return fine(false, causa);
+            archiviAvanti -= inCorso.takeFirst();
         }
     }
     attesa(QStringLiteral("Attendere prego, compattazione in corso..."));

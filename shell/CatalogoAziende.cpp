@@ -5,6 +5,9 @@
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
+#include "platform/db/Database.h"
+#include "platform/os/File.h"
+#include "platform/os/Impostazioni.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
 namespace MainModulo {
 
@@ -55,18 +59,77 @@ void CaricaCatalogoAziende() {
     const db::ConnessionePtr studio = qdGestioneTabelle::Connessione(QStringLiteral("dbDatiStudio"));
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
     const QString cartellaInLinea = TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea);
+    const QString password = os::PasswordArchivi();
+    // A company's row needs its latest year's archive, known only once its general data have
+    // been read: each company is read in two steps, and the second waits while the general
+    // data of the companies that follow are read, so that the keys of both archives are
+    // derived on every core meanwhile. The key of an archive is derived only where the
+    // archive is read.
+    struct Letta {
+        QString nome;
+        QString cartella;
+        QString anno;
+    };
+    QList<Letta> inAttesa;
+    const int anticipo = qMax(2, QThread::idealThreadCount());
+
+    auto aggiungi = [&](const Letta& d) {
+        // The year's archive is made sure of in the company's folder.
+        TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, d.cartella);
+        bool annoAperto = false;
+        try {
+            annoAperto = mStruttureMDB::CreaArchivioEsercizio(d.anno, QStringLiteral("Esercizio"), false,
+                                                              false, false) &&
+                         apri(d.cartella, QStringLiteral("Esercizio") + d.anno, kEsercizio);
+        } catch (const vb::Errore&) {
+            annoAperto = false;
+        }
+        if (!annoAperto) {
+            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + d.nome +
+                   QStringLiteral("', esercizio '") + d.anno +
+                   QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
+            chiudi(kEsercizio);
+            return;
+        }
+        try {
+            db::Recordset ditta;
+            ditta.Open(QStringLiteral("SELECT * FROM DatiDitta"), qdGestioneTabelle::Connessione(kEsercizio));
+            if (!ditta.Eof()) {
+                const QString ragione = ditta.Value(QStringLiteral("RagioneSociale")).testo();
+                studio->Execute(
+                    QStringLiteral("INSERT INTO ElencoAziende (Codice, Descrizione, "
+                                   "Chiave) VALUES (?, ?, ?)"),
+                    {vb::Variante(d.nome), vb::Variante(ragione),
+                     vb::Variante(qdGestioneStringhe::FiltraAlfanumerico(ragione.left(50), true))});
+            }
+        } catch (const vb::Errore&) {
+            chiudi(kEsercizio);
+            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + d.nome +
+                   QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
+            return;
+        }
+        chiudi(kEsercizio);
+    };
+
     studio->BeginTrans();
     try {
         studio->Execute(QStringLiteral("DELETE FROM ElencoAziende"));
         const QStringList voci = QDir(ditte).entryList(
             QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+        QStringList aziende;
+        QStringList generali;
         for (const QString& nome : voci) {
-            QCoreApplication::processEvents();
             // Hidden names and "__" are the program's folders under construction (a restore
             // rebuilds a company as "__" + code); ".BAK" keeps replaced data.
             if (nome.startsWith(u'.') || nome.startsWith(QLatin1String("__")) ||
                 nome.right(4).toUpper() == QLatin1String(".BAK"))
                 continue;
+            aziende << nome;
+            generali << os::PercorsoReale(ditte + nome + QStringLiteral("/DatiGenerali.mdb"));
+        }
+        db::PreparaChiavi(generali, password);
+        for (const QString& nome : aziende) {
+            QCoreApplication::processEvents();
             messaggio(QStringLiteral("Attendere prego, aggiunta azienda ") + nome +
                       QStringLiteral(" in corso..."));
             const QString cartella = ditte + nome + u'/';
@@ -84,47 +147,33 @@ void CaricaCatalogoAziende() {
                 chiudi(kGenerali);
                 continue;
             }
+            QString anno;
+            bool conAnni = false;
+            bool letta = true;
             try {
                 db::Recordset esercizi;
                 esercizi.Open(QStringLiteral("SELECT * FROM ElencoEsercizi ORDER BY Codice DESC"),
                               qdGestioneTabelle::Connessione(kGenerali));
-                if (!esercizi.Eof()) {
-                    const QString anno = esercizi.Value(QStringLiteral("Codice")).testo().trimmed();
-                    esercizi.Close();
-                    bool annoAperto = false;
-                    try {
-                        annoAperto = mStruttureMDB::CreaArchivioEsercizio(anno, QStringLiteral("Esercizio"),
-                                                                          false, false, false) &&
-                                     apri(cartella, QStringLiteral("Esercizio") + anno, kEsercizio);
-                    } catch (const vb::Errore&) {
-                        annoAperto = false;
-                    }
-                    if (!annoAperto) {
-                        errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
-                               QStringLiteral("', esercizio '") + anno +
-                               QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
-                    } else {
-                        db::Recordset ditta;
-                        ditta.Open(QStringLiteral("SELECT * FROM DatiDitta"),
-                                   qdGestioneTabelle::Connessione(kEsercizio));
-                        if (!ditta.Eof()) {
-                            const QString ragione = ditta.Value(QStringLiteral("RagioneSociale")).testo();
-                            studio->Execute(QStringLiteral("INSERT INTO ElencoAziende (Codice, Descrizione, "
-                                                           "Chiave) VALUES (?, ?, ?)"),
-                                            {vb::Variante(nome), vb::Variante(ragione),
-                                             vb::Variante(qdGestioneStringhe::FiltraAlfanumerico(
-                                                 ragione.left(50), true))});
-                        }
-                    }
-                    chiudi(kEsercizio);
-                }
+                conAnni = !esercizi.Eof();
+                if (conAnni) anno = esercizi.Value(QStringLiteral("Codice")).testo().trimmed();
+                esercizi.Close();
             } catch (const vb::Errore&) {
-                chiudi(kEsercizio);
-                errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
-                       QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
+                letta = false;
             }
             chiudi(kGenerali);
+            if (!letta) {
+                errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
+                       QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
+                continue;
+            }
+            if (!conAnni) continue;  // a company without years has no row
+            db::PreparaChiavi(
+                {os::PercorsoReale(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb"))},
+                password);
+            inAttesa.append({nome, cartella, anno});
+            while (inAttesa.size() > anticipo) aggiungi(inAttesa.takeFirst());
         }
+        while (!inAttesa.isEmpty()) aggiungi(inAttesa.takeFirst());
         studio->CommitTrans();
     } catch (...) {
         if (studio->InTransazione()) studio->RollbackTrans();

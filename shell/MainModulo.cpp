@@ -424,7 +424,6 @@ EsitoAvvio Main(const QStringList& argomenti) {
     // 4. The main window, disabled.
     a.CaricaFinestraPrincipale();
     a.ElaboraEventi();
-    a.PreparaAttesa();
     // Without the archive password no archive is opened or created (it would be in the
     // clear): the start ends here, saying why, before any folder or file is made.
     if (os::PasswordArchivi().isEmpty()) {
@@ -493,6 +492,8 @@ EsitoAvvio Main(const QStringList& argomenti) {
     }
     // 13. Commands may be given.
     a.AbilitaFinestraPrincipale();
+    // The wait window's browser control starts once the start is over.
+    a.PreparaAttesa();
     // 14. The balance window after a start from the accounting product.
     if (!mDittaInLinea::CodiceDittaInLinea.isEmpty() && preparataDaLirana)
         a.EseguiComando(QStringLiteral("GestioneBilancio"));

@@ -40,7 +40,7 @@ class AmbienteAvvio {
     virtual void CaricaFinestraPrincipale() {}
     // "The event loop runs once".
     virtual void ElaboraEventi() {}
-    // The wait window made ahead, once the main window is on the screen.
+    // The wait window made ahead, once the start is over (when the program first waits).
     virtual void PreparaAttesa() {}
     // The data-folder dialog, modal, without owner.
     virtual EsitoDialogoArchivi MostraDialogoArchivi(const QString& percorsoPrecedente) {

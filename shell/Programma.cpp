@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 
@@ -157,7 +158,8 @@ void Programma::CaricaFinestraPrincipale() {
 }
 
 void Programma::PreparaAttesa() {
-    frmAttesa::Prepara();
+    // When the program first waits for the user: no step of the start waits for it.
+    QTimer::singleShot(0, qApp, [] { frmAttesa::Prepara(); });
 }
 
 void Programma::ElaboraEventi() {

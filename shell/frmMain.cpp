@@ -90,6 +90,7 @@ void estraiDalPacchetto(const QStringList& nomi, const QString& cartella) {
     unzip.setUnzipFolder(cartella);
     unzip.setOverwriteExisting(true);
     unzip.setUseFolderNames(false);
+    unzip.setFileTemporanei(true);
     unzip.Directory();
     bool almenoUna = false;
     for (long i = 1; i <= unzip.FileCount(); ++i) {

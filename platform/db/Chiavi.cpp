@@ -3,15 +3,18 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
-#include <openssl/evp.h>
+#include <nettle/pbkdf2.h>
 #include <openssl/rand.h>
 
 #include <QHash>
 #include <QMutex>
+#include <QThread>
+#include <QThreadPool>
 #include <QtDebug>
 
 #include <atomic>
-#include <future>
+#include <memory>
+#include <mutex>
 
 namespace db::chiavi {
 
@@ -39,19 +42,61 @@ int iterazioni() {
     return n;
 }
 
+// PBKDF2-HMAC-SHA1, the derivation of the file format.
 QByteArray deriva(const QByteArray& password, const QByteArray& sale) {
     QByteArray chiave(kChiave, '\0');
-    if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
-                               reinterpret_cast<const unsigned char*>(sale.constData()), int(sale.size()),
-                               iterazioni(), kChiave, reinterpret_cast<unsigned char*>(chiave.data())) != 1)
-        return {};
+    pbkdf2_hmac_sha1(size_t(password.size()), reinterpret_cast<const uint8_t*>(password.constData()),
+                     unsigned(iterazioni()), size_t(sale.size()),
+                     reinterpret_cast<const uint8_t*>(sale.constData()), size_t(kChiave),
+                     reinterpret_cast<uint8_t*>(chiave.data()));
     return chiave;
+}
+
+// One key, derived once by whoever comes first: a thread of the pool, or the opening that
+// needs it before the pool got to it (it does not wait in the queue behind the others).
+struct Derivazione {
+    Derivazione(QByteArray p, QByteArray s) : password(std::move(p)), sale(std::move(s)) {}
+    const QByteArray password;
+    const QByteArray sale;
+    std::once_flag fatta;
+    std::atomic<bool> annullata{false};
+    QByteArray chiave;
+
+    const QByteArray& Chiave() {
+        std::call_once(fatta, [this] {
+            if (!annullata) chiave = deriva(password, sale);
+        });
+        return chiave;
+    }
+};
+using DerivazionePtr = std::shared_ptr<Derivazione>;
+
+// The threads that derive ahead, one per core; what they have not started when the process
+// ends is dropped.
+class Derivatori {
+  public:
+    Derivatori() { pool_.setMaxThreadCount(qMax(1, QThread::idealThreadCount())); }
+    ~Derivatori() {
+        pool_.clear();
+        pool_.waitForDone();
+    }
+    void Avvia(DerivazionePtr d) {
+        pool_.start([d = std::move(d)] { d->Chiave(); });
+    }
+
+  private:
+    QThreadPool pool_;
+};
+
+Derivatori& derivatori() {
+    static Derivatori d;
+    return d;
 }
 
 struct Deposito {
     QMutex mutex;
     // password and salt -> the key being or been derived
-    QHash<QByteArray, std::shared_future<QByteArray>> chiavi;
+    QHash<QByteArray, DerivazionePtr> chiavi;
 };
 
 Deposito& deposito() {
@@ -63,21 +108,20 @@ QByteArray voce(const QByteArray& password, const QByteArray& sale) {
     return sale + password;
 }
 
-std::shared_future<QByteArray> avvia(const QByteArray& password, const QByteArray& sale, bool altroThread) {
+// The derivation of the key, made the first time it is asked for; *nuova when it was.
+DerivazionePtr cerca(const QByteArray& password, const QByteArray& sale, bool* nuova = nullptr) {
     Deposito& d = deposito();
     QMutexLocker l(&d.mutex);
     const QByteArray k = voce(password, sale);
-    auto it = d.chiavi.constFind(k);
-    if (it != d.chiavi.constEnd()) return it.value();
-    std::shared_future<QByteArray> f =
-        std::async(altroThread ? std::launch::async : std::launch::deferred, deriva, password, sale).share();
-    d.chiavi.insert(k, f);
-    return f;
+    DerivazionePtr& v = d.chiavi[k];
+    if (nuova) *nuova = !v;
+    if (!v) v = std::make_shared<Derivazione>(password, sale);
+    return v;
 }
 
 QByteArray derivata(const QByteArray& password, const QByteArray& sale) {
     if (sale.size() != kSale || iterazioni() <= 0) return {};
-    return avvia(password, sale, false).get();
+    return cerca(password, sale)->Chiave();
 }
 
 }  // namespace
@@ -115,20 +159,28 @@ bool ChiaviGrezzeAttive() {
 
 void Prepara(const QByteArray& password, const QList<QByteArray>& sali) {
     if (!gGrezze || password.isEmpty() || iterazioni() <= 0) return;
-    for (const QByteArray& s : sali)
-        if (s.size() == kSale) avvia(password, s, true);
+    for (const QByteArray& s : sali) {
+        if (s.size() != kSale) continue;
+        bool nuova = false;
+        DerivazionePtr d = cerca(password, s, &nuova);
+        if (nuova) derivatori().Avvia(std::move(d));
+    }
 }
 
 void Dimentica() {
     Deposito& d = deposito();
-    QHash<QByteArray, std::shared_future<QByteArray>> vecchie;
+    QHash<QByteArray, DerivazionePtr> vecchie;
     {
         QMutexLocker l(&d.mutex);
         vecchie.swap(d.chiavi);
     }
-    // The keys live in the shared states of their futures, owned here alone now.
-    for (auto it = vecchie.begin(); it != vecchie.end(); ++it)
-        const_cast<QByteArray&>(it.value().get()).fill('\0');
+    // A derivation not started yet is dropped; one under way is waited for. Then the keys
+    // are overwritten: a thread still holding one finds it empty and derives nothing.
+    for (auto it = vecchie.begin(); it != vecchie.end(); ++it) {
+        it.value()->annullata = true;
+        std::call_once(it.value()->fatta, [] {});
+        it.value()->chiave.fill('\0');
+    }
 }
 
 }  // namespace db::chiavi

@@ -209,8 +209,11 @@ bool sostituisci(const QString& sorgente, const QString& destinazione) {
 }
 
 // Copies the main database of src into a new file at destinazione keyed with k (the key for a
-// new file: the copy takes the salt of its source), with the backup API.
-void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray& k) {
+// new file: the copy takes the salt of its source), with the backup API. A provisional copy
+// (one that only waits to be packed) is written without journal and without syncing to disk:
+// a failure removes it all the same.
+void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray& k,
+                    bool provvisoria = false) {
     const QString provvisorio = destinazione + QStringLiteral(".tmp~");
     QFile::remove(provvisorio);
     // Made first with the mode of the data folder, then filled by SQLite.
@@ -226,6 +229,8 @@ void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray&
         throw errore(3044, QStringLiteral("Impossibile creare la copia '%1'.").arg(destinazione));
     }
     chiave(dst, k);
+    if (provvisoria)
+        sqlite3_exec(dst, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
     if (!b) {
         vb::Errore e = motore::Errore(dst, sqlite3_errcode(dst));
@@ -874,14 +879,14 @@ bool Connessione::Compatta(const QString& copiaSicurezza, const RegoleCompattazi
     return true;
 }
 
-void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& k) {
+void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& k, bool provvisoria) {
     vb::Errore errore(0, {});
     const QByteArray kb = k.toUtf8();
     QByteArray sale;
     sqlite3* src = apriGrezzo(origine, kb, &errore, &sale);
     if (!src) throw errore;
     try {
-        copiaConBackup(src, destinazione, chiavi::PerNuovoFile(kb, sale));
+        copiaConBackup(src, destinazione, chiavi::PerNuovoFile(kb, sale), provvisoria);
     } catch (...) {
         sqlite3_close(src);
         throw;

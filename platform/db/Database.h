@@ -279,8 +279,11 @@ class UsoUnico {
 int ConfrontaTestiJet(QStringView a, QStringView b);
 
 // Copies an archive with the online backup API into a new file at destinazione
-// (same key), replacing it. Raises on failure; the source is never changed.
-void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& chiave);
+// (same key), replacing it. Raises on failure; the source is never changed. A provisional
+// copy, one that only waits in the temporary folder to be packed, is written without journal
+// and is not synced to disk.
+void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& chiave,
+                   bool provvisoria = false);
 // Keys the archive anew (PRAGMA rekey): it must open with the former key. Raises on failure,
 // leaving the archive keyed as it was.
 void CambiaChiave(const QString& percorso, const QString& chiavePrecedente, const QString& chiaveNuova);

@@ -563,9 +563,17 @@ struct Registro::Stato {
         return true;
     }
 
-    // Runs a change on a fresh reading under the lock file, and saves it when it says so.
+    // Runs a change on a fresh reading under the lock file, and saves it when it says so. A
+    // change that finds nothing to do on the file as it stands (a value written again as it
+    // is) takes no lock: the lock file is written and synced to disk at every taking, and the
+    // program writes many values again at each start and each company opening.
     template <class F>
     bool modifica(F cambia) {
+        carica();
+        if (!illeggibile) {
+            bool salvare = false;
+            if (cambia(salvare) && !salvare) return true;
+        }
         const QString cartella = QFileInfo(file).absolutePath();
         if (!QDir(cartella).exists()) {
             QDir().mkpath(cartella);

@@ -281,6 +281,30 @@ QString pesa(zip_t* z, const QString& archivio, const QString& cartella, const Q
 
 }  // namespace
 
+namespace {
+
+// A file being extracted, given up: a saved one is never put in place, a temporary one is
+// removed.
+void scarta(QFileDevice& f) {
+    if (auto* s = qobject_cast<QSaveFile*>(&f)) {
+        s->cancelWriting();
+        return;
+    }
+    f.close();
+    QFile::remove(f.fileName());
+}
+
+// The file written whole: a saved one synced and put in place, a temporary one closed.
+bool conferma(QFileDevice& f) {
+    if (auto* s = qobject_cast<QSaveFile*>(&f)) return s->commit();
+    const bool ok = f.flush() && f.error() == QFileDevice::NoError;
+    f.close();
+    if (!ok) QFile::remove(f.fileName());
+    return ok;
+}
+
+}  // namespace
+
 EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const OpzioniEstrazione& o) {
     EsitoEstrazione esito;
     Archivio z = apri(archivio, ZIP_RDONLY, &esito.errore);
@@ -425,10 +449,20 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
             continue;
         }
 
-        std::unique_ptr<QSaveFile> out;
+        std::unique_ptr<QFileDevice> out;
         if (!o.soloVerifica) {
-            out = std::make_unique<QSaveFile>(destinazione);
-            if (!out->open(QIODevice::WriteOnly)) {
+            bool aperto = false;
+            if (o.temporanei) {
+                QFile::remove(destinazione);  // a link itself, never its target
+                auto f = std::make_unique<QFile>(destinazione);
+                aperto = f->open(QIODevice::WriteOnly | QIODevice::NewOnly);
+                out = std::move(f);
+            } else {
+                auto f = std::make_unique<QSaveFile>(destinazione);
+                aperto = f->open(QIODevice::WriteOnly);
+                out = std::move(f);
+            }
+            if (!aperto) {
                 esito.saltati.append(v.nome);
                 invia(o.messaggio, QStringLiteral("Impossibile scrivere %1").arg(destinazione));
                 problemi = true;
@@ -456,7 +490,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
             dellaVoce += letti;
             // An entry that gives more than it declared lies about its size.
             if (dellaVoce > v.dimensione || dellaVoce > o.limiteVoce || totale > o.limiteTotale) {
-                if (out) out->cancelWriting();
+                if (out) scarta(*out);
                 esito.codice = kLimiteSuperato;
                 esito.errore = QStringLiteral(
                                    "Estrazione interrotta: la voce '%1' dell'archivio '%2' supera la "
@@ -481,7 +515,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
             if (letti == 0) break;
         }
         if (erroreVoce) {
-            if (out) out->cancelWriting();
+            if (out) scarta(*out);
             esito.saltati.append(v.nome);
             invia(o.messaggio, QStringLiteral("Errore nella voce %1: %2")
                                    .arg(v.nome, QString::fromUtf8(zip_file_strerror(f.get()))));
@@ -489,7 +523,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
             continue;
         }
         if (out) {
-            if (!out->commit()) {
+            if (!conferma(*out)) {
                 esito.saltati.append(v.nome);
                 problemi = true;
                 continue;

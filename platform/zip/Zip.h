@@ -74,6 +74,10 @@ struct OpzioniEstrazione {
     // Unpacked size over packed size beyond which an entry larger than 1 MiB is refused
     // (documents and pictures pack far less; deflate's own bound is about 1000).
     int rapportoMassimo = 100;
+    // Files for this run of a program only: each replaces the file of its name by a new one
+    // (made exclusively, so a link in its place is never followed) and is not synced to disk.
+    // Otherwise a file is written under a name of its own and synced before it takes its name.
+    bool temporanei = false;
     // The entries to extract by name as stored (empty: all of them).
     QStringList nomi;
     // Before each entry: true stops the run.

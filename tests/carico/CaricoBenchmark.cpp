@@ -2,6 +2,11 @@
 // program's start (to the main window and to the start finished), the rebuild of the company
 // catalogue, the opening of a company, the list of the open-company window with a search, and
 // the backup of one company and of the whole studio beside "zip -r" of the same folders.
+// Each goal is a ratio to a reference measured in the same run (the sqlcipher shell opening
+// one archive and a company's two archives with the password, "zip -r", a minimal Qt
+// WebEngine program loading one local page), printed after the measures of each size with
+// the growth of every step from the first size to the last. The programs started run on the
+// X server of DISPLAY when there is one, offscreen otherwise.
 // CORVANE_CARICO_AZIENDE lists the sizes ("30,300" when unset), CORVANE_CARICO_RIPETIZIONI
 // the iterations of each measure (3).
 #include "GeneraStudio.h"
@@ -11,13 +16,17 @@
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "company/frmApriAzienda.h"
+#include "formframe/frmAttesa.h"
 #include "maintenance/CopiaSicurezza.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/File.h"
+#include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/CatalogoAziende.h"
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
+#include "support/ShellSqlcipher.h"
 #include "tests/shell/DatiProva.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +39,8 @@
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -50,9 +61,17 @@ QString ditte() {
     return gStudio.dati + QStringLiteral("DIT/");
 }
 
+// The environment of the programs started: on the X server when there is one.
+QProcessEnvironment ambienteFigli() {
+    QProcessEnvironment e = provashell::AmbienteProgramma();
+    if (!qEnvironmentVariable("DISPLAY").isEmpty())
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return e;
+}
+
 // The program started on the studio, to the main window painted and to the start finished.
 void Avvio(benchmark::State& stato) {
-    QProcessEnvironment e = provashell::AmbienteProgramma();
+    QProcessEnvironment e = ambienteFigli();
     e.insert(QStringLiteral("CORVANE_MISURA_AVVIO"), QStringLiteral("1"));
     double finestra = 0;
     for (auto _ : stato) {
@@ -92,10 +111,20 @@ void RicostruzioneCatalogo(benchmark::State& stato) {
     stato.counters["aziende"] = gStudio.codici.size();
 }
 
-// A company in the middle of the catalogue put in line and opened, its keys derived anew.
+// A company in the middle of the catalogue opened again (put in line and opened, its keys
+// derived anew), with the wait window as the program shows it. The first opening of the day,
+// with its compaction, comes before the measure.
 void AperturaDitta(benchmark::State& stato) {
     const QString scelta = gStudio.codici.value(gStudio.codici.size() / 2);
     bool aperta = true;
+    {
+        QString codice = scelta;
+        QString anno = gStudio.anno;
+        mDittaInLinea::ImpostaDittaInLinea(codice, anno);
+        aperta = mDittaInLinea::ApriDitta(false);
+        mDittaInLinea::ChiudiDitta(true);
+        QCoreApplication::processEvents();
+    }
     for (auto _ : stato) {
         stato.PauseTiming();
         db::DimenticaChiavi();
@@ -153,6 +182,54 @@ void ElencoApriAzienda(benchmark::State& stato) {
     qdExplorerBar::RegistraCreaPagina(nullptr);
 }
 
+// The reference of the start: a minimal Qt WebEngine program, started to its one local page
+// loaded.
+void PaginaMinima(benchmark::State& stato) {
+    CartellaProva cartella;
+    const QString pagina =
+        cartella.scrivi(QStringLiteral("pagina.htm"), "<html><body><p>Attendere prego</p></body></html>\n");
+    for (auto _ : stato) {
+        QProcess p;
+        p.setProcessEnvironment(ambienteFigli());
+        QElapsedTimer orologio;
+        orologio.start();
+        p.start(QStringLiteral(CORVANE_PAGINA_MINIMA), {pagina});
+        QByteArray uscita;
+        double secondi = -1;
+        while (secondi < 0 && p.waitForReadyRead(120000)) {
+            uscita += p.readAllStandardOutput();
+            if (uscita.contains("pagina-caricata\n")) secondi = double(orologio.nsecsElapsed()) / 1e9;
+        }
+        if (!p.waitForFinished(60000) || p.exitCode() != 0 || secondi < 0) {
+            stato.SkipWithError("il programma minimo non ha caricato la sua pagina");
+            return;
+        }
+        stato.SetIterationTime(secondi);
+    }
+}
+
+// The reference of the rebuild and of the opening: the sqlcipher shell opening a company's
+// general archive with the password (one key derivation), and with it its latest year's
+// archive attached (two).
+void ShellApre(benchmark::State& stato, int archivi) {
+    const QString cartella = ditte() + gStudio.codici.value(gStudio.codici.size() / 2) + u'/';
+    const QString generali = os::PercorsoReale(cartella + QStringLiteral("DatiGenerali.mdb"));
+    const QString esercizio =
+        os::PercorsoReale(cartella + QStringLiteral("Esercizio") + gStudio.anno + QStringLiteral(".mdb"));
+    QString password = os::PasswordArchivi();
+    QString sql = QStringLiteral("SELECT count(*) > 0 FROM sqlite_master");
+    if (archivi == 2)
+        sql +=
+            QStringLiteral(";\nATTACH DATABASE '%1' AS e KEY '%2';\nSELECT count(*) > 0 FROM e.sqlite_master")
+                .arg(QString(esercizio).replace(u'\'', QStringLiteral("''")),
+                     QString(password).replace(u'\'', QStringLiteral("''")));
+    QStringList righe;
+    for (auto _ : stato) righe = RigheSqlcipher(generali, password, sql);
+    if (righe != QStringList(archivi, QStringLiteral("1")))
+        stato.SkipWithError(
+            qPrintable(QStringLiteral("la shell non ha letto gli archivi: ") + righe.join(" | ")));
+}
+
 QString destinazione() {
     const QString d = gStudio.home + QStringLiteral("copie/");
     QDir().mkpath(d);
@@ -207,16 +284,30 @@ void Registra(int n) {
     const auto conNome = [n](const char* nome) {
         return QStringLiteral("%1/%2").arg(nome).arg(n).toStdString();
     };
+    benchmark::RegisterBenchmark(conNome("PaginaMinima").c_str(), PaginaMinima)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark(conNome("ShellApreArchivio").c_str(), ShellApre, 1)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(conNome("ShellApreDitta").c_str(), ShellApre, 2)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(conNome("Avvio").c_str(), Avvio)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(gRipetizioni)
         ->UseManualTime();
     benchmark::RegisterBenchmark(conNome("RicostruzioneCatalogo").c_str(), RicostruzioneCatalogo)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni);
+        ->Iterations(gRipetizioni)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(conNome("AperturaDitta").c_str(), AperturaDitta)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni);
+        ->Iterations(gRipetizioni)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(conNome("ElencoApriAzienda").c_str(), ElencoApriAzienda)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(gRipetizioni);
@@ -238,6 +329,63 @@ void Registra(int n) {
         ->UseRealTime();
 }
 
+// The console report, and after each size the goals as ratios to their references and, from
+// the second size on, how each step grew against the companies.
+class Rapporti : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                tempi_[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+
+    // The figures of one size (all in milliseconds).
+    void Stampa(int n) {
+        const auto t = [&](const char* nome) {
+            const auto it = tempi_.find(QStringLiteral("%1/%2").arg(nome).arg(n).toStdString());
+            return it == tempi_.end() ? -1.0 : it->second;
+        };
+        const auto riga = [](const char* cosa, double misura, double riferimento, double obiettivo) {
+            if (misura < 0 || riferimento <= 0) {
+                std::fprintf(stderr, "  %-58s non misurato\n", cosa);
+                return;
+            }
+            const double r = misura / riferimento;
+            std::fprintf(stderr, "  %-58s %8.2f / %8.2f ms = %5.2fx (obiettivo <= %.2fx) %s\n", cosa, misura,
+                         riferimento, r, obiettivo, r <= obiettivo ? "raggiunto" : "NON RAGGIUNTO");
+        };
+        const int aziende = gStudio.codici.size();
+        std::fprintf(stderr, "Obiettivi, %d aziende:\n", n);
+        riga("ricostruzione del catalogo per azienda / shell, un archivio",
+             t("RicostruzioneCatalogo") < 0 ? -1 : t("RicostruzioneCatalogo") / qMax(1, aziende),
+             t("ShellApreArchivio"), 0.25);
+        riga("copia dello studio / zip -r", t("CopiaStudio"), t("ZipStudio"), 1.5);
+        riga("apertura di una ditta / shell, i suoi due archivi", t("AperturaDitta"), t("ShellApreDitta"),
+             0.5);
+        riga("avvio al programma pronto / programma WebEngine minimo", t("Avvio"), t("PaginaMinima"), 1.2);
+        misure_.push_back({n, {}});
+        for (const char* passo : {"Avvio", "RicostruzioneCatalogo", "AperturaDitta", "ElencoApriAzienda",
+                                  "CopiaDitta", "CopiaStudio"})
+            misure_.back().second[passo] = t(passo);
+        if (misure_.size() < 2) return;
+        const auto& [n0, primo] = misure_.front();
+        std::fprintf(stderr, "Crescita da %d a %d aziende (aziende x%.1f):\n", n0, n, double(n) / n0);
+        for (const auto& [passo, tempo] : misure_.back().second) {
+            const double prima = primo.at(passo);
+            if (prima <= 0 || tempo < 0) continue;
+            const double crescita = tempo / prima;
+            std::fprintf(
+                stderr, "  %-22s x%6.2f %s\n", passo.c_str(), crescita,
+                crescita <= double(n) / n0 ? "(non piu' delle aziende)" : "CRESCE PIU' DELLE AZIENDE");
+        }
+    }
+
+  private:
+    std::map<std::string, double> tempi_;
+    std::vector<std::pair<int, std::map<std::string, double>>> misure_;
+};
+
 // The menu pages of the windows, where the frame reads them.
 void CopiaPagine() {
     const QString menu = qdExplorerBar::CartellaProgramma() + QStringLiteral("Menu/");
@@ -257,10 +405,14 @@ int main(int argc, char** argv) {
     const QString misure = qEnvironmentVariable("CORVANE_CARICO_AZIENDE", QStringLiteral("30,300"));
     gRipetizioni = qMax(1, qEnvironmentVariableIntValue("CORVANE_CARICO_RIPETIZIONI"));
     if (!qEnvironmentVariableIsSet("CORVANE_CARICO_RIPETIZIONI")) gRipetizioni = 3;
+    // The wait window made ahead, as the program makes it once its start is over.
+    frmAttesa::Registra();
+    frmAttesa::Prepara();
     auto precedente = vb::ImpostaIntercettaMsgBox([](const QString& testo, int, const QString&) {
         gMessaggi << testo;
         return int(vb::vbAbort);
     });
+    Rapporti rapporti;
     for (const QString& voce : misure.split(u',', Qt::SkipEmptyParts)) {
         const int n = voce.trimmed().toInt();
         if (n <= 0) continue;
@@ -278,8 +430,9 @@ int main(int argc, char** argv) {
                      n, t.elapsed() / 1000.0, byteDi({gStudio.dati}) / 1048576.0,
                      gStudio.byteDitta / 1048576.0);
         Registra(n);
-        benchmark::RunSpecifiedBenchmarks();
+        benchmark::RunSpecifiedBenchmarks(&rapporti);
         benchmark::ClearRegisteredBenchmarks();
+        rapporti.Stampa(n);
         for (const QString& c : qdGestioneTabelle::ConnessioniAperte().Nomi())
             qdGestioneTabelle::ChiudiDatabase(c, false);
         TabellaPercorsi::Svuota();

@@ -91,59 +91,65 @@ TEST(cInifile, NulCharactersAreRemovedFromTheCallersText) {
 
 TEST(cInifile, HandWrittenFileIsReadAndKeptAroundAWrite) {
     CartellaProva dir;
-    const QByteArray originale =
-        "; impostazioni scritte a mano\r\n"
-        "orfana=prima di ogni sezione\r\n"
-        "[Generale]\r\n"
-        "Nome = Mario \r\n"
-        "riga senza uguale\r\n"
-        "=valore senza chiave\r\n"
-        "Nome=seconda\r\n"
-        "\r\n"
-        "; commento finale della sezione\r\n"
-        "[ Altro ]\r\n"
-        "X=1\r\n"
-        "[generale]\r\n"
-        "Nome=duplicata\r\n";
-    const QString file = dir.scrivi("mano.ini", originale);
-    cInifile i = ini(file, "GENERALE", "nome");
-    EXPECT_EQ(i.Value(), "Mario");  // the first section and the first key win
-    i.setSection("Altro");
-    i.setKey("x");
-    EXPECT_EQ(i.Value(), "1");
-    i.setKey("orfana");
-    EXPECT_EQ(i.Value(), "");
+    // Both ways of writing: through a temporary file renamed into place, and in place (a file
+    // of one run).
+    for (const bool temporaneo : {false, true}) {
+        SCOPED_TRACE(temporaneo ? "temporaneo" : "salvato");
+        const QByteArray originale =
+            "; impostazioni scritte a mano\r\n"
+            "orfana=prima di ogni sezione\r\n"
+            "[Generale]\r\n"
+            "Nome = Mario \r\n"
+            "riga senza uguale\r\n"
+            "=valore senza chiave\r\n"
+            "Nome=seconda\r\n"
+            "\r\n"
+            "; commento finale della sezione\r\n"
+            "[ Altro ]\r\n"
+            "X=1\r\n"
+            "[generale]\r\n"
+            "Nome=duplicata\r\n";
+        const QString file = dir.scrivi(temporaneo ? "mano-temp.ini" : "mano.ini", originale);
+        cInifile i = ini(file, "GENERALE", "nome");
+        i.setFileTemporaneo(temporaneo);
+        EXPECT_EQ(i.Value(), "Mario");  // the first section and the first key win
+        i.setSection("Altro");
+        i.setKey("x");
+        EXPECT_EQ(i.Value(), "1");
+        i.setKey("orfana");
+        EXPECT_EQ(i.Value(), "");
 
-    i.setSection("Generale");
-    i.setKey("NOME");
-    QString v = "Luigi";
-    i.setValue(v);
-    i.setKey("Nuova");
-    v = "n";
-    i.setValue(v);
-    QByteArray atteso = originale;
-    atteso.replace("Nome = Mario \r\n", "Nome=Luigi\r\n");
-    atteso.replace("Nome=seconda\r\n", "Nome=seconda\r\nNuova=n\r\n");
-    EXPECT_EQ(leggi(file), atteso);
+        i.setSection("Generale");
+        i.setKey("NOME");
+        QString v = "Luigi";
+        i.setValue(v);
+        i.setKey("Nuova");
+        v = "n";
+        i.setValue(v);
+        QByteArray atteso = originale;
+        atteso.replace("Nome = Mario \r\n", "Nome=Luigi\r\n");
+        atteso.replace("Nome=seconda\r\n", "Nome=seconda\r\nNuova=n\r\n");
+        EXPECT_EQ(leggi(file), atteso);
 
-    QStringList nomi;
-    long n = -1;
-    i.EnumerateCurrentSection(nomi, n);
-    EXPECT_EQ(nomi, (QStringList{"Nome", "Nome", "Nuova"}));
-    EXPECT_EQ(n, 3);
-    i.EnumerateAllSections(nomi, n);
-    EXPECT_EQ(nomi, (QStringList{"Generale", "Altro", "generale"}));
+        QStringList nomi;
+        long n = -1;
+        i.EnumerateCurrentSection(nomi, n);
+        EXPECT_EQ(nomi, (QStringList{"Nome", "Nome", "Nuova"}));
+        EXPECT_EQ(n, 3);
+        i.EnumerateAllSections(nomi, n);
+        EXPECT_EQ(nomi, (QStringList{"Generale", "Altro", "generale"}));
 
-    i.DeleteKey();  // "Nuova"
-    EXPECT_TRUE(i.Success());
-    i.setSection("altro");
-    QString ignorato = "non salvato";
-    i.setINISection(ignorato);
-    EXPECT_TRUE(i.Success());
-    atteso = originale;
-    atteso.replace("Nome = Mario \r\n", "Nome=Luigi\r\n");
-    atteso.replace("[ Altro ]\r\nX=1\r\n", "");
-    EXPECT_EQ(leggi(file), atteso);
+        i.DeleteKey();  // "Nuova"
+        EXPECT_TRUE(i.Success());
+        i.setSection("altro");
+        QString ignorato = "non salvato";
+        i.setINISection(ignorato);
+        EXPECT_TRUE(i.Success());
+        atteso = originale;
+        atteso.replace("Nome = Mario \r\n", "Nome=Luigi\r\n");
+        atteso.replace("[ Altro ]\r\nX=1\r\n", "");
+        EXPECT_EQ(leggi(file), atteso);
+    }
 }
 
 TEST(cInifile, NamesWithSurroundingBlanksReadWhatWasWrittenUnderThem) {

@@ -6,6 +6,7 @@
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QProgressBar>
@@ -21,6 +22,14 @@ QByteArray leggi(const QString& file) {
 QString testoMostrato(frmAttesa* f) {
     f->WebBrowser1->AttendiCaricamento();
     return f->WebBrowser1->EseguiScriptTesto("document.body ? document.body.innerText : ''");
+}
+
+// Lets events run, as a long work does, until the window is on the screen (at most 10 s).
+bool mostrata(frmAttesa* f) {
+    QElapsedTimer t;
+    t.start();
+    while (!f->isVisible() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return f->isVisible();
 }
 
 struct Attesa : ::testing::Test {
@@ -49,6 +58,7 @@ TEST_F(Attesa, IlMessaggioArrivaAllaPaginaComeTestoSemplice) {
         QString::fromUtf8("Attendere prego, apertura azienda Rossi & <b>Figli</b> à/2011 in corso...");
     f->Msg(messaggio, false, 2);
     f->Show();
+    ASSERT_TRUE(mostrata(f));
     const QString temp = os::CartellaTemporanea();
     EXPECT_EQ(f->PaginaScritta(), temp + "working.htm");
     EXPECT_TRUE(leggi(temp + "working.htm").contains("Rossi &amp; &lt;b&gt;Figli&lt;/b&gt; &#224;/2011"));
@@ -76,6 +86,7 @@ TEST_F(Attesa, IlMessaggioArrivaAllaPaginaComeTestoSemplice) {
 TEST_F(Attesa, FinestraAltaOBassa) {
     frmAttesa* f = frmAttesa::Istanza();
     f->Show();
+    ASSERT_TRUE(mostrata(f));
     f->Msg("x", true, 2);
     EXPECT_EQ(f->height(), twips::APixelY(1300));
     EXPECT_EQ(f->width(), twips::APixelX(6000));
@@ -98,7 +109,7 @@ TEST_F(Attesa, RegistrataPerIPianiInferioriEScaricabile) {
     a->Msg("Attendere prego, rigenerazione prospetti in corso...", false, 2);
     a->Mostra(&principale);
     ASSERT_TRUE(frmAttesa::Caricata());
-    EXPECT_TRUE(frmAttesa::Istanza()->isVisible());
+    EXPECT_TRUE(mostrata(frmAttesa::Istanza()));
     // Owned through the window manager, not as a child widget of the owner.
     EXPECT_EQ(frmAttesa::Istanza()->parentWidget(), nullptr);
     ASSERT_NE(frmAttesa::Istanza()->windowHandle(), nullptr);
@@ -108,4 +119,26 @@ TEST_F(Attesa, RegistrataPerIPianiInferioriEScaricabile) {
     EXPECT_FALSE(frmAttesa::Istanza()->isVisible());
     a->Scarica();
     servizi::RegistraFinestraAttesa(nullptr);
+}
+
+// Work shorter than a person can see, even one that lets events run, never shows the window
+// nor starts its browser control; nor does a wait unloaded before the window came.
+TEST_F(Attesa, UnLavoroBreveNonMostraLaFinestra) {
+    frmAttesa* f = frmAttesa::Istanza();
+    f->Msg("Attendere prego, apertura azienda 0001/2024 in corso...", false, 2);
+    f->Show();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < frmAttesa::kRitardoMs / 3) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(f->isVisible());
+    frmAttesa::Scarica();
+    t.restart();
+    while (t.elapsed() < 2 * frmAttesa::kRitardoMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->WebBrowser1, nullptr);
+    // The page is written all the same, and a later long wait shows it.
+    EXPECT_TRUE(leggi(f->PaginaScritta()).contains("apertura azienda 0001/2024"));
+    frmAttesa::Istanza()->Show();
+    ASSERT_TRUE(mostrata(f));
+    EXPECT_EQ(testoMostrato(f).trimmed(), "Attendere prego, apertura azienda 0001/2024 in corso...");
 }

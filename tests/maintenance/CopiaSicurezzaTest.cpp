@@ -93,7 +93,7 @@ TEST_F(Copia, VociEdElementiDellaCopia) {
 
 TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
     // The copy of the first company's general archive cannot be put in its place.
-    const QString blocco = os::CartellaTemporanea() + "{DITTA}{0001}DatiGenerali.MDB";
+    const QString blocco = os::CartellaTemporanea() + "CopiaSicurezza/0001/{DITTA}{0001}DatiGenerali.MDB";
     const struct {
         const char* caso;
         QList<int> risposte;

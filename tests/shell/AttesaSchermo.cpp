@@ -1,5 +1,6 @@
-// The wait window on a real X server: its message is on the screen by the time the long work
-// starts, and the window it belongs to keeps repainting after it goes.
+// The wait window on a real X server: it comes on the screen with its message already painted
+// once a long work has lasted a moment, and the window it belongs to keeps repainting after it
+// goes.
 #include "formframe/frmAttesa.h"
 #include "shell/frmMain.h"
 #include "support/CartellaProva.h"
@@ -10,6 +11,11 @@
 #include <QTest>
 
 namespace {
+
+// The long work: it lets events run now and then, until the window is on the screen.
+bool lavoroLungo(frmAttesa* f) {
+    return QTest::qWaitFor([f] { return f->isVisible(); }, 10000);
+}
 
 class Attesa : public ::testing::Test {
   protected:
@@ -23,11 +29,12 @@ class Attesa : public ::testing::Test {
     frmMain principale;
 };
 
-TEST_F(Attesa, IlMessaggioEGiaSulloSchermoQuandoIlLavoroComincia) {
+TEST_F(Attesa, IlMessaggioEGiaSulloSchermoQuandoLaFinestraCompare) {
     frmAttesa* attesa = frmAttesa::Istanza();
     attesa->Msg(QStringLiteral("Attendere prego, creazione ditta di prova in corso..."));
     attesa->Show(&principale);
-    // The long work lets no event run: what the screen shows now is what the user reads.
+    ASSERT_TRUE(lavoroLungo(attesa));
+    // The work goes on letting no event run: what the screen shows now is what the user reads.
     const QImage subito = schermo::Afferra(attesa);
     const QImage poi = schermo::Attendi(attesa, 1500);
     const QRect testo(0, 0, subito.width(), subito.height() * 3 / 8);  // the moving bar lies below
@@ -43,6 +50,7 @@ TEST_F(Attesa, IlMessaggioEGiaSulloSchermoQuandoIlLavoroComincia) {
 TEST_F(Attesa, LaFinestraProprietariaSiRidisegnaDopo) {
     frmAttesa::Istanza()->Msg(QStringLiteral("Attendere prego"));
     frmAttesa::Istanza()->Show(&principale);
+    ASSERT_TRUE(lavoroLungo(frmAttesa::Istanza()));
     frmAttesa::Scarica();
     const QImage prima = schermo::Attendi(&principale);
     QMenu menu;

@@ -54,6 +54,8 @@ TEST(Catalogo, UnaRigaPerCartellaDallUltimoEsercizio) {
     creaDitta("VUOTA", {}, "Vuota");
     for (const char* altra : {"DEMO.BAK", "demo.bak", ".nascosta"}) QDir().mkpath(ditte + altra);
     prova.scrivi("ARCHIVI.QD/Corvane/DIT/ROTTA/DatiGenerali.mdb", QByteArray(4096, 'x'));
+    creaDitta("GUASTA", {"2012"}, "Guasta");
+    prova.scrivi("ARCHIVI.QD/Corvane/DIT/GUASTA/Esercizio2012.mdb", QByteArray(4096, 'y'));
     // The folder of the company in line stays where it was.
     TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, ditte + "ALFA/");
 
@@ -70,8 +72,18 @@ TEST(Catalogo, UnaRigaPerCartellaDallUltimoEsercizio) {
     EXPECT_EQ(righe, (QStringList{"123|Numeri 2010|NUMERI2010", "ALFA|Alfa 2011A|ALFA2011A"}));
     EXPECT_EQ(TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea), ditte + "ALFA/");
     EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbDatiStudio"));
-    // A company that cannot be opened is reported and skipped; the others are still listed.
-    EXPECT_EQ(messaggi.filter("ROTTA").size(), messaggi.size()) << messaggi.join('\n').toStdString();
+    // A company whose general data or latest year cannot be opened is reported by its code (and
+    // year) and skipped; the others are still listed.
+    EXPECT_EQ(messaggi.filter("ROTTA").size() + messaggi.filter("GUASTA").size(), messaggi.size())
+        << messaggi.join('\n').toStdString();
+    EXPECT_EQ(messaggi.filter("l'azienda non verrà aggiunta al catalogo").size(), 2)
+        << messaggi.join('\n').toStdString();
+    EXPECT_EQ(messaggi
+                  .filter("Errore nell'apertura dell'azienda con codice 'GUASTA', esercizio '2012'; "
+                          "l'azienda non verrà aggiunta al catalogo!")
+                  .size(),
+              1)
+        << messaggi.join('\n').toStdString();
 
     vb::ImpostaIntercettaMsgBox(precedente);
     TabellaPercorsi::Svuota();

@@ -1,15 +1,19 @@
 #include "ArchivioProva.h"
 
+#include "platform/db/Chiavi.h"
 #include "platform/db/Database.h"
 #include "platform/db/Motore.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/Stringhe.h"
 #include "support/ArchivioRovinato.h"
+#include "support/ShellSqlcipher.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <functional>
@@ -567,6 +571,90 @@ TEST(Archivio, LeChiaviDerivateUnaVoltaDannoArchiviCheSqlcipherLeggeConLaPasswor
     ASSERT_TRUE(di_nuovo);
     EXPECT_EQ(Uno(*di_nuovo, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 30);
     EXPECT_FALSE(Connessione::Apri(bak, QStringLiteral("altra")));
+}
+
+// The key the engine derives from a password and a file's salt is the one the sqlcipher shell
+// derives itself: an archive the shell made with the password reads in the shell with the
+// engine's key given raw, and the engine opens it with its own key (never falling back to the
+// password). Passwords of one byte, of accented letters, and longer than the hash's block
+// (hashed first by HMAC).
+TEST(Archivio, LeChiaviDerivateSonoQuelleDellaShellSqlcipher) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
+        GTEST_SKIP() << "sqlcipher assente";
+    CartellaProva cartella;
+    const QString password[] = {QStringLiteral("chiave-di-prova"), QStringLiteral("x"),
+                                QString::fromUtf8("pàssword-€-ñ"),
+                                QString(100, u'k') + QStringLiteral("fine")};
+    int i = 0;
+    for (const QString& p : password) {
+        SCOPED_TRACE(p.toStdString());
+        const QString file = cartella.file(QStringLiteral("Shell%1.mdb").arg(++i));
+        ASSERT_EQ(RigheSqlcipher(file, p,
+                                 "CREATE TABLE Voci (Codice TEXT); INSERT INTO Voci VALUES ('dalla shell')"),
+                  QStringList());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray sale = f.read(chiavi::kSale);
+        f.close();
+        DimenticaChiavi();
+        const QByteArray grezza = chiavi::PerFile(p.toUtf8(), sale);
+        ASSERT_TRUE(grezza.startsWith("x'")) << grezza.toStdString();
+        EXPECT_EQ(grezza.size(), 2 + 64 + 1);
+        EXPECT_EQ(RigheSqlcipher(file, QString::fromLatin1(grezza), "SELECT Codice FROM Voci"),
+                  QStringList{"dalla shell"});
+        auto c = Connessione::Apri(file, p);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Codice FROM Voci")).testo(), "dalla shell");
+        c->Close();
+        EXPECT_TRUE(chiavi::ChiaviGrezzeAttive());
+    }
+}
+
+// A data folder written by the previous version of the engine (its keys derived by another
+// library): every archive opens with the derived key, the year copied from another one (same
+// salt) too, and the engine never falls back to the password.
+TEST(Archivio, OgniArchivioDiUnaCartellaDellaVersionePrecedenteSiApre) {
+    CartellaProva cartella;
+    const QString origine = QStringLiteral(CORVANE_SOURCE_DIR "/tests/platform/db/dati/studio-precedente/");
+    QStringList archivi;
+    QDirIterator it(origine, {QStringLiteral("*.mdb")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relativo = it.next().mid(origine.size());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(cartella.file(relativo)).absolutePath()));
+        ASSERT_TRUE(QFile::copy(origine + relativo, cartella.file(relativo)));
+        QFile::setPermissions(cartella.file(relativo), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        archivi << relativo;
+    }
+    archivi.sort();
+    ASSERT_EQ(archivi, (QStringList{"DIT/0001/DatiGenerali.mdb", "DIT/0001/Esercizio2023.mdb",
+                                    "DIT/0001/Esercizio2024.mdb", "DOC/Catalogo.mdb", "DatiStudio.mdb"}));
+    const QMap<QString, QString> codici{{"DatiStudio.mdb", "studio"},
+                                        {"DOC/Catalogo.mdb", "catalogo"},
+                                        {"DIT/0001/DatiGenerali.mdb", "generali"},
+                                        {"DIT/0001/Esercizio2023.mdb", "esercizio"},
+                                        {"DIT/0001/Esercizio2024.mdb", "esercizio"}};
+    DimenticaChiavi();
+    QStringList percorsi;
+    for (const QString& a : archivi) percorsi << cartella.file(a);
+    PreparaChiavi(percorsi, kChiaveProva);  // derived on other threads, as the start does
+    for (const QString& a : archivi) {
+        vb::Errore e(0, {});
+        auto c = Connessione::Apri(cartella.file(a), kChiaveProva, &e);
+        ASSERT_TRUE(c) << a.toStdString() << ": " << e.Description().toStdString();
+        EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Codice FROM Voci")).testo(), codici.value(a))
+            << a.toStdString();
+        EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Descrizione FROM Voci")).testo(),
+                  QString::fromUtf8("versione precedente àè"));
+        c->Close();
+    }
+    EXPECT_TRUE(chiavi::ChiaviGrezzeAttive());
+    // Forgetting the keys while derivations are under way or waiting loses nothing.
+    PreparaChiavi(percorsi, kChiaveProva);
+    DimenticaChiavi();
+    auto c = Connessione::Apri(cartella.file(archivi.first()), kChiaveProva);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Codice FROM Voci")).testo(), "generali");
+    EXPECT_TRUE(chiavi::ChiaviGrezzeAttive());
 }
 
 TEST(Archivio, UnUsoUnicoApreUnaVoltaSolaLoStessoArchivio) {

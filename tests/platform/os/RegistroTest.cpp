@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 using os::Registro;
 using os::ValoreRegistro;
@@ -173,6 +174,19 @@ TEST(Registro, DueProcessiVedonoLeModificheDellAltro) {
     EXPECT_EQ(v.testo, "3");
     ASSERT_TRUE(primo.LeggiValore(kChiave, "B", &v));
     EXPECT_EQ(v.testo, "2");
+    // A value written again as the file holds it is no change: done while another process
+    // holds the file's lock. One the other process changed since this one read it is written.
+    {
+        QLockFile altro(Registro::PercorsoPredefinito() + ".lock");
+        ASSERT_TRUE(altro.tryLock(0));
+        const QByteArray prima = contenuto(Registro::PercorsoPredefinito());
+        EXPECT_TRUE(secondo.ScriviValore(kChiave, "A", ValoreRegistro::Stringa("3")));
+        EXPECT_EQ(contenuto(Registro::PercorsoPredefinito()), prima);
+    }
+    ASSERT_TRUE(primo.ScriviValore(kChiave, "A", ValoreRegistro::Stringa("4")));
+    ASSERT_TRUE(secondo.ScriviValore(kChiave, "A", ValoreRegistro::Stringa("3")));
+    ASSERT_TRUE(primo.LeggiValore(kChiave, "A", &v));
+    EXPECT_EQ(v.testo, "3");
 }
 
 TEST(Registro, EliminazioneDiValoriEChiavi) {

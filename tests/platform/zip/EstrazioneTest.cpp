@@ -97,27 +97,38 @@ TEST(Estrai, HostileEntriesAreRefusedAndNothingLandsOutside) {
     EXPECT_TRUE(messaggi.contains("Voce rifiutata: ../fuori.txt"));
 }
 
+// Both ways of writing: saved files (synced, then renamed) and temporary files (made anew).
 TEST(Estrai, DoesNotFollowALinkAlreadyInTheTarget) {
-    CartellaProva dir;
-    QDir().mkpath(dir.file("fuori"));
-    QDir().mkpath(dir.file("dest"));
-    ASSERT_TRUE(QFile::link(dir.file("fuori"), dir.file("dest/sub")));
-    ASSERT_TRUE(QFile::link(dir.file("fuori/bersaglio.txt"), dir.file("dest/file.txt")));
-    const QString zip = dir.file("a.zip");
-    {
-        ArchivioGrezzo a(zip);
-        a.aggiungi("sub/x.txt", "x");
-        a.aggiungi("file.txt", "nuovo");
-        ASSERT_TRUE(a.chiudi());
+    for (const bool temporanei : {false, true}) {
+        SCOPED_TRACE(temporanei ? "temporanei" : "salvati");
+        CartellaProva dir;
+        QDir().mkpath(dir.file("fuori"));
+        QDir().mkpath(dir.file("dest"));
+        ASSERT_TRUE(QFile::link(dir.file("fuori"), dir.file("dest/sub")));
+        ASSERT_TRUE(QFile::link(dir.file("fuori/bersaglio.txt"), dir.file("dest/file.txt")));
+        dir.scrivi("dest/vecchio.txt", "una riga lunga che il nuovo contenuto non copre tutta");
+        const QString zip = dir.file("a.zip");
+        {
+            ArchivioGrezzo a(zip);
+            a.aggiungi("sub/x.txt", "x");
+            a.aggiungi("file.txt", "nuovo");
+            a.aggiungi("vecchio.txt", "breve");
+            ASSERT_TRUE(a.chiudi());
+        }
+        zipx::OpzioniEstrazione o;
+        o.sovrascrivi = true;
+        o.temporanei = temporanei;
+        const zipx::EsitoEstrazione e = zipx::Estrai(zip, dir.file("dest"), o);
+        EXPECT_EQ(e.rifiutati, QStringList{"sub/x.txt"});
+        EXPECT_TRUE(QDir(dir.file("fuori")).isEmpty());
+        // The link itself is replaced by the file; its target is never written.
+        EXPECT_FALSE(QFileInfo(dir.file("dest/file.txt")).isSymLink());
+        EXPECT_FALSE(QFile::exists(dir.file("fuori/bersaglio.txt")));
+        QFile f(dir.file("dest/file.txt")), v(dir.file("dest/vecchio.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly) && v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "nuovo");
+        EXPECT_EQ(v.readAll(), "breve");
     }
-    zipx::OpzioniEstrazione o;
-    o.sovrascrivi = true;
-    const zipx::EsitoEstrazione e = zipx::Estrai(zip, dir.file("dest"), o);
-    EXPECT_EQ(e.rifiutati, QStringList{"sub/x.txt"});
-    EXPECT_TRUE(QDir(dir.file("fuori")).isEmpty());
-    // The link itself is replaced by the file; its target is never written.
-    EXPECT_FALSE(QFileInfo(dir.file("dest/file.txt")).isSymLink());
-    EXPECT_FALSE(QFile::exists(dir.file("fuori/bersaglio.txt")));
 }
 
 TEST(Estrai, RefusesTooLargeEntriesRunsAndZipBombsBeforeWritingAnything) {

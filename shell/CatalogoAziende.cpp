@@ -3,8 +3,8 @@
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mStruttureMDB.h"
-#include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
+#include "company/mCodiciAzienda.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -108,8 +108,7 @@ void CaricaCatalogoAziende() {
                             studio->Execute(QStringLiteral("INSERT INTO ElencoAziende (Codice, Descrizione, "
                                                            "Chiave) VALUES (?, ?, ?)"),
                                             {vb::Variante(nome), vb::Variante(ragione),
-                                             vb::Variante(qdGestioneStringhe::FiltraAlfanumerico(
-                                                 ragione.left(50), true))});
+                                             vb::Variante(mCodiciAzienda::ChiaveCatalogo(ragione))});
                         }
                     }
                     chiudi(kEsercizio);

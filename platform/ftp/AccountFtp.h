@@ -5,6 +5,7 @@
 // installation receives them with its settings. A word is unscrambled only when it is about
 // to be handed to the FTP control, and is never shown, logged or put into a message.
 #include <QString>
+#include <QStringList>
 
 namespace ftp {
 
@@ -21,5 +22,12 @@ inline const QString kFtpChiave2 = QStringLiteral("FtpChiave2");
 // `chiave` is a key path below HKEY_CURRENT_USER (empty: the program's own key). Empty when
 // the value is missing or not binary, or the settings cannot be read.
 QString ParolaAccount(const QString& nome, const QString& chiave = QString());
+
+// The words of the assistance account that a connection needs (server, user, password) and
+// that the settings of the key do not hold; empty when the account is configured.
+QStringList ParoleMancanti(const QString& chiave = QString());
+// The user's message for an account with those words missing: the service is not configured,
+// and which settings are missing.
+QString MessaggioNonConfigurato(const QStringList& mancanti);
 
 }  // namespace ftp

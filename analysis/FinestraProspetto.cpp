@@ -19,15 +19,15 @@ namespace {
 
 using P = ProspettoRiclassificato;
 
-// The grid's columns: header alignment, width in pixels (0: hidden).
+// The grid's columns: header alignment (as the grid's header codes), width in pixels (0: hidden).
+constexpr int kSinistra = 0, kDestra = 1, kCentro = 2;
 struct ColonnaGriglia {
-    Qt::Alignment allineamento;
+    int allineamento;
     int larghezza;
 };
 const ColonnaGriglia kColonne[P::kColonne] = {
-    {Qt::AlignLeft, 0},     {Qt::AlignLeft, 340},   {Qt::AlignHCenter, 90}, {Qt::AlignHCenter, 50},
-    {Qt::AlignHCenter, 90}, {Qt::AlignHCenter, 50}, {Qt::AlignLeft, 0},     {Qt::AlignLeft, 0},
-    {Qt::AlignLeft, 0},     {Qt::AlignRight, 30},   {Qt::AlignLeft, 0},     {Qt::AlignLeft, 0}};
+    {kSinistra, 0}, {kSinistra, 340}, {kCentro, 90},  {kCentro, 50}, {kCentro, 90},  {kCentro, 50},
+    {kSinistra, 0}, {kSinistra, 0},   {kSinistra, 0}, {kDestra, 30}, {kSinistra, 0}, {kSinistra, 0}};
 
 }  // namespace
 
@@ -84,8 +84,8 @@ void FinestraProspetto::InizializzaInput(ArrayCampi& aDati) {
         const ColonnaGriglia& k = kColonne[c - 1];
         grdInput0->setColumnHidden(c - 1, k.larghezza == 0);
         if (k.larghezza > 0) grdInput0->LarghezzaColonna(c, k.larghezza);
+        grdInput0->Modello()->ImpostaAllineamentoIntestazione(c - 1, k.allineamento);
     }
-    grdInput0->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     grdInput0->Ridisegno(true);
 
     objGridBilancio = new cDataGrid(this, this);

@@ -30,6 +30,8 @@ QString titoloGruppo() {
 
 // The widths of the visible columns (the formula's is what the others leave).
 constexpr int kLarghezzaDescrizione = 270, kLarghezzaValore = 70, kLarghezzaIcona = 30;
+// Heading alignments, as the grid's header codes.
+constexpr int kIntestazioneADestra = 1, kIntestazioneAlCentro = 2;
 constexpr int kLarghezzaFisse = kLarghezzaDescrizione + 2 * kLarghezzaValore + kLarghezzaIcona;  // 440
 // Beyond this distance from the grid's left edge the pointer shows nothing.
 constexpr int kLimitePuntatore = 750;
@@ -101,6 +103,9 @@ void frmIndici::InizializzaInput(ArrayCampi&) {
     m->ImpostaIntestazione(ix::kDescrizioneFormula - 1, QStringLiteral("Formula di calcolo"));
     m->ImpostaIntestazione(ix::kIndiceAttuale - 1, cDataAttuale);
     m->ImpostaIntestazione(ix::kIndicePrecedente - 1, cDataPrecedente);
+    m->ImpostaAllineamentoIntestazione(ix::kIndiceAttuale - 1, kIntestazioneADestra);
+    m->ImpostaAllineamentoIntestazione(ix::kIndicePrecedente - 1, kIntestazioneADestra);
+    m->ImpostaAllineamentoIntestazione(ix::kIcona - 1, kIntestazioneAlCentro);
     for (int c = 1; c <= ix::kColonne; ++c)
         grdInput0->setColumnHidden(c - 1, c == ix::kSigla || c >= ix::kTipo);
     grdInput0->LarghezzaColonna(ix::kDescrizione, kLarghezzaDescrizione);

@@ -5,7 +5,6 @@
 // description back into the calling field; everything else is the frame's.
 #include "formframe/qdExplorerBar.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -21,14 +20,3 @@ class ElencoTipi : public QWidget, public qdExplorerBarEventi {
 
     void InizializzaForm(QString& cDatabase, int& nInput) override;
 };
-
-// Shows a new list of the kind T as the lookup of the code field and of its description label
-// (the arguments the main window's lookups receive).
-template <class T>
-void CercaTipo(QObject* codice, QObject* descrizione) {
-    QPointer<T> w = new T();
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->qdExplorerBar1->Ricerca(1, qobject_cast<QWidget*>(codice), qobject_cast<QLabel*>(descrizione));
-    // Ricerca unloads the window; one that could not be unloaded goes now.
-    if (w) w->deleteLater();
-}

@@ -15,6 +15,7 @@
 #include "company/frmSoci.h"
 #include "company/frmTipoMansione.h"
 #include "company/frmTipoSede.h"
+#include "formframe/RicercaFinestra.h"
 
 #include <QPointer>
 
@@ -54,9 +55,11 @@ QList<Finestra> Elenco() {
 }
 
 QList<Ricerca> Ricerche() {
-    return {{QStringLiteral("frmAteco2007"), &frmAteco2007::Cerca},
-            {QStringLiteral("frmTipoSede"), &CercaTipo<frmTipoSede>},
-            {QStringLiteral("frmTipoMansione"), &CercaTipo<frmTipoMansione>}};
+    using qdRicerca::CercaConFinestra;
+    return {{QStringLiteral("frmAteco2007"), &CercaConFinestra<frmAteco2007>},
+            {QStringLiteral("frmTipoSede"), &CercaConFinestra<frmTipoSede>},
+            {QStringLiteral("frmTipoMansione"), &CercaConFinestra<frmTipoMansione>},
+            {QStringLiteral("frmApriAzienda"), &CercaConFinestra<frmApriAzienda>}};
 }
 
 }  // namespace FinestreAziende

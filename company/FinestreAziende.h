@@ -25,7 +25,7 @@ struct Ricerca {
     QString nome;  // the window class, the main window's name for the lookup
     std::function<void(QObject* codice, QObject* descrizione)> cerca;
 };
-// frmAteco2007, frmTipoSede, frmTipoMansione.
+// frmAteco2007, frmTipoSede, frmTipoMansione, frmApriAzienda.
 QList<Ricerca> Ricerche();
 
 }  // namespace FinestreAziende

@@ -2,8 +2,6 @@
 
 #include "archive/TabellaPercorsi.h"
 
-#include <QLabel>
-#include <QPointer>
 #include <QTableView>
 
 frmAteco2007::frmAteco2007(QWidget* genitore) : QWidget(genitore) {
@@ -19,12 +17,4 @@ frmAteco2007::frmAteco2007(QWidget* genitore) : QWidget(genitore) {
 void frmAteco2007::InizializzaForm(QString& cDatabase, int& nInput) {
     cDatabase = TabellaPercorsi::Voce(TabellaPercorsi::kProgrammaTabelle) + QStringLiteral("Tabelle");
     nInput = 0;
-}
-
-void frmAteco2007::Cerca(QObject* codice, QObject* descrizione) {
-    QPointer<frmAteco2007> finestra = new frmAteco2007();
-    finestra->setAttribute(Qt::WA_DeleteOnClose);
-    finestra->qdExplorerBar1->Ricerca(1, qobject_cast<QWidget*>(codice), qobject_cast<QLabel*>(descrizione));
-    // Ricerca unloads the window; one that could not be unloaded goes now.
-    if (finestra) finestra->deleteLater();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // "Codici Ateco": the list of the ATECO 2007 activity codes of the reference archive
 // "Tabelle" (table Ateco2007), a search-only record card used as the lookup of the activity
-// code of the EEC legal-data card.
+// code of the EEC legal-data card (a pick gives the six digits of Sigla and the description).
 #include "formframe/qdExplorerBar.h"
 
 #include <QWidget>
@@ -17,9 +17,4 @@ class frmAteco2007 : public QWidget, public qdExplorerBarEventi {
     QTableView* dbgElenco = nullptr;
 
     void InizializzaForm(QString& cDatabase, int& nInput) override;
-
-    // The lookup: a new list window, opened on the code field's text; a pick writes the code
-    // (the six digits of Sigla) into the field and the description into the label; closing
-    // without a pick leaves the field as it was. The window is gone when this returns.
-    static void Cerca(QObject* codice, QObject* descrizione);
 };

@@ -334,7 +334,7 @@ void frmAziendaDatiAnagrafici::SchedaCarica(ArrayCampi& aDati, long&, QString&, 
         grdInput1->Rows(0);
         for (const Sede& s : sedi) {
             grdInput1->AggiungiRiga();
-            ScriviSede(grdInput1->Rows(), s);
+            ScriviSede(grdInput1->Rows(), s, mAnagraficaAzienda::OrigineSede::Archivio);
             grdInput1->TextMatrix(grdInput1->Rows(), 10,
                                   s.recapitoPostale ? QStringLiteral("Sì") : QStringLiteral("No"));
             grdInput1->CellFlags(grdInput1->Rows(), 10, qdGriglia::kCentro);

@@ -117,7 +117,7 @@ class frmAziendaDatiAnagrafici : public QWidget, public qdExplorerBarEventi {
                       int altezza = 20);
     QLineEdit* Casella(QWidget* scheda, const char* nome, int x, int y, int larghezza);
     // Writing the grids.
-    void ScriviSede(long riga, const mAnagraficaAzienda::Sede& s);
+    void ScriviSede(long riga, const mAnagraficaAzienda::Sede& s, mAnagraficaAzienda::OrigineSede origine);
     void ScriviPersona(long riga, const mAnagraficaAzienda::Persona& p);
     void ScriviAllegato(long riga, long long id, const QString& nome, const QString& estensione,
                         const QString& note);

@@ -45,10 +45,11 @@ QDate dataDa(const vb::Variante& v) {
 
 // --- the grids' rows ----------------------------------------------------------------------------
 
-void frmAziendaDatiAnagrafici::ScriviSede(long r, const Sede& s) {
+void frmAziendaDatiAnagrafici::ScriviSede(long r, const Sede& s, mAnagraficaAzienda::OrigineSede origine) {
     GrigliaDati* g = grdInput1;
     Cella(g, r, 1, mAnagraficaAzienda::TestoTipo(s.tipo), qdGriglia::kCentro);
-    Cella(g, r, 2, s.indirizzo + u'\n' + mAnagraficaAzienda::CittaSede(s.cap, s.comune, s.provincia), kACapo);
+    Cella(g, r, 2, s.indirizzo + u'\n' + mAnagraficaAzienda::CittaSede(s.cap, s.comune, s.provincia, origine),
+          kACapo);
     Cella(g, r, 3, s.telefono + u'\n' + s.fax, qdGriglia::kSinistra);
     Cella(g, r, 4, s.indirizzo);
     Cella(g, r, 5, s.cap);
@@ -255,7 +256,7 @@ void frmAziendaDatiAnagrafici::ConfermaSede(bool& Annulla) {
     s.provincia = Campo(8);
     s.telefono = Campo(9);
     s.fax = Campo(10);
-    ScriviSede(nRigaSede, s);
+    ScriviSede(nRigaSede, s, mAnagraficaAzienda::OrigineSede::Scheda);
     // One site only is the postal address; a single site always is.
     if (chkRecapito->isChecked()) {
         for (long r = 1; r <= g->Rows(); ++r) Cella(g, r, 10, kNo, qdGriglia::kCentro);

@@ -1,8 +1,8 @@
 #include "company/frmLeasing.h"
 
-#include "company/AnteprimaProspetto.h"
 #include "company/RegistriEsercizio.h"
 #include "company/SchedaRegistro.h"
+#include "notes/AnteprimaProspetto.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -151,7 +151,7 @@ void frmLeasing::InizializzaInput(ArrayCampi& aDati) {
 
 void frmLeasing::MenuComando(long& nTipo, QString& cComando, int&, bool&) {
     if (nTipo == 2 && cComando == QLatin1String("AnteprimaRtf"))
-        AnteprimaProspetto::Anteprima(registro().macro, this);
+        AnteprimaProspetto::AnteprimaMacro(registro().macro, this);
 }
 
 void frmLeasing::SchedaAzzera(ArrayCampi& aDati, QString&) {

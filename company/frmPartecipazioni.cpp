@@ -1,8 +1,8 @@
 #include "company/frmPartecipazioni.h"
 
-#include "company/AnteprimaProspetto.h"
 #include "company/RegistriEsercizio.h"
 #include "company/SchedaRegistro.h"
+#include "notes/AnteprimaProspetto.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -124,7 +124,7 @@ void frmPartecipazioni::InizializzaInput(ArrayCampi& aDati) {
 
 void frmPartecipazioni::MenuComando(long& nTipo, QString& cComando, int&, bool&) {
     if (nTipo == 2 && cComando == QLatin1String("AnteprimaRtf"))
-        AnteprimaProspetto::Anteprima(RegistriEsercizio::Partecipazioni().macro, this);
+        AnteprimaProspetto::AnteprimaMacro(RegistriEsercizio::Partecipazioni().macro, this);
 }
 
 void frmPartecipazioni::SchedaCarica(ArrayCampi& aDati, long& IDRecord, QString&, int&) {

@@ -1,9 +1,9 @@
 #include "company/frmSoci.h"
 
-#include "company/AnteprimaProspetto.h"
 #include "company/RegistriEsercizio.h"
 #include "company/SchedaAzienda.h"
 #include "company/SchedaRegistro.h"
+#include "notes/AnteprimaProspetto.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QFrame>
@@ -105,7 +105,7 @@ void frmSoci::InizializzaInput(ArrayCampi& aDati) {
 
 void frmSoci::MenuComando(long& nTipo, QString& cComando, int&, bool&) {
     if (nTipo == 2 && cComando == QLatin1String("AnteprimaRtf"))
-        AnteprimaProspetto::Anteprima(registro().macro, this);
+        AnteprimaProspetto::AnteprimaMacro(registro().macro, this);
 }
 
 void frmSoci::SchedaAzzera(ArrayCampi& aDati, QString&) {

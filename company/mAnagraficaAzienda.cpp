@@ -22,9 +22,10 @@ vb::Variante dataOppureNull(const QDate& d) {
 
 }  // namespace
 
-QString CittaSede(const QString& cap, const QString& comune, const QString& provincia) {
+QString CittaSede(const QString& cap, const QString& comune, const QString& provincia, OrigineSede origine) {
     QString r = cap;
-    if (!cap.isEmpty() && !comune.isEmpty()) r += QStringLiteral(" - ");
+    const QString dopo = origine == OrigineSede::Archivio ? comune + provincia : comune;
+    if (!cap.isEmpty() && !dopo.isEmpty()) r += QStringLiteral(" - ");
     r += comune;
     if (!provincia.isEmpty()) r += QStringLiteral(" (") + provincia + u')';
     return r;

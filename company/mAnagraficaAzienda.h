@@ -33,11 +33,13 @@ struct Persona {
     QString comuneNascita, provinciaNascita, telefono, codiceFiscale, email;
 };
 
-// The city line of a site, the same for the load and for the card: the postal code, then
-// " - " when both the postal code and the town are given, the town, then " (" province ")"
-// when the province is given. 20100, Milano, MI: "20100 - Milano (MI)"; 20100, -, MI:
-// "20100 (MI)"; -, -, MI: " (MI)".
-QString CittaSede(const QString& cap, const QString& comune, const QString& provincia);
+// The city line of a site: the postal code, then " - " when the postal code is given and so is
+// the town (a row confirmed in the card) or the town or the province (a row loaded from the
+// archive), the town, then " (" province ")" when the province is given. 20100, Milano, MI:
+// "20100 - Milano (MI)"; 20100, -, MI: "20100 (MI)" in the card, "20100 -  (MI)" loaded;
+// -, -, MI: " (MI)".
+enum class OrigineSede { Scheda, Archivio };
+QString CittaSede(const QString& cap, const QString& comune, const QString& provincia, OrigineSede origine);
 // The text of a kind in a grid cell (empty for no kind), and the kind of a cell's text.
 QString TestoTipo(int tipo);
 int TipoDaTesto(const QString& testo);

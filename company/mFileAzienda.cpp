@@ -1,6 +1,7 @@
 #include "company/mFileAzienda.h"
 
 #include "platform/db/Database.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
@@ -157,40 +158,11 @@ void Sincronizza(const QString& percorso) {
 }
 
 void CopiaFile(const QString& da, const QString& a) {
-    QFile in(da);
-    if (!in.open(QIODevice::ReadOnly)) ErroreSistema(QFileInfo::exists(da) ? EACCES : ENOENT, da);
-    const int fd = os::CreaFileDati(a);
-    if (fd < 0) ErroreSistema(errno, a);
-    auto fallisci = [&](int e) {
-        ::close(fd);
-        ::unlink(nativo(a).constData());
-        ErroreSistema(e, a);
-    };
-    while (!in.atEnd()) {
-        const QByteArray blocco = in.read(1 << 20);
-        if (blocco.isEmpty()) {
-            if (in.error() != QFileDevice::NoError) fallisci(EIO);
-            break;
-        }
-        qsizetype scritti = 0;
-        while (scritti < blocco.size()) {
-            const ssize_t n = ::write(fd, blocco.constData() + scritti, size_t(blocco.size() - scritti));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                fallisci(errno);
-            }
-            scritti += n;
-        }
+    if (!os::CopiaFile(da, a, nullptr, os::Destinazione::Nuova)) {
+        const int numero = errno;
+        ErroreSistema(numero, QFileInfo(da).isReadable() ? a : da);
     }
-    if (::fsync(fd) != 0) fallisci(errno);
-    // The copy keeps the day of its source: the automatic copies are told apart by their day.
-    ::close(fd);
-    const QFileInfo sorgente(da);
-    QFile copia(a);
-    if (copia.open(QIODevice::ReadWrite)) {
-        copia.setFileTime(sorgente.lastModified(), QFileDevice::FileModificationTime);
-        copia.close();
-    }
+    if (!os::Sincronizza(a)) ErroreSistema(errno, a);
 }
 
 void CopiaAlbero(const QString& daArg, const QString& aArg,

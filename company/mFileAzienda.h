@@ -28,8 +28,8 @@ void RinominaSostituendo(const QString& da, const QString& a);
 // Removes a file, or a folder with everything below it (links are removed, never followed).
 // True when nothing is left at the path.
 bool RimuoviAlbero(const QString& percorso);
-// Copies a file into a new file a (which must not exist), flushed to the disk, with the
-// source's modification time and the mode of the data folders.
+// Copies a file into a new file a (which must not exist) through the program's one copy
+// (os::CopiaFile), flushed to the disk; a failure is raised as the other file operations here.
 void CopiaFile(const QString& da, const QString& a);
 // Copies the folder da with everything below it into the new folder a (which must not
 // exist): files with their modification times, folders, links as links; modes as the data

@@ -19,10 +19,6 @@ namespace {
 
 const QString kOrigine = QStringLiteral("Nuovo esercizio");
 
-QString data(const QDate& d) {
-    return vb::Format(d, QStringLiteral("dd/mm/yyyy"));
-}
-
 QString archivio(const QString& cartellaDitta, const QString& codice) {
     return cartellaDitta + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb");
 }
@@ -48,13 +44,6 @@ QString CodiceNuovoEsercizio(const QString& cartellaDitta, const QDate& fine) {
     for (int tentativi = 0; !os::PercorsoReale(archivio(cartellaDitta, codice)).isEmpty(); ++tentativi)
         codice = anno + QChar(u'A' + tentativi);
     return codice;
-}
-
-std::optional<mCatalogoAziende::Esercizio> Sovrapposto(const QList<mCatalogoAziende::Esercizio>& esercizi,
-                                                       const QDate& inizio, const QDate& fine) {
-    for (const auto& e : esercizi)
-        if (e.inizio.isValid() && e.fine.isValid() && e.inizio <= fine && inizio <= e.fine) return e;
-    return std::nullopt;
 }
 
 void CopiaEsercizio(OperazioneAnnullabile& op, const QString& sorgente, const QString& destinazione,
@@ -109,12 +98,10 @@ QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo) {
         return rifiuta(QStringLiteral("La data inizio non può essere superiore alla data fine!"));
     const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codiceDitta + u'/';
 
-    QList<mCatalogoAziende::Esercizio> esercizi;
     std::optional<mCatalogoAziende::Esercizio> ultimo;
     db::ConnessionePtr generale;
     try {
         generale = mCatalogoAziende::ApriDatiGenerali(cartella);
-        esercizi = mCatalogoAziende::Esercizi(*generale);
         ultimo = mCatalogoAziende::UltimoEsercizio(*generale);
     } catch (const vb::Errore& e) {
         return rifiuta(MessaggioConCausa(MessaggioNonEffettuato(), e));
@@ -123,12 +110,6 @@ QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo) {
         return rifiuta(
             QStringLiteral("Creazione esercizio NON effettuata: l'azienda non ha alcun esercizio da "
                            "cui copiare i dati!"));
-    if (const auto altro = Sovrapposto(esercizi, inizio, fine))
-        return rifiuta(QStringLiteral("Creazione esercizio NON effettuata: le date dal ") + data(inizio) +
-                       QStringLiteral(" al ") + data(fine) +
-                       QStringLiteral(" si sovrappongono all'esercizio ") + altro->codice +
-                       QStringLiteral(" (dal ") + data(altro->inizio) + QStringLiteral(" al ") +
-                       data(altro->fine) + QStringLiteral(")!"));
     const QString sorgente = os::PercorsoReale(archivio(cartella, ultimo->codice));
     if (sorgente.isEmpty())
         return rifiuta(QStringLiteral("Creazione esercizio NON effettuata: archivio dell'esercizio ") +

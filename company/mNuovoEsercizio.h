@@ -27,10 +27,6 @@ Proposta ProponiDate(const QDate& fineUltimo);
 // with "A", "B", ... when an archive "Esercizio" + code + ".mdb" exists already (in any case).
 QString CodiceNuovoEsercizio(const QString& cartellaDitta, const QDate& fine);
 
-// The year of the list whose days overlap the new dates; nothing when none does.
-std::optional<mCatalogoAziende::Esercizio> Sovrapposto(const QList<mCatalogoAziende::Esercizio>& esercizi,
-                                                       const QDate& inizio, const QDate& fine);
-
 // Builds the year archive destinazione (a file of the company folder that must not exist) as a
 // copy of the archive sorgente: BilancioUfficiale, MacroDettagli and CatalogoDocumenti
 // emptied, every DatiDitta row with the new dates, the reference tables refreshed, then

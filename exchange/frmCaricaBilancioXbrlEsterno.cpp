@@ -1,6 +1,7 @@
 #include "exchange/frmCaricaBilancioXbrlEsterno.h"
 
 #include "company/SchedaAzienda.h"
+#include "exchange/CampoNomeFile.h"
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/VisualizzaXml.h"
 #include "formframe/frmAttesa.h"
@@ -53,7 +54,7 @@ void frmCaricaBilancioXbrlEsterno::InizializzaForm(QString& cDatabase, int& nInp
 
 void frmCaricaBilancioXbrlEsterno::InizializzaInput(ArrayCampi& aDati) {
     SchedaAzienda::ImpostaCampo(aDati, 0, txtFileName,
-                                {QStringLiteral("Nome file"), QdTextBoxNORMALE, 0, true, false});
+                                {QStringLiteral("Nome file"), QdTextBoxNORMALE, 0, false, false});
 }
 
 void frmCaricaBilancioXbrlEsterno::SchedaModificata(ArrayCampi&, bool& lModificata) {
@@ -127,6 +128,12 @@ bool frmCaricaBilancioXbrlEsterno::Carica() {
     etcXml->clear();
     testo_.clear();
     return true;
+}
+
+void frmCaricaBilancioXbrlEsterno::SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nControllo) {
+    if (nControllo != 255) return;
+    const QDControls* campo = SchedaAzienda::Campo(aDati, 0);
+    if (!CampoNomeFile::Compilato(txtFileName, campo ? campo->Descrizione() : QString())) Annulla = true;
 }
 
 void frmCaricaBilancioXbrlEsterno::SchedaConferma(ArrayCampi&, long&, bool& Annulla) {

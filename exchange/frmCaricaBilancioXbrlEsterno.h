@@ -29,6 +29,7 @@ class frmCaricaBilancioXbrlEsterno : public QWidget, public qdExplorerBarEventi 
     void InizializzaInput(ArrayCampi& aDati) override;
     void SchedaModificata(ArrayCampi& aDati, bool& lModificata) override;
     void MenuComando(long& nTipo, QString& cComando, int& nScheda, bool& AnnullaComando) override;
+    void SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nControllo) override;
     void SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& Annulla) override;
 
     // The browse: the chosen file read and its summary shown.

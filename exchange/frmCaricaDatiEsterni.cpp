@@ -1,6 +1,7 @@
 #include "exchange/frmCaricaDatiEsterni.h"
 
 #include "company/SchedaAzienda.h"
+#include "exchange/CampoNomeFile.h"
 #include "exchange/CaricamentoDatiEsterni.h"
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/VisualizzaXml.h"
@@ -51,7 +52,7 @@ void frmCaricaDatiEsterni::InizializzaForm(QString& cDatabase, int& nInput) {
 
 void frmCaricaDatiEsterni::InizializzaInput(ArrayCampi& aDati) {
     SchedaAzienda::ImpostaCampo(aDati, 0, txtFileName,
-                                {QStringLiteral("Nome file"), QdTextBoxNORMALE, 0, true, false});
+                                {QStringLiteral("Nome file"), QdTextBoxNORMALE, 0, false, false});
 }
 
 void frmCaricaDatiEsterni::SchedaModificata(ArrayCampi&, bool& lModificata) {
@@ -115,6 +116,12 @@ bool frmCaricaDatiEsterni::Carica() {
     txtFileName->clear();
     testo_.clear();
     return true;
+}
+
+void frmCaricaDatiEsterni::SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nControllo) {
+    if (nControllo != 255) return;
+    const QDControls* campo = SchedaAzienda::Campo(aDati, 0);
+    if (!CampoNomeFile::Compilato(txtFileName, campo ? campo->Descrizione() : QString())) Annulla = true;
 }
 
 void frmCaricaDatiEsterni::SchedaConferma(ArrayCampi&, long&, bool& Annulla) {

@@ -180,7 +180,8 @@ QVariant ModelloGriglia::headerData(int sezione, Qt::Orientation verso, int ruol
         sezione < static_cast<int>(intestazioni_.size()))
         return intestazioni_[sezione];
     if (verso == Qt::Horizontal && ruolo == Qt::TextAlignmentRole && sezione >= 0 &&
-        sezione < static_cast<int>(allineamentiIntestazioni_.size())) {
+        sezione < static_cast<int>(allineamentiIntestazioni_.size()) &&
+        allineamentiIntestazioni_[sezione] >= 0) {
         const int a = allineamentiIntestazioni_[sezione];
         return QVariant::fromValue((a == 1   ? Qt::AlignRight
                                     : a == 2 ? Qt::AlignHCenter
@@ -250,7 +251,7 @@ void ModelloGriglia::ImpostaColonne(int colonne) {
     colonne_ = colonne;
     for (auto& r : righe_) r.resize(colonne);
     intestazioni_.resize(colonne);
-    allineamentiIntestazioni_.resize(colonne);
+    allineamentiIntestazioni_.resize(colonne, kAllineamentoDellaTestata);
     endResetModel();
 }
 
@@ -304,6 +305,8 @@ GrigliaDati::GrigliaDati(QWidget* genitore) : QTableView(genitore), modello_(new
     setTabKeyNavigation(false);
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
+    // Headings are left-aligned unless the window asks otherwise, for the whole header or per column.
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 long GrigliaDati::Rows() const {

@@ -91,7 +91,9 @@ class ModelloGriglia : public QAbstractTableModel {
 
     void ImpostaColonne(int colonne);
     void ImpostaIntestazione(int colonna, const QString& testo);
-    // The header's alignment (0 left, 1 right, 2 centred, as the header control's format).
+    // The header's alignment (0 left, 1 right, 2 centred, as the header control's format);
+    // a column never set follows the header's own default alignment.
+    static constexpr int kAllineamentoDellaTestata = -1;
     void ImpostaAllineamentoIntestazione(int colonna, int allineamento);
     // Replaces every row at once (the fastest way to fill the grid): each row holds one cell
     // per column.

@@ -2,8 +2,8 @@
 
 #include "archive/RegistroProgramma.h"
 #include "archive/qdVersioni.h"
-#include "maintenance/CopiaFile.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/vb/IgnoraErrori.h"
 
@@ -22,8 +22,8 @@ void PreparaPagina(const QString& cartellaCondivisa, const QString& cartellaProg
             os::PercorsoReale(cartellaCondivisa + QStringLiteral("novita/CorvaneLASTUPGRADE.HTM"));
         if (!registrata.isEmpty() && !pagina.isEmpty()) {
             const QString destinazione =
-                CopiaFile::FileNellaCartella(cartellaProgramma, QStringLiteral("CorvaneLASTUPGRADE.HTM"));
-            if (!CopiaFile::CopiaSopra(pagina, destinazione)) return;
+                os::FileNellaCartella(cartellaProgramma, QStringLiteral("CorvaneLASTUPGRADE.HTM"));
+            if (!os::CopiaFile(pagina, destinazione)) return;
         }
         RegistroProgramma::ScriviRegistro(QStringLiteral("VersioneNovita"), vb::Variante(versione));
     });

@@ -2,9 +2,9 @@
 
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneTabelle.h"
-#include "maintenance/CopiaFile.h"
 #include "maintenance/qdIndicizzazioneTesti.h"
 #include "platform/db/Database.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Windows1252.h"
@@ -153,9 +153,9 @@ QString ComponiPagina(const QList<Riga>& righe, const QString& testo, const Voce
 void SostituisciArchivio(const QString& cartellaProgramma) {
     const QString sostituto = os::PercorsoReale(cartellaProgramma + QStringLiteral("_Corvane.mdb"));
     if (sostituto.isEmpty()) return;
-    const QString archivio = CopiaFile::FileNellaCartella(cartellaProgramma, QStringLiteral("Corvane.mdb"));
+    const QString archivio = os::FileNellaCartella(cartellaProgramma, QStringLiteral("Corvane.mdb"));
     // A failed copy leaves the archive in place whole; the replacement then stays for the next time.
-    if (!CopiaFile::CopiaSopra(sostituto, archivio)) return;
+    if (!os::CopiaFile(sostituto, archivio)) return;
     QFile::remove(sostituto);
 }
 

@@ -82,6 +82,13 @@ void SessioneAssistenza::ConnettiServizio(const QString& cCartella) {
     lFtpErrore = false;
     lFtpAnnullato = false;
     causa_.clear();
+    if (const QStringList mancanti = ftp::ParoleMancanti(); !mancanti.isEmpty()) {
+        // Nothing to connect to: said as such, not as a failed connection.
+        lFtpErrore = true;
+        causa_ = ftp::MessaggioNonConfigurato(mancanti);
+        vb::MsgBox(causa_, vb::vbExclamation, kTitolo);
+        return;
+    }
     ftp_ = std::make_unique<ftp::QDFtp>();
     connect(ftp_.get(), &ftp::QDFtp::OnDataTransferProgress, this, &SessioneAssistenza::progresso);
     connect(ftp_.get(), &ftp::QDFtp::OnStateChange, this,

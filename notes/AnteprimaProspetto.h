@@ -1,7 +1,9 @@
 #pragma once
 // The preview of a schedule as the notes will show it: the document "Elaborato.rtf" written
 // into the documents folder of the fiscal year and opened in the word processor; without a
-// word processor it is shown in the program's own RTF preview (frmAnteprimaRTF).
+// word processor it is shown in the program's own RTF preview (frmAnteprimaRTF). The schedules
+// window previews the schedule it has just built; the registers (shareholdings, shareholders,
+// leased assets) preview the one stored at their last save.
 #include <QByteArray>
 #include <QString>
 
@@ -30,5 +32,11 @@ QString TitoloAnteprima();
 // proprietario, and returns when it is closed. False with an Italian message in errore when
 // the document cannot be read or the word processor cannot start.
 bool Apri(const QString& percorso, const QString& cartella, QWidget* proprietario, QString* errore = nullptr);
+
+// The registers' page command "AnteprimaRtf": the schedule last stored in the Macro row of the
+// year in line (Windows-1252 bytes), written and opened as above. On a failure (no documents
+// folder, no row, the document open in the word processor) the message "Errore nell'apertura
+// del file o file già aperto!" with the cause, titled with the window's caption, and false.
+bool AnteprimaMacro(const QString& codiceMacro, QWidget* finestra);
 
 }  // namespace AnteprimaProspetto

@@ -29,6 +29,8 @@ class Modifica {
   public:
     // Starts the program on the document; false with an Italian message when it cannot.
     bool Avvia(const QString& documento, const QString& cartella, QString* errore = nullptr);
+    // A process was started for the document (none when the desktop opened it).
+    bool ProcessoAvviato() const { return processo_ > 0; }
     // The process started for the document still runs (never, when the desktop opened it).
     bool ProcessoAttivo() const;
     // The office suite's lock file of the document exists.

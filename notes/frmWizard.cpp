@@ -41,9 +41,10 @@ frmWizard::Mostra& mostra() {
     return m;
 }
 
-void mostraDocumento(const QString& percorso, const QByteArray& testo, bool apri, QWidget* proprietario) {
+void mostraDocumento(const QString& percorso, const QByteArray& testo, const QString& titolo, bool apri,
+                     QWidget* proprietario) {
     if (mostra()) {
-        mostra()(percorso, testo, apri, proprietario);
+        mostra()(percorso, testo, titolo, apri, proprietario);
         return;
     }
     if (apri) {
@@ -53,7 +54,7 @@ void mostraDocumento(const QString& percorso, const QByteArray& testo, bool apri
         return;
     }
     frmAnteprimaRTF anteprima(proprietario);
-    anteprima.Visualizza(testo, QStringLiteral("Anteprima: ") + QFileInfo(percorso).completeBaseName());
+    anteprima.Visualizza(testo, titolo);
 }
 
 QLabel* etichetta(QWidget* genitore, const QString& nome, const QString& testo, int x, int y, int l, int a) {
@@ -405,5 +406,6 @@ void frmWizard::CreaDocumento() {
                    kTitoloCheck, parentWidget());
         return;
     }
-    mostraDocumento(percorso, testo, chkApri->isChecked(), parentWidget());
+    mostraDocumento(percorso, testo, QStringLiteral("Anteprima: ") + titolo, chkApri->isChecked(),
+                    parentWidget());
 }

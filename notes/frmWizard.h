@@ -48,9 +48,10 @@ class frmWizard : public QDialog {
     // document. Raises the archive's and the macro engine's errors.
     static QByteArray TestoDocumento(const QString& titoloStandard);
 
-    // Where the document is shown after the commit (tests replace it): opened, or previewed.
-    using Mostra = std::function<void(const QString& percorso, const QByteArray& testo, bool apri,
-                                      QWidget* proprietario)>;
+    // Where the document is shown after the commit (tests replace it): opened, or previewed
+    // under the caption titolo.
+    using Mostra = std::function<void(const QString& percorso, const QByteArray& testo, const QString& titolo,
+                                      bool apri, QWidget* proprietario)>;
     static void ImpostaMostra(Mostra mostra);
 
   private:

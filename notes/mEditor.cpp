@@ -18,8 +18,10 @@ namespace {
 
 constexpr int kIntervallo = 2000;
 constexpr int kAttesaMassima = 60000;
+constexpr int kPassaggio = 10000;
 int g_intervallo = kIntervallo;
 int g_attesaMassima = kAttesaMassima;
+int g_passaggio = kPassaggio;
 
 void pausa(int millisecondi) {
     QEventLoop ciclo;
@@ -27,7 +29,12 @@ void pausa(int millisecondi) {
     ciclo.exec();
 }
 
-// Waits while the document is open in the word processor.
+// Waits while the document is open in the word processor: while the process started for it
+// runs, and while the office suite's lock file lies beside it. Once the lock file has been
+// seen its disappearance ends the wait. A process that ends without a lock file ends it too,
+// unless it ended so soon that it may have handed the document to a suite already running,
+// whose lock file is then given until the hand-off time to show. A document the desktop
+// opened can only be followed by its lock file, which is given the longest time to show.
 void attendiFine(const ElaboratoreTesti::Modifica& modifica) {
     QElapsedTimer tempo;
     tempo.start();
@@ -36,7 +43,11 @@ void attendiFine(const ElaboratoreTesti::Modifica& modifica) {
         const bool bloccato = modifica.Bloccato();
         bloccoVisto = bloccoVisto || bloccato;
         const bool aperto = bloccato || (!bloccoVisto && modifica.ProcessoAttivo());
-        if (!aperto && (bloccoVisto || tempo.elapsed() >= g_attesaMassima)) return;
+        if (!aperto) {
+            if (bloccoVisto) return;
+            const int attesa = modifica.ProcessoAvviato() ? g_passaggio : g_attesaMassima;
+            if (tempo.elapsed() >= attesa) return;
+        }
         pausa(g_intervallo);
     }
 }
@@ -61,9 +72,10 @@ void ApriDocumentoEditor(const QString& cNome, const QString& cCartella) {
     if (selettore) selettore->close();
 }
 
-void ImpostaTempiPerProve(int intervallo, int attesaMassima) {
+void ImpostaTempiPerProve(int intervallo, int attesaMassima, int passaggio) {
     g_intervallo = intervallo > 0 ? intervallo : kIntervallo;
     g_attesaMassima = attesaMassima > 0 ? attesaMassima : kAttesaMassima;
+    g_passaggio = passaggio > 0 ? passaggio : kPassaggio;
 }
 
 }  // namespace mEditor

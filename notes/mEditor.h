@@ -4,8 +4,11 @@
 // has ended. The document counts as open while the process started for it runs or the
 // office suite's lock file lies beside it, looked at once at the start and then every two
 // seconds; once the lock file has been seen, its disappearance ends the editing (the
-// office suite may stay open on other documents). When neither shows within a minute, the
-// wait ends too. Every wait lets the program's windows run.
+// office suite may stay open on other documents). The end of the process started for the
+// document ends the editing too, once ten seconds have passed since the start (a launcher
+// that hands the document to a suite already running ends at once, and the suite's lock
+// file comes a little later); a document the desktop opened is given a minute for its lock
+// file to show. Every wait lets the program's windows run.
 #include <QString>
 
 namespace mEditor {
@@ -18,8 +21,9 @@ extern bool ChiusuraSelettoreConsentita;
 // is reported in a message.
 void ApriDocumentoEditor(const QString& cNome, const QString& cCartella);
 
-// Tests: the pause between two looks and the time allowed for the word processor to show
-// (milliseconds); zero or negative values restore two seconds and one minute.
-void ImpostaTempiPerProve(int intervallo, int attesaMassima);
+// Tests: the pause between two looks, the time allowed for the desktop's word processor to
+// show and the hand-off time of a process started for the document (milliseconds); zero or
+// negative values restore two seconds, one minute and ten seconds.
+void ImpostaTempiPerProve(int intervallo, int attesaMassima, int passaggio);
 
 }  // namespace mEditor

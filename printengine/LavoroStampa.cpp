@@ -188,8 +188,9 @@ void LavoroStampa::ChiudiStampa() {
     // 3. The output chosen; the hidden window stands for the preview with all the pages.
     cache_->NumeroPagina(1);
     cache_->PagineTotali(int(nPagineSpool_));
-    // A job cancelled in the output window while it spooled is not output: the pages the
-    // printer already has are printed, no further copy and no file is made.
+    // The renderers run whatever stampaInterrotta says: a job cancelled while it spooled
+    // still gives the file of the pages written so far. For the printer, whose pages went
+    // out as they were written, a cancelled job prints no further copy.
     const bool annullato = stampaInterrotta;
     switch (device) {
         case peSTAMPANTE:
@@ -204,19 +205,18 @@ void LavoroStampa::ChiudiStampa() {
             EliminaImmaginiSpool();
             break;
         case pePDF:
-            if (!annullato)
-                uscita_->StampaPDF(*cache_, motore_, true, cache_->Caption().contains(QLatin1String("*#1")));
+            uscita_->StampaPDF(*cache_, motore_, true, cache_->Caption().contains(QLatin1String("*#1")));
             uscita_->Chiudi();
             uscita_.reset();
             EliminaImmaginiSpool();
             break;
         case peCSV:
-            if (!annullato) uscita_->StampaCSV(*cache_, motore_, true);
+            uscita_->StampaCSV(*cache_, motore_, true);
             uscita_->Chiudi();
             uscita_.reset();
             break;
         case peTXT:
-            if (!annullato) uscita_->StampaTXT(*cache_, motore_, true);
+            uscita_->StampaTXT(*cache_, motore_, true);
             uscita_->Chiudi();
             uscita_.reset();
             break;

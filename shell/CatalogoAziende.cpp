@@ -3,11 +3,11 @@
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mStruttureMDB.h"
-#include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
 #include "platform/db/Database.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "company/mCodiciAzienda.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -100,7 +100,7 @@ void CaricaCatalogoAziende() {
                     QStringLiteral("INSERT INTO ElencoAziende (Codice, Descrizione, "
                                    "Chiave) VALUES (?, ?, ?)"),
                     {vb::Variante(d.nome), vb::Variante(ragione),
-                     vb::Variante(qdGestioneStringhe::FiltraAlfanumerico(ragione.left(50), true))});
+                     vb::Variante(mCodiciAzienda::ChiaveCatalogo(ragione))});
             }
         } catch (const vb::Errore&) {
             chiudi(kEsercizio);

@@ -1,6 +1,7 @@
 #include "shell/FinestreNote.h"
 
 #include "archive/mDittaInLinea.h"
+#include "formframe/RicercaFinestra.h"
 #include "formframe/qdMinimize.h"
 #include "notes/frmCreazionePersonalizzata.h"
 #include "notes/frmDocumentiStandard.h"
@@ -12,6 +13,7 @@
 #include "notes/mNotaIntegrativa.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/EseguiComando.h"
+#include "shell/frmMain.h"
 
 #include <QPointer>
 
@@ -49,6 +51,9 @@ void mostraTestiBase() {
 
 void Registra() {
     mComandi::RegistraFinestra(QStringLiteral("frmDocumentiStandard"), [] { mostra(g_documentiStandard); });
+    // The lookup of a standard document: a fresh catalogue window each time.
+    frmMain::RegistraRicerca(QStringLiteral("frmDocumentiStandard"),
+                             &qdRicerca::CercaConFinestra<frmDocumentiStandard>);
     mComandi::RegistraFinestra(QStringLiteral("frmElaborazioneDocumenti"),
                                [] { mostra(g_elaborazioneDocumenti); });
     mComandi::RegistraFinestra(QStringLiteral("frmCreazionePersonalizzata"),

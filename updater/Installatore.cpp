@@ -47,8 +47,7 @@ QString CartellaCopie() {
 EsitoInstallazione InstallaPacchetto(const QString& pacchetto, const QString& firma) {
     const Stato& s = StatoLibreria();
     const QString chiave = os::ChiaveAggiornamenti();
-    if (!os::FileFirmato(pacchetto, firma, chiave))
-        return fallita(QStringLiteral("la firma del pacchetto di aggiornamento non è verificata"));
+    if (!os::FileFirmato(pacchetto, firma, chiave)) return fallita(os::MotivoFirmaNonVerificata());
 
     const QString installatore = s.NomeProgramma + QStringLiteral(".msi");
     const QString firmaInstallatore = installatore + QStringLiteral(".sig");

@@ -113,7 +113,10 @@ void RicercaPacchetti::LeggiInfoPacchetto(const QString& file) {
 
 QString MessaggioNessunAggiornamento(const QStringList& scartati, const QStringList& versioniNonValide) {
     QString testo = QStringLiteral("Non è stato trovato nessun nuovo aggiornamento!");
-    if (!scartati.isEmpty())
+    if (!scartati.isEmpty() && os::ChiaveAggiornamenti().isEmpty())
+        testo += QStringLiteral("\r\n\r\nPacchetti ignorati: ") + os::MotivoFirmaNonVerificata() +
+                 QStringLiteral(".\r\n") + scartati.join(QStringLiteral("\r\n"));
+    else if (!scartati.isEmpty())
         testo += QStringLiteral("\r\n\r\nPacchetti ignorati perché la loro firma non è verificata:\r\n") +
                  scartati.join(QStringLiteral("\r\n"));
     if (!versioniNonValide.isEmpty())

@@ -107,7 +107,7 @@ frmAggiornamento::frmAggiornamento(QWidget* genitore) : QDialog(genitore) {
     etcTitolo_->setObjectName(QStringLiteral("etcTitolo"));
     etcTitolo_->setAlignment(Qt::AlignCenter);
     etcTitolo_->setFont(QFont(QStringLiteral("Arial"), 16, QFont::Bold));
-    etcTitolo_->setStyleSheet(QStringLiteral("color: #7360DE;"));
+    etcTitolo_->setStyleSheet(QStringLiteral("color: #7396DE;"));
     for (int i = 0; i < 2; ++i) {
         corInput_[i] = new QWidget(this);
         corInput_[i]->setObjectName(QStringLiteral("corInput%1").arg(i));

@@ -146,6 +146,12 @@ void frmRicercaAggiornamenti::EseguiRicerca() {
 void frmRicercaAggiornamenti::Collegati() {
     lErrore_ = false;
     lInterrotto_ = false;
+    if (const QStringList mancanti = ftp::ParoleMancanti(); !mancanti.isEmpty()) {
+        lErrore_ = true;
+        vb::MsgBox(ftp::MessaggioNonConfigurato(mancanti), vb::vbExclamation,
+                   QStringLiteral("Servizio Assistenza"), this);
+        return;
+    }
     objFtp_ = std::make_unique<ftp::QDFtp>();
     ftp::QDFtp* f = objFtp_.get();
     const aggiornamento::TempiLimite tempi = aggiornamento::TempiRicerca();
@@ -263,7 +269,7 @@ void frmRicercaAggiornamenti::ScaricaAggiornamento() {
         return;
     }
     if (!os::FileFirmato(locale, localeFirma, os::ChiaveAggiornamenti())) {
-        erroreDownload(QStringLiteral("la firma del pacchetto di aggiornamento non è verificata"));
+        erroreDownload(os::MotivoFirmaNonVerificata());
         return;
     }
     // A copy of the checked package, with its signature, for a later update from a folder.

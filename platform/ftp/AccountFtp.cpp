@@ -37,6 +37,21 @@ bool InChiaroConsentito(const QString& chiave) {
                                     os::HKEY_CURRENT_USER, chiave.isEmpty() ? os::ChiaveProgramma() : chiave),
                                 kFtpInChiaro, &v) &&
            v.tipo == os::REG_DWORD && v.numero == 1;
+QStringList ParoleMancanti(const QString& chiave) {
+    QStringList mancanti;
+    for (const QString& nome : {kFtpServer, kFtpUtente, kFtpPassword})
+        if (ParolaAccount(nome, chiave).isEmpty()) mancanti << nome;
+    return mancanti;
+}
+
+QString MessaggioNonConfigurato(const QStringList& mancanti) {
+    QString elenco = mancanti.value(0);
+    for (int i = 1; i < mancanti.size(); ++i)
+        elenco += (i + 1 == mancanti.size() ? QStringLiteral(" e ") : QStringLiteral(", ")) + mancanti[i];
+    return QStringLiteral("Il Servizio Assistenza non è configurato: ") +
+           (mancanti.size() == 1 ? QStringLiteral("manca l'impostazione ")
+                                 : QStringLiteral("mancano le impostazioni ")) +
+           elenco + QStringLiteral(" del programma, che l'installazione riceve con le sue impostazioni.");
 }
 
 }  // namespace ftp

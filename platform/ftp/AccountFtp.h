@@ -5,6 +5,7 @@
 // installation receives them with its settings. A word is unscrambled only when it is about
 // to be handed to the FTP control, and is never shown, logged or put into a message.
 #include <QString>
+#include <QStringList>
 
 namespace ftp {
 
@@ -31,5 +32,11 @@ QString MessaggioCollegamento(const QString& causa);
 
 // True when the account of the key (empty: the program's own) allows plain FTP (kFtpInChiaro).
 bool InChiaroConsentito(const QString& chiave = QString());
+// The words of the assistance account that a connection needs (server, user, password) and
+// that the settings of the key do not hold; empty when the account is configured.
+QStringList ParoleMancanti(const QString& chiave = QString());
+// The user's message for an account with those words missing: the service is not configured,
+// and which settings are missing.
+QString MessaggioNonConfigurato(const QStringList& mancanti);
 
 }  // namespace ftp

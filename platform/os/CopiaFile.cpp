@@ -95,10 +95,11 @@ QString CausaSpazio(const QString& cartella, qint64 servono) {
         .arg(disco.rootPath(), cartella, TestoByte(servono), TestoByte(disco.bytesAvailable()));
 }
 
-bool CopiaFile(const QString& origine, const QString& destinazione, QString* errore) {
+bool CopiaFile(const QString& origine, const QString& destinazione, QString* errore, Destinazione modo) {
     auto sbaglia = [&](const QString& file, int numero) {
         fallimento(errore, QStringLiteral("Impossibile copiare il file '%1' in '%2' (%3): %4")
                                .arg(origine, destinazione, file, DescrizioneErroreSistema(numero)));
+        errno = numero;
         return false;
     };
     Descrittore in;
@@ -144,7 +145,12 @@ bool CopiaFile(const QString& origine, const QString& destinazione, QString* err
         return sbaglia(destinazione, numero);
     }
     out.fd = -1;
-    if (std::rename(nomeProvvisorio.constData(), QFile::encodeName(destinazione).constData()) != 0) {
+    const QByteArray nomeDestinazione = QFile::encodeName(destinazione);
+    const int rinominato = modo == Destinazione::Nuova
+                               ? ::renameat2(AT_FDCWD, nomeProvvisorio.constData(), AT_FDCWD,
+                                             nomeDestinazione.constData(), RENAME_NOREPLACE)
+                               : std::rename(nomeProvvisorio.constData(), nomeDestinazione.constData());
+    if (rinominato != 0) {
         const int numero = errno;
         ::unlink(nomeProvvisorio.constData());
         return sbaglia(destinazione, numero);

@@ -8,11 +8,18 @@
 
 namespace os {
 
-// Copies origine to destinazione (replaced when it exists), keeping the source's
-// modification time; the copy gets the file mode of its folder (PermessiDati.h). The copy is not forced to
-// disk: a caller that needs it there calls Sincronizza. False with an Italian message naming the file and the
-// cause in errore.
-bool CopiaFile(const QString& origine, const QString& destinazione, QString* errore = nullptr);
+// How a copy takes its destination's name.
+enum class Destinazione {
+    Sostituisci,  // a file of that name is replaced
+    Nuova,        // the name must be free: a file of that name stays and the copy fails (EEXIST)
+};
+
+// Copies origine to destinazione, keeping the source's modification time; the copy gets the
+// file mode of its folder (PermessiDati.h). The copy is not forced to disk: a caller that
+// needs it there calls Sincronizza. False with an Italian message naming the file and the
+// cause in errore, and the system's cause in errno.
+bool CopiaFile(const QString& origine, const QString& destinazione, QString* errore = nullptr,
+               Destinazione modo = Destinazione::Sostituisci);
 
 // Moves a file: a rename when both lie on the same file system, otherwise a copy (as
 // CopiaFile) and the removal of the source. False with the message in errore; the source

@@ -98,6 +98,11 @@ QString PercorsoReale(const QString& percorso) {
     return dove + trovato;
 }
 
+QString FileNellaCartella(const QString& cartella, const QString& nome) {
+    const QString reale = PercorsoReale(cartella + nome);
+    return reale.isEmpty() ? cartella + nome : reale;
+}
+
 QStringList ElencoFile(const QString& modello, int attributi) {
     const QString p = NormalizzaPercorso(modello);
     const int barra = p.lastIndexOf(u'/');

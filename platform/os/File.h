@@ -23,6 +23,10 @@ enum AttributiFile : int {
 // spelling wins when it exists); empty when nothing matches. No wildcards.
 QString PercorsoReale(const QString& percorso);
 
+// The file of that name in the folder as it is on disk (its name in any case), or the folder
+// and the name when there is none yet.
+QString FileNellaCartella(const QString& cartella, const QString& nome);
+
 // The find-first-file test: true when a file or folder matches the path, whose last
 // component may hold the wildcards * and ?. A path ending with a separator, a root and an
 // empty path answer false.

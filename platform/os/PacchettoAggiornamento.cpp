@@ -28,6 +28,14 @@ QString ChiaveAggiornamenti() {
     return valore.tipo == REG_SZ || valore.tipo == REG_EXPAND_SZ ? valore.testo.trimmed() : QString();
 }
 
+QString MotivoFirmaNonVerificata() {
+    if (ChiaveAggiornamenti().isEmpty())
+        return QStringLiteral(
+            "nessun aggiornamento può essere verificato perché non è configurata la chiave "
+            "degli aggiornamenti (impostazione ChiaveAggiornamenti del programma)");
+    return QStringLiteral("la firma del pacchetto di aggiornamento non è verificata");
+}
+
 bool FirmaValida(const QByteArray& dati, const QByteArray& firma, const QString& chiavePubblicaBase64) {
     const QByteArray chiave = QByteArray::fromBase64(chiavePubblicaBase64.trimmed().toLatin1());
     if (chiave.size() != 32 || firma.size() != 64) return false;

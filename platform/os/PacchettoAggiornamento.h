@@ -17,6 +17,10 @@ namespace os {
 // The public key of the updates as the settings hold it (base64); empty when not set.
 QString ChiaveAggiornamenti();
 
+// Why a package is not taken when its signature does not check, for the user's message: no
+// key configured (then no update at all can be verified), or the signature itself.
+QString MotivoFirmaNonVerificata();
+
 // True when firma is the Ed25519 signature of dati under the public key (32 bytes, given in
 // base64 as the setting holds it). Any malformed input is false.
 bool FirmaValida(const QByteArray& dati, const QByteArray& firma, const QString& chiavePubblicaBase64);

@@ -73,6 +73,14 @@ class FinestreAnalisi : public ::testing::Test {
     prova::AmbienteFinestre a;
 };
 
+// The horizontal alignment the header draws a column's heading with: the model's own when it
+// gives one, else the header's default.
+Qt::Alignment AllineamentoIntestazione(const qdGriglia::GrigliaDati& g, int colonna) {
+    const QVariant v = g.model()->headerData(colonna - 1, Qt::Horizontal, Qt::TextAlignmentRole);
+    const Qt::Alignment a = v.isValid() ? Qt::Alignment(v.toInt()) : g.horizontalHeader()->defaultAlignment();
+    return a & Qt::AlignHorizontal_Mask;
+}
+
 }  // namespace
 
 TEST_F(FinestreAnalisi, ProspettoModificatoConITotaliCheSeguono) {
@@ -101,6 +109,15 @@ TEST_F(FinestreAnalisi, ProspettoModificatoConITotaliCheSeguono) {
     EXPECT_EQ(intestazione(P::kAnnoAttuale), "31/12/2010 (€)");
     EXPECT_EQ(intestazione(P::kAnnoPrecedente), "31/12/2009");
     EXPECT_EQ(intestazione(P::kDescrizione), "Descrizione");
+    // The headings' alignment as the header draws it: the description left, the amounts and
+    // percentages centred, the icon's column right.
+    for (const auto& [c, atteso] : {std::pair{P::kDescrizione, Qt::AlignLeft},
+                                    {P::kAnnoAttuale, Qt::AlignHCenter},
+                                    {P::kPercentualeAttuale, Qt::AlignHCenter},
+                                    {P::kAnnoPrecedente, Qt::AlignHCenter},
+                                    {P::kPercentualePrecedente, Qt::AlignHCenter},
+                                    {P::kIcona, Qt::AlignRight}})
+        EXPECT_EQ(AllineamentoIntestazione(*g, c), atteso) << c;
 
     // An amount typed over I-MAT-FA: red, only I-MAT-CS among the totals moves.
     const long fa = riga(g, "I-MAT-FA");
@@ -265,6 +282,12 @@ TEST_F(FinestreAnalisi, IndiciConSuggerimentiECambioDiGruppo) {
     EXPECT_EQ(g->model()->headerData(ix::kIndicePrecedente - 1, Qt::Horizontal).toString(), "31/12/2009");
     EXPECT_EQ(g->model()->headerData(ix::kDescrizioneFormula - 1, Qt::Horizontal).toString(),
               "Formula di calcolo");
+    for (const auto& [c, atteso] : {std::pair{ix::kDescrizione, Qt::AlignLeft},
+                                    {ix::kDescrizioneFormula, Qt::AlignLeft},
+                                    {ix::kIndiceAttuale, Qt::AlignRight},
+                                    {ix::kIndicePrecedente, Qt::AlignRight},
+                                    {ix::kIcona, Qt::AlignHCenter}})
+        EXPECT_EQ(AllineamentoIntestazione(*g, c), atteso) << c;
     for (int c = ix::kTipo; c <= ix::kSviluppoCalcoli; ++c) EXPECT_TRUE(g->isColumnHidden(c - 1)) << c;
     EXPECT_EQ(g->LarghezzaColonna(ix::kDescrizione) + g->LarghezzaColonna(ix::kDescrizioneFormula) +
                   g->LarghezzaColonna(ix::kIndiceAttuale) + g->LarghezzaColonna(ix::kIndicePrecedente) +

@@ -61,6 +61,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ControlloCarattere, CalcolaLaLetteraDeiPrimiQuindici) {
     EXPECT_EQ(qdCodiceFiscalePartitaIva::CarattereControllo("RSSMRA85T10A562"), QChar(u'S'));
+    // Every letter and every digit stands at an odd position in some code, so that each value
+    // of the odd-position table counts; the letters expected are worked out by the published rule.
+    const struct {
+        const char* primi15;
+        char16_t atteso;
+    } casi[] = {{"RSSMRA85H10A562", u'V'}, {"BNCLGU70A41F205", u'F'}, {"VRDGPP13E27H501", u'F'},
+                {"FRRKTI92C55L219", u'Y'}, {"NGLWZY01S30G273", u'M'}, {"QJXPOV48M04D969", u'A'},
+                {"ZCHFBE66P18B354", u'N'}, {"YUKDJL79R62C133", u'I'}, {"GLTSNT55T08M082", u'S'},
+                {"LPONRC37L71E463", u'A'}, {"MXZBRT50D15Z404", u'N'}, {"WAUBIC93A01H703", u'M'}};
+    QString dispari;
+    for (const auto& c : casi) {
+        EXPECT_EQ(qdCodiceFiscalePartitaIva::CarattereControllo(c.primi15), QChar(c.atteso)) << c.primi15;
+        for (int i = 0; i < 15; i += 2) dispari += QLatin1Char(c.primi15[i]);
+    }
+    for (QChar simbolo : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+        EXPECT_TRUE(dispari.contains(simbolo))
+            << "no code has " << simbolo.toLatin1() << " at an odd position";
     EXPECT_TRUE(qdCodiceFiscalePartitaIva::CarattereControllo("RSSMRA85T10A5*2").isNull());
 }
 

@@ -69,11 +69,11 @@ TEST_F(DatiAnagrafici, CaricaESalvaSottoControlloDelloShell) {
     QPointer<frmAziendaDatiAnagrafici> w = ApriPagina(0);
     EXPECT_EQ(w->txtDenominazione->text(), "DITTA DIMOSTRATIVA S.R.L.");
     EXPECT_EQ(w->txtPartitaIva->text(), "12345678903");
-    // Sites by kind, a site without kind blank; the city line as the card writes it (no dash
-    // without the town).
+    // Sites by kind, a site without kind blank; the city line as the load writes it (the dash
+    // also when only the province follows).
     EXPECT_EQ(Colonna(w->grdInput1, 1), (QStringList{"0", ""}));
     EXPECT_EQ(Colonna(w->grdInput1, 2),
-              (QStringList{"VIA ROMA, 1\n00100 - ROMA (RM)", "Via Po 2\n20100 (MI)"}));
+              (QStringList{"VIA ROMA, 1\n00100 - ROMA (RM)", "Via Po 2\n20100 -  (MI)"}));
     EXPECT_EQ(Colonna(w->grdInput1, 10), (QStringList{"Sì", "No"}));
     EXPECT_EQ(Colonna(w->grdInput2, 2), (QStringList{"Rossi", "Bianchi Anna"}));
     EXPECT_EQ(Colonna(w->grdInput2, 7), (QStringList{"", "05/03/1970"}));
@@ -113,15 +113,16 @@ TEST_F(DatiAnagrafici, CaricaESalvaSottoControlloDelloShell) {
 TEST_F(DatiAnagrafici, SediConRigaDellaCittaERecapitoPostale) {
     Esegui("DELETE FROM DatiDittaSedi");
     QPointer<frmAziendaDatiAnagrafici> w = ApriPagina(1);
+    // The city line of a confirmed row, and of the same row loaded from the archive.
     const struct {
-        const char *cap, *comune, *provincia, *citta;
+        const char *cap, *comune, *provincia, *citta, *caricata;
     } casi[] = {
-        {"20100", "Milano", "MI", "20100 - Milano (MI)"},
-        {"", "Milano", "MI", "Milano (MI)"},
-        {"20100", "", "MI", "20100 (MI)"},
-        {"20100", "Milano", "", "20100 - Milano"},
-        {"", "", "MI", " (MI)"},
-        {"", "", "", ""},
+        {"20100", "Milano", "MI", "20100 - Milano (MI)", "20100 - Milano (MI)"},
+        {"", "Milano", "MI", "Milano (MI)", "Milano (MI)"},
+        {"20100", "", "MI", "20100 (MI)", "20100 -  (MI)"},
+        {"20100", "Milano", "", "20100 - Milano", "20100 - Milano"},
+        {"", "", "MI", " (MI)", " (MI)"},
+        {"", "", "", "", ""},
     };
     for (const auto& c : casi) NuovaSede(w, "2", "Via Roma 1", c.cap, c.comune, c.provincia);
     ASSERT_EQ(w->grdInput1->Rows(), 6) << a.messaggi().join('\n').toStdString();
@@ -157,13 +158,13 @@ TEST_F(DatiAnagrafici, SediConRigaDellaCittaERecapitoPostale) {
     EXPECT_EQ(stili.value(0), vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2);
     EXPECT_EQ(Colonna(w->grdInput1, 10), (QStringList{"Sì", "No", "No", "No", "No", "No"}));
 
-    // Saved and read again: the same city lines.
+    // Saved and read again: the city lines as the load makes them.
     Conferma(w->qdExplorerBar1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 3000));
     EXPECT_EQ(Uno(ArchivioAnno(), "SELECT count(*) FROM DatiDittaSedi WHERE RecapitoPostale <> 0"), "1");
     w = ApriPagina(1);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(w->grdInput1->TextMatrix(i + 1, 2), QString("Via Roma 1\n") + casi[i].citta) << i;
+        EXPECT_EQ(w->grdInput1->TextMatrix(i + 1, 2), QString("Via Roma 1\n") + casi[i].caricata) << i;
 }
 
 TEST_F(DatiAnagrafici, PersoneConDataECodiceFiscaleVerificati) {

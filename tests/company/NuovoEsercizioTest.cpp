@@ -84,14 +84,13 @@ TEST_F(NuovoEsercizio, LetteraQuandoIlNomeEPresoEUltimoPerDataDiFine) {
               QString::number(anno + 2) + "A");
 }
 
-TEST_F(NuovoEsercizio, DateSovrappostePrimaDopoEArchivioDanneggiato) {
+TEST_F(NuovoEsercizio, DateIncoerentiEArchivioDanneggiato) {
     const auto prima = Albero(a.dati());
     struct Caso {
         QDate inizio, fine;
         QString messaggio;
     };
     const Caso casi[] = {
-        {QDate(anno, 12, 1), QDate(anno + 1, 11, 30), "si sovrappongono all'esercizio " + AnnoDemo()},
         {QDate(anno + 1, 12, 31), QDate(anno + 1, 1, 1), "La data inizio non può essere superiore"},
         {QDate(), QDate(anno + 1, 1, 1), "Indicare la data"}};
     for (const Caso& c : casi) {
@@ -117,6 +116,20 @@ TEST_F(NuovoEsercizio, DateSovrappostePrimaDopoEArchivioDanneggiato) {
         << a.messaggi().join("\n").toStdString();
     EXPECT_EQ(Differenze(danneggiato, Albero(a.dati())), "");
     EXPECT_EQ(a.InLinea(), "DEMO/" + AnnoDemo() + " aperta");
+}
+
+TEST_F(NuovoEsercizio, SecondaVersioneDiUnAnnoConLeStesseDate) {
+    // A second version of a year: the same dates are accepted and the code takes a letter;
+    // days that overlap another year are accepted as well.
+    ASSERT_EQ(Crea(QDate(anno, 1, 1), QDate(anno, 12, 31)), AnnoDemo() + "A")
+        << a.messaggi().join("\n").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(a.ditta("DEMO") + "Esercizio" + AnnoDemo() + "A.mdb"));
+    EXPECT_EQ(a.InLinea(), "DEMO/" + AnnoDemo() + "A aperta");
+    ASSERT_EQ(Crea(QDate(anno, 12, 1), QDate(anno + 1, 11, 30)), QString::number(anno + 1))
+        << a.messaggi().join("\n").toStdString();
+    EXPECT_EQ(
+        Sqlcipher(a.ditta("DEMO") + "DatiGenerali.mdb", "SELECT Codice FROM ElencoEsercizi ORDER BY ID"),
+        (QStringList{AnnoDemo(), AnnoDemo() + "A", QString::number(anno + 1)}));
 }
 
 TEST_F(NuovoEsercizio, UnGuastoAdOgniPassoLasciaTuttoComEra) {

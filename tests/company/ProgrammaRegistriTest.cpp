@@ -108,6 +108,50 @@ TEST(ProgrammaRegistri, MenuEdElencoDeiCodiciAteco) {
     EXPECT_EQ(codice->text(), "471110");
     EXPECT_EQ(descrizione->text(), "Ipermercati") << descrizione->text().toStdString();
     EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+
+    // Every lookup of the main window reaches its list through the program's registration:
+    // F4 opens the list in search mode, OK writes the chosen row's code into the field.
+    const struct {
+        const char* membro;
+        const char* finestra;
+    } ricerche[] = {{"ElencoTipoSede", "frmTipoSede"},
+                    {"ElencoTipoMansione", "frmTipoMansione"},
+                    {"ElencoDocumentiStandard", "frmDocumentiStandard"},
+                    {"ElencoApriAzienda", "frmApriAzienda"},
+                    {"ElencoCodiciAteco2007", "frmAteco2007"}};
+    for (const auto& r : ricerche) {
+        codice->clear();
+        descrizione->clear();
+        campo->Lunghezza(60);
+        campo->FunzioneRicerca(w, QString::fromLatin1(r.membro), codice, descrizione);
+        codice->setFocus();
+        QString aperta;
+        QTimer::singleShot(0, [&] {
+            QWidget* lista = nullptr;
+            (void)QTest::qWaitFor(
+                [&] {
+                    for (QWidget* t : QApplication::topLevelWidgets())
+                        if (auto* b = t->findChild<qdExplorerBar*>();
+                            b && t != w && t->isVisible() && b->NumeroSchedeInput() != 255)
+                            lista = t;
+                    return lista != nullptr;
+                },
+                10000);
+            if (!lista) return;
+            aperta = QString::fromLatin1(lista->metaObject()->className());
+            auto* barra = lista->findChild<qdExplorerBar*>();
+            EXPECT_TRUE(barra->ModalitaRicerca()) << r.membro;
+            QApplication::processEvents();
+            QTest::mouseClick(barra->ButtonOK(), Qt::LeftButton);
+            // A list that stayed open would hold the test: it goes.
+            if (lista->isVisible()) QTest::mouseClick(barra->ButtonANNULLA(), Qt::LeftButton);
+        });
+        QTest::keyClick(codice, Qt::Key_F4);
+        EXPECT_EQ(aperta, r.finestra) << r.membro;
+        EXPECT_FALSE(codice->text().isEmpty()) << r.membro;
+        EXPECT_TRUE(messaggi.isEmpty()) << r.membro << ": " << messaggi.join('\n').toStdString();
+        messaggi.clear();
+    }
     campo.reset();
     scheda.reset();  // the program's end unloads every window left open
 

@@ -255,6 +255,29 @@ TEST_F(CaricamentoInLinea, FinestraMostraIlRiepilogoECaricaIlFileNominato) {
     EXPECT_EQ(a.InLinea(), "BETA/" + anno + " aperta");
 }
 
+TEST_F(CaricamentoInLinea, NomeFileVuotoDettoDalleFinestreDiCaricamento) {
+    // Both loading windows check the empty box at confirmation in their own words, not the
+    // input field's.
+    const auto verifica = [&](QWidget& w, qdExplorerBar* scheda, QLineEdit* casella, const char* nome) {
+        w.show();
+        QApplication::processEvents();
+        casella->clear();
+        a.messaggi().clear();
+        bool annulla = false;
+        scheda->DatiValidate(annulla);
+        EXPECT_TRUE(annulla) << nome;
+        EXPECT_EQ(a.messaggi(), QStringList{"ERRORE!!!: Campo Nome file obbligatorio!"}) << nome;
+    };
+    {
+        frmCaricaBilancioXbrlEsterno f;
+        verifica(f, f.qdExplorerBar1, f.txtFileName, "xbrl");
+    }
+    {
+        frmCaricaDatiEsterni f;
+        verifica(f, f.qdExplorerBar1, f.txtFileName, "xml");
+    }
+}
+
 // ---- External XML export ----
 
 QByteArray Esportazione(const QString& corpo, const QString& codice = " 01234567890 ") {

@@ -382,6 +382,14 @@ TEST_F(AssistenzaFtp, InvioInterrottoGuastoOFermoNonRegistraNulla) {
          "Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad internet, quindi "
          "ritentare!",
          true},
+        // No password in the settings: the service is not configured, which is not a connection fault.
+        {"account senza password",
+         {},
+         false,
+         QString(),
+         {},
+         "Il Servizio Assistenza non è configurato: manca l'impostazione FtpPassword del programma",
+         true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);

@@ -54,13 +54,13 @@ class Editor : public ::testing::Test {
             messaggi << titolo + ": " + testo;
             return int(vb::vbOK);
         });
-        mEditor::ImpostaTempiPerProve(100, 1500);
+        mEditor::ImpostaTempiPerProve(100, 1500, 1500);
         cartella = anno.cartelle.dati() + "DOC/";
         QDir().mkpath(cartella);
         anno.cartelle.cartella.scrivi("Dati/Corvane/DOC/VERBALE.rtf", "{\\rtf\\ansi verbale}");
     }
     void TearDown() override {
-        mEditor::ImpostaTempiPerProve(0, 0);
+        mEditor::ImpostaTempiPerProve(0, 0, 0);
         vb::ImpostaIntercettaMsgBox({});
         servizi::RegistraShell(nullptr);
         qdExplorerBar::RegistraCreaPagina({});
@@ -121,6 +121,17 @@ TEST_F(Editor, ElaboratoreCheConsegnaIlDocumentoEdEsce) {
     const qint64 durata = modifica();
     EXPECT_GE(durata, 1300);
     EXPECT_LT(durata, 5000);
+}
+
+TEST_F(Editor, ElaboratoreSenzaFileDiBloccoSeguitoFinoAllaSuaFine) {
+    // A word processor that writes no lock file: the wait ends when its process ends, not
+    // when the time allowed for a lock file is over.
+    mEditor::ImpostaTempiPerProve(100, 8000, 500);
+    elaboratore("sleep 1.5\n");
+    const qint64 durata = modifica();
+    EXPECT_GE(durata, 1500);
+    EXPECT_LT(durata, 4000);
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
 }
 
 TEST_F(Editor, NessunElaboratoreNessunaAttesaSenzaFine) {

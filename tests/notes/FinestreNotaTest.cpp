@@ -183,9 +183,12 @@ TEST_F(FinestreNota, ProceduraGuidataNuovoDocumento) {
         f.write("{\\rtf\\ansi Spett. [@0120]}");
     }
     QList<std::pair<QString, bool>> mostrati;
-    frmWizard::ImpostaMostra([&](const QString& p, const QByteArray&, bool apri, QWidget*) {
-        mostrati.append({p, apri});
-    });
+    QStringList titoli;
+    frmWizard::ImpostaMostra(
+        [&](const QString& p, const QByteArray&, const QString& titolo, bool apri, QWidget*) {
+            mostrati.append({p, apri});
+            titoli.append(titolo);
+        });
     {
         frmWizard w;
         ASSERT_EQ(w.lswElenco->topLevelItemCount(), 2);
@@ -253,6 +256,8 @@ TEST_F(FinestreNota, ProceduraGuidataNuovoDocumento) {
     EXPECT_EQ(leggi(anno.documenti() + "LETTERAALCDA2011.rtf"), "{\\rtf\\ansi\r\n}");
     EXPECT_EQ(campo("SELECT MAX(NumeroOrdine) FROM CatalogoDocumenti"), "6");
     EXPECT_FALSE(mostrati.value(1).second);
+    // The preview's caption is the title as typed, not the file name made of it.
+    EXPECT_EQ(titoli.value(1), "Anteprima: Lettera al C.d.A. 2011");
     // A catalogue that refuses the row: no row, no file, the error shown.
     anno.c().Execute(
         "CREATE TRIGGER rifiuta BEFORE INSERT ON CatalogoDocumenti BEGIN SELECT RAISE(ABORT, 'rifiutata'); "

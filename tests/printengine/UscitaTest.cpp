@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QWindow>
 
@@ -64,21 +66,24 @@ TEST(Uscita, NomeNormalizzatoTieneLettereECifre) {
     EXPECT_EQ(PEStampaInCorso::NomeNormalizzato(QString(300, u'a'), true), QString(300, u'A'));
 }
 
-TEST(Uscita, AnnullaMentreIlLavoroSiScriveInterrompeIlReportESenzaFile) {
+TEST(Uscita, AnnullaMentreIlLavoroSiScriveDaIlPdfDellePagineScritte) {
     Ambiente a;
+    AperturaIntercettata apertura;
     a.servizi->device = pePDF;
     a.servizi->usciteVere = true;
     auto prn = Ambiente::Motore();
-    prn->NomeFile(QStringLiteral("Annullato"));
+    prn->NomeFile(CartellaTemp() + QStringLiteral("Annullato.pdf"));
     ASSERT_TRUE(prn->IniziaStampa(QStringLiteral("Lungo")));
     PEStampaInCorso* w = a.servizi->ultimaUscita;
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w->windowTitle(), "Preparazione dati da stampare");
+    // Two whole pages, then the third begun when Annulla is pressed.
     int righe = 0;
     for (; righe < 1000 && !prn->StampaInterrotta(); ++righe) {
-        prn->StampaTesto(QStringLiteral("Riga %1").arg(righe), peDEFAULT, 0, 0, true);
+        prn->StampaTesto(QStringLiteral("Riga%1").arg(righe), peDEFAULT, 0, 0, true);
+        if (righe == 3 || righe == 7) prn->NuovaPagina();
         if (righe == 10) premiAnnulla(*w);
     }
     EXPECT_EQ(righe, 11);
@@ -86,9 +91,19 @@ TEST(Uscita, AnnullaMentreIlLavoroSiScriveInterrompeIlReportESenzaFile) {
     EXPECT_TRUE(prn->StampaInterrotta());
     EXPECT_FALSE(prn->Stampato());
     prn->ChiudiStampa();
-    EXPECT_FALSE(prn->Stampato());
-    // A cancelled job makes no file.
-    EXPECT_TRUE(QDir(CartellaTemp()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+    // The PDF holds every page written before the cancel, the one being written included.
+    const QString pdf = CartellaTemp() + QStringLiteral("Annullato.pdf");
+    ASSERT_TRUE(QFile::exists(pdf));
+    QStringList parole;
+    QSet<int> pagine;
+    for (const ParolaPdf& p : ParolePdf(pdf)) {
+        parole << p.testo;
+        pagine << p.pagina;
+    }
+    EXPECT_EQ(pagine.size(), 3);
+    EXPECT_TRUE(Esegui(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression("Pages:\\s+3\\n")));
+    for (int r = 0; r <= 10; ++r) EXPECT_TRUE(parole.contains(QStringLiteral("Riga%1").arg(r))) << r;
+    EXPECT_FALSE(parole.contains("Riga11"));
 }
 
 TEST(Uscita, AnnullaDuranteUnaPaginaLaFinisceEFermaLeAltre) {

@@ -52,6 +52,8 @@ TEST(Catalogo, UnaRigaPerCartellaDallUltimoEsercizio) {
     creaDitta("123", {"2010"}, "Numeri");
     creaDitta("ALFA", {"2010", "2011", "2011A"}, "Alfa");
     creaDitta("VUOTA", {}, "Vuota");
+    // A long name with points: the key is the name filtered, then cut to 50.
+    creaDitta("LUNGA", {"2010"}, "A.B.C.D.E." + QString(45, 'X'));
     for (const char* altra : {"DEMO.BAK", "demo.bak", ".nascosta"}) QDir().mkpath(ditte + altra);
     prova.scrivi("ARCHIVI.QD/Corvane/DIT/ROTTA/DatiGenerali.mdb", QByteArray(4096, 'x'));
     creaDitta("GUASTA", {"2012"}, "Guasta");
@@ -69,7 +71,8 @@ TEST(Catalogo, UnaRigaPerCartellaDallUltimoEsercizio) {
     for (; !rs.Eof(); rs.MoveNext())
         righe << rs.Value("Codice").testo() + "|" + rs.Value("Descrizione").testo() + "|" +
                      rs.Value("Chiave").testo();
-    EXPECT_EQ(righe, (QStringList{"123|Numeri 2010|NUMERI2010", "ALFA|Alfa 2011A|ALFA2011A"}));
+    EXPECT_EQ(righe, (QStringList{"123|Numeri 2010|NUMERI2010", "ALFA|Alfa 2011A|ALFA2011A",
+                                  "LUNGA|A.B.C.D.E." + QString(45, 'X') + " 2010|ABCDE" + QString(45, 'X')}));
     EXPECT_EQ(TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea), ditte + "ALFA/");
     EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbDatiStudio"));
     // A company whose general data or latest year cannot be opened is reported by its code (and

@@ -66,6 +66,23 @@ TEST_F(Pacchetti, SceltoIlPiuRecenteFirmatoTrovatoPerPrimo) {
               "Non è stato trovato nessun nuovo aggiornamento!");
 }
 
+TEST_F(Pacchetti, SenzaChiaveNessunAggiornamentoSiVerificaEDettoPerche) {
+    const QString p = firmato("a/CorvaneX_UPDATE.exe", "4.9.0");
+    imposta(QStringLiteral("ChiaveAggiornamenti"), os::ValoreRegistro::Stringa(QString()));
+    aggiornamento::RicercaPacchetti r;
+    r.CercaNellaCartella(prova.file("cd"));
+    EXPECT_TRUE(r.PacchettoScelto.isEmpty());
+    const QString messaggio = aggiornamento::MessaggioNessunAggiornamento(r.Scartati);
+    EXPECT_TRUE(
+        messaggio.contains("nessun aggiornamento può essere verificato perché non è configurata la chiave "
+                           "degli aggiornamenti (impostazione ChiaveAggiornamenti del programma)"))
+        << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.contains("CorvaneX_UPDATE.exe")) << messaggio.toStdString();
+    const auto esito = aggiornamento::InstallaPacchetto(p, p + ".sig");
+    EXPECT_FALSE(esito.riuscita);
+    EXPECT_TRUE(esito.motivo.contains("ChiaveAggiornamenti")) << esito.motivo.toStdString();
+}
+
 TEST_F(Pacchetti, InstallazioneSoloConLeFirmeEISoliFileAttesi) {
     const QString p = firmato("a/CorvaneX_UPDATE.exe", "4.9.0");
     auto esito = aggiornamento::InstallaPacchetto(p, p + ".sig");

@@ -193,3 +193,28 @@ TEST(PermessiDati, OgniFileScrittoSegueLaRegolaDellaSuaCartella) {
     EXPECT_EQ(QDir(prova.file("propria")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"nuovo.xbrl", "nuovo.xbrl.txt", "vecchio.rtf", "vecchio.rtf.txt"}));
 }
+
+TEST(File, CopiaSostituisceONonToccaUnNomePreso) {
+    CartellaProva c;
+    const QString origine = c.scrivi("d/origine.txt", "nuovo");
+    const QString presa = c.scrivi("d/presa.txt", "vecchio");
+    // Replacing: the destination holds the source, and no temporary name is left.
+    EXPECT_TRUE(os::CopiaFile(origine, presa));
+    EXPECT_EQ(leggi(presa), "nuovo");
+    // A new name only: a file of that name stays as it was, the cause told.
+    c.scrivi("d/presa.txt", "vecchio");
+    QString errore;
+    EXPECT_FALSE(os::CopiaFile(origine, presa, &errore, os::Destinazione::Nuova));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(leggi(presa), "vecchio");
+    EXPECT_TRUE(errore.contains("esiste già")) << errore.toStdString();
+    EXPECT_TRUE(os::CopiaFile(origine, c.file("d/libera.txt"), nullptr, os::Destinazione::Nuova));
+    EXPECT_EQ(leggi(c.file("d/libera.txt")), "nuovo");
+    // A source that is not there: the cause, nothing made.
+    EXPECT_FALSE(os::CopiaFile(c.file("d/manca.txt"), c.file("d/altra.txt"), &errore));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(QFile::exists(c.file("d/altra.txt")));
+    EXPECT_EQ(QDir(c.file("d/")).entryList(QDir::Files | QDir::Hidden).filter("part~"), QStringList());
+    EXPECT_EQ(os::FileNellaCartella(c.file("d/"), "PRESA.TXT"), presa);
+    EXPECT_EQ(os::FileNellaCartella(c.file("d/"), "nuovo.txt"), c.file("d/nuovo.txt"));
+}

@@ -4,10 +4,10 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
+#include "company/mCodiciAzienda.h"
 #include "platform/db/Database.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
-#include "company/mCodiciAzienda.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -96,11 +96,10 @@ void CaricaCatalogoAziende() {
             ditta.Open(QStringLiteral("SELECT * FROM DatiDitta"), qdGestioneTabelle::Connessione(kEsercizio));
             if (!ditta.Eof()) {
                 const QString ragione = ditta.Value(QStringLiteral("RagioneSociale")).testo();
-                studio->Execute(
-                    QStringLiteral("INSERT INTO ElencoAziende (Codice, Descrizione, "
-                                   "Chiave) VALUES (?, ?, ?)"),
-                    {vb::Variante(d.nome), vb::Variante(ragione),
-                     vb::Variante(mCodiciAzienda::ChiaveCatalogo(ragione))});
+                studio->Execute(QStringLiteral("INSERT INTO ElencoAziende (Codice, Descrizione, "
+                                               "Chiave) VALUES (?, ?, ?)"),
+                                {vb::Variante(d.nome), vb::Variante(ragione),
+                                 vb::Variante(mCodiciAzienda::ChiaveCatalogo(ragione))});
             }
         } catch (const vb::Errore&) {
             chiudi(kEsercizio);

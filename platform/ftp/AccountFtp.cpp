@@ -37,6 +37,8 @@ bool InChiaroConsentito(const QString& chiave) {
                                     os::HKEY_CURRENT_USER, chiave.isEmpty() ? os::ChiaveProgramma() : chiave),
                                 kFtpInChiaro, &v) &&
            v.tipo == os::REG_DWORD && v.numero == 1;
+}
+
 QStringList ParoleMancanti(const QString& chiave) {
     QStringList mancanti;
     for (const QString& nome : {kFtpServer, kFtpUtente, kFtpPassword})

@@ -32,6 +32,7 @@ QString MessaggioCollegamento(const QString& causa);
 
 // True when the account of the key (empty: the program's own) allows plain FTP (kFtpInChiaro).
 bool InChiaroConsentito(const QString& chiave = QString());
+
 // The words of the assistance account that a connection needs (server, user, password) and
 // that the settings of the key do not hold; empty when the account is configured.
 QStringList ParoleMancanti(const QString& chiave = QString());

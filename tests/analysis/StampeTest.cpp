@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
-#include <algorithm>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +29,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 

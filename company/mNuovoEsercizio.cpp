@@ -98,10 +98,12 @@ QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo) {
         return rifiuta(QStringLiteral("La data inizio non può essere superiore alla data fine!"));
     const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codiceDitta + u'/';
 
+    QList<mCatalogoAziende::Esercizio> esercizi;
     std::optional<mCatalogoAziende::Esercizio> ultimo;
     db::ConnessionePtr generale;
     try {
         generale = mCatalogoAziende::ApriDatiGenerali(cartella);
+        esercizi = mCatalogoAziende::Esercizi(*generale);
         ultimo = mCatalogoAziende::UltimoEsercizio(*generale);
     } catch (const vb::Errore& e) {
         return rifiuta(MessaggioConCausa(MessaggioNonEffettuato(), e));

@@ -32,478 +32,469 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-<<<<<<< HEAD
-=======
 #include <QtDebug>
 #include <filesystem>
-    >>>>>>> h34a
 
-    namespace MainModulo {
+namespace MainModulo {
 
-    namespace {
+namespace {
 
-    RigaComando g_riga;
-    AmbienteAvvio g_ambientePredefinito;
-    AmbienteAvvio* g_ambiente = nullptr;
-    bool g_uscita = false;
-    QSet<QString> g_archiviDetti;  // archives of the start already reported, with their cause
-    int g_profonditaUscita = 0;
+RigaComando g_riga;
+AmbienteAvvio g_ambientePredefinito;
+AmbienteAvvio* g_ambiente = nullptr;
+bool g_uscita = false;
+QSet<QString> g_archiviDetti;  // archives of the start already reported, with their cause
+int g_profonditaUscita = 0;
 
-    // A file of the folder found without regard to case; empty when missing.
-    QString trova(const QString& cartella, const QString& nome) {
-        return os::PercorsoReale(cartella + nome);
+// A file of the folder found without regard to case; empty when missing.
+QString trova(const QString& cartella, const QString& nome) {
+    return os::PercorsoReale(cartella + nome);
+}
+
+// Copies origine over destinazione through a temporary name, so that a failed copy never
+// leaves a half-written destination (os::CopiaFile: the file mode of the folder's rule); true
+// when done.
+bool copiaSopra(const QString& origine, const QString& destinazione) {
+    return os::CopiaFile(origine, destinazione);
+}
+
+// True when the folder or one of the folders inside it holds a file.
+bool contieneFile(const QString& cartella) {
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+// The keys of the archives this start will open (each costs the whole key derivation of the
+// file format) are derived on other threads while the main window is made.
+void preparaChiavi(const QString& programma, const RigaComando& riga) {
+    QString dati = os::NormalizzaPercorso(
+        RegistroProgramma::LeggiRegistro(QStringLiteral("ArchiviPath")).testo().trimmed());
+    if (!dati.isEmpty() && !dati.endsWith(u'/')) dati += u'/';
+    QStringList archivi{programma + QStringLiteral("Tabelle.mdb")};
+    if (!dati.isEmpty()) {
+        archivi << dati + QStringLiteral("DatiStudio.mdb") << dati + QStringLiteral("DOC/Catalogo.mdb")
+                << TabellaPercorsi::CartellaSupporto(dati) + QStringLiteral("Supporto.mdb");
+        const QString codice =
+            RegistroProgramma::LeggiRegistro(QStringLiteral("DittaInLineaCodice")).testo().trimmed();
+        const QString anno =
+            riga.daLirana ? riga.esercizio : QString::number(QDate::currentDate().year() - 1);
+        if (!codice.isEmpty() && !codice.contains(u'/') && !codice.contains(QLatin1String("..")))
+            archivi << dati + QStringLiteral("DIT/") + codice + QStringLiteral("/DatiGenerali.mdb")
+                    << dati + QStringLiteral("DIT/") + codice + QStringLiteral("/Esercizio") + anno +
+                           QStringLiteral(".mdb");
     }
+    for (QString& a : archivi)
+        if (const QString reale = os::PercorsoReale(a); !reale.isEmpty()) a = reale;
+    db::PreparaChiavi(archivi, os::PasswordArchivi());
+}
 
-    // Copies origine over destinazione through a temporary name, so that a failed copy never
-    // leaves a half-written destination (os::CopiaFile: the file mode of the folder's rule); true
-    // when done.
-    bool copiaSopra(const QString& origine, const QString& destinazione) {
-        return os::CopiaFile(origine, destinazione);
-    }
+void chiudiSeAperta(const QString& nome) {
+    vb::IgnoraErrori("an archive that fails to close is let go", [&] {
+        if (qdGestioneTabelle::EsisteConnessione(nome)) qdGestioneTabelle::ChiudiDatabase(nome, false);
+    });
+}
 
-    // True when the folder or one of the folders inside it holds a file.
-    bool contieneFile(const QString& cartella) {
-        QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        return it.hasNext();
-    }
+}  // namespace
 
-    // The keys of the archives this start will open (each costs the whole key derivation of the
-    // file format) are derived on other threads while the main window is made.
-    void preparaChiavi(const QString& programma, const RigaComando& riga) {
-        QString dati = os::NormalizzaPercorso(
-            RegistroProgramma::LeggiRegistro(QStringLiteral("ArchiviPath")).testo().trimmed());
-        if (!dati.isEmpty() && !dati.endsWith(u'/')) dati += u'/';
-        QStringList archivi{programma + QStringLiteral("Tabelle.mdb")};
-        if (!dati.isEmpty()) {
-            archivi << dati + QStringLiteral("DatiStudio.mdb") << dati + QStringLiteral("DOC/Catalogo.mdb")
-                    << TabellaPercorsi::CartellaSupporto(dati) + QStringLiteral("Supporto.mdb");
-            const QString codice =
-                RegistroProgramma::LeggiRegistro(QStringLiteral("DittaInLineaCodice")).testo().trimmed();
-            const QString anno =
-                riga.daLirana ? riga.esercizio : QString::number(QDate::currentDate().year() - 1);
-            if (!codice.isEmpty() && !codice.contains(u'/') && !codice.contains(QLatin1String("..")))
-                archivi << dati + QStringLiteral("DIT/") + codice + QStringLiteral("/DatiGenerali.mdb")
-                        << dati + QStringLiteral("DIT/") + codice + QStringLiteral("/Esercizio") + anno +
-                               QStringLiteral(".mdb");
-        }
-        for (QString& a : archivi)
-            if (const QString reale = os::PercorsoReale(a); !reale.isEmpty()) a = reale;
-        db::PreparaChiavi(archivi, os::PasswordArchivi());
-    }
+QString TitoloFinestraPrincipale() {
+    return QStringLiteral("C O R V A N E") + QStringLiteral(" - ") +
+           QStringLiteral("Corvane e nota integrativa");
+}
 
-    void chiudiSeAperta(const QString& nome) {
-        vb::IgnoraErrori("an archive that fails to close is let go", [&] {
-            if (qdGestioneTabelle::EsisteConnessione(nome)) qdGestioneTabelle::ChiudiDatabase(nome, false);
-        });
-    }
+const RigaComando& RigaComandoCorrente() {
+    return g_riga;
+}
+void ImpostaRigaComando(const RigaComando& riga) {
+    g_riga = riga;
+}
 
-    }  // namespace
+AmbienteAvvio& Ambiente() {
+    return g_ambiente ? *g_ambiente : g_ambientePredefinito;
+}
+void RegistraAmbiente(AmbienteAvvio* ambiente) {
+    g_ambiente = ambiente;
+}
 
-    QString TitoloFinestraPrincipale() {
-        return QStringLiteral("C O R V A N E") + QStringLiteral(" - ") +
-               QStringLiteral("Corvane e nota integrativa");
-    }
+bool UscitaInCorso() {
+    return g_uscita;
+}
 
-    const RigaComando& RigaComandoCorrente() {
-        return g_riga;
-    }
-    void ImpostaRigaComando(const RigaComando& riga) {
-        g_riga = riga;
-    }
+void AzzeraStato() {
+    g_riga = RigaComando();
+    g_archiviDetti.clear();
+    g_uscita = false;
+    g_profonditaUscita = 0;
+    ConfermaBilancioImportato = false;
+}
 
-    AmbienteAvvio& Ambiente() {
-        return g_ambiente ? *g_ambiente : g_ambientePredefinito;
-    }
-    void RegistraAmbiente(AmbienteAvvio * ambiente) {
-        g_ambiente = ambiente;
-    }
+namespace {
 
-    bool UscitaInCorso() {
-        return g_uscita;
-    }
-
-    void AzzeraStato() {
-        g_riga = RigaComando();
-        g_archiviDetti.clear();
-        g_uscita = false;
-        g_profonditaUscita = 0;
-        ConfermaBilancioImportato = false;
-    }
-
-    namespace {
-
-    // An archive of the start that does not open is told once, with its cause and its copies.
-    void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString& connessione,
-                            bool giornaliera, const QString& descrizione, const QString& rimedio = {}) {
-        bool crea = false;
-        bool forma = false;
-        bool copiaGiornaliera = giornaliera;
-        bool aperto = false;
-        if (!vb::IgnoraErrori(
-                "a failure after the opening (the version upgrade) leaves the connection open", [&] {
-                    aperto = qdGestioneTabelle::ApriDatabase(indice, nomeArchivio, connessione, QString(),
-                                                             &crea, &forma, &copiaGiornaliera);
-                }))
-            return;
-        const vb::Errore causa = qdGestioneTabelle::ErroreApertura();
-        if (aperto || causa.Number() == 0) return;
-        const QString archivio =
-            qdGestioneTabelle::PercorsoArchivio(TabellaPercorsi::Voce(indice), nomeArchivio);
-        // The start and the rebuild of the catalogue both open them: one message per archive and
-        // cause in a run.
-        if (g_archiviDetti.contains(archivio + causa.Description())) return;
-        g_archiviDetti.insert(archivio + causa.Description());
-        vb::MsgBox(QStringLiteral("Impossibile aprire l'archivio ") + descrizione + archivio +
-                       QStringLiteral("\n") + qdGestioneTabelle::SpiegazioneArchivio(archivio, causa) +
-                       rimedio,
-                   vb::vbCritical, vb::TitoloProgramma());
-    }
-
-    // The temporary names the company work gives what it builds (mFileAzienda::NomeProvvisorio):
-    // hidden, the final name, the reason, six digits. Only the reasons of work still being built
-    // (never data put aside, which may be the only copy of something) are swept, and only an
-    // hour after their last change: another workstation may be building one now.
-    const QRegularExpression& nomeInCostruzione() {
-        static const QRegularExpression re(
-            QStringLiteral("^\\..+\\.(nuova|nuovo|copia|importa|ripristino)-[0-9]{6}$"));
-        return re;
-    }
-    constexpr qint64 kEtaLasciatoSecondi = 3600;
-
-    void spazzaLasciati(const QString& cartella) {
-        const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
-        QDir d(cartella);
-        for (const QFileInfo& f :
-             d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-            if (!nomeInCostruzione().match(f.fileName()).hasMatch() || f.lastModified() > limite) continue;
-            qWarning().noquote() << "Rimosso quanto lasciato da un'operazione interrotta:" << f.filePath();
-            mFileAzienda::RimuoviAlbero(f.filePath());
-        }
-    }
-
-    // What a company operation stopped by a kill leaves: temporary names in the companies folder and
-    // in each company's folder are swept; a company folder that took its name but never got its
-    // catalogue row is found again by the rebuild of the catalogue (it would block its code).
-    void riprendiLasciati() {
-        const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
-        if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return;
-        QStringList aziende;
-        vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
-            spazzaLasciati(ditte);
-            const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
-            for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                if (f.isSymLink() || f.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive))
-                    continue;
-                // A company a restore rebuilt beside its folder and never swapped in: the package
-                // still holds it. Dropped once the company's own folder is there.
-                if (f.fileName().startsWith(QLatin1String("__"))) {
-                    if (f.lastModified() <= limite &&
-                        !os::PercorsoReale(ditte + f.fileName().mid(2)).isEmpty()) {
-                        qWarning().noquote()
-                            << "Rimosso quanto lasciato da un ripristino interrotto:" << f.filePath();
-                        mFileAzienda::RimuoviAlbero(f.filePath());
-                    }
-                    continue;
-                }
-                spazzaLasciati(f.filePath());
-                if (!os::PercorsoReale(f.filePath() + QStringLiteral("/DatiGenerali.mdb")).isEmpty())
-                    aziende << f.fileName().toUpper();
-            }
-        });
-        if (aziende.isEmpty() || !qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbDatiStudio")))
-            return;
-        QStringList elencate;
-        if (!vb::IgnoraErrori("without the catalogue there is nothing to compare", [&] {
-                elencate = mStruttureMDB::LeggiTesti(
-                    *qdGestioneTabelle::Connessione(QStringLiteral("dbDatiStudio")),
-                    QStringLiteral("SELECT Upper(Trim(Codice)) FROM ElencoAziende"));
+// An archive of the start that does not open is told once, with its cause and its copies.
+void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString& connessione,
+                        bool giornaliera, const QString& descrizione, const QString& rimedio = {}) {
+    bool crea = false;
+    bool forma = false;
+    bool copiaGiornaliera = giornaliera;
+    bool aperto = false;
+    if (!vb::IgnoraErrori(
+            "a failure after the opening (the version upgrade) leaves the connection open", [&] {
+                aperto = qdGestioneTabelle::ApriDatabase(indice, nomeArchivio, connessione, QString(), &crea,
+                                                         &forma, &copiaGiornaliera);
             }))
-            return;
-        for (const QString& a : aziende) {
-            if (elencate.contains(a)) continue;
-            qWarning().noquote() << "L'azienda" << a << "non è nel catalogo: il catalogo viene ricostruito";
-            RicostruisciCatalogo(false);
-            ApriArchiviStudio();
-            return;
-        }
+        return;
+    const vb::Errore causa = qdGestioneTabelle::ErroreApertura();
+    if (aperto || causa.Number() == 0) return;
+    const QString archivio = qdGestioneTabelle::PercorsoArchivio(TabellaPercorsi::Voce(indice), nomeArchivio);
+    // The start and the rebuild of the catalogue both open them: one message per archive and
+    // cause in a run.
+    if (g_archiviDetti.contains(archivio + causa.Description())) return;
+    g_archiviDetti.insert(archivio + causa.Description());
+    vb::MsgBox(QStringLiteral("Impossibile aprire l'archivio ") + descrizione + archivio +
+                   QStringLiteral("\n") + qdGestioneTabelle::SpiegazioneArchivio(archivio, causa) + rimedio,
+               vb::vbCritical, vb::TitoloProgramma());
+}
+
+// The temporary names the company work gives what it builds (mFileAzienda::NomeProvvisorio):
+// hidden, the final name, the reason, six digits. Only the reasons of work still being built
+// (never data put aside, which may be the only copy of something) are swept, and only an
+// hour after their last change: another workstation may be building one now.
+const QRegularExpression& nomeInCostruzione() {
+    static const QRegularExpression re(
+        QStringLiteral("^\\..+\\.(nuova|nuovo|copia|importa|ripristino)-[0-9]{6}$"));
+    return re;
+}
+constexpr qint64 kEtaLasciatoSecondi = 3600;
+
+void spazzaLasciati(const QString& cartella) {
+    const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
+    QDir d(cartella);
+    for (const QFileInfo& f :
+         d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!nomeInCostruzione().match(f.fileName()).hasMatch() || f.lastModified() > limite) continue;
+        qWarning().noquote() << "Rimosso quanto lasciato da un'operazione interrotta:" << f.filePath();
+        mFileAzienda::RimuoviAlbero(f.filePath());
     }
+}
 
-    }  // namespace
-
-    void ApriArchiviStudio() {
-        apriArchivioStudio(TabellaPercorsi::kDati, QStringLiteral("DatiStudio"),
-                           QStringLiteral("dbDatiStudio"), true, QStringLiteral("dello studio "));
-        apriArchivioStudio(
-            TabellaPercorsi::kProgramma, QStringLiteral("Tabelle"), QStringLiteral("dbTabelle"), false,
-            QStringLiteral("delle tabelle di riferimento "),
-            QStringLiteral("\nL'archivio è distribuito con il programma: eliminato, al prossimo avvio "
-                           "viene copiato di nuovo dalla cartella di installazione."));
-    }
-
-    void ChiudiArchiviStudio() {
-        chiudiSeAperta(QStringLiteral("dbDatiStudio"));
-        chiudiSeAperta(QStringLiteral("dbTabelle"));
-    }
-
-    namespace {
-
-    // Moves the files of the folder da into a, keeping their folders below it; a file already
-    // in a is replaced only when asked.
-    void spostaFile(const QString& da, const QString& a, bool sovrascrivi) {
-        QDirIterator voci(da, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (voci.hasNext()) {
-            const QString file = voci.next();
-            const QString destinazione = a + QDir(da).relativeFilePath(file);
-            if (QFileInfo::exists(destinazione)) {
-                if (!sovrascrivi) continue;
-                QFile::remove(destinazione);
-            }
-            // With the modes of the data folder (a folder shared by a group gives its files to the group).
-            os::CreaCartellaDati(QFileInfo(destinazione).absolutePath());
-            if (!QFile::rename(file, destinazione)) QFile::copy(file, destinazione);
-            os::ProteggiFileDati(destinazione);
-        }
-    }
-
-    }  // namespace
-
-    void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
-        const QString pacchetto =
-            trova(TabellaPercorsi::Voce(TabellaPercorsi::kProgramma), QStringLiteral("Corvane.ovl"));
-        const QString temporanea = os::CartellaTemporanea();
-        if (pacchetto.isEmpty() || cartella.isEmpty() || temporanea.isEmpty()) return;
-        auto estrattore = com::Fabbrica::Crea<classlib::cUnzip>();
-        if (!estrattore) return;  // without the class library the documents stay as they are
-        classlib::cUnzip& unzip = *estrattore;
-        unzip.setZipFile(pacchetto);
-        unzip.setUseFolderNames(true);
-        unzip.setOverwriteExisting(true);
-        // Standard documents are texts of some kilobytes: a package beyond these holds no such thing.
-        unzip.setDimensioneMassimaVoce(qint64(16) << 20);
-        unzip.setDimensioneMassimaEstrazione(qint64(64) << 20);
-        unzip.Directory();
-        const long conta = unzip.FileCount();
-        bool almenoUna = false;
-        for (long i = 1; i <= conta; ++i) {
-            QString nome = os::NormalizzaPercorso(unzip.FileDirectory(i));
-            if (!nome.isEmpty() && !nome.endsWith(u'/')) nome += u'/';
-            nome += unzip.FileName(i);
-            // The entry's own name with its folders: only the standard documents, and never a
-            // name that climbs out of the target folder.
-            const bool documento = nome.left(13).toUpper() == QLatin1String("AREACONTABILE");
-            const bool sicura = !nome.startsWith(u'/') && !nome.split(u'/').contains(QStringLiteral(".."));
-            unzip.setFileSelected(i, documento && sicura);
-            almenoUna = almenoUna || (documento && sicura);
-        }
-        // Unzip extracts every entry when none is selected: then there is nothing to extract.
-        if (!almenoUna) return;
-        // The folder "AREACONTABILE" of the package stands for the standard-documents folder:
-        // the entries are unpacked in a private folder and its files moved into the documents
-        // folder without it; an entry directly named "AREACONTABILE..." keeps its name.
-        QTemporaryDir estrazione(temporanea + QStringLiteral("documenti-XXXXXX"));
-        if (!estrazione.isValid()) return;
-        const QString radice = estrazione.path() + u'/';
-        unzip.setUnzipFolder(radice);
-        unzip.Unzip();  // what could be unpacked is moved; the rest is left out
-        for (const QString& voce :
-             QDir(radice).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            const QFileInfo f(radice + voce);
-            if (f.isDir())
-                spostaFile(f.filePath(),
-                           voce.compare(QLatin1String("AREACONTABILE"), Qt::CaseInsensitive) == 0
-                               ? cartella
-                               : cartella + voce + u'/',
-                           sovrascrivi);
-            else if ((sovrascrivi || !QFileInfo::exists(cartella + voce)) &&
-                     QFile::rename(f.filePath(), cartella + voce))
-                os::ProteggiFileDati(cartella + voce);
-        }
-    }
-
-    // The year to open in the company folder: the one asked for when its archive is there,
-    // else the latest year with an archive ("Esercizio" + year + ".mdb"); the one asked for when
-    // the company has none.
-    static QString ultimoEsercizio(const QString& cartellaDitta, const QString& chiesto) {
-        if (os::EsisteFile(cartellaDitta + QStringLiteral("Esercizio") + chiesto + QStringLiteral(".mdb")))
-            return chiesto;
-        QString ultimo;
-        for (const QString& nome : os::ElencoFile(cartellaDitta + QStringLiteral("Esercizio*.mdb"))) {
-            const QString anno = nome.mid(9, nome.size() - 9 - 4);
-            if (anno.size() == 4 && anno.toInt() > 0 && anno > ultimo) ultimo = anno;
-        }
-        return ultimo.isEmpty() ? chiesto : ultimo;
-    }
-
-    bool RegistraChiusura(bool nuovoValore) {
-        const QString nome = QStringLiteral("ChiusuraRegolare");
-        bool precedente = true;  // no flag yet: a regular end
-        vb::IgnoraErrori("an unreadable flag counts as a regular end", [&] {
-            const vb::Variante letto = RegistroProgramma::LeggiRegistro(nome);
-            const QString testo = letto.testo().trimmed();
-            if (!testo.isEmpty()) {
-                try {
-                    precedente = letto.CBool();
-                } catch (const vb::Errore&) {
-                    // A text that is no Boolean cannot vouch for a regular end.
-                    precedente = false;
+// What a company operation stopped by a kill leaves: temporary names in the companies folder and
+// in each company's folder are swept; a company folder that took its name but never got its
+// catalogue row is found again by the rebuild of the catalogue (it would block its code).
+void riprendiLasciati() {
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return;
+    QStringList aziende;
+    vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
+        spazzaLasciati(ditte);
+        const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
+        for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (f.isSymLink() || f.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) continue;
+            // A company a restore rebuilt beside its folder and never swapped in: the package
+            // still holds it. Dropped once the company's own folder is there.
+            if (f.fileName().startsWith(QLatin1String("__"))) {
+                if (f.lastModified() <= limite && !os::PercorsoReale(ditte + f.fileName().mid(2)).isEmpty()) {
+                    qWarning().noquote()
+                        << "Rimosso quanto lasciato da un ripristino interrotto:" << f.filePath();
+                    mFileAzienda::RimuoviAlbero(f.filePath());
                 }
+                continue;
             }
-        });
-        vb::IgnoraErrori("a registry that cannot be written keeps the old flag", [&] {
-            RegistroProgramma::ScriviRegistro(
-                nome, vb::Variante(nuovoValore ? QStringLiteral("True") : QStringLiteral("False")));
-        });
-        return precedente;
-    }
-
-    void EsciProgramma() {
-        ++g_profonditaUscita;
-        vb::IgnoraErrori("the program ends whatever the company's closing meets",
-                         [] { mDittaInLinea::ChiudiDitta(false); });
-        ChiudiArchiviStudio();
-        // The main window's closing enters here again: the windows are unloaded once.
-        if (g_profonditaUscita == 1 && !g_uscita) {
-            g_uscita = true;
-            Ambiente().ScaricaFinestre();
+            spazzaLasciati(f.filePath());
+            if (!os::PercorsoReale(f.filePath() + QStringLiteral("/DatiGenerali.mdb")).isEmpty())
+                aziende << f.fileName().toUpper();
         }
-        g_uscita = true;
-        RegistraChiusura(true);
-        --g_profonditaUscita;
-    }
-
-    void AggiornaArchivioRiferimento(const QString& cartellaProgramma) {
-        const QString sostituto = trova(cartellaProgramma, QStringLiteral("_Tabelle.mdb"));
-        if (sostituto.isEmpty()) return;
-        QString destinazione = trova(cartellaProgramma, QStringLiteral("Tabelle.mdb"));
-        if (destinazione.isEmpty()) destinazione = cartellaProgramma + QStringLiteral("Tabelle.mdb");
-        if (copiaSopra(sostituto, destinazione)) QFile::remove(sostituto);
-    }
-
-    void AggiornaDocumenti(const QString& cartellaProgramma) {
-        const QString cartellaDocumenti = TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti);
-        const QString sostituto = trova(cartellaProgramma, QStringLiteral("_Corvane.ovl"));
-        if (!sostituto.isEmpty()) {
-            QString pacchetto = trova(cartellaProgramma, QStringLiteral("Corvane.ovl"));
-            if (pacchetto.isEmpty()) pacchetto = cartellaProgramma + QStringLiteral("Corvane.ovl");
-            if (copiaSopra(sostituto, pacchetto)) {
-                QFile::remove(sostituto);
-                EstraiDocumenti(cartellaDocumenti, false);
-            }
-        }
-        // A folder that holds no document is filled again; its own empty folders (the standard
-        // notes' "NI", made with the data folder) do not count as documents.
-        if (!cartellaDocumenti.isEmpty() && !contieneFile(cartellaDocumenti))
-            EstraiDocumenti(cartellaDocumenti, false);
-    }
-
-    EsitoAvvio Main(const QStringList& argomenti) {
-        AmbienteAvvio& a = Ambiente();
-        g_riga = AnalizzaRigaComando(argomenti);
-        // 1. One instance. A second start writes nothing, not even the log of the running one.
-        if (!a.IstanzaUnica()) return EsitoAvvio::AltraIstanza;
-        // A line that is no hand-over from the accounting product starts as an empty one.
-        if (g_riga.rifiutata && g_riga.log)
-            mAggiornamento::ScriviLog(QStringLiteral("Riga di comando non riconosciuta, ignorata: ") +
-                                      g_riga.testo);
-        // Settings that cannot be read cannot keep the data folder either: said once, and the end,
-        // instead of a first start asked again at every run.
-        if (QString perche; !os::Registro().Leggibile(&perche)) {
-            vb::MsgBox(perche + QStringLiteral(
-                                    "\nIl programma non può leggere né salvare le sue impostazioni (tra cui "
-                                    "la cartella dei dati) e termina."),
-                       vb::vbCritical, vb::TitoloProgramma());
-            return EsitoAvvio::SenzaArchivi;
-        }
-        const QString programma = os::CartellaProgramma();
-        TabellaPercorsi::ImpostaCartellaProgramma(programma);
-        // 2. Help.
-        a.PreparaGuida(programma + QStringLiteral("Corvane.chm"));
-        // 3. The shipped reference archive, keyed with the user's own password when there is one.
-        AggiornaArchivioRiferimento(programma);
-        const QString chiave = os::PasswordArchivi();
-        if (!chiave.isEmpty() && chiave != os::PasswordArchiviPredefinita())
-            for (const QString& spedito : {QStringLiteral("Tabelle.mdb"), QStringLiteral("Corvane.mdb")})
-                if (const QString archivio = trova(programma, spedito); !archivio.isEmpty())
-                    qdGestioneTabelle::AllineaChiaveArchivioSpedito(archivio);
-        preparaChiavi(programma, g_riga);
-        // 4. The main window, disabled.
-        a.CaricaFinestraPrincipale();
-        a.ElaboraEventi();
-        // Without the archive password no archive is opened or created (it would be in the
-        // clear): the start ends here, saying why, before any folder or file is made.
-        if (os::PasswordArchivi().isEmpty()) {
-            vb::MsgBox(
-                QStringLiteral("La password degli archivi non è impostata: senza password nessun archivio "
-                               "viene aperto o creato, perché i dati resterebbero in chiaro.\n"
-                               "Impostare il valore PasswordArchivi nel file delle impostazioni '%1' "
-                               "(oppure in '%2').\nIl programma termina.")
-                    .arg(os::Registro::PercorsoPredefinito(),
-                         os::CartellaCondivisa() + QStringLiteral("default-settings.conf")),
-                vb::vbCritical, vb::TitoloProgramma());
-            EsciProgramma();
-            return EsitoAvvio::SenzaArchivi;
-        }
-        // 5. The data folder, asked for on the first start.
-        if (!LeggiPercorsiArchivi(QString())) return EsitoAvvio::SenzaArchivi;
-        // 6. The documents package.
-        AggiornaDocumenti(programma);
-        // 7. An installed update.
-        if (a.VerificaAggiornamento()) {
-            EsciProgramma();
-            return EsitoAvvio::Aggiornamento;
-        }
-        // 8. The status panel.
-        mDittaInLinea::MostraDittaInLinea();
-        // 9. Without a company from the accounting product: what's new and the splash.
-        const bool daLirana = g_riga.daLirana;
-        if (!daLirana) {
-            const QString novita = trova(programma, QStringLiteral("CorvaneLASTUPGRADE.HTM"));
-            if (!novita.isEmpty()) a.MostraNovita(novita);
-            a.MostraInformazioni();
-            a.ElaboraEventi();
-        }
-        // 10. The studio archives, and what an operation stopped by a kill left.
+    });
+    if (aziende.isEmpty() || !qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbDatiStudio"))) return;
+    QStringList elencate;
+    if (!vb::IgnoraErrori("without the catalogue there is nothing to compare", [&] {
+            elencate =
+                mStruttureMDB::LeggiTesti(*qdGestioneTabelle::Connessione(QStringLiteral("dbDatiStudio")),
+                                          QStringLiteral("SELECT Upper(Trim(Codice)) FROM ElencoAziende"));
+        }))
+        return;
+    for (const QString& a : aziende) {
+        if (elencate.contains(a)) continue;
+        qWarning().noquote() << "L'azienda" << a << "non è nel catalogo: il catalogo viene ricostruito";
+        RicostruisciCatalogo(false);
         ApriArchiviStudio();
-        riprendiLasciati();
-        vb::IgnoraErrori("the start goes on without the support archive",
-                         [] { mStruttureMDB::CreaArchivioSupporto(QStringLiteral("Supporto")); });
-        vb::IgnoraErrori("the start goes on without the catalogue archive",
-                         [] { mStruttureMDB::CreaArchivioCatalogo(QStringLiteral("Catalogo")); });
-        // 11. The accounting product.
-        const bool preparataDaLirana = daLirana && a.AvvioDaLirana(g_riga);
-        // 12. The company of the last regular run.
-        if (RegistraChiusura(false)) {
-            ConfermaBilancioImportato = daLirana;
-            // The stored code ("---"); one that could lead outside the companies folder puts no
-            // company in line.
-            QString codice = QStringLiteral("---");
-            QString esercizio = daLirana ? g_riga.esercizio : QString();
+        return;
+    }
+}
+
+}  // namespace
+
+void ApriArchiviStudio() {
+    apriArchivioStudio(TabellaPercorsi::kDati, QStringLiteral("DatiStudio"), QStringLiteral("dbDatiStudio"),
+                       true, QStringLiteral("dello studio "));
+    apriArchivioStudio(
+        TabellaPercorsi::kProgramma, QStringLiteral("Tabelle"), QStringLiteral("dbTabelle"), false,
+        QStringLiteral("delle tabelle di riferimento "),
+        QStringLiteral("\nL'archivio è distribuito con il programma: eliminato, al prossimo avvio "
+                       "viene copiato di nuovo dalla cartella di installazione."));
+}
+
+void ChiudiArchiviStudio() {
+    chiudiSeAperta(QStringLiteral("dbDatiStudio"));
+    chiudiSeAperta(QStringLiteral("dbTabelle"));
+}
+
+namespace {
+
+// Moves the files of the folder da into a, keeping their folders below it; a file already
+// in a is replaced only when asked.
+void spostaFile(const QString& da, const QString& a, bool sovrascrivi) {
+    QDirIterator voci(da, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (voci.hasNext()) {
+        const QString file = voci.next();
+        const QString destinazione = a + QDir(da).relativeFilePath(file);
+        if (QFileInfo::exists(destinazione)) {
+            if (!sovrascrivi) continue;
+            QFile::remove(destinazione);
+        }
+        // With the modes of the data folder (a folder shared by a group gives its files to the group).
+        os::CreaCartellaDati(QFileInfo(destinazione).absolutePath());
+        if (!QFile::rename(file, destinazione)) QFile::copy(file, destinazione);
+        os::ProteggiFileDati(destinazione);
+    }
+}
+
+}  // namespace
+
+void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
+    const QString pacchetto =
+        trova(TabellaPercorsi::Voce(TabellaPercorsi::kProgramma), QStringLiteral("Corvane.ovl"));
+    const QString temporanea = os::CartellaTemporanea();
+    if (pacchetto.isEmpty() || cartella.isEmpty() || temporanea.isEmpty()) return;
+    auto estrattore = com::Fabbrica::Crea<classlib::cUnzip>();
+    if (!estrattore) return;  // without the class library the documents stay as they are
+    classlib::cUnzip& unzip = *estrattore;
+    unzip.setZipFile(pacchetto);
+    unzip.setUseFolderNames(true);
+    unzip.setOverwriteExisting(true);
+    // Standard documents are texts of some kilobytes: a package beyond these holds no such thing.
+    unzip.setDimensioneMassimaVoce(qint64(16) << 20);
+    unzip.setDimensioneMassimaEstrazione(qint64(64) << 20);
+    unzip.Directory();
+    const long conta = unzip.FileCount();
+    bool almenoUna = false;
+    for (long i = 1; i <= conta; ++i) {
+        QString nome = os::NormalizzaPercorso(unzip.FileDirectory(i));
+        if (!nome.isEmpty() && !nome.endsWith(u'/')) nome += u'/';
+        nome += unzip.FileName(i);
+        // The entry's own name with its folders: only the standard documents, and never a
+        // name that climbs out of the target folder.
+        const bool documento = nome.left(13).toUpper() == QLatin1String("AREACONTABILE");
+        const bool sicura = !nome.startsWith(u'/') && !nome.split(u'/').contains(QStringLiteral(".."));
+        unzip.setFileSelected(i, documento && sicura);
+        almenoUna = almenoUna || (documento && sicura);
+    }
+    // Unzip extracts every entry when none is selected: then there is nothing to extract.
+    if (!almenoUna) return;
+    // The folder "AREACONTABILE" of the package stands for the standard-documents folder:
+    // the entries are unpacked in a private folder and its files moved into the documents
+    // folder without it; an entry directly named "AREACONTABILE..." keeps its name.
+    QTemporaryDir estrazione(temporanea + QStringLiteral("documenti-XXXXXX"));
+    if (!estrazione.isValid()) return;
+    const QString radice = estrazione.path() + u'/';
+    unzip.setUnzipFolder(radice);
+    unzip.Unzip();  // what could be unpacked is moved; the rest is left out
+    for (const QString& voce :
+         QDir(radice).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QFileInfo f(radice + voce);
+        if (f.isDir())
+            spostaFile(f.filePath(),
+                       voce.compare(QLatin1String("AREACONTABILE"), Qt::CaseInsensitive) == 0
+                           ? cartella
+                           : cartella + voce + u'/',
+                       sovrascrivi);
+        else if ((sovrascrivi || !QFileInfo::exists(cartella + voce)) &&
+                 QFile::rename(f.filePath(), cartella + voce))
+            os::ProteggiFileDati(cartella + voce);
+    }
+}
+
+// The year to open in the company folder: the one asked for when its archive is there,
+// else the latest year with an archive ("Esercizio" + year + ".mdb"); the one asked for when
+// the company has none.
+static QString ultimoEsercizio(const QString& cartellaDitta, const QString& chiesto) {
+    if (os::EsisteFile(cartellaDitta + QStringLiteral("Esercizio") + chiesto + QStringLiteral(".mdb")))
+        return chiesto;
+    QString ultimo;
+    for (const QString& nome : os::ElencoFile(cartellaDitta + QStringLiteral("Esercizio*.mdb"))) {
+        const QString anno = nome.mid(9, nome.size() - 9 - 4);
+        if (anno.size() == 4 && anno.toInt() > 0 && anno > ultimo) ultimo = anno;
+    }
+    return ultimo.isEmpty() ? chiesto : ultimo;
+}
+
+bool RegistraChiusura(bool nuovoValore) {
+    const QString nome = QStringLiteral("ChiusuraRegolare");
+    bool precedente = true;  // no flag yet: a regular end
+    vb::IgnoraErrori("an unreadable flag counts as a regular end", [&] {
+        const vb::Variante letto = RegistroProgramma::LeggiRegistro(nome);
+        const QString testo = letto.testo().trimmed();
+        if (!testo.isEmpty()) {
             try {
-                mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
-                // A year without its archive (a company begun with the current year): the
-                // company's latest year is opened instead.
-                if (!mDittaInLinea::CodiceDittaInLinea.isEmpty()) {
-                    const QString ultimo = ultimoEsercizio(TabellaPercorsi::Voce(7), esercizio);
-                    if (ultimo != esercizio) {
-                        QString stessoCodice = mDittaInLinea::CodiceDittaInLinea;
-                        esercizio = ultimo;
-                        mDittaInLinea::ImpostaDittaInLinea(stessoCodice, esercizio);
-                    }
-                }
-                mDittaInLinea::ApriDitta(false);
+                precedente = letto.CBool();
             } catch (const vb::Errore&) {
-                QString vuoto, vuotoAnno;
-                mDittaInLinea::ImpostaDittaInLinea(vuoto, vuotoAnno);
+                // A text that is no Boolean cannot vouch for a regular end.
+                precedente = false;
             }
         }
-        // 13. Commands may be given.
-        a.AbilitaFinestraPrincipale();
-        // The wait window's browser control starts once the start is over.
-        a.PreparaAttesa();
-        // 14. The balance window after a start from the accounting product.
-        if (!mDittaInLinea::CodiceDittaInLinea.isEmpty() && preparataDaLirana)
-            a.EseguiComando(QStringLiteral("GestioneBilancio"));
-        return EsitoAvvio::Avviato;
+    });
+    vb::IgnoraErrori("a registry that cannot be written keeps the old flag", [&] {
+        RegistroProgramma::ScriviRegistro(
+            nome, vb::Variante(nuovoValore ? QStringLiteral("True") : QStringLiteral("False")));
+    });
+    return precedente;
+}
+
+void EsciProgramma() {
+    ++g_profonditaUscita;
+    vb::IgnoraErrori("the program ends whatever the company's closing meets",
+                     [] { mDittaInLinea::ChiudiDitta(false); });
+    ChiudiArchiviStudio();
+    // The main window's closing enters here again: the windows are unloaded once.
+    if (g_profonditaUscita == 1 && !g_uscita) {
+        g_uscita = true;
+        Ambiente().ScaricaFinestre();
     }
+    g_uscita = true;
+    RegistraChiusura(true);
+    --g_profonditaUscita;
+}
+
+void AggiornaArchivioRiferimento(const QString& cartellaProgramma) {
+    const QString sostituto = trova(cartellaProgramma, QStringLiteral("_Tabelle.mdb"));
+    if (sostituto.isEmpty()) return;
+    QString destinazione = trova(cartellaProgramma, QStringLiteral("Tabelle.mdb"));
+    if (destinazione.isEmpty()) destinazione = cartellaProgramma + QStringLiteral("Tabelle.mdb");
+    if (copiaSopra(sostituto, destinazione)) QFile::remove(sostituto);
+}
+
+void AggiornaDocumenti(const QString& cartellaProgramma) {
+    const QString cartellaDocumenti = TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti);
+    const QString sostituto = trova(cartellaProgramma, QStringLiteral("_Corvane.ovl"));
+    if (!sostituto.isEmpty()) {
+        QString pacchetto = trova(cartellaProgramma, QStringLiteral("Corvane.ovl"));
+        if (pacchetto.isEmpty()) pacchetto = cartellaProgramma + QStringLiteral("Corvane.ovl");
+        if (copiaSopra(sostituto, pacchetto)) {
+            QFile::remove(sostituto);
+            EstraiDocumenti(cartellaDocumenti, false);
+        }
+    }
+    // A folder that holds no document is filled again; its own empty folders (the standard
+    // notes' "NI", made with the data folder) do not count as documents.
+    if (!cartellaDocumenti.isEmpty() && !contieneFile(cartellaDocumenti))
+        EstraiDocumenti(cartellaDocumenti, false);
+}
+
+EsitoAvvio Main(const QStringList& argomenti) {
+    AmbienteAvvio& a = Ambiente();
+    g_riga = AnalizzaRigaComando(argomenti);
+    // 1. One instance. A second start writes nothing, not even the log of the running one.
+    if (!a.IstanzaUnica()) return EsitoAvvio::AltraIstanza;
+    // A line that is no hand-over from the accounting product starts as an empty one.
+    if (g_riga.rifiutata && g_riga.log)
+        mAggiornamento::ScriviLog(QStringLiteral("Riga di comando non riconosciuta, ignorata: ") +
+                                  g_riga.testo);
+    // Settings that cannot be read cannot keep the data folder either: said once, and the end,
+    // instead of a first start asked again at every run.
+    if (QString perche; !os::Registro().Leggibile(&perche)) {
+        vb::MsgBox(
+            perche + QStringLiteral("\nIl programma non può leggere né salvare le sue impostazioni (tra cui "
+                                    "la cartella dei dati) e termina."),
+            vb::vbCritical, vb::TitoloProgramma());
+        return EsitoAvvio::SenzaArchivi;
+    }
+    const QString programma = os::CartellaProgramma();
+    TabellaPercorsi::ImpostaCartellaProgramma(programma);
+    // 2. Help.
+    a.PreparaGuida(programma + QStringLiteral("Corvane.chm"));
+    // 3. The shipped reference archive, keyed with the user's own password when there is one.
+    AggiornaArchivioRiferimento(programma);
+    const QString chiave = os::PasswordArchivi();
+    if (!chiave.isEmpty() && chiave != os::PasswordArchiviPredefinita())
+        for (const QString& spedito : {QStringLiteral("Tabelle.mdb"), QStringLiteral("Corvane.mdb")})
+            if (const QString archivio = trova(programma, spedito); !archivio.isEmpty())
+                qdGestioneTabelle::AllineaChiaveArchivioSpedito(archivio);
+    preparaChiavi(programma, g_riga);
+    // 4. The main window, disabled.
+    a.CaricaFinestraPrincipale();
+    a.ElaboraEventi();
+    // Without the archive password no archive is opened or created (it would be in the
+    // clear): the start ends here, saying why, before any folder or file is made.
+    if (os::PasswordArchivi().isEmpty()) {
+        vb::MsgBox(QStringLiteral("La password degli archivi non è impostata: senza password nessun archivio "
+                                  "viene aperto o creato, perché i dati resterebbero in chiaro.\n"
+                                  "Impostare il valore PasswordArchivi nel file delle impostazioni '%1' "
+                                  "(oppure in '%2').\nIl programma termina.")
+                       .arg(os::Registro::PercorsoPredefinito(),
+                            os::CartellaCondivisa() + QStringLiteral("default-settings.conf")),
+                   vb::vbCritical, vb::TitoloProgramma());
+        EsciProgramma();
+        return EsitoAvvio::SenzaArchivi;
+    }
+    // 5. The data folder, asked for on the first start.
+    if (!LeggiPercorsiArchivi(QString())) return EsitoAvvio::SenzaArchivi;
+    // 6. The documents package.
+    AggiornaDocumenti(programma);
+    // 7. An installed update.
+    if (a.VerificaAggiornamento()) {
+        EsciProgramma();
+        return EsitoAvvio::Aggiornamento;
+    }
+    // 8. The status panel.
+    mDittaInLinea::MostraDittaInLinea();
+    // 9. Without a company from the accounting product: what's new and the splash.
+    const bool daLirana = g_riga.daLirana;
+    if (!daLirana) {
+        const QString novita = trova(programma, QStringLiteral("CorvaneLASTUPGRADE.HTM"));
+        if (!novita.isEmpty()) a.MostraNovita(novita);
+        a.MostraInformazioni();
+        a.ElaboraEventi();
+    }
+    // 10. The studio archives, and what an operation stopped by a kill left.
+    ApriArchiviStudio();
+    riprendiLasciati();
+    vb::IgnoraErrori("the start goes on without the support archive",
+                     [] { mStruttureMDB::CreaArchivioSupporto(QStringLiteral("Supporto")); });
+    vb::IgnoraErrori("the start goes on without the catalogue archive",
+                     [] { mStruttureMDB::CreaArchivioCatalogo(QStringLiteral("Catalogo")); });
+    // 11. The accounting product.
+    const bool preparataDaLirana = daLirana && a.AvvioDaLirana(g_riga);
+    // 12. The company of the last regular run.
+    if (RegistraChiusura(false)) {
+        ConfermaBilancioImportato = daLirana;
+        // The stored code ("---"); one that could lead outside the companies folder puts no
+        // company in line.
+        QString codice = QStringLiteral("---");
+        QString esercizio = daLirana ? g_riga.esercizio : QString();
+        try {
+            mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+            // A year without its archive (a company begun with the current year): the
+            // company's latest year is opened instead.
+            if (!mDittaInLinea::CodiceDittaInLinea.isEmpty()) {
+                const QString ultimo = ultimoEsercizio(TabellaPercorsi::Voce(7), esercizio);
+                if (ultimo != esercizio) {
+                    QString stessoCodice = mDittaInLinea::CodiceDittaInLinea;
+                    esercizio = ultimo;
+                    mDittaInLinea::ImpostaDittaInLinea(stessoCodice, esercizio);
+                }
+            }
+            mDittaInLinea::ApriDitta(false);
+        } catch (const vb::Errore&) {
+            QString vuoto, vuotoAnno;
+            mDittaInLinea::ImpostaDittaInLinea(vuoto, vuotoAnno);
+        }
+    }
+    // 13. Commands may be given.
+    a.AbilitaFinestraPrincipale();
+    // The wait window's browser control starts once the start is over.
+    a.PreparaAttesa();
+    // 14. The balance window after a start from the accounting product.
+    if (!mDittaInLinea::CodiceDittaInLinea.isEmpty() && preparataDaLirana)
+        a.EseguiComando(QStringLiteral("GestioneBilancio"));
+    return EsitoAvvio::Avviato;
+}
 
 }  // namespace MainModulo

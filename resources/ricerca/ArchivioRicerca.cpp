@@ -1,6 +1,6 @@
 #include "resources/ricerca/ArchivioRicerca.h"
 
-#include "maintenance/qdIndicizzazioneTesti.h"
+#include "maintenance/ricerca/qdIndicizzazioneTesti.h"
 #include "platform/db/Database.h"
 #include "platform/db/TipiJet.h"
 #include "resources/reference/TabelleRiferimento.h"

@@ -17,7 +17,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "company/frmApriAzienda.h"
 #include "formframe/frmAttesa.h"
-#include "maintenance/CopiaSicurezza.h"
+#include "maintenance/copie/CopiaSicurezza.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"

@@ -11,7 +11,7 @@
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
 #include "classlib/SfogliaCartelle.h"
-#include "maintenance/ArchivioCompresso.h"
+#include "maintenance/copie/ArchivioCompresso.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"

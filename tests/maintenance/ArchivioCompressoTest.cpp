@@ -1,8 +1,8 @@
 // The package class: what zip tools see of a package, the items read back from its comment,
 // the unpacking with the modification times, and the packages it refuses whole, writing
 // nothing; a package that cannot be written leaves the previous one as it was.
-#include "maintenance/ArchivioCompresso.h"
-#include "maintenance/frmElementiArchivio.h"
+#include "maintenance/copie/ArchivioCompresso.h"
+#include "maintenance/copie/frmElementiArchivio.h"
 #include "platform/zip/Zip.h"
 
 #include "AmbienteCopia.h"

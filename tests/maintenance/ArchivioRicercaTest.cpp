@@ -4,8 +4,8 @@
 // source's faults that stop the build.
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneTabelle.h"
-#include "maintenance/PaginaRicerca.h"
-#include "maintenance/qdIndicizzazioneTesti.h"
+#include "maintenance/ricerca/PaginaRicerca.h"
+#include "maintenance/ricerca/qdIndicizzazioneTesti.h"
 #include "platform/db/Database.h"
 #include "platform/os/Impostazioni.h"
 #include "resources/ricerca/ArchivioRicerca.h"

@@ -1,7 +1,7 @@
 // The backup of the demonstration company with 50 MB of documents (its year's documents and
 // the standard documents), beside "zip -r" of the same files: the throughput of each, in
 // bytes of the files backed up per second.
-#include "maintenance/CopiaSicurezza.h"
+#include "maintenance/copie/CopiaSicurezza.h"
 
 #include "AmbienteCopia.h"
 

@@ -1,8 +1,8 @@
 // The backup: the entries and items of a package, the prompts of a copy that fails, a copy
 // taken while another process writes the year archive, a full disk, and destinations or
 // codes that stop the backup before anything is written.
-#include "maintenance/CopiaSicurezza.h"
-#include "maintenance/VociCopia.h"
+#include "maintenance/copie/CopiaSicurezza.h"
+#include "maintenance/copie/VociCopia.h"
 #include "platform/zip/Zip.h"
 
 #include "AmbienteCopia.h"

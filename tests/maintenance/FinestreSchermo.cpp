@@ -3,8 +3,8 @@
 // repaints the box alone, a menu leaves nothing behind, and the search window goes with Esc
 // leaving the window below as it was.
 #include "archive/TabellaPercorsi.h"
-#include "maintenance/frmRicerca.h"
-#include "maintenance/frmUpgrade.h"
+#include "maintenance/guide/frmUpgrade.h"
+#include "maintenance/ricerca/frmRicerca.h"
 #include "platform/os/Cartelle.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/web/Navigatore.h"

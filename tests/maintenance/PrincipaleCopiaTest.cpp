@@ -1,8 +1,8 @@
 // From the main window's menu: "Copia di sicurezza" opens the wizard modally over the main
 // window and writes the package; "Ripristino copie" restores it, the package chosen by the
 // test's answer to the file chooser and the items confirmed in their dialog.
-#include "maintenance/frmElementiArchivio.h"
-#include "maintenance/frmWizardBackup.h"
+#include "maintenance/copie/frmElementiArchivio.h"
+#include "maintenance/copie/frmWizardBackup.h"
 #include "shell/Programma.h"
 #include "shell/frmMain.h"
 

@@ -3,8 +3,8 @@
 // highlighting, and the page built from the result query of a fixture archive.
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneTabelle.h"
-#include "maintenance/PaginaRicerca.h"
-#include "maintenance/qdIndicizzazioneTesti.h"
+#include "maintenance/ricerca/PaginaRicerca.h"
+#include "maintenance/ricerca/qdIndicizzazioneTesti.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/Impostazioni.h"

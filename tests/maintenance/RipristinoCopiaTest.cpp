@@ -2,8 +2,8 @@
 // catalogue), a round trip of the demonstration company into a fresh data folder, the codes
 // taken from a package, and the faults that must leave every company and document as it was
 // with the company back in line.
-#include "maintenance/CopiaSicurezza.h"
-#include "maintenance/RipristinoCopia.h"
+#include "maintenance/copie/CopiaSicurezza.h"
+#include "maintenance/copie/RipristinoCopia.h"
 #include "platform/zip/Zip.h"
 
 #include "AmbienteCopia.h"

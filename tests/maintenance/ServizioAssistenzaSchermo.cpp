@@ -4,7 +4,7 @@
 // nothing behind.
 #include "AmbienteCopia.h"
 #include "FinestraPaginaFinta.h"
-#include "maintenance/frmServizioAssistenza.h"
+#include "maintenance/assistenza/frmServizioAssistenza.h"
 #include "support/SchermoX.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The assistance service's own rules, without a window or a server: the protocol of a
 // request, the names of the replies the reception takes, the bytes of "RICHIESTA.TMP" and
 // how a reply's description is read, and the progress text of a transfer.
-#include "maintenance/ProgressoAssistenza.h"
-#include "maintenance/ProtocolloAssistenza.h"
-#include "maintenance/RichiestaAssistenza.h"
+#include "maintenance/assistenza/ProgressoAssistenza.h"
+#include "maintenance/assistenza/ProtocolloAssistenza.h"
+#include "maintenance/assistenza/RichiestaAssistenza.h"
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>

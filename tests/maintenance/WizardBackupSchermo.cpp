@@ -2,7 +2,7 @@
 // before, coming back shows the page as it was, ticking a box repaints the box alone, and a
 // menu opened over the window leaves nothing behind.
 #include "archive/TabellaPercorsi.h"
-#include "maintenance/frmWizardBackup.h"
+#include "maintenance/copie/frmWizardBackup.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
 #include "support/SchermoX.h"

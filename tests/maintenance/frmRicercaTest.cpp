@@ -5,7 +5,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneTabelle.h"
 #include "formframe/RegistroFinestre.h"
-#include "maintenance/frmRicerca.h"
+#include "maintenance/ricerca/frmRicerca.h"
 #include "platform/os/Cartelle.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/web/Navigatore.h"

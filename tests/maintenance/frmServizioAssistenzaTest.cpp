@@ -5,9 +5,9 @@
 #include "AmbienteCopia.h"
 #include "FinestraPaginaFinta.h"
 #include "formframe/RegistroFinestre.h"
-#include "maintenance/CronologiaAssistenza.h"
-#include "maintenance/RicezioneAssistenza.h"
-#include "maintenance/frmServizioAssistenza.h"
+#include "maintenance/assistenza/CronologiaAssistenza.h"
+#include "maintenance/assistenza/RicezioneAssistenza.h"
+#include "maintenance/assistenza/frmServizioAssistenza.h"
 #include "shell/EseguiComando.h"
 #include "shell/Manutenzione.h"
 

@@ -1,7 +1,7 @@
 // The what's-new window: its layout, the deletion of the pages when the box is ticked
 // (however the window is closed), the page shown, and its printing to a PDF printer.
 #include "archive/TabellaPercorsi.h"
-#include "maintenance/frmUpgrade.h"
+#include "maintenance/guide/frmUpgrade.h"
 #include "platform/os/Cartelle.h"
 #include "platform/vb/Twips.h"
 #include "platform/web/Navigatore.h"

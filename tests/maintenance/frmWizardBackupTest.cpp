@@ -2,7 +2,7 @@
 // the two boxes that cannot both be unticked, the company list and its ticks, the
 // destination checks, the proposed note and its counter, the summary and "&Fine".
 #include "archive/RegistroProgramma.h"
-#include "maintenance/frmWizardBackup.h"
+#include "maintenance/copie/frmWizardBackup.h"
 
 #include "AmbienteCopia.h"
 

@@ -1,4 +1,4 @@
-#include "maintenance/ProgressoAssistenza.h"
+#include "maintenance/assistenza/ProgressoAssistenza.h"
 
 #include "platform/vb/Formato.h"
 

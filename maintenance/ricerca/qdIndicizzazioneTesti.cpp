@@ -1,4 +1,4 @@
-#include "maintenance/qdIndicizzazioneTesti.h"
+#include "maintenance/ricerca/qdIndicizzazioneTesti.h"
 
 #include <QSet>
 

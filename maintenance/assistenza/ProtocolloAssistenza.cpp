@@ -1,4 +1,4 @@
-#include "maintenance/ProtocolloAssistenza.h"
+#include "maintenance/assistenza/ProtocolloAssistenza.h"
 
 #include <QRegularExpression>
 

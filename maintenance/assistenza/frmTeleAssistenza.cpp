@@ -1,4 +1,4 @@
-#include "maintenance/frmTeleAssistenza.h"
+#include "maintenance/assistenza/frmTeleAssistenza.h"
 
 #include "archive/RegistroProgramma.h"
 #include "maintenance/FinestraFissa.h"

@@ -1,4 +1,4 @@
-#include "maintenance/RipristinoCopia.h"
+#include "maintenance/copie/RipristinoCopia.h"
 
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
@@ -8,8 +8,8 @@
 #include "archive/qdVersioni.h"
 #include "company/mCatalogoAziende.h"
 #include "company/mCodiciAzienda.h"
-#include "maintenance/ArchivioCompresso.h"
-#include "maintenance/VociCopia.h"
+#include "maintenance/copie/ArchivioCompresso.h"
+#include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/CopiaFile.h"

@@ -2,7 +2,7 @@
 // The choice of what to restore from a package: what the package says of itself, and its
 // items in a list with a check box each (all ticked at first); an item the data folder
 // already holds says that the current version will be kept as ".BAK".
-#include "maintenance/ArchivioCompresso.h"
+#include "maintenance/copie/ArchivioCompresso.h"
 
 #include <QDialog>
 

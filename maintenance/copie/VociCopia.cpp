@@ -1,4 +1,4 @@
-#include "maintenance/VociCopia.h"
+#include "maintenance/copie/VociCopia.h"
 
 #include "archive/qdGestioneStringhe.h"
 #include "platform/vb/Windows1252.h"

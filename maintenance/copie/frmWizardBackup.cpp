@@ -1,4 +1,4 @@
-#include "maintenance/frmWizardBackup.h"
+#include "maintenance/copie/frmWizardBackup.h"
 
 #include "archive/RegistroProgramma.h"
 #include "archive/ServiziEsterni.h"

@@ -1,8 +1,8 @@
-#include "maintenance/frmElencoTutorial.h"
+#include "maintenance/guide/frmElencoTutorial.h"
 
 #include "archive/TabellaPercorsi.h"
 #include "maintenance/FinestraFissa.h"
-#include "maintenance/PaginaLocale.h"
+#include "maintenance/guide/PaginaLocale.h"
 #include "platform/vb/Twips.h"
 #include "platform/web/Navigatore.h"
 

@@ -4,7 +4,7 @@
 // page written to "Corvane.htm" in the private temporary folder) and then shows the page;
 // a click on a command's link leaves the command's key in cMenu and hides the window, Esc
 // and the close box hide it with cMenu empty. Only its caller unloads it.
-#include "maintenance/PaginaRicerca.h"
+#include "maintenance/ricerca/PaginaRicerca.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -11,7 +11,7 @@
 // wait as failed (the window closes once the step has unwound), and only "&Annulla"
 // (cmdButton(0), or Esc) acts, interrupting the send.
 #include "formframe/qdExplorerBar.h"
-#include "maintenance/CronologiaAssistenza.h"
+#include "maintenance/assistenza/CronologiaAssistenza.h"
 
 #include <QCheckBox>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "maintenance/SessioneAssistenza.h"
+#include "maintenance/assistenza/SessioneAssistenza.h"
 
-#include "maintenance/ProgressoAssistenza.h"
-#include "maintenance/ProtocolloAssistenza.h"
+#include "maintenance/assistenza/ProgressoAssistenza.h"
+#include "maintenance/assistenza/ProtocolloAssistenza.h"
 #include "platform/ftp/AccountFtp.h"
 #include "platform/ftp/AttesaFtp.h"
 #include "platform/vb/MsgBox.h"

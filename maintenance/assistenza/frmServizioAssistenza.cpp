@@ -1,4 +1,4 @@
-#include "maintenance/frmServizioAssistenza.h"
+#include "maintenance/assistenza/frmServizioAssistenza.h"
 
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
@@ -8,8 +8,8 @@
 #include "formframe/RegistroFinestre.h"
 #include "formframe/RegolaCampo.h"
 #include "maintenance/FinestraFissa.h"
-#include "maintenance/ProtocolloAssistenza.h"
-#include "maintenance/SessioneAssistenza.h"
+#include "maintenance/assistenza/ProtocolloAssistenza.h"
+#include "maintenance/assistenza/SessioneAssistenza.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"

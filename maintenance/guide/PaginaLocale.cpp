@@ -1,4 +1,4 @@
-#include "maintenance/PaginaLocale.h"
+#include "maintenance/guide/PaginaLocale.h"
 
 #include "platform/os/File.h"
 

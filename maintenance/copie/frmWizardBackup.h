@@ -3,7 +3,7 @@
 // companies, the destination folder, a note, a summary) and four buttons; "&Fine" on the
 // last page closes the company in line, runs the backup (CopiaSicurezza) and puts the
 // company back in line. The last destination is remembered in the registry value "Backup".
-#include "maintenance/CopiaSicurezza.h"
+#include "maintenance/copie/CopiaSicurezza.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "maintenance/CronologiaAssistenza.h"
+#include "maintenance/assistenza/CronologiaAssistenza.h"
 
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneTabelle.h"

@@ -1,8 +1,8 @@
-#include "maintenance/ArchivioCompresso.h"
+#include "maintenance/copie/ArchivioCompresso.h"
 
 #include "archive/RegistroProgramma.h"
 #include "classlib/cInifile.h"
-#include "maintenance/frmElementiArchivio.h"
+#include "maintenance/copie/frmElementiArchivio.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/CopiaFile.h"

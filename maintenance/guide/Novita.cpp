@@ -1,4 +1,4 @@
-#include "maintenance/Novita.h"
+#include "maintenance/guide/Novita.h"
 
 #include "archive/RegistroProgramma.h"
 #include "archive/qdVersioni.h"

@@ -1,8 +1,8 @@
-#include "maintenance/PaginaRicerca.h"
+#include "maintenance/ricerca/PaginaRicerca.h"
 
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneTabelle.h"
-#include "maintenance/qdIndicizzazioneTesti.h"
+#include "maintenance/ricerca/qdIndicizzazioneTesti.h"
 #include "platform/db/Database.h"
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"

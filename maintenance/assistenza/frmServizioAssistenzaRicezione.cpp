@@ -1,9 +1,9 @@
 // The search for replies on the server, their reception and the history grid.
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneTabelle.h"
-#include "maintenance/RicezioneAssistenza.h"
-#include "maintenance/SessioneAssistenza.h"
-#include "maintenance/frmServizioAssistenza.h"
+#include "maintenance/assistenza/RicezioneAssistenza.h"
+#include "maintenance/assistenza/SessioneAssistenza.h"
+#include "maintenance/assistenza/frmServizioAssistenza.h"
 #include "platform/db/Database.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"

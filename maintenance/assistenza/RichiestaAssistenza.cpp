@@ -1,4 +1,4 @@
-#include "maintenance/RichiestaAssistenza.h"
+#include "maintenance/assistenza/RichiestaAssistenza.h"
 
 #include "platform/os/CopiaFile.h"
 #include "platform/os/PermessiDati.h"

@@ -1,4 +1,4 @@
-#include "maintenance/frmRicerca.h"
+#include "maintenance/ricerca/frmRicerca.h"
 
 #include "maintenance/FinestraFissa.h"
 #include "platform/os/Cartelle.h"

@@ -1,4 +1,4 @@
-#include "maintenance/frmElementiArchivio.h"
+#include "maintenance/copie/frmElementiArchivio.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

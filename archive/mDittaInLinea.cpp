@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
@@ -32,6 +33,13 @@ bool BilancioAbbreviatoInLinea = false;
 bool ConfermaBilancioImportato = false;
 
 namespace {
+
+// The mark on the general archive of the company in line: other workstations see that the
+// company is at work here (a restore or a deletion waits), and it goes with the process.
+os::SegnoUso& segnoInLinea() {
+    static os::SegnoUso segno;
+    return segno;
+}
 
 const QString kNessunaDitta = QStringLiteral("NESSUNA DITTA IN LINEA");
 const QString kTitoloErrore = QStringLiteral("Errore apertura ditta");
@@ -346,6 +354,9 @@ bool ApriDitta(bool mostraMessaggi) {
         }
     }
 
+    if (riuscita)
+        segnoInLinea().Metti(
+            qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta), QStringLiteral("DatiGenerali")));
     if (riuscita && shell) shell->AggiungiRecente(VoceRecente(codice, anno, RagioneSocialeInLinea));
     if (shell) shell->AttivaOpzione(0, riuscita);
     if (principale) principale->setEnabled(true);
@@ -360,6 +371,7 @@ bool ApriDitta(bool mostraMessaggi) {
 }
 
 void ChiudiDitta(bool azzera) {
+    segnoInLinea().Togli();
     chiudiSeAperto(QStringLiteral("dbDatiGenerali"));
     chiudiSeAperto(QStringLiteral("dbEsercizio"));
     if (servizi::Shell* shell = servizi::ShellProgramma()) shell->AttivaOpzione(0, false);

@@ -1,6 +1,7 @@
 #include "balance/SalvataggioBilancio.h"
 
 #include "archive/mDittaInLinea.h"
+#include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
 #include "balance/RtfBilancio.h"
 #include "notes/ArchivioProspetti.h"
@@ -90,12 +91,30 @@ void AggiornaRigheAbbreviato() {
     }
 }
 
+long long Timbro() {
+    return mStruttureMDB::LeggiTesti(*g::Connessione(kEsercizio), QStringLiteral("PRAGMA data_version"))
+        .value(0)
+        .toLongLong();
+}
+
 std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o) {
     bool iniziata = false;
     try {
         const db::ConnessionePtr c = g::Connessione(kEsercizio);
         g::IniziaTransazione(kEsercizio);
         iniziata = true;
+        if (o.timbroLetto) {
+            // The write lock first: from here no other connection can commit, so the stamp
+            // read now covers every change made since the grid was read.
+            c->EseguiNativo(
+                QStringLiteral("UPDATE BilancioUfficiale SET codPianoContiCee = codPianoContiCee "
+                               "WHERE 0"));
+            if (Timbro() != *o.timbroLetto)
+                throw vb::Errore(
+                    kModificatoAltrove,
+                    QStringLiteral("Gli importi di bilancio dell'esercizio sono stati modificati da "
+                                   "un'altra postazione dopo essere stati letti qui."));
+        }
         scriviRighe(griglia, c);
         if (!o.vistaAbbreviata) AggiornaRigheAbbreviato();
         RtfBilancio::ScriviMacroBilancio(

@@ -20,7 +20,18 @@ struct Opzioni {
     bool formatoAbbreviato = false;  // the company's format, which the table of the notes follows
     QString dataAttuale;             // the year-end dates of the table's headings, "dd/mm/yyyy"
     QString dataPrecedente;
+    // The stamp read with the grid's data (Timbro): a save that finds the year changed since
+    // by another connection (another workstation) stores nothing and fails with
+    // kModificatoAltrove. None: the save overwrites whatever is there.
+    std::optional<long long> timbroLetto;
 };
+
+// The error of a save refused because the year changed elsewhere since the grid was read.
+constexpr long kModificatoAltrove = 3197;
+
+// The stamp of the year archive in line as this program's connection sees it: it changes
+// whenever another connection commits a change to the archive. Read it before the data.
+long long Timbro();
 
 // Saves the grid. Nothing on success; the error that stopped it otherwise (the transaction
 // has been rolled back).

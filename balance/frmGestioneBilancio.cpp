@@ -378,7 +378,13 @@ void frmGestioneBilancio::Intestazione(const QString& testo) {
 }
 
 void frmGestioneBilancio::CaricaBilancio() {
+    // The stamp before the data: a change committed between the two is taken for one made
+    // after the reading, never missed.
+    std::optional<long long> timbro;
+    vb::IgnoraErrori("without a stamp the next save overwrites",
+                     [&] { timbro = SalvataggioBilancio::Timbro(); });
     std::optional<BalanceGrid> letta = BalanceGrid::CaricaBilancio(lAbbreviato);
+    if (letta) timbroLetto = timbro;
     if (!letta) {
         // The chart did not open: the grid stays as it was.
         CalcolaTotaliBilancio();
@@ -526,13 +532,33 @@ bool frmGestioneBilancio::SalvaBilancio() {
     o.formatoAbbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
     o.dataAttuale = cDataAttuale;
     o.dataPrecedente = cDataPrecedente;
-    if (const auto errore = SalvataggioBilancio::Salva(griglia, o)) {
+    o.timbroLetto = timbroLetto;
+    auto errore = SalvataggioBilancio::Salva(griglia, o);
+    if (errore && errore->Number() == SalvataggioBilancio::kModificatoAltrove) {
+        // Another workstation saved this year meanwhile: the user chooses whose amounts stay.
+        ChiudiAttesa();
+        const int scelta = vb::MsgBox(
+            errore->Description() +
+                QStringLiteral("\n\nSì: salvare gli importi di questa finestra, sostituendo quelli salvati "
+                               "dall'altra postazione.\nNo: ricaricare gli importi salvati dall'altra "
+                               "postazione; le modifiche fatte in questa finestra non vengono salvate."),
+            vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2, QString::fromUtf8(kTitolo), this);
+        if (scelta != vb::vbYes) {
+            CaricaBilancio();
+            return false;
+        }
+        o.timbroLetto.reset();
+        errore = SalvataggioBilancio::Salva(griglia, o);
+    }
+    if (errore) {
         ChiudiAttesa();
         vb::MsgBox(SalvataggioBilancio::MessaggioErrore(*errore), vb::vbCritical, QString::fromUtf8(kTitolo),
                    this);
         return false;
     }
     mDittaInLinea::ConfermaBilancioImportato = false;
+    vb::IgnoraErrori("without a stamp the next save overwrites",
+                     [&] { timbroLetto = SalvataggioBilancio::Timbro(); });
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "formframe/qdExplorerBar.h"
 
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -54,6 +55,7 @@ class frmGestioneBilancio : public QWidget, public qdExplorerBarEventi, public c
     bool lModificato = false;
     long nRighe = 0;
     BalanceGrid griglia;
+    std::optional<long long> timbroLetto;  // the year's stamp read with the grid's data
     Quadratura::Riepilogo riepilogo;
 
     // Operations of the window.

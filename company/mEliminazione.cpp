@@ -8,6 +8,7 @@
 #include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
 #include "platform/os/File.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QtDebug>
@@ -64,6 +65,14 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
             throw vb::Errore(76,
                              QStringLiteral("Cartella dell'azienda non trovata: '") + ditte + codice + u'\'',
                              kOrigine);
+        // A company another workstation has in line is not taken away under it.
+        if (os::InUsoAltrove(os::PercorsoReale(cartella + QStringLiteral("/DatiGenerali.mdb"))))
+            throw vb::Errore(
+                70,
+                QStringLiteral("L'azienda ") + codice +
+                    QStringLiteral(" è in linea su un'altra postazione: chiuderla anche là prima "
+                                   "di eliminarla"),
+                kOrigine);
         SpostaInBak(op, cartella);
         op.Passo(QStringLiteral("catalogo"));
         db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();

@@ -16,6 +16,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QCoreApplication>
@@ -197,9 +198,19 @@ Esito registra(const QString& origine, const QString& destinazione, const QStrin
     const QString attuale = ditta ? ditte + codice : destinazione;
     for (;;) {
         const QString reale = os::PercorsoReale(attuale);
-        if (archiviInUso(reale).isEmpty() && scambia(nuova, attuale)) break;
-        const int r = vb::MsgBox(TestoErrore(tipo, codice), vb::vbAbortRetryIgnore | vb::vbExclamation,
-                                 QStringLiteral("Avvertimento"));
+        // A company another workstation has in line is never replaced under it.
+        const bool inLinea =
+            ditta && !reale.isEmpty() &&
+            os::InUsoAltrove(os::PercorsoReale(senzaBarra(reale) + QStringLiteral("/DatiGenerali.mdb")));
+        if (!inLinea && archiviInUso(reale).isEmpty() && scambia(nuova, attuale)) break;
+        const QString causa = inLinea ? QStringLiteral(
+                                            "L'azienda %1 è in linea su un'altra postazione: non viene "
+                                            "sostituita finché non è chiusa anche là.")
+                                                .arg(codice) +
+                                            kCRLF + kCRLF
+                                      : QString();
+        const int r = vb::MsgBox(causa + TestoErrore(tipo, codice),
+                                 vb::vbAbortRetryIgnore | vb::vbExclamation, QStringLiteral("Avvertimento"));
         if (r == vb::vbRetry) continue;
         return r == vb::vbIgnore ? Esito::Saltato : Esito::Interrotto;
     }

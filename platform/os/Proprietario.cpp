@@ -1,5 +1,6 @@
 #include "platform/os/Proprietario.h"
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <QFile>
@@ -56,6 +57,54 @@ bool ProprietarioScomparso(const QByteArray& testo) {
     const QByteArray avvio = valore(testo, "avvio");
     const QByteArray ora = avvioProcesso(pid);
     return !avvio.isEmpty() && !ora.isEmpty() && avvio != ora;
+}
+
+namespace {
+
+// Far beyond the bytes SQLite locks (from 1 GiB on) and beyond any archive's size.
+constexpr off_t kInizioSegno = off_t(0x7FFF0000) * 16;
+constexpr off_t kLunghezzaSegno = 1;
+
+struct flock zonaSegno(short tipo) {
+    struct flock z {};
+    z.l_type = tipo;
+    z.l_whence = SEEK_SET;
+    z.l_start = kInizioSegno;
+    z.l_len = kLunghezzaSegno;
+    return z;
+}
+
+}  // namespace
+
+SegnoUso::~SegnoUso() {
+    Togli();
+}
+
+bool SegnoUso::Metti(const QString& percorso) {
+    Togli();
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock z = zonaSegno(F_RDLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &z) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void SegnoUso::Togli() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool InUsoAltrove(const QString& percorso) {
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock z = zonaSegno(F_WRLCK);
+    const bool segnato = ::fcntl(fd, F_OFD_GETLK, &z) == 0 && z.l_type != F_UNLCK;
+    ::close(fd);
+    return segnato;
 }
 
 }  // namespace os

@@ -4,6 +4,7 @@
 // it was.
 #include "AnnoBilancio.h"
 #include "balance/SalvataggioBilancio.h"
+#include "platform/os/Impostazioni.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ void imposta(BalanceGrid& g, const char* codice, const char* attuale, const char
 }
 
 SalvataggioBilancio::Opzioni opzioni(bool vistaAbbreviata, bool formatoAbbreviato = false) {
-    return {vistaAbbreviata, formatoAbbreviato, QStringLiteral("31/12/2010"), QStringLiteral("31/12/2009")};
+    return {
+        vistaAbbreviata, formatoAbbreviato, QStringLiteral("31/12/2010"), QStringLiteral("31/12/2009"), {}};
 }
 
 void salva(const BalanceGrid& g, const SalvataggioBilancio::Opzioni& o) {
@@ -58,6 +60,42 @@ TEST(Salvataggio, PrimoSalvataggioRigheMancantiODoppieEImportiEsatti) {
     EXPECT_EQ(anno.Importi("AT.B.I.01"), "-0.5|99999999;-0.5|99999999");
     // Total rows are written as the grid holds them: the save computes nothing.
     EXPECT_EQ(anno.Importi("AT.B.I"), "1234.5|-20");
+}
+
+// Two workstations on one year: a save made on amounts read before another workstation stored
+// its own is refused and stores nothing; told so, the user may overwrite. This workstation's
+// own saves never count as a change made elsewhere.
+TEST(Salvataggio, UnSalvataggioDiUnAltraPostazioneNonVieneSovrascrittoInSilenzio) {
+    AnnoBilancio anno;
+    auto g = BalanceGrid::CaricaBilancio(false);
+    ASSERT_TRUE(g);
+    salva(*g, opzioni(false));
+    const db::ConnessionePtr altra = db::Connessione::Apri(
+        anno.cartelle.ditta(anno.codice) + "Esercizio" + anno.anno + ".mdb", os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+
+    auto o = opzioni(false);
+    o.timbroLetto = SalvataggioBilancio::Timbro();
+    g = BalanceGrid::CaricaBilancio(false);
+    imposta(*g, "AT.B.I.01", "100", "0");
+    salva(*g, o);  // this workstation's own save
+    imposta(*g, "AT.B.I.01", "200", "0");
+    salva(*g, o);
+    EXPECT_EQ(anno.Importi("AT.B.I.01"), "200|0");
+
+    // The other workstation stores its amount after this one read the year.
+    altra->Execute(
+        "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 7 WHERE codPianoContiCee = 'AT.B.I.01'");
+    imposta(*g, "AT.B.I.01", "300", "0");
+    const auto rifiutato = SalvataggioBilancio::Salva(*g, o);
+    ASSERT_TRUE(rifiutato);
+    EXPECT_EQ(rifiutato->Number(), SalvataggioBilancio::kModificatoAltrove);
+    EXPECT_TRUE(rifiutato->Description().contains("modificati da un'altra postazione"));
+    EXPECT_EQ(anno.Importi("AT.B.I.01"), "7|0") << "nothing stored";
+    // Overwriting is the user's choice.
+    o.timbroLetto.reset();
+    salva(*g, o);
+    EXPECT_EQ(anno.Importi("AT.B.I.01"), "300|0");
 }
 
 TEST(Salvataggio, RigheDerivateDelFormatoAbbreviato) {

@@ -4,6 +4,7 @@
 // with the company back in line.
 #include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/RipristinoCopia.h"
+#include "platform/os/Proprietario.h"
 #include "platform/zip/Zip.h"
 
 #include "AmbienteCopia.h"
@@ -542,4 +543,24 @@ TEST_F(Ripristino, CopieCheNonSonoCioCheDicono) {
     EXPECT_EQ(HashAlbero(amb.dati), prima);
     EXPECT_FALSE(QFileInfo::exists(Voce("DIT/__DEMO")));
     EXPECT_FALSE(QFileInfo::exists(Voce("__DOC")));
+}
+
+// A company another workstation has in line (its mark on the general archive) is not replaced:
+// the prompt says why; Ignore leaves it as it was.
+TEST_F(Ripristino, UnAziendaInLineaAltroveNonVieneSostituita) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    os::SegnoUso altraPostazione;
+    ASSERT_TRUE(altraPostazione.Metti(Voce("DIT/0001/DatiGenerali.MDB")));
+    amb.risposta = [](const QString&, int stile, const QString&) {
+        return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbIgnore)
+               : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
+                                                     : int(vb::vbOK);
+    };
+    const QString prima = HashAlbero(Voce("DIT/0001"), true);
+    RipristinoCopia::RipristinaCopia();
+    ASSERT_EQ(Avvisi().size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(Avvisi()[0].startsWith("Avvertimento: L'azienda 0001 è in linea su un'altra postazione"))
+        << Avvisi()[0].toStdString();
+    EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima);
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
 }

@@ -4,14 +4,18 @@
 // ("attesa: " + text), so that the two-workstation test reads what this user was told.
 //   postazione apri <codice> <anno> [attesa massima in ms]
 //   postazione scrivi <codice> <anno> <transazioni>
+//   postazione tieni <codice> <anno>   (the company in line until a line or the end of the input)
+//   postazione elimina <codice> -      (the deletion of the company, through the studio archives)
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "company/mEliminazione.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/MsgBox.h"
+#include "shell/MainModulo.h"
 #include "shell/PercorsiArchivi.h"
 
 #include <unistd.h>
@@ -62,12 +66,21 @@ int main(int argc, char** argv) {
         qdGestioneTabelle::ImpostaAttesaFlagPerProve(a[4].toInt(), 100);
     QString codice = a[2];
     QString anno = a[3];
+    if (a[1] == QLatin1String("elimina")) {
+        MainModulo::ApriArchiviStudio();
+        const bool eliminata =
+            mEliminazione::EliminaAzienda(codice, QStringLiteral("prova"), QStringLiteral("Elimina"));
+        riga(eliminata ? QStringLiteral("eliminata") : QStringLiteral("non eliminata"));
+        MainModulo::ChiudiArchiviStudio();
+        return eliminata ? 0 : 5;
+    }
     mDittaInLinea::ImpostaDittaInLinea(codice, anno);
     if (!mDittaInLinea::ApriDitta(false)) {
         riga(QStringLiteral("non aperta: ") + qdGestioneTabelle::ErroreApertura().Description());
         return 3;
     }
     riga(QStringLiteral("aperta"));
+    if (a[1] == QLatin1String("tieni")) std::getchar();
     int esito = 0;
     if (a[1] == QLatin1String("scrivi") && a.size() > 4) {
         const int n = a[4].toInt();

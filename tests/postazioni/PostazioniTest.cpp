@@ -249,4 +249,30 @@ TEST_F(Postazioni, IlSecondoUtenteAttendeIlFlagDiUnaCompattazione) {
     ArchiviIntegri();
 }
 
+// A company in line on one workstation is not deleted by another, which is told why; once that
+// workstation is gone (killed, with no chance to tidy up) the deletion goes through.
+TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneEliminata) {
+    auto tiene = avvia(b, QStringLiteral(CORVANE_POSTAZIONE), {"tieni", "S0001", anno}, false);
+    ASSERT_TRUE(tiene->waitForReadyRead(30000));
+    QByteArray letto = tiene->readAllStandardOutput();
+    while (!letto.contains("aperta") && tiene->waitForReadyRead(30000))
+        letto += tiene->readAllStandardOutput();
+    ASSERT_TRUE(letto.contains("aperta")) << letto.toStdString();
+
+    auto elimina = avvia(a, QStringLiteral(CORVANE_POSTAZIONE), {"elimina", "S0001", "-"}, false);
+    const QString detto = uscita(*elimina);
+    EXPECT_EQ(elimina->exitCode(), 5) << detto.toStdString();
+    EXPECT_TRUE(detto.contains("L'azienda S0001 è in linea su un'altra postazione")) << detto.toStdString();
+    EXPECT_TRUE(QFile::exists(ditta + "S0001/DatiGenerali.mdb"));
+
+    tiene->kill();
+    tiene->waitForFinished(10000);
+    auto ancora = avvia(a, QStringLiteral(CORVANE_POSTAZIONE), {"elimina", "S0001", "-"}, false);
+    const QString poi = uscita(*ancora);
+    EXPECT_EQ(ancora->exitCode(), 0) << poi.toStdString();
+    EXPECT_FALSE(QFile::exists(ditta + "S0001"));
+    EXPECT_TRUE(QFile::exists(ditta + "S0001.BAK/DatiGenerali.mdb"));
+    ArchiviIntegri();
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/vb/MsgBox.h"
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
+#include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
@@ -143,13 +144,7 @@ TEST(DiscoPieno, LaCreazioneDellaDittaDiProvaDiceCheIlDiscoEPienoENominaLArchivi
     EXPECT_FALSE(detto.contains("3034")) << detto.toStdString();
     EXPECT_TRUE(detto.contains("Creazione della ditta di prova NON effettuata")) << detto.toStdString();
 
-    MainModulo::EsciProgramma();
-    for (const QString& n : qdGestioneTabelle::ConnessioniAperte().Nomi())
-        qdGestioneTabelle::ChiudiDatabase(n, false);
-    TabellaPercorsi::Svuota();
-    mDittaInLinea::CodiceDittaInLinea.clear();
-    MainModulo::AzzeraStato();
-    MainModulo::RegistraAmbiente(nullptr);
+    provashell::ChiudiAvvio();
     vb::ImpostaIntercettaMsgBox(precedente);
     os::ImpostaCartellaCondivisa(QString());
 }

@@ -13,7 +13,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils python3 python3-pyftpdlib python3-openssl python3-dbf dbview
-  xvfb xauth locales openbox x11-utils
+  xvfb xauth locales openbox x11-utils xdotool
   qt6-translations-l10n
   clang-format clang libclang-rt-14-dev
   libreoffice-writer-nogui libreoffice-calc-nogui

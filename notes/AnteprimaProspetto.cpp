@@ -60,12 +60,7 @@ QString ScriviDocumento(const QString& cartella, const QByteArray& documento) {
     QFile::remove(os::FileNellaCartella(cartella, QStringLiteral("Temporaneo.rtf")));
     QFile::remove(percorso);
     QFile f(cartella + kElaborato);
-    const int fd = os::CreaFileDati(f.fileName());
-    if (fd < 0) throw fileAperto();
-    if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw fileAperto();
-    }
+    if (!os::ApriFileDati(f)) throw fileAperto();
     if (f.write(documento) != documento.size() || !f.flush()) {
         f.close();
         QFile::remove(f.fileName());

@@ -382,15 +382,9 @@ void frmWizard::CreaDocumento() {
                 if (!rs.Eof()) numero = long(rs.Value(0).CLng()) + 1;
             }
             QFile f(percorso);
-            const int fd = os::CreaFileDati(percorso);
-            if (fd < 0)
+            if (!os::ApriFileDati(f))
                 throw vb::Errore(75, QStringLiteral("Impossibile creare il file ") + percorso +
                                          QStringLiteral(": ") + os::DescrizioneErroreSistema(errno));
-            if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-                ::close(fd);
-                throw vb::Errore(75, QStringLiteral("Impossibile creare il file ") + percorso +
-                                         QStringLiteral(": ") + f.errorString());
-            }
             scritto = true;
             if (f.write(testo) != testo.size() || !f.flush())
                 throw vb::Errore(75, QStringLiteral("Impossibile scrivere il file ") + percorso +

@@ -35,15 +35,11 @@ QString separatore() {
 // The output file made anew (an old one removed first, the new one created exclusively).
 void creaFile(QFile& file) {
     QFile::remove(file.fileName());
-    const int fd = os::CreaFileDati(file.fileName());
-    const QString causa = fd < 0 ? os::DescrizioneErroreSistema(errno) : QString();
-    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0) ::close(fd);
+    if (!os::ApriFileDati(file))
         throw vb::Errore(75,
                          QStringLiteral("Impossibile creare il file \"%1\": %2")
-                             .arg(file.fileName(), causa.isEmpty() ? file.errorString() : causa),
+                             .arg(file.fileName(), os::DescrizioneErroreSistema(errno)),
                          kOrigine);
-    }
 }
 
 void scrivi(QFile& file, const QString& riga) {

@@ -265,7 +265,15 @@ void frmRicercaAggiornamenti::ScaricaAggiornamento() {
 
     // A cancel installs nothing, whatever the transfer did meanwhile.
     if (lInterrotto_ || stato != 0 || QFileInfo(locale).size() != nDimensione_) {
-        erroreDownload(cUltimoMessaggio_);
+        // The cause first (a transfer that failed, a package of another size than listed),
+        // then the server's last word.
+        const QString causa =
+            stato != 0     ? ftp::QDFtp::DescrizioneStato(stato)
+            : lInterrotto_ ? QString()
+                           : QStringLiteral("il pacchetto scaricato è di %1, l'elenco ne indica %2")
+                                 .arg(os::TestoByte(QFileInfo(locale).size()), os::TestoByte(nDimensione_));
+        erroreDownload(causa.isEmpty() ? cUltimoMessaggio_
+                                       : causa + QStringLiteral("; ") + cUltimoMessaggio_);
         return;
     }
     if (!os::FileFirmato(locale, localeFirma, os::ChiaveAggiornamenti())) {

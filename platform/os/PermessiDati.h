@@ -69,6 +69,26 @@ inline int CreaFileDati(const QString& percorso) {
     return fd;
 }
 
+// Creates the file of the QFile anew, exclusively (never over an existing file, never through a
+// link) with the file mode of its folder, and opens the QFile on it for writing in pieces,
+// keeping its name. False with errno set when it cannot.
+inline bool ApriFileDati(QFile& f) {
+    const int fd = CreaFileDati(f.fileName());
+    if (fd < 0) return false;
+    struct stat creato {
+    }, aperto{};
+    const bool ok = ::fstat(fd, &creato) == 0 && f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) &&
+                    ::fstat(f.handle(), &aperto) == 0 && aperto.st_ino == creato.st_ino &&
+                    aperto.st_dev == creato.st_dev;
+    ::close(fd);
+    if (!ok) {
+        // The file opened by name is not the one made (replaced meanwhile): nothing is written.
+        if (f.isOpen()) f.close();
+        errno = EEXIST;
+    }
+    return ok;
+}
+
 // A name beside the file that no other file has, for writing it before it takes its place.
 inline QString NomeProvvisorio(const QString& percorso) {
     return percorso +

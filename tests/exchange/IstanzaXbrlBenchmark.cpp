@@ -3,9 +3,10 @@
 // into the year (rolled back each time); and an instance made larger with facts of other names
 // (1, 4 and 15 MB, under the readers' limit) read, checked and loaded: the time grows with the
 // size alone. Goal: the archive opens in under 50 ms.
+#include "IstanzaGonfiata.h"
+
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/IstanzaXbrl.h"
-#include "exchange/LetturaXbrl.h"
 #include "notes/EsercizioProva.h"
 #include "platform/os/Impostazioni.h"
 
@@ -69,17 +70,7 @@ void IstanzaGrande(benchmark::State& stato) {
     prova::EsercizioProva anno{true};
     QString istanza;
     IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
-    const QString contesto = LetturaXbrl::IdContestoDurata(istanza, true);
-    const qsizetype fine = istanza.lastIndexOf(QStringLiteral("</xbrl>"));
-    QString grande = istanza.left(fine);
-    for (int i = 0; grande.size() < stato.range(0) * 1000 * 1000; ++i)
-        grande += QStringLiteral(
-                      "<itcc-ci:Riempimento%1 contextRef=%2 unitRef=\"eur\" decimals=\"0\">%3"
-                      "</itcc-ci:Riempimento%1>\n")
-                      .arg(i % 500)
-                      .arg(contesto)
-                      .arg(i);
-    grande += istanza.mid(fine);
+    const QString grande = IstanzaGonfiata(istanza, stato.range(0) * 1000 * 1000);
     const QString file = anno.documenti() + "grande.xbrl";
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(grande.toUtf8()) < 0)

@@ -2,6 +2,8 @@
 // size and the limit said; an instance near the limit read in one pass of each check with its
 // progress told and a stop honoured, giving the very amounts of the plain instance, in memory
 // bounded by its size; a file of too many different names refused.
+#include "IstanzaGonfiata.h"
+
 #include "exchange/CaricamentoDatiEsterni.h"
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/IstanzaXbrl.h"
@@ -22,23 +24,6 @@ void Scrivi(const QString& file, const QByteArray& dati) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(dati), dati.size());
-}
-
-// The demonstration instance with facts of a few hundred other names added up to about the
-// size given (the chart has none of them).
-QString Gonfiata(const QString& istanza, qsizetype dimensione) {
-    const QString contesto = IdContestoDurata(istanza, true);
-    const qsizetype fine = istanza.lastIndexOf(QStringLiteral("</xbrl>"));
-    QString r = istanza.left(fine);
-    r.reserve(dimensione + istanza.size());
-    for (int i = 0; r.size() < dimensione; ++i)
-        r += QStringLiteral(
-                 "<itcc-ci:Riempimento%1 contextRef=%2 unitRef=\"eur\" decimals=\"0\">%3"
-                 "</itcc-ci:Riempimento%1>\n")
-                 .arg(i % 500)
-                 .arg(contesto)
-                 .arg(i);
-    return r + istanza.mid(fine);
 }
 
 // A figure of the process's memory in KB: "VmHWM" the peak since the last reset, "VmRSS" now.
@@ -112,7 +97,7 @@ TEST_F(LetturaLimitata, OltreIlLimiteIlFileERifiutatoSenzaLeggerlo) {
 TEST_F(LetturaLimitata, UnaIstanzaGrandeSiLeggeConAvanzamentoEDaGliStessiImporti) {
     QString istanza;
     IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
-    const QString gonfiata = Gonfiata(istanza, 15 * 1000 * 1000);
+    const QString gonfiata = IstanzaGonfiata(istanza, 15 * 1000 * 1000);
     const QString file = anno.documenti() + "gonfiata.xbrl";
     Scrivi(file, gonfiata.toUtf8());
     const qint64 dimensione = QFileInfo(file).size();

@@ -1,6 +1,8 @@
 // Reading a large XBRL instance as the user meets it, on a real X server: the browse of the
 // loading window starts the reading, the wait window comes with its bar and "Annulla", a press
 // of the pointer on it stops the reading, the window says so and keeps nothing of the file.
+#include "IstanzaGonfiata.h"
+
 #include "exchange/IstanzaXbrl.h"
 #include "exchange/LetturaXbrl.h"
 #include "exchange/frmCaricaBilancioXbrlEsterno.h"
@@ -32,16 +34,7 @@ TEST(LetturaSchermo, UnaLetturaLungaSiFermaConAnnulla) {
     prova::EsercizioProva anno{true};
     QString istanza;
     IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
-    const QString contesto = LetturaXbrl::IdContestoDurata(istanza, true);
-    const qsizetype fine = istanza.lastIndexOf(QStringLiteral("</xbrl>"));
-    QString grande = istanza.left(fine);
-    for (int i = 0; grande.size() < 15 * 1000 * 1000; ++i)
-        grande += QStringLiteral(
-                      "<itcc-ci:Riempimento%1 contextRef=%2 unitRef=\"eur\">%3</itcc-ci:Riempimento%1>\n")
-                      .arg(i % 500)
-                      .arg(contesto)
-                      .arg(i);
-    grande += istanza.mid(fine);
+    const QString grande = IstanzaGonfiata(istanza, 15 * 1000 * 1000);
     const QString file = anno.documenti() + "grande.xbrl";
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -2,7 +2,8 @@
 // check of the export as a sequence of elements, the company's tax code and, for a few chart
 // codes and one the input names, each year's element and amount (the code's first element, or
 // the one after it). Beyond "no crash, hang or sanitizer report": the scans keep to what they
-// promise (ScansioneXbrl.h), on the whole text and on the text after a code's first element.
+// promise (ScansioneXbrl.h), on the whole text and on the text after a code's first element; and
+// the loader's index of the text looked up for the same codes.
 #include "Fuzz.h"
 #include "ScansioneXbrl.h"
 
@@ -26,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     const qsizetype chiude = apre < 0 ? -1 : testo.indexOf(u'>', apre);
     if (chiude > apre + 2) codici << testo.mid(apre + 2, chiude - apre - 2);
     fuzz::ControllaScansione(testo, QStringLiteral("CodiceFiscaleDitta"));
+    // The loader's index of the text, looked up for every code and both years.
+    const Indice indice(testo);
+    for (const QString& codice : codici)
+        for (const char* anno : {"attuale", "precedente"}) indice.ImportoAnno(codice, QLatin1String(anno));
     for (const QString& codice : codici) {
         fuzz::ControllaScansione(testo, codice);
         for (const char* anno : {"attuale", "precedente"}) {

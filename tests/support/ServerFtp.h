@@ -18,7 +18,8 @@ class ServerFtp {
         int lento = 0;        // bytes per second of a transfer
         qint64 fermaDopo = -1;
         bool muto = false;
-        bool comandi = false;  // every command received in the log ("<- USER corvane")
+        bool comandi = false;     // every command received in the log ("<- USER corvane")
+        qint64 elencoEnorme = 0;  // every folder listed as that many bytes of made-up files
     };
     explicit ServerFtp(const Opzioni& opzioni);
     ~ServerFtp();

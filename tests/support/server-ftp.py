@@ -5,7 +5,8 @@ Binds 127.0.0.1 on a free port and writes "PORTA <n>" on its standard output onc
 Options shape the server the test needs: one user with every right on a folder, MLSD taken off
 (LIST only), TLS required on the control connection, slow transfers, a transfer that stops
 after a number of bytes, or a server that accepts connections and never says a word; every
-command received can be logged (the password as asterisks).
+command received can be logged (the password as asterisks); every folder can be listed as a
+listing of a given size of made-up files.
 """
 import argparse
 import logging
@@ -14,6 +15,7 @@ import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -63,6 +65,26 @@ class Fermo(DTPHandler):
         return chunk
 
 
+class ElencoEnorme(AbstractedFS):
+    """Lists every folder as `byte` bytes of made-up files, whatever it holds."""
+    byte = 0
+
+    def _righe(self, forma):
+        fatti = 0
+        n = 0
+        while fatti < self.byte:
+            riga = forma % n
+            fatti += len(riga)
+            n += 1
+            yield riga.encode("utf8")
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        return self._righe("-rw-r--r--   1 owner    group        1234 Jan 01 12:00 File-%09d.QDB\r\n")
+
+    def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+        return self._righe("type=file;size=1234;modify=20240101120000; File-%09d.QDB\r\n")
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--radice")
@@ -74,6 +96,7 @@ def main():
     p.add_argument("--ferma-dopo", type=int, default=-1, help="bytes after which a transfer stops")
     p.add_argument("--muto", action="store_true")
     p.add_argument("--comandi", action="store_true", help="log every command received")
+    p.add_argument("--elenco-enorme", type=int, default=0, help="bytes of every folder's listing")
     a = p.parse_args()
     logging.basicConfig(stream=sys.stderr, level=logging.DEBUG if a.comandi else logging.INFO)
     if a.muto:
@@ -95,6 +118,11 @@ def main():
         class Gestore(FTPHandler):
             pass
     Gestore.authorizer = autorizzazioni
+    if a.elenco_enorme > 0:
+        class Elenco(ElencoEnorme):
+            pass
+        Elenco.byte = a.elenco_enorme
+        Gestore.abstracted_fs = Elenco
     Gestore.banner = "Server di prova"
     Gestore.auth_failed_timeout = 0.1
     if a.senza_mlsd:

@@ -255,6 +255,20 @@ TEST_F(Ftp, OperazioniEGuasti) {
              return t.attendi(f, op);
          },
          false, [&](Ftp&, ftp::QDFtp&) { EXPECT_FALSE(QFileInfo::exists(prova.file("locale/ucciso.QDB"))); }},
+        {"elenco di 40 MB: rifiutato con la sua causa",
+         [](ServerFtp::Opzioni& o) { o.elencoEnorme = 40 * 1024 * 1024; },
+         [&](Ftp& t, ftp::QDFtp& f) {
+             if (!t.entra(f, "ASSISTENZA/RICEZIONE")) return -1;
+             const int stato = t.attendi(f, f.EnumFiles());
+             return stato == ftp::QDFtp::kStatoElencoTroppoGrande ? stato : -2;
+         },
+         false,
+         [&](Ftp&, ftp::QDFtp& f) {
+             EXPECT_EQ(f.Files(), nullptr);
+             EXPECT_EQ(ftp::QDFtp::DescrizioneStato(ftp::QDFtp::kStatoElencoTroppoGrande),
+                       "l'elenco dei file della cartella remota supera 16 MB: non è una cartella di questo "
+                       "servizio");
+         }},
         {"server muto", [](ServerFtp::Opzioni& o) { o.muto = true; },
          [&](Ftp& t, ftp::QDFtp& f) {
              f.ImpostaTempiLimite(1500, 1500);

@@ -173,12 +173,18 @@ TEST(PermessiDati, OgniFileScrittoSegueLaRegolaDellaSuaCartella) {
         EXPECT_EQ(os::ScriviFileDati(percorso, "nuovo contenuto"), 0);
         EXPECT_EQ(leggi(percorso), "nuovo contenuto");
         EXPECT_EQ(modo(percorso), c.atteso);
-        // A file made to be written in pieces takes the same mode.
-        const QString pezzi = percorso + ".txt";
-        const int fd = os::CreaFileDati(pezzi);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-        EXPECT_EQ(modo(pezzi), c.atteso);
+        // A file made to be written in pieces takes the same mode, keeps its name, and is never
+        // made over an existing one.
+        QFile pezzi(percorso + ".txt");
+        ASSERT_TRUE(os::ApriFileDati(pezzi));
+        EXPECT_EQ(pezzi.fileName(), percorso + ".txt");
+        EXPECT_EQ(pezzi.write("a"), 1);
+        pezzi.close();
+        EXPECT_EQ(modo(pezzi.fileName()), c.atteso);
+        QFile ancora(pezzi.fileName());
+        EXPECT_FALSE(os::ApriFileDati(ancora));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(leggi(pezzi.fileName()), "a");
     }
     ::umask(precedente);
 

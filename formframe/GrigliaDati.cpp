@@ -293,11 +293,6 @@ void ModelloGriglia::RimuoviRiga(int riga) {
 
 GrigliaDati::GrigliaDati(QWidget* genitore) : QTableView(genitore), modello_(new ModelloGriglia(this)) {
     setModel(modello_);
-    connect(modello_, &QAbstractItemModel::headerDataChanged, this,
-            [this](Qt::Orientation verso, int da, int a) {
-                if (verso == Qt::Horizontal)
-                    for (int c = da; c <= a; ++c) allargaPerIntestazione(c);
-            });
     setItemDelegate(new DisegnoCella(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);  // the editable grid lays its own editor
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -410,16 +405,6 @@ int GrigliaDati::LarghezzaColonna(long colonna) const {
 }
 void GrigliaDati::LarghezzaColonna(long colonna, int larghezza) {
     setColumnWidth(static_cast<int>(colonna - 1), larghezza);
-    allargaPerIntestazione(static_cast<int>(colonna - 1));
-}
-void GrigliaDati::allargaPerIntestazione(int colonna) {
-    // A shown column is never narrower than its heading ("31/12/2025 (€)" read whole): widths
-    // drawn for one face are too narrow in a wider one. Hidden columns (width 0) stay hidden.
-    if (colonna < 0 || colonna >= modello_->columnCount() || isColumnHidden(colonna)) return;
-    const int attuale = columnWidth(colonna);
-    if (attuale <= 0) return;
-    const int necessaria = horizontalHeader()->sectionSizeHint(colonna);
-    if (necessaria > attuale) setColumnWidth(colonna, necessaria);
 }
 int GrigliaDati::LarghezzaTesto(long riga, long colonna) const {
     // The text and the margins the cell draws around it.

@@ -193,7 +193,6 @@ class GrigliaDati : public QTableView {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
-    void allargaPerIntestazione(int colonna);
     bool tastoPremuto(QKeyEvent* tasto);
     ModelloGriglia* modello_;
     Notifiche* notifiche_ = nullptr;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTableView>
 
 // The list of the record card frame (its columns, query, order, search and filter, the
@@ -74,6 +75,26 @@ void qdExplorerBar::ImpostaColonneElenco() {
         tabella->setModel(modello_);
         for (int i = 0; i < static_cast<int>(colonne.size()); ++i)
             tabella->setColumnWidth(i, twips::APixelX(colonne[i].larghezza));
+        // A heading wraps onto its two lines but never inside a word: a column narrower than its
+        // heading's longest word takes the lack from the widest column.
+        const QHeaderView* testata = tabella->horizontalHeader();
+        const QFontMetrics caratteri(testata->font());
+        const int margini = 2 * testata->style()->pixelMetric(QStyle::PM_HeaderMargin) + 2;
+        for (int i = 0; i < static_cast<int>(colonne.size()); ++i) {
+            const int attuale = tabella->columnWidth(i);
+            if (attuale <= 0) continue;
+            int parola = 0;
+            for (const QString& p : colonne[i].didascalia.split(u' ', Qt::SkipEmptyParts))
+                parola = std::max(parola, caratteri.horizontalAdvance(p) + margini);
+            if (parola <= attuale) continue;
+            int larga = -1;
+            for (int j = 0; j < static_cast<int>(colonne.size()); ++j)
+                if (j != i && (larga < 0 || tabella->columnWidth(j) > tabella->columnWidth(larga))) larga = j;
+            const int manca = parola - attuale;
+            if (larga < 0 || tabella->columnWidth(larga) - manca < manca) continue;
+            tabella->setColumnWidth(larga, tabella->columnWidth(larga) - manca);
+            tabella->setColumnWidth(i, parola);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -155,7 +156,13 @@ TEST_F(Wizard, DallIntroduzioneAllaCopia) {
     EXPECT_FALSE(nav[3]->isEnabled());
     amb.messaggi.clear();
     Clic(nav[4]);
-    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    // The wizard ends by saying what it wrote, and where: the package's full path and each item.
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(amb.messaggi[0].contains(QDir::cleanPath(nuova) + "/Corvane.QDB"))
+        << amb.messaggi[0].toStdString();
+    EXPECT_TRUE(amb.messaggi[0].contains("Documenti standard")) << amb.messaggi[0].toStdString();
+    EXPECT_TRUE(amb.messaggi[0].contains("Azienda 0001 - Rossi & C. S.r.l."))
+        << amb.messaggi[0].toStdString();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(RegistroProgramma::LeggiRegistro("Backup").testo(), nuova);
     ArchivioCompresso::Descrizione d;

@@ -104,11 +104,26 @@ QStringList Difetti(QWidget* finestra) {
             const auto* a = qobject_cast<const QTreeView*>(v);
             const QHeaderView* h = t ? t->horizontalHeader() : a ? a->header() : nullptr;
             if (h && !h->isHidden())
-                for (int s = 0; s < h->count(); ++s)
-                    if (!h->isSectionHidden(s) && h->sectionSize(s) > 0 &&
-                        h->sectionSizeHint(s) > h->sectionSize(s))
-                        d << QStringLiteral("%1: intestazione \"%2\" tagliata")
-                                 .arg(nome(c), v->model()->headerData(s, Qt::Horizontal).toString());
+                for (int s = 0; s < h->count(); ++s) {
+                    if (h->isSectionHidden(s) || h->sectionSize(s) <= 0) continue;
+                    const QString titolo = v->model()->headerData(s, Qt::Horizontal).toString();
+                    // A heading that wraps (the lists' two heading lines) needs its longest word
+                    // on a line, its lines within the heading's height; another its whole text.
+                    // the style draws the heading inside the section less its margins
+                    const QFontMetrics fm(h->font());
+                    const int margini = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin);
+                    bool tagliata = fm.horizontalAdvance(titolo) + margini > h->sectionSize(s);
+                    if (h->defaultAlignment() & Qt::TextWordWrap) {
+                        int parola = 0;
+                        for (const QString& p : titolo.split(u' ', Qt::SkipEmptyParts))
+                            parola = qMax(parola, fm.horizontalAdvance(p));
+                        const QRect righe = fm.boundingRect(QRect(0, 0, h->sectionSize(s) - margini, 1000),
+                                                            Qt::TextWordWrap, titolo);
+                        tagliata = parola + margini > h->sectionSize(s) || righe.height() > h->height();
+                    }
+                    if (tagliata)
+                        d << QStringLiteral("%1: intestazione \"%2\" tagliata").arg(nome(c), titolo);
+                }
             if (const auto* w = qobject_cast<const QTreeWidget*>(v))
                 for (int r = 0; r < w->topLevelItemCount(); ++r)
                     for (int k = 0; k < w->columnCount(); ++k) {
@@ -173,7 +188,19 @@ TEST(DimensioniFinestre, OgniFinestraStaNelloSchermoEMostraTuttoCioCheContiene) 
                               "frmCreazionePersonalizzata",
                               "frmNotaIntegrativaCreazione",
                               "frmContoEconomicoRiclassificato",
-                              "frmStatoPatrimonialeFinanziario"};
+                              "frmStatoPatrimonialeFinanziario",
+                              "frmStatoPatrimonialeAreeFunzionali",
+                              "frmIndici",
+                              "frmAziendaDatiAnagrafici",
+                              "frmAziendaDatiCee",
+                              "frmSoci",
+                              "frmPartecipazioni",
+                              "frmLeasing",
+                              "frmApriAzienda",
+                              "frmSalvaConNomeAzienda",
+                              "frmPianoContiCee",
+                              "frmDocumentiStandard",
+                              "frmElaborazioneDocumenti"};
     QStringList tabella;
     for (const char* n : finestre) {
         const QString nomeFinestra = QString::fromLatin1(n);

@@ -1,0 +1,36 @@
+// The field check's balloon on a real X server without a compositing window manager (openbox
+// alone, as many desktops run): what lies around its rounded corners and its pointer is the window
+// beneath, never a black box, and its body shows its own background.
+#include "classlib/QDTooltip.h"
+#include "support/SchermoX.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QTest>
+
+TEST(FumettoSchermo, AttornoAgliAngoliSiVedeLaFinestraSotto) {
+    SCHERMO_RICHIESTO();
+    QWidget sotto;
+    sotto.setAutoFillBackground(true);
+    QPalette p = sotto.palette();
+    p.setColor(QPalette::Window, Qt::white);
+    sotto.setPalette(p);
+    sotto.setGeometry(100, 100, 500, 300);
+    ASSERT_TRUE(schermo::Mostra(&sotto));
+
+    QDTooltipFinestra fumetto(true);
+    fumetto.Imposta("Attenzione", TTIconWarning, "La data non è valida: scrivere gg/mm/aaaa.", Qt::black,
+                    QColor(255, 255, 225));
+    fumetto.MostraA(sotto.mapToGlobal(QPoint(150, 100)), false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fumetto));
+    schermo::Attendi(&fumetto);
+    const QRect r = fumetto.frameGeometry();
+    const QImage area = schermo::AfferraArea(r);
+    // the top corners, outside the rounding and beside the pointer, show the white window
+    for (const QPoint angolo : {QPoint(0, 10), QPoint(r.width() - 1, 10), QPoint(r.width() - 1, 0)})
+        EXPECT_GT(qGray(area.pixel(angolo)), 200)
+            << angolo.x() << "," << angolo.y() << " " << schermo::Conserva(area, "fumetto").toStdString();
+    const QRect corpo(10, 20, r.width() - 20, r.height() - 30);
+    EXPECT_GT(schermo::Quota(area, corpo, QColor(255, 255, 225), 12), 0.5)
+        << schermo::Conserva(area, "fumetto").toStdString();
+}

@@ -66,8 +66,8 @@ void Riempi(bool abbreviato, unsigned seme, bool centesimi) {
         r.AnnoPrecedente = Casuale(g, r.CodiceCee, centesimi);
     }
     griglia->CalcolaTotaliBilancio();
-    const auto errore =
-        SalvataggioBilancio::Salva(*griglia, {abbreviato, abbreviato, "31/12/2010", "31/12/2009"});
+    const auto errore = SalvataggioBilancio::Salva(
+        *griglia, {abbreviato, abbreviato, "31/12/2010", "31/12/2009", std::nullopt});
     ASSERT_FALSE(errore) << errore->Description().toStdString();
 }
 
@@ -175,7 +175,8 @@ TEST(CoerenzaXbrl, CentesimiDettagliArrotondatiTotaliDalleParti) {
         if (r.CodiceCee == u"AT.C.IV.03") r.AnnoAttuale = *Valuta::daTestoSql(u"-0.49");
     }
     griglia->CalcolaTotaliBilancio();
-    ASSERT_FALSE(SalvataggioBilancio::Salva(*griglia, {false, false, "31/12/2010", "31/12/2009"}));
+    ASSERT_FALSE(
+        SalvataggioBilancio::Salva(*griglia, {false, false, "31/12/2010", "31/12/2009", std::nullopt}));
     const QHash<QString, Valuta> f = CoerenzaXbrl::FattiImporto(Genera());
     auto v = [&](const char* e) { return f.value(QStringLiteral("itcc-ci:%1|i_Attuale").arg(e)).testoSql(); };
     EXPECT_EQ(v("DisponibilitaLiquideDepositiBancariPostali"), "1");

@@ -2,6 +2,9 @@
 
 #include "archive/ServiziEsterni.h"
 
+#include <QApplication>
+#include <QWindow>
+
 namespace RegistroFinestre {
 namespace {
 QPointer<QWidget> g_principale;
@@ -45,6 +48,38 @@ int Conteggio() {
 QWidget* Finestra(int posizione) {
     const auto f = Finestre();
     return posizione >= 0 && posizione < f.size() ? f[posizione] : nullptr;
+}
+
+void RendiPossedibile(QWidget* finestra) {
+    if (!finestra || !finestra->isWindow() || finestra->testAttribute(Qt::WA_WState_Created)) return;
+    const Qt::WindowFlags flag = finestra->windowFlags();
+    if ((flag & Qt::WindowType_Mask) != Qt::Window) return;
+    Qt::WindowFlags suggerimenti = flag & ~Qt::WindowType_Mask;
+    // A plain window has the title bar's usual buttons; a dialog would lose minimise and maximise.
+    if (!(suggerimenti & Qt::CustomizeWindowHint))
+        suggerimenti |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                        Qt::WindowCloseButtonHint;
+    finestra->setWindowFlags(Qt::Dialog | suggerimenti);
+}
+
+void ImpostaProprietario(QWidget* finestra, QWidget* proprietario) {
+    if (!finestra || !finestra->isWindow()) return;
+    QWindow* w = finestra->windowHandle();
+    if (!w) {
+        finestra->winId();  // the native window, so that it has an owner from its first showing
+        w = finestra->windowHandle();
+    }
+    QWindow* p = proprietario && proprietario != finestra ? proprietario->window()->windowHandle() : nullptr;
+    if (w && w->transientParent() != p) w->setTransientParent(p);
+}
+
+QWidget* Proprietario(QWidget* finestra) {
+    QWindow* w = finestra ? finestra->windowHandle() : nullptr;
+    QWindow* p = w ? w->transientParent() : nullptr;
+    if (!p) return nullptr;
+    for (QWidget* f : QApplication::topLevelWidgets())
+        if (f->windowHandle() == p) return f;
+    return nullptr;
 }
 
 }  // namespace RegistroFinestre

@@ -2,7 +2,11 @@
 
 #include "archive/ServiziEsterni.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QWindow>
 
 namespace RegistroFinestre {
@@ -70,7 +74,22 @@ void ImpostaProprietario(QWidget* finestra, QWidget* proprietario) {
         w = finestra->windowHandle();
     }
     QWindow* p = proprietario && proprietario != finestra ? proprietario->window()->windowHandle() : nullptr;
-    if (w && w->transientParent() != p) w->setTransientParent(p);
+    if (!w || w->transientParent() == p) return;
+    w->setTransientParent(p);
+    // Qt gives the owner to the window manager when it shows the window; a window already on
+    // the screen is told here.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !w->isVisible() || !(finestra->windowFlags() & Qt::Dialog)) return;
+    xcb_connection_t* connessione = x11->connection();
+    const auto id = static_cast<xcb_window_t>(w->winId());
+    if (p) {
+        const auto idProprietario = static_cast<xcb_window_t>(p->winId());
+        xcb_change_property(connessione, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR,
+                            XCB_ATOM_WINDOW, 32, 1, &idProprietario);
+    } else {
+        xcb_delete_property(connessione, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    xcb_flush(connessione);
 }
 
 QWidget* Proprietario(QWidget* finestra) {

@@ -26,6 +26,8 @@
 #include "platform/vb/Twips.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,6 +104,15 @@ QPixmap glifo(int numero) {
         g.drawLine(5, 14, 14, 14);
     }
     return p;
+}
+
+// A data window shows to assistive tools as a window named by its title, not as a nameless
+// part of the screen: its record card frame marks it.
+QAccessibleInterface* finestraAccessibile(const QString&, QObject* oggetto) {
+    auto* w = qobject_cast<QWidget*>(oggetto);
+    if (!w || !w->isWindow() || !w->findChild<qdExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
+        return nullptr;
+    return new QAccessibleWidget(w, QAccessible::Window);
 }
 
 // A file of a folder, its name matched without regard to case; empty when none.
@@ -216,6 +227,8 @@ qdExplorerBar::qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore)
     : QWidget(finestra), gestore_(gestore) {
     setObjectName(QStringLiteral("qdExplorerBar1"));
     RegistroFinestre::RendiPossedibile(finestra);
+    static const bool accessibile = (QAccessible::installFactory(finestraAccessibile), true);
+    (void)accessibile;
     picHelp_ = new QWidget(this);
     picHelp_->setObjectName(QStringLiteral("picHelp"));
     pagina_ = creaPagina() ? creaPagina()(picHelp_) : new PaginaNavigatore(picHelp_);

@@ -8,6 +8,7 @@
 #include "support/SchermoX.h"
 #include "support/StampaQString.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
@@ -117,6 +118,11 @@ TEST_F(CorniceSchermo, OgniPulsanteInBassoPrendeIlClic) {
 TEST_F(CorniceSchermo, LaFinestraApertaDaUnAltraStaSopraEIlProprietarioAspetta) {
     frmProvaSoci* a = ApriVisibile();
     EXPECT_EQ(schermo::ProprietarioX(a), schermo::IdX(&principale));
+    // To assistive tools it is a window named by its title.
+    QAccessibleInterface* accessibile = QAccessible::queryAccessibleInterface(a);
+    ASSERT_TRUE(accessibile);
+    EXPECT_EQ(accessibile->role(), QAccessible::Window);
+    EXPECT_EQ(accessibile->text(QAccessible::Name), "Soci");
     EXPECT_FALSE(principale.isEnabled());
     frmProvaSoci* b = ApriVisibile();
     EXPECT_EQ(schermo::ProprietarioX(b), schermo::IdX(a)) << "owned by the window it was opened from";
@@ -151,6 +157,10 @@ TEST_F(CorniceSchermo, LaFinestraCheProsegueInUnAltraLasciaIlPostoNellaCatena) {
     ASSERT_TRUE(attendi([&] { return !vivo; }));
     EXPECT_FALSE(principale.isEnabled()) << "the main window still waits for the window left open";
     EXPECT_EQ(RegistroFinestre::Proprietario(b), &principale);
+    EXPECT_EQ(schermo::ProprietarioX(b), schermo::IdX(&principale)) << "the window manager knows it too";
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowraise", QString::number(schermo::IdX(&principale))}), 0);
+    QTest::qWait(200);
+    EXPECT_TRUE(schermo::SopraX(b, &principale));
     ASSERT_TRUE(schermo::Clicca(b->qdExplorerBar1->ButtonANNULLA()));
     EXPECT_TRUE(attendi([&] { return principale.isEnabled(); }));
 }

@@ -86,9 +86,11 @@ struct FileIni {
         for (const Riga& r : righe) testo += r.testo + fineRiga;
         const QByteArray dati = testo.toUtf8();
         if (temporaneo) {
+            // Written over from the start and cut to its length afterwards: a file emptied
+            // and written again is pushed to disk at its closing by the file system.
             QFile file(percorso);
-            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(dati) == dati.size() &&
-                   file.flush();
+            return file.open(QIODevice::ReadWrite) && file.write(dati) == dati.size() &&
+                   file.resize(dati.size()) && file.flush();
         }
         return os::ScriviFileDati(percorso, dati) == 0;
     }

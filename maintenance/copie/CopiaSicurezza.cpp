@@ -18,8 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QTemporaryFile>
 #include <QThread>
+
+#include <future>
 
 namespace CopiaSicurezza {
 
@@ -159,6 +162,61 @@ QStringList archiviAzienda(const RigaAzienda& r) {
     return percorsi;
 }
 
+// The archives of the next company, copied on another thread while the current one is being
+// copied: destination -> source of each copy made. The copy of a company takes its archives
+// from here, and copies again (with its prompt) only those not made.
+struct CopieAnticipate {
+    QMutex mutex;
+    QHash<QString, QString> fatte;
+
+    void Aggiungi(const QString& origine, const QString& destinazione) {
+        QMutexLocker l(&mutex);
+        fatte.insert(destinazione, origine);
+    }
+    bool Prendi(const QString& origine, const QString& destinazione) {
+        QMutexLocker l(&mutex);
+        const auto it = fatte.constFind(destinazione);
+        if (it == fatte.constEnd() || it.value() != origine) return false;
+        fatte.erase(it);
+        return true;
+    }
+    void Svuota() {
+        QMutexLocker l(&mutex);
+        fatte.clear();
+    }
+};
+
+CopieAnticipate& anticipate() {
+    static CopieAnticipate c;
+    return c;
+}
+
+void copiaArchiviAvanti(const RigaAzienda& r) {
+    const QString t = copieAzienda(r.Codice);
+    if (!QDir().mkpath(t)) return;
+    const QString p = t + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(r.Codice));
+    for (const QString& a : archiviAzienda(r)) {
+        const QString destinazione = p + QFileInfo(a).fileName();
+        if (copia(a, destinazione)) anticipate().Aggiungi(a, destinazione);
+    }
+}
+
+// The copy ahead under way, waited for before the next company and whenever the backup ends.
+class CopiaAvanti {
+  public:
+    ~CopiaAvanti() {
+        if (futuro_.valid()) futuro_.wait();
+        anticipate().Svuota();
+    }
+    void Avvia(const RigaAzienda& r) { futuro_ = std::async(std::launch::async, copiaArchiviAvanti, r); }
+    void Attendi() {
+        if (futuro_.valid()) futuro_.get();
+    }
+
+  private:
+    std::future<void> futuro_;
+};
+
 // The company's archive files: OK, Ignore (the company is left out) or Abort.
 int copiaArchiviAzienda(const QString& cartella, const QString& prefisso, const QString& codice) {
     const QString reale = conBarra(os::PercorsoReale(cartella));
@@ -256,6 +314,7 @@ QString TestoErrore(const QString& tipo, const QString& nome, const QString& cau
 
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
                          const QString& destinazione) {
+    if (anticipate().Prendi(origine, destinazione)) return vb::vbOK;
     for (;;) {
         QString causa;
         if (copia(origine, destinazione, &causa)) return vb::vbOK;
@@ -372,6 +431,7 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
         qsizetype preparata = 0;
         int archiviAvanti = 0;
         const QString password = os::PasswordArchivi();
+        CopiaAvanti copiaAvanti;
         for (qsizetype i = 0; i < scelte.size(); ++i) {
             while (preparata < scelte.size() && (preparata <= i || archiviAvanti < avanti)) {
                 const QStringList archivi = archiviAzienda(*scelte[preparata++]);
@@ -379,6 +439,8 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
                 inCorso << int(archivi.size());
                 archiviAvanti += int(archivi.size());
             }
+            copiaAvanti.Attendi();
+            if (i + 1 < scelte.size()) copiaAvanti.Avvia(*scelte[i + 1]);
             causa.clear();
             if (copiaAzienda(archivio, *scelte[i], &causa) == vb::vbAbort) return fine(false, causa);
             archiviAvanti -= inCorso.takeFirst();

@@ -92,7 +92,8 @@ TEST_F(Copia, VociEdElementiDellaCopia) {
 }
 
 TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
-    // The copy of the first company's general archive cannot be put in its place.
+    // The copy of company 0001's general archive cannot be put in its place: 0001 first, and
+    // 0001 second, when its archives are copied ahead while DEMO's copy goes on.
     const QString blocco = os::CartellaTemporanea() + "CopiaSicurezza/0001/{DITTA}{0001}DatiGenerali.MDB";
     const struct {
         const char* caso;
@@ -111,41 +112,46 @@ TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
           "Azienda DEMO DITTA DIMOSTRATIVA S.R.L. (tutti gli esercizi)"}},
         {"Interrompi", {vb::vbAbort}, false, {}},
     };
-    for (const auto& c : casi) {
-        QFile::remove(Pacchetto());
-        QFile::remove(blocco);  // the copy a run before has put there
-        ASSERT_TRUE(QDir().mkpath(blocco + "/x"));
-        amb.messaggi.clear();
-        QList<int> risposte = c.risposte;
-        amb.risposta = [&](const QString&, int stile, const QString&) {
-            if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
-            const int r = risposte.isEmpty() ? int(vb::vbAbort) : risposte.takeFirst();
-            if (r == vb::vbRetry) QDir(blocco).removeRecursively();
-            return r;
-        };
-        EXPECT_EQ(Esegui({"0001", "DEMO"}), c.scritta) << c.caso;
-        ASSERT_FALSE(amb.messaggi.isEmpty()) << c.caso;
-        // The prompt says the copy's own cause, and names the file in the way.
-        EXPECT_TRUE(amb.messaggi[0].startsWith(
-            "Avvertimento: Errore durante il backup dell'azienda 0001: Impossibile scrivere la copia '" +
-            blocco + "'"))
-            << amb.messaggi[0].toStdString();
-        EXPECT_FALSE(amb.messaggi[0].contains("nessun altro utente")) << "the cause is known";
-        EXPECT_TRUE(amb.messaggi[0].endsWith(
-            CopiaSicurezza::TestoErrore(CopiaSicurezza::kAzienda, "0001").section("\r\n\r\n", 1)));
-        if (!c.scritta) {
-            EXPECT_EQ(amb.messaggi.last(), "Fine: Copia di sicurezza interrotta!") << c.caso;
-            EXPECT_FALSE(QFile::exists(Pacchetto())) << c.caso;
-            continue;
+    for (const QStringList& ordine : {QStringList{"0001", "DEMO"}, QStringList{"DEMO", "0001"}})
+        for (const auto& c : casi) {
+            SCOPED_TRACE(ordine.join(',').toStdString());
+            QStringList attesi = c.elementi;
+            if (ordine.first() == "DEMO" && attesi.size() == 3) attesi.swapItemsAt(1, 2);
+            QFile::remove(Pacchetto());
+            QFile::remove(blocco);  // the copy a run before has put there
+            ASSERT_TRUE(QDir().mkpath(blocco + "/x"));
+            amb.messaggi.clear();
+            QList<int> risposte = c.risposte;
+            amb.risposta = [&](const QString&, int stile, const QString&) {
+                if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
+                const int r = risposte.isEmpty() ? int(vb::vbAbort) : risposte.takeFirst();
+                if (r == vb::vbRetry) QDir(blocco).removeRecursively();
+                return r;
+            };
+            EXPECT_EQ(Esegui(ordine), c.scritta) << c.caso;
+            ASSERT_FALSE(amb.messaggi.isEmpty()) << c.caso;
+            // The prompt says the copy's own cause, and names the file in the way.
+            EXPECT_TRUE(amb.messaggi[0].startsWith(
+                "Avvertimento: Errore durante il backup dell'azienda 0001: Impossibile scrivere la copia '" +
+                blocco + "'"))
+                << amb.messaggi[0].toStdString();
+            EXPECT_FALSE(amb.messaggi[0].contains("nessun altro utente")) << "the cause is known";
+            EXPECT_TRUE(amb.messaggi[0].endsWith(
+                CopiaSicurezza::TestoErrore(CopiaSicurezza::kAzienda, "0001").section("\r\n\r\n", 1)));
+            if (!c.scritta) {
+                EXPECT_EQ(amb.messaggi.last(), "Fine: Copia di sicurezza interrotta!") << c.caso;
+                EXPECT_FALSE(QFile::exists(Pacchetto())) << c.caso;
+                continue;
+            }
+            ArchivioCompresso::Descrizione d;
+            ASSERT_TRUE(ArchivioCompresso::Verifica(Pacchetto(), "Corvane", &d, nullptr)) << c.caso;
+            QStringList elementi;
+            for (const auto& e : d.Elementi) elementi << e.Descrizione;
+            EXPECT_EQ(elementi, attesi) << c.caso;
+            EXPECT_EQ(VociZipinfo(Pacchetto()).filter("{DITTA}{0001}").isEmpty(),
+                      c.risposte[0] == vb::vbIgnore)
+                << c.caso;
         }
-        ArchivioCompresso::Descrizione d;
-        ASSERT_TRUE(ArchivioCompresso::Verifica(Pacchetto(), "Corvane", &d, nullptr)) << c.caso;
-        QStringList elementi;
-        for (const auto& e : d.Elementi) elementi << e.Descrizione;
-        EXPECT_EQ(elementi, c.elementi) << c.caso;
-        EXPECT_EQ(VociZipinfo(Pacchetto()).filter("{DITTA}{0001}").isEmpty(), c.risposte[0] == vb::vbIgnore)
-            << c.caso;
-    }
     QDir(blocco).removeRecursively();
 }
 

@@ -197,7 +197,9 @@ void copiaArchiviAvanti(const RigaAzienda& r) {
     const QString p = t + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(r.Codice));
     for (const QString& a : archiviAzienda(r)) {
         const QString destinazione = p + QFileInfo(a).fileName();
-        if (copia(a, destinazione)) anticipate().Aggiungi(a, destinazione);
+        // A copy that fails here is made again, with its prompt, when its company comes.
+        QString causa;
+        if (copia(a, destinazione, &causa)) anticipate().Aggiungi(a, destinazione);
     }
 }
 

@@ -111,7 +111,10 @@ std::function<bool(int)> frmAttesa::Annullabile(QWidget* proprietario, const QSt
             frmAttesa* f = Istanza();
             f->Msg(messaggio, true, 2);
             f->annullabile(true);
+            // The work has already lasted the delay: the window comes now, not after another.
             f->Show(owner);
+            f->ritardo_->stop();
+            f->mostraOra();
             stato->finestra = f;
             stato->ultimo.start();
         }

@@ -255,7 +255,8 @@ TEST_F(Copia, CartellaTemporaneaPienaDettaComeTale) {
     ASSERT_EQ(avvisi.size(), 1);
     EXPECT_TRUE(avvisi[0].startsWith(
         "Errore durante il backup dell'azienda 0001: spazio su disco esaurito nel disco " +
-        QDir::cleanPath(temporanea) + " (cartella " + QDir::cleanPath(temporanea) + "): servono "))
+        QDir::cleanPath(temporanea) + " (cartella " + QDir::cleanPath(temporanea) +
+        "/CopiaSicurezza/0001): servono "))
         << avvisi[0].toStdString();
     EXPECT_TRUE(avvisi[0].contains(QRegularExpression(": servono [0-9.]+ byte, disponibili [0-9.]+ byte\\.")))
         << avvisi[0].toStdString();

@@ -157,12 +157,14 @@ TEST_F(Programmazione, BetaConAvvisoENonCercarePiu) {
         w->findChild<QCheckBox*>("chkManuale")->setChecked(true);
         w->findChild<QPushButton*>("cmdButton0")->click();
     });
-    // No account is set: the search that runs ends at the connection's message.
+    // No account is set: the search that runs ends saying that the service is not configured.
     EXPECT_FALSE(u->AutoUpdate());
     EXPECT_EQ(avviso, "Corvane sta per iniziare la ricerca degli aggiornamenti versione Beta.");
     EXPECT_EQ(StatoLibreria().NomeAggiornamento, "CorvaneBeta");
     ASSERT_EQ(messaggi.size(), 1);
-    EXPECT_TRUE(messaggi[0].startsWith("Servizio Assistenza: Impossibile collegarsi"))
+    EXPECT_TRUE(
+        messaggi[0].startsWith("Servizio Assistenza: Il Servizio Assistenza non è configurato: mancano "
+                               "le impostazioni FtpServer, FtpUtente e FtpPassword"))
         << messaggi[0].toStdString();
     EXPECT_TRUE(ini().contains("FrequenzaVerifica=0")) << ini().toStdString();
 

@@ -19,14 +19,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
-// A press of the pointer through the X server at the middle of the widget.
+// A click at the control's centre through the X server.
 void Premi(QWidget* w) {
-    const QPoint p = w->mapToGlobal(w->rect().center());
-    QProcess::execute("xdotool",
-                      {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    schermo::Clicca(w);
 }
 
 TEST(LetturaSchermo, UnaLetturaLungaSiFermaConAnnulla) {
@@ -56,7 +55,10 @@ TEST(LetturaSchermo, UnaLetturaLungaSiFermaConAnnulla) {
     QObject::connect(&guarda, &QTimer::timeout, [&] {
         if (premuto || !frmAttesa::Caricata()) return;
         frmAttesa* attesa = frmAttesa::Istanza();
-        if (!attesa->isVisible() || !attesa->cmdAnnulla->isVisible()) return;
+        // Pressed once the window manager has put it on the screen, where a pointer reaches it.
+        if (!attesa->isVisible() || !attesa->cmdAnnulla->isVisible() || !attesa->windowHandle() ||
+            !attesa->windowHandle()->isExposed())
+            return;
         barraVista = attesa->barProgress->isVisible() && attesa->barProgress->maximum() == 100;
         premuto = true;
         Premi(attesa->cmdAnnulla);

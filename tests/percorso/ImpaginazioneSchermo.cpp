@@ -85,7 +85,10 @@ Riga Controlla(const Finestra& f, const QRect& schermo) {
             Interno(f.voci, i))
             continue;
         controlli << i;
-        if (!v.scorrevole && v.visibile != v.rettangolo) r.fuori << NomeDi(v);
+        // A border's pixels hidden on purpose (the side menu's page sits 2 pixels to the left)
+        // cut nothing a person reads.
+        const QRect r3 = v.rettangolo.adjusted(3, 3, -3, -3);
+        if (!v.scorrevole && (v.visibile & r3) != r3) r.fuori << NomeDi(v);
     }
     for (int a = 0; a < controlli.size(); ++a)
         for (int b = a + 1; b < controlli.size(); ++b) {
@@ -150,14 +153,23 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
             righe << r;
             continue;
         }
-        const auto f = p.AttendiNuova(base, 20000);
+        auto f = p.AttendiNuova(base, 20000);
+        // A message before the window (or in its place): its text noted, answered, and the
+        // window looked for again.
+        QString messaggio;
+        if (f && f->classe == QLatin1String("QMessageBox")) {
+            const auto testo = f->Cerca(QStringLiteral("controllo"), QStringLiteral("#qt_msgbox_label"));
+            messaggio = testo ? testo->testo.simplified().left(80) : QString();
+            p.Chiudi(*f, 8000);
+            f = p.AttendiNuova(base, 8000);
+        }
         if (!f) {
             r.nota = QStringLiteral("(no window)");
         } else {
             r = Controlla(*f, schermo);
             r.chiave = c.chiave;
-            if (f->classe == QLatin1String("QMessageBox")) r.nota = QStringLiteral("(a message)");
         }
+        if (!messaggio.isEmpty()) r.nota += QStringLiteral(" (message: %1)").arg(messaggio);
         righe << r;
         // Whatever the key opened goes, so that the next one starts from the main window.
         for (int giro = 0; giro < 5; ++giro) {
@@ -170,6 +182,14 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
             if (!altre) break;
         }
         ASSERT_TRUE(p.InEsecuzione()) << "the program ended at " << c.chiave.toStdString();
+        ASSERT_TRUE(p.Attendi(kPrincipale, 15000, [](const Finestra& w) { return w.abilitata; }))
+            << "the main window stays disabled after " << c.chiave.toStdString() << "\n"
+            << [&] {
+                   QString elenco;
+                   for (const Finestra& w : p.Mappa())
+                       elenco += w.titolo + QStringLiteral(" (") + w.classe + QStringLiteral(")\n");
+                   return elenco.toStdString();
+               }();
     }
 
     std::cout << "| key | window | default size | outside the view | covered |\n|---|---|---|---|---|\n";

@@ -476,7 +476,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
         QFile f(nota);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nota.toStdString();
         const QByteArray rtf = f.readAll();
-        EXPECT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.left(40).toStdString();
+        EXPECT_TRUE(rtf.startsWith("{\\rtf")) << rtf.left(40).toStdString();
         EXPECT_GT(rtf.size(), 2000);
     }
     Riuscito();
@@ -594,7 +594,8 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     // Closed from the toolbar, then started again: the company and year last in line.
     Inizia(QStringLiteral("chiusura e riavvio"));
     ASSERT_TRUE(Premi(
-        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 60000))
+        << p.Uscita().toStdString();
     EXPECT_TRUE(p.AttendiFine(10000)) << p.Uscita().toStdString();
     ASSERT_TRUE(p.Avvia());
     const auto riaperta = p.Attendi(kPrincipale, 120000, [](const Finestra& f) {

@@ -25,8 +25,8 @@ class PaginaMenu : public QObject {
     // id -> outer text of every element that carries an id, read once after the load.
     virtual const ElementiPagina& Elementi() const = 0;
     bool EsisteElemento(const QString& id) const { return Elementi().contains(id); }
-    // Writes the message into "txtInterfaceVB" and fires its click; returns once the page's
-    // script has handled it (or after a bounded wait). Messages keep their order.
+    // Writes the message into "txtInterfaceVB" and fires its click, without waiting for the
+    // page. Messages keep their order, and every later read of the page sees them handled.
     virtual void InviaMessaggio(const QString& messaggio) = 0;
     // The document title, and setting it (as the page's own script does).
     virtual QString Titolo() = 0;
@@ -42,7 +42,8 @@ class PaginaMenu : public QObject {
     virtual void DaiFuoco(const QString& id) = 0;
     // Adds a style rule to the page (it outlasts the page's own scripts).
     virtual void AggiungiStile(const QString& regola) = 0;
-    // Client width of the page's body now, pixels.
+    // Client width of the page's body, pixels, as last known (a page in the browser control
+    // answers without waiting and reads it afresh: LarghezzaCambiata follows when it changed).
     virtual int LarghezzaCorpo() = 0;
 
   signals:
@@ -50,6 +51,8 @@ class PaginaMenu : public QObject {
     // The page could not be loaded or did not answer; motivo says which, in Italian.
     void NonCaricata(const QString& motivo);
     void TitoloCambiato(const QString& titolo);
+    // The page's body has another width than LarghezzaCorpo last answered.
+    void LarghezzaCambiata();
 };
 
 }  // namespace qdScheda

@@ -7,27 +7,35 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace qdScheda {
 namespace {
 
-// The longest waits for the page: the reading of its elements once loaded, and a script.
-constexpr int kAttesaLettura = 15000;
-constexpr int kTentativiLettura = 3;
-constexpr int kAttesaRisposta = 5000;
-
 QString elemento(const QString& id) {
     return QStringLiteral("document.getElementById(%1)").arg(web::Navigatore::LetteraleJson(id));
 }
+
+// What the page reports once ready: the text of every element that carries an id, and the
+// body's width.
+const QString kLetturaElementi = QStringLiteral(
+    "(function(){var r={e:[],w:document.body?document.body.clientWidth:0};"
+    "var a=document.querySelectorAll('[id]');for(var i=0;i<a.length;i++){var x=a[i];"
+    "r.e.push([x.id,x.innerText!==undefined?x.innerText:x.textContent]);}return r;})()");
 
 }  // namespace
 
 PaginaNavigatore::PaginaNavigatore(QWidget* pannello) : PaginaMenu(pannello) {
     navigatore_ = new web::Navigatore(pannello);
-    connect(navigatore_, &web::Navigatore::CaricamentoTerminato, this, &PaginaNavigatore::Leggi);
+    navigatore_->ImpostaRapportoPronta(kLetturaElementi);
+    connect(navigatore_, &web::Navigatore::CaricamentoIniziato, this, [this] {
+        caricata_ = false;
+        pronta_ = false;
+        rapporto_.reset();
+    });
+    connect(navigatore_, &web::Navigatore::CaricamentoTerminato, this, &PaginaNavigatore::Caricamento);
+    connect(navigatore_, &web::Navigatore::PaginaPronta, this, &PaginaNavigatore::Pronta);
     connect(navigatore_, &web::Navigatore::TitoloCambiato, this, &PaginaMenu::TitoloCambiato);
 }
 
@@ -37,51 +45,32 @@ QWidget* PaginaNavigatore::Vista() {
 
 void PaginaNavigatore::Naviga(const QString& percorso) {
     elementi_.clear();
+    caricata_ = false;
+    pronta_ = false;
+    rapporto_.reset();
     navigatore_->ImpostaCartelleAmmesse({QFileInfo(percorso).absolutePath()});
     navigatore_->NavigaFile(percorso);
 }
 
-void PaginaNavigatore::Leggi(bool ok) {
+// The page is ready when both have come, in either order: the end of its load, and its own
+// report with its elements.
+void PaginaNavigatore::Caricamento(bool ok) {
     if (!ok) {
         emit NonCaricata(QStringLiteral("il caricamento non è riuscito"));
         return;
     }
-    ++lettura_;
-    tentativi_ = 0;
-    // Read once the load's notification has returned: a script started from inside it and
-    // waited for in a nested loop sometimes never answers.
-    QPointer<PaginaNavigatore> io(this);
-    const int lettura = lettura_;
-    QTimer::singleShot(0, this, [io, lettura] {
-        if (io) io->LeggiElementi(lettura);
-    });
+    caricata_ = true;
+    if (rapporto_) ElementiLetti(*rapporto_);
 }
 
-void PaginaNavigatore::LeggiElementi(int lettura) {
-    auto* vista = navigatore_->Vista();
-    if (!vista || lettura != lettura_) return;
-    QPointer<PaginaNavigatore> io(this);
-    vista->page()->runJavaScript(
-        QStringLiteral("(function(){var r={e:[],w:document.body?document.body.clientWidth:0};"
-                       "var a=document.querySelectorAll('[id]');for(var i=0;i<a.length;i++){var x=a[i];"
-                       "r.e.push([x.id,x.innerText!==undefined?x.innerText:x.textContent]);}"
-                       "return JSON.stringify(r);})()"),
-        [io, lettura](const QVariant& v) {
-            if (io) io->ElementiLetti(lettura, v.toString());
-        });
-    // An answer that does not come is asked again a few times, within the whole wait.
-    QTimer::singleShot(kAttesaLettura / kTentativiLettura, this, [io, lettura] {
-        if (!io || lettura != io->lettura_ || io->letta_ == lettura) return;
-        if (++io->tentativi_ < kTentativiLettura)
-            io->LeggiElementi(lettura);
-        else
-            emit io->NonCaricata(QStringLiteral("la pagina non risponde"));
-    });
+void PaginaNavigatore::Pronta(const QUrl&, const QString& json) {
+    rapporto_ = json;
+    if (caricata_) ElementiLetti(json);
 }
 
-void PaginaNavigatore::ElementiLetti(int lettura, const QString& json) {
-    if (lettura != lettura_ || letta_ == lettura) return;
-    letta_ = lettura;
+void PaginaNavigatore::ElementiLetti(const QString& json) {
+    caricata_ = false;
+    rapporto_.reset();
     elementi_.clear();
     const QJsonObject r = QJsonDocument::fromJson(json.toUtf8()).object();
     for (const QJsonValue& v : r.value(QStringLiteral("e")).toArray()) {
@@ -90,6 +79,7 @@ void PaginaNavigatore::ElementiLetti(int lettura, const QString& json) {
         if (!elementi_.contains(id)) elementi_.insert(id, coppia.at(1).toString());
     }
     larghezza_ = r.value(QStringLiteral("w")).toInt();
+    pronta_ = true;
     emit Caricata();
 }
 
@@ -98,19 +88,28 @@ void PaginaNavigatore::Esegui(const QString& script) {
 }
 
 int PaginaNavigatore::LarghezzaCorpo() {
-    bool ok = false;
-    const QVariant w = navigatore_->EseguiScript(QStringLiteral("document.body?document.body.clientWidth:0"),
-                                                 &ok, kAttesaRisposta);
-    if (ok) larghezza_ = w.toInt();
+    // No wait for the page: the width it had when it reported ready, or at the last reading,
+    // answers now, and a fresh reading follows; when it differs, LarghezzaCambiata says so.
+    if (pronta_) {
+        QPointer<PaginaNavigatore> io(this);
+        navigatore_->Vista()->page()->runJavaScript(
+            QStringLiteral("document.body?document.body.clientWidth:0"), [io](const QVariant& v) {
+                if (!io || !v.isValid()) return;
+                const int w = v.toInt();
+                if (w == io->larghezza_) return;
+                io->larghezza_ = w;
+                emit io->LarghezzaCambiata();
+            });
+    }
     return larghezza_;
 }
 
 void PaginaNavigatore::InviaMessaggio(const QString& messaggio) {
-    // The page's click handler runs before the answer comes back.
-    navigatore_->EseguiScript(
-        QStringLiteral("(function(e,m){if(e){e.value=m;e.click();}return 0;})(%1,%2)")
-            .arg(elemento(QStringLiteral("txtInterfaceVB")), web::Navigatore::LetteraleJson(messaggio)),
-        nullptr, kAttesaRisposta);
+    // Not waited for: the page runs its scripts in the order they are sent, so whatever is
+    // read from it afterwards already sees the message handled, and a page slow to answer
+    // never holds the window up.
+    Esegui(QStringLiteral("(function(e,m){if(e){e.value=m;e.click();}})(%1,%2)")
+               .arg(elemento(QStringLiteral("txtInterfaceVB")), web::Navigatore::LetteraleJson(messaggio)));
 }
 
 void PaginaNavigatore::AggiungiStile(const QString& regola) {

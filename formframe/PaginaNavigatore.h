@@ -1,10 +1,13 @@
 #pragma once
-// The configuration page in the browser control: once the page has loaded, one script
-// (asked again when its answer does not come) reads the outer text of every element that
-// carries an id into the cache; messages,
-// clicks and values go to the page in order without waiting; only the reads that need a
-// fresh value (search box, filter box, section display) wait, within a bound.
+// The configuration page in the browser control: the page itself reports when it is ready
+// (its load has ended and its own load handlers have run), with the outer text of every
+// element that carries an id, which goes into the cache; messages, clicks and values go to
+// the page in order without waiting; only the reads that need a fresh value (search box,
+// filter box, section display) wait, within a bound.
 #include "formframe/PaginaMenu.h"
+
+#include <QUrl>
+#include <optional>
 
 namespace web {
 class Navigatore;
@@ -36,16 +39,16 @@ class PaginaNavigatore : public PaginaMenu {
     int LarghezzaCorpo() override;
 
   private:
-    void Leggi(bool ok);
-    void LeggiElementi(int lettura);
-    void ElementiLetti(int lettura, const QString& json);
+    void Caricamento(bool ok);
+    void Pronta(const QUrl& url, const QString& json);
+    void ElementiLetti(const QString& json);
     void Esegui(const QString& script);
     web::Navigatore* navigatore_;
     ElementiPagina elementi_;
     int larghezza_ = 0;
-    int lettura_ = 0;  // the loads read so far
-    int letta_ = 0;    // the last load whose elements arrived
-    int tentativi_ = 0;
+    bool caricata_ = false;            // the load under way has ended well
+    bool pronta_ = false;              // the page shown has reported ready
+    std::optional<QString> rapporto_;  // the page's report, come before the end of its load
 };
 
 }  // namespace qdScheda

@@ -26,6 +26,8 @@
 #include "platform/vb/Twips.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,6 +104,15 @@ QPixmap glifo(int numero) {
         g.drawLine(5, 14, 14, 14);
     }
     return p;
+}
+
+// A data window shows to assistive tools as a window named by its title, not as a nameless
+// part of the screen: its record card frame marks it.
+QAccessibleInterface* finestraAccessibile(const QString&, QObject* oggetto) {
+    auto* w = qobject_cast<QWidget*>(oggetto);
+    if (!w || !w->isWindow() || !w->findChild<qdExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
+        return nullptr;
+    return new QAccessibleWidget(w, QAccessible::Window);
 }
 
 // A file of a folder, its name matched without regard to case; empty when none.
@@ -215,6 +226,9 @@ QString qdExplorerBar::CartellaProgramma() {
 qdExplorerBar::qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore)
     : QWidget(finestra), gestore_(gestore) {
     setObjectName(QStringLiteral("qdExplorerBar1"));
+    RegistroFinestre::RendiPossedibile(finestra);
+    static const bool accessibile = (QAccessible::installFactory(finestraAccessibile), true);
+    (void)accessibile;
     picHelp_ = new QWidget(this);
     picHelp_->setObjectName(QStringLiteral("picHelp"));
     pagina_ = creaPagina() ? creaPagina()(picHelp_) : new PaginaNavigatore(picHelp_);
@@ -227,6 +241,9 @@ qdExplorerBar::qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore)
         connect(pagina_, &PaginaMenu::Caricata, this, &qdExplorerBar::PaginaCaricata, Qt::QueuedConnection);
         connect(pagina_, &PaginaMenu::TitoloCambiato, this, &qdExplorerBar::TitoloCambiato,
                 Qt::QueuedConnection);
+        connect(pagina_, &PaginaMenu::LarghezzaCambiata, this, [this] {
+            if (!scaricata_) AllineaMenuLaterale();
+        });
         connect(pagina_, &PaginaMenu::NonCaricata, this, &qdExplorerBar::PaginaNonCaricata,
                 Qt::QueuedConnection);
     }
@@ -508,12 +525,15 @@ void qdExplorerBar::FormLoad() {
     RegistroFinestre::Carica(objForm_);
     const int conteggio = RegistroFinestre::Conteggio();
     if (conteggio > 1) {
-        QWidget* principale = RegistroFinestre::Principale();
-        if (principale && objForm_->windowHandle() && principale->windowHandle() && principale != objForm_) {
-            objForm_->windowHandle()->setTransientParent(principale->windowHandle());
-        }
-        if (QWidget* prima = RegistroFinestre::Finestra(conteggio - 2); prima && prima != objForm_)
+        // The window opened from the one before it in the chain (the main window for the
+        // first) is owned by it, so that it stays above it, and that window waits, disabled,
+        // for as long as this one lives.
+        QWidget* prima = RegistroFinestre::Finestra(conteggio - 2);
+        if (prima && prima != objForm_) {
+            proprietarioSalvato_ = RegistroFinestre::Proprietario(objForm_);
+            RegistroFinestre::ImpostaProprietario(objForm_, prima);
             prima->setEnabled(false);
+        }
     }
     if (stato_.numeroInput == 255) {
         objForm_->setEnabled(false);  // the setup enables it once the page has been read
@@ -549,9 +569,19 @@ void qdExplorerBar::FormUnload() {
     const QList<QWidget*> finestre = RegistroFinestre::Finestre();
     const int posizione = static_cast<int>(finestre.indexOf(objForm_.data()));
     QWidget* precedente = posizione > 0 ? finestre[posizione - 1] : nullptr;
+    // A window opened from this one while it stays open (a window that goes on from its own
+    // confirmation) takes its place in the chain: it is owned by the window before, which
+    // stays disabled until that window closes.
+    QWidget* seguente = posizione > 0 && posizione + 1 < finestre.size() ? finestre[posizione + 1] : nullptr;
     RegistroFinestre::Scarica(objForm_);
+    RegistroFinestre::ImpostaProprietario(objForm_, proprietarioSalvato_);
     if (stato_.menuSospeso.isEmpty()) {
-        if (precedente) precedente->setEnabled(true);
+        if (seguente) {
+            if (RegistroFinestre::Proprietario(seguente) == objForm_)
+                RegistroFinestre::ImpostaProprietario(seguente, precedente);
+        } else if (precedente) {
+            precedente->setEnabled(true);
+        }
     } else {
         // The window that the command opens takes this window's place in the chain and
         // re-enables the earlier window when it closes.

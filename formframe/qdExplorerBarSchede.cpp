@@ -495,7 +495,9 @@ void qdExplorerBar::RiduciAIcona() {
     const auto dati = qdMinimize::LeggiDatiGlobali(nomi);
     const QString nome = objForm_->objectName();
     const long vista = stato_.vista;
-    objForm_->showMinimized();
+    // The window leaves the screen at once, as a minimised window does, and is unloaded. It is
+    // not minimised through the window manager: an owned window would take its owner with it.
+    objForm_->hide();
     ScaricaFinestra();
     qdMinimize::RiduciFormAIcona(nome, titolo, vista, posizione, record, dati);
 }

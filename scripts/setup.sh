@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev
   libsqlcipher-dev sqlcipher
   libzip-dev zip unzip
-  libcurl4-openssl-dev libssl-dev
+  libcurl4-openssl-dev libssl-dev libxcb1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils libxml2-utils python3 python3-pyftpdlib python3-openssl python3-dbf dbview

@@ -212,6 +212,13 @@ void Programma::EseguiComando(const QString& chiave) {
 
 void Programma::ScaricaFinestre() {
     frmAttesa::Distruggi();
+    // The data windows first, in the order they were loaded, each through its own unloading,
+    // as the program's code closes them.
+    for (QWidget* f : RegistroFinestre::Finestre()) {
+        if (f == principale_.data()) continue;
+        if (auto* cornice = f->findChild<qdExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
+            cornice->ScaricaFinestra();
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == principale_.data() || !w->isVisible()) continue;
         w->hide();

@@ -5,6 +5,7 @@
 #include "archive/qdSistema.h"
 #include "classlib/cRegistry.h"
 #include "classlib/cUnzip.h"
+#include "formframe/RegistroFinestre.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
@@ -574,6 +575,17 @@ void frmMain::ElencoCodiciAteco2007(QObject* c, QObject* d) {
 }
 
 void frmMain::closeEvent(QCloseEvent* evento) {
+    // While a data window keeps the main window waiting, the main window takes no input, its
+    // title bar's close included (the window manager offers it all the same): the window that
+    // holds it comes forward instead.
+    if (evento->spontaneous() && !isEnabled() && RegistroFinestre::Conteggio() > 1) {
+        if (QWidget* ultima = RegistroFinestre::Finestra(RegistroFinestre::Conteggio() - 1)) {
+            ultima->raise();
+            ultima->activateWindow();
+        }
+        evento->ignore();
+        return;
+    }
     if (!chiuso_) {
         chiuso_ = true;
         if (auto r = registroProgramma(); r && MRUList) MRUList->Save(r.get());

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QMetaObject>
 #include <QMutex>
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -88,13 +91,42 @@ class FiltroRichieste : public QWebEngineUrlRequestInterceptor {
 
 namespace {
 
-// The page of the control: asks the control before the main frame navigates.
+// The first words of the console line through which a page reports itself ready.
+const QString kMarcaPronta = QStringLiteral("corvane:pagina-pronta:");
+
+// The page of the control: asks the control before the main frame navigates, and passes on
+// the report of a page that is ready.
 class Pagina : public QWebEnginePage {
   public:
     Pagina(QWebEngineProfile* profilo, Navigatore* navigatore, QObject* parent)
         : QWebEnginePage(profilo, parent), navigatore_(navigatore) {}
 
   protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel livello, const QString& messaggio, int riga,
+                                  const QString& origine) override {
+        if (livello == InfoMessageLevel && messaggio.startsWith(kMarcaPronta) && navigatore_) {
+            const QJsonObject r =
+                QJsonDocument::fromJson(messaggio.mid(kMarcaPronta.size()).toUtf8()).object();
+            const QJsonValue v = r.value(QStringLiteral("v"));
+            const QString json =
+                v.isObject()  ? QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact))
+                : v.isArray() ? QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact))
+                              : QStringLiteral("null");
+            // Handled once the browser's own task has returned: whatever the report starts may
+            // wait for the page.
+            QPointer<Navigatore> n = navigatore_;
+            const QUrl url(r.value(QStringLiteral("u")).toString());
+            QMetaObject::invokeMethod(
+                n,
+                [n, url, json] {
+                    if (n) emit n->PaginaPronta(url, json);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        QWebEnginePage::javaScriptConsoleMessage(livello, messaggio, riga, origine);
+    }
+
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
         if (!isMainFrame || !navigatore_) return true;
         bool annulla = false;
@@ -341,6 +373,28 @@ bool Navigatore::InviaMessaggio(const QString& funzione, const QString& testo) {
                                         .arg(funzione, LetteraleJson(testo)),
                                     &ok);
     return ok && r.toBool();
+}
+
+void Navigatore::ImpostaRapportoPronta(const QString& espressione) {
+    QWebEngineScriptCollection& script = vista_->page()->scripts();
+    for (const QWebEngineScript& s : script.find(QStringLiteral("corvane-pronta"))) script.remove(s);
+    if (espressione.isEmpty()) return;
+    // Injected into every page as soon as its document is there; it reports once the load
+    // event's handlers (the page's own set-up) have run. The report is one console line.
+    QWebEngineScript s;
+    s.setName(QStringLiteral("corvane-pronta"));
+    s.setInjectionPoint(QWebEngineScript::DocumentReady);
+    s.setWorldId(QWebEngineScript::MainWorld);
+    s.setRunsOnSubFrames(false);
+    s.setSourceCode(
+        QStringLiteral("(function(){var fatto=false;function riferisci(){if(fatto)return;fatto=true;"
+                       "var v=null;try{v=(function(){return %1;})();}catch(e){v=null;}"
+                       "console.info(%2+JSON.stringify({u:String(location.href),v:v}));}"
+                       "function dopo(){setTimeout(riferisci,0);}"
+                       "if(document.readyState==='complete')dopo();"
+                       "else window.addEventListener('load',dopo);})();")
+            .arg(espressione, LetteraleJson(kMarcaPronta)));
+    script.insert(s);
 }
 
 bool Navigatore::Stampa(QPrinter* stampante, int millisecondi) {

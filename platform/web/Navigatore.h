@@ -74,6 +74,12 @@ class Navigatore : public QWidget {
     // The text as a JavaScript/JSON string literal, with its quotes.
     static QString LetteraleJson(const QString& testo);
 
+    // The page reports itself ready: once a page has loaded and its own load handlers have run,
+    // a script of the control evaluates the expression in the page and the result (as JSON text)
+    // arrives through PaginaPronta, sent by the page itself, for every page loaded from now on.
+    // No timer and no nested wait are involved. An empty expression stops the reports.
+    void ImpostaRapportoPronta(const QString& espressione);
+
     // Prints the page shown on the printer and waits for the end; false on failure or
     // timeout. A printer that writes a PDF file gets the browser's own PDF, text included.
     bool Stampa(QPrinter* stampante, int millisecondi = 60000);
@@ -88,6 +94,9 @@ class Navigatore : public QWidget {
     void CaricamentoTerminato(bool ok);
     // Page commands arrive as title changes.
     void TitoloCambiato(const QString& titolo);
+    // The page loaded and reported ready (ImpostaRapportoPronta): the address it reported from
+    // and the JSON text of the expression's value ("null" when the expression failed).
+    void PaginaPronta(const QUrl& url, const QString& json);
     // A request the control refused.
     void RichiestaBloccata(const QUrl& url);
 

@@ -123,8 +123,8 @@ TEST(PaginaWeb, LaPaginaRiceveIMessaggiInOrdineEComandaLaCornice) {
         pagina->InviaMessaggio("InsertMode");
         EXPECT_EQ(ricevuti(pagina).last(), "InsertMode");
         pagina->Navigatore()->EseguiScript("document.body.style.width='219px'");
-        EXPECT_EQ(pagina->LarghezzaCorpo(), 219);
         c->RisolviMacro();
+        EXPECT_TRUE(attendi([&] { return pagina->LarghezzaCorpo() == 219; }));
         EXPECT_EQ(pagina->Vista()->x(), -10);
 
         // A hidden input card stays hidden whatever the page's own scripts do.

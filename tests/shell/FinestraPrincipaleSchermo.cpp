@@ -1,6 +1,8 @@
 // The main window on a real X server, as the user meets it: what a menu, a tooltip, the splash
 // or a minimise leave on it must go away, and the window keeps a sensible normal size.
 #include "DatiProva.h"
+#include "formframe/RegistroFinestre.h"
+#include "formframe/qdExplorerBar.h"
 #include "shell/EseguiComando.h"
 #include "shell/Programma.h"
 #include "shell/frmAbout.h"
@@ -14,6 +16,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
@@ -103,6 +107,37 @@ TEST_F(FinestraPrincipale, DimensioneNormale) {
     EXPECT_GE(w->width(), schermo.width() / 2);
     EXPECT_GE(w->height(), schermo.height() / 2);
     EXPECT_TRUE(schermo.contains(w->frameGeometry()));
+}
+
+// A data window opened from the main window is owned by it and keeps it waiting: the main
+// window's close from the window manager (Alt+F4, as its title bar's X) brings the data window
+// forward instead of ending the program, and closing the data window gives the main window back.
+TEST_F(FinestraPrincipale, LaFinestraDeiDatiTieneInAttesaLaPrincipale) {
+    mComandi::EseguiComando("ApriAzienda");
+    QWidget* dati = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dati = RegistroFinestre::Finestra(1);
+            return dati && dati->isVisible() && dati->isEnabled();
+        },
+        20000));
+    EXPECT_EQ(schermo::ProprietarioX(dati), schermo::IdX(w));
+    EXPECT_FALSE(w->isEnabled());
+
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowactivate", QString::number(schermo::IdX(w))}), 0);
+    QTest::qWait(200);
+    ASSERT_TRUE(schermo::Tasti("alt+F4"));
+    QTest::qWait(500);
+    EXPECT_TRUE(w->isVisible()) << "the program goes on";
+    EXPECT_TRUE(dati->isVisible());
+    EXPECT_TRUE(schermo::SopraX(dati, w));
+
+    QPointer<QWidget> vivo(dati);
+    auto* cornice = dati->findChild<qdExplorerBar*>();
+    ASSERT_TRUE(cornice);
+    ASSERT_TRUE(schermo::Clicca(cornice->ButtonANNULLA()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !vivo || !vivo->isVisible(); }, 5000));
+    EXPECT_TRUE(w->isEnabled());
 }
 
 }  // namespace

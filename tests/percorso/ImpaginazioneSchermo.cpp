@@ -181,15 +181,19 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
                 }
             if (!altre) break;
         }
-        ASSERT_TRUE(p.InEsecuzione()) << "the program ended at " << c.chiave.toStdString();
-        ASSERT_TRUE(p.Attendi(kPrincipale, 15000, [](const Finestra& w) { return w.abilitata; }))
-            << "the main window stays disabled after " << c.chiave.toStdString() << "\n"
-            << [&] {
-                   QString elenco;
-                   for (const Finestra& w : p.Mappa())
-                       elenco += w.titolo + QStringLiteral(" (") + w.classe + QStringLiteral(")\n");
-                   return elenco.toStdString();
-               }();
+        // The table is written whatever stops the round.
+        if (!p.InEsecuzione()) {
+            ADD_FAILURE() << "the program ended at " << c.chiave.toStdString();
+            break;
+        }
+        if (!p.Attendi(kPrincipale, 15000, [](const Finestra& w) { return w.abilitata; })) {
+            QString elenco;
+            for (const Finestra& w : p.Mappa())
+                elenco += w.titolo + QStringLiteral(" (") + w.classe + QStringLiteral(")\n");
+            ADD_FAILURE() << "the main window stays disabled after " << c.chiave.toStdString() << "\n"
+                          << elenco.toStdString();
+            break;
+        }
     }
 
     std::cout << "| key | window | default size | outside the view | covered |\n|---|---|---|---|---|\n";

@@ -278,8 +278,14 @@ std::optional<Finestra> ProgrammaSuSchermo::AttendiNuova(const QList<quint64>& p
 
 bool ProgrammaSuSchermo::Chiudi(const Finestra& finestra, int ms) {
     if (finestra.classe == QLatin1String("frmMain")) return false;  // that would end the program
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(finestra.id)});
-    Tasti(QStringLiteral("alt+F4"));
+    if (finestra.classe == QLatin1String("frmAbout")) {
+        // The about box goes with a click on its background (it ignores the close while the
+        // main window waits).
+        Clic(finestra.rettangolo.bottomLeft() + QPoint(12, -12));
+    } else {
+        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(finestra.id)});
+        Tasti(QStringLiteral("alt+F4"));
+    }
     QElapsedTimer t;
     t.start();
     do {

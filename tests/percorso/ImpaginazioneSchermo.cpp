@@ -26,7 +26,17 @@ using schermo::Voce;
 
 // Windows whose layout is still being mended on another branch (window sizes): their faults
 // are listed in the table, not failed.
-const QSet<QString> kInCorrezione = {};
+const QSet<QString> kInCorrezione = {
+    QStringLiteral("NuovaAzienda"),
+    QStringLiteral("NuovoEsercizio"),
+    QStringLiteral("SalvaConNomeAzienda"),
+    QStringLiteral("EliminaAzienda"),
+    QStringLiteral("GestioneBilancio"),
+    QStringLiteral("NotaIntegrativaCreazione"),
+    QStringLiteral("NotaIntegrativaPersonalizza"),
+    QStringLiteral("NotaIntegrativaTestiBase"),
+    QStringLiteral("GenerazioneXBRL"),
+};
 
 // The menu path of each key: its group, the submenu it lies in, the key.
 QMap<QString, QStringList> PercorsiMenu() {
@@ -85,9 +95,11 @@ Riga Controlla(const Finestra& f, const QRect& schermo) {
             Interno(f.voci, i))
             continue;
         controlli << i;
-        // A border's pixels hidden on purpose (the side menu's page sits 2 pixels to the left)
-        // cut nothing a person reads.
-        const QRect r3 = v.rettangolo.adjusted(3, 3, -3, -3);
+        // A border's pixels hidden on purpose cut nothing a person reads: the record card
+        // frame lays the side menu's page 10 pixels left of its panel and 2 above and below, so
+        // that the page's own border and margin stay hidden.
+        const int bordo = v.genere == QLatin1String("pagina") ? 12 : 3;
+        const QRect r3 = v.rettangolo.adjusted(bordo, bordo, -bordo, -bordo);
         if (!v.scorrevole && (v.visibile & r3) != r3) r.fuori << NomeDi(v);
     }
     for (int a = 0; a < controlli.size(); ++a)

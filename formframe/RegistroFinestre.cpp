@@ -78,9 +78,12 @@ void ImpostaProprietario(QWidget* finestra, QWidget* proprietario) {
     w->setTransientParent(p);
     // Qt gives the owner to the window manager when it shows the window; a window already on
     // the screen is told here.
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !w->isVisible() || !(finestra->windowFlags() & Qt::Dialog)) return;
-    xcb_connection_t* connessione = x11->connection();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !w->isVisible() ||
+        !(finestra->windowFlags() & Qt::Dialog))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connessione = x11 ? x11->connection() : nullptr;
+    if (!connessione) return;
     const auto id = static_cast<xcb_window_t>(w->winId());
     if (p) {
         const auto idProprietario = static_cast<xcb_window_t>(p->winId());

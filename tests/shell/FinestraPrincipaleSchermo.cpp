@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 
@@ -138,6 +139,41 @@ TEST_F(FinestraPrincipale, LaFinestraDeiDatiTieneInAttesaLaPrincipale) {
     ASSERT_TRUE(schermo::Clicca(cornice->ButtonANNULLA()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !vivo || !vivo->isVisible(); }, 5000));
     EXPECT_TRUE(w->isEnabled());
+}
+
+// "Apri azienda" and, by a double click on a company's row, "Apri esercizio": one window each,
+// each owned by the main window in the window manager, above it, and the main window waiting.
+TEST_F(FinestraPrincipale, ApriAziendaEPoiEsercizioConUnDoppioClic) {
+    mComandi::EseguiComando("ApriAzienda");
+    QWidget* aziende = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            aziende = RegistroFinestre::Finestra(1);
+            return aziende && aziende->isVisible() && aziende->isEnabled();
+        },
+        20000));
+    auto* elenco = aziende->findChild<QTableView*>("dbgElenco");
+    ASSERT_TRUE(elenco && elenco->model() && elenco->model()->rowCount() > 0);
+    const QRect riga = elenco->visualRect(elenco->model()->index(0, 0));
+    ASSERT_TRUE(schermo::Clicca(elenco->viewport(), riga.center(), 2));
+    const auto esercizi = [] {
+        QList<QWidget*> r;
+        for (QWidget* f : QApplication::topLevelWidgets())
+            if (f->objectName() == "frmApriEsercizio" && f->isVisible()) r << f;
+        return r;
+    };
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return esercizi().size() == 1 && esercizi().first()->isEnabled(); }, 20000));
+    QTest::qWait(300);
+    ASSERT_EQ(esercizi().size(), 1) << "a double click opens one window";
+    QWidget* esercizio = esercizi().first();
+    EXPECT_EQ(schermo::ProprietarioX(esercizio), schermo::IdX(w));
+    EXPECT_TRUE(schermo::SopraX(esercizio, w));
+    EXPECT_FALSE(w->isEnabled());
+    auto* cornice = esercizio->findChild<qdExplorerBar*>();
+    ASSERT_TRUE(cornice);
+    ASSERT_TRUE(schermo::Clicca(cornice->ButtonANNULLA()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isEnabled(); }, 5000));
 }
 
 }  // namespace

@@ -53,10 +53,16 @@ qint64 Apri(const QStringList& percorso, bool* dati = nullptr) {
     QElapsedTimer t;
     t.start();
     ProgrammaSuSchermo::Clic(voce->Centro());
-    const auto f = g_programma->AttendiNuova(g_base, 30000, false);
-    const qint64 ms = t.elapsed();
-    if (!f) return -1;
-    if (dati) {
+    auto f = g_programma->AttendiNuova(g_base, 30000, false);
+    qint64 ms = t.elapsed();
+    // A message in place of the window: answered, and the program left as it was.
+    if (f && f->classe == QLatin1String("QMessageBox")) {
+        g_programma->Chiudi(*f, 8000);
+        (void)g_programma->AttendiNuova(g_base, 8000, false);  // what may follow it is closed below
+        f = std::nullopt;
+        ms = -1;
+    }
+    if (dati && f) {
         *dati = false;
         for (const schermo::Voce& v : f->voci) *dati = *dati || v.classe == QLatin1String("qdExplorerBar");
     }
@@ -69,7 +75,9 @@ qint64 Apri(const QStringList& percorso, bool* dati = nullptr) {
             }
         if (!altre) break;
     }
-    return ms;
+    g_programma->Attendi(QStringLiteral("^C O R V A N E"), 15000,
+                         [](const Finestra& w) { return w.abilitata; });
+    return f ? ms : -1;
 }
 
 void Apertura(benchmark::State& stato, const QStringList& percorso) {
@@ -133,7 +141,12 @@ int main(int argc, char** argv) {
         if (c.finestra.isEmpty() || !percorsi.contains(c.chiave) || viste.contains(c.finestra)) continue;
         viste.insert(c.finestra);
         bool dati = false;
-        if (Apri(percorsi.value(c.chiave), &dati) < 0 || !dati) continue;
+        const qint64 prima = Apri(percorsi.value(c.chiave), &dati);
+        std::fprintf(stderr, "%s: %s\n", qPrintable(c.chiave),
+                     prima < 0
+                         ? qPrintable(QStringLiteral("nessuna finestra (%1)").arg(g_programma->Errore()))
+                         : (dati ? "finestra di dati" : "altra finestra"));
+        if (prima < 0 || !dati) continue;
         const QStringList percorso = percorsi.value(c.chiave);
         benchmark::RegisterBenchmark(("Apertura/" + c.chiave).toStdString().c_str(),
                                      [percorso](benchmark::State& s) { Apertura(s, percorso); })

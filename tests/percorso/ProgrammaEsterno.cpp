@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace schermo {
@@ -101,6 +102,19 @@ bool ProgrammaSuSchermo::InEsecuzione() const {
 
 QString ProgrammaSuSchermo::Uscita() const {
     return processo_ ? QString::fromUtf8(processo_->readAll()) : QString();
+}
+
+QString ProgrammaSuSchermo::Pila() const {
+    if (!InEsecuzione() || QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty()) return {};
+    QProcess gdb;
+    gdb.start(QStringLiteral("gdb"),
+              {QStringLiteral("-p"), QString::number(processo_->processId()), QStringLiteral("-batch"),
+               QStringLiteral("-ex"), QStringLiteral("thread apply 1 bt 30")});
+    if (!gdb.waitForFinished(60000)) return {};
+    QStringList righe;
+    for (const QString& r : QString::fromUtf8(gdb.readAllStandardOutput()).split(u'\n'))
+        if (r.startsWith(u'#')) righe << r.left(200);
+    return righe.join(u'\n');
 }
 
 QList<Finestra> ProgrammaSuSchermo::Mappa(int ms, bool pagine) {
@@ -278,8 +292,14 @@ std::optional<Finestra> ProgrammaSuSchermo::AttendiNuova(const QList<quint64>& p
 
 bool ProgrammaSuSchermo::Chiudi(const Finestra& finestra, int ms) {
     if (finestra.classe == QLatin1String("frmMain")) return false;  // that would end the program
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(finestra.id)});
-    Tasti(QStringLiteral("alt+F4"));
+    if (finestra.classe == QLatin1String("frmAbout")) {
+        // The about box goes with a click on its background (it ignores the close while the
+        // main window waits).
+        Clic(finestra.rettangolo.bottomLeft() + QPoint(12, -12));
+    } else {
+        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(finestra.id)});
+        Tasti(QStringLiteral("alt+F4"));
+    }
     QElapsedTimer t;
     t.start();
     do {

@@ -54,6 +54,9 @@ class ProgrammaSuSchermo {
     bool AttendiFine(int ms);
     bool InEsecuzione() const;
     QString Uscita() const;  // what the program wrote on stderr and stdout
+    // Where the program's main thread stands (gdb's backtrace), for the reader of a step that
+    // found it not answering; empty without gdb.
+    QString Pila() const;
 
     // The visible windows now (empty when the program does not answer within ms); without
     // pagine, the widgets alone (the pages' elements left out, no wait for them).

@@ -382,7 +382,9 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     ASSERT_TRUE(Premi(p, kBilancio, QStringLiteral("Stampa"), [&] { return Aperta(p, kStampa, 300); }));
     ASSERT_TRUE(Premi(p, kStampa, QStringLiteral("#imgPDF"),
                       [&] { return Aperta(p, QStringLiteral("^Corvane$"), 300); }));
-    ASSERT_TRUE(Premi(p, QStringLiteral("^Corvane$"), QStringLiteral("OK"),
+    // No PDF viewer here: the program names the file it wrote and offers a copy, which the
+    // user declines.
+    ASSERT_TRUE(Premi(p, QStringLiteral("^Corvane$"), QStringLiteral("No"),
                       [&] { return !Aperta(p, QStringLiteral("^Corvane$"), 200); }));
     {
         QProcess testo;
@@ -433,9 +435,8 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
             },
             20000);
         EXPECT_TRUE(mostrato) << a.voce << "\n" << Descrivi(p.Mappa());
+        EXPECT_FALSE(avviso) << a.voce << ": \"Impossibile leggere gli indici di bilancio\" on DEMO";
         if (avviso) {
-            guastiNoti_
-                << QStringLiteral("%1: \"Impossibile leggere gli indici di bilancio\" on DEMO").arg(a.voce);
             ASSERT_TRUE(Premi(p, QStringLiteral("^Corvane$"), QStringLiteral("OK"),
                               [&] { return !Aperta(p, QStringLiteral("^Corvane$"), 200); }));
         }
@@ -523,6 +524,9 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
                       titoloPasso(QStringLiteral("Descrizione copia di sicurezza"))));
     ASSERT_TRUE(Premi(p, kCopia, QStringLiteral("Avanti >"), titoloPasso(chiavetta)));
     ASSERT_TRUE(Premi(p, kCopia, QStringLiteral("Fine"), [&] { return !Aperta(p, kCopia, 200); }));
+    // The wizard ends saying what it wrote where.
+    ASSERT_TRUE(Rispondi(p, QStringLiteral("^Copia di sicurezza$"),
+                         QStringLiteral("Copia di sicurezza completata nel file"), QStringLiteral("OK")));
     {
         const QString copia = chiavetta + QStringLiteral("/Corvane.QDB");
         ASSERT_TRUE(attendi([&] { return QFileInfo(copia).size() > 0; }, 10000));

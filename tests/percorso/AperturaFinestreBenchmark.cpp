@@ -4,8 +4,8 @@
 // (CORVANE_RIPETIZIONI to change it). The window is closed by its title bar between openings.
 // Counters: the slowest opening and the openings under one second. The program reports its
 // windows every 25 ms on request, which bounds the resolution.
+#include "PercorsiMenu.h"
 #include "ProgrammaEsterno.h"
-#include "shell/AlberoMenu.h"
 #include "shell/EseguiComando.h"
 #include "support/CartellaProva.h"
 #include "tests/shell/DatiProva.h"
@@ -24,19 +24,6 @@ using schermo::ProgrammaSuSchermo;
 
 std::unique_ptr<ProgrammaSuSchermo> g_programma;
 QList<quint64> g_base;
-
-QMap<QString, QStringList> PercorsiMenu() {
-    QMap<QString, QStringList> r;
-    QString gruppo, voce;
-    for (const AlberoMenu::VoceMenu& v : AlberoMenu::Voci()) {
-        if (v.chiave.isEmpty() || v.soloProgettazione) continue;
-        if (v.livello == 0) gruppo = v.chiave;
-        if (v.livello == 1) voce = v.chiave;
-        if (v.livello == 1) r.insert(v.chiave, {gruppo, v.chiave});
-        if (v.livello == 2) r.insert(v.chiave, {gruppo, voce, v.chiave});
-    }
-    return r;
-}
 
 // One opening: the menu up to its last entry, then the time from the click on it to the window
 // usable; the window is closed afterwards. Negative when no window came.

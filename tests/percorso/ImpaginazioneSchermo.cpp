@@ -3,8 +3,8 @@
 // the real browser control): the window lies within the screen, and no control a person reads
 // or works lies outside the part of the window in view or under another such control. The table
 // of windows is written on the output.
+#include "PercorsiMenu.h"
 #include "ProgrammaEsterno.h"
-#include "shell/AlberoMenu.h"
 #include "shell/EseguiComando.h"
 #include "support/CartellaProva.h"
 #include "support/SchermoX.h"
@@ -37,20 +37,6 @@ const QSet<QString> kInCorrezione = {
     QStringLiteral("NotaIntegrativaTestiBase"),
     QStringLiteral("GenerazioneXBRL"),
 };
-
-// The menu path of each key: its group, the submenu it lies in, the key.
-QMap<QString, QStringList> PercorsiMenu() {
-    QMap<QString, QStringList> r;
-    QString gruppo, voce;
-    for (const AlberoMenu::VoceMenu& v : AlberoMenu::Voci()) {
-        if (v.chiave.isEmpty() || v.soloProgettazione) continue;
-        if (v.livello == 0) gruppo = v.chiave;
-        if (v.livello == 1) voce = v.chiave;
-        if (v.livello == 1) r.insert(v.chiave, {gruppo, v.chiave});
-        if (v.livello == 2) r.insert(v.chiave, {gruppo, voce, v.chiave});
-    }
-    return r;
-}
 
 // A control inside another control a person works (a combo box's editor, a page's own widget)
 // is part of it.

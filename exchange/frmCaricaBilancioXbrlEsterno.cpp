@@ -30,7 +30,8 @@ frmCaricaBilancioXbrlEsterno::frmCaricaBilancioXbrlEsterno(QWidget* genitore) : 
     setWindowTitle(QStringLiteral("Carica File Xbrl Esterno"));
     resize(640, 360);
     corInput = new QFrame(this);
-    corInput->setObjectName(QStringLiteral("corInput"));
+    // The frame finds input card n by the name "corInput<n>": the one card is card 0.
+    corInput->setObjectName(QStringLiteral("corInput0"));
     corInput->setWindowTitle(QStringLiteral("Carica File Xbrl Esterno"));
     etcLabel =
         SchedaAzienda::Etichetta(corInput, QStringLiteral("etcLabel"),

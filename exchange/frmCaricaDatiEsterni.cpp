@@ -31,7 +31,8 @@ frmCaricaDatiEsterni::frmCaricaDatiEsterni(QWidget* genitore) : QWidget(genitore
     setWindowTitle(QStringLiteral("Carica dati esterni"));
     resize(640, 300);
     corInput = new QFrame(this);
-    corInput->setObjectName(QStringLiteral("corInput"));
+    // The frame finds input card n by the name "corInput<n>": the one card is card 0.
+    corInput->setObjectName(QStringLiteral("corInput0"));
     corInput->setWindowTitle(QStringLiteral("Carica dati esterni"));
     etcLabel = SchedaAzienda::Etichetta(corInput, QStringLiteral("etcLabel"),
                                         QStringLiteral("Seleziona File da importare:"), 20, 20, 400);

@@ -24,20 +24,6 @@ using schermo::Finestra;
 using schermo::ProgrammaSuSchermo;
 using schermo::Voce;
 
-// Windows whose layout is still being mended on another branch (window sizes): their faults
-// are listed in the table, not failed.
-const QSet<QString> kInCorrezione = {
-    QStringLiteral("NuovaAzienda"),
-    QStringLiteral("NuovoEsercizio"),
-    QStringLiteral("SalvaConNomeAzienda"),
-    QStringLiteral("EliminaAzienda"),
-    QStringLiteral("GestioneBilancio"),
-    QStringLiteral("NotaIntegrativaCreazione"),
-    QStringLiteral("NotaIntegrativaPersonalizza"),
-    QStringLiteral("NotaIntegrativaTestiBase"),
-    QStringLiteral("GenerazioneXBRL"),
-};
-
 // A control inside another control a person works (a combo box's editor, a page's own widget)
 // is part of it.
 bool Interno(const QList<Voce>& voci, int i) {
@@ -157,7 +143,7 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
         QString messaggio;
         if (f && f->classe == QLatin1String("QMessageBox")) {
             const auto testo = f->Cerca(QStringLiteral("controllo"), QStringLiteral("#qt_msgbox_label"));
-            messaggio = testo ? testo->testo.simplified().left(80) : QString();
+            messaggio = testo ? testo->testo.simplified().left(300) : QString();
             p.Chiudi(*f, 8000);
             f = p.AttendiNuova(base, 8000);
         }
@@ -206,8 +192,10 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
             << (r.coperti.isEmpty() ? QStringLiteral("none") : r.coperti.join(QStringLiteral(", ")))
                    .toStdString()
             << " |\n";
-        if (!r.fuori.isEmpty() || !r.coperti.isEmpty()) ++guasti;
-        if (kInCorrezione.contains(r.chiave)) continue;
+        // A window that cannot open because of its configuration page is a fault as well.
+        const bool pagina = r.nota.contains(QLatin1String("Pagina di configurazione"));
+        if (!r.fuori.isEmpty() || !r.coperti.isEmpty() || pagina) ++guasti;
+        EXPECT_FALSE(pagina) << r.chiave.toStdString() << ": " << r.nota.toStdString();
         EXPECT_TRUE(r.fuori.isEmpty()) << r.chiave.toStdString() << ": " << r.fuori.join(", ").toStdString();
         EXPECT_TRUE(r.coperti.isEmpty())
             << r.chiave.toStdString() << ": " << r.coperti.join(", ").toStdString();

@@ -207,6 +207,9 @@ TEST_F(CorniceSchermo, ClicEChiusuraMentreLaPaginaSiCarica) {
     QPointer<frmProvaSoci> vivo(g);
     g->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(g, 10000));
+    // The keys go to the window the window manager has given the focus: the one just shown,
+    // once it has it.
+    ASSERT_TRUE(attendi([g] { return g->isActiveWindow(); }, 10000));
     ASSERT_TRUE(schermo::Tasti("alt+F4"));
     ASSERT_TRUE(attendi([&] { return !vivo; }, 10000)) << "the window closes";
     QTest::qWait(500);  // the page's load, still under way, finds no window

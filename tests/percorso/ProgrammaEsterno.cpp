@@ -1,5 +1,7 @@
 #include "ProgrammaEsterno.h"
 
+#include "support/SchermoX.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -199,16 +201,15 @@ bool ProgrammaSuSchermo::AttendiChiusura(const QString& titolo, int ms) {
     return !InEsecuzione();
 }
 
+// Through the screen checks' own pointer: xdotool's "mousemove --sync" waits some 15 s for a
+// motion that never comes when the pointer already stands on the point (a button clicked twice
+// in a row), and the click was lost to the time limit.
 bool ProgrammaSuSchermo::Clic(const QPoint& p) {
-    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
-                    QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return schermo::CliccaIn(p);
 }
 
 bool ProgrammaSuSchermo::DoppioClic(const QPoint& p) {
-    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
-                    QString::number(p.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                    QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
-                    QStringLiteral("1")});
+    return schermo::CliccaIn(p, 2);
 }
 
 bool ProgrammaSuSchermo::Tasti(const QString& tasti) {

@@ -99,7 +99,12 @@ bool ProgrammaSuSchermo::AttendiFine(int ms) {
 }
 
 bool ProgrammaSuSchermo::InEsecuzione() const {
-    return processo_ && processo_->state() == QProcess::Running;
+    if (!processo_) return false;
+    // QProcess learns of the program's end (and reads what it wrote) from its event loop, which
+    // the test's waits never run: without this a program that has ended stays "running" for
+    // good, and a program that writes much fills the pipe and stops at its next line.
+    if (processo_->state() == QProcess::Running) processo_->waitForFinished(0);
+    return processo_->state() == QProcess::Running;
 }
 
 QString ProgrammaSuSchermo::Uscita() const {

@@ -301,16 +301,19 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     EXPECT_EQ(Sql(QStringLiteral("DatiStudio.mdb"),
                   QStringLiteral("SELECT count(*) FROM ElencoAziende WHERE Codice || '' = 'DEMO'")),
               QStringList{QStringLiteral("1")});
-    // The about box stays as a splash until it is clicked.
-    if (const auto about = p.Attendi(QStringLiteral("^Informazioni su Corvane$"), 3000)) {
-        bool chiusa = false;
-        for (int i = 0; i < 3 && !chiusa; ++i) {
-            // On its background, not on one of its texts.
-            ProgrammaSuSchermo::Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
-            chiusa = p.AttendiChiusura(QStringLiteral("^Informazioni su Corvane$"), 3000);
+    // The about box stays as a splash, at every start, until it is clicked.
+    const auto chiudiInformazioni = [&] {
+        if (const auto about = p.Attendi(QStringLiteral("^Informazioni su Corvane$"), 3000)) {
+            bool chiusa = false;
+            for (int i = 0; i < 3 && !chiusa; ++i) {
+                // On its background, not on one of its texts.
+                ProgrammaSuSchermo::Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
+                chiusa = p.AttendiChiusura(QStringLiteral("^Informazioni su Corvane$"), 3000);
+            }
+            EXPECT_TRUE(chiusa) << "a click closes the about box";
         }
-        EXPECT_TRUE(chiusa) << "a click closes the about box";
-    }
+    };
+    chiudiInformazioni();
     Riuscito();
 
     // DEMO opened through the toolbar and the lists' "Seleziona": the company, then its year.
@@ -598,21 +601,15 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     // Closed from the toolbar, then started again: the company and year last in line.
     Inizia(QStringLiteral("chiusura e riavvio"));
     {
-        // Today the program does not always end at the end of this road (its windows go, the
-        // process stays): found by this test, its cause not yet mended; the road then stops
-        // here and says so.
         std::optional<Voce> esci;
         ASSERT_TRUE(p.Attendi(kPrincipale, 20000, [&](const Finestra& f) {
             esci = f.Cerca(QString(), QStringLiteral("#Toolbar_Esci"));
             return esci && esci->abilitato;
         }));
         ProgrammaSuSchermo::Clic(esci->Centro());
-        if (!attendi([&] { return !p.InEsecuzione(); }, 40000)) {
-            const QString pila = p.Pila();
-            GTEST_SKIP() << "road complete to the new year; Esci left the program running without windows "
-                            "(fault found here, not yet mended)"
-                         << (pila.isEmpty() ? std::string() : "\n" + pila.toStdString());
-        }
+        ASSERT_TRUE(attendi([&] { return !p.InEsecuzione(); }, 40000))
+            << "Esci left the program running without windows\n"
+            << p.Pila().toStdString();
     }
     EXPECT_TRUE(p.AttendiFine(10000)) << p.Uscita().toStdString();
     ASSERT_TRUE(p.Avvia());
@@ -621,6 +618,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
         return d && d->testo.startsWith(QStringLiteral("Azienda: "));
     });
     ASSERT_TRUE(riaperta) << Descrivi(p.Mappa());
+    chiudiInformazioni();
     EXPECT_EQ(Pannello(p, QStringLiteral("DITTA")), QStringLiteral("Azienda: ALFA - Alfa & Beta S.r.l."));
     const QString esercizioRiaperto = Pannello(p, QStringLiteral("ESERCIZIO"));
     if (esercizioRiaperto == QStringLiteral("Esercizio dal 01/01/%1 al 31/12/%1").arg(anno))

@@ -620,22 +620,20 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     ASSERT_TRUE(riaperta) << Descrivi(p.Mappa());
     chiudiInformazioni();
     EXPECT_EQ(Pannello(p, QStringLiteral("DITTA")), QStringLiteral("Azienda: ALFA - Alfa & Beta S.r.l."));
-    const QString esercizioRiaperto = Pannello(p, QStringLiteral("ESERCIZIO"));
-    if (esercizioRiaperto == QStringLiteral("Esercizio dal 01/01/%1 al 31/12/%1").arg(anno))
-        guastiNoti_ << QStringLiteral("the restart reopens %1 though %2 was in line").arg(anno).arg(seguente);
-    else
-        EXPECT_EQ(esercizioRiaperto, QStringLiteral("Esercizio dal 01/01/%1 al 31/12/%1").arg(seguente));
+    // A start without a command line opens the year before the current one when the company has
+    // its archive, whichever year was in line at the end.
+    EXPECT_EQ(Pannello(p, QStringLiteral("ESERCIZIO")),
+              QStringLiteral("Esercizio dal 01/01/%1 al 31/12/%1").arg(anno));
     ASSERT_TRUE(Premi(
         p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
     Riuscito();
 
-    // Faults other branches are mending: the road went on past them; they are reported.
+    // Every control on the road took the pointer: one worked by its key instead is a fault.
     QStringList noti = guastiNoti_;
     for (const Passo& s : passi_ + QList<Passo>{passo_})
         for (const QString& c : s.soloTastiera)
             noti << s.nome + QStringLiteral(": \"") + c + QStringLiteral("\" took no click");
-    if (!noti.isEmpty())
-        GTEST_SKIP() << "road complete, with known faults:\n  " << noti.join("\n  ").toStdString();
+    EXPECT_TRUE(noti.isEmpty()) << "road complete, with faults:\n  " << noti.join("\n  ").toStdString();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core fonts-wine
   poppler-utils libxml2-utils python3 python3-pyftpdlib python3-openssl python3-dbf dbview
   xvfb xauth locales openbox x11-utils xdotool
+  dbus-daemon at-spi2-core python3-pyatspi
   qt6-translations-l10n
   clang-format clang libclang-rt-14-dev
   libreoffice-writer-nogui libreoffice-calc-nogui

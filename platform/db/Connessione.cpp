@@ -161,11 +161,13 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
     if (rc != SQLITE_OK) return fallisci(erroreLettura(db, rc, percorso), db);
     // SQLite falls back to reading only when the file is write-protected: every saving
     // would then fail, so the archive is not used.
-    if (!solaLettura && sqlite3_db_readonly(db, "main") == 1)
-        return fallisci(errore(3051, QStringLiteral("L'archivio '%1' è di sola lettura: non si possono "
+    if (!solaLettura && sqlite3_db_readonly(db, "main") == 1) {
+        const QString causa = motore::CausaSolaLettura(percorso);
+        return fallisci(errore(3051, QStringLiteral("L'archivio '%1' è di sola lettura%2: non si possono "
                                                     "salvare modifiche.")
-                                         .arg(percorso)),
+                                         .arg(percorso, causa.isEmpty() ? QString() : " (" + causa + u')')),
                         db);
+    }
     if (!solaLettura && !cartellaScrivibile(percorso))
         return fallisci(
             errore(3051, QStringLiteral("La cartella dell'archivio '%1' è di sola lettura: non si "

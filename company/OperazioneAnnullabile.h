@@ -23,8 +23,10 @@ class OperazioneAnnullabile {
     OperazioneAnnullabile(const OperazioneAnnullabile&) = delete;
     OperazioneAnnullabile& operator=(const OperazioneAnnullabile&) = delete;
 
-    // A named step of the work: the fault hook of the tests may make it fail here.
-    void Passo(const QString& nome);
+    // A named step of the work: the fault hook of the tests may make it fail here. Work that
+    // is no OperazioneAnnullabile (a backup, a restore, a balance save) names its steps here
+    // too, for the tests that stop a process at each of them.
+    static void Passo(const QString& nome);
 
     // A path this run is about to create (a file or a folder): removed with everything below
     // it on undo. A path that exists already is never recorded. Returns the path.

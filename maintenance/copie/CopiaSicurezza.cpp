@@ -4,6 +4,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDatabase.h"
 #include "archive/qdVersioni.h"
+#include "company/OperazioneAnnullabile.h"
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
@@ -316,6 +317,7 @@ QString TestoErrore(const QString& tipo, const QString& nome, const QString& cau
 
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
                          const QString& destinazione) {
+    OperazioneAnnullabile::Passo(QStringLiteral("copia di ") + origine);
     if (anticipate().Prendi(origine, destinazione)) return vb::vbOK;
     for (;;) {
         QString causa;
@@ -449,6 +451,7 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
         }
     }
     attesa(QStringLiteral("Attendere prego, compattazione in corso..."));
+    OperazioneAnnullabile::Passo(QStringLiteral("pacchetto"));
     if (!archivio.CreaArchivio()) return fine(false, archivio.Errore());
     return fine(true, QString());
 }

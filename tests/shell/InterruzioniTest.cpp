@@ -1,15 +1,24 @@
-// Company work stopped by a kill -9 at each of its steps (a child process of the test, killed
-// where the work's step begins), then a new start of the program on the same data folder:
-// no leftover blocks a code or a year, the temporary names are swept, and every archive of
-// the data folder passes its integrity check.
+// Work stopped by a kill -9 at each of its steps (a child process of the test, killed where
+// the work's step begins): new company, new year, backup, restore, balance save, XBRL load;
+// then a new start of the program on the same data folder: no leftover blocks a code or a
+// year, the temporary names are swept, the data are wholly old or wholly new, and every
+// archive of the data folder passes its integrity check.
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/BalanceGrid.h"
+#include "balance/SalvataggioBilancio.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mNuovaAzienda.h"
 #include "company/mNuovoEsercizio.h"
+#include "exchange/CaricamentoXbrl.h"
+#include "exchange/IstanzaXbrl.h"
+#include "exchange/LetturaXbrl.h"
+#include "maintenance/copie/ArchivioCompresso.h"
+#include "maintenance/copie/CopiaSicurezza.h"
+#include "maintenance/copie/RipristinoCopia.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/Impostazioni.h"
@@ -36,21 +45,50 @@ namespace {
 
 struct AmbienteSenzaDialogo : MainModulo::AmbienteAvvio {};
 
-// Runs the work in a child process killed (SIGKILL) where its n-th step begins. False when the
-// work ended before it: it has fewer steps.
-bool uccisoAlPasso(int n, const std::function<void()>& lavoro) {
+// Runs the work in a child process killed (SIGKILL) where its n-th step begins, the step's
+// name in *nome. False when the work ended before it: it has fewer steps.
+bool uccisoAlPasso(int n, const std::function<void()>& lavoro, QString* nome = nullptr) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) return false;
     const pid_t figlio = ::fork();
     if (figlio == 0) {
+        ::close(tubo[0]);
         int conteggio = 0;
-        OperazioneAnnullabile::ImpostaGuastoPerProve([&](const QString&) {
-            if (conteggio++ == n) ::kill(::getpid(), SIGKILL);
+        OperazioneAnnullabile::ImpostaGuastoPerProve([&](const QString& passo) {
+            if (conteggio++ != n) return;
+            const QByteArray b = passo.toUtf8();
+            [[maybe_unused]] const auto scritti = ::write(tubo[1], b.constData(), size_t(b.size()));
+            ::kill(::getpid(), SIGKILL);
         });
         lavoro();
         ::_exit(0);
     }
+    ::close(tubo[1]);
+    QByteArray letto;
+    char buf[512];
+    for (ssize_t r; (r = ::read(tubo[0], buf, sizeof buf)) > 0;) letto.append(buf, r);
+    ::close(tubo[0]);
     int stato = 0;
     ::waitpid(figlio, &stato, 0);
+    if (nome) *nome = QString::fromUtf8(letto);
     return WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL;
+}
+
+// The amounts of the year archive, row by row: the same text for the same data.
+QString importi(const QString& archivio) {
+    const db::ConnessionePtr c = db::Connessione::Apri(archivio, os::PasswordArchivi());
+    if (!c) return QStringLiteral("<non si apre>");
+    return mStruttureMDB::LeggiTesti(*c,
+                                     "SELECT codPianoContiCee || '=' || Coalesce(ImportoAnnoAttuale, '') || "
+                                     "'/' || Coalesce(ImportoAnnoPrecedente, '') FROM BilancioUfficiale "
+                                     "ORDER BY 1")
+        .join(u' ');
+}
+
+void esegui(const QString& archivio, const QString& sql) {
+    const db::ConnessionePtr c = db::Connessione::Apri(archivio, os::PasswordArchivi());
+    ASSERT_TRUE(c);
+    c->EseguiNativo(sql);
 }
 
 class Interruzioni : public ::testing::Test {
@@ -73,9 +111,9 @@ class Interruzioni : public ::testing::Test {
         }
         os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
         MainModulo::RegistraAmbiente(&ambiente_);
-        precedente_ = vb::ImpostaIntercettaMsgBox([this](const QString& testo, int, const QString&) {
+        precedente_ = vb::ImpostaIntercettaMsgBox([this](const QString& testo, int stile, const QString&) {
             messaggi << testo;
-            return int(vb::vbOK);
+            return (stile & 7) == vb::vbYesNo && siATutto_ ? int(vb::vbYes) : int(vb::vbOK);
         });
         ASSERT_EQ(MainModulo::Main({}), MainModulo::EsitoAvvio::Avviato);
     }
@@ -90,7 +128,7 @@ class Interruzioni : public ::testing::Test {
     static void piuTardi() {
         const time_t t = std::time(nullptr) - 2 * 3600;
         const utimbuf prima{t, t};
-        QDirIterator it(dati() + "DIT/", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator it(dati(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) utime(QFile::encodeName(it.next()).constData(), &prima);
     }
@@ -124,7 +162,12 @@ class Interruzioni : public ::testing::Test {
                                          "SELECT Trim(Codice) FROM ElencoAziende ORDER BY 1");
     }
 
+    static QString esercizioDemo() {
+        return dati() + "DIT/DEMO/Esercizio" + servizi::AnnoDittaDemo() + ".mdb";
+    }
+
     static CartellaProva* prova_;
+    bool siATutto_ = false;  // the questions before a replacement answered Yes
     AmbienteSenzaDialogo ambiente_;
     QStringList messaggi;
     vb::IntercettaMsgBox precedente_;
@@ -174,7 +217,7 @@ TEST_F(Interruzioni, NuovoEsercizioUccisoAOgniPasso) {
         piuTardi();
         messaggi.clear();
         avvia(false);
-        EXPECT_EQ(nascosti(), QStringList{});
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
         ASSERT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
         // The year keeps its code: a half-made one is done again.
         const bool elencato = !mStruttureMDB::LeggiTesti(*qdGestioneTabelle::Connessione("dbDatiGenerali"),
@@ -190,6 +233,245 @@ TEST_F(Interruzioni, NuovoEsercizioUccisoAOgniPasso) {
         chiudi();
     }
     EXPECT_GE(passi, 4);
+}
+
+// A backup killed at each step: the next start finds every archive sound and nothing hidden
+// left; the destination holds no package but a whole one (the package is written under a
+// temporary name and renamed at its end), and a new backup there goes through.
+TEST_F(Interruzioni, CopiaDiSicurezzaUccisaAOgniPasso) {
+    const QString copie = prova_->file("copie/");
+    const QList<CopiaSicurezza::RigaAzienda> righe{{true, "DEMO", "DITTA DEMO"}};
+    const auto copia = [&] {
+        return CopiaSicurezza::EseguiCopiaSicurezza("prova", copie, QString(), true, true, righe, nullptr);
+    };
+    // A package that passes the restore's check is the whole one: the documents and DEMO.
+    const auto pacchetti = [&] {
+        QStringList r;
+        for (const QFileInfo& f : QDir(copie).entryInfoList(QDir::Files | QDir::Hidden)) {
+            ArchivioCompresso::Descrizione d;
+            QString errore;
+            if (ArchivioCompresso::Verifica(f.filePath(), "Corvane", &d, &errore))
+                r << f.fileName() + ":" + QString::number(d.Elementi.size());
+        }
+        return r;
+    };
+    int passi = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        QDir(copie).removeRecursively();
+        QDir().mkpath(copie);
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { copia(); }, &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_EQ(pacchetti(), QStringList{"Corvane.QDB:2"});
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        // At most the package under its temporary name, which the restore never offers;
+        // what passes the restore's check is whole.
+        const QStringList lasciati = QDir(copie).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(lasciati.isEmpty() || (lasciati.size() == 1 && lasciati[0].startsWith("Corvane.QDB.") &&
+                                           lasciati[0].endsWith(".tmp")))
+            << lasciati.join(' ').toStdString();
+        for (const QString& p : pacchetti()) EXPECT_TRUE(p.endsWith(".tmp:2")) << p.toStdString();
+        // What the kill left is an hour old at the next backup, which sweeps it.
+        piuTardi();
+        for (const QString& f : lasciati) {
+            const time_t t = std::time(nullptr) - 2 * 3600;
+            const utimbuf prima{t, t};
+            utime(QFile::encodeName(copie + f).constData(), &prima);
+        }
+        messaggi.clear();
+        avvia(false);
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+        EXPECT_EQ(catalogo(), QStringList{"DEMO"});
+        EXPECT_EQ(archiviGuasti(), "");
+        EXPECT_TRUE(copia()) << messaggi.join('\n').toStdString();
+        EXPECT_EQ(QDir(copie).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvane.QDB"});
+        EXPECT_EQ(pacchetti(), QStringList{"Corvane.QDB:2"});
+        chiudi();
+    }
+    EXPECT_GE(passi, 4);
+}
+
+// A restore over DEMO and the standard documents killed at each step, then a start: the
+// company opens with its data wholly as they were or wholly as restored, never neither; a
+// kill between the two renames of a swap is finished at the start, the replaced data kept as
+// ".BAK" as a finished restore keeps them; every archive sound, nothing left over.
+TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
+    const QString copie = prova_->file("copie-ripristino/");
+    QDir().mkpath(copie);
+    avvia(true);
+    const QString restaurati = importi(esercizioDemo());
+    ASSERT_TRUE(CopiaSicurezza::EseguiCopiaSicurezza("prova", copie, QString(), true, true,
+                                                     {{true, "DEMO", "DITTA DEMO"}}, nullptr))
+        << messaggi.join('\n').toStdString();
+    chiudi();
+    ArchivioCompresso::ImpostaSceltaPacchetto(
+        [&](QWidget*, const QString&) { return copie + "Corvane.QDB"; });
+    ArchivioCompresso::ImpostaSceltaElementi([](QWidget*, const ArchivioCompresso::Descrizione&,
+                                                QList<ArchivioCompresso::Elemento>&) { return true; });
+    siATutto_ = true;
+    QString dopoLaCopia;
+    int passi = 0;
+    bool scambioDitta = false, scambioDocumenti = false;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        // What changed after the backup, which the restore replaces.
+        esegui(esercizioDemo(), "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale + 1");
+        QFile dopo(dati() + "DOC/dopo.rtf");
+        ASSERT_TRUE(dopo.open(QIODevice::WriteOnly));
+        dopo.write("{\\rtf1 dopo la copia}");
+        dopo.close();
+        dopoLaCopia = importi(esercizioDemo());
+        ASSERT_NE(dopoLaCopia, restaurati);
+        // The company in line holds its lock as another workstation would: the child restores
+        // it closed, as the restore itself closes it first.
+        mDittaInLinea::ChiudiDitta(false);
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [] { RipristinoCopia::RipristinaCopia(); }, &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_EQ(importi(esercizioDemo()), restaurati) << messaggi.join('\n').toStdString();
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        piuTardi();
+        messaggi.clear();
+        avvia(false);
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+        EXPECT_EQ(QDir(dati() + "DIT/").entryList({"__*"}, QDir::Dirs), QStringList{});
+        EXPECT_EQ(QDir(dati()).entryList({"__*"}, QDir::Dirs), QStringList{});
+        EXPECT_EQ(catalogo(), QStringList{"DEMO"});
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+        EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio")) << messaggi.join('\n').toStdString();
+        const QString ora = importi(esercizioDemo());
+        EXPECT_TRUE(ora == restaurati || ora == dopoLaCopia) << ora.left(200).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dati() + "DOC/Catalogo.mdb"));
+        if (passo == "rinomina __DEMO") {
+            scambioDitta = true;
+            EXPECT_EQ(ora, restaurati);
+            EXPECT_EQ(importi(dati() + "DIT/DEMO.BAK/Esercizio" + servizi::AnnoDittaDemo() + ".mdb"),
+                      dopoLaCopia);
+        }
+        if (passo == "rinomina __DOC") {
+            scambioDocumenti = true;
+            EXPECT_FALSE(QFileInfo::exists(dati() + "DOC/dopo.rtf"));
+            EXPECT_TRUE(QFileInfo::exists(dati() + "DOC.BAK/dopo.rtf"));
+        }
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    siATutto_ = false;
+    ArchivioCompresso::ImpostaSceltaPacchetto({});
+    ArchivioCompresso::ImpostaSceltaElementi({});
+    EXPECT_TRUE(scambioDitta);
+    EXPECT_TRUE(scambioDocumenti);
+    EXPECT_GE(passi, 8);
+}
+
+// The balance amounts saved with a kill at each step: after the start they are wholly the
+// old ones or wholly the new ones, and the archive is sound.
+TEST_F(Interruzioni, SalvataggioDelBilancioUccisoAOgniPasso) {
+    const auto salva = [] {
+        std::optional<BalanceGrid> griglia = BalanceGrid::CaricaBilancio(false);
+        if (!griglia) return false;
+        for (RigaBilancio& r : griglia->righe)
+            if (!r.Totale()) r.AnnoAttuale = r.AnnoAttuale + vb::Valuta::daIntero(7);
+        SalvataggioBilancio::Opzioni o;
+        o.formatoAbbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
+        o.dataAttuale = "31/12/" + servizi::AnnoDittaDemo();
+        o.dataPrecedente = "31/12/" + QString::number(servizi::AnnoDittaDemo().toInt() - 1);
+        o.timbroLetto = SalvataggioBilancio::Timbro();
+        return !SalvataggioBilancio::Salva(*griglia, o).has_value();
+    };
+    avvia(true);
+    const QString prima = importi(esercizioDemo());
+    ASSERT_TRUE(salva());
+    const QString salvati = importi(esercizioDemo());
+    ASSERT_NE(prima, salvati);
+    chiudi();
+    int passi = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { salva(); }, &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_EQ(importi(esercizioDemo()), salvati);
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        piuTardi();
+        avvia(false);
+        const QString ora = importi(esercizioDemo());
+        EXPECT_TRUE(ora == prima || ora == salvati) << ora.left(200).toStdString();
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    EXPECT_GE(passi, 4);
+}
+
+// The load of an XBRL instance over the year in line killed at each step: after the start
+// the year opens with its amounts wholly as they were or wholly as loaded, nothing hidden
+// left, every archive sound.
+TEST_F(Interruzioni, CaricamentoXbrlUccisoAOgniPasso) {
+    avvia(true);
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    ASSERT_EQ(LetturaXbrl::ControllaIstanza(istanza), QString());
+    chiudi();
+    const auto carica = [&] {
+        return CaricamentoXbrl::CaricaInLinea(istanza, "t", [](const QString&) { return true; });
+    };
+    const auto cambia = [] {
+        esegui(esercizioDemo(), "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale + 3");
+    };
+    avvia(true);
+    cambia();
+    const QString prima = importi(esercizioDemo());
+    ASSERT_EQ(carica(), CaricamentoXbrl::Esito::Caricato) << messaggi.join('\n').toStdString();
+    const QString caricati = importi(esercizioDemo());
+    ASSERT_NE(prima, caricati);
+    chiudi();
+    int passi = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        cambia();
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { carica(); }, &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_EQ(importi(esercizioDemo()), caricati);
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        piuTardi();
+        messaggi.clear();
+        avvia(false);
+        // The copy being loaded is swept; the archive it replaced, put aside once the copy
+        // took its place, stays as data put aside do.
+        QStringList lasciati = nascosti();
+        lasciati.removeIf([](const QString& f) { return f.contains(".mdb.sostituito-"); });
+        EXPECT_EQ(lasciati.join(u' ').toStdString(), "");
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+        EXPECT_EQ(mDittaInLinea::EsercizioInLinea.trimmed(), servizi::AnnoDittaDemo())
+            << messaggi.join('\n').toStdString();
+        const QString ora = importi(esercizioDemo());
+        EXPECT_TRUE(ora == prima || ora == caricati) << ora.left(200).toStdString();
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    EXPECT_GE(passi, 5);
 }
 
 // What a restore stopped before its swap leaves (the company rebuilt as "__" + code beside its

@@ -4,10 +4,10 @@
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
 #include "balance/RtfBilancio.h"
-#include "company/OperazioneAnnullabile.h"
 #include "notes/ArchivioProspetti.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <QSet>
 
@@ -116,14 +116,14 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o) {
                     QStringLiteral("Gli importi di bilancio dell'esercizio sono stati modificati da "
                                    "un'altra postazione dopo essere stati letti qui."));
         }
-        OperazioneAnnullabile::Passo(QStringLiteral("importi"));
+        vb::PassoPerProve(QStringLiteral("importi"));
         scriviRighe(griglia, c);
-        OperazioneAnnullabile::Passo(QStringLiteral("righe dell'abbreviato"));
+        vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));
         if (!o.vistaAbbreviata) AggiornaRigheAbbreviato();
-        OperazioneAnnullabile::Passo(QStringLiteral("tabella della nota integrativa"));
+        vb::PassoPerProve(QStringLiteral("tabella della nota integrativa"));
         RtfBilancio::ScriviMacroBilancio(
             RtfBilancio::GeneraRtfBilancio(o.formatoAbbreviato, o.dataAttuale, o.dataPrecedente));
-        OperazioneAnnullabile::Passo(QStringLiteral("conferma"));
+        vb::PassoPerProve(QStringLiteral("conferma"));
         g::ConfermaTransazione(kEsercizio);
         return std::nullopt;
     } catch (const vb::Errore& e) {

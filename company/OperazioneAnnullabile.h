@@ -23,10 +23,8 @@ class OperazioneAnnullabile {
     OperazioneAnnullabile(const OperazioneAnnullabile&) = delete;
     OperazioneAnnullabile& operator=(const OperazioneAnnullabile&) = delete;
 
-    // A named step of the work: the fault hook of the tests may make it fail here. Work that
-    // is no OperazioneAnnullabile (a backup, a restore, a balance save) names its steps here
-    // too, for the tests that stop a process at each of them.
-    static void Passo(const QString& nome);
+    // A named step of the work: the fault hook of the tests may make it fail here.
+    void Passo(const QString& nome);
 
     // A path this run is about to create (a file or a folder): removed with everything below
     // it on undo. A path that exists already is never recorded. Returns the path.
@@ -63,7 +61,8 @@ class OperazioneAnnullabile {
     bool Confermata() const { return confermata_; }
 
     // Tests: called with the name of every step; raising there makes the work fail at that
-    // step. An empty function restores the default (no fault).
+    // step. An empty function restores the default (no fault). The one hook of the program's
+    // steps (vb::ImpostaGuastoPerProve), which the archives' compaction reaches too.
     using Guasto = std::function<void(const QString& passo)>;
     static void ImpostaGuastoPerProve(Guasto guasto);
 

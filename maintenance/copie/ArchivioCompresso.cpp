@@ -2,7 +2,6 @@
 
 #include "archive/RegistroProgramma.h"
 #include "classlib/cInifile.h"
-#include "company/OperazioneAnnullabile.h"
 #include "maintenance/copie/frmElementiArchivio.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
@@ -11,6 +10,7 @@
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/PassiPerProve.h"
 #include "platform/zip/Zip.h"
 
 #include <QDateTime>
@@ -322,7 +322,7 @@ bool ArchivioCompresso::CreaArchivio() {
     if (!os::Sincronizza(provvisorio))
         return scarta(
             QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1'.").arg(finale));
-    OperazioneAnnullabile::Passo(QStringLiteral("pacchetto al suo posto"));
+    vb::PassoPerProve(QStringLiteral("pacchetto al suo posto"));
     if (std::rename(QFile::encodeName(provvisorio).constData(), QFile::encodeName(finale).constData()) != 0)
         return scarta(QStringLiteral("Impossibile sostituire la copia di sicurezza '%1': %2.")
                           .arg(finale, os::DescrizioneErroreSistema(errno)));

@@ -4,7 +4,6 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDatabase.h"
 #include "archive/qdVersioni.h"
-#include "company/OperazioneAnnullabile.h"
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
@@ -13,6 +12,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <QApplication>
 #include <QDir>
@@ -317,7 +317,7 @@ QString TestoErrore(const QString& tipo, const QString& nome, const QString& cau
 
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
                          const QString& destinazione) {
-    OperazioneAnnullabile::Passo(QStringLiteral("copia di ") + origine);
+    vb::PassoPerProve(QStringLiteral("copia di ") + origine);
     if (anticipate().Prendi(origine, destinazione)) return vb::vbOK;
     for (;;) {
         QString causa;
@@ -451,7 +451,7 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
         }
     }
     attesa(QStringLiteral("Attendere prego, compattazione in corso..."));
-    OperazioneAnnullabile::Passo(QStringLiteral("pacchetto"));
+    vb::PassoPerProve(QStringLiteral("pacchetto"));
     if (!archivio.CreaArchivio()) return fine(false, archivio.Errore());
     return fine(true, QString());
 }

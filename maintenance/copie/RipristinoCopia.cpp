@@ -6,7 +6,6 @@
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
 #include "archive/qdVersioni.h"
-#include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
 #include "company/mCodiciAzienda.h"
 #include "maintenance/copie/ArchivioCompresso.h"
@@ -19,6 +18,7 @@
 #include "platform/os/PermessiDati.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -156,17 +156,17 @@ bool scambia(const QString& nuova, const QString& attuale) {
     const QFileInfo fi(senzaBarra(attuale));
     const QString parcheggio = bakPrecedente.isEmpty() ? QString() : nomeDatato(attuale, bakPrecedente);
     // A kill between the renames is repaired at the next start (RiprendiScambioInterrotto).
-    OperazioneAnnullabile::Passo(QStringLiteral("rinomina la copia precedente di ") + fi.fileName());
+    vb::PassoPerProve(QStringLiteral("rinomina la copia precedente di ") + fi.fileName());
     if (!bakPrecedente.isEmpty() && !rinomina(bakPrecedente, parcheggio)) return false;
     auto ripristinaBak = [&] {
         if (!bakPrecedente.isEmpty()) rinomina(parcheggio, bakPrecedente);
     };
-    OperazioneAnnullabile::Passo(QStringLiteral("rinomina ") + fi.fileName() + QStringLiteral(" in .BAK"));
+    vb::PassoPerProve(QStringLiteral("rinomina ") + fi.fileName() + QStringLiteral(" in .BAK"));
     if (!reale.isEmpty() && !rinomina(reale, bak)) {
         ripristinaBak();
         return false;
     }
-    OperazioneAnnullabile::Passo(QStringLiteral("rinomina __") + fi.fileName());
+    vb::PassoPerProve(QStringLiteral("rinomina __") + fi.fileName());
     if (!rinomina(nuova, senzaBarra(attuale))) {
         if (!reale.isEmpty()) rinomina(bak, reale);
         ripristinaBak();
@@ -179,7 +179,7 @@ bool scambia(const QString& nuova, const QString& attuale) {
 // ---- The catalogue ----
 
 void registraNelCatalogo(const QString& codice, const QString& nome) {
-    OperazioneAnnullabile::Passo(QStringLiteral("catalogo ") + codice);
+    vb::PassoPerProve(QStringLiteral("catalogo ") + codice);
     try {
         const db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
         const QString descrizione = nome.left(60);
@@ -275,7 +275,7 @@ struct Preparato {
 
 Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato* p) {
     attesa(QStringLiteral("Attendere prego, ripristino dei documenti standard in corso..."));
-    OperazioneAnnullabile::Passo(QStringLiteral("ricostruzione dei documenti"));
+    vb::PassoPerProve(QStringLiteral("ricostruzione dei documenti"));
     const QString d = senzaBarra(cartellaProgramma(TabellaPercorsi::kDocumenti));
     const QFileInfo fi(d);
     const QString nuova = fi.absolutePath() + QStringLiteral("/__") + fi.fileName();
@@ -303,7 +303,7 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato
         copiate << v;
     }
     avvisaScartati(scartate, QStringLiteral("documenti standard"));
-    OperazioneAnnullabile::Passo(QStringLiteral("controllo dei documenti"));
+    vb::PassoPerProve(QStringLiteral("controllo dei documenti"));
     // The documents come with the catalogue that lists them, or not at all.
     const QString guasto =
         os::PercorsoReale(nuova + QStringLiteral("/Catalogo.mdb")).isEmpty()
@@ -393,14 +393,14 @@ Esito ricostruisciAzienda(const QString& w, const QString& chiave, const QString
             scartate << v;
             continue;
         }
-        OperazioneAnnullabile::Passo(QStringLiteral("copia di ") + v);
+        vb::PassoPerProve(QStringLiteral("copia di ") + v);
         if (!copiaInCartella(w, v, sotto == QLatin1String(".") ? t : t + u'/' + sotto, file)) {
             rimuoviAlbero(t);
             return Esito::Interrotto;
         }
     }
     avvisaScartati(scartate, QStringLiteral("azienda ") + codice);
-    OperazioneAnnullabile::Passo(QStringLiteral("controllo dell'azienda ") + codice);
+    vb::PassoPerProve(QStringLiteral("controllo dell'azienda ") + codice);
     QString guasto = archiviIntegri(t);
     if (guasto.isEmpty()) guasto = incompleta(t);
     if (!guasto.isEmpty()) {
@@ -561,7 +561,7 @@ Esito ripristina() {
     }
     if (servizi::FinestraAttesa* finestra = servizi::Attesa())
         finestra->Mostra(shell ? shell->FinestraPrincipale() : nullptr);
-    OperazioneAnnullabile::Passo(QStringLiteral("copia estratta"));
+    vb::PassoPerProve(QStringLiteral("copia estratta"));
     QList<ArchivioCompresso::Elemento> elementi;
     for (const ArchivioCompresso::Elemento& e : archivio.Elementi())
         if (e.Scelto) elementi << e;
@@ -606,7 +606,7 @@ Esito ripristina() {
             rimuoviAlbero(p.nuova);
             continue;
         }
-        OperazioneAnnullabile::Passo(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
+        vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
         const Esito e = registra(p.nuova, p.attuale, p.tipo, p.codice, p.nome);
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder, as
         // the documents stay in W.
@@ -698,7 +698,7 @@ bool RegistraAziendaRipristinata(const QString& origine, const QString& destinaz
 void RipristinaCopia() {
     mDittaInLinea::ChiudiDitta(false);
     const Esito esito = ripristina();
-    OperazioneAnnullabile::Passo(QStringLiteral("fine del ripristino"));
+    vb::PassoPerProve(QStringLiteral("fine del ripristino"));
     if (servizi::FinestraAttesa* finestra = servizi::Attesa()) finestra->Scarica();
     if (esito == Esito::Interrotto)
         vb::MsgBox(QStringLiteral("Ripristino copie interrotto!"), vb::vbExclamation, QStringLiteral("Fine"));

@@ -474,6 +474,70 @@ TEST_F(Interruzioni, CaricamentoXbrlUccisoAOgniPasso) {
     EXPECT_GE(passi, 5);
 }
 
+// The daily compactions of a start killed at each step (each archive's flag written, its copy,
+// its VACUUM, its flag about to go): the next start does not wait for the dead compaction's
+// flag (it is recognised and removed at once), leaves none behind, and every archive is sound
+// with its data.
+TEST_F(Interruzioni, CompattazioneGiornalieraUccisaAOgniPasso) {
+    // The day's copies from yesterday: every opening compacts.
+    const auto daCompattare = [] {
+        const time_t t = std::time(nullptr) - 26 * 3600;
+        const utimbuf ieri{t, t};
+        int n = 0;
+        QDirIterator it(dati(), {"*.bak"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) n += utime(QFile::encodeName(it.next()).constData(), &ieri) == 0;
+        return n;
+    };
+    const auto flag = [] {
+        QStringList r;
+        QDirIterator it(dati(), {"*.Flag"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) r << it.next();
+        return r;
+    };
+    static QStringList registro;
+    const QtMessageHandler precedente = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& testo) { registro << testo; });
+    // A flag waited for instead of recognised ends the wait soon, without the removal's line.
+    qdGestioneTabelle::ImpostaAttesaFlagPerProve(1500, 50);
+    int passi = 0;
+    int flagLasciati = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        const QString prima = importi(esercizioDemo());
+        chiudi();
+        ASSERT_GE(daCompattare(), 3);
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { avvia(false); }, &passo);
+        if (!ucciso) break;
+        SCOPED_TRACE(passo.toStdString());
+        const QStringList lasciati = flag();
+        flagLasciati += int(lasciati.size());
+        registro.clear();
+        avvia(false);
+        // After a start that did not end, the company is not put back in line by itself: the
+        // user opens it.
+        if (mDittaInLinea::CodiceDittaInLinea.isEmpty()) {
+            QString codice = "DEMO", anno = servizi::AnnoDittaDemo();
+            mDittaInLinea::ImpostaDittaInLinea(codice, anno);
+            EXPECT_TRUE(mDittaInLinea::ApriDitta(false)) << messaggi.join('\n').toStdString();
+        }
+        for (const QString& f : lasciati)
+            EXPECT_TRUE(registro.filter("Rimosso il flag " + f).size() == 1)
+                << registro.join('\n').toStdString();
+        EXPECT_EQ(flag(), QStringList{});
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+        EXPECT_EQ(importi(esercizioDemo()), prima);
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    qdGestioneTabelle::ImpostaAttesaFlagPerProve(0, 0);
+    qInstallMessageHandler(precedente);
+    EXPECT_GE(passi, 8);
+    EXPECT_GT(flagLasciati, 0);
+}
+
 // What a restore stopped before its swap leaves (the company rebuilt as "__" + code beside its
 // folder) is no company of the catalogue and goes at the next start; data another operation
 // put aside under a hidden name stay, whatever their age.

@@ -872,12 +872,12 @@ bool Connessione::Compatta(const QString& copiaSicurezza, const RegoleCompattazi
         return saltata(
             QStringLiteral("contiene molti meno dati della copia di sicurezza '%1'").arg(copiaSicurezza));
     try {
-        vb::PassoPerProve(QStringLiteral("copia di sicurezza"));
+        vb::PassoPerProve(QStringLiteral("compattazione: copia di sicurezza"));
         copiaConBackup(d_->db, copiaSicurezza, chiavi::PerNuovoFile(d_->chiave, d_->sale));
     } catch (const vb::Errore& x) {
         return fallisci(x);
     }
-    vb::PassoPerProve(QStringLiteral("VACUUM"));
+    vb::PassoPerProve(QStringLiteral("compattazione: VACUUM"));
     const int rc = sqlite3_exec(d_->db, "VACUUM", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fallisci(motore::Errore(d_->db, rc));
     sqlite3_busy_timeout(d_->db, kAttesaOccupato);

@@ -8,8 +8,10 @@
 
 namespace vb {
 
-// Called with the name of every step; raising there makes the work fail at that step. An
-// empty function: no fault (the default).
+// Called with the name of every step; raising there makes the work fail at that step. The
+// steps of the daily compaction (names beginning "compattazione:") are points where a process
+// may be stopped: a fault raised there fails only the compaction, which an opening goes past.
+// An empty function: no fault (the default).
 using GuastoPerProve = std::function<void(const QString& passo)>;
 void ImpostaGuastoPerProve(GuastoPerProve guasto);
 

@@ -538,6 +538,54 @@ TEST_F(Interruzioni, CompattazioneGiornalieraUccisaAOgniPasso) {
     EXPECT_GT(flagLasciati, 0);
 }
 
+// The state a restore killed between the renames of its swap leaves, made by hand: the start
+// finishes the swap of a whole rebuilt company (the replaced data kept as ".BAK"), puts the
+// replaced data back when the rebuilt folder is not whole, and puts nothing back for a company
+// whose catalogue row is gone (a deletion also leaves its folder as ".BAK").
+TEST_F(Interruzioni, ScambioInterrottoRipresoAllAvvio) {
+    const QString anno = servizi::AnnoDittaDemo();
+    const struct {
+        const char* caso;
+        bool intera, riga;
+        const char* atteso;  // whose data DIT/DEMO holds after the start; "" none
+    } casi[] = {
+        {"ripristinata intera", true, true, "ripristinata"},
+        {"ripristinata senza l'archivio dell'esercizio", false, true, "sostituita"},
+        {"azienda eliminata", true, false, ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        avvia(true);
+        chiudi();
+        const QString ditte = dati() + "DIT/";
+        provashell::CopiaCartella(ditte + "DEMO/", ditte + "__DEMO/");
+        esegui(ditte + "__DEMO/Esercizio" + anno + ".mdb",
+               "UPDATE DatiDitta SET RagioneSociale = 'ripristinata'");
+        esegui(ditte + "DEMO/Esercizio" + anno + ".mdb",
+               "UPDATE DatiDitta SET RagioneSociale = 'sostituita'");
+        if (!c.intera) {
+            ASSERT_TRUE(QFile::remove(ditte + "__DEMO/Esercizio" + anno + ".mdb"));
+        }
+        if (!c.riga)
+            esegui(dati() + "DatiStudio.mdb", "DELETE FROM ElencoAziende WHERE Trim(Codice) = 'DEMO'");
+        ASSERT_TRUE(QDir().rename(ditte + "DEMO", ditte + "DEMO.BAK"));
+        avvia(false);
+        const auto ragione = [&](const QString& cartella) {
+            const db::ConnessionePtr a =
+                db::Connessione::Apri(ditte + cartella + "/Esercizio" + anno + ".mdb", os::PasswordArchivi());
+            return a ? mStruttureMDB::LeggiTesti(*a, "SELECT RagioneSociale FROM DatiDitta").value(0)
+                     : QString();
+        };
+        EXPECT_EQ(ragione("DEMO"), QString(c.atteso));
+        // The replaced data stay as ".BAK" unless they went back in place.
+        if (QString(c.atteso) != "sostituita") {
+            EXPECT_EQ(ragione("DEMO.BAK"), "sostituita");
+        }
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+}
+
 // What a restore stopped before its swap leaves (the company rebuilt as "__" + code beside its
 // folder) is no company of the catalogue and goes at the next start; data another operation
 // put aside under a hidden name stay, whatever their age.

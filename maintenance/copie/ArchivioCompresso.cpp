@@ -281,12 +281,13 @@ bool ArchivioCompresso::CreaArchivio() {
                             .arg(finale));
 
     // Written under a name of its own, read back, on disk, and only then in the place of the
-    // previous package. What a backup stopped by a kill left under such a name (never a
-    // package: the restore chooses only whole names) goes once an hour old, as another backup
-    // may be writing it now.
+    // previous package. What a backup stopped by a kill left under such a name, or under the
+    // zip library's own temporary name beside it (never a package: the restore chooses only
+    // whole names), goes once an hour old, as another backup may be writing it now.
     const QFileInfo fp(finale);
-    const QRegularExpression lasciato(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(fp.fileName()) + QStringLiteral("\\.[0-9a-f]{8}\\.tmp")));
+    const QRegularExpression lasciato(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(fp.fileName()) +
+                                            QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[0-9A-Za-z]{6})?")));
     for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden))
         if (lasciato.match(f.fileName()).hasMatch() &&
             f.lastModified() < QDateTime::currentDateTime().addSecs(-3600))

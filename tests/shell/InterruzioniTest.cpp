@@ -277,9 +277,17 @@ TEST_F(Interruzioni, CopiaDiSicurezzaUccisaAOgniPasso) {
                                            lasciati[0].endsWith(".tmp")))
             << lasciati.join(' ').toStdString();
         for (const QString& p : pacchetti()) EXPECT_TRUE(p.endsWith(".tmp:2")) << p.toStdString();
-        // What the kill left is an hour old at the next backup, which sweeps it.
+        // What the kill left is an hour old at the next backup, which sweeps it, and the zip
+        // library's half file of a kill while it wrote; a file of the user stays.
         piuTardi();
-        for (const QString& f : lasciati) {
+        QStringList vecchi = lasciati;
+        for (const char* altro : {"Corvane.QDB.0123abcd.tmp.Ab12Cd", "Corvane.QDB.note.tmp"}) {
+            QFile f(copie + altro);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("PK\x03\x04 a metà");
+            vecchi << altro;
+        }
+        for (const QString& f : vecchi) {
             const time_t t = std::time(nullptr) - 2 * 3600;
             const utimbuf prima{t, t};
             utime(QFile::encodeName(copie + f).constData(), &prima);
@@ -290,7 +298,8 @@ TEST_F(Interruzioni, CopiaDiSicurezzaUccisaAOgniPasso) {
         EXPECT_EQ(catalogo(), QStringList{"DEMO"});
         EXPECT_EQ(archiviGuasti(), "");
         EXPECT_TRUE(copia()) << messaggi.join('\n').toStdString();
-        EXPECT_EQ(QDir(copie).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvane.QDB"});
+        EXPECT_EQ(QDir(copie).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"Corvane.QDB", "Corvane.QDB.note.tmp"}));
         EXPECT_EQ(pacchetti(), QStringList{"Corvane.QDB:2"});
         chiudi();
     }

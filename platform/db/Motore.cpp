@@ -725,12 +725,12 @@ vb::Errore Errore(sqlite3* db, int codice, const QString& sql) {
         case SQLITE_NOTADB:
             return vb::Errore(3343, QStringLiteral("Formato di database non riconosciuto."), origine);
         case SQLITE_CANTOPEN:
-            // On an open archive: the journal of a save that cannot be made beside it (older
-            // engines say so only this way).
-            if (const char* nome = db ? sqlite3_db_filename(db, "main") : nullptr; nome && *nome) {
-                const QString causa = CausaSolaLettura(QString::fromUtf8(nome));
-                if (!causa.isEmpty()) return erroreSolaLettura(db, SQLITE_READONLY, origine);
-            }
+            // On an archive that is there: the journal of a save that cannot be made beside it
+            // (older engines say so only this way).
+            if (const char* nome = db ? sqlite3_db_filename(db, "main") : nullptr;
+                nome && *nome && QFileInfo::exists(QString::fromUtf8(nome)) &&
+                !CausaSolaLettura(QString::fromUtf8(nome)).isEmpty())
+                return erroreSolaLettura(db, SQLITE_READONLY, origine);
             return vb::Errore(3044, QStringLiteral("Impossibile aprire il file dell'archivio."), origine);
         case SQLITE_READONLY:
             return erroreSolaLettura(db, esteso, origine);

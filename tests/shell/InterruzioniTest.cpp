@@ -593,6 +593,28 @@ TEST_F(Interruzioni, ScambioInterrottoRipresoAllAvvio) {
         EXPECT_EQ(archiviGuasti(), "");
         chiudi();
     }
+    // The standard documents the same way, before the start fills a missing folder with the
+    // shipped ones: a rebuilt folder without its catalogue is not whole.
+    for (const bool intera : {true, false}) {
+        SCOPED_TRACE(intera ? "documenti interi" : "documenti senza catalogo");
+        avvia(true);
+        chiudi();
+        provashell::CopiaCartella(dati() + "DOC/", dati() + "__DOC/");
+        QFile segno(dati() + "__DOC/ripristinato.rtf");
+        ASSERT_TRUE(segno.open(QIODevice::WriteOnly));
+        segno.write("{\\rtf1 dalla copia}");
+        segno.close();
+        if (!intera) {
+            ASSERT_TRUE(QFile::remove(dati() + "__DOC/Catalogo.mdb"));
+        }
+        ASSERT_TRUE(QDir().rename(dati() + "DOC", dati() + "DOC.BAK"));
+        avvia(false);
+        EXPECT_EQ(QFileInfo::exists(dati() + "DOC/ripristinato.rtf"), intera);
+        EXPECT_EQ(QFileInfo::exists(dati() + "DOC.BAK/Catalogo.mdb"), intera);
+        EXPECT_TRUE(QFileInfo::exists(dati() + "DOC/Catalogo.mdb"));
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
 }
 
 // What a restore stopped before its swap leaves (the company rebuilt as "__" + code beside its

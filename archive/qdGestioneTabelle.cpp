@@ -16,6 +16,7 @@
 #include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -149,14 +150,23 @@ bool compattazioneGiornaliera(db::Connessione& c, const QString& archivio, const
     }
     // Copy to the ".bak" name with the backup API, then VACUUM in place: a live archive is
     // never renamed, and a failure leaves it and its former copy as they were.
+    // The flag goes whatever ends the compaction.
+    struct RimuoviFlag {
+        const QString& flag;
+        bool nostro;
+        ~RimuoviFlag() {
+            if (nostro || esiste(flag)) {
+                QFile::remove(suDisco(flag));
+                unGiro();
+            }
+        }
+    } rimuovi{flag, flagNostro};
+    vb::PassoPerProve(QStringLiteral("compattazione: inizio di ") + nomeArchivio);
     vb::Errore errore(0, {});
     if (!c.Compatta(suDisco(copia), RegoleCopia(suDisco(archivio), nomeArchivio), &errore))
         qWarning().noquote() << "Compattazione giornaliera non eseguita:" << errore.Description();
     unGiro();
-    if (flagNostro || esiste(flag)) {
-        QFile::remove(suDisco(flag));
-        unGiro();
-    }
+    vb::PassoPerProve(QStringLiteral("compattazione: fine di ") + nomeArchivio);
     return true;
 }
 

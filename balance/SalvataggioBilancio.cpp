@@ -7,6 +7,7 @@
 #include "notes/ArchivioProspetti.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <QSet>
 
@@ -115,10 +116,14 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o) {
                     QStringLiteral("Gli importi di bilancio dell'esercizio sono stati modificati da "
                                    "un'altra postazione dopo essere stati letti qui."));
         }
+        vb::PassoPerProve(QStringLiteral("importi"));
         scriviRighe(griglia, c);
+        vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));
         if (!o.vistaAbbreviata) AggiornaRigheAbbreviato();
+        vb::PassoPerProve(QStringLiteral("tabella della nota integrativa"));
         RtfBilancio::ScriviMacroBilancio(
             RtfBilancio::GeneraRtfBilancio(o.formatoAbbreviato, o.dataAttuale, o.dataPrecedente));
+        vb::PassoPerProve(QStringLiteral("conferma"));
         g::ConfermaTransazione(kEsercizio);
         return std::nullopt;
     } catch (const vb::Errore& e) {

@@ -6,16 +6,12 @@
 #include "company/mFileAzienda.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <QFileInfo>
 #include <QtDebug>
 
 namespace {
-
-OperazioneAnnullabile::Guasto& guasto() {
-    static OperazioneAnnullabile::Guasto g;
-    return g;
-}
 
 // A step of the undo or of the confirmation that fails is written to the log: the undo goes
 // on with the next step, and the error that made the work fail stays the one reported.
@@ -49,11 +45,11 @@ OperazioneAnnullabile::~OperazioneAnnullabile() {
 }
 
 void OperazioneAnnullabile::ImpostaGuastoPerProve(Guasto g) {
-    guasto() = std::move(g);
+    vb::ImpostaGuastoPerProve(std::move(g));
 }
 
 void OperazioneAnnullabile::Passo(const QString& nome) {
-    if (guasto()) guasto()(nome);
+    vb::PassoPerProve(nome);
 }
 
 QString OperazioneAnnullabile::Nuovo(const QString& percorso) {

@@ -61,7 +61,8 @@ class OperazioneAnnullabile {
     bool Confermata() const { return confermata_; }
 
     // Tests: called with the name of every step; raising there makes the work fail at that
-    // step. An empty function restores the default (no fault).
+    // step. An empty function restores the default (no fault). The one hook of the program's
+    // steps (vb::ImpostaGuastoPerProve), which the archives' compaction reaches too.
     using Guasto = std::function<void(const QString& passo)>;
     static void ImpostaGuastoPerProve(Guasto guasto);
 

@@ -8,6 +8,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "classlib/cUnzip.h"
 #include "company/mFileAzienda.h"
+#include "maintenance/copie/RipristinoCopia.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
@@ -160,7 +161,7 @@ void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString&
 // hour after their last change: another workstation may be building one now.
 const QRegularExpression& nomeInCostruzione() {
     static const QRegularExpression re(
-        QStringLiteral("^\\..+\\.(nuova|nuovo|copia|importa|ripristino)-[0-9]{6}$"));
+        QStringLiteral("^\\..+\\.(nuova|nuovo|copia|importa|ripristino|caricamento)-[0-9]{6}$"));
     return re;
 }
 constexpr qint64 kEtaLasciatoSecondi = 3600;
@@ -189,13 +190,11 @@ void riprendiLasciati() {
         for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (f.isSymLink() || f.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) continue;
             // A company a restore rebuilt beside its folder and never swapped in: the package
-            // still holds it. Dropped once the company's own folder is there.
+            // still holds it. Dropped once the company's own folder is there. A restore
+            // stopped between the renames of its swap is finished first.
             if (f.fileName().startsWith(QLatin1String("__"))) {
-                if (f.lastModified() <= limite && !os::PercorsoReale(ditte + f.fileName().mid(2)).isEmpty()) {
-                    qWarning().noquote()
-                        << "Rimosso quanto lasciato da un ripristino interrotto:" << f.filePath();
-                    mFileAzienda::RimuoviAlbero(f.filePath());
-                }
+                if (RipristinoCopia::RiprendiScambioInterrotto(ditte + f.fileName().mid(2), true, limite))
+                    aziende << f.fileName().mid(2).toUpper();
                 continue;
             }
             spazzaLasciati(f.filePath());
@@ -436,7 +435,13 @@ EsitoAvvio Main(const QStringList& argomenti) {
     }
     // 5. The data folder, asked for on the first start.
     if (!LeggiPercorsiArchivi(QString())) return EsitoAvvio::SenzaArchivi;
-    // 6. The documents package.
+    // 6. The documents package (after a restore of the documents stopped in its swap is
+    // finished: a folder found missing would be filled with the shipped documents).
+    vb::IgnoraErrori("the standard documents are filled again when they cannot be put back", [] {
+        RipristinoCopia::RiprendiScambioInterrotto(
+            TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti), false,
+            QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi));
+    });
     AggiornaDocumenti(programma);
     // 7. An installed update.
     if (a.VerificaAggiornamento()) {

@@ -10,14 +10,17 @@
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/PassiPerProve.h"
 #include "platform/zip/Zip.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
@@ -278,7 +281,17 @@ bool ArchivioCompresso::CreaArchivio() {
                             .arg(finale));
 
     // Written under a name of its own, read back, on disk, and only then in the place of the
-    // previous package.
+    // previous package. What a backup stopped by a kill left under such a name, or under the
+    // zip library's own temporary name beside it (never a package: the restore chooses only
+    // whole names), goes once an hour old, as another backup may be writing it now.
+    const QFileInfo fp(finale);
+    const QRegularExpression lasciato(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(fp.fileName()) +
+                                            QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[0-9A-Za-z]{6})?")));
+    for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden))
+        if (lasciato.match(f.fileName()).hasMatch() &&
+            f.lastModified() < QDateTime::currentDateTime().addSecs(-3600))
+            QFile::remove(f.filePath());
     const QString provvisorio = finale + u'.' + casuale() + QStringLiteral(".tmp");
     auto scarta = [&](const QString& testo) {
         QFile::remove(provvisorio);
@@ -310,6 +323,7 @@ bool ArchivioCompresso::CreaArchivio() {
     if (!os::Sincronizza(provvisorio))
         return scarta(
             QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1'.").arg(finale));
+    vb::PassoPerProve(QStringLiteral("pacchetto al suo posto"));
     if (std::rename(QFile::encodeName(provvisorio).constData(), QFile::encodeName(finale).constData()) != 0)
         return scarta(QStringLiteral("Impossibile sostituire la copia di sicurezza '%1': %2.")
                           .arg(finale, os::DescrizioneErroreSistema(errno)));

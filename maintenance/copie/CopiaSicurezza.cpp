@@ -12,6 +12,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <QApplication>
 #include <QDir>
@@ -316,6 +317,7 @@ QString TestoErrore(const QString& tipo, const QString& nome, const QString& cau
 
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
                          const QString& destinazione) {
+    vb::PassoPerProve(QStringLiteral("copia di ") + origine);
     if (anticipate().Prendi(origine, destinazione)) return vb::vbOK;
     for (;;) {
         QString causa;
@@ -449,6 +451,7 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
         }
     }
     attesa(QStringLiteral("Attendere prego, compattazione in corso..."));
+    vb::PassoPerProve(QStringLiteral("pacchetto"));
     if (!archivio.CreaArchivio()) return fine(false, archivio.Errore());
     return fine(true, QString());
 }

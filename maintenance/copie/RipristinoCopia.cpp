@@ -18,12 +18,15 @@
 #include "platform/os/PermessiDati.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QtDebug>
 #include <cerrno>
 #include <cstdio>
 
@@ -152,14 +155,18 @@ bool scambia(const QString& nuova, const QString& attuale) {
     const QString bakPrecedente = senzaBarra(os::PercorsoReale(senzaBarra(attuale) + QStringLiteral(".BAK")));
     const QFileInfo fi(senzaBarra(attuale));
     const QString parcheggio = bakPrecedente.isEmpty() ? QString() : nomeDatato(attuale, bakPrecedente);
+    // A kill between the renames is repaired at the next start (RiprendiScambioInterrotto).
+    vb::PassoPerProve(QStringLiteral("rinomina la copia precedente di ") + fi.fileName());
     if (!bakPrecedente.isEmpty() && !rinomina(bakPrecedente, parcheggio)) return false;
     auto ripristinaBak = [&] {
         if (!bakPrecedente.isEmpty()) rinomina(parcheggio, bakPrecedente);
     };
+    vb::PassoPerProve(QStringLiteral("rinomina ") + fi.fileName() + QStringLiteral(" in .BAK"));
     if (!reale.isEmpty() && !rinomina(reale, bak)) {
         ripristinaBak();
         return false;
     }
+    vb::PassoPerProve(QStringLiteral("rinomina __") + fi.fileName());
     if (!rinomina(nuova, senzaBarra(attuale))) {
         if (!reale.isEmpty()) rinomina(bak, reale);
         ripristinaBak();
@@ -172,6 +179,7 @@ bool scambia(const QString& nuova, const QString& attuale) {
 // ---- The catalogue ----
 
 void registraNelCatalogo(const QString& codice, const QString& nome) {
+    vb::PassoPerProve(QStringLiteral("catalogo ") + codice);
     try {
         const db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
         const QString descrizione = nome.left(60);
@@ -267,6 +275,7 @@ struct Preparato {
 
 Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato* p) {
     attesa(QStringLiteral("Attendere prego, ripristino dei documenti standard in corso..."));
+    vb::PassoPerProve(QStringLiteral("ricostruzione dei documenti"));
     const QString d = senzaBarra(cartellaProgramma(TabellaPercorsi::kDocumenti));
     const QFileInfo fi(d);
     const QString nuova = fi.absolutePath() + QStringLiteral("/__") + fi.fileName();
@@ -294,6 +303,7 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato
         copiate << v;
     }
     avvisaScartati(scartate, QStringLiteral("documenti standard"));
+    vb::PassoPerProve(QStringLiteral("controllo dei documenti"));
     // The documents come with the catalogue that lists them, or not at all.
     const QString guasto =
         os::PercorsoReale(nuova + QStringLiteral("/Catalogo.mdb")).isEmpty()
@@ -383,12 +393,14 @@ Esito ricostruisciAzienda(const QString& w, const QString& chiave, const QString
             scartate << v;
             continue;
         }
+        vb::PassoPerProve(QStringLiteral("copia di ") + v);
         if (!copiaInCartella(w, v, sotto == QLatin1String(".") ? t : t + u'/' + sotto, file)) {
             rimuoviAlbero(t);
             return Esito::Interrotto;
         }
     }
     avvisaScartati(scartate, QStringLiteral("azienda ") + codice);
+    vb::PassoPerProve(QStringLiteral("controllo dell'azienda ") + codice);
     QString guasto = archiviIntegri(t);
     if (guasto.isEmpty()) guasto = incompleta(t);
     if (!guasto.isEmpty()) {
@@ -549,6 +561,7 @@ Esito ripristina() {
     }
     if (servizi::FinestraAttesa* finestra = servizi::Attesa())
         finestra->Mostra(shell ? shell->FinestraPrincipale() : nullptr);
+    vb::PassoPerProve(QStringLiteral("copia estratta"));
     QList<ArchivioCompresso::Elemento> elementi;
     for (const ArchivioCompresso::Elemento& e : archivio.Elementi())
         if (e.Scelto) elementi << e;
@@ -593,6 +606,7 @@ Esito ripristina() {
             rimuoviAlbero(p.nuova);
             continue;
         }
+        vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
         const Esito e = registra(p.nuova, p.attuale, p.tipo, p.codice, p.nome);
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder, as
         // the documents stay in W.
@@ -606,6 +620,51 @@ Esito ripristina() {
 }
 
 }  // namespace
+
+bool RiprendiScambioInterrotto(const QString& attualeArg, bool ditta, const QDateTime& limite) {
+    const QString attuale = senzaBarra(attualeArg);
+    const QFileInfo fi(attuale);
+    const QString nuova =
+        senzaBarra(os::PercorsoReale(fi.absolutePath() + QStringLiteral("/__") + fi.fileName()));
+    if (nuova.isEmpty() || !QFileInfo(nuova).isDir() || QFileInfo(nuova).isSymLink()) return false;
+    if (!os::PercorsoReale(attuale).isEmpty() || QFileInfo(attuale).isSymLink()) {
+        // Rebuilt and never swapped in: the package still holds it.
+        if (QFileInfo(nuova).lastModified() <= limite) {
+            qWarning().noquote() << "Rimosso quanto lasciato da un ripristino interrotto:" << nuova;
+            rimuoviAlbero(nuova);
+        }
+        return false;
+    }
+    const QString bak = senzaBarra(os::PercorsoReale(attuale + QStringLiteral(".BAK")));
+    if (bak.isEmpty() || !QFileInfo(bak).isDir()) return false;
+    // A company whose row is gone was deleted (its folder too goes to ".BAK"): nothing of it
+    // is put back.
+    if (ditta && mStruttureMDB::LeggiTesti(*mCatalogoAziende::ConnessioneStudio(),
+                                           QStringLiteral("SELECT Codice FROM ElencoAziende WHERE "
+                                                          "Upper(Trim(Codice)) = Upper(?)"),
+                                           {fi.fileName()})
+                     .isEmpty())
+        return false;
+    QString guasto = !ditta && os::PercorsoReale(nuova + QStringLiteral("/Catalogo.mdb")).isEmpty()
+                         ? QStringLiteral("manca il catalogo (Catalogo.mdb)")
+                         : archiviIntegri(nuova);
+    if (guasto.isEmpty() && ditta) guasto = incompleta(nuova);
+    const QString da = guasto.isEmpty() ? nuova : bak;
+    if (!rinomina(da, attuale)) {
+        qWarning().noquote() << "Ripristino interrotto: impossibile rinominare" << da << "in" << attuale
+                             << ':' << os::DescrizioneErroreSistema(errno);
+        return false;
+    }
+    os::Sincronizza(fi.absolutePath());
+    if (guasto.isEmpty())
+        qWarning().noquote() << "Completato il ripristino interrotto di" << attuale
+                             << "(i dati sostituiti sono in" << bak + u')';
+    else
+        qWarning().noquote() << "Ripristino interrotto di" << attuale
+                             << "non completato (" + guasto +
+                                    "): i dati sostituiti sono tornati al loro posto";
+    return true;
+}
 
 QString TestoErrore(const QString& tipo, const QString& codice) {
     if (tipo == kDitta)
@@ -639,6 +698,7 @@ bool RegistraAziendaRipristinata(const QString& origine, const QString& destinaz
 void RipristinaCopia() {
     mDittaInLinea::ChiudiDitta(false);
     const Esito esito = ripristina();
+    vb::PassoPerProve(QStringLiteral("fine del ripristino"));
     if (servizi::FinestraAttesa* finestra = servizi::Attesa()) finestra->Scarica();
     if (esito == Esito::Interrotto)
         vb::MsgBox(QStringLiteral("Ripristino copie interrotto!"), vb::vbExclamation, QStringLiteral("Fine"));

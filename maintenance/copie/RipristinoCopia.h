@@ -11,6 +11,7 @@
 // Codes, years and file names come from the package: only plain names are used, anything
 // else is skipped with a message. The company in line is closed at the start and put back
 // in line at the end, on every path.
+#include <QDateTime>
 #include <QString>
 
 namespace RipristinoCopia {
@@ -27,6 +28,17 @@ void RipristinaCopia();
 // false, Ignore returns true with nothing changed.
 bool RegistraAziendaRipristinata(const QString& origine, const QString& destinazione, const QString& tipo,
                                  const QString& codice, const QString& nome);
+
+// A restore stopped between the two renames of its swap (the folder in use already renamed to
+// ".BAK", the rebuilt "__" folder not yet in its place) leaves the company (ditta) or the
+// standard documents without their folder attuale. Run at the start, before the folder is
+// used: the swap the user had confirmed is finished when the rebuilt folder is whole (as the
+// restore checked it) and, for a company, its catalogue row is there, the replaced data
+// staying as ".BAK" as after a finished restore; when the rebuilt folder is not whole the
+// replaced data go back in place. True when a folder was put in place. A rebuilt folder
+// beside a folder in place (a restore stopped before its swap) is removed once last changed
+// before limite (another workstation may be restoring now).
+bool RiprendiScambioInterrotto(const QString& attuale, bool ditta, const QDateTime& limite);
 
 // The text of the prompt for a kind ("Ditta" or "Documenti").
 QString TestoErrore(const QString& tipo, const QString& codice);

@@ -5,6 +5,7 @@
 #include "platform/db/Motore.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,11 +162,13 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
     if (rc != SQLITE_OK) return fallisci(erroreLettura(db, rc, percorso), db);
     // SQLite falls back to reading only when the file is write-protected: every saving
     // would then fail, so the archive is not used.
-    if (!solaLettura && sqlite3_db_readonly(db, "main") == 1)
-        return fallisci(errore(3051, QStringLiteral("L'archivio '%1' è di sola lettura: non si possono "
+    if (!solaLettura && sqlite3_db_readonly(db, "main") == 1) {
+        const QString causa = motore::CausaSolaLettura(percorso);
+        return fallisci(errore(3051, QStringLiteral("L'archivio '%1' è di sola lettura%2: non si possono "
                                                     "salvare modifiche.")
-                                         .arg(percorso)),
+                                         .arg(percorso, causa.isEmpty() ? QString() : " (" + causa + u')')),
                         db);
+    }
     if (!solaLettura && !cartellaScrivibile(percorso))
         return fallisci(
             errore(3051, QStringLiteral("La cartella dell'archivio '%1' è di sola lettura: non si "
@@ -869,10 +872,12 @@ bool Connessione::Compatta(const QString& copiaSicurezza, const RegoleCompattazi
         return saltata(
             QStringLiteral("contiene molti meno dati della copia di sicurezza '%1'").arg(copiaSicurezza));
     try {
+        vb::PassoPerProve(QStringLiteral("compattazione: copia di sicurezza"));
         copiaConBackup(d_->db, copiaSicurezza, chiavi::PerNuovoFile(d_->chiave, d_->sale));
     } catch (const vb::Errore& x) {
         return fallisci(x);
     }
+    vb::PassoPerProve(QStringLiteral("compattazione: VACUUM"));
     const int rc = sqlite3_exec(d_->db, "VACUUM", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fallisci(motore::Errore(d_->db, rc));
     sqlite3_busy_timeout(d_->db, kAttesaOccupato);

@@ -4,7 +4,12 @@
 #include "platform/vb/Formato.h"
 #include "platform/vb/Stringhe.h"
 
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
@@ -590,6 +595,84 @@ vb::Variante LeggiColonna(sqlite3_stmt* st, int colonna, int tipoDao) {
     return Leggi(sqlite3_column_value(st, colonna), tipoDao);
 }
 
+namespace {
+
+const QString kCartellaSolaLettura = QStringLiteral(
+    "la cartella dell'archivio è di sola lettura per questo utente: non vi si può creare il giornale del "
+    "salvataggio");
+
+}  // namespace
+
+QString CausaSolaLettura(const QString& file) {
+    const QByteArray f = QFile::encodeName(file);
+    struct statvfs disco {};
+    const bool esiste = ::access(f.constData(), F_OK) == 0;
+    const QByteArray dove = esiste ? f : QFile::encodeName(QFileInfo(file).absolutePath());
+    if (::statvfs(dove.constData(), &disco) == 0 && (disco.f_flag & ST_RDONLY))
+        return QStringLiteral("il disco che lo contiene è di sola lettura");
+    if (esiste && ::faccessat(AT_FDCWD, f.constData(), W_OK, AT_EACCESS) != 0)
+        return QStringLiteral("il file è di sola lettura per questo utente");
+    if (esiste && ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                              W_OK | X_OK, AT_EACCESS) != 0)
+        return kCartellaSolaLettura;
+    return {};
+}
+
+namespace {
+
+// A write refused as read-only, with its true cause and the archive named: the extended code
+// tells a file moved, replaced or deleted under the connection (another workstation restored
+// or deleted the company) from a folder, a disk or a file that takes no writes.
+vb::Errore erroreSolaLettura(sqlite3* db, int esteso, const QString& origine) {
+    const char* nome = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString file = nome && *nome ? QString::fromUtf8(nome) : QString();
+    QString causa;
+    QString rimedio;
+    switch (esteso) {
+        case SQLITE_READONLY_DBMOVED:
+            causa = QStringLiteral(
+                "dopo la sua apertura il file è stato spostato, sostituito o eliminato (per esempio da "
+                "un'altra postazione, con il ripristino o l'eliminazione dell'azienda)");
+            rimedio = QStringLiteral("Chiudere e riaprire l'azienda.");
+            break;
+#ifdef SQLITE_READONLY_DIRECTORY
+        case SQLITE_READONLY_DIRECTORY:
+            causa = kCartellaSolaLettura;
+            break;
+#endif
+        case SQLITE_READONLY_ROLLBACK:
+            causa = QStringLiteral(
+                        "un salvataggio interrotto va annullato con il suo giornale ('%1-journal'), ma il "
+                        "file o la "
+                        "sua cartella è di sola lettura")
+                        .arg(file);
+            break;
+        case SQLITE_READONLY_RECOVERY:
+            causa = QStringLiteral("un'altra connessione sta recuperando l'archivio dopo un'interruzione");
+            rimedio = QStringLiteral("Riprovare fra qualche istante.");
+            break;
+        case SQLITE_READONLY_CANTLOCK:
+            causa =
+                QStringLiteral("il file della memoria condivisa dell'archivio ('%1-shm') è di sola lettura")
+                    .arg(file);
+            break;
+        default:
+            causa = file.isEmpty() ? QString() : CausaSolaLettura(file);
+            if (causa.isEmpty() && db && sqlite3_db_readonly(db, "main") == 1)
+                causa = QStringLiteral("l'archivio è stato aperto in sola lettura");
+            if (causa.isEmpty()) causa = QStringLiteral("l'archivio è di sola lettura");
+            break;
+    }
+    const QString archivio =
+        file.isEmpty() ? QStringLiteral("l'archivio") : QStringLiteral("l'archivio '%1'").arg(file);
+    QString testo = QStringLiteral("Impossibile aggiornare %1: %2. Nessuna modifica è stata salvata.")
+                        .arg(archivio, causa);
+    if (!rimedio.isEmpty()) testo += u' ' + rimedio;
+    return vb::Errore(3027, testo, origine);
+}
+
+}  // namespace
+
 vb::Errore Errore(sqlite3* db, int codice, const QString& sql) {
     const int esteso = db ? sqlite3_extended_errcode(db) : codice;
     const QString msg =
@@ -642,10 +725,15 @@ vb::Errore Errore(sqlite3* db, int codice, const QString& sql) {
         case SQLITE_NOTADB:
             return vb::Errore(3343, QStringLiteral("Formato di database non riconosciuto."), origine);
         case SQLITE_CANTOPEN:
+            // On an archive that is there: the journal of a save that cannot be made beside it
+            // (older engines say so only this way).
+            if (const char* nome = db ? sqlite3_db_filename(db, "main") : nullptr;
+                nome && *nome && QFileInfo::exists(QString::fromUtf8(nome)) &&
+                !CausaSolaLettura(QString::fromUtf8(nome)).isEmpty())
+                return erroreSolaLettura(db, SQLITE_READONLY, origine);
             return vb::Errore(3044, QStringLiteral("Impossibile aprire il file dell'archivio."), origine);
         case SQLITE_READONLY:
-            return vb::Errore(3027, QStringLiteral("Impossibile aggiornare. Il database è di sola lettura."),
-                              origine);
+            return erroreSolaLettura(db, esteso, origine);
         case SQLITE_FULL: {
             const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
             return vb::Errore(3026,

@@ -27,6 +27,10 @@ void LegaTutti(sqlite3_stmt* st, const QList<vb::Variante>& valori);
 vb::Variante Leggi(sqlite3_value* v, int tipoDao);
 vb::Variante LeggiColonna(sqlite3_stmt* st, int colonna, int tipoDao);
 
+// Why the file (or, when it does not exist, its folder) takes no writes: its disk is
+// read-only, the file or its folder is read-only for this user; "" when none.
+QString CausaSolaLettura(const QString& file);
+
 // The error of the last call on the connection, as Jet numbers it.
 vb::Errore Errore(sqlite3* db, int codice, const QString& sql = {});
 

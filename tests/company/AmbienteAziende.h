@@ -192,6 +192,8 @@ int FallisciOgniPasso(AmbienteAziende& a, Lavoro&& lavoro) {
         int conteggio = 0;
         QString passoFallito;
         OperazioneAnnullabile::ImpostaGuastoPerProve([&](const QString& passo) {
+            // The opening's daily compaction goes past its own failure.
+            if (passo.startsWith("compattazione:")) return;
             if (conteggio++ == n) {
                 passoFallito = passo;
                 throw vb::Errore(61, "Spazio su disco esaurito (prova)");

@@ -1,15 +1,24 @@
-// Company work stopped by a kill -9 at each of its steps (a child process of the test, killed
-// where the work's step begins), then a new start of the program on the same data folder:
-// no leftover blocks a code or a year, the temporary names are swept, and every archive of
-// the data folder passes its integrity check.
+// Work stopped by a kill -9 at each of its steps (a child process of the test, killed where
+// the work's step begins): new company, new year, backup, restore, balance save, XBRL load;
+// then a new start of the program on the same data folder: no leftover blocks a code or a
+// year, the temporary names are swept, the data are wholly old or wholly new, and every
+// archive of the data folder passes its integrity check.
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/BalanceGrid.h"
+#include "balance/SalvataggioBilancio.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mNuovaAzienda.h"
 #include "company/mNuovoEsercizio.h"
+#include "exchange/CaricamentoXbrl.h"
+#include "exchange/IstanzaXbrl.h"
+#include "exchange/LetturaXbrl.h"
+#include "maintenance/copie/ArchivioCompresso.h"
+#include "maintenance/copie/CopiaSicurezza.h"
+#include "maintenance/copie/RipristinoCopia.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/Impostazioni.h"
@@ -36,21 +45,50 @@ namespace {
 
 struct AmbienteSenzaDialogo : MainModulo::AmbienteAvvio {};
 
-// Runs the work in a child process killed (SIGKILL) where its n-th step begins. False when the
-// work ended before it: it has fewer steps.
-bool uccisoAlPasso(int n, const std::function<void()>& lavoro) {
+// Runs the work in a child process killed (SIGKILL) where its n-th step begins, the step's
+// name in *nome. False when the work ended before it: it has fewer steps.
+bool uccisoAlPasso(int n, const std::function<void()>& lavoro, QString* nome = nullptr) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) return false;
     const pid_t figlio = ::fork();
     if (figlio == 0) {
+        ::close(tubo[0]);
         int conteggio = 0;
-        OperazioneAnnullabile::ImpostaGuastoPerProve([&](const QString&) {
-            if (conteggio++ == n) ::kill(::getpid(), SIGKILL);
+        OperazioneAnnullabile::ImpostaGuastoPerProve([&](const QString& passo) {
+            if (conteggio++ != n) return;
+            const QByteArray b = passo.toUtf8();
+            [[maybe_unused]] const auto scritti = ::write(tubo[1], b.constData(), size_t(b.size()));
+            ::kill(::getpid(), SIGKILL);
         });
         lavoro();
         ::_exit(0);
     }
+    ::close(tubo[1]);
+    QByteArray letto;
+    char buf[512];
+    for (ssize_t r; (r = ::read(tubo[0], buf, sizeof buf)) > 0;) letto.append(buf, r);
+    ::close(tubo[0]);
     int stato = 0;
     ::waitpid(figlio, &stato, 0);
+    if (nome) *nome = QString::fromUtf8(letto);
     return WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL;
+}
+
+// The amounts of the year archive, row by row: the same text for the same data.
+QString importi(const QString& archivio) {
+    const db::ConnessionePtr c = db::Connessione::Apri(archivio, os::PasswordArchivi());
+    if (!c) return QStringLiteral("<non si apre>");
+    return mStruttureMDB::LeggiTesti(*c,
+                                     "SELECT codPianoContiCee || '=' || Coalesce(ImportoAnnoAttuale, '') || "
+                                     "'/' || Coalesce(ImportoAnnoPrecedente, '') FROM BilancioUfficiale "
+                                     "ORDER BY 1")
+        .join(u' ');
+}
+
+void esegui(const QString& archivio, const QString& sql) {
+    const db::ConnessionePtr c = db::Connessione::Apri(archivio, os::PasswordArchivi());
+    ASSERT_TRUE(c);
+    c->EseguiNativo(sql);
 }
 
 class Interruzioni : public ::testing::Test {
@@ -73,9 +111,9 @@ class Interruzioni : public ::testing::Test {
         }
         os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
         MainModulo::RegistraAmbiente(&ambiente_);
-        precedente_ = vb::ImpostaIntercettaMsgBox([this](const QString& testo, int, const QString&) {
+        precedente_ = vb::ImpostaIntercettaMsgBox([this](const QString& testo, int stile, const QString&) {
             messaggi << testo;
-            return int(vb::vbOK);
+            return (stile & 7) == vb::vbYesNo && siATutto_ ? int(vb::vbYes) : int(vb::vbOK);
         });
         ASSERT_EQ(MainModulo::Main({}), MainModulo::EsitoAvvio::Avviato);
     }
@@ -90,7 +128,7 @@ class Interruzioni : public ::testing::Test {
     static void piuTardi() {
         const time_t t = std::time(nullptr) - 2 * 3600;
         const utimbuf prima{t, t};
-        QDirIterator it(dati() + "DIT/", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator it(dati(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) utime(QFile::encodeName(it.next()).constData(), &prima);
     }
@@ -124,7 +162,12 @@ class Interruzioni : public ::testing::Test {
                                          "SELECT Trim(Codice) FROM ElencoAziende ORDER BY 1");
     }
 
+    static QString esercizioDemo() {
+        return dati() + "DIT/DEMO/Esercizio" + servizi::AnnoDittaDemo() + ".mdb";
+    }
+
     static CartellaProva* prova_;
+    bool siATutto_ = false;  // the questions before a replacement answered Yes
     AmbienteSenzaDialogo ambiente_;
     QStringList messaggi;
     vb::IntercettaMsgBox precedente_;
@@ -174,7 +217,7 @@ TEST_F(Interruzioni, NuovoEsercizioUccisoAOgniPasso) {
         piuTardi();
         messaggi.clear();
         avvia(false);
-        EXPECT_EQ(nascosti(), QStringList{});
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
         ASSERT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
         // The year keeps its code: a half-made one is done again.
         const bool elencato = !mStruttureMDB::LeggiTesti(*qdGestioneTabelle::Connessione("dbDatiGenerali"),
@@ -190,6 +233,388 @@ TEST_F(Interruzioni, NuovoEsercizioUccisoAOgniPasso) {
         chiudi();
     }
     EXPECT_GE(passi, 4);
+}
+
+// A backup killed at each step: the next start finds every archive sound and nothing hidden
+// left; the destination holds no package but a whole one (the package is written under a
+// temporary name and renamed at its end), and a new backup there goes through.
+TEST_F(Interruzioni, CopiaDiSicurezzaUccisaAOgniPasso) {
+    const QString copie = prova_->file("copie/");
+    const QList<CopiaSicurezza::RigaAzienda> righe{{true, "DEMO", "DITTA DEMO"}};
+    const auto copia = [&] {
+        return CopiaSicurezza::EseguiCopiaSicurezza("prova", copie, QString(), true, true, righe, nullptr);
+    };
+    // A package that passes the restore's check is the whole one: the documents and DEMO.
+    const auto pacchetti = [&] {
+        QStringList r;
+        for (const QFileInfo& f : QDir(copie).entryInfoList(QDir::Files | QDir::Hidden)) {
+            ArchivioCompresso::Descrizione d;
+            QString errore;
+            if (ArchivioCompresso::Verifica(f.filePath(), "Corvane", &d, &errore))
+                r << f.fileName() + ":" + QString::number(d.Elementi.size());
+        }
+        return r;
+    };
+    int passi = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        QDir(copie).removeRecursively();
+        QDir().mkpath(copie);
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { copia(); }, &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_EQ(pacchetti(), QStringList{"Corvane.QDB:2"});
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        // At most the package under its temporary name, which the restore never offers;
+        // what passes the restore's check is whole.
+        const QStringList lasciati = QDir(copie).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(lasciati.isEmpty() || (lasciati.size() == 1 && lasciati[0].startsWith("Corvane.QDB.") &&
+                                           lasciati[0].endsWith(".tmp")))
+            << lasciati.join(' ').toStdString();
+        for (const QString& p : pacchetti()) EXPECT_TRUE(p.endsWith(".tmp:2")) << p.toStdString();
+        // What the kill left is an hour old at the next backup, which sweeps it, and the zip
+        // library's half file of a kill while it wrote; a file of the user stays.
+        piuTardi();
+        QStringList vecchi = lasciati;
+        for (const char* altro : {"Corvane.QDB.0123abcd.tmp.Ab12Cd", "Corvane.QDB.note.tmp"}) {
+            QFile f(copie + altro);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("PK\x03\x04 a metà");
+            vecchi << altro;
+        }
+        for (const QString& f : vecchi) {
+            const time_t t = std::time(nullptr) - 2 * 3600;
+            const utimbuf prima{t, t};
+            utime(QFile::encodeName(copie + f).constData(), &prima);
+        }
+        messaggi.clear();
+        avvia(false);
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+        EXPECT_EQ(catalogo(), QStringList{"DEMO"});
+        EXPECT_EQ(archiviGuasti(), "");
+        EXPECT_TRUE(copia()) << messaggi.join('\n').toStdString();
+        EXPECT_EQ(QDir(copie).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"Corvane.QDB", "Corvane.QDB.note.tmp"}));
+        EXPECT_EQ(pacchetti(), QStringList{"Corvane.QDB:2"});
+        chiudi();
+    }
+    EXPECT_GE(passi, 4);
+}
+
+// A restore over DEMO and the standard documents killed at each step, then a start: the
+// company opens with its data wholly as they were or wholly as restored, never neither; a
+// kill between the two renames of a swap is finished at the start, the replaced data kept as
+// ".BAK" as a finished restore keeps them; every archive sound, nothing left over.
+TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
+    const QString copie = prova_->file("copie-ripristino/");
+    QDir().mkpath(copie);
+    avvia(true);
+    const QString restaurati = importi(esercizioDemo());
+    ASSERT_TRUE(CopiaSicurezza::EseguiCopiaSicurezza("prova", copie, QString(), true, true,
+                                                     {{true, "DEMO", "DITTA DEMO"}}, nullptr))
+        << messaggi.join('\n').toStdString();
+    chiudi();
+    ArchivioCompresso::ImpostaSceltaPacchetto(
+        [&](QWidget*, const QString&) { return copie + "Corvane.QDB"; });
+    ArchivioCompresso::ImpostaSceltaElementi([](QWidget*, const ArchivioCompresso::Descrizione&,
+                                                QList<ArchivioCompresso::Elemento>&) { return true; });
+    siATutto_ = true;
+    QString dopoLaCopia;
+    int passi = 0;
+    bool scambioDitta = false, scambioDocumenti = false;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        // What changed after the backup, which the restore replaces.
+        esegui(esercizioDemo(), "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale + 1");
+        QFile dopo(dati() + "DOC/dopo.rtf");
+        ASSERT_TRUE(dopo.open(QIODevice::WriteOnly));
+        dopo.write("{\\rtf1 dopo la copia}");
+        dopo.close();
+        dopoLaCopia = importi(esercizioDemo());
+        ASSERT_NE(dopoLaCopia, restaurati);
+        // The company in line holds its lock as another workstation would: the child restores
+        // it closed, as the restore itself closes it first.
+        mDittaInLinea::ChiudiDitta(false);
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [] { RipristinoCopia::RipristinaCopia(); }, &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_EQ(importi(esercizioDemo()), restaurati) << messaggi.join('\n').toStdString();
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        piuTardi();
+        messaggi.clear();
+        avvia(false);
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+        EXPECT_EQ(QDir(dati() + "DIT/").entryList({"__*"}, QDir::Dirs), QStringList{});
+        EXPECT_EQ(QDir(dati()).entryList({"__*"}, QDir::Dirs), QStringList{});
+        EXPECT_EQ(catalogo(), QStringList{"DEMO"});
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+        EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio")) << messaggi.join('\n').toStdString();
+        const QString ora = importi(esercizioDemo());
+        EXPECT_TRUE(ora == restaurati || ora == dopoLaCopia) << ora.left(200).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dati() + "DOC/Catalogo.mdb"));
+        if (passo == "rinomina __DEMO") {
+            scambioDitta = true;
+            EXPECT_EQ(ora, restaurati);
+            EXPECT_EQ(importi(dati() + "DIT/DEMO.BAK/Esercizio" + servizi::AnnoDittaDemo() + ".mdb"),
+                      dopoLaCopia);
+        }
+        if (passo == "rinomina __DOC") {
+            scambioDocumenti = true;
+            EXPECT_FALSE(QFileInfo::exists(dati() + "DOC/dopo.rtf"));
+            EXPECT_TRUE(QFileInfo::exists(dati() + "DOC.BAK/dopo.rtf"));
+        }
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    siATutto_ = false;
+    ArchivioCompresso::ImpostaSceltaPacchetto({});
+    ArchivioCompresso::ImpostaSceltaElementi({});
+    EXPECT_TRUE(scambioDitta);
+    EXPECT_TRUE(scambioDocumenti);
+    EXPECT_GE(passi, 8);
+}
+
+// The balance amounts saved with a kill at each step: after the start they are wholly the
+// old ones or wholly the new ones, and the archive is sound.
+TEST_F(Interruzioni, SalvataggioDelBilancioUccisoAOgniPasso) {
+    const auto salva = [] {
+        std::optional<BalanceGrid> griglia = BalanceGrid::CaricaBilancio(false);
+        if (!griglia) return false;
+        for (RigaBilancio& r : griglia->righe)
+            if (!r.Totale()) r.AnnoAttuale = r.AnnoAttuale + vb::Valuta::daIntero(7);
+        SalvataggioBilancio::Opzioni o;
+        o.formatoAbbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
+        o.dataAttuale = "31/12/" + servizi::AnnoDittaDemo();
+        o.dataPrecedente = "31/12/" + QString::number(servizi::AnnoDittaDemo().toInt() - 1);
+        o.timbroLetto = SalvataggioBilancio::Timbro();
+        return !SalvataggioBilancio::Salva(*griglia, o).has_value();
+    };
+    avvia(true);
+    const QString prima = importi(esercizioDemo());
+    ASSERT_TRUE(salva());
+    const QString salvati = importi(esercizioDemo());
+    ASSERT_NE(prima, salvati);
+    chiudi();
+    int passi = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { salva(); }, &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_EQ(importi(esercizioDemo()), salvati);
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        piuTardi();
+        avvia(false);
+        const QString ora = importi(esercizioDemo());
+        EXPECT_TRUE(ora == prima || ora == salvati) << ora.left(200).toStdString();
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    EXPECT_GE(passi, 4);
+}
+
+// The load of an XBRL instance over the year in line killed at each step: after the start
+// the year opens with its amounts wholly as they were or wholly as loaded, nothing hidden
+// left, every archive sound.
+TEST_F(Interruzioni, CaricamentoXbrlUccisoAOgniPasso) {
+    avvia(true);
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    ASSERT_EQ(LetturaXbrl::ControllaIstanza(istanza), QString());
+    chiudi();
+    const auto carica = [&] {
+        return CaricamentoXbrl::CaricaInLinea(istanza, "t", [](const QString&) { return true; });
+    };
+    const auto cambia = [] {
+        esegui(esercizioDemo(), "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale + 3");
+    };
+    avvia(true);
+    cambia();
+    const QString prima = importi(esercizioDemo());
+    ASSERT_EQ(carica(), CaricamentoXbrl::Esito::Caricato) << messaggi.join('\n').toStdString();
+    const QString caricati = importi(esercizioDemo());
+    ASSERT_NE(prima, caricati);
+    chiudi();
+    int passi = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        cambia();
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { carica(); }, &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_EQ(importi(esercizioDemo()), caricati);
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        piuTardi();
+        messaggi.clear();
+        avvia(false);
+        // The copy being loaded is swept; the archive it replaced, put aside once the copy
+        // took its place, stays as data put aside do.
+        QStringList lasciati = nascosti();
+        lasciati.removeIf([](const QString& f) { return f.contains(".mdb.sostituito-"); });
+        EXPECT_EQ(lasciati.join(u' ').toStdString(), "");
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+        EXPECT_EQ(mDittaInLinea::EsercizioInLinea.trimmed(), servizi::AnnoDittaDemo())
+            << messaggi.join('\n').toStdString();
+        const QString ora = importi(esercizioDemo());
+        EXPECT_TRUE(ora == prima || ora == caricati) << ora.left(200).toStdString();
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    EXPECT_GE(passi, 5);
+}
+
+// The daily compactions of a start killed at each step (each archive's flag written, its copy,
+// its VACUUM, its flag about to go): the next start does not wait for the dead compaction's
+// flag (it is recognised and removed at once), leaves none behind, and every archive is sound
+// with its data.
+TEST_F(Interruzioni, CompattazioneGiornalieraUccisaAOgniPasso) {
+    // The day's copies from yesterday: every opening compacts.
+    const auto daCompattare = [] {
+        const time_t t = std::time(nullptr) - 26 * 3600;
+        const utimbuf ieri{t, t};
+        int n = 0;
+        QDirIterator it(dati(), {"*.bak"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) n += utime(QFile::encodeName(it.next()).constData(), &ieri) == 0;
+        return n;
+    };
+    const auto flag = [] {
+        QStringList r;
+        QDirIterator it(dati(), {"*.Flag"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) r << it.next();
+        return r;
+    };
+    static QStringList registro;
+    const QtMessageHandler precedente = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& testo) { registro << testo; });
+    // A flag waited for instead of recognised ends the wait soon, without the removal's line.
+    qdGestioneTabelle::ImpostaAttesaFlagPerProve(1500, 50);
+    int passi = 0;
+    int flagLasciati = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        const QString prima = importi(esercizioDemo());
+        chiudi();
+        ASSERT_GE(daCompattare(), 3);
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { avvia(false); }, &passo);
+        if (!ucciso) break;
+        SCOPED_TRACE(passo.toStdString());
+        const QStringList lasciati = flag();
+        flagLasciati += int(lasciati.size());
+        registro.clear();
+        avvia(false);
+        // After a start that did not end, the company is not put back in line by itself: the
+        // user opens it.
+        if (mDittaInLinea::CodiceDittaInLinea.isEmpty()) {
+            QString codice = "DEMO", anno = servizi::AnnoDittaDemo();
+            mDittaInLinea::ImpostaDittaInLinea(codice, anno);
+            EXPECT_TRUE(mDittaInLinea::ApriDitta(false)) << messaggi.join('\n').toStdString();
+        }
+        for (const QString& f : lasciati)
+            EXPECT_TRUE(registro.filter("Rimosso il flag " + f).size() == 1)
+                << registro.join('\n').toStdString();
+        EXPECT_EQ(flag(), QStringList{});
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+        EXPECT_EQ(importi(esercizioDemo()), prima);
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    qdGestioneTabelle::ImpostaAttesaFlagPerProve(0, 0);
+    qInstallMessageHandler(precedente);
+    EXPECT_GE(passi, 8);
+    EXPECT_GT(flagLasciati, 0);
+}
+
+// The state a restore killed between the renames of its swap leaves, made by hand: the start
+// finishes the swap of a whole rebuilt company (the replaced data kept as ".BAK"), puts the
+// replaced data back when the rebuilt folder is not whole, and puts nothing back for a company
+// whose catalogue row is gone (a deletion also leaves its folder as ".BAK").
+TEST_F(Interruzioni, ScambioInterrottoRipresoAllAvvio) {
+    const QString anno = servizi::AnnoDittaDemo();
+    const struct {
+        const char* caso;
+        bool intera, riga;
+        const char* atteso;  // whose data DIT/DEMO holds after the start; "" none
+    } casi[] = {
+        {"ripristinata intera", true, true, "ripristinata"},
+        {"ripristinata senza l'archivio dell'esercizio", false, true, "sostituita"},
+        {"azienda eliminata", true, false, ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        avvia(true);
+        chiudi();
+        const QString ditte = dati() + "DIT/";
+        provashell::CopiaCartella(ditte + "DEMO/", ditte + "__DEMO/");
+        esegui(ditte + "__DEMO/Esercizio" + anno + ".mdb",
+               "UPDATE DatiDitta SET RagioneSociale = 'ripristinata'");
+        esegui(ditte + "DEMO/Esercizio" + anno + ".mdb",
+               "UPDATE DatiDitta SET RagioneSociale = 'sostituita'");
+        if (!c.intera) {
+            ASSERT_TRUE(QFile::remove(ditte + "__DEMO/Esercizio" + anno + ".mdb"));
+        }
+        if (!c.riga)
+            esegui(dati() + "DatiStudio.mdb", "DELETE FROM ElencoAziende WHERE Trim(Codice) = 'DEMO'");
+        ASSERT_TRUE(QDir().rename(ditte + "DEMO", ditte + "DEMO.BAK"));
+        avvia(false);
+        const auto ragione = [&](const QString& cartella) {
+            const db::ConnessionePtr a =
+                db::Connessione::Apri(ditte + cartella + "/Esercizio" + anno + ".mdb", os::PasswordArchivi());
+            return a ? mStruttureMDB::LeggiTesti(*a, "SELECT RagioneSociale FROM DatiDitta").value(0)
+                     : QString();
+        };
+        EXPECT_EQ(ragione("DEMO"), QString(c.atteso));
+        // The replaced data stay as ".BAK" unless they went back in place.
+        if (QString(c.atteso) != "sostituita") {
+            EXPECT_EQ(ragione("DEMO.BAK"), "sostituita");
+        }
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    // The standard documents the same way, before the start fills a missing folder with the
+    // shipped ones: a rebuilt folder without its catalogue is not whole.
+    for (const bool intera : {true, false}) {
+        SCOPED_TRACE(intera ? "documenti interi" : "documenti senza catalogo");
+        avvia(true);
+        chiudi();
+        provashell::CopiaCartella(dati() + "DOC/", dati() + "__DOC/");
+        QFile segno(dati() + "__DOC/ripristinato.rtf");
+        ASSERT_TRUE(segno.open(QIODevice::WriteOnly));
+        segno.write("{\\rtf1 dalla copia}");
+        segno.close();
+        if (!intera) {
+            ASSERT_TRUE(QFile::remove(dati() + "__DOC/Catalogo.mdb"));
+        }
+        ASSERT_TRUE(QDir().rename(dati() + "DOC", dati() + "DOC.BAK"));
+        avvia(false);
+        EXPECT_EQ(QFileInfo::exists(dati() + "DOC/ripristinato.rtf"), intera);
+        EXPECT_EQ(QFileInfo::exists(dati() + "DOC.BAK/Catalogo.mdb"), intera);
+        EXPECT_TRUE(QFileInfo::exists(dati() + "DOC/Catalogo.mdb"));
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
 }
 
 // What a restore stopped before its swap leaves (the company rebuilt as "__" + code beside its

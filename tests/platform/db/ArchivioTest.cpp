@@ -18,6 +18,12 @@
 #include <QStandardPaths>
 #include <functional>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+
 using namespace db;
 
 namespace {
@@ -779,4 +785,134 @@ TEST(Archivio, FormeJetEseguite) {
         ErroreDi([&] { c->Execute(QStringLiteral("DELETE FROM Bilancio; DELETE FROM Piano")); }).Number(),
         3142);
     EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Bilancio")).CLng(), 1);
+}
+
+// A write the engine refuses as read-only says why, naming the archive, under the error number
+// callers know (3027): a file moved, replaced or deleted under the open connection (another
+// workstation restored or deleted the company), a folder or a file without write permission,
+// a connection opened for reading only.
+TEST(Archivio, UnSalvataggioDiSolaLetturaDiceLaSuaCausa) {
+    CartellaProva cartella;
+    const QString percorso = cartella.file(QStringLiteral("Azienda/Prova.mdb"));
+    QDir().mkpath(cartella.file(QStringLiteral("Azienda")));
+    const QString altro = cartella.file(QStringLiteral("Altro.mdb"));
+    {
+        auto c = CreaArchivioProva(cartella, QStringLiteral("Altro.mdb"));
+        CreaTabellaVoci(*c);
+    }
+    const auto scrivi = [](Connessione& c) {
+        return ErroreDi([&] { c.Execute(QStringLiteral("INSERT INTO Voci (Codice) VALUES ('x')")); });
+    };
+    const QString spostato =
+        QStringLiteral("dopo la sua apertura il file è stato spostato, sostituito o eliminato");
+    struct Caso {
+        const char* nome;
+        std::function<void()> dopoApertura;
+        bool solaLettura;
+        QString causa;
+    };
+    const std::vector<Caso> casi = {
+        {"rinominato", [&] { QFile::rename(percorso, percorso + QStringLiteral(".BAK")); }, false, spostato},
+        {"sostituito",
+         [&] {
+             QFile::copy(altro, percorso + QStringLiteral(".nuovo"));
+             std::rename(QFile::encodeName(percorso + QStringLiteral(".nuovo")).constData(),
+                         QFile::encodeName(percorso).constData());
+         },
+         false, spostato},
+        {"eliminato", [&] { QFile::remove(percorso); }, false, spostato},
+        {"cartella senza permesso di scrittura",
+         [&] {
+             QFile::setPermissions(cartella.file(QStringLiteral("Azienda")),
+                                   QFile::ReadOwner | QFile::ExeOwner);
+         },
+         false, QStringLiteral("la cartella dell'archivio è di sola lettura per questo utente")},
+        {"file senza permesso di scrittura", [&] { QFile::setPermissions(percorso, QFile::ReadOwner); }, true,
+         QStringLiteral("il file è di sola lettura per questo utente")},
+        {"aperto in sola lettura", [] {}, true, QStringLiteral("l'archivio è stato aperto in sola lettura")},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        QFile::setPermissions(cartella.file(QStringLiteral("Azienda")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(percorso);
+        QFile::remove(percorso + QStringLiteral(".BAK"));
+        ASSERT_TRUE(QFile::copy(altro, percorso));
+        QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner);
+        vb::Errore e(0, {});
+        rovina::SenzaPrivilegiSuiFile comeUnUtente;
+        const ConnessionePtr c = caso.solaLettura ? Connessione::ApriSolaLettura(percorso, kChiaveProva, &e)
+                                                  : Connessione::Apri(percorso, kChiaveProva, &e);
+        ASSERT_TRUE(c) << e.Description().toStdString();
+        EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 0);
+        caso.dopoApertura();
+        e = scrivi(*c);
+        EXPECT_EQ(e.Number(), 3027) << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().startsWith(QStringLiteral("Impossibile aggiornare l'archivio '") +
+                                               percorso + QStringLiteral("': ") + caso.causa))
+            << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("Nessuna modifica è stata salvata.")));
+        if (caso.causa == spostato) {
+            EXPECT_TRUE(e.Description().endsWith(QStringLiteral("Chiudere e riaprire l'azienda.")));
+        }
+    }
+    QFile::setPermissions(cartella.file(QStringLiteral("Azienda")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// An archive on a disk mounted read-only (a mount of its own in a child process, which needs
+// the right to mount; without it the case is skipped): refused at the opening for writing,
+// and a write on a connection for reading says the disk is read-only.
+TEST(Archivio, UnArchivioSuUnDiscoDiSolaLettura) {
+    CartellaProva cartella;
+    {
+        auto c = CreaArchivioProva(cartella, QStringLiteral("Prova.mdb"));
+        CreaTabellaVoci(*c);
+    }
+    const QString percorso = cartella.file(QStringLiteral("Prova.mdb"));
+    const QByteArray dove = QFile::encodeName(QFileInfo(percorso).absolutePath());
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        ::close(tubo[0]);
+        QByteArray esito;
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(dove.constData(), dove.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, dove.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            esito = "SALTA";
+        } else {
+            vb::Errore e(0, {});
+            const bool aperto = bool(Connessione::Apri(percorso, kChiaveProva, &e));
+            esito = QByteArray::number(aperto) + '\n' + QByteArray::number(int(e.Number())) + '\n' +
+                    e.Description().toUtf8() + '\n';
+            const ConnessionePtr c = Connessione::ApriSolaLettura(percorso, kChiaveProva, &e);
+            if (c)
+                e = ErroreDi([&] { c->Execute(QStringLiteral("INSERT INTO Voci (Codice) VALUES ('x')")); });
+            esito += QByteArray::number(int(e.Number())) + '\n' + e.Description().toUtf8();
+        }
+        [[maybe_unused]] const auto scritti = ::write(tubo[1], esito.constData(), size_t(esito.size()));
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    QByteArray letto;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(tubo[0], buf, sizeof buf)) > 0;) letto.append(buf, n);
+    ::close(tubo[0]);
+    ::waitpid(figlio, nullptr, 0);
+    if (letto == "SALTA") GTEST_SKIP() << "no right to mount a read-only folder here";
+    const QStringList righe = QString::fromUtf8(letto).split(u'\n');
+    ASSERT_EQ(righe.size(), 5) << letto.toStdString();
+    EXPECT_EQ(righe[0], "0");
+    EXPECT_EQ(righe[1], "3051");
+    EXPECT_EQ(righe[2],
+              QStringLiteral("L'archivio '%1' è di sola lettura (il disco che lo contiene è di sola "
+                             "lettura): non si possono salvare modifiche.")
+                  .arg(percorso));
+    EXPECT_EQ(righe[3], "3027");
+    EXPECT_EQ(righe[4],
+              QStringLiteral("Impossibile aggiornare l'archivio '%1': il disco che lo contiene è di "
+                             "sola lettura. Nessuna modifica è stata salvata.")
+                  .arg(percorso));
 }

@@ -564,3 +564,97 @@ TEST_F(Ripristino, UnAziendaInLineaAltroveNonVieneSostituita) {
     EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima);
     EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
 }
+
+namespace {
+
+// A damaged package made from a sound one by the case's name: an entry whose stored bytes no
+// longer match their CRC, no description, a description that is not text, an item that lists
+// more files than it holds, an entry encrypted.
+const char* kGuastaPacchetto = R"(import sys, zipfile
+src, dst, caso = sys.argv[1], sys.argv[2], sys.argv[3]
+zi = zipfile.ZipFile(src)
+voci = [(n, zi.read(n)) for n in zi.namelist()]
+commento = zi.comment
+if caso == 'senza descrizione': commento = b''
+if caso == 'descrizione binaria': commento = bytes(range(256)) * 4
+if caso == 'descrizione utf-16': commento = zi.comment.decode('latin-1').encode('utf-16')
+if caso == 'voce elencata ma assente':
+    commento = commento.replace(b'Voci=', b'Voci=9', 1)
+zo = zipfile.ZipFile(dst, 'w', zipfile.ZIP_STORED)
+for n, d in voci: zo.writestr(n, d)
+zo.comment = commento
+zo.close()
+if caso == 'crc guasto':
+    b = bytearray(open(dst, 'rb').read())
+    zr = zipfile.ZipFile(dst)
+    i = next(i for i in zr.infolist() if i.filename.lower().endswith('datigenerali.mdb'))
+    inizio = i.header_offset + 30 + len(i.filename.encode()) + len(i.extra)
+    b[inizio + i.file_size // 2] ^= 0xFF
+    open(dst, 'wb').write(bytes(b))
+)";
+
+}  // namespace
+
+// Packages damaged on the way (a cut or a changed byte, a lost or garbled description, an item
+// short of files, an encrypted entry, a file that is no package at all): each is refused with
+// a message that names the package and what is wrong with it, and nothing in the data folder
+// changes.
+TEST_F(Ripristino, CopieGuasteDiconoCosaHanno) {
+    const QString buona = amb.file("buona.QDB");
+    ASSERT_TRUE(QFile::rename(Copia({{true, "0001", "Rossi"}}, false), buona));
+    // The same entries, one of them encrypted (as another zip program may make it).
+    const QString cifrata = amb.file("cifrata.QDB");
+    {
+        const QString parti = amb.file("parti/");
+        QDir().mkpath(parti);
+        QList<zipx::Voce> voci;
+        ASSERT_TRUE(zipx::ElencaVoci(buona, &voci));
+        zipx::OpzioniEstrazione e;
+        e.usaCartelle = false;
+        ASSERT_EQ(zipx::Estrai(buona, parti, e).codice, zipx::kOk);
+        QStringList file;
+        for (const zipx::Voce& v : voci) file << parti + v.nome;
+        zipx::OpzioniCreazione o;
+        o.cartellaBase = parti;
+        o.letterali = true;
+        o.nomiConCartelle = false;
+        o.commento = *zipx::LeggiCommento(buona);
+        o.password = QByteArray("segreta");
+        ASSERT_EQ(zipx::Crea(cifrata, file, o).codice, zipx::kOk);
+    }
+    amb.MettiDemoInLinea();
+    const struct {
+        const char* caso;
+        QString pacchetto;  // empty: made by kGuastaPacchetto from the sound one
+        const char* detto;
+    } casi[] = {
+        {"crc guasto", {}, "la voce '{DITTA}{0001}DatiGenerali.MDB' è danneggiata (CRC errato)"},
+        {"senza descrizione", {}, "non contiene la descrizione del suo contenuto"},
+        {"descrizione binaria", {}, "la descrizione del suo contenuto non è un testo leggibile"},
+        {"descrizione utf-16", {}, "la descrizione del suo contenuto non è un testo leggibile"},
+        {"voce elencata ma assente", {}, "è incompleta: all'elemento"},
+        {"voce cifrata", cifrata, "la voce '{DITTA}{0001}DatiGenerali.MDB' è cifrata con una password"},
+        {"file vuoto", amb.scrivi("vuoto.QDB", {}), "è vuoto (0 byte)"},
+        {"non è uno zip", amb.scrivi("testo.QDB", "Questo non è un archivio compresso.\n"),
+         "non è un archivio compresso"},
+    };
+    const QString prima = HashAlbero(amb.dati);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        amb.messaggi.clear();
+        scelto = c.pacchetto;
+        if (scelto.isEmpty()) {
+            scelto = amb.file(QString("guasta-%1.QDB").arg(&c - casi));
+            Esegui("python3", {"-c", kGuastaPacchetto, buona, scelto, c.caso});
+            ASSERT_TRUE(QFileInfo::exists(scelto));
+        }
+        RipristinoCopia::RipristinaCopia();
+        ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+        EXPECT_TRUE(amb.messaggi[0].contains(QString::fromUtf8(c.detto))) << amb.messaggi[0].toStdString();
+        EXPECT_TRUE(amb.messaggi[0].contains("'" + scelto + "'")) << amb.messaggi[0].toStdString();
+        EXPECT_TRUE(amb.messaggi[0].endsWith("Non è stato ripristinato nulla."))
+            << amb.messaggi[0].toStdString();
+        EXPECT_EQ(HashAlbero(amb.dati), prima);
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    }
+}

@@ -202,13 +202,25 @@ Esito registra(const QString& origine, const QString& destinazione, const QStrin
         const bool inLinea =
             ditta && !reale.isEmpty() &&
             os::InUsoAltrove(os::PercorsoReale(senzaBarra(reale) + QStringLiteral("/DatiGenerali.mdb")));
-        if (!inLinea && archiviInUso(reale).isEmpty() && scambia(nuova, attuale)) break;
-        const QString causa = inLinea ? QStringLiteral(
-                                            "L'azienda %1 è in linea su un'altra postazione: non viene "
-                                            "sostituita finché non è chiusa anche là.")
-                                                .arg(codice) +
-                                            kCRLF + kCRLF
-                                      : QString();
+        const QString inUso = inLinea ? QString() : archiviInUso(reale);
+        errno = 0;
+        if (!inLinea && inUso.isEmpty() && scambia(nuova, attuale)) break;
+        const int numero = errno;
+        QString causa;
+        if (inLinea)
+            causa = QStringLiteral(
+                        "L'azienda %1 è in linea su un'altra postazione: non viene sostituita finché non è "
+                        "chiusa anche là.")
+                        .arg(codice);
+        else if (!inUso.isEmpty())
+            causa = QStringLiteral("L'archivio '%1' è bloccato da un altro utente: %2 finché è in uso.")
+                        .arg(senzaBarra(reale) + u'/' + inUso,
+                             ditta ? QStringLiteral("l'azienda %1 non viene sostituita").arg(codice)
+                                   : QStringLiteral("i documenti standard non vengono sostituiti"));
+        else if (numero != 0)
+            causa = QStringLiteral("Impossibile mettere la cartella ripristinata '%1' al posto di '%2': %3.")
+                        .arg(nuova, senzaBarra(attuale), os::DescrizioneErroreSistema(numero));
+        if (!causa.isEmpty()) causa += kCRLF + kCRLF;
         const int r = vb::MsgBox(causa + TestoErrore(tipo, codice),
                                  vb::vbAbortRetryIgnore | vb::vbExclamation, QStringLiteral("Avvertimento"));
         if (r == vb::vbRetry) continue;

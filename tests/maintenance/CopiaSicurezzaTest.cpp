@@ -299,3 +299,40 @@ TEST_F(Copia, DestinazioniECodiciCheFermanoLaCopiaPrimaDiScrivere) {
         EXPECT_TRUE(os::ElencoFile(os::CartellaTemporanea() + "{DITTA}*.*").isEmpty()) << c.caso;
     }
 }
+
+// Archives another workstation holds in the middle of a change (a write transaction that does
+// not end): the prompt names the archive and its company or the documents, says that another
+// user holds it and how to try again, and Abort writes no package.
+TEST_F(Copia, ArchiviTenutiDaUnAltraPostazione) {
+    const struct {
+        const char* caso;
+        QString archivio;
+        bool aziende, documenti;
+        const char* detto;
+    } casi[] = {
+        {"archivio generale di un'azienda", amb.ditte + "0001/DatiGenerali.MDB", true, false,
+         "Errore durante il backup dell'azienda 0001: L'archivio '"},
+        {"catalogo dei documenti", amb.documenti + "Catalogo.mdb", false, true,
+         "Errore durante il backup di un documento standard: L'archivio '"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const db::ConnessionePtr altra = Apri(c.archivio);
+        altra->EseguiNativo("BEGIN EXCLUSIVE");
+        QStringList avvisi;
+        amb.risposta = [&](const QString& m, int stile, const QString&) {
+            if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
+            avvisi << m;
+            return int(vb::vbAbort);
+        };
+        EXPECT_FALSE(Esegui(c.aziende ? QStringList{"0001"} : QStringList{}, c.documenti));
+        altra->EseguiNativo("ROLLBACK");
+        ASSERT_EQ(avvisi.size(), 1) << amb.messaggi.join('\n').toStdString();
+        EXPECT_TRUE(avvisi[0].startsWith(QString::fromUtf8(c.detto) + c.archivio +
+                                         "' è bloccato da un altro utente."))
+            << avvisi[0].toStdString();
+        EXPECT_TRUE(avvisi[0].contains("Se si desidera ritentare il backup selezionare RIPROVA"))
+            << avvisi[0].toStdString();
+        EXPECT_FALSE(QFile::exists(Pacchetto()));
+    }
+}

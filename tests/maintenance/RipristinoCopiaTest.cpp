@@ -281,9 +281,12 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
         const QString prima0001 = HashAlbero(Voce("DIT/0001"), true);
         RipristinoCopia::RipristinaCopia();
         ASSERT_FALSE(Avvisi().isEmpty()) << c.caso;
-        EXPECT_EQ(Avvisi()[0], "Avvertimento: " + RipristinoCopia::TestoErrore("Ditta", "0001")) << c.caso;
-        EXPECT_TRUE(Avvisi()[0].contains(
-            "Errore durante il ripristino dell'azienda 0001: se si lavora in ambiente di rete"));
+        // The archive held is named, with the company it belongs to.
+        EXPECT_EQ(Avvisi()[0], "Avvertimento: L'archivio '" + Voce("DIT/0001/DatiGenerali.MDB") +
+                                   "' è bloccato da un altro utente: l'azienda 0001 non viene sostituita "
+                                   "finché è in uso.\r\n\r\n" +
+                                   RipristinoCopia::TestoErrore("Ditta", "0001"))
+            << c.caso << Avvisi()[0].toStdString();
         EXPECT_EQ(amb.messaggi.contains("Fine: Ripristino copie interrotto!"), c.risposta == vb::vbAbort)
             << c.caso;
         EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima0001) << c.caso;

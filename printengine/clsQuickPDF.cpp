@@ -303,15 +303,18 @@ void clsQuickPDF::DrawImg(const QString& Name, float DestX, float DestY, float I
     disegna(r);
 }
 
-void clsQuickPDF::ClosePDFFile() {
+bool clsQuickPDF::ClosePDFFile() {
     pdf::DocumentoPdf& d = Documento();
     informazioni();
     // A file of that name is replaced only by a whole new one: a failure leaves it as it was.
-    if (d.Salva(m_FileName) != 1)
+    const bool scritto = d.Salva(m_FileName) == 1;
+    const int numero = errno;
+    if (!scritto)
         messaggio(QStringLiteral("Errore creazione ") + m_FileName + QStringLiteral(": ") +
-                  os::DescrizioneErroreSistema(errno));
+                  os::DescrizioneErroreSistema(numero));
     m_PDF.reset();
     m_FirstPage = true;
+    return scritto;
 }
 
 }  // namespace printengine

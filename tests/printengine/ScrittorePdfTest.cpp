@@ -138,7 +138,7 @@ TEST(ScrittorePdf, UnPdfCheNonSiScriveDiceIlFileELaCausa) {
         // One page of the disk is the old file's: the new one does not fit.
         for (int i = 0; i < 400; ++i)
             pdf.DrawText(10, 10 + i, QString("riga %1 del bilancio").arg(i), "Corpo", 8);
-        pdf.ClosePDFFile();
+        EXPECT_FALSE(pdf.ClosePDFFile());
         EXPECT_EQ(a.registro.messaggi,
                   QStringList{"Corvane: Errore creazione " + file + ": " + QString::fromUtf8(c.causa)});
         QFile f(file);

@@ -267,6 +267,8 @@ TEST_F(Copia, CartellaTemporaneaPienaDettaComeTale) {
 TEST_F(Copia, DestinazioniECodiciCheFermanoLaCopiaPrimaDiScrivere) {
     amb.scriviDati("DIT/A-1/DatiGenerali.mdb", "x");
     amb.scriviDati("DIT/A1/DatiGenerali.mdb", "x");
+    // A stick mounted read-only (where the test may mount; elsewhere a folder that takes files).
+    const DiscoPieno bloccata(amb.file("bloccata/"), 64 * 1024, true);
     const struct {
         const char* caso;
         QString destinazione;
@@ -278,7 +280,13 @@ TEST_F(Copia, DestinazioniECodiciCheFermanoLaCopiaPrimaDiScrivere) {
          {"DEMO"},
          "La cartella destinazione '" + amb.file("nessuna/") + "' non esiste."},
         {"relativa", "copie/", {"DEMO"}, "La cartella destinazione 'copie/' non è un percorso completo."},
-        {"di sola lettura", "/proc/", {"DEMO"}, "Impossibile scrivere nella cartella destinazione '/proc/'"},
+        {"di sistema", "/proc/", {"DEMO"}, "Impossibile scrivere nella cartella destinazione '/proc/'"},
+        {"di sola lettura",
+         bloccata.Montato() ? amb.file("bloccata/") : "/proc/",
+         {"DEMO"},
+         bloccata.Montato() ? "Impossibile scrivere nella cartella destinazione '" + amb.file("bloccata/") +
+                                  "': il disco è di sola lettura."
+                            : QString("Impossibile scrivere nella cartella destinazione '/proc/'")},
         {"stessa chiave",
          destinazione,
          {"A-1", "DEMO", "A1"},

@@ -297,6 +297,33 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
     altra->EseguiNativo("ROLLBACK");
 }
 
+// A company folder the system does not let change (made immutable): the prompt says the archive
+// and the system's cause, not another user's lock; Ignore leaves the company as it was.
+TEST_F(Ripristino, UnaCartellaCheNonSiSpostaDiceLaCausa) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    const QString cartella = Voce("DIT/0001");
+    if (Esegui("chattr", {"+i", cartella}).codice != 0) GTEST_SKIP() << "no immutable folders here";
+    amb.risposta = [](const QString&, int stile, const QString&) {
+        return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbIgnore)
+               : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
+                                                     : int(vb::vbOK);
+    };
+    const QString prima = HashAlbero(cartella, true);
+    RipristinoCopia::RipristinaCopia();
+    Esegui("chattr", {"-i", cartella});
+    ASSERT_EQ(Avvisi().size(), 1) << amb.messaggi.join('\n').toStdString();
+    // The archive check meets the folder first: its own cause, not another user's lock.
+    const QString archivio = cartella + "/DatiGenerali.MDB";
+    EXPECT_TRUE(
+        Avvisi()[0].startsWith("Avvertimento: L'archivio '" + archivio + "' non può essere sostituito: "))
+        << Avvisi()[0].toStdString();
+    EXPECT_TRUE(Avvisi()[0].contains("è di sola lettura")) << Avvisi()[0].toStdString();
+    EXPECT_FALSE(Avvisi()[0].contains("bloccato da un altro utente")) << Avvisi()[0].toStdString();
+    EXPECT_TRUE(Avvisi()[0].endsWith("\r\n\r\n" + RipristinoCopia::TestoErrore("Ditta", "0001")));
+    EXPECT_EQ(HashAlbero(cartella, true), prima);
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
+}
+
 namespace {
 
 // The same data folder on a small disk of its own.

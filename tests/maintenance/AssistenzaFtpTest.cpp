@@ -499,6 +499,7 @@ TEST_F(AssistenzaFtp, GuastiDelServerDiconoServerECausa) {
         QString password;
         std::function<void(AssistenzaFtp&)> prima;  // just before the send
         QStringList detto;                          // what the message says, %1 the server
+        bool archivi = false;                       // the company's archives go too
     };
     const Caso casi[] = {
         {"collegamento rifiutato",
@@ -528,6 +529,14 @@ TEST_F(AssistenzaFtp, GuastiDelServerDiconoServerECausa) {
           "remoto '_Corvane-",
           "; risposta del server: \"552 Quota dell'utente esaurita.\", spazio esaurito sul server)): la "
           "richiesta non è stata inviata, ritentare."}},
+        {"trasferimento fermo",
+         [](ServerFtp::Opzioni& o) { o.fermaDopo = 30000; },
+         kPassword,
+         [](AssistenzaFtp&) { SessioneAssistenza::ImpostaTempiLimite(10000, 1000); },
+         {"L'invio al Servizio Assistenza non è riuscito (il server non ha risposto in tempo (server %1; "
+          "file "
+          "remoto '_Corvane-"},
+         true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -538,7 +547,7 @@ TEST_F(AssistenzaFtp, GuastiDelServerDiconoServerECausa) {
         frmServizioAssistenza* f = apri();
         ASSERT_TRUE(f);
         QTest::mouseClick(f->etcLabel[14], Qt::LeftButton, {}, QPoint(3, 3));
-        compila(f, false);
+        compila(f, c.archivi);
         amb->messaggi.clear();
         amb->risposta = [](const QString&, int stile, const QString&) {
             return (stile & 0xF) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);

@@ -386,6 +386,26 @@ TEST_F(RipristinoSuDiscoPiccolo, DiscoPienoDuranteIlRipristino) {
     EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
 }
 
+// The private temporary folder, where the package is unpacked, is full: the restore says so
+// with the folder and the exact figures before it unpacks anything.
+TEST_F(Ripristino, CartellaTemporaneaPienaDettaComeTale) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    const QString temporanea = os::CartellaTemporanea();
+    DiscoPieno disco(temporanea, 64 * 1024);
+    if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+    const QString prima = HashAlbero(amb.dati);
+    RipristinoCopia::RipristinaCopia();
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(amb.messaggi[0].startsWith("Ripristino copie: Spazio su disco insufficiente in '" +
+                                           temporanea + "QDtmp' per estrarre la copia di sicurezza '" +
+                                           scelto + "': servono "))
+        << amb.messaggi[0].toStdString();
+    EXPECT_TRUE(
+        amb.messaggi[0].contains(QRegularExpression("servono [0-9.]+ byte, disponibili [0-9.]+ byte\\.")))
+        << amb.messaggi[0].toStdString();
+    EXPECT_EQ(HashAlbero(amb.dati), prima);
+}
+
 TEST_F(Ripristino, CopieGuasteOConUnAltraPassword) {
     // A company whose archives another key protects: copied byte for byte by the backup.
     const QString altra = amb.file("altra.mdb");

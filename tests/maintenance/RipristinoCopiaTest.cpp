@@ -297,6 +297,32 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
     altra->EseguiNativo("ROLLBACK");
 }
 
+// The standard documents' catalogue held by another user in the middle of a change: the prompt
+// names the catalogue and says the documents are not replaced while it is in use; Ignore leaves
+// them as they were.
+TEST_F(Ripristino, IDocumentiConIlCatalogoInUsoNonVengonoSostituiti) {
+    Copia({}, true);
+    const db::ConnessionePtr altra = Apri(amb.documenti + "Catalogo.mdb");
+    altra->EseguiNativo("BEGIN EXCLUSIVE");
+    amb.risposta = [](const QString&, int stile, const QString&) {
+        return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbIgnore)
+               : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
+                                                     : int(vb::vbOK);
+    };
+    const QString prima = HashAlbero(amb.documenti, true);
+    RipristinoCopia::RipristinaCopia();
+    altra->EseguiNativo("ROLLBACK");
+    ASSERT_EQ(Avvisi().size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(Avvisi()[0],
+              "Avvertimento: L'archivio '" + amb.documenti +
+                  "Catalogo.mdb' è bloccato da un altro utente: i documenti standard non vengono "
+                  "sostituiti finché è in uso.\r\n\r\n" +
+                  RipristinoCopia::TestoErrore("Documenti", QString()))
+        << Avvisi()[0].toStdString();
+    EXPECT_EQ(HashAlbero(amb.documenti, true), prima);
+    EXPECT_FALSE(QFileInfo::exists(amb.dati + "DOC.BAK"));
+}
+
 // A company folder the system does not let change (made immutable): the prompt says the archive
 // and the system's cause, not another user's lock; Ignore leaves the company as it was.
 TEST_F(Ripristino, UnaCartellaCheNonSiSpostaDiceLaCausa) {

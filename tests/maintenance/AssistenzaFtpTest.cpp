@@ -497,15 +497,15 @@ TEST_F(AssistenzaFtp, GuastiDelServerDiconoServerECausa) {
         const char* nome;
         std::function<void(ServerFtp::Opzioni&)> server;
         QString password;
-        std::function<void(AssistenzaFtp&)> prima;  // just before the send
-        QStringList detto;                          // what the message says, %1 the server
-        bool archivi = false;                       // the company's archives go too
+        std::function<void(AssistenzaFtp&, frmServizioAssistenza*)> prima;  // just before the send
+        QStringList detto;     // what the message says, %1 the server
+        bool archivi = false;  // the company's archives go too
     };
     const Caso casi[] = {
         {"collegamento rifiutato",
          {},
          kPassword,
-         [](AssistenzaFtp& t) { t.server->Uccidi(); },
+         [](AssistenzaFtp& t, frmServizioAssistenza*) { t.server->Uccidi(); },
          {"Impossibile collegarsi al Servizio Assistenza",
           "Causa: impossibile collegarsi al server (server %1; il server ha rifiutato il collegamento)."}},
         {"accesso rifiutato (530)",
@@ -517,7 +517,9 @@ TEST_F(AssistenzaFtp, GuastiDelServerDiconoServerECausa) {
         {"cartella remota che manca (550)",
          {},
          kPassword,
-         [](AssistenzaFtp& t) { QDir(t.radice + kBase + "ASSISTENZA/INVIO").removeRecursively(); },
+         [](AssistenzaFtp& t, frmServizioAssistenza*) {
+             QDir(t.radice + kBase + "ASSISTENZA/INVIO").removeRecursively();
+         },
          {"Causa: cartella o file remoto non accessibile (server %1; cartella remota "
           "'clienti/ASSISTENZA/INVIO'; risposta del server: \"550 ",
           ", file o cartella non disponibile sul server)."}},
@@ -532,10 +534,19 @@ TEST_F(AssistenzaFtp, GuastiDelServerDiconoServerECausa) {
         {"trasferimento fermo",
          [](ServerFtp::Opzioni& o) { o.fermaDopo = 30000; },
          kPassword,
-         [](AssistenzaFtp&) { SessioneAssistenza::ImpostaTempiLimite(10000, 1000); },
+         [](AssistenzaFtp&, frmServizioAssistenza*) { SessioneAssistenza::ImpostaTempiLimite(10000, 1000); },
          {"L'invio al Servizio Assistenza non è riuscito (il server non ha risposto in tempo (server %1; "
           "file "
           "remoto '_Corvane-"},
+         true},
+        {"server fermato durante l'invio",
+         [](ServerFtp::Opzioni& o) { o.lento = 32 * 1024; },
+         kPassword,
+         [](AssistenzaFtp& t, frmServizioAssistenza* f) {
+             t.quando([f] { return f->barProgress->isVisible() && f->barProgress->value() > 2000; },
+                      [&t] { t.server->Uccidi(); });
+         },
+         {"L'invio al Servizio Assistenza non è riuscito (", "(server %1; file remoto '_Corvane-"},
          true},
     };
     for (const Caso& c : casi) {
@@ -552,7 +563,7 @@ TEST_F(AssistenzaFtp, GuastiDelServerDiconoServerECausa) {
         amb->risposta = [](const QString&, int stile, const QString&) {
             return (stile & 0xF) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
         };
-        if (c.prima) c.prima(*this);
+        if (c.prima) c.prima(*this, f);
         QTest::mouseClick(f->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
         // The questions before the send, then the one message of its failure.
         QStringList avvisi = amb->messaggi;

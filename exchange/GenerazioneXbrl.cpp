@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <cerrno>
 
 namespace GenerazioneXbrl {
 
@@ -29,13 +30,11 @@ const QString kRiservati = QStringLiteral("\"*/:<>?\\|");
 // The text written whole under the name, replacing the earlier file only once everything is on
 // disk, with the file mode of its folder.
 bool scriviTesto(const QString& percorso, const QString& testo, QString* errore) {
-    if (g_guasto) {
-        *errore = QStringLiteral("Spazio su disco insufficiente");
-        return false;
-    }
     // The instance is ASCII by construction (every free text is escaped).
-    if (const int numero = os::ScriviFileDati(percorso, testo.toLatin1() + "\r\n"); numero != 0) {
-        *errore = os::DescrizioneErroreSistema(numero);
+    const int numero = g_guasto ? ENOSPC : os::ScriviFileDati(percorso, testo.toLatin1() + "\r\n");
+    if (numero != 0) {
+        *errore = QStringLiteral("impossibile scrivere il file '%1': %2")
+                      .arg(percorso, os::DescrizioneErroreSistema(numero));
         return false;
     }
     return true;

@@ -201,9 +201,10 @@ void PEStampaInCorso::StampaPDF(SorgentePagine& anteprima, QDPrinterEngine& prn,
     });
 
     spool.Chiudi();
-    pdf.ClosePDFFile();
-    prn.Stampato(tutto && !lAnnulla_);
-    if (!email && !lAnnulla_) apri(file);
+    // A file that could not be written (its cause told) is neither printed nor opened.
+    const bool scritto = pdf.ClosePDFFile();
+    prn.Stampato(scritto && tutto && !lAnnulla_);
+    if (scritto && !email && !lAnnulla_) apri(file);
     lAnnulla_ = true;
     immagine(imgPDF_, false);
     chiudi();

@@ -3,6 +3,7 @@
 #include "printengine/Facce.h"
 #include "printengine/Unita.h"
 
+#include "platform/os/CopiaFile.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Versione.h"
@@ -302,13 +303,18 @@ void clsQuickPDF::DrawImg(const QString& Name, float DestX, float DestY, float I
     disegna(r);
 }
 
-void clsQuickPDF::ClosePDFFile() {
+bool clsQuickPDF::ClosePDFFile() {
     pdf::DocumentoPdf& d = Documento();
     informazioni();
-    if (QFile::exists(m_FileName)) QFile::remove(m_FileName);  // a failure shows in the saving
-    if (d.Salva(m_FileName) != 1) messaggio(QStringLiteral("Errore creazione ") + m_FileName);
+    // A file of that name is replaced only by a whole new one: a failure leaves it as it was.
+    const bool scritto = d.Salva(m_FileName) == 1;
+    const int numero = errno;
+    if (!scritto)
+        messaggio(QStringLiteral("Errore creazione ") + m_FileName + QStringLiteral(": ") +
+                  os::DescrizioneErroreSistema(numero));
     m_PDF.reset();
     m_FirstPage = true;
+    return scritto;
 }
 
 }  // namespace printengine

@@ -95,7 +95,8 @@ class clsQuickPDF {
     void LineTo(float x, float y);
     void DrawImg(const QString& Name, float DestX, float DestY, float ImgWidth, float ImgHeight);
     void EndPage() {}
-    void ClosePDFFile();
+    // Writes the file; false (the cause told to the user) when it could not be written.
+    bool ClosePDFFile();
 
     // Converted to points from the unit in force (0 for an unknown unit).
     float ToPoints(float valore) const;

@@ -180,7 +180,7 @@ void frmRicercaAggiornamenti::Collegati() {
         lErrore_ = true;
         if (!lInterrotto_)
             vb::MsgBox(ftp::MessaggioCollegamento(operazione == 0 ? f->UltimoErrore().descrizione
-                                                                  : ftp::QDFtp::DescrizioneStato(stato)),
+                                                                  : f->DescrizioneUltimoEsito(stato)),
                        vb::vbExclamation, QStringLiteral("Servizio Assistenza"), this);
     }
 }
@@ -268,7 +268,7 @@ void frmRicercaAggiornamenti::ScaricaAggiornamento() {
         // The cause first (a transfer that failed, a package of another size than listed),
         // then the server's last word.
         const QString causa =
-            stato != 0     ? ftp::QDFtp::DescrizioneStato(stato)
+            stato != 0     ? objFtp_->DescrizioneUltimoEsito(stato)
             : lInterrotto_ ? QString()
                            : QStringLiteral("il pacchetto scaricato è di %1, l'elenco ne indica %2")
                                  .arg(os::TestoByte(QFileInfo(locale).size()), os::TestoByte(nDimensione_));

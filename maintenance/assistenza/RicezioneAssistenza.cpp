@@ -158,8 +158,8 @@ Esito Ricevi(SessioneAssistenza& sessione, ftp::ElencoFile& elenco, QProgressBar
             esito.scartate << nome + QStringLiteral(": ") + causa;
         };
         if (scaricato != 0) {
-            scarta(
-                QStringLiteral("ricezione non riuscita (%1)").arg(ftp::QDFtp::DescrizioneStato(scaricato)));
+            scarta(QStringLiteral("ricezione non riuscita (%1)")
+                       .arg(sessione.objFtp()->DescrizioneUltimoEsito(scaricato)));
             continue;
         }
         const QString protocollo = ProtocolloAssistenza::ProtocolloRisposta(nome);

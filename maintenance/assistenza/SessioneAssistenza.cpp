@@ -123,7 +123,7 @@ int SessioneAssistenza::AttendiFtp(quint64 operazione) {
     const int stato = ftp::AttesaFtp::Attendi(ftp_.get(), operazione, fine_);
     lFtpErrore = stato != 0;
     if (stato != 0 && causa_.isEmpty())
-        causa_ = operazione == 0 ? ftp_->UltimoErrore().descrizione : ftp::QDFtp::DescrizioneStato(stato);
+        causa_ = operazione == 0 ? ftp_->UltimoErrore().descrizione : ftp_->DescrizioneUltimoEsito(stato);
     return stato;
 }
 

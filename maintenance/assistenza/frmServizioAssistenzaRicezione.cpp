@@ -130,7 +130,7 @@ void frmServizioAssistenza::riceviRisposte() {
     if (chiudere_) return;
     if (elencato != 0) {
         vb::MsgBox(QStringLiteral("Impossibile leggere i messaggi del Servizio Assistenza: %1, ritentare.")
-                       .arg(ftp::QDFtp::DescrizioneStato(elencato)),
+                       .arg(s.objFtp()->DescrizioneUltimoEsito(elencato)),
                    vb::vbExclamation, kTitolo, this);
         return;
     }

@@ -340,12 +340,28 @@ bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applic
     };
     if (!QFileInfo(pacchetto).isFile())
         return rifiuta(QStringLiteral("Il file '%1' non esiste.").arg(pacchetto));
+    if (QFileInfo(pacchetto).size() == 0)
+        return rifiuta(
+            QStringLiteral("Il file '%1' è vuoto (0 byte): non è una copia di sicurezza.").arg(pacchetto));
     QList<zipx::Voce> voci;
     const std::optional<QByteArray> commento = zipx::LeggiCommento(pacchetto);
-    if (!commento || !zipx::ElencaVoci(pacchetto, &voci))
+    if (!commento || !zipx::ElencaVoci(pacchetto, &voci)) {
+        QString causa = zipx::CausaApertura(pacchetto);
+        if (causa.isEmpty()) causa = QStringLiteral("è danneggiato o incompleto");
         return rifiuta(
-            QStringLiteral("Il file '%1' non è una copia di sicurezza leggibile: è danneggiato o incompleto.")
-                .arg(pacchetto));
+            QStringLiteral("Il file '%1' non è una copia di sicurezza leggibile: %2.").arg(pacchetto, causa));
+    }
+    // The description is INI text: without it, or as bytes that are no text, nothing says what
+    // the package holds.
+    if (commento->trimmed().isEmpty())
+        return rifiuta(QStringLiteral("Il file '%1' non contiene la descrizione del suo contenuto: non è una "
+                                      "copia di sicurezza di %2, o la descrizione è andata persa.")
+                           .arg(pacchetto, applicazione));
+    if (std::any_of(commento->begin(), commento->end(),
+                    [](char c) { return uchar(c) < 0x20 && c != '\r' && c != '\n' && c != '\t'; }))
+        return rifiuta(QStringLiteral("La copia di sicurezza '%1' è danneggiata: la descrizione del suo "
+                                      "contenuto non è un testo leggibile.")
+                           .arg(pacchetto));
     QList<int> conteggi;
     Descrizione d;
     qint64 dichiarati = 0;
@@ -394,8 +410,8 @@ bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applic
     prova.limiteTotale = totale + 1;
     const zipx::EsitoEstrazione letta = zipx::Estrai(pacchetto, QString(), prova);
     if (letta.codice != zipx::kOk || letta.scritti.size() != voci.size())
-        return rifiuta(QStringLiteral("La copia di sicurezza '%1' è danneggiata: %2")
-                           .arg(pacchetto, letta.errore.isEmpty() ? QStringLiteral("dati non leggibili.")
+        return rifiuta(QStringLiteral("La copia di sicurezza '%1' non può essere ripristinata: %2.")
+                           .arg(pacchetto, letta.errore.isEmpty() ? QStringLiteral("dati non leggibili")
                                                                   : letta.errore));
     if (descrizione) *descrizione = d;
     return true;
@@ -495,11 +511,12 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     const zipx::EsitoEstrazione estratta = zipx::Estrai(pacchetto_, dove, o);
     if (estratta.codice != zipx::kOk || estratta.scritti.size() != nomi.size()) {
         for (const QString& f : estratta.scritti) QFile::remove(f);
-        const QStorageInfo dopo(dove);
-        const QString causa = dopo.isValid() && dopo.bytesAvailable() < (1 << 20)
-                                  ? QStringLiteral("spazio su disco esaurito")
-                              : estratta.errore.isEmpty() ? QStringLiteral("errore di scrittura")
-                                                          : estratta.errore;
+        // The run's own cause (the file that could not be written and why); a full disk is
+        // named with its figures.
+        QString causa = estratta.errore;
+        if (const QString spazio = os::CausaSpazio(dove, necessari); !spazio.isEmpty())
+            causa = causa.isEmpty() ? spazio : causa + QStringLiteral("; ") + spazio;
+        if (causa.isEmpty()) causa = QStringLiteral("errore di scrittura");
         fallisci(Esito::Fallito,
                  QStringLiteral("Impossibile estrarre la copia di sicurezza '%1' in '%2': %3.")
                      .arg(pacchetto_, dove, causa));

@@ -23,6 +23,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <cerrno>
 #include <future>
 
 namespace CopiaSicurezza {
@@ -124,9 +125,12 @@ QString controllaDestinazione(const QString& destinazione) {
     if (!QFileInfo(d).isDir())
         return QStringLiteral("La cartella destinazione '%1' non esiste.").arg(destinazione);
     QTemporaryFile prova(conBarra(d) + QStringLiteral("Corvane-XXXXXX.tmp"));
-    if (!prova.open())
+    errno = 0;
+    if (!prova.open()) {
+        const int numero = errno;
         return QStringLiteral("Impossibile scrivere nella cartella destinazione '%1': %2.")
-            .arg(destinazione, prova.errorString());
+            .arg(destinazione, numero != 0 ? os::DescrizioneErroreSistema(numero) : prova.errorString());
+    }
     return {};
 }
 
@@ -249,10 +253,13 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* cau
 
     QFile nome(p + VociCopia::kRagioneSociale);
     const QByteArray testo = VociCopia::TestoRagioneSociale(r.Nome);
+    errno = 0;
     if (!nome.open(QIODevice::WriteOnly | QIODevice::Truncate) || nome.write(testo) != testo.size() ||
         !nome.flush()) {
-        *causa =
-            QStringLiteral("Impossibile scrivere il file '%1': %2.").arg(nome.fileName(), nome.errorString());
+        const int numero = errno;
+        *causa = QStringLiteral("Impossibile scrivere il file '%1': %2.")
+                     .arg(nome.fileName(),
+                          numero != 0 ? os::DescrizioneErroreSistema(numero) : nome.errorString());
         return vb::vbAbort;
     }
     nome.close();

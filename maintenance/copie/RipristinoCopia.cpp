@@ -108,24 +108,30 @@ QString archiviIntegri(const QString& cartella) {
 }
 
 // An archive of the folder in use that another connection holds (it cannot be opened, or an
-// exclusive lock cannot be had, within the engine's wait): named in the result. A file that
-// does not open as an archive of ours holds no lock of the engine.
-QString archiviInUso(const QString& cartella) {
+// exclusive lock cannot be had, within the engine's wait): named in the result. An archive
+// that fails the check for another reason is named too, with that reason in *causa. A file
+// that does not open as an archive of ours holds no lock of the engine.
+QString archiviInUso(const QString& cartella, QString* causa) {
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir()) return {};
+    constexpr int kBloccato = 3260;
     for (const QString& f : fileDi(cartella)) {
         if (!f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) continue;
         vb::Errore errore(0, QString());
         const db::ConnessionePtr c =
             db::Connessione::Apri(senzaBarra(cartella) + u'/' + f, os::PasswordArchivi(), &errore);
         if (!c && errore.Number() == 3343) continue;
-        if (!c) return f;
+        if (!c) {
+            if (errore.Number() != kBloccato) *causa = errore.Description();
+            return f;
+        }
         try {
             // A transaction of another workstation ends within a second; one held longer
             // is a user at work on the archive.
             c->EseguiNativo(QStringLiteral("PRAGMA busy_timeout = 1000"));
             c->EseguiNativo(QStringLiteral("BEGIN EXCLUSIVE"));
             c->EseguiNativo(QStringLiteral("COMMIT"));
-        } catch (const vb::Errore&) {
+        } catch (const vb::Errore& e) {
+            if (e.Number() != kBloccato) *causa = e.Description();
             return f;
         }
     }
@@ -210,13 +216,29 @@ Esito registra(const QString& origine, const QString& destinazione, const QStrin
         const bool inLinea =
             ditta && !reale.isEmpty() &&
             os::InUsoAltrove(os::PercorsoReale(senzaBarra(reale) + QStringLiteral("/DatiGenerali.mdb")));
-        if (!inLinea && archiviInUso(reale).isEmpty() && scambia(nuova, attuale)) break;
-        const QString causa = inLinea ? QStringLiteral(
-                                            "L'azienda %1 è in linea su un'altra postazione: non viene "
-                                            "sostituita finché non è chiusa anche là.")
-                                                .arg(codice) +
-                                            kCRLF + kCRLF
-                                      : QString();
+        QString guasto;
+        const QString inUso = inLinea ? QString() : archiviInUso(reale, &guasto);
+        errno = 0;
+        if (!inLinea && inUso.isEmpty() && scambia(nuova, attuale)) break;
+        const int numero = errno;
+        QString causa;
+        if (inLinea)
+            causa = QStringLiteral(
+                        "L'azienda %1 è in linea su un'altra postazione: non viene sostituita finché non è "
+                        "chiusa anche là.")
+                        .arg(codice);
+        else if (!inUso.isEmpty() && !guasto.isEmpty())
+            causa = QStringLiteral("L'archivio '%1' non può essere sostituito: %2")
+                        .arg(senzaBarra(reale) + u'/' + inUso, guasto);
+        else if (!inUso.isEmpty())
+            causa = QStringLiteral("L'archivio '%1' è bloccato da un altro utente: %2 finché è in uso.")
+                        .arg(senzaBarra(reale) + u'/' + inUso,
+                             ditta ? QStringLiteral("l'azienda %1 non viene sostituita").arg(codice)
+                                   : QStringLiteral("i documenti standard non vengono sostituiti"));
+        else if (numero != 0)
+            causa = QStringLiteral("Impossibile mettere la cartella ripristinata '%1' al posto di '%2': %3.")
+                        .arg(nuova, senzaBarra(attuale), os::DescrizioneErroreSistema(numero));
+        if (!causa.isEmpty()) causa += kCRLF + kCRLF;
         const int r = vb::MsgBox(causa + TestoErrore(tipo, codice),
                                  vb::vbAbortRetryIgnore | vb::vbExclamation, QStringLiteral("Avvertimento"));
         if (r == vb::vbRetry) continue;

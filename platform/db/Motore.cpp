@@ -718,10 +718,18 @@ vb::Errore Errore(sqlite3* db, int codice, const QString& sql) {
     }
     switch (codice & 0xff) {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED:
+        case SQLITE_LOCKED: {
+            // The archive named: a workstation keeps several open.
+            const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
             return vb::Errore(3260,
-                              QStringLiteral("Impossibile aggiornare. Archivio bloccato da un altro utente."),
+                              file && *file
+                                  ? QStringLiteral("Impossibile aggiornare. L'archivio '%1' è bloccato "
+                                                   "da un altro utente: riprovare quando ha terminato.")
+                                        .arg(QString::fromUtf8(file))
+                                  : QStringLiteral("Impossibile aggiornare. Archivio bloccato da un "
+                                                   "altro utente."),
                               origine);
+        }
         case SQLITE_NOTADB:
             return vb::Errore(3343, QStringLiteral("Formato di database non riconosciuto."), origine);
         case SQLITE_CANTOPEN:

@@ -1,5 +1,7 @@
 #include "platform/ftp/QDFtp.h"
 
+#include "platform/os/CopiaFile.h"
+
 #include <curl/curl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
 #include <deque>
 #include <map>
 #include <set>
@@ -85,6 +88,14 @@ struct QDFtp::Stato {
     qint64 massimoScaricato = 0;
     // Why the callbacks stopped a transfer, when it was this object's own check.
     int fermato = 0;
+    // What the running operation met, for the cause of its failure: the name it works on
+    // (remote file or folder), the server's last refusal (a reply of 400 or more), and the
+    // system's cause of a local file that could not be read or written.
+    QString nomeRemoto;
+    bool cartellaRemota = false;
+    QString rifiutoServer;
+    int erroreLocale = 0;
+    QString fileLocale;
     // The login: an AUTH sent and its answer awaited.
     bool attesaAuth = false;
     qint64 ultimoProgresso = -1;
@@ -228,10 +239,16 @@ struct QDFtp::Stato {
             case Operazione::DownloadFile:
                 if (easy) curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &byte);
                 q->trasferiti_ = byte;
-                if (esito == 0 && scrittura && !scrittura->commit()) esito = kStatoFileLocale;
+                errno = 0;
+                if (esito == 0 && scrittura && !scrittura->commit()) {
+                    esito = kStatoFileLocale;
+                    erroreLocale = errno;
+                }
+                if (scrittura) fileLocale = scrittura->fileName();
                 scrittura.reset();
                 break;
             case Operazione::UploadFile:
+                if (lettura) fileLocale = lettura->fileName();
                 if (easy) curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &byte);
                 q->trasferiti_ = byte;
                 if (esito == 0 && byte != dimensioneLocale) esito = kStatoTrasferimentoIncompleto;
@@ -249,6 +266,9 @@ struct QDFtp::Stato {
             default:
                 break;
         }
+        long erroreRete = 0;
+        if (esito != 0 && easy) curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &erroreRete);
+        q->dettaglio_ = esito == 0 ? QString() : dettaglio(esito, int(erroreRete));
         liberaTrasferimento();
         const quint64 operazione = corrente;
         corrente = 0;
@@ -296,6 +316,39 @@ struct QDFtp::Stato {
                     break;
             }
         });
+    }
+
+    // What a failure met, after its status: the server (and the account, for a refused
+    // login), the remote file or folder, the system's cause, the server's own refusal.
+    QString dettaglio(int esito, int erroreRete) const {
+        if (esito == CURLE_ABORTED_BY_CALLBACK || esito == kStatoChiuso || esito == kStatoRifiutata)
+            return {};
+        QStringList parti{esito == CURLE_LOGIN_DENIED
+                              ? QStringLiteral("server %1, utente %2").arg(q->host_, q->utente_)
+                              : QStringLiteral("server %1").arg(q->host_)};
+        if (!nomeRemoto.isEmpty())
+            parti << (cartellaRemota ? QStringLiteral("cartella remota '%1'")
+                                     : QStringLiteral("file remoto '%1'"))
+                         .arg(nomeRemoto);
+        const bool locale =
+            esito == kStatoFileLocale || esito == CURLE_WRITE_ERROR || esito == CURLE_READ_ERROR;
+        if (locale && !fileLocale.isEmpty()) {
+            QString f = QStringLiteral("file locale '%1'").arg(fileLocale);
+            if (erroreLocale != 0) f += QStringLiteral(": ") + os::DescrizioneErroreSistema(erroreLocale);
+            parti << f;
+        } else if (!locale && erroreRete != 0) {
+            parti << os::DescrizioneErroreSistema(erroreRete);
+        }
+        if (!rifiutoServer.isEmpty()) {
+            const int codice = rifiutoServer.left(3).toInt();
+            QString r = QStringLiteral("risposta del server: \"%1\"").arg(rifiutoServer);
+            if (codice == 552 || codice == 452)
+                r += QStringLiteral(", spazio esaurito sul server");
+            else if (codice == 550)
+                r += QStringLiteral(", file o cartella non disponibile sul server");
+            parti << r;
+        }
+        return QStringLiteral(" (") + parti.join(QStringLiteral("; ")) + u')';
     }
 
     // --- URLs ------------------------------------------------------------------------------
@@ -380,7 +433,11 @@ struct QDFtp::Stato {
                 st->fermato = kStatoTroppoGrande;
                 return 0;
             }
-            if (!st->scrittura || st->scrittura->write(dati, qint64(n)) != qint64(n)) return 0;
+            errno = 0;
+            if (!st->scrittura || st->scrittura->write(dati, qint64(n)) != qint64(n)) {
+                st->erroreLocale = errno;
+                return 0;
+            }
         } else if (st->tipo == Operazione::EnumFiles) {
             if (st->elenco.size() + qsizetype(n) > kMassimoElenco) {
                 st->fermato = kStatoElencoTroppoGrande;
@@ -394,7 +451,9 @@ struct QDFtp::Stato {
     static size_t leggi(char* dati, size_t dimensione, size_t quanti, void* utente) {
         auto* st = static_cast<Stato*>(utente);
         if (!st->lettura) return CURL_READFUNC_ABORT;
+        errno = 0;
         const qint64 letti = st->lettura->read(dati, qint64(dimensione * quanti));
+        if (letti < 0) st->erroreLocale = errno;
         return letti < 0 ? size_t(CURL_READFUNC_ABORT) : size_t(letti);
     }
 
@@ -435,7 +494,10 @@ struct QDFtp::Stato {
             if (t == 0 && riga.startsWith(QLatin1String("AUTH "), Qt::CaseInsensitive)) st->attesaAuth = true;
             if (t == 1) {
                 const int codice = riga.left(3).toInt();
-                if (codice >= 400) t = 2;
+                if (codice >= 400) {
+                    t = 2;
+                    st->rifiutoServer = riga.left(200);
+                }
                 if (codice == 230) st->stato(5);
                 if (codice == 125 || codice == 150) {
                     st->stato(12);
@@ -677,6 +739,11 @@ quint64 QDFtp::avvia(Operazione tipo, const QString& nome, const QString& altro,
         case Operazione::Nessuna:
             break;
     }
+    st.nomeRemoto = tipo == Operazione::SetCurrentDirectory ? nome : conNome ? nome : QString();
+    st.cartellaRemota = tipo == Operazione::SetCurrentDirectory;
+    st.rifiutoServer.clear();
+    st.erroreLocale = 0;
+    st.fileLocale.clear();
     st.corrente = ++st.contatore;
     st.tipo = tipo;
     st.abortRichiesto = false;
@@ -731,6 +798,10 @@ QString QDFtp::TestoStato(int stato) {
                                   "Upload in progress...",
                                   "Upload complete"};
     return stato >= 0 && stato <= 18 ? QString::fromLatin1(testi[stato]) : QString();
+}
+
+QString QDFtp::DescrizioneUltimoEsito(int stato) const {
+    return DescrizioneStato(stato) + (stato != 0 ? dettaglio_ : QString());
 }
 
 QString QDFtp::DescrizioneStato(int stato) {

@@ -141,6 +141,11 @@ class QDFtp : public QObject {
     static QString TestoStato(int stato);
     // A completion status in Italian, for messages and logs ("" for 0).
     static QString DescrizioneStato(int stato);
+    // The status of the operation that ended last, as DescrizioneStato, with what it met: the
+    // server (and the user of a refused login), the remote file or folder, the system's cause
+    // ("il server ha rifiutato il collegamento", "spazio su disco esaurito" for the local file)
+    // and the server's own refusal ("risposta del server: "552 ...""). For messages.
+    QString DescrizioneUltimoEsito(int stato) const;
 
     // --- settings of this control ---------------------------------------------------------
     // Time limits in milliseconds: connection and login, and silence (no answer, no byte).
@@ -176,6 +181,7 @@ class QDFtp : public QObject {
     std::unique_ptr<ElencoFile> elenco_;
     qint64 trasferiti_ = 0;
     Errore errore_;
+    QString dettaglio_;  // what the last operation that failed met
     std::unique_ptr<Stato> s_;
 };
 

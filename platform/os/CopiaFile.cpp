@@ -79,6 +79,16 @@ QString DescrizioneErroreSistema(int numero) {
             return QStringLiteral("origine e destinazione si trovano su dischi diversi");
         case ENAMETOOLONG:
             return QStringLiteral("nome troppo lungo");
+        case ECONNREFUSED:
+            return QStringLiteral("il server ha rifiutato il collegamento");
+        case ETIMEDOUT:
+            return QStringLiteral("tempo di attesa scaduto");
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+            return QStringLiteral("server non raggiungibile");
+        case ECONNRESET:
+        case EPIPE:
+            return QStringLiteral("collegamento interrotto dall'altra parte");
         default:
             return QString::fromLocal8Bit(std::strerror(numero));
     }

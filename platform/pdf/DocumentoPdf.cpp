@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 
 namespace pdf {
 
@@ -200,6 +201,7 @@ int DocumentoPdf::Salva(const QString& percorso) {
     // The mode of the folder's rule; a failure leaves no file, nor the old one changed.
     const int numero = os::ScriviFileDati(percorso, d_->dati);
     d_->dati.clear();
+    if (numero != 0) errno = numero;  // the cause, for the caller's message
     return numero == 0 ? 1 : 0;
 }
 

@@ -66,7 +66,7 @@ class DocumentoPdf {
 
     // Finishes the document and writes it as the file of that path (os::ScriviFileDati: the
     // mode of its folder's rule, an old file replaced only once the new one is whole): 1 when
-    // written, else 0. The document is finished either way.
+    // written, else 0 with the system's cause in errno. The document is finished either way.
     int Salva(const QString& percorso);
     bool Salvato() const { return finito_; }
 

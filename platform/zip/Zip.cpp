@@ -1,5 +1,6 @@
 #include "platform/zip/Zip.h"
 
+#include "platform/os/CopiaFile.h"
 #include "platform/os/PermessiDati.h"
 
 #include <zip.h>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,7 +38,24 @@ struct ChiudiVoce {
 };
 using FileVoce = std::unique_ptr<zip_file_t, ChiudiVoce>;
 
+// Why an archive does not open, in Italian for what a user meets (a file that is no zip, one
+// cut short, one that cannot be read); libzip's own text for the rest.
 QString testoErroreApertura(int codice) {
+    switch (codice) {
+        case ZIP_ER_NOZIP:
+            return QStringLiteral("il file non è un archivio compresso (zip)");
+        case ZIP_ER_INCONS:
+            return QStringLiteral("l'archivio è danneggiato o incompleto");
+        case ZIP_ER_NOENT:
+            return os::DescrizioneErroreSistema(ENOENT);
+        case ZIP_ER_OPEN:
+        case ZIP_ER_READ:
+        case ZIP_ER_SEEK:
+            if (errno != 0) return os::DescrizioneErroreSistema(errno);
+            break;
+        default:
+            break;
+    }
     zip_error_t e;
     zip_error_init_with_code(&e, codice);
     const QString t = QString::fromUtf8(zip_error_strerror(&e));
@@ -44,12 +63,15 @@ QString testoErroreApertura(int codice) {
     return t;
 }
 
-Archivio apri(const QString& archivio, int flags, QString* errore) {
+Archivio apri(const QString& archivio, int flags, QString* errore, QString* causa = nullptr) {
     int codice = 0;
+    errno = 0;
     zip_t* z = zip_open(QFile::encodeName(archivio).constData(), flags, &codice);
-    if (!z && errore)
-        *errore =
-            QStringLiteral("Impossibile aprire l'archivio %1: %2").arg(archivio, testoErroreApertura(codice));
+    if (!z) {
+        const QString perche = testoErroreApertura(codice);
+        if (errore) *errore = QStringLiteral("Impossibile aprire l'archivio %1: %2").arg(archivio, perche);
+        if (causa) *causa = perche;
+    }
     return Archivio(z);
 }
 
@@ -172,6 +194,12 @@ class ConvertitoreFineRiga {
 
 QString VersioneLibreria() {
     return QString::fromLatin1(zip_libzip_version());
+}
+
+QString CausaApertura(const QString& archivio) {
+    QString causa;
+    apri(archivio, ZIP_RDONLY, nullptr, &causa);
+    return causa;
 }
 
 bool ElencaVoci(const QString& archivio, QList<Voce>* voci, QString* errore) {
@@ -335,6 +363,11 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
     }
     QSet<QString> trovati;
 
+    // The first entry that could not be read, refused or written, and why: the run's cause.
+    QString primoProblema;
+    const auto problema = [&](const QString& testo) {
+        if (primoProblema.isEmpty()) primoProblema = testo;
+    };
     bool problemi = false;
     bool passwordRifiutata = false;
     bool sovrascriviTutti = o.sovrascrivi;
@@ -357,6 +390,8 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
         if (v.collegamento || relativo.isEmpty()) {
             esito.rifiutati.append(v.nome);
             invia(o.messaggio, QStringLiteral("Voce rifiutata: %1").arg(v.nome));
+            problema(QStringLiteral("la voce '%1' ha un nome che esce dalla cartella di destinazione")
+                         .arg(QString(v.nome).replace(QChar(0), u'?')));
             problemi = true;
             continue;
         }
@@ -434,6 +469,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                 passwordRifiutata = true;
                 esito.saltati.append(v.nome);
                 invia(o.messaggio, QStringLiteral("Voce cifrata saltata: %1").arg(v.nome));
+                problema(QStringLiteral("la voce '%1' è cifrata con una password").arg(v.nome));
                 problemi = true;
                 continue;
             }
@@ -445,6 +481,10 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
             esito.saltati.append(v.nome);
             invia(o.messaggio, QStringLiteral("Impossibile leggere la voce %1: %2")
                                    .arg(v.nome, QString::fromUtf8(zip_strerror(z.get()))));
+            problema(zip_error_code_zip(zip_get_error(z.get())) == ZIP_ER_WRONGPASSWD
+                         ? QStringLiteral("la voce '%1' è cifrata con un'altra password").arg(v.nome)
+                         : QStringLiteral("impossibile leggere la voce '%1' (%2)")
+                               .arg(v.nome, QString::fromUtf8(zip_strerror(z.get()))));
             problemi = true;
             continue;
         }
@@ -463,8 +503,12 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                 out = std::move(f);
             }
             if (!aperto) {
+                const int numero = errno;
                 esito.saltati.append(v.nome);
                 invia(o.messaggio, QStringLiteral("Impossibile scrivere %1").arg(destinazione));
+                problema(QStringLiteral("impossibile scrivere il file '%1' (%2)")
+                             .arg(destinazione,
+                                  numero ? os::DescrizioneErroreSistema(numero) : out->errorString()));
                 problemi = true;
                 continue;
             }
@@ -484,6 +528,10 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
             const zip_int64_t letti = zip_fread(f.get(), buf, sizeof buf);
             if (letti < 0) {
                 erroreVoce = true;
+                problema(zip_error_code_zip(zip_file_get_error(f.get())) == ZIP_ER_CRC
+                             ? QStringLiteral("la voce '%1' è danneggiata (CRC errato)").arg(v.nome)
+                             : QStringLiteral("la voce '%1' è danneggiata (%2)")
+                                   .arg(v.nome, QString::fromUtf8(zip_file_strerror(f.get()))));
                 break;
             }
             totale += letti;
@@ -508,6 +556,10 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                 const bool ultimo = letti == 0;
                 if (o.convertiFineRiga && testo) blocco = conv.converti(blocco, ultimo);
                 if (!blocco.isEmpty() && out->write(blocco) != blocco.size()) {
+                    const int numero = errno;
+                    problema(QStringLiteral("impossibile scrivere il file '%1' (%2)")
+                                 .arg(destinazione,
+                                      numero ? os::DescrizioneErroreSistema(numero) : out->errorString()));
                     erroreVoce = true;
                     break;
                 }
@@ -523,7 +575,12 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
             continue;
         }
         if (out) {
+            errno = 0;
             if (!conferma(*out)) {
+                const int numero = errno;
+                problema(QStringLiteral("impossibile scrivere il file '%1' (%2)")
+                             .arg(destinazione,
+                                  numero ? os::DescrizioneErroreSistema(numero) : out->errorString()));
                 esito.saltati.append(v.nome);
                 problemi = true;
                 continue;
@@ -543,6 +600,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
         esito.errore = QStringLiteral("Nessuna voce corrispondente nell'archivio");
     } else if (problemi) {
         esito.codice = kAvviso;
+        esito.errore = primoProblema;
     }
     return esito;
 }

@@ -51,6 +51,10 @@ struct Voce {
     bool cifrata = false;
 };
 
+// Why the archive does not open, in Italian ("il file non è un archivio compresso (zip)",
+// "l'archivio è danneggiato o incompleto", the system's cause); empty when it opens.
+QString CausaApertura(const QString& archivio);
+
 // Lists the entries; false (with a message) when the archive cannot be opened.
 bool ElencaVoci(const QString& archivio, QList<Voce>* voci, QString* errore = nullptr);
 
@@ -95,6 +99,8 @@ struct EsitoEstrazione {
     QStringList scritti;    // paths written (or entries checked, in verification)
     QStringList rifiutati;  // entry names refused as unsafe
     QStringList saltati;    // entries left out (existing file kept, no password)
+    // What stopped the run; with kAvviso the first entry that failed and why ("la voce 'x' è
+    // danneggiata (CRC errato)").
     QString errore;
 };
 

@@ -98,6 +98,31 @@ TEST(Salvataggio, UnSalvataggioDiUnAltraPostazioneNonVieneSovrascrittoInSilenzio
     EXPECT_EQ(anno.Importi("AT.B.I.01"), "300|0");
 }
 
+// Another workstation in the middle of a change of the year (its write transaction open past
+// the engine's wait): the save stores nothing, and its message names the archive, says another
+// user holds it and that nothing was saved.
+TEST(Salvataggio, UnAnnoBloccatoDaUnAltroUtenteNonSalvaENominaLArchivio) {
+    AnnoBilancio anno;
+    auto g = BalanceGrid::CaricaBilancio(false);
+    ASSERT_TRUE(g);
+    salva(*g, opzioni(false));
+    const QString archivio = anno.cartelle.ditta(anno.codice) + "Esercizio" + anno.anno + ".mdb";
+    const db::ConnessionePtr altra = db::Connessione::Apri(archivio, os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    altra->EseguiNativo("BEGIN IMMEDIATE");
+    altra->EseguiNativo(
+        "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 7 WHERE codPianoContiCee = 'AT.B.I.01'");
+    imposta(*g, "AT.B.I.01", "300", "0");
+    const auto errore = SalvataggioBilancio::Salva(*g, opzioni(false));
+    altra->EseguiNativo("ROLLBACK");
+    ASSERT_TRUE(errore);
+    const QString messaggio = SalvataggioBilancio::MessaggioErrore(*errore);
+    EXPECT_TRUE(messaggio.contains("L'archivio '" + archivio + "' è bloccato da un altro utente"))
+        << messaggio.toStdString();
+    EXPECT_TRUE(messaggio.endsWith("Salvataggio NON effettuato.")) << messaggio.toStdString();
+    EXPECT_EQ(anno.Importi("AT.B.I.01"), "0|0") << "nothing stored";
+}
+
 TEST(Salvataggio, RigheDerivateDelFormatoAbbreviato) {
     AnnoBilancio anno;
     auto completa = BalanceGrid::CaricaBilancio(false);

@@ -8,6 +8,7 @@
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
+#include "tests/maintenance/DiscoPieno.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -82,7 +83,7 @@ TEST_F(Generazione, FileSostituitoInUnPassoEConservatoSeLaScritturaFallisce) {
     anno.Importi("AT.C.IV.03", "777", "0");
     GenerazioneXbrl::ImpostaGuastoScrittura(true);
     EXPECT_FALSE(GenerazioneXbrl::Genera("DEMO-" + anno.anno, &percorso, &errore));
-    EXPECT_EQ(errore, "Spazio su disco insufficiente");
+    EXPECT_EQ(errore, "impossibile scrivere il file '" + percorso + "': spazio su disco esaurito");
     EXPECT_EQ(Leggi(percorso), primo);
     GenerazioneXbrl::ImpostaGuastoScrittura(false);
     ASSERT_TRUE(GenerazioneXbrl::Genera("DEMO-" + anno.anno, &percorso, &errore));
@@ -105,6 +106,26 @@ TEST_F(Generazione, FileSostituitoInUnPassoEConservatoSeLaScritturaFallisce) {
     EXPECT_EQ(righe.takeAt(1), "<?xml-stylesheet type=\"text/xsl\" href=\"itcc-ci-ese-2011-01-04.xsl\" ?>\r");
     EXPECT_EQ(righe.join('\n'), Leggi(percorso));
     EXPECT_TRUE(Leggi(os::CartellaTemporanea() + "itcc-ci-ese-2011-01-04.xsl").contains("xsl:stylesheet"));
+}
+
+// The instance written into a folder on a disk that is full, or mounted read-only: the message
+// names the file and the real cause, and nothing is left under its name.
+TEST_F(Generazione, DiscoPienoODiSolaLetturaDettiConIlFile) {
+    const struct {
+        const char* caso;
+        bool solaLettura;
+        const char* causa;
+    } casi[] = {{"disco pieno", false, "spazio su disco esaurito"},
+                {"disco di sola lettura", true, "il disco è di sola lettura"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        provacopia::DiscoPieno disco(anno.documenti(), 4096, c.solaLettura);
+        if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+        QString percorso, errore;
+        EXPECT_FALSE(GenerazioneXbrl::Genera("DEMO-" + anno.anno, &percorso, &errore));
+        EXPECT_EQ(errore, "impossibile scrivere il file '" + percorso + "': " + QString::fromUtf8(c.causa));
+        EXPECT_EQ(QDir(anno.documenti()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
 }
 
 TEST_F(Generazione, SitoDiDepositoSoloSulWeb) {

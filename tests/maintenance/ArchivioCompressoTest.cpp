@@ -177,7 +177,7 @@ TEST_F(Pacchetto, PacchettiRifiutatiInteriSenzaScrivereNulla) {
          "danneggiato o incompleto"},
         {"dati alterati", modificato("crc.QDB", [](QByteArray& d) { d[d.indexOf("MDB") + 40000] ^= 0x5a; }),
          "danneggiata"},
-        {"non è uno zip", prova.scrivi("testo.QDB", "solo testo"), "danneggiato o incompleto"},
+        {"non è uno zip", prova.scrivi("testo.QDB", "solo testo"), "non è un archivio compresso (zip)"},
         {"zip senza descrizione", scritto("altro.QDB", {"a.txt"}, {}),
          "non è una copia di sicurezza di Corvane"},
         {"risalita", scritto("risalita.QDB", {"../{DOCUMENTI}x.rtf"}, commento), "nome di file non ammesso"},

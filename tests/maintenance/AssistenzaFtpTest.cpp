@@ -372,7 +372,7 @@ TEST_F(AssistenzaFtp, InvioInterrottoGuastoOFermoNonRegistraNulla) {
                  ftp::kFtpInChiaro, os::ValoreRegistro::Numero(0));
          },
          "Causa: il server non accetta il collegamento cifrato (TLS): utente e password non sono stati "
-         "inviati.",
+         "inviati (server 127.0.0.1:",
          true},
         {"password errata",
          {},
@@ -488,3 +488,95 @@ TEST_F(AssistenzaFtp, DiscoPienoMentreSiPreparaIlPacchetto) {
 }
 
 }  // namespace
+
+// A server that refuses or fails in each of its ways, met by a request sent from the window:
+// the message names the server (and the user of a refused login, the remote folder or file)
+// and the true cause, with the server's own refusal; nothing is logged as sent.
+TEST_F(AssistenzaFtp, GuastiDelServerDiconoServerECausa) {
+    struct Caso {
+        const char* nome;
+        std::function<void(ServerFtp::Opzioni&)> server;
+        QString password;
+        std::function<void(AssistenzaFtp&, frmServizioAssistenza*)> prima;  // just before the send
+        QStringList detto;     // what the message says, %1 the server
+        bool archivi = false;  // the company's archives go too
+    };
+    const Caso casi[] = {
+        {"collegamento rifiutato",
+         {},
+         kPassword,
+         [](AssistenzaFtp& t, frmServizioAssistenza*) { t.server->Uccidi(); },
+         {"Impossibile collegarsi al Servizio Assistenza",
+          "Causa: impossibile collegarsi al server (server %1; il server ha rifiutato il collegamento)."}},
+        {"accesso rifiutato (530)",
+         {},
+         QStringLiteral("Sbagliata-27"),
+         {},
+         {"Causa: accesso rifiutato dal server (utente o password) (server %1, utente corvane; risposta del "
+          "server: \"530 "}},
+        {"cartella remota che manca (550)",
+         {},
+         kPassword,
+         [](AssistenzaFtp& t, frmServizioAssistenza*) {
+             QDir(t.radice + kBase + "ASSISTENZA/INVIO").removeRecursively();
+         },
+         {"Causa: cartella o file remoto non accessibile (server %1; cartella remota "
+          "'clienti/ASSISTENZA/INVIO'; risposta del server: \"550 ",
+          ", file o cartella non disponibile sul server)."}},
+        {"spazio esaurito sul server (552)",
+         [](ServerFtp::Opzioni& o) { o.pieno = true; },
+         kPassword,
+         {},
+         {"L'invio al Servizio Assistenza non è riuscito (il server ha rifiutato il file (server %1; file "
+          "remoto '_Corvane-",
+          "; risposta del server: \"552 Quota dell'utente esaurita.\", spazio esaurito sul server)): la "
+          "richiesta non è stata inviata, ritentare."}},
+        {"trasferimento fermo",
+         [](ServerFtp::Opzioni& o) { o.fermaDopo = 30000; },
+         kPassword,
+         [](AssistenzaFtp&, frmServizioAssistenza*) { SessioneAssistenza::ImpostaTempiLimite(10000, 1000); },
+         {"L'invio al Servizio Assistenza non è riuscito (il server non ha risposto in tempo (server %1; "
+          "file "
+          "remoto '_Corvane-"},
+         true},
+        {"server fermato durante l'invio",
+         [](ServerFtp::Opzioni& o) { o.lento = 32 * 1024; },
+         kPassword,
+         [](AssistenzaFtp& t, frmServizioAssistenza* f) {
+             t.quando([f] { return f->barProgress->isVisible() && f->barProgress->value() > 2000; },
+                      [&t] { t.server->Uccidi(); });
+         },
+         {"L'invio al Servizio Assistenza non è riuscito (", "(server %1; file remoto '_Corvane-"},
+         true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        SessioneAssistenza::ImpostaTempiLimite(10000, 10000);
+        QDir().mkpath(radice + kBase + "ASSISTENZA/INVIO");
+        avvia(c.server, c.password);
+        const QString host = server->Host();
+        frmServizioAssistenza* f = apri();
+        ASSERT_TRUE(f);
+        QTest::mouseClick(f->etcLabel[14], Qt::LeftButton, {}, QPoint(3, 3));
+        compila(f, c.archivi);
+        amb->messaggi.clear();
+        amb->risposta = [](const QString&, int stile, const QString&) {
+            return (stile & 0xF) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
+        };
+        if (c.prima) c.prima(*this, f);
+        QTest::mouseClick(f->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
+        // The questions before the send, then the one message of its failure.
+        QStringList avvisi = amb->messaggi;
+        avvisi.removeIf([](const QString& m) { return m.contains("Selezionare OK"); });
+        ASSERT_EQ(avvisi.size(), 1) << amb->messaggi.join('\n').toStdString();
+        for (const QString& parole : c.detto)
+            EXPECT_TRUE(avvisi[0].contains(QString(parole).replace("%1", host))) << avvisi[0].toStdString();
+        EXPECT_FALSE(avvisi[0].contains("con successo"));
+        EXPECT_TRUE(log().isEmpty()) << "nothing logged for what was not sent";
+        EXPECT_TRUE(remoti("INVIO").filter(".QDB").isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(amb->ditte + "DEMO/RICHIESTA.TMP")) << "the request text stays";
+        delete f;
+        QFile::remove(amb->ditte + "DEMO/RICHIESTA.TMP");
+        server.reset();
+    }
+}

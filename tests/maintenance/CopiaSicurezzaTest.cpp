@@ -267,6 +267,8 @@ TEST_F(Copia, CartellaTemporaneaPienaDettaComeTale) {
 TEST_F(Copia, DestinazioniECodiciCheFermanoLaCopiaPrimaDiScrivere) {
     amb.scriviDati("DIT/A-1/DatiGenerali.mdb", "x");
     amb.scriviDati("DIT/A1/DatiGenerali.mdb", "x");
+    // A stick mounted read-only (where the test may mount; elsewhere a folder that takes files).
+    const DiscoPieno bloccata(amb.file("bloccata/"), 64 * 1024, true);
     const struct {
         const char* caso;
         QString destinazione;
@@ -278,7 +280,13 @@ TEST_F(Copia, DestinazioniECodiciCheFermanoLaCopiaPrimaDiScrivere) {
          {"DEMO"},
          "La cartella destinazione '" + amb.file("nessuna/") + "' non esiste."},
         {"relativa", "copie/", {"DEMO"}, "La cartella destinazione 'copie/' non è un percorso completo."},
-        {"di sola lettura", "/proc/", {"DEMO"}, "Impossibile scrivere nella cartella destinazione '/proc/'"},
+        {"di sistema", "/proc/", {"DEMO"}, "Impossibile scrivere nella cartella destinazione '/proc/'"},
+        {"di sola lettura",
+         bloccata.Montato() ? amb.file("bloccata/") : "/proc/",
+         {"DEMO"},
+         bloccata.Montato() ? "Impossibile scrivere nella cartella destinazione '" + amb.file("bloccata/") +
+                                  "': il disco è di sola lettura."
+                            : QString("Impossibile scrivere nella cartella destinazione '/proc/'")},
         {"stessa chiave",
          destinazione,
          {"A-1", "DEMO", "A1"},
@@ -297,5 +305,42 @@ TEST_F(Copia, DestinazioniECodiciCheFermanoLaCopiaPrimaDiScrivere) {
         EXPECT_TRUE(amb.messaggi[0].endsWith("Copia di sicurezza interrotta!")) << c.caso;
         EXPECT_FALSE(QFile::exists(Pacchetto())) << c.caso;
         EXPECT_TRUE(os::ElencoFile(os::CartellaTemporanea() + "{DITTA}*.*").isEmpty()) << c.caso;
+    }
+}
+
+// Archives another workstation holds in the middle of a change (a write transaction that does
+// not end): the prompt names the archive and its company or the documents, says that another
+// user holds it and how to try again, and Abort writes no package.
+TEST_F(Copia, ArchiviTenutiDaUnAltraPostazione) {
+    const struct {
+        const char* caso;
+        QString archivio;
+        bool aziende, documenti;
+        const char* detto;
+    } casi[] = {
+        {"archivio generale di un'azienda", amb.ditte + "0001/DatiGenerali.MDB", true, false,
+         "Errore durante il backup dell'azienda 0001: L'archivio '"},
+        {"catalogo dei documenti", amb.documenti + "Catalogo.mdb", false, true,
+         "Errore durante il backup di un documento standard: L'archivio '"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const db::ConnessionePtr altra = Apri(c.archivio);
+        altra->EseguiNativo("BEGIN EXCLUSIVE");
+        QStringList avvisi;
+        amb.risposta = [&](const QString& m, int stile, const QString&) {
+            if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
+            avvisi << m;
+            return int(vb::vbAbort);
+        };
+        EXPECT_FALSE(Esegui(c.aziende ? QStringList{"0001"} : QStringList{}, c.documenti));
+        altra->EseguiNativo("ROLLBACK");
+        ASSERT_EQ(avvisi.size(), 1) << amb.messaggi.join('\n').toStdString();
+        EXPECT_TRUE(avvisi[0].startsWith(QString::fromUtf8(c.detto) + c.archivio +
+                                         "' è bloccato da un altro utente."))
+            << avvisi[0].toStdString();
+        EXPECT_TRUE(avvisi[0].contains("Se si desidera ritentare il backup selezionare RIPROVA"))
+            << avvisi[0].toStdString();
+        EXPECT_FALSE(QFile::exists(Pacchetto()));
     }
 }

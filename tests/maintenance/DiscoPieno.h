@@ -4,7 +4,8 @@
 // fails with "no space left". Elsewhere (no privilege to mount), every file this process
 // writes anywhere is limited to that size while the limit is on (RLIMIT_FSIZE, the signal it
 // raises ignored): a write past it fails, which the code under test meets the same way.
-// CORVANE_PROVE_SENZA_MOUNT=1 forces the second way.
+// CORVANE_PROVE_SENZA_MOUNT=1 forces the second way. A read-only disk (solaLettura) exists only
+// where the test may mount: Montato() says whether it does.
 #include <QDir>
 #include <QString>
 
@@ -17,12 +18,13 @@ namespace provacopia {
 
 class DiscoPieno {
   public:
-    DiscoPieno(const QString& cartella, qint64 byte) : cartella_(cartella), byte_(byte) {
+    DiscoPieno(const QString& cartella, qint64 byte, bool solaLettura = false)
+        : cartella_(cartella), byte_(byte) {
         QDir().mkpath(cartella);
         if (qEnvironmentVariableIsEmpty("CORVANE_PROVE_SENZA_MOUNT")) {
             const QByteArray opzioni = "size=" + QByteArray::number(byte) + ",mode=0700";
-            montato_ = ::mount("tmpfs", QFile::encodeName(cartella).constData(), "tmpfs", 0,
-                               opzioni.constData()) == 0;
+            montato_ = ::mount("tmpfs", QFile::encodeName(cartella).constData(), "tmpfs",
+                               solaLettura ? MS_RDONLY : 0, opzioni.constData()) == 0;
         }
     }
     ~DiscoPieno() {

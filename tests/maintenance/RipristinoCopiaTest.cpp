@@ -281,9 +281,12 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
         const QString prima0001 = HashAlbero(Voce("DIT/0001"), true);
         RipristinoCopia::RipristinaCopia();
         ASSERT_FALSE(Avvisi().isEmpty()) << c.caso;
-        EXPECT_EQ(Avvisi()[0], "Avvertimento: " + RipristinoCopia::TestoErrore("Ditta", "0001")) << c.caso;
-        EXPECT_TRUE(Avvisi()[0].contains(
-            "Errore durante il ripristino dell'azienda 0001: se si lavora in ambiente di rete"));
+        // The archive held is named, with the company it belongs to.
+        EXPECT_EQ(Avvisi()[0], "Avvertimento: L'archivio '" + Voce("DIT/0001/DatiGenerali.MDB") +
+                                   "' è bloccato da un altro utente: l'azienda 0001 non viene sostituita "
+                                   "finché è in uso.\r\n\r\n" +
+                                   RipristinoCopia::TestoErrore("Ditta", "0001"))
+            << c.caso << Avvisi()[0].toStdString();
         EXPECT_EQ(amb.messaggi.contains("Fine: Ripristino copie interrotto!"), c.risposta == vb::vbAbort)
             << c.caso;
         EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima0001) << c.caso;
@@ -292,6 +295,59 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
         EXPECT_EQ(QFileInfo::exists(Voce("DIT/DEMO.BAK")), c.demoRipristinata) << c.caso;
     }
     altra->EseguiNativo("ROLLBACK");
+}
+
+// The standard documents' catalogue held by another user in the middle of a change: the prompt
+// names the catalogue and says the documents are not replaced while it is in use; Ignore leaves
+// them as they were.
+TEST_F(Ripristino, IDocumentiConIlCatalogoInUsoNonVengonoSostituiti) {
+    Copia({}, true);
+    const db::ConnessionePtr altra = Apri(amb.documenti + "Catalogo.mdb");
+    altra->EseguiNativo("BEGIN EXCLUSIVE");
+    amb.risposta = [](const QString&, int stile, const QString&) {
+        return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbIgnore)
+               : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
+                                                     : int(vb::vbOK);
+    };
+    const QString prima = HashAlbero(amb.documenti, true);
+    RipristinoCopia::RipristinaCopia();
+    altra->EseguiNativo("ROLLBACK");
+    ASSERT_EQ(Avvisi().size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(Avvisi()[0],
+              "Avvertimento: L'archivio '" + amb.documenti +
+                  "Catalogo.mdb' è bloccato da un altro utente: i documenti standard non vengono "
+                  "sostituiti finché è in uso.\r\n\r\n" +
+                  RipristinoCopia::TestoErrore("Documenti", QString()))
+        << Avvisi()[0].toStdString();
+    EXPECT_EQ(HashAlbero(amb.documenti, true), prima);
+    EXPECT_FALSE(QFileInfo::exists(amb.dati + "DOC.BAK"));
+}
+
+// A company folder the system does not let change (made immutable): the prompt says the archive
+// and the system's cause, not another user's lock; Ignore leaves the company as it was.
+TEST_F(Ripristino, UnaCartellaCheNonSiSpostaDiceLaCausa) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    const QString cartella = Voce("DIT/0001");
+    if (Esegui("chattr", {"+i", cartella}).codice != 0) GTEST_SKIP() << "no immutable folders here";
+    amb.risposta = [](const QString&, int stile, const QString&) {
+        return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbIgnore)
+               : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
+                                                     : int(vb::vbOK);
+    };
+    const QString prima = HashAlbero(cartella, true);
+    RipristinoCopia::RipristinaCopia();
+    Esegui("chattr", {"-i", cartella});
+    ASSERT_EQ(Avvisi().size(), 1) << amb.messaggi.join('\n').toStdString();
+    // The archive check meets the folder first: its own cause, not another user's lock.
+    const QString archivio = cartella + "/DatiGenerali.MDB";
+    EXPECT_TRUE(
+        Avvisi()[0].startsWith("Avvertimento: L'archivio '" + archivio + "' non può essere sostituito: "))
+        << Avvisi()[0].toStdString();
+    EXPECT_TRUE(Avvisi()[0].contains("è di sola lettura")) << Avvisi()[0].toStdString();
+    EXPECT_FALSE(Avvisi()[0].contains("bloccato da un altro utente")) << Avvisi()[0].toStdString();
+    EXPECT_TRUE(Avvisi()[0].endsWith("\r\n\r\n" + RipristinoCopia::TestoErrore("Ditta", "0001")));
+    EXPECT_EQ(HashAlbero(cartella, true), prima);
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
 }
 
 namespace {
@@ -354,6 +410,26 @@ TEST_F(RipristinoSuDiscoPiccolo, DiscoPienoDuranteIlRipristino) {
     EXPECT_EQ(HashAlbero(amb.dati), prima) << amb.messaggi.join('\n').toStdString();
     EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
     EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
+}
+
+// The private temporary folder, where the package is unpacked, is full: the restore says so
+// with the folder and the exact figures before it unpacks anything.
+TEST_F(Ripristino, CartellaTemporaneaPienaDettaComeTale) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    const QString temporanea = os::CartellaTemporanea();
+    DiscoPieno disco(temporanea, 64 * 1024);
+    if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+    const QString prima = HashAlbero(amb.dati);
+    RipristinoCopia::RipristinaCopia();
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(amb.messaggi[0].startsWith("Ripristino copie: Spazio su disco insufficiente in '" +
+                                           temporanea + "QDtmp' per estrarre la copia di sicurezza '" +
+                                           scelto + "': servono "))
+        << amb.messaggi[0].toStdString();
+    EXPECT_TRUE(
+        amb.messaggi[0].contains(QRegularExpression("servono [0-9.]+ byte, disponibili [0-9.]+ byte\\.")))
+        << amb.messaggi[0].toStdString();
+    EXPECT_EQ(HashAlbero(amb.dati), prima);
 }
 
 TEST_F(Ripristino, CopieGuasteOConUnAltraPassword) {
@@ -563,4 +639,98 @@ TEST_F(Ripristino, UnAziendaInLineaAltroveNonVieneSostituita) {
         << Avvisi()[0].toStdString();
     EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima);
     EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
+}
+
+namespace {
+
+// A damaged package made from a sound one by the case's name: an entry whose stored bytes no
+// longer match their CRC, no description, a description that is not text, an item that lists
+// more files than it holds, an entry encrypted.
+const char* kGuastaPacchetto = R"(import sys, zipfile
+src, dst, caso = sys.argv[1], sys.argv[2], sys.argv[3]
+zi = zipfile.ZipFile(src)
+voci = [(n, zi.read(n)) for n in zi.namelist()]
+commento = zi.comment
+if caso == 'senza descrizione': commento = b''
+if caso == 'descrizione binaria': commento = bytes(range(256)) * 4
+if caso == 'descrizione utf-16': commento = zi.comment.decode('latin-1').encode('utf-16')
+if caso == 'voce elencata ma assente':
+    commento = commento.replace(b'Voci=', b'Voci=9', 1)
+zo = zipfile.ZipFile(dst, 'w', zipfile.ZIP_STORED)
+for n, d in voci: zo.writestr(n, d)
+zo.comment = commento
+zo.close()
+if caso == 'crc guasto':
+    b = bytearray(open(dst, 'rb').read())
+    zr = zipfile.ZipFile(dst)
+    i = next(i for i in zr.infolist() if i.filename.lower().endswith('datigenerali.mdb'))
+    inizio = i.header_offset + 30 + len(i.filename.encode()) + len(i.extra)
+    b[inizio + i.file_size // 2] ^= 0xFF
+    open(dst, 'wb').write(bytes(b))
+)";
+
+}  // namespace
+
+// Packages damaged on the way (a cut or a changed byte, a lost or garbled description, an item
+// short of files, an encrypted entry, a file that is no package at all): each is refused with
+// a message that names the package and what is wrong with it, and nothing in the data folder
+// changes.
+TEST_F(Ripristino, CopieGuasteDiconoCosaHanno) {
+    const QString buona = amb.file("buona.QDB");
+    ASSERT_TRUE(QFile::rename(Copia({{true, "0001", "Rossi"}}, false), buona));
+    // The same entries, one of them encrypted (as another zip program may make it).
+    const QString cifrata = amb.file("cifrata.QDB");
+    {
+        const QString parti = amb.file("parti/");
+        QDir().mkpath(parti);
+        QList<zipx::Voce> voci;
+        ASSERT_TRUE(zipx::ElencaVoci(buona, &voci));
+        zipx::OpzioniEstrazione e;
+        e.usaCartelle = false;
+        ASSERT_EQ(zipx::Estrai(buona, parti, e).codice, zipx::kOk);
+        QStringList file;
+        for (const zipx::Voce& v : voci) file << parti + v.nome;
+        zipx::OpzioniCreazione o;
+        o.cartellaBase = parti;
+        o.letterali = true;
+        o.nomiConCartelle = false;
+        o.commento = *zipx::LeggiCommento(buona);
+        o.password = QByteArray("segreta");
+        ASSERT_EQ(zipx::Crea(cifrata, file, o).codice, zipx::kOk);
+    }
+    amb.MettiDemoInLinea();
+    const struct {
+        const char* caso;
+        QString pacchetto;  // empty: made by kGuastaPacchetto from the sound one
+        const char* detto;
+    } casi[] = {
+        {"crc guasto", {}, "la voce '{DITTA}{0001}DatiGenerali.MDB' è danneggiata (CRC errato)"},
+        {"senza descrizione", {}, "non contiene la descrizione del suo contenuto"},
+        {"descrizione binaria", {}, "la descrizione del suo contenuto non è un testo leggibile"},
+        {"descrizione utf-16", {}, "la descrizione del suo contenuto non è un testo leggibile"},
+        {"voce elencata ma assente", {}, "è incompleta: all'elemento"},
+        {"voce cifrata", cifrata, "la voce '{DITTA}{0001}DatiGenerali.MDB' è cifrata con una password"},
+        {"file vuoto", amb.scrivi("vuoto.QDB", {}), "è vuoto (0 byte)"},
+        {"non è uno zip", amb.scrivi("testo.QDB", "Questo non è un archivio compresso.\n"),
+         "non è un archivio compresso"},
+    };
+    const QString prima = HashAlbero(amb.dati);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        amb.messaggi.clear();
+        scelto = c.pacchetto;
+        if (scelto.isEmpty()) {
+            scelto = amb.file(QString("guasta-%1.QDB").arg(&c - casi));
+            Esegui("python3", {"-c", kGuastaPacchetto, buona, scelto, c.caso});
+            ASSERT_TRUE(QFileInfo::exists(scelto));
+        }
+        RipristinoCopia::RipristinaCopia();
+        ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+        EXPECT_TRUE(amb.messaggi[0].contains(QString::fromUtf8(c.detto))) << amb.messaggi[0].toStdString();
+        EXPECT_TRUE(amb.messaggi[0].contains("'" + scelto + "'")) << amb.messaggi[0].toStdString();
+        EXPECT_TRUE(amb.messaggi[0].endsWith("Non è stato ripristinato nulla."))
+            << amb.messaggi[0].toStdString();
+        EXPECT_EQ(HashAlbero(amb.dati), prima);
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+    }
 }

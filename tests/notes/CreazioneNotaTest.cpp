@@ -6,6 +6,7 @@
 #include "notes/UnioneTabelleRtf.h"
 #include "notes/mNotaIntegrativa.h"
 #include "support/ConversioneRtf.h"
+#include "tests/maintenance/DiscoPieno.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -94,6 +95,28 @@ TEST_F(CreazioneNota, FallimentiLascianoIlDocumentoPrecedente) {
     QDir().mkpath(percorso);
     EXPECT_FALSE(CreaNotaIntegrativa(true, {"Premessa"}, &messaggio));
     EXPECT_TRUE(messaggio.startsWith(kMessaggioErroreFile + "\r\n" + percorso)) << messaggio.toStdString();
+}
+
+// The document's folder on a disk that is full, or mounted read-only: the message names the
+// document and the real cause, and nothing is left under its name.
+TEST_F(CreazioneNota, DiscoPienoODiSolaLetturaDettiConIlDocumento) {
+    scrivi("PREMESSA.rtf", testo("A", "[@INIZIODOCUMENTO]" + QByteArray(8192, 'x')));
+    const QString percorso = mNotaIntegrativa::PercorsoNotaIntegrativa();
+    const struct {
+        const char* caso;
+        bool solaLettura;
+        const char* causa;
+    } casi[] = {{"disco pieno", false, "spazio su disco esaurito"},
+                {"disco di sola lettura", true, "il disco è di sola lettura"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        provacopia::DiscoPieno disco(QFileInfo(percorso).path(), 4096, c.solaLettura);
+        if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+        QString messaggio;
+        EXPECT_FALSE(CreaNotaIntegrativa(true, {"Premessa"}, &messaggio));
+        EXPECT_EQ(messaggio, kMessaggioErroreFile + "\r\n" + percorso + ": " + QString::fromUtf8(c.causa));
+        EXPECT_EQ(QDir(QFileInfo(percorso).path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
 }
 
 TEST(UnioneTabelle, FontEColoriAggiuntiERinumerati) {

@@ -4,6 +4,7 @@
 
 #include "printengine/clsQuickPDF.h"
 #include "printengine/mPrinterEngine.h"
+#include "tests/maintenance/DiscoPieno.h"
 
 #include <QRegularExpression>
 
@@ -100,9 +101,52 @@ TEST(ScrittorePdf, MessaggiEdErroriDiCioCheIlDocumentoRifiuta) {
     EXPECT_EQ(numero([&] { pdf.DrawImg("Logo", 10, 10, 10, 10); }), 5);
     EXPECT_EQ(numero([&] { pdf.DrawText(10, 10, "x", "CORPO", 10); }), 0);
     pdf.ClosePDFFile();
-    EXPECT_EQ(a.registro.messaggi,
-              (QStringList{"Corvane: Errore SetPageSize('') in function InitPDFFile",
-                           "Corvane: Il font Nessuna Faccia [Bold] non può essere aggiunto al pdf!",
-                           "Corvane: L'immagine /nessuna/cartella/logo.bmp non può essere aggiunta al pdf!",
-                           "Corvane: Errore creazione /nessuna/cartella/x.pdf"}));
+    EXPECT_EQ(
+        a.registro.messaggi,
+        (QStringList{"Corvane: Errore SetPageSize('') in function InitPDFFile",
+                     "Corvane: Il font Nessuna Faccia [Bold] non può essere aggiunto al pdf!",
+                     "Corvane: L'immagine /nessuna/cartella/logo.bmp non può essere aggiunta al pdf!",
+                     "Corvane: Errore creazione /nessuna/cartella/x.pdf: file o cartella inesistente"}));
+}
+
+// A PDF that cannot be written, on a disk that is full or mounted read-only: the message names
+// the file and the cause, and the file written before stays as it was.
+TEST(ScrittorePdf, UnPdfCheNonSiScriveDiceIlFileELaCausa) {
+    const struct {
+        const char* caso;
+        bool solaLettura;
+        const char* causa;
+    } casi[] = {{"disco pieno", false, "spazio su disco esaurito"},
+                {"disco di sola lettura", true, "il disco è di sola lettura"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Ambiente a;
+        const QString cartella = a.cartella.file("stampe/");
+        provacopia::DiscoPieno disco(cartella, 4096, c.solaLettura);
+        if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+        const QString file = cartella + "bilancio.pdf";
+        const QByteArray prima = "%PDF-1.4 la stampa di ieri";
+        if (!c.solaLettura) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(prima);
+        }
+        clsQuickPDF pdf;
+        pdf.InitPDFFile(file);
+        pdf.BeginPage();
+        pdf.LoadFont("Corpo", "Arial");
+        // One page of the disk is the old file's: the new one does not fit.
+        for (int i = 0; i < 400; ++i)
+            pdf.DrawText(10, 10 + i, QString("riga %1 del bilancio").arg(i), "Corpo", 8);
+        EXPECT_FALSE(pdf.ClosePDFFile());
+        EXPECT_EQ(a.registro.messaggi,
+                  QStringList{"Corvane: Errore creazione " + file + ": " + QString::fromUtf8(c.causa)});
+        QFile f(file);
+        if (c.solaLettura) {
+            EXPECT_FALSE(f.exists());
+        } else {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), prima) << "the old file kept";
+        }
+    }
 }

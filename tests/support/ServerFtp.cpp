@@ -29,6 +29,7 @@ ServerFtp::ServerFtp(const Opzioni& o) : processo_(std::make_unique<QProcess>())
         if (o.lento > 0) argomenti << QStringLiteral("--lento") << QString::number(o.lento);
         if (o.fermaDopo >= 0) argomenti << QStringLiteral("--ferma-dopo") << QString::number(o.fermaDopo);
         if (o.comandi) argomenti << QStringLiteral("--comandi");
+        if (o.pieno) argomenti << QStringLiteral("--pieno");
         if (o.elencoEnorme > 0)
             argomenti << QStringLiteral("--elenco-enorme") << QString::number(o.elencoEnorme);
     }

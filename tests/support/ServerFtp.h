@@ -20,6 +20,7 @@ class ServerFtp {
         bool muto = false;
         bool comandi = false;     // every command received in the log ("<- USER corvane")
         qint64 elencoEnorme = 0;  // every folder listed as that many bytes of made-up files
+        bool pieno = false;       // every upload refused with 552 (the user's quota used up)
     };
     explicit ServerFtp(const Opzioni& opzioni);
     ~ServerFtp();

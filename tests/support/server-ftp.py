@@ -97,6 +97,7 @@ def main():
     p.add_argument("--muto", action="store_true")
     p.add_argument("--comandi", action="store_true", help="log every command received")
     p.add_argument("--elenco-enorme", type=int, default=0, help="bytes of every folder's listing")
+    p.add_argument("--pieno", action="store_true", help="every upload refused as over the user's quota")
     a = p.parse_args()
     logging.basicConfig(stream=sys.stderr, level=logging.DEBUG if a.comandi else logging.INFO)
     if a.muto:
@@ -118,6 +119,10 @@ def main():
         class Gestore(FTPHandler):
             pass
     Gestore.authorizer = autorizzazioni
+    if a.pieno:
+        def stor_pieno(self, file, mode="w"):
+            self.respond("552 Quota dell'utente esaurita.")
+        Gestore.ftp_STOR = stor_pieno
     if a.elenco_enorme > 0:
         class Elenco(ElencoEnorme):
             pass

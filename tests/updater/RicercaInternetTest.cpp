@@ -116,7 +116,7 @@ TEST_F(RicercaInternet, PacchettiGuastiNonInstallanoNiente) {
         // A package larger than the list says is not taken beyond the listed size.
         {"pacchetto più grande dell'elenco", [](RicercaInternet& t) { t.pubblica("4.8.10", -1); },
          "Errore nell'operazione di download dell'aggiornamento\r\n(il file remoto è più grande di quanto "
-         "atteso: scaricamento interrotto; "},
+         "atteso: scaricamento interrotto (server 127.0.0.1:"},
         {"senza programma di installazione",
          [](RicercaInternet& t) {
              const QString p = t.pacchetto(t.remota + "corvaneupdate.exe", "4.8.10", true, "x", QString());

@@ -7,6 +7,7 @@
 #include "platform/ftp/QDFtp.h"
 #include "support/CartellaProva.h"
 #include "support/ServerFtp.h"
+#include "tests/maintenance/DiscoPieno.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
@@ -308,6 +309,66 @@ TEST_F(Ftp, OperazioniEGuasti) {
         if (!messaggi.filter("0 USER").isEmpty()) {
             EXPECT_FALSE(messaggi.filter("0 PASS ****").isEmpty());
         }
+        f->CloseConnection();
+        server.reset();
+    }
+}
+
+// The cause of a failed download as the messages give it: the server, the remote file, the
+// local file and the system's cause, the server's own refusal.
+TEST_F(Ftp, CauseDiUnaRicezioneFallita) {
+    const QByteArray pacchetto = dati(64 * 1024);
+    struct Caso {
+        const char* nome;
+        std::function<void(ServerFtp::Opzioni&)> server;
+        const char* remoto;
+        qint64 massimo;
+        QStringList detto;  // %1 the server, %2 the local file
+    };
+    const Caso casi[] = {
+        {"disco locale pieno",
+         {},
+         "Corvane-1.QDB",
+         pacchetto.size(),
+         {"(server %1; file remoto 'Corvane-1.QDB'; file locale '%2': spazio su disco esaurito)"}},
+        {"file remoto che manca (550)",
+         {},
+         "Manca.QDB",
+         pacchetto.size(),
+         {"file remoto inesistente (server %1; file remoto 'Manca.QDB'; risposta del server: \"550 ",
+          ", file o cartella non disponibile sul server)"}},
+        {"più grande di quanto atteso",
+         {},
+         "Corvane-1.QDB",
+         1000,
+         {"il file remoto è più grande di quanto atteso: scaricamento interrotto (server %1; file remoto "
+          "'Corvane-1.QDB')"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(avvia(c.server));
+        scrivi("ASSISTENZA/RICEZIONE/Corvane-1.QDB", pacchetto);
+        const QString cartella = prova.file(QString("locale%1/").arg(&c - casi));
+        std::unique_ptr<provacopia::DiscoPieno> disco;
+        if (QString(c.nome) == "disco locale pieno") {
+            disco = std::make_unique<provacopia::DiscoPieno>(cartella, 16 * 1024);
+            if (!disco->Montato()) {
+                server.reset();
+                continue;  // no file system can be mounted here
+            }
+        }
+        QDir().mkpath(cartella);
+        const QString locale = cartella + "ricevuto.QDB";
+        auto f = client();
+        ASSERT_TRUE(entra(*f, "ASSISTENZA/RICEZIONE"));
+        const int stato = attendi(*f, f->DownloadFile(c.remoto, locale, true, c.massimo));
+        EXPECT_GT(stato, 0);
+        const QString testo = f->DescrizioneUltimoEsito(stato);
+        EXPECT_TRUE(testo.startsWith(ftp::QDFtp::DescrizioneStato(stato))) << testo.toStdString();
+        for (const QString& parole : c.detto)
+            EXPECT_TRUE(testo.contains(QString(parole).replace("%1", server->Host()).replace("%2", locale)))
+                << testo.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(locale));
         f->CloseConnection();
         server.reset();
     }

@@ -250,9 +250,13 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
             << (r.puntatore.isEmpty() ? QStringLiteral("none") : r.puntatore.join(QStringLiteral(", ")))
                    .toStdString()
             << " |\n";
-        // A window that cannot open because of its configuration page is a fault as well.
+        // A window that cannot open because of its configuration page is a fault as well, and so
+        // is a menu entry that opens nothing.
         const bool pagina = r.nota.contains(QLatin1String("Pagina di configurazione"));
-        if (!r.fuori.isEmpty() || !r.coperti.isEmpty() || !r.puntatore.isEmpty() || pagina) ++guasti;
+        const bool nessuna = r.nota.contains(QLatin1String("(no window)"));
+        EXPECT_FALSE(nessuna) << r.chiave.toStdString() << ": " << r.nota.toStdString();
+        if (!r.fuori.isEmpty() || !r.coperti.isEmpty() || !r.puntatore.isEmpty() || pagina || nessuna)
+            ++guasti;
         EXPECT_FALSE(pagina) << r.chiave.toStdString() << ": " << r.nota.toStdString();
         EXPECT_TRUE(r.fuori.isEmpty()) << r.chiave.toStdString() << ": " << r.fuori.join(", ").toStdString();
         EXPECT_TRUE(r.coperti.isEmpty())

@@ -283,15 +283,16 @@ std::optional<Finestra> ProgrammaSuSchermo::AttendiNuova(const QList<quint64>& p
                 f.classe == QLatin1String("frmAttesa"))
                 continue;
             if (!f.abilitata) continue;
-            bool pronta = true;
+            bool titolo = true;
+            bool pulsante = false;
             bool cornice = false;
             for (const Voce& v : f.voci) {
                 if (v.classe == QLatin1String("qdExplorerBar")) cornice = true;
-                if (v.nome == QLatin1String("etcTitolo") && v.testo.trimmed().isEmpty()) pronta = false;
-                if (v.nome.startsWith(QLatin1String("cmdButton")) && !v.visibile.isEmpty() && !v.abilitato)
-                    pronta = false;
+                if (v.nome == QLatin1String("etcTitolo") && v.testo.trimmed().isEmpty()) titolo = false;
+                if (v.nome.startsWith(QLatin1String("cmdButton")) && !v.visibile.isEmpty() && v.abilitato)
+                    pulsante = true;
             }
-            if (cornice && !pronta) continue;
+            if (cornice && !(titolo && pulsante)) continue;
             return f;
         }
         pausa(5);

@@ -92,7 +92,9 @@ class ProgrammaSuSchermo {
     // The X windows of the visible windows now.
     QList<quint64> IdFinestre();
     // Waits for a window not among prima to be usable: shown and enabled, a data window's card
-    // set up (its title shown) and its bottom buttons enabled. Menus and the wait window do not
+    // set up (its title shown) and a bottom button enabled (not all of them: a window may keep its
+    // confirmation off until the user acts, as TeleAssistenza's "Connetti" until its check box
+    // is ticked). Menus and the wait window do not
     // count.
     std::optional<Finestra> AttendiNuova(const QList<quint64>& prima, int ms = 20000, bool pagine = true);
     // Closes the window as its title bar's X does (Alt+F4 through the window manager),

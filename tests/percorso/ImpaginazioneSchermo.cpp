@@ -3,8 +3,9 @@
 // the real browser control): the window lies within the screen, no control a person reads or
 // works lies outside the part of the window in view or under another such control, and every
 // item a person points at (button, check box, field, list and its rows, tab, menu and toolbar
-// entry, side-menu link) takes the pointer at its centre: what the program finds there through
-// the X server is the item itself. The table of windows is written on the output.
+// entry, side-menu link, the entries of each menu of the bar opened by a click) takes the
+// pointer at its centre: what the program finds there through the X server is the item itself.
+// The table of windows is written on the output.
 #include "PercorsiMenu.h"
 #include "ProgrammaEsterno.h"
 #include "shell/EseguiComando.h"
@@ -13,6 +14,7 @@
 #include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -169,6 +171,38 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
         Riga r = Controlla(*conPuntatore, schermo);
         r.chiave = QStringLiteral("(main window)");
         righe << r;
+        // Each menu of the bar, opened by a click on its entry: every entry of it takes the pointer.
+        for (const Voce& v : conPuntatore->voci) {
+            if (v.tipo != QLatin1String("voce") || v.padre < 0 ||
+                conPuntatore->voci[v.padre].classe != QLatin1String("QMenuBar") || !v.abilitato)
+                continue;
+            Riga m;
+            m.chiave = QStringLiteral("(menu %1)").arg(v.Letto());
+            ASSERT_TRUE(ProgrammaSuSchermo::Clic(v.Centro()));
+            std::optional<Finestra> menu;
+            QElapsedTimer t;
+            t.start();
+            while (!menu && t.elapsed() < 5000) {
+                for (const Finestra& w : p.Mappa(8000, false, true))
+                    if (w.classe == QLatin1String("QMenu")) menu = w;
+                if (!menu) QThread::msleep(50);
+            }
+            if (menu) {
+                m = Controlla(*menu, schermo);
+                m.chiave = QStringLiteral("(menu %1)").arg(v.Letto());
+                m.titolo = v.Letto();
+            } else {
+                m.nota = QStringLiteral("(no window)");
+            }
+            righe << m;
+            ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
+            t.restart();
+            for (bool aperto = true; aperto && t.elapsed() < 5000;) {
+                aperto = false;
+                for (const Finestra& w : p.Mappa(8000, false))
+                    aperto = aperto || w.classe == QLatin1String("QMenu");
+            }
+        }
     }
     const QMap<QString, QStringList> percorsi = PercorsiMenu();
     const QList<quint64> base = p.IdFinestre();

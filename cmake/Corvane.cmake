@@ -24,7 +24,6 @@ endfunction()
 # run out. <sanitizzatori>: under the sanitizers the sized-delete check is off in them alone: the
 # system's WebEngine library, not built with the sanitizer, frees with a size other than the
 # allocated one, and GCC's AddressSanitizer has no suppression by library for that report.
-# gtest_discover_tests takes single values only in front of the (list) ENVIRONMENT.
 function(corvane_proprieta_navigatore name turno sanitizzatori)
     set(t "")
     set(s "")
@@ -38,6 +37,16 @@ function(corvane_proprieta_navigatore name turno sanitizzatori)
     set(${sanitizzatori} "${s}" PARENT_SCOPE)
 endfunction()
 
+# corvane_ambiente_scoperta(<variable> <NAME=value>...): the value of ENVIRONMENT for the
+# PROPERTIES of gtest_discover_tests. Those properties reach the generated <test>_tests.cmake
+# through the build's command line and several list expansions, each of which takes escapes off;
+# a plain "A=1;B=2" arrives as ENVIRONMENT A=1 plus a bogus property "B=2" (only the first setting
+# made it into the tests). With eight backslashes before each ";" the list arrives whole.
+function(corvane_ambiente_scoperta variabile)
+    string(REPLACE ";" "\\\\\\\\\\\\\\\\;" valore "${ARGN}")
+    set(${variabile} "${valore}" PARENT_SCOPE)
+endfunction()
+
 # corvane_test(<name> SOURCES ... LIBS ... [GUI])
 # A GoogleTest program registered with CTest; GUI tests run offscreen at 96 DPI.
 function(corvane_test name)
@@ -49,9 +58,11 @@ function(corvane_test name)
         CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}"
         CORVANE_BUILD_LIB="${CMAKE_BINARY_DIR}/lib")
     corvane_proprieta_navigatore(${name} turno sanitizzatori)
+    corvane_ambiente_scoperta(ambiente QT_FONT_DPI=96 QT_QPA_PLATFORM=offscreen QT_ENABLE_HIGHDPI_SCALING=0
+        LC_ALL=C.UTF-8)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ${sanitizzatori} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8"
+        PROPERTIES ${sanitizzatori} ENVIRONMENT "${ambiente}"
         ${turno})
 endfunction()
 
@@ -75,10 +86,10 @@ function(corvane_test_schermo name)
     # The server script runs the listing of the cases and every case.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulatore}")
     corvane_proprieta_navigatore(${name} turno sanitizzatori)
+    corvane_ambiente_scoperta(ambiente QT_FONT_DPI=96 QT_ENABLE_HIGHDPI_SCALING=0 LC_ALL=C.UTF-8)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS schermo ${sanitizzatori}
-        ENVIRONMENT "QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8"
+        PROPERTIES LABELS schermo ${sanitizzatori} ENVIRONMENT "${ambiente}"
         ${turno})
 endfunction()
 

@@ -4,6 +4,7 @@
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PosizioneFinestra.h"
+#include "platform/vb/ProprietarioFinestra.h"
 #include "platform/vb/Twips.h"
 #include "platform/web/Navigatore.h"
 
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 #include <memory>
 
 namespace {
@@ -294,9 +294,7 @@ void frmAttesa::mostraOra() {
     // The owner is the window manager's (transient parent), never the widget parent: a
     // browser control joining the owner's widgets would switch the whole owner to composed
     // painting, and the owner would stop repainting what menus and windows uncover.
-    if (!windowHandle()) create();
-    if (QWindow* finestra = windowHandle())
-        finestra->setTransientParent(proprietario_ ? proprietario_->windowHandle() : nullptr);
+    vb::ImpostaProprietario(this, proprietario_);
     vb::CentraSulProprietario(this, proprietario_);
     show();
     raise();

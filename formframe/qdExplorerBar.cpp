@@ -24,6 +24,7 @@
 #include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/ProprietarioFinestra.h"
 #include "platform/vb/Twips.h"
 
 #include <QAbstractItemView>
@@ -227,7 +228,7 @@ QString qdExplorerBar::CartellaProgramma() {
 qdExplorerBar::qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore)
     : QWidget(finestra), gestore_(gestore) {
     setObjectName(QStringLiteral("qdExplorerBar1"));
-    RegistroFinestre::RendiPossedibile(finestra);
+    vb::RendiPossedibile(finestra);
     static const bool accessibile = (QAccessible::installFactory(finestraAccessibile), true);
     (void)accessibile;
     picHelp_ = new QWidget(this);
@@ -531,8 +532,8 @@ void qdExplorerBar::FormLoad() {
         // for as long as this one lives.
         QWidget* prima = RegistroFinestre::Finestra(conteggio - 2);
         if (prima && prima != objForm_) {
-            proprietarioSalvato_ = RegistroFinestre::Proprietario(objForm_);
-            RegistroFinestre::ImpostaProprietario(objForm_, prima);
+            proprietarioSalvato_ = vb::Proprietario(objForm_);
+            vb::ImpostaProprietario(objForm_, prima);
             prima->setEnabled(false);
         }
     }
@@ -589,11 +590,10 @@ void qdExplorerBar::FormUnload() {
     // stays disabled until that window closes.
     QWidget* seguente = posizione > 0 && posizione + 1 < finestre.size() ? finestre[posizione + 1] : nullptr;
     RegistroFinestre::Scarica(objForm_);
-    RegistroFinestre::ImpostaProprietario(objForm_, proprietarioSalvato_);
+    vb::ImpostaProprietario(objForm_, proprietarioSalvato_);
     if (stato_.menuSospeso.isEmpty()) {
         if (seguente) {
-            if (RegistroFinestre::Proprietario(seguente) == objForm_)
-                RegistroFinestre::ImpostaProprietario(seguente, precedente);
+            if (vb::Proprietario(seguente) == objForm_) vb::ImpostaProprietario(seguente, precedente);
         } else if (precedente) {
             precedente->setEnabled(true);
         }

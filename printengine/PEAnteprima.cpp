@@ -7,6 +7,7 @@
 #include "printengine/mPrinterEngine.h"
 
 #include "platform/vb/Formato.h"
+#include "platform/vb/ProprietarioFinestra.h"
 #include "platform/vb/Twips.h"
 
 #include <QAction>
@@ -59,6 +60,9 @@ const QString kCaption = QStringLiteral("Anteprima di stampa");
 PEAnteprima::PEAnteprima(QWidget* genitore) : QWidget(genitore, Qt::Window), genitore_(genitore) {
     setObjectName(QStringLiteral("PEAnteprima"));
     setWindowTitle(kCaption);
+    // Owned by the window it was opened from: it stays above that window, also when that is
+    // clicked.
+    if (genitore) vb::RendiPossedibile(this);
     creaControlli();
     creaComandi();
     qApp->installEventFilter(this);

@@ -10,6 +10,7 @@
 #include "platform/vb/Errore.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/ProprietarioFinestra.h"
 #include "platform/vb/Stringhe.h"
 
 #include <QCloseEvent>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace printengine {
 
@@ -100,9 +100,10 @@ void PEStampaInCorso::SetPrnObject(const QString& titolo, QDPrinterEngine& prn, 
 void PEStampaInCorso::Mostra(QWidget* proprietario) {
     // The owner is the window system's link (the window stays above its owner and goes with
     // it), not a Qt parent: the output window is owned by whoever made it.
-    create();
-    if (proprietario && proprietario->window()->windowHandle() && windowHandle())
-        windowHandle()->setTransientParent(proprietario->window()->windowHandle());
+    if (proprietario) {
+        vb::RendiPossedibile(this);
+        vb::ImpostaProprietario(this, proprietario);
+    }
     adjustSize();
     show();
     raise();

@@ -10,6 +10,7 @@
 #include "printengine/cCommonDialog.h"
 #include "printengine/mPrinterEngine.h"
 
+#include "platform/vb/ProprietarioFinestra.h"
 #include "platform/vb/Variante.h"
 
 #include <QCheckBox>
@@ -25,7 +26,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace printengine {
 
@@ -190,8 +190,7 @@ void PrinterEngineForm::SetPrnObject(const QString& titolo, QDPrinterEngine& prn
 void PrinterEngineForm::Mostra(QWidget* proprietario) {
     setWindowModality(Qt::ApplicationModal);
     create();
-    if (proprietario && proprietario->window()->windowHandle() && windowHandle())
-        windowHandle()->setTransientParent(proprietario->window()->windowHandle());
+    if (proprietario) vb::ImpostaProprietario(this, proprietario);
     adjustSize();
     setFixedSize(sizeHint());
     if (QScreen* schermo = screen()) move(schermo->availableGeometry().center() - rect().center());

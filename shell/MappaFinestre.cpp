@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,6 +69,47 @@ QString genereDi(const QWidget* w) {
     if (qobject_cast<const QTabBar*>(w)) return QStringLiteral("schede");
     if (qobject_cast<const QProgressBar*>(w)) return QStringLiteral("barra");
     return {};
+}
+
+// The items a person points at: buttons, fields, lists, pages and tabs, menu and toolbar
+// entries, list rows and page elements.
+bool daPuntare(const Voce& v) {
+    if (v.visibile.isEmpty()) return false;
+    if (v.tipo == QLatin1String("voce") || v.tipo == QLatin1String("riga") ||
+        v.tipo == QLatin1String("elemento"))
+        return true;
+    static const QStringList generi{QStringLiteral("pulsante"), QStringLiteral("campo"),
+                                    QStringLiteral("elenco"), QStringLiteral("pagina"),
+                                    QStringLiteral("schede")};
+    return v.tipo == QLatin1String("controllo") && generi.contains(v.genere);
+}
+
+// The widgets of a window's list by their index.
+QHash<const QWidget*, int> indici(const QList<Voce>& voci) {
+    QHash<const QWidget*, int> r;
+    for (int i = 0; i < voci.size(); ++i)
+        if (voci[i].widget) r.insert(voci[i].widget, i);
+    return r;
+}
+
+// What the pointer reaches at the centre of the item's part in view (Voce::colpito); for a
+// row, at its cells' centres, where anything but its list counts (lista: the list's widget).
+void colpisci(Voce& v, const QHash<const QWidget*, int>& indici, const QWidget* lista = nullptr) {
+    const QWidget* w = QApplication::widgetAt(v.visibile.center());
+    if (lista)
+        for (const QPoint& centro : v.celle) {
+            const QWidget* cella = QApplication::widgetAt(centro);
+            if (cella != lista && !(cella && lista->isAncestorOf(cella))) {
+                w = cella;
+                break;
+            }
+        }
+    v.colpito = w ? int(indici.value(w, -1)) : -1;
+    if (v.colpito >= 0) return;
+    v.colpitoFuori = !w ? QStringLiteral("nulla")
+                        : QStringLiteral("%1 (%2) in \"%3\"")
+                              .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()),
+                                   w->window()->windowTitle());
 }
 
 class Raccolta {
@@ -159,10 +201,14 @@ class Raccolta {
         auto riga = [&](const QModelIndex& i) {
             QRect r;
             QStringList testi;
+            QList<QPoint> celle;
             for (int c = 0; c < m->columnCount(i.parent()); ++c) {
                 const QModelIndex cella = i.siblingAtColumn(c);
-                r |= v->visualRect(cella);
+                const QRect rc = v->visualRect(cella);
+                r |= rc;
                 if (testi.size() < 4) testi << cella.data().toString();
+                const QRect inVista = globale(v->viewport(), rc) & vista;
+                if (!inVista.isEmpty()) celle << inVista.center();
             }
             Voce s;
             s.tipo = QStringLiteral("riga");
@@ -178,6 +224,7 @@ class Raccolta {
                                                 v->selectionModel()->isRowSelected(i.row(), i.parent()));
             s.padre = padre;
             s.scorrevole = true;
+            s.celle = celle;
             voci_.append(s);
         };
         if (auto* albero = qobject_cast<QTreeView*>(v)) {
@@ -203,6 +250,9 @@ QJsonObject json(const Voce& v) {
                   {"spuntato", v.spuntato},
                   {"padre", v.padre}};
     if (v.scorrevole) o.insert("scorrevole", true);
+    if (v.colpito > -2) o.insert("colpito", v.colpito);
+    if (!v.colpitoFuori.isEmpty()) o.insert("colpitoFuori", v.colpitoFuori);
+    if (v.libero >= 0) o.insert("libero", v.libero);
     if (!v.genere.isEmpty()) o.insert("genere", v.genere);
     if (v.tipo == QLatin1String("finestra")) {
         o.insert("id", QString::number(v.idFinestra));
@@ -213,7 +263,9 @@ QJsonObject json(const Voce& v) {
 }
 
 // The elements a person can point at in a page: links, buttons, fields and anything with an
-// id or a click handler, in view and shown; each as [tag, id, text, x, y, w, h, checked].
+// id or a click handler, in view and shown; each as [tag, id, text, x, y, w, h, checked, free]:
+// free, for an element a person clicks, tells whether the element the page finds at its
+// centre is that element or inside it (1) or another (0); -1 for the others.
 const char* const kScriptElementi = R"JS(
 (function () {
   var r = [];
@@ -225,7 +277,14 @@ const char* const kScriptElementi = R"JS(
     if (getComputedStyle(e).visibility == 'hidden') continue;
     var t = (e.innerText || e.value || '').trim().slice(0, 120);
     var s = e.type == 'checkbox' || e.type == 'radio' ? (e.checked ? 1 : 0) : -1;
-    r.push([e.tagName.toLowerCase(), e.id || '', t, b.left, b.top, b.width, b.height, s]);
+    var l = -1;
+    if (/^(A|BUTTON|INPUT|SELECT|TEXTAREA|LABEL)$/.test(e.tagName) || e.hasAttribute('onclick')) {
+      var x = Math.max(b.left, 0) + (Math.min(b.right, innerWidth) - Math.max(b.left, 0)) / 2;
+      var y = Math.max(b.top, 0) + (Math.min(b.bottom, innerHeight) - Math.max(b.top, 0)) / 2;
+      var h = document.elementFromPoint(x, y);
+      l = h && e.contains(h) ? 1 : 0;
+    }
+    r.push([e.tagName.toLowerCase(), e.id || '', t, b.left, b.top, b.width, b.height, s, l]);
   }
   return JSON.stringify(r);
 })()
@@ -243,9 +302,14 @@ class Richiesta : public QObject {
     void Controlla() {
         if (inCorso_ || !QFile::exists(file_ + QStringLiteral(".chiedi"))) return;
         inCorso_ = true;
-        // "widget" asks for the widgets alone, without waiting for the pages' answers.
+        // "widget" asks for the widgets alone, without waiting for the pages' answers; "punti"
+        // for what the pointer reaches at each item.
         QFile chiesta(file_ + QStringLiteral(".chiedi"));
-        const bool pagine = !(chiesta.open(QIODevice::ReadOnly) && chiesta.readAll().trimmed() == "widget");
+        const QList<QByteArray> parole = chiesta.open(QIODevice::ReadOnly)
+                                             ? chiesta.readAll().simplified().split(' ')
+                                             : QList<QByteArray>{};
+        const bool pagine = !parole.contains("widget");
+        const bool punti = parole.contains("punti");
         auto finestre = std::make_shared<QList<QJsonArray>>();
         auto attese = std::make_shared<int>(1);
         QPointer<Richiesta> io(this);
@@ -254,7 +318,8 @@ class Richiesta : public QObject {
         };
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible()) continue;
-            const QList<Voce> voci = Controlli(w);
+            const QList<Voce> voci = Controlli(w, punti);
+            const QHash<const QWidget*, int> widget = punti ? indici(voci) : QHash<const QWidget*, int>{};
             QJsonArray a;
             for (const Voce& v : voci) a.append(json(v));
             const int n = int(finestre->size());
@@ -272,7 +337,7 @@ class Richiesta : public QObject {
                 ++*attese;
                 vista->page()->runJavaScript(
                     QString::fromLatin1(kScriptElementi),
-                    [finestre, n, padre, area, origine, zoom, fine](const QVariant& risposta) {
+                    [finestre, n, padre, area, origine, zoom, fine, punti, widget](const QVariant& risposta) {
                         const QJsonArray elementi =
                             QJsonDocument::fromJson(risposta.toString().toUtf8()).array();
                         for (const QJsonValue& e : elementi) {
@@ -289,6 +354,10 @@ class Richiesta : public QObject {
                             v.visibile = v.rettangolo & area;
                             v.spuntato = x.at(7).toInt();
                             v.padre = padre;
+                            if (punti && daPuntare(v)) {
+                                colpisci(v, widget);
+                                v.libero = x.at(8).toInt(-1);
+                            }
                             (*finestre)[n].append(json(v));
                         }
                         fine();
@@ -323,11 +392,18 @@ class Richiesta : public QObject {
 
 }  // namespace
 
-QList<Voce> Controlli(QWidget* finestra) {
+QList<Voce> Controlli(QWidget* finestra, bool punti) {
     QList<Voce> voci;
     if (!finestra) return voci;
     QRect schermo = finestra->screen() ? finestra->screen()->geometry() : QRect();
     Raccolta(voci).Widget(finestra, -1, schermo, false);
+    if (punti) {
+        const QHash<const QWidget*, int> widget = indici(voci);
+        for (Voce& v : voci)
+            if (daPuntare(v))
+                colpisci(v, widget,
+                         v.tipo == QLatin1String("riga") && v.padre >= 0 ? voci[v.padre].widget : nullptr);
+    }
     return voci;
 }
 

@@ -7,9 +7,11 @@
 //
 // The switch: when the variable CORVANE_MAPPA_FINESTRE names a file, each time a file of the
 // same name plus ".chiedi" appears beside it the program writes the map there as JSON (written
-// whole, then renamed in place) and removes the request; a request that reads "widget" leaves
-// the pages' elements out (no wait for the pages). Without the variable nothing runs.
+// whole, then renamed in place) and removes the request; a request holding the word "widget"
+// leaves the pages' elements out (no wait for the pages), one holding "punti" adds to each item a
+// person points at what the pointer reaches at its centre. Without the variable nothing runs.
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -35,14 +37,28 @@ struct Voce {
     int padre = -1;                   // index of the enclosing widget in the same list, -1 for a window
     bool scorrevole = false;          // inside a scrolling area's view (its whole is reached by scrolling)
     const QWidget* widget = nullptr;  // the widget itself (for a widget), in this process only
+    QList<QPoint> celle;              // a list row's cells in view: the centres, global (this process only)
+    // On request ("punti"), for an item a person points at (a button, field, list, page, tab,
+    // menu or toolbar entry, list row, page element) that is in view: what the pointer reaches
+    // at the centre of the part in view, as QApplication::widgetAt finds it through the window
+    // server (so a window over this one counts): the index in the same list of the widget
+    // there, or -1 when it is none of this window's (colpitoFuori then says what it is); -2
+    // when not asked. A list row is pointed at in each of its cells: what lies over the first
+    // cell that its list does not take, else what lies at the row's centre. For a page element that a person
+    // clicks, libero tells whether the page's own element at that point is the element or lies inside it (1)
+    // or is another (0).
+    int colpito = -2;
+    QString colpitoFuori;
+    int libero = -1;
     // Windows only: the X window, whether it is the active one and whether it is modal.
     quint64 idFinestra = 0;
     bool attiva = false;
     bool modale = false;
 };
 
-// The window itself (first item) and everything visible in it, widgets in depth order.
-QList<Voce> Controlli(QWidget* finestra);
+// The window itself (first item) and everything visible in it, widgets in depth order; with
+// punti, what the pointer reaches at each item's centre (Voce::colpito).
+QList<Voce> Controlli(QWidget* finestra, bool punti = false);
 
 // Starts the switch described above when the variable is set; otherwise does nothing.
 void AvviaSeRichiesta();

@@ -34,3 +34,14 @@ TEST(FumettoSchermo, AttornoAgliAngoliSiVedeLaFinestraSotto) {
     EXPECT_GT(schermo::Quota(area, corpo, QColor(255, 255, 225), 12), 0.5)
         << schermo::Conserva(area, "fumetto").toStdString();
 }
+
+// The screen checks' environment arrives whole (cmake/Corvane.cmake), the X server's platform
+// set by tests/support/server-x.sh.
+TEST(AmbienteSchermo, OgniImpostazioneArriva) {
+    SCHERMO_RICHIESTO();
+    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) GTEST_SKIP() << "not run by CTest";
+    EXPECT_EQ(qgetenv("QT_FONT_DPI"), "96");
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb");
+    EXPECT_EQ(qgetenv("QT_ENABLE_HIGHDPI_SCALING"), "0");
+    EXPECT_EQ(qgetenv("LC_ALL"), "C.UTF-8");
+}

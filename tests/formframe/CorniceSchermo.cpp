@@ -4,6 +4,7 @@
 // owner waits, and the window is usable as soon as its page says it is ready.
 #include "CorniceProva.h"
 #include "formframe/PaginaNavigatore.h"
+#include "platform/vb/ProprietarioFinestra.h"
 #include "support/PaginaSchermo.h"
 #include "support/SchermoX.h"
 #include "support/StampaQString.h"
@@ -156,7 +157,7 @@ TEST_F(CorniceSchermo, LaFinestraCheProsegueInUnAltraLasciaIlPostoNellaCatena) {
     a->qdExplorerBar1->ScaricaFinestra();
     ASSERT_TRUE(attendi([&] { return !vivo; }));
     EXPECT_FALSE(principale.isEnabled()) << "the main window still waits for the window left open";
-    EXPECT_EQ(RegistroFinestre::Proprietario(b), &principale);
+    EXPECT_EQ(vb::Proprietario(b), &principale);
     EXPECT_EQ(schermo::ProprietarioX(b), schermo::IdX(&principale)) << "the window manager knows it too";
     ASSERT_EQ(QProcess::execute("xdotool", {"windowraise", QString::number(schermo::IdX(&principale))}), 0);
     QTest::qWait(200);

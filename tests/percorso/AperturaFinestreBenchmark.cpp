@@ -1,6 +1,6 @@
 // Opening each data window of the dispatcher as a person does, in the real program with the real
 // browser control on a real X server: from the click on its menu entry to the window usable (shown
-// and enabled, its card set up, its bottom buttons enabled), 20 openings per window
+// and enabled, its card set up, a bottom button enabled), 20 openings per window
 // (CORVANE_RIPETIZIONI to change it). The window is closed by its title bar between openings.
 // Counters: the slowest opening and the openings under one second. The program reports its
 // windows every 25 ms on request, which bounds the resolution.

@@ -1,8 +1,11 @@
 // Every window the dispatcher opens, at its default size on a 1366x768 screen with a window
 // manager, opened as a person opens it (its menu entry by the pointer, in the real program with
-// the real browser control): the window lies within the screen, and no control a person reads
-// or works lies outside the part of the window in view or under another such control. The table
-// of windows is written on the output.
+// the real browser control): the window lies within the screen, no control a person reads or
+// works lies outside the part of the window in view or under another such control, and every
+// item a person points at (button, check box, field, list and its rows, tab, menu and toolbar
+// entry, side-menu link, the entries of each menu of the bar opened by a click) takes the
+// pointer at its centre: what the program finds there through the X server is the item itself.
+// The table of windows is written on the output.
 #include "PercorsiMenu.h"
 #include "ProgrammaEsterno.h"
 #include "shell/EseguiComando.h"
@@ -11,11 +14,13 @@
 #include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
+#include <QThread>
 #include <iostream>
 
 namespace {
@@ -44,11 +49,54 @@ QString NomeDi(const Voce& v) {
            (t.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(t));
 }
 
+// A row, an entry or a page element by itself and the widget it belongs to.
+QString NomeCompleto(const QList<Voce>& voci, int i) {
+    const Voce& v = voci[i];
+    if (v.tipo == QLatin1String("controllo") || v.padre < 0)
+        return NomeDi(v) + QStringLiteral(" (%1)").arg(v.classe);
+    return QStringLiteral("%1 %2 of %3").arg(v.tipo, NomeDi(v), NomeDi(voci[v.padre]));
+}
+
 struct Riga {
     QString chiave, titolo, nota;
     QSize dimensione;
-    QStringList fuori, coperti;
+    QStringList fuori, coperti, puntatore;
+    int puntati = 0;  // the items whose centre the pointer was sent to
 };
+
+// The items a person points at whose centre the pointer does not reach: what lies there
+// instead (another widget of the window, another window, or another element of the page).
+QStringList SenzaPuntatore(const Finestra& f, int* puntati) {
+    QStringList r;
+    *puntati = 0;
+    for (int i = 1; i < f.voci.size(); ++i) {
+        const Voce& v = f.voci[i];
+        if (v.colpito == -2) continue;  // not an item one points at, or out of view
+        if (v.tipo == QLatin1String("controllo") && Interno(f.voci, i)) continue;
+        // A row, a menu or toolbar entry, a tab and a page element belong to their widget; any
+        // part of that widget (a list's viewport, a page's own widget) takes the pointer for it.
+        const int proprio = v.tipo == QLatin1String("controllo") ? i : v.padre;
+        if (proprio < 0) continue;
+        ++*puntati;
+        const bool preso = v.colpito == proprio || (v.colpito >= 0 && Antenato(f.voci, proprio, v.colpito));
+        if (!preso)
+            r << NomeCompleto(f.voci, i) + QStringLiteral(" under ") +
+                     (v.colpito >= 0 ? NomeCompleto(f.voci, v.colpito) : v.colpitoFuori);
+        else if (v.libero == 0)
+            r << NomeCompleto(f.voci, i) + QStringLiteral(" under another element of its page");
+    }
+    return r;
+}
+
+// The window again, with what the pointer reaches at each item; the pointer first on the
+// window's title bar, out of the way, so that no tooltip lies over the controls.
+std::optional<Finestra> ConPuntatore(ProgrammaSuSchermo& p, const Finestra& f) {
+    schermo::Muovi(QPoint(f.rettangolo.center().x(), qMax(0, f.rettangolo.top() - 8)));
+    QThread::msleep(400);
+    for (const Finestra& w : p.Mappa(8000, true, true))
+        if (w.id == f.id) return w;
+    return std::nullopt;
+}
 
 Riga Controlla(const Finestra& f, const QRect& schermo) {
     Riga r;
@@ -84,6 +132,7 @@ Riga Controlla(const Finestra& f, const QRect& schermo) {
                 continue;
             r.coperti << NomeDi(x) + QStringLiteral(" / ") + NomeDi(y);
         }
+    r.puntatore = SenzaPuntatore(f, &r.puntati);
     return r;
 }
 
@@ -117,9 +166,43 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
 
     QList<Riga> righe;
     {
-        Riga r = Controlla(*principale, schermo);
+        const auto conPuntatore = ConPuntatore(p, *principale);
+        ASSERT_TRUE(conPuntatore) << "the main window in the map";
+        Riga r = Controlla(*conPuntatore, schermo);
         r.chiave = QStringLiteral("(main window)");
         righe << r;
+        // Each menu of the bar, opened by a click on its entry: every entry of it takes the pointer.
+        for (const Voce& v : conPuntatore->voci) {
+            if (v.tipo != QLatin1String("voce") || v.padre < 0 ||
+                conPuntatore->voci[v.padre].classe != QLatin1String("QMenuBar") || !v.abilitato)
+                continue;
+            Riga m;
+            m.chiave = QStringLiteral("(menu %1)").arg(v.Letto());
+            ASSERT_TRUE(ProgrammaSuSchermo::Clic(v.Centro()));
+            std::optional<Finestra> menu;
+            QElapsedTimer t;
+            t.start();
+            while (!menu && t.elapsed() < 5000) {
+                for (const Finestra& w : p.Mappa(8000, false, true))
+                    if (w.classe == QLatin1String("QMenu")) menu = w;
+                if (!menu) QThread::msleep(50);
+            }
+            if (menu) {
+                m = Controlla(*menu, schermo);
+                m.chiave = QStringLiteral("(menu %1)").arg(v.Letto());
+                m.titolo = v.Letto();
+            } else {
+                m.nota = QStringLiteral("(no window)");
+            }
+            righe << m;
+            ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
+            t.restart();
+            for (bool aperto = true; aperto && t.elapsed() < 5000;) {
+                aperto = false;
+                for (const Finestra& w : p.Mappa(8000, false))
+                    aperto = aperto || w.classe == QLatin1String("QMenu");
+            }
+        }
     }
     const QMap<QString, QStringList> percorsi = PercorsiMenu();
     const QList<quint64> base = p.IdFinestre();
@@ -149,9 +232,13 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
         }
         if (!f) {
             r.nota = QStringLiteral("(no window)");
+        } else if (const auto conPuntatore = ConPuntatore(p, *f)) {
+            r = Controlla(*conPuntatore, schermo);
+            r.chiave = c.chiave;
         } else {
             r = Controlla(*f, schermo);
             r.chiave = c.chiave;
+            r.puntatore << QStringLiteral("(the window left the map before the pointer's check)");
         }
         if (!messaggio.isEmpty()) r.nota += QStringLiteral(" (message: %1)").arg(messaggio);
         righe << r;
@@ -180,7 +267,9 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
         }
     }
 
-    std::cout << "| key | window | default size | outside the view | covered |\n|---|---|---|---|---|\n";
+    std::cout
+        << "| key | window | default size | outside the view | covered | items pointed at | not taking the "
+           "pointer |\n|---|---|---|---|---|---|---|\n";
     int guasti = 0;
     for (const Riga& r : righe) {
         const QString titolo = r.nota.isEmpty() ? r.titolo : (r.titolo + QLatin1Char(' ') + r.nota).trimmed();
@@ -191,14 +280,23 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
             << " | "
             << (r.coperti.isEmpty() ? QStringLiteral("none") : r.coperti.join(QStringLiteral(", ")))
                    .toStdString()
+            << " | " << r.puntati << " | "
+            << (r.puntatore.isEmpty() ? QStringLiteral("none") : r.puntatore.join(QStringLiteral(", ")))
+                   .toStdString()
             << " |\n";
-        // A window that cannot open because of its configuration page is a fault as well.
+        // A window that cannot open because of its configuration page is a fault as well, and so
+        // is a menu entry that opens nothing.
         const bool pagina = r.nota.contains(QLatin1String("Pagina di configurazione"));
-        if (!r.fuori.isEmpty() || !r.coperti.isEmpty() || pagina) ++guasti;
+        const bool nessuna = r.nota.contains(QLatin1String("(no window)"));
+        EXPECT_FALSE(nessuna) << r.chiave.toStdString() << ": " << r.nota.toStdString();
+        if (!r.fuori.isEmpty() || !r.coperti.isEmpty() || !r.puntatore.isEmpty() || pagina || nessuna)
+            ++guasti;
         EXPECT_FALSE(pagina) << r.chiave.toStdString() << ": " << r.nota.toStdString();
         EXPECT_TRUE(r.fuori.isEmpty()) << r.chiave.toStdString() << ": " << r.fuori.join(", ").toStdString();
         EXPECT_TRUE(r.coperti.isEmpty())
             << r.chiave.toStdString() << ": " << r.coperti.join(", ").toStdString();
+        EXPECT_TRUE(r.puntatore.isEmpty()) << r.chiave.toStdString() << " \"" << r.titolo.toStdString()
+                                           << "\": " << r.puntatore.join(", ").toStdString();
     }
     std::cout << "windows with faults: " << guasti << " of " << righe.size() << "\n";
 }

@@ -124,7 +124,7 @@ QString ProgrammaSuSchermo::Pila() const {
     return righe.join(u'\n');
 }
 
-QList<Finestra> ProgrammaSuSchermo::Mappa(int ms, bool pagine) {
+QList<Finestra> ProgrammaSuSchermo::Mappa(int ms, bool pagine, bool punti) {
     QList<Finestra> r;
     if (!InEsecuzione()) return r;
     const QString chiedi = mappa_ + QStringLiteral(".chiedi");
@@ -132,7 +132,8 @@ QList<Finestra> ProgrammaSuSchermo::Mappa(int ms, bool pagine) {
     {
         QFile f(chiedi);
         if (!f.open(QIODevice::WriteOnly)) return r;
-        f.write(pagine ? QByteArray::number(++richiesta_) : QByteArray("widget"));
+        f.write((pagine ? QByteArray::number(++richiesta_) : QByteArray("widget")) +
+                (punti ? QByteArray(" punti") : QByteArray()));
     }
     QElapsedTimer t;
     t.start();
@@ -169,6 +170,9 @@ QList<Finestra> ProgrammaSuSchermo::Mappa(int ms, bool pagine) {
             v.abilitato = o.value("abilitato").toBool();
             v.spuntato = o.value("spuntato").toInt();
             v.padre = o.value("padre").toInt();
+            v.colpito = o.value("colpito").toInt(-2);
+            v.colpitoFuori = o.value("colpitoFuori").toString();
+            v.libero = o.value("libero").toInt(-1);
             fin.voci << v;
         }
         r << fin;
@@ -279,15 +283,16 @@ std::optional<Finestra> ProgrammaSuSchermo::AttendiNuova(const QList<quint64>& p
                 f.classe == QLatin1String("frmAttesa"))
                 continue;
             if (!f.abilitata) continue;
-            bool pronta = true;
+            bool titolo = true;
+            bool pulsante = false;
             bool cornice = false;
             for (const Voce& v : f.voci) {
                 if (v.classe == QLatin1String("qdExplorerBar")) cornice = true;
-                if (v.nome == QLatin1String("etcTitolo") && v.testo.trimmed().isEmpty()) pronta = false;
-                if (v.nome.startsWith(QLatin1String("cmdButton")) && !v.visibile.isEmpty() && !v.abilitato)
-                    pronta = false;
+                if (v.nome == QLatin1String("etcTitolo") && v.testo.trimmed().isEmpty()) titolo = false;
+                if (v.nome.startsWith(QLatin1String("cmdButton")) && !v.visibile.isEmpty() && v.abilitato)
+                    pulsante = true;
             }
-            if (cornice && !pronta) continue;
+            if (cornice && !(titolo && pulsante)) continue;
             return f;
         }
         pausa(5);

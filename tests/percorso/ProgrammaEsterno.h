@@ -22,6 +22,12 @@ struct Voce {
     bool abilitato = true;
     int spuntato = -1;
     int padre = -1;
+    // Asked for (Mappa's punti): the index of the item the pointer reaches at the centre, -1 when
+    // it is nothing of this window (colpitoFuori says what), -2 when not asked; libero, for a
+    // page element a person clicks: the page's element at its centre is it (1) or another (0).
+    int colpito = -2;
+    QString colpitoFuori;
+    int libero = -1;
     // The caption as the user reads it: "&" marks dropped, "&&" kept as one "&".
     QString Letto() const;
     QPoint Centro() const { return visibile.center(); }
@@ -59,8 +65,9 @@ class ProgrammaSuSchermo {
     QString Pila() const;
 
     // The visible windows now (empty when the program does not answer within ms); without
-    // pagine, the widgets alone (the pages' elements left out, no wait for them).
-    QList<Finestra> Mappa(int ms = 8000, bool pagine = true);
+    // pagine, the widgets alone (the pages' elements left out, no wait for them); with punti,
+    // what the pointer reaches at the centre of each item a person points at (Voce::colpito).
+    QList<Finestra> Mappa(int ms = 8000, bool pagine = true, bool punti = false);
     // Waits until a visible window's title matches (a regular expression), its X window mapped
     // as the X server sees it and, when given, the condition holds on it.
     std::optional<Finestra> Attendi(const QString& titolo, int ms = 20000,
@@ -85,7 +92,9 @@ class ProgrammaSuSchermo {
     // The X windows of the visible windows now.
     QList<quint64> IdFinestre();
     // Waits for a window not among prima to be usable: shown and enabled, a data window's card
-    // set up (its title shown) and its bottom buttons enabled. Menus and the wait window do not
+    // set up (its title shown) and a bottom button enabled (not all of them: a window may keep its
+    // confirmation off until the user acts, as TeleAssistenza's "Connetti" until its check box
+    // is ticked). Menus and the wait window do not
     // count.
     std::optional<Finestra> AttendiNuova(const QList<quint64>& prima, int ms = 20000, bool pagine = true);
     // Closes the window as its title bar's X does (Alt+F4 through the window manager),

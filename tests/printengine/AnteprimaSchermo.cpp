@@ -1,6 +1,6 @@
 // The preview on a real X server, as the user keeps it open beside the report: the page is on
-// the screen, a drop-down menu over it leaves nothing behind, and paging and scrolling change
-// what the screen shows.
+// the screen, a drop-down menu over it leaves nothing behind, paging and scrolling change what
+// the screen shows, and the window it was opened from, clicked, stays under it.
 #include "AmbienteStampa.h"
 
 #include "printengine/PEAnteprima.h"
@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -104,4 +105,29 @@ TEST_F(AnteprimaSchermo, SfogliareEScorrereCambianoLoSchermo) {
     const QImage ora = giu.copy(sotto.translated(0, -10));
     EXPECT_EQ(schermo::Confronta(spostata, ora).pixel, 0)
         << schermo::Conserva(giu, "anteprima-giu").toStdString();
+}
+
+// The window manager knows the preview's owner, the window it was opened from; a click on that
+// window (which waits, disabled, while the job runs) leaves the preview above it.
+TEST_F(AnteprimaSchermo, LaFinestraDaCuiSiApreRestaSotto) {
+    EXPECT_EQ(schermo::ProprietarioX(anteprima), schermo::IdX(&finestra))
+        << schermo::ProprietaX(schermo::IdX(anteprima), "WM_TRANSIENT_FOR").toStdString();
+    // The preview beside its opener, over a part of it only.
+    anteprima->showNormal();
+    QTest::qWait(200);
+    const QRect opener = finestra.frameGeometry();
+    anteprima->setGeometry(opener.x() + opener.width() / 2, opener.y() + opener.height() / 2, 500, 400);
+    schermo::Attendi(anteprima);
+    ASSERT_TRUE(schermo::SopraX(anteprima, &finestra));
+    const QPoint libero = finestra.mapToGlobal(QPoint(40, 40));
+    ASSERT_FALSE(anteprima->frameGeometry().contains(libero));
+    ASSERT_TRUE(schermo::CliccaIn(libero));
+    QTest::qWait(300);
+    EXPECT_TRUE(schermo::SopraX(anteprima, &finestra)) << "after a click on the opener";
+    // Brought forward by the window manager (as Alt+Tab does): still under the preview.
+    ASSERT_EQ(QProcess::execute("xdotool", {"windowraise", QString::number(schermo::IdX(&finestra))}), 0);
+    QTest::qWait(300);
+    EXPECT_TRUE(schermo::SopraX(anteprima, &finestra)) << "after raising the opener";
+    // The preview keeps the title bar's buttons of a window.
+    EXPECT_TRUE(anteprima->windowFlags() & Qt::WindowMinMaxButtonsHint);
 }

@@ -67,6 +67,8 @@ TEST(UscitaSchermo, LaFinestraDiStampaRestaSopraIlSuoProprietario) {
     w.Mostra(&proprietario);
     w.AggiungiPagina(5);
     ASSERT_TRUE(schermo::Mostra(&w));
+    EXPECT_EQ(schermo::ProprietarioX(&w), schermo::IdX(&proprietario))
+        << "the window manager knows its owner";
     w.move(proprietario.geometry().center() - w.rect().center());
     const QImage propria = schermo::Attendi(&w);
     // The owner to the front: the output window's pixels are still what the screen shows.

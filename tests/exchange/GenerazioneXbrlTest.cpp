@@ -111,13 +111,7 @@ TEST_F(Generazione, FileSostituitoInUnPassoEConservatoSeLaScritturaFallisce) {
 // The instance written into a folder on a disk that is full, or mounted read-only: the message
 // names the file and the real cause, and nothing is left under its name.
 TEST_F(Generazione, DiscoPienoODiSolaLetturaDettiConIlFile) {
-    const struct {
-        const char* caso;
-        bool solaLettura;
-        const char* causa;
-    } casi[] = {{"disco pieno", false, "spazio su disco esaurito"},
-                {"disco di sola lettura", true, "il disco è di sola lettura"}};
-    for (const auto& c : casi) {
+    for (const auto& c : provacopia::kCasiDisco) {
         SCOPED_TRACE(c.caso);
         provacopia::DiscoPieno disco(anno.documenti(), 4096, c.solaLettura);
         if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";

@@ -16,6 +16,15 @@
 
 namespace provacopia {
 
+// The two ways a disk refuses a file, each with the cause the program gives for it.
+struct CasoDisco {
+    const char* caso;
+    bool solaLettura;
+    const char* causa;
+};
+inline constexpr CasoDisco kCasiDisco[] = {{"disco pieno", false, "spazio su disco esaurito"},
+                                           {"disco di sola lettura", true, "il disco è di sola lettura"}};
+
 class DiscoPieno {
   public:
     DiscoPieno(const QString& cartella, qint64 byte, bool solaLettura = false)

@@ -102,13 +102,7 @@ TEST_F(CreazioneNota, FallimentiLascianoIlDocumentoPrecedente) {
 TEST_F(CreazioneNota, DiscoPienoODiSolaLetturaDettiConIlDocumento) {
     scrivi("PREMESSA.rtf", testo("A", "[@INIZIODOCUMENTO]" + QByteArray(8192, 'x')));
     const QString percorso = mNotaIntegrativa::PercorsoNotaIntegrativa();
-    const struct {
-        const char* caso;
-        bool solaLettura;
-        const char* causa;
-    } casi[] = {{"disco pieno", false, "spazio su disco esaurito"},
-                {"disco di sola lettura", true, "il disco è di sola lettura"}};
-    for (const auto& c : casi) {
+    for (const auto& c : provacopia::kCasiDisco) {
         SCOPED_TRACE(c.caso);
         provacopia::DiscoPieno disco(QFileInfo(percorso).path(), 4096, c.solaLettura);
         if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";

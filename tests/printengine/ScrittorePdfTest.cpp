@@ -112,13 +112,7 @@ TEST(ScrittorePdf, MessaggiEdErroriDiCioCheIlDocumentoRifiuta) {
 // A PDF that cannot be written, on a disk that is full or mounted read-only: the message names
 // the file and the cause, and the file written before stays as it was.
 TEST(ScrittorePdf, UnPdfCheNonSiScriveDiceIlFileELaCausa) {
-    const struct {
-        const char* caso;
-        bool solaLettura;
-        const char* causa;
-    } casi[] = {{"disco pieno", false, "spazio su disco esaurito"},
-                {"disco di sola lettura", true, "il disco è di sola lettura"}};
-    for (const auto& c : casi) {
+    for (const auto& c : provacopia::kCasiDisco) {
         SCOPED_TRACE(c.caso);
         Ambiente a;
         const QString cartella = a.cartella.file("stampe/");

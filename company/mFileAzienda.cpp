@@ -55,44 +55,33 @@ QString NomeProvvisorio(const QString& percorso, const QString& motivo) {
 }
 
 void ErroreSistema(int numero, const QString& percorso) {
+    // The error numbers are those the callers tell apart; the text is the system's cause.
     long codice = 75;
-    QString testo;
     switch (numero) {
         case ENOENT:
             codice = 53;
-            testo = QStringLiteral("File o cartella non trovati");
             break;
         case ENOTDIR:
             codice = 76;
-            testo = QStringLiteral("Percorso non trovato");
             break;
         case EEXIST:
         case ENOTEMPTY:
             codice = 58;
-            testo = QStringLiteral("File o cartella già esistenti");
             break;
         case ENOSPC:
         case EDQUOT:
             codice = 61;
-            testo = QStringLiteral("Spazio su disco esaurito");
             break;
         case EACCES:
         case EPERM:
-            codice = 70;
-            testo = QStringLiteral("Autorizzazione negata");
-            break;
         case EROFS:
             codice = 70;
-            testo = QStringLiteral("Il disco è di sola lettura");
-            break;
-        case EBUSY:
-            codice = 75;
-            testo = QStringLiteral("File o cartella in uso");
             break;
         default:
-            testo = QStringLiteral("Errore di accesso al percorso (errore di sistema %1)").arg(numero);
             break;
     }
+    QString testo = os::DescrizioneErroreSistema(numero);
+    if (!testo.isEmpty()) testo[0] = testo[0].toUpper();
     throw vb::Errore(codice, testo + QStringLiteral(": '") + senzaBarra(percorso) + u'\'', kOrigine);
 }
 
@@ -150,13 +139,6 @@ bool RimuoviAlbero(const QString& percorsoArg) {
     return ::rmdir(nativo(percorso).constData()) == 0 && tutto;
 }
 
-void Sincronizza(const QString& percorso) {
-    const int fd = ::open(nativo(senzaBarra(percorso)).constData(), O_RDONLY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 void CopiaFile(const QString& da, const QString& a) {
     if (!os::CopiaFile(da, a, nullptr, os::Destinazione::Nuova)) {
         const int numero = errno;
@@ -184,7 +166,8 @@ void CopiaAlbero(const QString& daArg, const QString& aArg,
             CopiaFile(origine, destinazione);
         }
     }
-    Sincronizza(a);
+    // Errors ignored: the data are written already.
+    os::Sincronizza(a);
 }
 
 void EsportaArchivio(const QString& origine, const QString& destinazione, const QString& chiaveOrigine) {
@@ -207,7 +190,7 @@ void EsportaArchivio(const QString& origine, const QString& destinazione, const 
         }
         sorgente->Detach(alias);
         sorgente->Close();
-        Sincronizza(destinazione);
+        os::Sincronizza(destinazione);
     } catch (...) {
         sorgente->Close();
         QFile::remove(destinazione);

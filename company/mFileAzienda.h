@@ -37,8 +37,6 @@ void CopiaFile(const QString& da, const QString& a);
 // called before each file is copied (the work may stop there by raising).
 void CopiaAlbero(const QString& da, const QString& a,
                  const std::function<void(const QString&)>& perOgniFile = {});
-// Flushes a file or folder entry to the disk (errors ignored: the data are written already).
-void Sincronizza(const QString& percorso);
 
 // Copies the archive origine into the new archive file destinazione (which must not exist),
 // keyed with the archive password (the source is read with chiaveOrigine, empty for the

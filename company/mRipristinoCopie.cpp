@@ -3,6 +3,7 @@
 #include "archive/mStruttureMDB.h"
 #include "company/mFileAzienda.h"
 #include "platform/db/Database.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/Errore.h"
@@ -129,7 +130,7 @@ Esito Ripristina(const QString& cartellaArg) {
         try {
             mFileAzienda::CopiaFile(it.value(), provvisorio);
             mFileAzienda::RinominaSostituendo(provvisorio, archivio);
-            mFileAzienda::Sincronizza(cartella);
+            os::Sincronizza(cartella);
             esito.ripristinati << nome;
         } catch (const vb::Errore& e) {
             mFileAzienda::RimuoviAlbero(provvisorio);

@@ -1,10 +1,10 @@
 // The check of a folder picked in the data-folder dialog and the folder table it leads to.
 #include "archive/TabellaPercorsi.h"
 #include "shell/PercorsiArchivi.h"
+#include "support/ArchivioRovinato.h"
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +48,8 @@ TEST(ControlloPercorso, CodiciECompletamento) {
 }
 
 TEST(ControlloPercorso, CartellaDiSolaLettura) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes everywhere";
+    // Run as root, the test gives up the right to write past a folder's permissions.
+    const rovina::SenzaPrivilegiSuiFile comeUnUtente;
     CartellaProva prova;
     prova.scrivi("ro/.tieni", "");
     QFile::setPermissions(prova.file("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);

@@ -121,6 +121,21 @@ class AssistenzaFtp : public ::testing::Test {
         }
         return f;
     }
+    // The window opened on the request card, filled; nullptr when it did not open.
+    frmServizioAssistenza* apriRichiesta(bool archivi) {
+        frmServizioAssistenza* f = apri();
+        if (!f) return nullptr;
+        QTest::mouseClick(f->etcLabel[14], Qt::LeftButton, {}, QPoint(3, 3));
+        compila(f, archivi);
+        return f;
+    }
+    // The messages from here on, every question answered Yes.
+    void rispondeSi() {
+        amb->messaggi.clear();
+        amb->risposta = [](const QString&, int stile, const QString&) {
+            return (stile & 0xF) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
+        };
+    }
     // The request card filled; the archives go when archivi.
     void compila(frmServizioAssistenza* f, bool archivi,
                  const QString& descrizione = QStringLiteral("Riga1\nRiga2")) {
@@ -246,10 +261,7 @@ TEST_F(AssistenzaFtp, UnaProvaTornaComeRisposta) {
     f = apri();
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->lRisposteAttese);
-    amb->messaggi.clear();
-    amb->risposta = [](const QString&, int stile, const QString&) {
-        return (stile & 0xF) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
-    };
+    rispondeSi();
     QTest::mouseClick(f->etcLabel[15], Qt::LeftButton, {}, QPoint(3, 3));  // "Messaggi in arrivo"
     EXPECT_FALSE(
         amb->messaggiCon("1 nuovo messaggio dal Servizio Assistenza.\r\nSi desidera riceverlo adesso?")
@@ -290,10 +302,7 @@ TEST_F(AssistenzaFtp, RisposteOgnunaNellaSuaCartellaLeOstiliRestano) {
 
     frmServizioAssistenza* f = apri();
     ASSERT_TRUE(f);
-    amb->messaggi.clear();
-    amb->risposta = [](const QString&, int stile, const QString&) {
-        return (stile & 0xF) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
-    };
+    rispondeSi();
     f->CercaRisposte();
     EXPECT_FALSE(
         amb->messaggiCon("5 nuovi messaggi dal Servizio Assistenza.\r\nSi desidera riceverli adesso?")
@@ -395,14 +404,9 @@ TEST_F(AssistenzaFtp, InvioInterrottoGuastoOFermoNonRegistraNulla) {
         SCOPED_TRACE(c.nome);
         SessioneAssistenza::ImpostaTempiLimite(10000, 10000);
         avvia(c.server, c.password);
-        frmServizioAssistenza* f = apri();
+        frmServizioAssistenza* f = apriRichiesta(c.archivi);
         ASSERT_TRUE(f);
-        QTest::mouseClick(f->etcLabel[14], Qt::LeftButton, {}, QPoint(3, 3));
-        compila(f, c.archivi);
-        amb->messaggi.clear();
-        amb->risposta = [](const QString&, int stile, const QString&) {
-            return (stile & 0xF) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
-        };
+        rispondeSi();
         if (c.durante) c.durante(*this, f);
         QElapsedTimer orologio;
         orologio.start();
@@ -467,10 +471,8 @@ TEST_F(AssistenzaFtp, FinestraChiusaDuranteLAttesa) {
 
 TEST_F(AssistenzaFtp, DiscoPienoMentreSiPreparaIlPacchetto) {
     avvia();
-    frmServizioAssistenza* f = apri();
+    frmServizioAssistenza* f = apriRichiesta(false);
     ASSERT_TRUE(f);
-    QTest::mouseClick(f->etcLabel[14], Qt::LeftButton, {}, QPoint(3, 3));
-    compila(f, false);
     // Every file this process writes is limited to 200 bytes: the request text fits, the
     // package does not.
     qputenv("CORVANE_PROVE_SENZA_MOUNT", "1");
@@ -555,14 +557,9 @@ TEST_F(AssistenzaFtp, GuastiDelServerDiconoServerECausa) {
         QDir().mkpath(radice + kBase + "ASSISTENZA/INVIO");
         avvia(c.server, c.password);
         const QString host = server->Host();
-        frmServizioAssistenza* f = apri();
+        frmServizioAssistenza* f = apriRichiesta(c.archivi);
         ASSERT_TRUE(f);
-        QTest::mouseClick(f->etcLabel[14], Qt::LeftButton, {}, QPoint(3, 3));
-        compila(f, c.archivi);
-        amb->messaggi.clear();
-        amb->risposta = [](const QString&, int stile, const QString&) {
-            return (stile & 0xF) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
-        };
+        rispondeSi();
         if (c.prima) c.prima(*this, f);
         QTest::mouseClick(f->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
         // The questions before the send, then the one message of its failure.

@@ -42,6 +42,14 @@ class Copia : public ::testing::Test {
             r.append({true, c, c == "0001" ? "Rossi & C. S.r.l." : "DITTA DIMOSTRATIVA S.R.L."});
         return r;
     }
+    // Each prompt for an archive that is not copied answered Abort, its text kept in avvisi.
+    void InterrompeAllaRichiesta(QStringList& avvisi) {
+        amb.risposta = [&avvisi](const QString& m, int stile, const QString&) {
+            if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
+            avvisi << m;
+            return int(vb::vbAbort);
+        };
+    }
     bool Esegui(const QStringList& codici, bool documenti = true, const QString& dove = QString()) {
         return CopiaSicurezza::EseguiCopiaSicurezza(
             kTitolo, dove.isEmpty() ? destinazione : dove,
@@ -246,11 +254,7 @@ TEST_F(Copia, CartellaTemporaneaPienaDettaComeTale) {
     DiscoPieno disco(temporanea, 64 * 1024);
     if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
     QStringList avvisi;
-    amb.risposta = [&](const QString& m, int stile, const QString&) {
-        if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
-        avvisi << m;
-        return int(vb::vbAbort);
-    };
+    InterrompeAllaRichiesta(avvisi);
     EXPECT_FALSE(Esegui({"0001"}, false));
     ASSERT_EQ(avvisi.size(), 1);
     EXPECT_TRUE(avvisi[0].startsWith(
@@ -328,11 +332,7 @@ TEST_F(Copia, ArchiviTenutiDaUnAltraPostazione) {
         const db::ConnessionePtr altra = Apri(c.archivio);
         altra->EseguiNativo("BEGIN EXCLUSIVE");
         QStringList avvisi;
-        amb.risposta = [&](const QString& m, int stile, const QString&) {
-            if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
-            avvisi << m;
-            return int(vb::vbAbort);
-        };
+        InterrompeAllaRichiesta(avvisi);
         EXPECT_FALSE(Esegui(c.aziende ? QStringList{"0001"} : QStringList{}, c.documenti));
         altra->EseguiNativo("ROLLBACK");
         ASSERT_EQ(avvisi.size(), 1) << amb.messaggi.join('\n').toStdString();

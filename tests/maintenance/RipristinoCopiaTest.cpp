@@ -55,6 +55,15 @@ class Ripristino : public ::testing::Test {
             return (stile & 7) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
         };
     }
+    // Every replacement agreed to, and the prompt for an item that cannot be restored answered
+    // with the button given.
+    void RispondeAllaRichiesta(int pulsante) {
+        amb.risposta = [pulsante](const QString&, int stile, const QString&) {
+            return (stile & 7) == vb::vbAbortRetryIgnore ? pulsante
+                   : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
+                                                         : int(vb::vbOK);
+        };
+    }
     // The messages other than the questions before a replacement.
     QStringList Avvisi() const {
         QStringList r = amb.messaggi;
@@ -273,11 +282,7 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
         QDir(Voce("DIT/DEMO.BAK")).removeRecursively();
         QDir(Voce("DIT/__0001")).removeRecursively();
         amb.messaggi.clear();
-        amb.risposta = [&](const QString&, int stile, const QString&) {
-            return (stile & 7) == vb::vbAbortRetryIgnore ? c.risposta
-                   : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
-                                                         : int(vb::vbOK);
-        };
+        RispondeAllaRichiesta(c.risposta);
         const QString prima0001 = HashAlbero(Voce("DIT/0001"), true);
         RipristinoCopia::RipristinaCopia();
         ASSERT_FALSE(Avvisi().isEmpty()) << c.caso;
@@ -304,11 +309,7 @@ TEST_F(Ripristino, IDocumentiConIlCatalogoInUsoNonVengonoSostituiti) {
     Copia({}, true);
     const db::ConnessionePtr altra = Apri(amb.documenti + "Catalogo.mdb");
     altra->EseguiNativo("BEGIN EXCLUSIVE");
-    amb.risposta = [](const QString&, int stile, const QString&) {
-        return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbIgnore)
-               : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
-                                                     : int(vb::vbOK);
-    };
+    RispondeAllaRichiesta(vb::vbIgnore);
     const QString prima = HashAlbero(amb.documenti, true);
     RipristinoCopia::RipristinaCopia();
     altra->EseguiNativo("ROLLBACK");
@@ -329,11 +330,7 @@ TEST_F(Ripristino, UnaCartellaCheNonSiSpostaDiceLaCausa) {
     Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
     const QString cartella = Voce("DIT/0001");
     if (Esegui("chattr", {"+i", cartella}).codice != 0) GTEST_SKIP() << "no immutable folders here";
-    amb.risposta = [](const QString&, int stile, const QString&) {
-        return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbIgnore)
-               : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
-                                                     : int(vb::vbOK);
-    };
+    RispondeAllaRichiesta(vb::vbIgnore);
     const QString prima = HashAlbero(cartella, true);
     RipristinoCopia::RipristinaCopia();
     Esegui("chattr", {"-i", cartella});
@@ -627,11 +624,7 @@ TEST_F(Ripristino, UnAziendaInLineaAltroveNonVieneSostituita) {
     Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
     os::SegnoUso altraPostazione;
     ASSERT_TRUE(altraPostazione.Metti(Voce("DIT/0001/DatiGenerali.MDB")));
-    amb.risposta = [](const QString&, int stile, const QString&) {
-        return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbIgnore)
-               : (stile & 7) == vb::vbYesNo          ? int(vb::vbYes)
-                                                     : int(vb::vbOK);
-    };
+    RispondeAllaRichiesta(vb::vbIgnore);
     const QString prima = HashAlbero(Voce("DIT/0001"), true);
     RipristinoCopia::RipristinaCopia();
     ASSERT_EQ(Avvisi().size(), 1) << amb.messaggi.join('\n').toStdString();

@@ -9,9 +9,10 @@
 #include "exchange/IstanzaXbrl.h"
 #include "notes/EsercizioProva.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/PermessiDati.h"
 
 #include <benchmark/benchmark.h>
-#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -40,10 +41,7 @@ void LetturaIstanza(benchmark::State& stato) {
     QString istanza;
     IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
     const QString file = anno.documenti() + "DEMO.xbrl";
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(istanza.toUtf8()) < 0)
-        return stato.SkipWithError("istanza non scritta");
-    f.close();
+    if (os::ScriviFileDati(file, istanza.toUtf8()) != 0) return stato.SkipWithError("istanza non scritta");
     for (auto _ : stato) {
         QString testo;
         const QString errore = CaricamentoXbrl::LeggiIstanza(file, &testo);
@@ -72,10 +70,7 @@ void IstanzaGrande(benchmark::State& stato) {
     IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
     const QString grande = IstanzaGonfiata(istanza, stato.range(0) * 1000 * 1000);
     const QString file = anno.documenti() + "grande.xbrl";
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(grande.toUtf8()) < 0)
-        return stato.SkipWithError("non scritta");
-    f.close();
+    if (os::ScriviFileDati(file, grande.toUtf8()) != 0) return stato.SkipWithError("non scritta");
     for (auto _ : stato) {
         QString testo;
         const QString errore = CaricamentoXbrl::LeggiIstanza(file, &testo);
@@ -84,7 +79,7 @@ void IstanzaGrande(benchmark::State& stato) {
         CaricamentoXbrl::Carica(anno.c(), testo);
         anno.c().RollbackTrans();
     }
-    stato.SetBytesProcessed(stato.iterations() * int64_t(f.size()));
+    stato.SetBytesProcessed(stato.iterations() * QFileInfo(file).size());
 }
 BENCHMARK(IstanzaGrande)->Arg(1)->Arg(4)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 

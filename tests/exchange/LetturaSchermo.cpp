@@ -23,11 +23,6 @@
 
 namespace {
 
-// A click at the control's centre through the X server.
-void Premi(QWidget* w) {
-    schermo::Clicca(w);
-}
-
 TEST(LetturaSchermo, UnaLetturaLungaSiFermaConAnnulla) {
     SCHERMO_RICHIESTO();
     prova::EsercizioProva anno{true};
@@ -61,10 +56,10 @@ TEST(LetturaSchermo, UnaLetturaLungaSiFermaConAnnulla) {
             return;
         barraVista = attesa->barProgress->isVisible() && attesa->barProgress->maximum() == 100;
         premuto = true;
-        Premi(attesa->cmdAnnulla);
+        schermo::Clicca(attesa->cmdAnnulla);
     });
     guarda.start(30);
-    Premi(finestra.cmdSfoglia);
+    schermo::Clicca(finestra.cmdSfoglia);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messaggi.isEmpty(); }, 30000));
     guarda.stop();
     frmCaricaBilancioXbrlEsterno::ImpostaSceltaPerProve({});

@@ -191,10 +191,9 @@ void LavoroStampa::ChiudiStampa() {
     // The renderers run whatever stampaInterrotta says: a job cancelled while it spooled
     // still gives the file of the pages written so far. For the printer, whose pages went
     // out as they were written, a cancelled job prints no further copy.
-    const bool annullato = stampaInterrotta;
     switch (device) {
         case peSTAMPANTE:
-            if (numeroCopie > 1 && fascicolaCopie && !annullato) {
+            if (numeroCopie > 1 && fascicolaCopie && !stampaInterrotta) {
                 numeroCopie -= 1;
                 uscita_->Stampa(*cache_, motore_, true);
             } else {

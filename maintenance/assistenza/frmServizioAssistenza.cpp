@@ -348,15 +348,7 @@ void frmServizioAssistenza::InizializzaInput(ArrayCampi& aDati) {
          QStringLiteral("SELECT Descrizione FROM ElencoAziende WHERE Trim(Codice)='@VALORE'"),
          qdScheda::Posizione(etcDescrizione), QStringLiteral("Descrizione")});
     // Leaving the code or the description checks it at once.
-    for (const int n : {6, 1}) {
-        QDControls* campo = SchedaAzienda::Campo(aDati, n);
-        if (!campo) continue;
-        connect(campo, &QDControls::Convalida, this, [this, campo, n] {
-            bool cancel = false;
-            qdExplorerBar1->DatiValidate(cancel, n);
-            campo->Validate(!cancel);
-        });
-    }
+    SchedaAzienda::ControllaAllUscita(aDati, qdExplorerBar1, {6, 1});
     cProtocollo.clear();
     cProtocolloPratica.clear();
     txtCodice->setText(mDittaInLinea::CodiceDittaInLinea);

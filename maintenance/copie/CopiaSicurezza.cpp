@@ -49,6 +49,11 @@ QString copieAzienda(const QString& codice) {
     return temporanea() + kCopieAziende + VociCopia::ChiaveDitta(codice) + u'/';
 }
 
+// The start of the names of the company's copies in their folder, as the package holds them.
+QString prefissoCopie(const QString& codice) {
+    return copieAzienda(codice) + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(codice));
+}
+
 void attesa(const QString& testo) {
     if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, false, 2);
     QCoreApplication::processEvents();
@@ -197,9 +202,8 @@ CopieAnticipate& anticipate() {
 }
 
 void copiaArchiviAvanti(const RigaAzienda& r) {
-    const QString t = copieAzienda(r.Codice);
-    if (!QDir().mkpath(t)) return;
-    const QString p = t + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(r.Codice));
+    if (!QDir().mkpath(copieAzienda(r.Codice))) return;
+    const QString p = prefissoCopie(r.Codice);
     for (const QString& a : archiviAzienda(r)) {
         const QString destinazione = p + QFileInfo(a).fileName();
         // A copy that fails here is made again, with its prompt, when its company comes.
@@ -224,12 +228,12 @@ class CopiaAvanti {
     std::future<void> futuro_;
 };
 
-// The company's archive files: OK, Ignore (the company is left out) or Abort.
-int copiaArchiviAzienda(const QString& cartella, const QString& prefisso, const QString& codice) {
-    const QString reale = conBarra(os::PercorsoReale(cartella));
-    for (const QString& f : os::ElencoFile(reale + QStringLiteral("*.MDB"), os::attrNormale)) {
-        const int r = ErroreCopiaSicurezza(kAzienda, codice, reale + f, prefisso + f);
-        if (r != vb::vbOK) return r;
+// The company's archive files, under the names the copy ahead gives them: OK, Ignore (the
+// company is left out) or Abort.
+int copiaArchiviAzienda(const RigaAzienda& r, const QString& prefisso) {
+    for (const QString& a : archiviAzienda(r)) {
+        const int esito = ErroreCopiaSicurezza(kAzienda, r.Codice, a, prefisso + QFileInfo(a).fileName());
+        if (esito != vb::vbOK) return esito;
     }
     return vb::vbOK;
 }
@@ -239,7 +243,7 @@ int copiaArchiviAzienda(const QString& cartella, const QString& prefisso, const 
 int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* causa) {
     const QString t = copieAzienda(r.Codice);
     const QString f = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/';
-    const QString p = t + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(r.Codice));
+    const QString p = prefissoCopie(r.Codice);
     attesa(QStringLiteral("Attendere prego, copia di sicurezza dell'azienda ") + r.Codice +
            QStringLiteral(" in corso..."));
     if (os::PercorsoReale(f).isEmpty()) {
@@ -271,7 +275,7 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* cau
     if (CopiaDocumentiEsercizi(f + QStringLiteral("Documenti"), p, r.Codice) == vb::vbAbort)
         return vb::vbAbort;
     if (CopiaNoteAzienda(f, p) == vb::vbAbort) return vb::vbAbort;
-    const int archivi = copiaArchiviAzienda(f, p, r.Codice);
+    const int archivi = copiaArchiviAzienda(r, p);
     if (archivi != vb::vbOK) return archivi;
     if (!archivio.AggiungiFile(
             p + QStringLiteral("*.*"),

@@ -302,18 +302,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
                   QStringLiteral("SELECT count(*) FROM ElencoAziende WHERE Codice || '' = 'DEMO'")),
               QStringList{QStringLiteral("1")});
     // The about box stays as a splash, at every start, until it is clicked.
-    const auto chiudiInformazioni = [&] {
-        if (const auto about = p.Attendi(QStringLiteral("^Informazioni su Corvane$"), 3000)) {
-            bool chiusa = false;
-            for (int i = 0; i < 3 && !chiusa; ++i) {
-                // On its background, not on one of its texts.
-                ProgrammaSuSchermo::Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
-                chiusa = p.AttendiChiusura(QStringLiteral("^Informazioni su Corvane$"), 3000);
-            }
-            EXPECT_TRUE(chiusa) << "a click closes the about box";
-        }
-    };
-    chiudiInformazioni();
+    EXPECT_TRUE(p.ChiudiInformazioni()) << "a click closes the about box";
     Riuscito();
 
     // DEMO opened through the toolbar and the lists' "Seleziona": the company, then its year.
@@ -618,7 +607,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
         return d && d->testo.startsWith(QStringLiteral("Azienda: "));
     });
     ASSERT_TRUE(riaperta) << Descrivi(p.Mappa());
-    chiudiInformazioni();
+    EXPECT_TRUE(p.ChiudiInformazioni()) << "a click closes the about box";
     EXPECT_EQ(Pannello(p, QStringLiteral("DITTA")), QStringLiteral("Azienda: ALFA - Alfa & Beta S.r.l."));
     // A start without a command line opens the year before the current one when the company has
     // its archive, whichever year was in line at the end.

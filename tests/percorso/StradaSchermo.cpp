@@ -245,6 +245,12 @@ class Strada : public ::testing::Test {
     bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000) {
         return p.Attendi(titolo, ms).has_value();
     }
+    // A message box is on the screen.
+    bool Messaggio(ProgrammaSuSchermo& p) {
+        for (const Finestra& f : p.Mappa())
+            if (f.classe == QLatin1String("QMessageBox")) return true;
+        return false;
+    }
 
     void Inizia(const QString& nome) {
         if (!passo_.nome.isEmpty()) passi_ << passo_;
@@ -457,11 +463,8 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
                 }
             return righe > 0 && spuntate == righe;
         }));
-    ASSERT_TRUE(Premi(p, QStringLiteral("^Creazione Nota Integrativa$"), QStringLiteral("OK"), [&] {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }));
+    ASSERT_TRUE(Premi(p, QStringLiteral("^Creazione Nota Integrativa$"), QStringLiteral("OK"),
+                      [&] { return Messaggio(p); }));
     ASSERT_TRUE(Rispondi(p, QStringLiteral("^Creazione Nota Integrativa$"),
                          QStringLiteral("Vuoi visualizzare il risultato?"), QStringLiteral("No")));
     EXPECT_TRUE(p.AttendiChiusura(QStringLiteral("^Creazione Nota Integrativa$"), 10000));
@@ -481,11 +484,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     QFile::remove(istanza);
     ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GenerazioneXBRL"),
                       [&] { return Aperta(p, kXbrl, 300); }));
-    ASSERT_TRUE(Premi(p, kXbrl, QStringLiteral("Conferma"), [&] {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }));
+    ASSERT_TRUE(Premi(p, kXbrl, QStringLiteral("Conferma"), [&] { return Messaggio(p); }));
     ASSERT_TRUE(Rispondi(p, kXbrl, QStringLiteral("File generato con successo"), QStringLiteral("No")));
     EXPECT_TRUE(p.AttendiChiusura(kXbrl, 10000));
     EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), istanza}), 0)
@@ -536,11 +535,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
                       [&] { return Aperta(p, kNuova, 300); }));
     ASSERT_TRUE(Digita(p, kNuova, QStringLiteral("txtSigla"), QStringLiteral("alfa")));
     ASSERT_TRUE(Digita(p, kNuova, QStringLiteral("txtRagioneSociale"), QStringLiteral("Alfa & Beta S.r.l.")));
-    ASSERT_TRUE(Premi(p, kNuova, QStringLiteral("Conferma"), [&] {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }));
+    ASSERT_TRUE(Premi(p, kNuova, QStringLiteral("Conferma"), [&] { return Messaggio(p); }));
     ASSERT_TRUE(Rispondi(p, kNuova, QStringLiteral("creata con successo"), QStringLiteral("OK")));
     EXPECT_TRUE(p.AttendiChiusura(kNuova, 10000));
     EXPECT_EQ(Pannello(p, QStringLiteral("DITTA")), QStringLiteral("Azienda: ALFA - Alfa & Beta S.r.l."));
@@ -575,11 +570,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     ASSERT_TRUE(Menu(p,
                      {QStringLiteral("mnuFile"), QStringLiteral("Nuovo"), QStringLiteral("NuovoEsercizio")},
                      [&] { return Aperta(p, kEsercizio, 300); }));
-    ASSERT_TRUE(Premi(p, kEsercizio, QStringLiteral("Conferma"), [&] {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }));
+    ASSERT_TRUE(Premi(p, kEsercizio, QStringLiteral("Conferma"), [&] { return Messaggio(p); }));
     ASSERT_TRUE(Rispondi(p, kEsercizio, QStringLiteral("creato con successo"), QStringLiteral("OK")));
     EXPECT_TRUE(p.AttendiChiusura(kEsercizio, 10000));
     EXPECT_EQ(Pannello(p, QStringLiteral("ESERCIZIO")),

@@ -178,11 +178,7 @@ TEST(Accessibilita, LeFinestreDiDatiSonoFinestreConIlLoroTitoloEIBottoniSiTrovan
     });
     ASSERT_TRUE(principale) << Descrivi(Albero());
     EXPECT_EQ(principale->ruolo, QStringLiteral("frame"));
-    // The about box shown as a splash goes with a click on its background.
-    if (const auto about = Attendi(QStringLiteral("^Informazioni su Corvane$"), 3000)) {
-        ProgrammaSuSchermo::Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
-        Chiusa(QStringLiteral("^Informazioni su Corvane$"), 5000);
-    }
+    p.ChiudiInformazioni();
 
     // Each window is reached as a person reaches it: a toolbar button, or a menu of the bar and
     // its entry; what to click is looked for in the tree after the click before.

@@ -53,15 +53,7 @@ qint64 Apri(const QStringList& percorso, bool* dati = nullptr) {
         *dati = false;
         for (const schermo::Voce& v : f->voci) *dati = *dati || v.classe == QLatin1String("qdExplorerBar");
     }
-    for (int giro = 0; giro < 5; ++giro) {
-        bool altre = false;
-        for (const Finestra& w : g_programma->Mappa(8000, false))
-            if (!g_base.contains(w.id) && w.classe != QLatin1String("QMenu")) {
-                altre = true;
-                g_programma->Chiudi(w, 8000);
-            }
-        if (!altre) break;
-    }
+    g_programma->ChiudiNuove(g_base, false);
     g_programma->Attendi(QStringLiteral("^C O R V A N E"), 15000,
                          [](const Finestra& w) { return w.abilitata; });
     return f ? ms : -1;
@@ -110,11 +102,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "programma non avviato\n");
         return 1;
     }
-    // The about box shown as a splash goes with a click on its background.
-    if (const auto about = g_programma->Attendi(QStringLiteral("^Informazioni su Corvane$"), 3000)) {
-        ProgrammaSuSchermo::Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
-        g_programma->AttendiChiusura(QStringLiteral("^Informazioni su Corvane$"), 5000);
-    }
+    g_programma->ChiudiInformazioni();
     g_base = g_programma->IdFinestre();
 
     const int volte = qEnvironmentVariableIsSet("CORVANE_RIPETIZIONI")

@@ -156,11 +156,7 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
         return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
     });
     ASSERT_TRUE(principale) << p.Errore().toStdString();
-    // The about box shown as a splash goes with a click on its background.
-    if (const auto about = p.Attendi(QStringLiteral("^Informazioni su Corvane$"), 3000)) {
-        ProgrammaSuSchermo::Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
-        p.AttendiChiusura(QStringLiteral("^Informazioni su Corvane$"), 5000);
-    }
+    p.ChiudiInformazioni();
     principale = p.Attendi(kPrincipale, 5000);
     ASSERT_TRUE(principale);
 
@@ -243,15 +239,7 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
         if (!messaggio.isEmpty()) r.nota += QStringLiteral(" (message: %1)").arg(messaggio);
         righe << r;
         // Whatever the key opened goes, so that the next one starts from the main window.
-        for (int giro = 0; giro < 5; ++giro) {
-            bool altre = false;
-            for (const Finestra& w : p.Mappa())
-                if (!base.contains(w.id) && w.classe != QLatin1String("QMenu")) {
-                    altre = true;
-                    p.Chiudi(w, 8000);
-                }
-            if (!altre) break;
-        }
+        p.ChiudiNuove(base);
         // The table is written whatever stops the round.
         if (!p.InEsecuzione()) {
             ADD_FAILURE() << "the program ended at " << c.chiave.toStdString();

@@ -329,4 +329,28 @@ bool ProgrammaSuSchermo::Chiudi(const Finestra& finestra, int ms) {
     return false;
 }
 
+void ProgrammaSuSchermo::ChiudiNuove(const QList<quint64>& prima, bool pagine) {
+    for (int giro = 0; giro < 5; ++giro) {
+        bool altre = false;
+        for (const Finestra& w : Mappa(8000, pagine))
+            if (!prima.contains(w.id) && w.classe != QLatin1String("QMenu")) {
+                altre = true;
+                Chiudi(w, 8000);
+            }
+        if (!altre) break;
+    }
+}
+
+bool ProgrammaSuSchermo::ChiudiInformazioni(int ms) {
+    const QString titolo = QStringLiteral("^Informazioni su Corvane$");
+    const auto about = Attendi(titolo, ms);
+    if (!about) return true;
+    for (int i = 0; i < 3; ++i) {
+        // On its background, not on one of its texts.
+        Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
+        if (AttendiChiusura(titolo, 3000)) return true;
+    }
+    return false;
+}
+
 }  // namespace schermo

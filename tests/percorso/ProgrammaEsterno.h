@@ -100,6 +100,12 @@ class ProgrammaSuSchermo {
     // Closes the window as its title bar's X does (Alt+F4 through the window manager),
     // answering "No" (else "OK") to what it asks; true once it is gone.
     bool Chiudi(const Finestra& finestra, int ms = 15000);
+    // Closes, as Chiudi does, every window not among prima (menus aside) and what their closing
+    // brings up, for five rounds at most; pagine as for Mappa.
+    void ChiudiNuove(const QList<quint64>& prima, bool pagine = true);
+    // The about box the program shows as a splash at its start, when it shows within ms, clicked
+    // away on its background (up to three clicks); true when none is left.
+    bool ChiudiInformazioni(int ms = 3000);
 
   private:
     QString programma_;

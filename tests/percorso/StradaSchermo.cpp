@@ -245,6 +245,12 @@ class Strada : public ::testing::Test {
     bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000) {
         return p.Attendi(titolo, ms).has_value();
     }
+    // A message box is on the screen.
+    bool Messaggio(ProgrammaSuSchermo& p) {
+        for (const Finestra& f : p.Mappa())
+            if (f.classe == QLatin1String("QMessageBox")) return true;
+        return false;
+    }
 
     void Inizia(const QString& nome) {
         if (!passo_.nome.isEmpty()) passi_ << passo_;
@@ -302,18 +308,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
                   QStringLiteral("SELECT count(*) FROM ElencoAziende WHERE Codice || '' = 'DEMO'")),
               QStringList{QStringLiteral("1")});
     // The about box stays as a splash, at every start, until it is clicked.
-    const auto chiudiInformazioni = [&] {
-        if (const auto about = p.Attendi(QStringLiteral("^Informazioni su Corvane$"), 3000)) {
-            bool chiusa = false;
-            for (int i = 0; i < 3 && !chiusa; ++i) {
-                // On its background, not on one of its texts.
-                ProgrammaSuSchermo::Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
-                chiusa = p.AttendiChiusura(QStringLiteral("^Informazioni su Corvane$"), 3000);
-            }
-            EXPECT_TRUE(chiusa) << "a click closes the about box";
-        }
-    };
-    chiudiInformazioni();
+    EXPECT_TRUE(p.ChiudiInformazioni()) << "a click closes the about box";
     Riuscito();
 
     // DEMO opened through the toolbar and the lists' "Seleziona": the company, then its year.
@@ -468,11 +463,8 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
                 }
             return righe > 0 && spuntate == righe;
         }));
-    ASSERT_TRUE(Premi(p, QStringLiteral("^Creazione Nota Integrativa$"), QStringLiteral("OK"), [&] {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }));
+    ASSERT_TRUE(Premi(p, QStringLiteral("^Creazione Nota Integrativa$"), QStringLiteral("OK"),
+                      [&] { return Messaggio(p); }));
     ASSERT_TRUE(Rispondi(p, QStringLiteral("^Creazione Nota Integrativa$"),
                          QStringLiteral("Vuoi visualizzare il risultato?"), QStringLiteral("No")));
     EXPECT_TRUE(p.AttendiChiusura(QStringLiteral("^Creazione Nota Integrativa$"), 10000));
@@ -492,11 +484,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     QFile::remove(istanza);
     ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GenerazioneXBRL"),
                       [&] { return Aperta(p, kXbrl, 300); }));
-    ASSERT_TRUE(Premi(p, kXbrl, QStringLiteral("Conferma"), [&] {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }));
+    ASSERT_TRUE(Premi(p, kXbrl, QStringLiteral("Conferma"), [&] { return Messaggio(p); }));
     ASSERT_TRUE(Rispondi(p, kXbrl, QStringLiteral("File generato con successo"), QStringLiteral("No")));
     EXPECT_TRUE(p.AttendiChiusura(kXbrl, 10000));
     EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), istanza}), 0)
@@ -547,11 +535,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
                       [&] { return Aperta(p, kNuova, 300); }));
     ASSERT_TRUE(Digita(p, kNuova, QStringLiteral("txtSigla"), QStringLiteral("alfa")));
     ASSERT_TRUE(Digita(p, kNuova, QStringLiteral("txtRagioneSociale"), QStringLiteral("Alfa & Beta S.r.l.")));
-    ASSERT_TRUE(Premi(p, kNuova, QStringLiteral("Conferma"), [&] {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }));
+    ASSERT_TRUE(Premi(p, kNuova, QStringLiteral("Conferma"), [&] { return Messaggio(p); }));
     ASSERT_TRUE(Rispondi(p, kNuova, QStringLiteral("creata con successo"), QStringLiteral("OK")));
     EXPECT_TRUE(p.AttendiChiusura(kNuova, 10000));
     EXPECT_EQ(Pannello(p, QStringLiteral("DITTA")), QStringLiteral("Azienda: ALFA - Alfa & Beta S.r.l."));
@@ -586,11 +570,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     ASSERT_TRUE(Menu(p,
                      {QStringLiteral("mnuFile"), QStringLiteral("Nuovo"), QStringLiteral("NuovoEsercizio")},
                      [&] { return Aperta(p, kEsercizio, 300); }));
-    ASSERT_TRUE(Premi(p, kEsercizio, QStringLiteral("Conferma"), [&] {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }));
+    ASSERT_TRUE(Premi(p, kEsercizio, QStringLiteral("Conferma"), [&] { return Messaggio(p); }));
     ASSERT_TRUE(Rispondi(p, kEsercizio, QStringLiteral("creato con successo"), QStringLiteral("OK")));
     EXPECT_TRUE(p.AttendiChiusura(kEsercizio, 10000));
     EXPECT_EQ(Pannello(p, QStringLiteral("ESERCIZIO")),
@@ -618,7 +598,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
         return d && d->testo.startsWith(QStringLiteral("Azienda: "));
     });
     ASSERT_TRUE(riaperta) << Descrivi(p.Mappa());
-    chiudiInformazioni();
+    EXPECT_TRUE(p.ChiudiInformazioni()) << "a click closes the about box";
     EXPECT_EQ(Pannello(p, QStringLiteral("DITTA")), QStringLiteral("Azienda: ALFA - Alfa & Beta S.r.l."));
     // A start without a command line opens the year before the current one when the company has
     // its archive, whichever year was in line at the end.

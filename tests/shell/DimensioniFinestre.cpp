@@ -74,31 +74,23 @@ QStringList Difetti(QWidget* finestra) {
                      .arg(intero.height());
             continue;
         }
+        // A caption wider than its control: what it needs against what it has.
+        const auto tagliato = [&](const QString& testo, int serve, int ha) {
+            d << QStringLiteral("%1: \"%2\" tagliato (%3 px per %4)").arg(nome(c), testo).arg(serve).arg(ha);
+        };
         if (const auto* l = qobject_cast<const QLabel*>(c)) {
             const bool tagliata = l->wordWrap() ? l->heightForWidth(l->width()) > l->height()
                                                 : l->sizeHint().width() > l->width() + 1;
-            if (tagliata)
-                d << QStringLiteral("%1: \"%2\" tagliato (%3 px per %4)")
-                         .arg(nome(c), l->text().simplified())
-                         .arg(l->sizeHint().width())
-                         .arg(l->width());
+            if (tagliata) tagliato(l->text().simplified(), l->sizeHint().width(), l->width());
         } else if (const auto* e = qobject_cast<const QLineEdit*>(c)) {
             const int testo = e->fontMetrics().horizontalAdvance(e->text()) + 8;
-            if (testo > e->width())
-                d << QStringLiteral("%1: \"%2\" tagliato (%3 px per %4)")
-                         .arg(nome(c), e->text())
-                         .arg(testo)
-                         .arg(e->width());
+            if (testo > e->width()) tagliato(e->text(), testo, e->width());
         } else if (const auto* b = qobject_cast<const QAbstractButton*>(c)) {
             // the caption (its "&" shows as the underline) and the button's margins; a check
             // box also its box and the space after it
             const int box = qobject_cast<const QPushButton*>(b) ? 8 : 24;
             const int testo = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + box;
-            if (testo > b->width())
-                d << QStringLiteral("%1: \"%2\" tagliato (%3 px per %4)")
-                         .arg(nome(c), b->text())
-                         .arg(testo)
-                         .arg(b->width());
+            if (testo > b->width()) tagliato(b->text(), testo, b->width());
         } else if (const auto* v = qobject_cast<const QAbstractItemView*>(c)) {
             const auto* t = qobject_cast<const QTableView*>(v);
             const auto* a = qobject_cast<const QTreeView*>(v);

@@ -57,6 +57,18 @@ class FinestraPrincipale : public ::testing::Test {
         EXPECT_EQ(d.pixel, 0) << "after " << dopo << ": " << d.Descrizione() << " (see "
                               << schermo::Conserva(ora, dopo).toStdString() << ")";
     }
+    // "Apri azienda" run: its window, once shown and enabled (nullptr when it never is).
+    QWidget* ApriAzienda() {
+        mComandi::EseguiComando("ApriAzienda");
+        QWidget* dati = nullptr;
+        const bool aperta = QTest::qWaitFor(
+            [&] {
+                dati = RegistroFinestre::Finestra(1);
+                return dati && dati->isVisible() && dati->isEnabled();
+            },
+            20000);
+        return aperta ? dati : nullptr;
+    }
     CartellaProva prova;
     Programma programma_;
     frmMain* w = nullptr;
@@ -114,14 +126,8 @@ TEST_F(FinestraPrincipale, DimensioneNormale) {
 // window's close from the window manager (Alt+F4, as its title bar's X) brings the data window
 // forward instead of ending the program, and closing the data window gives the main window back.
 TEST_F(FinestraPrincipale, LaFinestraDeiDatiTieneInAttesaLaPrincipale) {
-    mComandi::EseguiComando("ApriAzienda");
-    QWidget* dati = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            dati = RegistroFinestre::Finestra(1);
-            return dati && dati->isVisible() && dati->isEnabled();
-        },
-        20000));
+    QWidget* dati = ApriAzienda();
+    ASSERT_TRUE(dati);
     EXPECT_EQ(schermo::ProprietarioX(dati), schermo::IdX(w));
     EXPECT_FALSE(w->isEnabled());
 
@@ -144,14 +150,8 @@ TEST_F(FinestraPrincipale, LaFinestraDeiDatiTieneInAttesaLaPrincipale) {
 // "Apri azienda" and, by a double click on a company's row, "Apri esercizio": one window each,
 // each owned by the main window in the window manager, above it, and the main window waiting.
 TEST_F(FinestraPrincipale, ApriAziendaEPoiEsercizioConUnDoppioClic) {
-    mComandi::EseguiComando("ApriAzienda");
-    QWidget* aziende = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            aziende = RegistroFinestre::Finestra(1);
-            return aziende && aziende->isVisible() && aziende->isEnabled();
-        },
-        20000));
+    QWidget* aziende = ApriAzienda();
+    ASSERT_TRUE(aziende);
     auto* elenco = aziende->findChild<QTableView*>("dbgElenco");
     ASSERT_TRUE(elenco && elenco->model() && elenco->model()->rowCount() > 0);
     const QRect riga = elenco->visualRect(elenco->model()->index(0, 0));

@@ -93,22 +93,29 @@ function(corvane_test_schermo name)
         ${turno})
 endfunction()
 
-# corvane_benchmark(<name> SOURCES ... LIBS ...)
-# A Google Benchmark program. CTest runs it once, briefly, so that it keeps working;
-# the measures themselves are taken by running it by hand.
-function(corvane_benchmark name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+# corvane_programma_benchmark(<name> <labels> <environment> SOURCES ... LIBS ... COMANDO ...):
+# a Google Benchmark program and the CTest test that runs it with COMANDO, under the labels and
+# environment given (both lists).
+function(corvane_programma_benchmark name etichette ambiente)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;COMANDO" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
     target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}")
-    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
-    set_tests_properties(${name} PROPERTIES LABELS benchmark
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    add_test(NAME ${name} COMMAND ${ARG_COMANDO})
+    set_tests_properties(${name} PROPERTIES LABELS "${etichette}" ENVIRONMENT "${ambiente}")
     corvane_proprieta_navigatore(${name} turno sanitizzatori)
     if(turno)
         set_tests_properties(${name} PROPERTIES ${turno} ${sanitizzatori})
     endif()
+endfunction()
+
+# corvane_benchmark(<name> SOURCES ... LIBS ...)
+# A Google Benchmark program. CTest runs it once, briefly, so that it keeps working;
+# the measures themselves are taken by running it by hand.
+function(corvane_benchmark name)
+    corvane_programma_benchmark(${name} benchmark "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" ${ARGN}
+        COMANDO ${name} --benchmark_min_time=0.01)
 endfunction()
 
 # corvane_benchmark_schermo(<name> SOURCES ... LIBS ...)
@@ -116,18 +123,9 @@ endfunction()
 # CTest runs it once with one repetition (CORVANE_RIPETIZIONI=1), so that it keeps working; the
 # measures are taken by running it by hand through the server script.
 function(corvane_benchmark_schermo name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-    target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}")
-    add_test(NAME ${name} COMMAND "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS "benchmark;schermo"
-        ENVIRONMENT "CORVANE_RIPETIZIONI=1;QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8")
-    corvane_proprieta_navigatore(${name} turno sanitizzatori)
-    if(turno)
-        set_tests_properties(${name} PROPERTIES ${turno} ${sanitizzatori})
-    endif()
+    corvane_programma_benchmark(${name} "benchmark;schermo"
+        "CORVANE_RIPETIZIONI=1;QT_FONT_DPI=96;QT_ENABLE_HIGHDPI_SCALING=0;LC_ALL=C.UTF-8" ${ARGN}
+        COMANDO "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh" $<TARGET_FILE:${name}>)
 endfunction()
 
 # corvane_folder_library(<name> SHARED|STATIC LIBS ...): every .cpp of the current folder.

@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 
 namespace mNuovoEsercizio {
 
@@ -21,6 +22,25 @@ const QString kOrigine = QStringLiteral("Nuovo esercizio");
 
 QString archivio(const QString& cartellaDitta, const QString& codice) {
     return cartellaDitta + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb");
+}
+
+// The first code of a new year ending on that day (the four-digit year, then with "A", "B", ...)
+// whose archive is not in the company folder, or whose archive prendi takes over: *esistente is
+// then that archive.
+QString primoCodice(const QString& cartellaDitta, const QDate& fine,
+                    const std::function<bool(const QString& codice)>& prendi = {},
+                    QString* esistente = nullptr) {
+    const QString anno = mCodiciAzienda::CodiceAnno(fine);
+    QString codice = anno;
+    for (int tentativi = 0;; ++tentativi) {
+        const QString file = os::PercorsoReale(archivio(cartellaDitta, codice));
+        if (file.isEmpty()) return codice;
+        if (prendi && prendi(codice)) {
+            if (esistente) *esistente = file;
+            return codice;
+        }
+        codice = anno + QChar(u'A' + tentativi);
+    }
 }
 
 }  // namespace
@@ -39,11 +59,7 @@ Proposta ProponiDate(const QDate& fineUltimo) {
 }
 
 QString CodiceNuovoEsercizio(const QString& cartellaDitta, const QDate& fine) {
-    const QString anno = mCodiciAzienda::CodiceAnno(fine);
-    QString codice = anno;
-    for (int tentativi = 0; !os::PercorsoReale(archivio(cartellaDitta, codice)).isEmpty(); ++tentativi)
-        codice = anno + QChar(u'A' + tentativi);
-    return codice;
+    return primoCodice(cartellaDitta, fine);
 }
 
 void CopiaEsercizio(OperazioneAnnullabile& op, const QString& sorgente, const QString& destinazione,
@@ -119,20 +135,15 @@ QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo) {
     // An archive in place of the new code whose year is not in the list is what a creation
     // stopped by a kill left (the file renamed into place, the row never written): the new
     // year takes its code, and the leftover goes once the new year is confirmed.
-    QString codice = mCodiciAzienda::CodiceAnno(fine);
     QString interrotto;
-    for (int tentativi = 0;; ++tentativi) {
-        const QString file = os::PercorsoReale(archivio(cartella, codice));
-        if (file.isEmpty()) break;
-        const bool elencato = std::any_of(esercizi.begin(), esercizi.end(), [&](const auto& e) {
-            return e.codice.trimmed().compare(codice, Qt::CaseInsensitive) == 0;
-        });
-        if (!elencato) {
-            interrotto = file;
-            break;
-        }
-        codice = mCodiciAzienda::CodiceAnno(fine) + QChar(u'A' + tentativi);
-    }
+    const QString codice = primoCodice(
+        cartella, fine,
+        [&](const QString& c) {
+            return std::none_of(esercizi.begin(), esercizi.end(), [&](const auto& e) {
+                return e.codice.trimmed().compare(c, Qt::CaseInsensitive) == 0;
+            });
+        },
+        &interrotto);
     const bool ok = EseguiTuttoONiente(
         titolo, [](const vb::Errore& e) { return MessaggioConCausa(MessaggioNonEffettuato(), e); },
         [&](OperazioneAnnullabile& op) {

@@ -34,7 +34,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtDebug>
-#include <filesystem>
 
 namespace MainModulo {
 
@@ -50,13 +49,6 @@ int g_profonditaUscita = 0;
 // A file of the folder found without regard to case; empty when missing.
 QString trova(const QString& cartella, const QString& nome) {
     return os::PercorsoReale(cartella + nome);
-}
-
-// Copies origine over destinazione through a temporary name, so that a failed copy never
-// leaves a half-written destination (os::CopiaFile: the file mode of the folder's rule); true
-// when done.
-bool copiaSopra(const QString& origine, const QString& destinazione) {
-    return os::CopiaFile(origine, destinazione);
 }
 
 // True when the folder or one of the folders inside it holds a file.
@@ -367,7 +359,7 @@ void AggiornaArchivioRiferimento(const QString& cartellaProgramma) {
     if (sostituto.isEmpty()) return;
     QString destinazione = trova(cartellaProgramma, QStringLiteral("Tabelle.mdb"));
     if (destinazione.isEmpty()) destinazione = cartellaProgramma + QStringLiteral("Tabelle.mdb");
-    if (copiaSopra(sostituto, destinazione)) QFile::remove(sostituto);
+    if (os::CopiaFile(sostituto, destinazione)) QFile::remove(sostituto);
 }
 
 void AggiornaDocumenti(const QString& cartellaProgramma) {
@@ -376,7 +368,7 @@ void AggiornaDocumenti(const QString& cartellaProgramma) {
     if (!sostituto.isEmpty()) {
         QString pacchetto = trova(cartellaProgramma, QStringLiteral("Corvane.ovl"));
         if (pacchetto.isEmpty()) pacchetto = cartellaProgramma + QStringLiteral("Corvane.ovl");
-        if (copiaSopra(sostituto, pacchetto)) {
+        if (os::CopiaFile(sostituto, pacchetto)) {
             QFile::remove(sostituto);
             EstraiDocumenti(cartellaDocumenti, false);
         }

@@ -601,6 +601,13 @@ const QString kCartellaSolaLettura = QStringLiteral(
     "la cartella dell'archivio è di sola lettura per questo utente: non vi si può creare il giornale del "
     "salvataggio");
 
+// The path of the connection's main archive; empty when there is none (no connection, an
+// archive in memory).
+QString fileArchivio(sqlite3* db) {
+    const char* nome = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return nome && *nome ? QString::fromUtf8(nome) : QString();
+}
+
 }  // namespace
 
 QString CausaSolaLettura(const QString& file) {
@@ -624,8 +631,7 @@ namespace {
 // tells a file moved, replaced or deleted under the connection (another workstation restored
 // or deleted the company) from a folder, a disk or a file that takes no writes.
 vb::Errore erroreSolaLettura(sqlite3* db, int esteso, const QString& origine) {
-    const char* nome = db ? sqlite3_db_filename(db, "main") : nullptr;
-    const QString file = nome && *nome ? QString::fromUtf8(nome) : QString();
+    const QString file = fileArchivio(db);
     QString causa;
     QString rimedio;
     switch (esteso) {
@@ -720,12 +726,12 @@ vb::Errore Errore(sqlite3* db, int codice, const QString& sql) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED: {
             // The archive named: a workstation keeps several open.
-            const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+            const QString file = fileArchivio(db);
             return vb::Errore(3260,
-                              file && *file
+                              !file.isEmpty()
                                   ? QStringLiteral("Impossibile aggiornare. L'archivio '%1' è bloccato "
                                                    "da un altro utente: riprovare quando ha terminato.")
-                                        .arg(QString::fromUtf8(file))
+                                        .arg(file)
                                   : QStringLiteral("Impossibile aggiornare. Archivio bloccato da un "
                                                    "altro utente."),
                               origine);
@@ -735,21 +741,20 @@ vb::Errore Errore(sqlite3* db, int codice, const QString& sql) {
         case SQLITE_CANTOPEN:
             // On an archive that is there: the journal of a save that cannot be made beside it
             // (older engines say so only this way).
-            if (const char* nome = db ? sqlite3_db_filename(db, "main") : nullptr;
-                nome && *nome && QFileInfo::exists(QString::fromUtf8(nome)) &&
-                !CausaSolaLettura(QString::fromUtf8(nome)).isEmpty())
+            if (const QString nome = fileArchivio(db);
+                !nome.isEmpty() && QFileInfo::exists(nome) && !CausaSolaLettura(nome).isEmpty())
                 return erroreSolaLettura(db, SQLITE_READONLY, origine);
             return vb::Errore(3044, QStringLiteral("Impossibile aprire il file dell'archivio."), origine);
         case SQLITE_READONLY:
             return erroreSolaLettura(db, esteso, origine);
         case SQLITE_FULL: {
-            const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
-            return vb::Errore(3026,
-                              file && *file
-                                  ? QStringLiteral("Spazio su disco insufficiente per l'archivio '%1'.")
-                                        .arg(QString::fromUtf8(file))
-                                  : QStringLiteral("Spazio su disco insufficiente."),
-                              origine);
+            const QString file = fileArchivio(db);
+            return vb::Errore(
+                3026,
+                !file.isEmpty()
+                    ? QStringLiteral("Spazio su disco insufficiente per l'archivio '%1'.").arg(file)
+                    : QStringLiteral("Spazio su disco insufficiente."),
+                origine);
         }
         default:
             break;

@@ -102,11 +102,10 @@ inline QString NomeProvvisorio(const QString& percorso) {
 // written, else the errno of the failure (os::DescrizioneErroreSistema says it in Italian).
 // The new file takes the rule's mode even when the old one had another.
 inline int ScriviFileDati(const QString& percorso, const QByteArray& dati) {
-    const QByteArray provvisorio = QFile::encodeName(NomeProvvisorio(percorso));
-    const int fd = ::open(provvisorio.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          PermessiPer(QFileInfo(percorso).absolutePath()).file);
+    const QString nomeProvvisorio = NomeProvvisorio(percorso);
+    const QByteArray provvisorio = QFile::encodeName(nomeProvvisorio);
+    const int fd = CreaFileDati(nomeProvvisorio);
     if (fd < 0) return errno;
-    ::fchmod(fd, PermessiPer(QFileInfo(percorso).absolutePath()).file);
     const auto annulla = [&](int numero) {
         ::close(fd);
         ::unlink(provvisorio.constData());

@@ -74,15 +74,7 @@ void frmNuovaAzienda::InizializzaInput(ArrayCampi& aDati) {
     ImpostaCampo(aDati, 4, chkAzienda, {QStringLiteral("Azienda in linea")});
     if (QDControls* c = SchedaAzienda::Campo(aDati, 4)) c->ObjFuocoInvio(qdExplorerBar1->ButtonOK());
     // Leaving the code or a date checks it at once.
-    for (const int n : {0, 2, 3}) {
-        QDControls* campo = SchedaAzienda::Campo(aDati, n);
-        if (!campo) continue;
-        connect(campo, &QDControls::Convalida, this, [this, campo, n] {
-            bool cancel = false;
-            qdExplorerBar1->DatiValidate(cancel, n);
-            campo->Validate(!cancel);
-        });
-    }
+    SchedaAzienda::ControllaAllUscita(aDati, qdExplorerBar1, {0, 2, 3});
 }
 
 void frmNuovaAzienda::SchedaAzzera(ArrayCampi& aDati, QString&) {

@@ -58,15 +58,7 @@ void frmNuovoEsercizio::InizializzaInput(ArrayCampi& aDati) {
                  {QStringLiteral("Fine esercizio"), QdTextBoxDATA, 0, true, false});
     if (QDControls* fine = SchedaAzienda::Campo(aDati, 1)) fine->ObjFuocoInvio(qdExplorerBar1->ButtonOK());
     etcLabel2->setText(kIntestazioneElenco);
-    for (const int n : {0, 1}) {
-        QDControls* campo = SchedaAzienda::Campo(aDati, n);
-        if (!campo) continue;
-        connect(campo, &QDControls::Convalida, this, [this, campo, n] {
-            bool cancel = false;
-            qdExplorerBar1->DatiValidate(cancel, n);
-            campo->Validate(!cancel);
-        });
-    }
+    SchedaAzienda::ControllaAllUscita(aDati, qdExplorerBar1, {0, 1});
 }
 
 void frmNuovoEsercizio::SchedaAzzera(ArrayCampi& aDati, QString&) {

@@ -107,11 +107,10 @@ class Pagina : public QWebEnginePage {
         if (livello == InfoMessageLevel && messaggio.startsWith(kMarcaPronta) && navigatore_) {
             const QJsonObject r =
                 QJsonDocument::fromJson(messaggio.mid(kMarcaPronta.size()).toUtf8()).object();
-            const QJsonValue v = r.value(QStringLiteral("v"));
-            const QString json =
-                v.isObject()  ? QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact))
-                : v.isArray() ? QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact))
-                              : QStringLiteral("null");
+            // The page writes the value's JSON text itself, so that any value (a number, a
+            // text) arrives as it is; an undefined one leaves the field out.
+            const QJsonValue j = r.value(QStringLiteral("j"));
+            const QString json = j.isString() ? j.toString() : QStringLiteral("null");
             // Handled once the browser's own task has returned: whatever the report starts may
             // wait for the page.
             QPointer<Navigatore> n = navigatore_;
@@ -389,7 +388,7 @@ void Navigatore::ImpostaRapportoPronta(const QString& espressione) {
     s.setSourceCode(
         QStringLiteral("(function(){var fatto=false;function riferisci(){if(fatto)return;fatto=true;"
                        "var v=null;try{v=(function(){return %1;})();}catch(e){v=null;}"
-                       "console.info(%2+JSON.stringify({u:String(location.href),v:v}));}"
+                       "console.info(%2+JSON.stringify({u:String(location.href),j:JSON.stringify(v)}));}"
                        "function dopo(){setTimeout(riferisci,0);}"
                        "if(document.readyState==='complete')dopo();"
                        "else window.addEventListener('load',dopo);})();")

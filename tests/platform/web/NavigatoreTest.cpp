@@ -89,6 +89,31 @@ TEST(Navigatore, MessaggiAllaPaginaComeLetteraliJson) {
     EXPECT_FALSE(p.nav.InviaMessaggio("NonEsiste", "x"));
 }
 
+// The page's own report that it is ready carries the expression's value as JSON text, whatever
+// its kind; a failing or undefined expression reports "null".
+TEST(Navigatore, LaPaginaProntaRiferisceIlValoreDellEspressione) {
+    const struct {
+        const char* espressione;
+        const char* json;
+    } casi[] = {
+        {"{testo: document.getElementById('testo').textContent}", R"({"testo":"Ragione sociale"})"},
+        {"[1, 'a']", R"([1,"a"])"},
+        {"document.getElementById('larga').offsetWidth", "1234"},
+        {"document.title", R"("Iniziale")"},
+        {"undefined", "null"},
+        {"nonDefinita.x", "null"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.espressione);
+        PaginaProva p;
+        p.nav.ImpostaRapportoPronta(QString::fromUtf8(c.espressione));
+        QSignalSpy pronte(&p.nav, &Navigatore::PaginaPronta);
+        p.nav.NavigaFile(p.pagina);
+        ASSERT_TRUE(pronte.wait(20000));
+        EXPECT_EQ(pronte.first().at(1).toString(), QString::fromUtf8(c.json));
+    }
+}
+
 TEST(Navigatore, SoloContenutoLocaleDelleCartelleAmmesse) {
     PaginaProva p;
     const QString fuori = p.scrivi("altrove/fuori.htm", "<html><head><title>Fuori</title></head></html>");

@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
-#include <algorithm>
 #include <memory>
 
 namespace StampeAnalisi {
@@ -76,8 +75,7 @@ void testata(QDPrinterEngine& prn, const QString& titolo) {
 // The rule under a heading, from the column to the right edge of the body (200 mm), as long as
 // the current font allows: it never runs past the page.
 QString regola(QDPrinterEngine& prn, double colonna) {
-    const double tratto = prn.LarghezzaTesto(QStringLiteral("_"));
-    return QString(tratto > 0 ? std::min(130, int((200 - colonna) / tratto)) : 130, u'_');
+    return prn.Tratteggio(colonna, 200, 130);
 }
 
 // The window is enabled again once the job is gone, whatever happened to the job.

@@ -194,10 +194,7 @@ void riga(QDPrinterEngine& p, const Opzioni& o, const RigaStampa& r, const RigaS
         p.StampaTesto(o.dataAttuale, peDESTRA, 0, kColonnaAttuale, false);
         p.StampaTesto(o.dataPrecedente, peDESTRA, 0, kColonnaPrecedente, false);
         // The rule under the dates ends with the amount columns, whatever the font.
-        const double tratto = p.LarghezzaTesto(QStringLiteral("_"));
-        const int tratti =
-            tratto > 0 ? std::min(kTrattiSezione, int((kColonnaPrecedente - 14) / tratto)) : kTrattiSezione;
-        p.StampaTesto(QString(tratti, u'_'), peSINISTRA, 0, 14, true);
+        p.StampaTesto(p.Tratteggio(14, kColonnaPrecedente, kTrattiSezione), peSINISTRA, 0, 14, true);
         p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, false);
     }
     if (r.Differenza) {

@@ -8,7 +8,6 @@
 #include "platform/vb/MsgBox.h"
 
 #include <QDate>
-#include <algorithm>
 
 using namespace printengine;
 
@@ -55,9 +54,7 @@ void testata(QDPrinterEngine& p) {
     p.StampaTesto(QStringLiteral("Totale"), peDESTRA, 0, 193, false);
     p.Font().Bold = false;
     // The rule ends with the column of the totals, whatever the font.
-    const double tratto = p.LarghezzaTesto(QStringLiteral("_"));
-    p.StampaTesto(QString(tratto > 0 ? std::min(91, int((193 - 15) / tratto)) : 91, u'_'), peSINISTRA, 0, 15,
-                  false);
+    p.StampaTesto(p.Tratteggio(15, 193, 91), peSINISTRA, 0, 15, false);
     p.FineTestata();
     p.InizioPiedePagina();
     p.FinePiedePagina();

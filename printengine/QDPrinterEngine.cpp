@@ -6,7 +6,9 @@
 #include "platform/vb/Errore.h"
 
 #include <QCoreApplication>
+#include <QString>
 #include <QWidget>
+#include <algorithm>
 
 namespace printengine {
 
@@ -281,6 +283,11 @@ double QDPrinterEngine::LarghezzaTesto(const QString& pTesto) {
     double larghezza = 0;
     esegui([&] { larghezza = unita::TwipsAMm(l_->prn().TextWidth(pTesto)); }, false);
     return larghezza;
+}
+
+QString QDPrinterEngine::Tratteggio(double nDa, double nA, int nMassimo) {
+    const double tratto = LarghezzaTesto(QStringLiteral("_"));
+    return QString(tratto > 0 ? std::min(nMassimo, int((nA - nDa) / tratto)) : nMassimo, u'_');
 }
 
 bool QDPrinterEngine::StampaColonnaCSV(int nColonna, const vb::Variante& pTesto) {

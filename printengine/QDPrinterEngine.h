@@ -154,6 +154,9 @@ class QDPrinterEngine : public com::Oggetto {
     // themselves, so that nothing overlaps or runs past the printable area.
     QStringList RigheTesto(const QString& pTesto, long nLarghezza);
     double LarghezzaTesto(const QString& pTesto);
+    // A rule of underscores from column nDa to column nA (mm) in the current font, never more
+    // than nMassimo of them (nor fewer than fit: nMassimo when the font has no width).
+    QString Tratteggio(double nDa, double nA, int nMassimo);
     bool StampaColonnaCSV(int nColonna, const vb::Variante& pTesto);
     // A line, or a box with the two corners, in mm from the margins; widths in pixels.
     void StampaLinea(double nX0, double nY0, double nX1, double nY1, bool lBox = false, long nForeColor = 0,

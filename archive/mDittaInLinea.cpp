@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +134,46 @@ bool archivioIntegro(const QString& percorso, const QString& codice) {
 }
 
 }  // namespace
+
+// ---- Other workstations ----
+
+namespace {
+
+QString generaleDi(const QString& cartellaDitta) {
+    return qdGestioneTabelle::PercorsoArchivio(cartellaDitta, QStringLiteral("DatiGenerali"));
+}
+
+}  // namespace
+
+std::optional<os::UsoAltrui> UsoAltroveDitta(const QString& cartellaDitta) {
+    return os::UsoAltrove(generaleDi(cartellaDitta), &segnoInLinea());
+}
+
+std::optional<QString> RifiutoInLineaAltrove(const QString& cartellaDitta, const QString& codice,
+                                             const QString& titolo) {
+    for (;;) {
+        const std::optional<os::UsoAltrui> uso = UsoAltroveDitta(cartellaDitta);
+        if (!uso) return std::nullopt;
+        const QString chi = uso->Descrizione();
+        if (!uso->certo) {
+            const QString quando = vb::Format(uso->ultimoSegno, QStringLiteral("dd/mm/yyyy hh:nn"));
+            const int r = vb::MsgBox(
+                QStringLiteral("L'azienda %1 risulta in linea sulla %2, ma quella postazione non ne dà più "
+                               "segno dal %3: può essere stata spenta, o il programma si è interrotto.\n\n"
+                               "Se Corvane non è più aperto con questa azienda sulla postazione %4, il "
+                               "segno che vi ha lasciato può essere tolto.\n\nTogliere il segno e "
+                               "continuare?")
+                    .arg(codice, chi, quando, uso->postazione),
+                vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2, titolo);
+            if (r == vb::vbYes && QFile::remove(uso->segno)) {
+                qWarning().noquote() << "Segno di uso" << uso->segno << "tolto su richiesta dell'utente";
+                continue;
+            }
+        }
+        return QStringLiteral("L'azienda ") + codice + QStringLiteral(" è in linea su un'altra postazione") +
+               (chi.isEmpty() ? QString() : QStringLiteral(" (") + chi + u')');
+    }
+}
 
 // ---- Global variables ----
 
@@ -283,7 +324,9 @@ bool ApriDitta(bool mostraMessaggi) {
     try {
         const QString cartellaDitta = cartella(kCartellaDitta);
         auto apri = [&](const QString& nomeArchivio, const QString& connessione) {
-            bool compatta = true;
+            // The daily compaction waits while another workstation has the company in line:
+            // its archive copy stays a day old, so the next opening does it.
+            bool compatta = !UsoAltroveDitta(cartellaDitta);
             if (qdGestioneTabelle::ApriDatabase(kCartellaDitta, nomeArchivio, connessione, cartellaDitta,
                                                 nullptr, nullptr, &compatta))
                 return;

@@ -5,6 +5,7 @@
 // opens their archives, creates the archives of a new company or year, shows the company
 // in the main window's status panel and keeps the global variables that windows hand to
 // the configuration pages.
+#include "platform/os/Proprietario.h"
 #include "platform/vb/Variante.h"
 
 #include <QDate>
@@ -63,6 +64,20 @@ void MostraDittaInLinea();
 bool CreaArchiviDitta(const QString& codice, const QString& esercizio);
 // Creates the year archive of the company whose folder is folder-table entry 7.
 bool CreaEsercizioDitta(const QString& esercizio);
+
+// Other workstations and the company: each program that has a company in line marks its general
+// archive (os::SegnoUso), so that the others neither replace nor compact what it works on.
+// The marks of the company in the folder (ending with "/") other than this program's own: nothing
+// when no other workstation has it in line. No question is asked.
+std::optional<os::UsoAltrui> UsoAltroveDitta(const QString& cartellaDitta);
+// Before a work that replaces or rewrites the company's archives: nothing when no other
+// workstation has the company in line; else the opening words of the refusal, "L'azienda DEMO
+// è in linea su un'altra postazione (postazione PC-2, utente mario, dal 12/03/2025 10:15)", to
+// which the caller adds what is not done. A mark another host has not renewed for long may have
+// been left by a workstation switched off or stopped: the user is asked (default No) whether to
+// remove it, and then it no longer counts.
+std::optional<QString> RifiutoInLineaAltrove(const QString& cartellaDitta, const QString& codice,
+                                             const QString& titolo);
 
 // The texts that MostraDittaInLinea writes, for the current state.
 struct TestiStato {

@@ -66,13 +66,8 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
                              QStringLiteral("Cartella dell'azienda non trovata: '") + ditte + codice + u'\'',
                              kOrigine);
         // A company another workstation has in line is not taken away under it.
-        if (os::InUsoAltrove(os::PercorsoReale(cartella + QStringLiteral("/DatiGenerali.mdb"))))
-            throw vb::Errore(
-                70,
-                QStringLiteral("L'azienda ") + codice +
-                    QStringLiteral(" è in linea su un'altra postazione: chiuderla anche là prima "
-                                   "di eliminarla"),
-                kOrigine);
+        if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella + u'/', codice, titolo))
+            throw vb::Errore(70, *altrove + QStringLiteral(": chiuderla anche là prima di eliminarla"), kOrigine);
         SpostaInBak(op, cartella);
         op.Passo(QStringLiteral("catalogo"));
         db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();

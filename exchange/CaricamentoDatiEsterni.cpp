@@ -1,5 +1,6 @@
 #include "exchange/CaricamentoDatiEsterni.h"
 
+#include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "company/OperazioneAnnullabile.h"
@@ -114,6 +115,11 @@ bool CaricaInLinea(const QString& testo, const QString& titolo, const std::funct
     }
     if (!CaricamentoXbrl::CodiceFiscaleCorrisponde(memorizzato, CodiceFiscale(testo)))
         return rifiuta(CaricamentoXbrl::MessaggioCodiceFiscale());
+    if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(
+            TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + mDittaInLinea::CodiceDittaInLinea + u'/',
+            mDittaInLinea::CodiceDittaInLinea, titolo))
+        return rifiuta(*altrove + QStringLiteral(": i dati esterni non vengono caricati finché non è chiusa "
+                                                 "anche là.\r\nNessun archivio è stato modificato."));
     if (!domanda()) return false;
     return EseguiTuttoONiente(
         titolo,

@@ -10,6 +10,7 @@
 #include "platform/dbf/TabellaDbf.h"
 #include "platform/os/File.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/MsgBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -153,6 +154,45 @@ QStringList archiviAttuali(const QString& cartella) {
     return r;
 }
 
+// The years whose archives the folder holds, in order: "Esercizio2023.mdb" gives 2023.
+QStringList anniDi(const QStringList& archivi) {
+    QStringList anni;
+    for (const QString& a : archivi) {
+        const QString nome = QFileInfo(a).completeBaseName();
+        if (nome.startsWith(QStringLiteral("Esercizio"), Qt::CaseInsensitive)) anni << nome.mid(9);
+    }
+    anni.sort(Qt::CaseInsensitive);
+    return anni;
+}
+
+// Before anything changes: a company another workstation has in line is not replaced, and the
+// user agrees to the replacement of one that exists, told its years and where they are kept.
+bool sostituzioneAmmessa(const QString& elenco, const QString& codice) {
+    const QString titolo = QStringLiteral("Importazione");
+    const QString cartella = os::PercorsoReale(elenco + codice);
+    if (cartella.isEmpty() || !QFileInfo(cartella).isDir()) return true;
+    if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(conBarra(cartella), codice, titolo)) {
+        vb::MsgBox(*altrove + QStringLiteral(": l'importazione non viene eseguita finché non è chiusa anche "
+                                             "là.\nNessun archivio è stato modificato."),
+                   vb::vbCritical, titolo);
+        return false;
+    }
+    const QStringList vecchi = archiviAttuali(cartella);
+    if (vecchi.isEmpty()) return true;
+    const QStringList anni = anniDi(vecchi);
+    const QString esercizi = anni.isEmpty() ? QStringLiteral("nessun esercizio")
+                             : anni.size() == 1
+                                 ? QStringLiteral("l'esercizio ") + anni.first()
+                                 : QStringLiteral("gli esercizi ") + anni.join(QStringLiteral(", "));
+    return vb::MsgBox(QStringLiteral("L'azienda %1 esiste già, con %2.\n\nL'importazione sostituisce il suo "
+                                     "archivio generale e tutti i suoi esercizi con il solo esercizio %3 del "
+                                     "programma precedente; i documenti restano. Gli archivi sostituiti sono "
+                                     "conservati nella cartella '%4' (al posto di una copia precedente con lo "
+                                     "stesso nome).\n\nContinuare l'importazione?")
+                          .arg(codice, esercizi, Anno(), elenco + codice + QStringLiteral(".BAK")),
+                      vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, titolo) == vb::vbYes;
+}
+
 }  // namespace
 
 QString Anno() {
@@ -199,6 +239,8 @@ QString TabellaDitte(const QString& radice) {
 
 bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const QString& descrizione) {
     const QString codice = CodiceNormalizzato(codiceLetto);
+    if (!codice.isEmpty() && !sostituzioneAmmessa(TabellaPercorsi::Voce(TabellaPercorsi::kDitte), codice))
+        return false;
     const bool riuscita = EseguiTuttoONiente(
         QStringLiteral("Errore importazione"),
         [](const vb::Errore& e) {
@@ -309,12 +351,23 @@ bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const 
                 mFileAzienda::EsportaArchivio(provvisoria + n, destinazione, QString());
                 esportati << destinazione;
             }
-            for (const QString& vecchio : archiviAttuali(cartella)) {
-                op.Passo(QStringLiteral("archivio sostituito ") + QFileInfo(vecchio).fileName());
-                const QString accantonato =
-                    mFileAzienda::NomeProvvisorio(vecchio, QStringLiteral("sostituito"));
-                op.Sposta(vecchio, accantonato);
-                op.AllaConferma([accantonato] { mFileAzienda::RimuoviAlbero(accantonato); });
+            // The replaced archives are kept in the company's ".BAK" folder, as a restore keeps
+            // a replaced company (an older folder of that name goes at confirmation).
+            const QStringList vecchi = archiviAttuali(cartella);
+            if (!vecchi.isEmpty()) {
+                op.Passo(QStringLiteral("cartella degli archivi sostituiti"));
+                const QString bak = elenco + codice + QStringLiteral(".BAK");
+                const QString precedente = os::PercorsoReale(bak);
+                if (!precedente.isEmpty()) {
+                    const QString accantonata = op.Provvisorio(precedente, QStringLiteral("sostituito"));
+                    op.Sposta(precedente, accantonata);
+                    op.AllaConferma([accantonata] { mFileAzienda::RimuoviAlbero(accantonata); });
+                }
+                op.NuovaCartella(bak);
+                for (const QString& vecchio : vecchi) {
+                    op.Passo(QStringLiteral("archivio sostituito ") + QFileInfo(vecchio).fileName());
+                    op.Sposta(vecchio, bak + u'/' + QFileInfo(vecchio).fileName());
+                }
             }
             for (qsizetype i = 0; i < nuovi.size(); ++i) {
                 op.Passo(QStringLiteral("archivio ") + nuovi[i]);

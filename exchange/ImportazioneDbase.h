@@ -3,9 +3,10 @@
 // company table "<root>/ZUB05/DIT/DITT0.DBF" and the balance rows "<root>/ZUB05/DIT/<code>/
 // BI005.DBF" (every name found in any case). The company becomes a company of this program
 // with the single year "2005": its general archive and year archive are built complete under
-// temporary names, the archives the company had are moved aside only then and removed once
-// the new ones are in place, its catalogue row is written and it is put in line. Any failure
-// puts back what the company had and the company that was in line.
+// temporary names, the archives the company had are moved only then into its folder "<code>.BAK"
+// (in place of an older one), its catalogue row is written and it is put in line. Any failure
+// puts back what the company had and the company that was in line. A company that exists is
+// replaced only when no other workstation has it in line and the user agrees, told its years.
 #include <QString>
 
 namespace ImportazioneDbase {
@@ -28,7 +29,8 @@ QString TabellaDitte(const QString& radice);
 // Imports the company of the code (as read from the company table) from the root (the
 // wizard's "drive"), under the name listed by the wizard. True on success (no message); on
 // failure "Errore durante l'importazione dati: ..." has been shown with the title
-// "Errore importazione" and nothing of the data folder has changed.
+// "Errore importazione" (or the refusal or question, with the title "Importazione") and nothing
+// of the data folder has changed.
 bool ImportaDittaDbase(const QString& codice, const QString& radice, const QString& descrizione);
 
 }  // namespace ImportazioneDbase

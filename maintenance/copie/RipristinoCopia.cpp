@@ -213,9 +213,10 @@ Esito registra(const QString& origine, const QString& destinazione, const QStrin
     for (;;) {
         const QString reale = os::PercorsoReale(attuale);
         // A company another workstation has in line is never replaced under it.
-        const bool inLinea =
-            ditta && !reale.isEmpty() &&
-            os::InUsoAltrove(os::PercorsoReale(senzaBarra(reale) + QStringLiteral("/DatiGenerali.mdb")));
+        const std::optional<QString> inLinea =
+            ditta && !reale.isEmpty() ? mDittaInLinea::RifiutoInLineaAltrove(senzaBarra(reale) + u'/', codice,
+                                                                             QStringLiteral("Avvertimento"))
+                                      : std::nullopt;
         QString guasto;
         const QString inUso = inLinea ? QString() : archiviInUso(reale, &guasto);
         errno = 0;
@@ -223,10 +224,7 @@ Esito registra(const QString& origine, const QString& destinazione, const QStrin
         const int numero = errno;
         QString causa;
         if (inLinea)
-            causa = QStringLiteral(
-                        "L'azienda %1 è in linea su un'altra postazione: non viene sostituita finché non è "
-                        "chiusa anche là.")
-                        .arg(codice);
+            causa = *inLinea + QStringLiteral(": non viene sostituita finché non è chiusa anche là.");
         else if (!inUso.isEmpty() && !guasto.isEmpty())
             causa = QStringLiteral("L'archivio '%1' non può essere sostituito: %2")
                         .arg(senzaBarra(reale) + u'/' + inUso, guasto);

@@ -1,11 +1,21 @@
 #include "platform/os/Proprietario.h"
 
+#include "platform/os/PermessiDati.h"
+#include "platform/vb/Formato.h"
+
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSysInfo>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 
@@ -74,15 +84,70 @@ struct flock zonaSegno(short tipo) {
     return z;
 }
 
+// The lock of another open file on the mark's byte range.
+bool bloccoAltrui(const QString& percorso) {
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock z = zonaSegno(F_WRLCK);
+    const bool segnato = ::fcntl(fd, F_OFD_GETLK, &z) == 0 && z.l_type != F_UNLCK;
+    ::close(fd);
+    return segnato;
+}
+
+const QString kSegno = QStringLiteral(".InUso.");
+
+QString utente() {
+    const struct passwd* pw = ::getpwuid(::getuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : qEnvironmentVariable("USER");
+}
+
+// The host name as a piece of a file name.
+QString perNomeFile(const QString& testo) {
+    QString r;
+    for (const QChar c : testo) r += (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'-' ? c : u'_';
+    return r.isEmpty() ? QStringLiteral("postazione") : r;
+}
+
+// The mark files beside the file, of every process (names in any case).
+QStringList segniDi(const QString& percorso) {
+    const QFileInfo f(percorso);
+    const QString prefisso = f.fileName() + kSegno;
+    QStringList r;
+    for (const QFileInfo& e : QDir(f.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (e.fileName().startsWith(prefisso, Qt::CaseInsensitive)) r << e.absoluteFilePath();
+    return r;
+}
+
+bool diQuestoProcesso(const QByteArray& testo) {
+    const qint64 pid = ::getpid();
+    return valore(testo, "processo").toLongLong() == pid &&
+           valore(testo, "host") == QSysInfo::machineHostName().toUtf8() &&
+           valore(testo, "avvio") == avvioProcesso(pid);
+}
+
+bool stessoFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
 }  // namespace
+
+QString UsoAltrui::Descrizione() const {
+    if (postazione.isEmpty()) return {};
+    QString r = QStringLiteral("postazione ") + postazione;
+    if (!utente.isEmpty()) r += QStringLiteral(", utente ") + utente;
+    if (dal.isValid()) r += QStringLiteral(", dal ") + vb::Format(dal, QStringLiteral("dd/mm/yyyy hh:nn"));
+    return r;
+}
+
+SegnoUso::SegnoUso() = default;
 
 SegnoUso::~SegnoUso() {
     Togli();
 }
 
-bool SegnoUso::Metti(const QString& percorso) {
-    Togli();
-    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+bool SegnoUso::blocca() {
+    const int fd = ::open(QFile::encodeName(percorso_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct flock z = zonaSegno(F_RDLCK);
     if (::fcntl(fd, F_OFD_SETLK, &z) != 0) {
@@ -93,18 +158,85 @@ bool SegnoUso::Metti(const QString& percorso) {
     return true;
 }
 
+bool SegnoUso::Metti(const QString& percorso) {
+    Togli();
+    percorso_ = percorso;
+    if (!blocca()) {
+        percorso_.clear();
+        return false;
+    }
+    const QString host = QSysInfo::machineHostName();
+    segno_ = percorso + kSegno + perNomeFile(host) + u'.' + QString::number(::getpid());
+    testo_ = "InUso\npostazione=" + host.toUtf8() + "\nutente=" + utente().toUtf8() +
+             "\ndal=" + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + '\n' +
+             TestoProprietario();
+    rinnova();
+    if (QCoreApplication::instance()) {
+        if (!rinnovo_) {
+            rinnovo_ = std::make_unique<QTimer>();
+            QObject::connect(rinnovo_.get(), &QTimer::timeout, [this] { rinnova(); });
+        }
+        rinnovo_->start(kRinnovoSegnoSecondi * 1000);
+    }
+    return true;
+}
+
+// The mark file's time moves on; a mark file that is missing (not written yet, or removed by
+// someone who took this workstation for gone) is written again.
+void SegnoUso::rinnova() {
+    if (segno_.isEmpty()) return;
+    if (::utimensat(AT_FDCWD, QFile::encodeName(segno_).constData(), nullptr, 0) == 0) return;
+    if (const int e = ScriviFileDati(segno_, testo_))
+        qWarning().noquote() << "Segno di uso non scritto:" << segno_ << e;
+}
+
 void SegnoUso::Togli() {
+    if (rinnovo_) rinnovo_->stop();
+    if (!segno_.isEmpty()) QFile::remove(segno_);
+    segno_.clear();
+    testo_.clear();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    percorso_.clear();
+}
+
+std::optional<UsoAltrui> UsoAltrove(const QString& percorso, SegnoUso* proprio) {
+    // This process's own lock would hide none but itself: it is set aside for the look.
+    const bool mio = proprio && proprio->fd_ >= 0 && stessoFile(proprio->percorso_, percorso);
+    if (mio) {
+        ::close(proprio->fd_);
+        proprio->fd_ = -1;
+    }
+    const bool bloccato = bloccoAltrui(percorso);
+    if (mio) proprio->blocca();
+    std::optional<UsoAltrui> trovato;
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    for (const QString& f : segniDi(percorso)) {
+        const QByteArray t = leggi(f);
+        if (diQuestoProcesso(t)) continue;
+        if (ProprietarioScomparso(t)) {
+            if (QFile::remove(f))
+                qWarning().noquote() << "Rimosso il segno di uso" << f << "di un programma che non è più in corso";
+            continue;
+        }
+        UsoAltrui u;
+        u.postazione = QString::fromUtf8(valore(t, "postazione"));
+        if (u.postazione.isEmpty()) u.postazione = QStringLiteral("sconosciuta");
+        u.utente = QString::fromUtf8(valore(t, "utente"));
+        u.dal = QDateTime::fromString(QString::fromUtf8(valore(t, "dal")), Qt::ISODate).toLocalTime();
+        u.ultimoSegno = QFileInfo(f).lastModified();
+        u.segno = f;
+        u.certo = bloccato || (!host.isEmpty() && valore(t, "host") == host) ||
+                  u.ultimoSegno.secsTo(QDateTime::currentDateTime()) < kDurataSegnoSecondi;
+        if (!trovato || (u.certo && !trovato->certo)) trovato = u;
+    }
+    if (!trovato && bloccato) trovato.emplace();
+    if (trovato && bloccato) trovato->certo = true;
+    return trovato;
 }
 
 bool InUsoAltrove(const QString& percorso) {
-    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct flock z = zonaSegno(F_WRLCK);
-    const bool segnato = ::fcntl(fd, F_OFD_GETLK, &z) == 0 && z.l_type != F_UNLCK;
-    ::close(fd);
-    return segnato;
+    return UsoAltrove(percorso).has_value();
 }
 
 }  // namespace os

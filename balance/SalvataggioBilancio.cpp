@@ -92,30 +92,28 @@ void AggiornaRigheAbbreviato() {
     }
 }
 
-long long Timbro() {
-    return mStruttureMDB::LeggiTesti(*g::Connessione(kEsercizio), QStringLiteral("PRAGMA data_version"))
-        .value(0)
-        .toLongLong();
+namespace {
+
+const QList<ModificheAltrove::Lettura> kImporti = {
+    {QStringLiteral("SELECT codPianoContiCee, ImportoAnnoPrecedente, ImportoAnnoAttuale FROM BilancioUfficiale "
+                    "ORDER BY ID"),
+     {}}};
+
+}  // namespace
+
+QByteArray Timbro() {
+    return ModificheAltrove::Impronta(*g::Connessione(kEsercizio), kImporti);
 }
 
-std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o) {
+std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QByteArray* timbroScritto) {
     bool iniziata = false;
     try {
         const db::ConnessionePtr c = g::Connessione(kEsercizio);
         g::IniziaTransazione(kEsercizio);
         iniziata = true;
-        if (o.timbroLetto) {
-            // The write lock first: from here no other connection can commit, so the stamp
-            // read now covers every change made since the grid was read.
-            c->EseguiNativo(
-                QStringLiteral("UPDATE BilancioUfficiale SET codPianoContiCee = codPianoContiCee "
-                               "WHERE 0"));
-            if (Timbro() != *o.timbroLetto)
-                throw vb::Errore(
-                    kModificatoAltrove,
-                    QStringLiteral("Gli importi di bilancio dell'esercizio sono stati modificati da "
-                                   "un'altra postazione dopo essere stati letti qui."));
-        }
+        ModificheAltrove::Verifica(*c, kImporti, o.timbroLetto,
+                                   QStringLiteral("Gli importi di bilancio dell'esercizio sono stati modificati "
+                                                  "da un'altra postazione dopo essere stati letti qui."));
         vb::PassoPerProve(QStringLiteral("importi"));
         scriviRighe(griglia, c);
         vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));
@@ -123,8 +121,11 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o) {
         vb::PassoPerProve(QStringLiteral("tabella della nota integrativa"));
         RtfBilancio::ScriviMacroBilancio(
             RtfBilancio::GeneraRtfBilancio(o.formatoAbbreviato, o.dataAttuale, o.dataPrecedente));
+        // What this save wrote, read before anyone else can commit.
+        const QByteArray scritto = timbroScritto ? Timbro() : QByteArray();
         vb::PassoPerProve(QStringLiteral("conferma"));
         g::ConfermaTransazione(kEsercizio);
+        if (timbroScritto) *timbroScritto = scritto;
         return std::nullopt;
     } catch (const vb::Errore& e) {
         if (iniziata)

@@ -5,6 +5,7 @@
 // saved, and the RTF table of the notes (the macro "Bilancio"). Either all of it is stored or,
 // on any error, nothing: the archive stays as it was. Values reach the archive as bound
 // parameters.
+#include "archive/ModificheAltrove.h"
 #include "balance/BalanceGrid.h"
 #include "platform/db/Database.h"
 #include "platform/vb/Errore.h"
@@ -20,22 +21,25 @@ struct Opzioni {
     bool formatoAbbreviato = false;  // the company's format, which the table of the notes follows
     QString dataAttuale;             // the year-end dates of the table's headings, "dd/mm/yyyy"
     QString dataPrecedente;
-    // The stamp read with the grid's data (Timbro): a save that finds the year changed since
-    // by another connection (another workstation) stores nothing and fails with
+    // The stamp read with the grid's data (Timbro): a save that finds the amounts changed
+    // since by another connection (another workstation) stores nothing and fails with
     // kModificatoAltrove. None: the save overwrites whatever is there.
-    std::optional<long long> timbroLetto;
+    std::optional<QByteArray> timbroLetto;
 };
 
-// The error of a save refused because the year changed elsewhere since the grid was read.
-constexpr long kModificatoAltrove = 3197;
+// The error of a save refused because the amounts changed elsewhere since the grid was read.
+constexpr long kModificatoAltrove = ModificheAltrove::kModificatoAltrove;
 
-// The stamp of the year archive in line as this program's connection sees it: it changes
-// whenever another connection commits a change to the archive. Read it before the data.
-long long Timbro();
+// The stamp of the year's amounts: the fingerprint of every row of BilancioUfficiale, which
+// a save overwrites. Rows of other tables (a schedule's details), a compaction or a save of
+// the same amounts leave it as it was. Read it before the data.
+QByteArray Timbro();
 
 // Saves the grid. Nothing on success; the error that stopped it otherwise (the transaction
-// has been rolled back).
-std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& opzioni);
+// has been rolled back). timbroScritto (when given, and only on success) receives the stamp of
+// what the save wrote, read inside its transaction.
+std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& opzioni,
+                                QByteArray* timbroScritto = nullptr);
 
 // The year in line as its user leaves it after confirming the balance window on the full
 // view and generating the schedules: the grid read from the archive with its totals, saved as

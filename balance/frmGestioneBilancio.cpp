@@ -380,7 +380,7 @@ void frmGestioneBilancio::Intestazione(const QString& testo) {
 void frmGestioneBilancio::CaricaBilancio() {
     // The stamp before the data: a change committed between the two is taken for one made
     // after the reading, never missed.
-    std::optional<long long> timbro;
+    std::optional<QByteArray> timbro;
     vb::IgnoraErrori("without a stamp the next save overwrites",
                      [&] { timbro = SalvataggioBilancio::Timbro(); });
     std::optional<BalanceGrid> letta = BalanceGrid::CaricaBilancio(lAbbreviato);
@@ -533,22 +533,24 @@ bool frmGestioneBilancio::SalvaBilancio() {
     o.dataAttuale = cDataAttuale;
     o.dataPrecedente = cDataPrecedente;
     o.timbroLetto = timbroLetto;
-    auto errore = SalvataggioBilancio::Salva(griglia, o);
+    QByteArray scritto;
+    auto errore = SalvataggioBilancio::Salva(griglia, o, &scritto);
     if (errore && errore->Number() == SalvataggioBilancio::kModificatoAltrove) {
-        // Another workstation saved this year meanwhile: the user chooses whose amounts stay.
+        // Another workstation saved this year's amounts meanwhile: the user chooses whose amounts
+        // stay; the default keeps this window's as they are, saving nothing.
         ChiudiAttesa();
-        const int scelta = vb::MsgBox(
-            errore->Description() +
-                QStringLiteral("\n\nSì: salvare gli importi di questa finestra, sostituendo quelli salvati "
-                               "dall'altra postazione.\nNo: ricaricare gli importi salvati dall'altra "
-                               "postazione; le modifiche fatte in questa finestra non vengono salvate."),
-            vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2, QString::fromUtf8(kTitolo), this);
-        if (scelta != vb::vbYes) {
-            CaricaBilancio();
-            return false;
+        switch (ModificheAltrove::Domanda(errore->Description(), QStringLiteral("gli importi"),
+                                          QString::fromUtf8(kTitolo), this)) {
+            case ModificheAltrove::Scelta::Mantieni:
+                return false;
+            case ModificheAltrove::Scelta::Ricarica:
+                CaricaBilancio();
+                return false;
+            case ModificheAltrove::Scelta::Sovrascrivi:
+                break;
         }
         o.timbroLetto.reset();
-        errore = SalvataggioBilancio::Salva(griglia, o);
+        errore = SalvataggioBilancio::Salva(griglia, o, &scritto);
     }
     if (errore) {
         ChiudiAttesa();
@@ -557,8 +559,7 @@ bool frmGestioneBilancio::SalvaBilancio() {
         return false;
     }
     mDittaInLinea::ConfermaBilancioImportato = false;
-    vb::IgnoraErrori("without a stamp the next save overwrites",
-                     [&] { timbroLetto = SalvataggioBilancio::Timbro(); });
+    timbroLetto = scritto;
     return true;
 }
 

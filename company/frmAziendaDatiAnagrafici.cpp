@@ -1,5 +1,6 @@
 #include "company/frmAziendaDatiAnagrafici.h"
 
+#include "archive/ModificheAltrove.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
@@ -9,6 +10,7 @@
 #include "formframe/RegolaCampo.h"
 #include "platform/os/File.h"
 #include "platform/vb/Formato.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QApplication>
@@ -304,6 +306,11 @@ void frmAziendaDatiAnagrafici::SchedaCarica(ArrayCampi& aDati, long&, QString&, 
     db::ConnessionePtr esercizio;
     try {
         esercizio = qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
+        // The fingerprint before the data: a change committed between the two is taken for one
+        // made after the reading, never missed.
+        impronta_.reset();
+        vb::IgnoraErrori("without a fingerprint the next save overwrites",
+                         [&] { impronta_ = mAnagraficaAzienda::Impronta(*esercizio); });
         const auto dati = mAnagraficaAzienda::LeggiDatiGenerali(*esercizio);
         const mAnagraficaAzienda::DatiGenerali d = dati.value_or(mAnagraficaAzienda::DatiGenerali{});
         aDati[0]->Valore(vb::Variante(d.ragioneSociale));
@@ -424,15 +431,42 @@ void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& An
     d.note = aDati[3]->Valore().testo();
     const bool nomeCambiato = d.ragioneSociale != mDittaInLinea::RagioneSocialeInLinea;
     SalvataggioDueArchivi::Esito esito;
-    try {
-        const db::ConnessionePtr esercizio = qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
-        const db::ConnessionePtr studio = nomeCambiato ? mCatalogoAziende::ConnessioneStudio() : nullptr;
-        esito = mAnagraficaAzienda::Salva(*esercizio, d, Sedi(), Persone(), studio.get(),
-                                          mDittaInLinea::CodiceDittaInLinea,
-                                          mDittaInLinea::RagioneSocialeInLinea);
-    } catch (const vb::Errore& e) {
-        esito = {SalvataggioDueArchivi::Stato::NonSalvato, e};
+    QByteArray scritta;
+    const auto salva = [&](const std::optional<QByteArray>& letta) {
+        try {
+            const db::ConnessionePtr esercizio = qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
+            const db::ConnessionePtr studio = nomeCambiato ? mCatalogoAziende::ConnessioneStudio() : nullptr;
+            esito = mAnagraficaAzienda::Salva(*esercizio, d, Sedi(), Persone(), studio.get(),
+                                              mDittaInLinea::CodiceDittaInLinea,
+                                              mDittaInLinea::RagioneSocialeInLinea, letta, &scritta);
+        } catch (const vb::Errore& e) {
+            esito = {SalvataggioDueArchivi::Stato::NonSalvato, e};
+        }
+    };
+    salva(impronta_);
+    if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato &&
+        esito.errore.Number() == ModificheAltrove::kModificatoAltrove) {
+        // Another workstation saved the card meanwhile: the user chooses whose data stay; the
+        // default keeps this card as it is, saving nothing.
+        switch (ModificheAltrove::Domanda(esito.errore.Description(), QStringLiteral("i dati anagrafici"),
+                                          windowTitle(), this)) {
+            case ModificheAltrove::Scelta::Mantieni:
+                Annulla = true;
+                return;
+            case ModificheAltrove::Scelta::Ricarica: {
+                long id = 0;
+                QString intestazione;
+                int scheda = 0;
+                SchedaCarica(aDati, id, intestazione, scheda);
+                Annulla = true;
+                return;
+            }
+            case ModificheAltrove::Scelta::Sovrascrivi:
+                salva(std::nullopt);
+                break;
+        }
     }
+    if (esito.stato != SalvataggioDueArchivi::Stato::NonSalvato) impronta_ = scritta;
     if (!esito.Riuscito()) {
         // The card stays open with what the user typed.
         vb::MsgBox(mAnagraficaAzienda::MessaggioNonSalvato(esito), vb::vbCritical, windowTitle());

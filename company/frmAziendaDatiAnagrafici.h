@@ -11,6 +11,7 @@
 #include "formframe/cDataGrid.h"
 #include "formframe/qdExplorerBar.h"
 
+#include <optional>
 #include <QMap>
 #include <QWidget>
 
@@ -148,4 +149,6 @@ class frmAziendaDatiAnagrafici : public QWidget, public qdExplorerBarEventi {
     // The company's name when the card was loaded (the catalogue follows a change of it).
     QString nomeCaricato_;
     bool griglieModificate_ = false;
+    // The fingerprint of the rows the save overwrites, read with the card.
+    std::optional<QByteArray> impronta_;
 };

@@ -1,10 +1,12 @@
 #include "company/frmAziendaDatiCee.h"
 
+#include "archive/ModificheAltrove.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "company/SchedaAzienda.h"
 #include "formframe/RegolaCampo.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QCheckBox>
@@ -362,8 +364,12 @@ SchedaCee frmAziendaDatiCee::Scheda() const {
 }
 
 void frmAziendaDatiCee::SchedaCarica(ArrayCampi&, long&, QString&, int&) {
+    impronta_.reset();
     try {
-        MostraScheda(mDatiCee::Leggi(*qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"))));
+        db::Connessione& esercizio = *qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
+        vb::IgnoraErrori("without a fingerprint the next save overwrites",
+                         [&] { impronta_ = mDatiCee::Impronta(esercizio); });
+        MostraScheda(mDatiCee::Leggi(esercizio));
     } catch (const vb::Errore& e) {
         vb::MsgBox(QStringLiteral("Impossibile leggere i dati Cee dell'esercizio in linea.\n(%1 %2)")
                        .arg(e.Number())
@@ -390,16 +396,42 @@ void frmAziendaDatiCee::SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nCo
     }
 }
 
-void frmAziendaDatiCee::SchedaConferma(ArrayCampi&, long&, bool& Annulla) {
+void frmAziendaDatiCee::SchedaConferma(ArrayCampi& aDati, long&, bool& Annulla) {
     const SchedaCee s = Scheda();
     SalvataggioDueArchivi::Esito esito;
-    try {
-        esito = mDatiCee::Salva(*qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
-                                *qdGestioneTabelle::Connessione(QStringLiteral("dbDatiGenerali")),
-                                mDittaInLinea::EsercizioInLinea, s);
-    } catch (const vb::Errore& e) {
-        esito = {SalvataggioDueArchivi::Stato::NonSalvato, e};
+    QByteArray scritta;
+    const auto salva = [&](const std::optional<QByteArray>& letta) {
+        try {
+            esito = mDatiCee::Salva(*qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
+                                    *qdGestioneTabelle::Connessione(QStringLiteral("dbDatiGenerali")),
+                                    mDittaInLinea::EsercizioInLinea, s, letta, &scritta);
+        } catch (const vb::Errore& e) {
+            esito = {SalvataggioDueArchivi::Stato::NonSalvato, e};
+        }
+    };
+    salva(impronta_);
+    if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato &&
+        esito.errore.Number() == ModificheAltrove::kModificatoAltrove) {
+        // Another workstation saved the card meanwhile: the default keeps this card as it is.
+        switch (ModificheAltrove::Domanda(esito.errore.Description(), QStringLiteral("i dati Cee"), windowTitle(),
+                                          this)) {
+            case ModificheAltrove::Scelta::Mantieni:
+                Annulla = true;
+                return;
+            case ModificheAltrove::Scelta::Ricarica: {
+                long id = 0;
+                QString intestazione;
+                int scheda = 0;
+                SchedaCarica(aDati, id, intestazione, scheda);
+                Annulla = true;
+                return;
+            }
+            case ModificheAltrove::Scelta::Sovrascrivi:
+                salva(std::nullopt);
+                break;
+        }
     }
+    if (esito.stato != SalvataggioDueArchivi::Stato::NonSalvato) impronta_ = scritta;
     if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato) {
         vb::MsgBox(mDatiCee::MessaggioNonSalvato(esito), vb::vbCritical, windowTitle());
         Annulla = true;

@@ -7,6 +7,7 @@
 #include "company/mDatiCee.h"
 #include "formframe/qdExplorerBar.h"
 
+#include <optional>
 #include <QMap>
 #include <QWidget>
 
@@ -91,4 +92,6 @@ class frmAziendaDatiCee : public QWidget, public qdExplorerBarEventi {
     ArrayCampi campi_;
     mRegoleCee::Caselle caselle_;
     QMap<int, QCheckBox*> caselleRegole_;
+    // The fingerprint of the rows the save overwrites, read with the card.
+    std::optional<QByteArray> impronta_;
 };

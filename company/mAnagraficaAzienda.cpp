@@ -1,5 +1,6 @@
 #include "company/mAnagraficaAzienda.h"
 
+#include "archive/ModificheAltrove.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
 
@@ -97,10 +98,31 @@ QList<Persona> LeggiPersone(db::Connessione& esercizio) {
     return r;
 }
 
+namespace {
+
+const QList<ModificheAltrove::Lettura>& lettureScheda() {
+    static const QList<ModificheAltrove::Lettura> l = {
+        {QStringLiteral("SELECT RagioneSociale, CodiceFiscale, PartitaIva, Note FROM DatiDitta"), {}},
+        {QStringLiteral("SELECT * FROM DatiDittaSedi"), {}},
+        {QStringLiteral("SELECT * FROM DatiDittaPersone"), {}}};
+    return l;
+}
+
+}  // namespace
+
+QByteArray Impronta(db::Connessione& esercizio) {
+    return ModificheAltrove::Impronta(esercizio, lettureScheda());
+}
+
 SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGenerali& d, const QList<Sede>& sedi,
                                    const QList<Persona>& persone, db::Connessione* studio,
-                                   const QString& codiceAzienda, const QString& nomePrecedente) {
+                                   const QString& codiceAzienda, const QString& nomePrecedente,
+                                   const std::optional<QByteArray>& letta, QByteArray* scritta) {
+    QByteArray nuova;
     const auto annoArchivio = [&](db::Connessione& c) {
+        ModificheAltrove::Verifica(c, lettureScheda(), letta,
+                                   QStringLiteral("I dati anagrafici dell'azienda sono stati modificati da "
+                                                  "un'altra postazione dopo essere stati letti qui."));
         const QList<vb::Variante> generali = {d.ragioneSociale, d.codiceFiscale, d.partitaIva, d.note};
         if (c.EseguiNativo(
                 QStringLiteral("UPDATE DatiDitta SET RagioneSociale = ?, CodiceFiscale = ?, "
@@ -124,12 +146,16 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGeneral
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {p.tipo, p.telefono, p.cognome, p.nome, p.sesso, dataOppureNull(p.dataNascita),
                  p.comuneNascita, p.provinciaNascita, p.codiceFiscale, p.email});
+        if (scritta) nuova = Impronta(c);
     };
     const bool nomeCambiato = studio && d.ragioneSociale != nomePrecedente;
     const auto catalogo = [&](db::Connessione& c) {
         mCatalogoAziende::RinominaAzienda(c, codiceAzienda, d.ragioneSociale);
     };
-    return SalvataggioDueArchivi::Salva(esercizio, annoArchivio, nomeCambiato ? studio : nullptr, catalogo);
+    const SalvataggioDueArchivi::Esito esito =
+        SalvataggioDueArchivi::Salva(esercizio, annoArchivio, nomeCambiato ? studio : nullptr, catalogo);
+    if (scritta && esito.stato != SalvataggioDueArchivi::Stato::NonSalvato) *scritta = nuova;
+    return esito;
 }
 
 QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito) {

@@ -6,6 +6,7 @@
 #include "company/SalvataggioDueArchivi.h"
 #include "platform/db/Database.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -58,10 +59,20 @@ QList<Persona> LeggiPersone(db::Connessione& esercizio);
 // the company's row of the catalogue (codes compared trimmed; a row is added when the
 // company has none) takes the name and its search key, in a transaction of the studio
 // archive committed after the year archive (see SalvataggioDueArchivi).
+// letta: the fingerprint read with the card (Impronta); when the rows changed since (another
+// workstation saved the card), nothing is saved and the error is ModificheAltrove's
+// kModificatoAltrove. scritta receives the fingerprint of what the save wrote (when the year
+// archive was saved).
 SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGenerali& dati,
                                    const QList<Sede>& sedi, const QList<Persona>& persone,
                                    db::Connessione* studio, const QString& codiceAzienda,
-                                   const QString& nomePrecedente);
+                                   const QString& nomePrecedente,
+                                   const std::optional<QByteArray>& letta = std::nullopt,
+                                   QByteArray* scritta = nullptr);
+
+// The fingerprint of what the save overwrites: the general data of DatiDitta, the sites and the
+// persons. Read it before the card's data.
+QByteArray Impronta(db::Connessione& esercizio);
 
 // The messages of a save that did not succeed, with their cause.
 QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito);

@@ -1,5 +1,6 @@
 #include "company/mDatiCee.h"
 
+#include "archive/ModificheAltrove.h"
 #include "company/OperazioneAnnullabile.h"
 
 namespace mDatiCee {
@@ -159,9 +160,29 @@ SchedaCee Leggi(db::Connessione& esercizio) {
     return s;
 }
 
+namespace {
+
+const QList<ModificheAltrove::Lettura>& lettureScheda() {
+    static const QList<ModificheAltrove::Lettura> l = {
+        {QStringLiteral("SELECT InizioEsercizio, FineEsercizio FROM DatiDitta"), {}},
+        {QStringLiteral("SELECT * FROM DatiDittaCee ORDER BY ID"), {}}};
+    return l;
+}
+
+}  // namespace
+
+QByteArray Impronta(db::Connessione& esercizio) {
+    return ModificheAltrove::Impronta(esercizio, lettureScheda());
+}
+
 SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& generali,
-                                   const QString& codiceEsercizio, const SchedaCee& s) {
+                                   const QString& codiceEsercizio, const SchedaCee& s,
+                                   const std::optional<QByteArray>& letta, QByteArray* scritta) {
+    QByteArray nuova;
     const auto annoArchivio = [&](db::Connessione& c) {
+        ModificheAltrove::Verifica(c, lettureScheda(), letta,
+                                   QStringLiteral("I dati Cee dell'esercizio sono stati modificati da "
+                                                  "un'altra postazione dopo essere stati letti qui."));
         const QList<vb::Variante> date = {dataOppureNull(s.inizio), dataOppureNull(s.fine)};
         if (c.EseguiNativo(QStringLiteral("UPDATE DatiDitta SET InizioEsercizio = ?, FineEsercizio = ? "
                                           "WHERE rowid = (SELECT MIN(rowid) FROM DatiDitta)"),
@@ -191,6 +212,7 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& 
                                .arg(nomi.join(QStringLiteral(" = ?, "))),
                            valori);
         }
+        if (scritta) nuova = Impronta(c);
     };
     const auto elencoEsercizi = [&](db::Connessione& c) {
         c.EseguiNativo(
@@ -198,7 +220,10 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& 
                 "UPDATE ElencoEsercizi SET InizioEsercizio = ?, FineEsercizio = ? WHERE Codice = ?"),
             {dataOppureNull(s.inizio), dataOppureNull(s.fine), codiceEsercizio});
     };
-    return SalvataggioDueArchivi::Salva(esercizio, annoArchivio, &generali, elencoEsercizi);
+    const SalvataggioDueArchivi::Esito esito =
+        SalvataggioDueArchivi::Salva(esercizio, annoArchivio, &generali, elencoEsercizi);
+    if (scritta && esito.stato != SalvataggioDueArchivi::Stato::NonSalvato) *scritta = nuova;
+    return esito;
 }
 
 QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito) {

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/vb/Valuta.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -56,8 +57,18 @@ SchedaCee Leggi(db::Connessione& esercizio);
 // code, in the general archive. The year archive commits first (see SalvataggioDueArchivi).
 // The texts of disabled fields (the parent company and its country without the group box,
 // the administrator with the board) are stored empty; empty dates as Null.
+// letta: the fingerprint read with the card (Impronta); when the rows changed since (another
+// workstation saved the card), nothing is saved and the error is ModificheAltrove's
+// kModificatoAltrove. scritta receives the fingerprint of what the save wrote (when the year
+// archive was saved).
 SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& generali,
-                                   const QString& codiceEsercizio, const SchedaCee& scheda);
+                                   const QString& codiceEsercizio, const SchedaCee& scheda,
+                                   const std::optional<QByteArray>& letta = std::nullopt,
+                                   QByteArray* scritta = nullptr);
+
+// The fingerprint of what the save overwrites: the dates of DatiDitta and the rows of
+// DatiDittaCee. Read it before the card's data.
+QByteArray Impronta(db::Connessione& esercizio);
 
 // The messages of a save that did not succeed, with their cause.
 QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito);

@@ -63,8 +63,10 @@ TEST(Salvataggio, PrimoSalvataggioRigheMancantiODoppieEImportiEsatti) {
 }
 
 // Two workstations on one year: a save made on amounts read before another workstation stored
-// its own is refused and stores nothing; told so, the user may overwrite. This workstation's
-// own saves never count as a change made elsewhere.
+// its own is refused and stores nothing; told so, the user may overwrite. What the other
+// workstation writes elsewhere in the year (a schedule's row), or the same amounts stored
+// again, is no change of the amounts; nor are this workstation's own saves, whose stamp the save
+// gives back.
 TEST(Salvataggio, UnSalvataggioDiUnAltraPostazioneNonVieneSovrascrittoInSilenzio) {
     AnnoBilancio anno;
     auto g = BalanceGrid::CaricaBilancio(false);
@@ -77,11 +79,23 @@ TEST(Salvataggio, UnSalvataggioDiUnAltraPostazioneNonVieneSovrascrittoInSilenzio
     auto o = opzioni(false);
     o.timbroLetto = SalvataggioBilancio::Timbro();
     g = BalanceGrid::CaricaBilancio(false);
-    imposta(*g, "AT.B.I.01", "100", "0");
-    salva(*g, o);  // this workstation's own save
-    imposta(*g, "AT.B.I.01", "200", "0");
-    salva(*g, o);
+    const auto salvaQui = [&](const char* importo) {
+        imposta(*g, "AT.B.I.01", importo, "0");
+        QByteArray scritto;
+        const auto errore = SalvataggioBilancio::Salva(*g, o, &scritto);
+        ASSERT_FALSE(errore) << importo << ": " << errore->Description().toStdString();
+        o.timbroLetto = scritto;
+    };
+    salvaQui("100");  // this workstation's own saves
+    salvaQui("200");
     EXPECT_EQ(anno.Importi("AT.B.I.01"), "200|0");
+
+    // The other workstation writes a schedule's row and stores the amounts as they are.
+    altra->Execute("INSERT INTO MacroDettagli (IDMacro, Sequenza, Descrizione) SELECT MIN(ID), 0, 'altra' "
+                   "FROM Macro");
+    altra->Execute("UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale");
+    salvaQui("250");
+    EXPECT_EQ(anno.Importi("AT.B.I.01"), "250|0");
 
     // The other workstation stores its amount after this one read the year.
     altra->Execute(

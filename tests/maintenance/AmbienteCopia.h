@@ -84,13 +84,15 @@ inline QString Dump(const QString& archivio, const QString& chiave = os::Passwor
 // Every path below the folder with the hash of its content: equal texts, equal trees. An
 // archive counts by its rows and schema as the sqlcipher program dumps them, since putting
 // a company in line again rebuilds a view of its year archive (the same text, other bytes);
-// every other file by its bytes (archives too, with soloByte).
+// every other file by its bytes (archives too, with soloByte). The mark of a company in line
+// ("DatiGenerali.mdb.InUso.<host>.<process>") is no data: it is written anew at every opening.
 inline QString HashAlbero(const QString& cartella, bool soloByte = false) {
     QStringList righe;
     QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
+        if (QFileInfo(p).fileName().contains(QLatin1String(".InUso."), Qt::CaseInsensitive)) continue;
         QString riga = p.mid(cartella.size());
         if (QFileInfo(p).isFile()) {
             QByteArray contenuto;

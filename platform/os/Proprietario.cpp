@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRandomGenerator>
 #include <QSysInfo>
 #include <QTimer>
 #include <cerrno>
@@ -71,25 +72,32 @@ bool ProprietarioScomparso(const QByteArray& testo) {
 
 namespace {
 
-// Far beyond the bytes SQLite locks (from 1 GiB on) and beyond any archive's size.
+// Far beyond the bytes SQLite locks (from 1 GiB on) and beyond any archive's size: each mark
+// holds one byte of the range, chosen when it is put, so that a look can leave out the byte of
+// its own mark (also when a process made by fork shares it). Earlier marks held its first byte.
 constexpr off_t kInizioSegno = off_t(0x7FFF0000) * 16;
-constexpr off_t kLunghezzaSegno = 1;
+constexpr off_t kCampoSegno = off_t(1) << 20;
 
-struct flock zonaSegno(short tipo) {
+struct flock zonaSegno(short tipo, off_t inizio, off_t lunghezza) {
     struct flock z {};
     z.l_type = tipo;
     z.l_whence = SEEK_SET;
-    z.l_start = kInizioSegno;
-    z.l_len = kLunghezzaSegno;
+    z.l_start = kInizioSegno + inizio;
+    z.l_len = lunghezza;
     return z;
 }
 
-// The lock of another open file on the mark's byte range.
-bool bloccoAltrui(const QString& percorso) {
+// The lock of another open file on the marks' range, the byte escluso (when not negative) left out.
+bool bloccoAltrui(const QString& percorso, off_t escluso) {
     const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct flock z = zonaSegno(F_WRLCK);
-    const bool segnato = ::fcntl(fd, F_OFD_GETLK, &z) == 0 && z.l_type != F_UNLCK;
+    const auto bloccata = [fd](off_t inizio, off_t fine) {
+        if (fine <= inizio) return false;
+        struct flock z = zonaSegno(F_WRLCK, inizio, fine - inizio);
+        return ::fcntl(fd, F_OFD_GETLK, &z) == 0 && z.l_type != F_UNLCK;
+    };
+    const bool segnato = escluso < 0 ? bloccata(0, kCampoSegno)
+                                     : bloccata(0, escluso) || bloccata(escluso + 1, kCampoSegno);
     ::close(fd);
     return segnato;
 }
@@ -118,13 +126,6 @@ QStringList segniDi(const QString& percorso) {
     return r;
 }
 
-bool diQuestoProcesso(const QByteArray& testo) {
-    const qint64 pid = ::getpid();
-    return valore(testo, "processo").toLongLong() == pid &&
-           valore(testo, "host") == QSysInfo::machineHostName().toUtf8() &&
-           valore(testo, "avvio") == avvioProcesso(pid);
-}
-
 bool stessoFile(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
@@ -149,7 +150,8 @@ SegnoUso::~SegnoUso() {
 bool SegnoUso::blocca() {
     const int fd = ::open(QFile::encodeName(percorso_).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct flock z = zonaSegno(F_RDLCK);
+    byte_ = 1 + off_t(QRandomGenerator::global()->bounded(quint32(kCampoSegno - 1)));
+    struct flock z = zonaSegno(F_RDLCK, byte_, 1);
     if (::fcntl(fd, F_OFD_SETLK, &z) != 0) {
         ::close(fd);
         return false;
@@ -200,20 +202,15 @@ void SegnoUso::Togli() {
     percorso_.clear();
 }
 
-std::optional<UsoAltrui> UsoAltrove(const QString& percorso, SegnoUso* proprio) {
-    // This process's own lock would hide none but itself: it is set aside for the look.
+std::optional<UsoAltrui> UsoAltrove(const QString& percorso, const SegnoUso* proprio) {
+    // This process's own mark on the file does not count.
     const bool mio = proprio && proprio->fd_ >= 0 && stessoFile(proprio->percorso_, percorso);
-    if (mio) {
-        ::close(proprio->fd_);
-        proprio->fd_ = -1;
-    }
-    const bool bloccato = bloccoAltrui(percorso);
-    if (mio) proprio->blocca();
+    const bool bloccato = bloccoAltrui(percorso, mio ? proprio->byte_ : -1);
     std::optional<UsoAltrui> trovato;
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     for (const QString& f : segniDi(percorso)) {
+        if (mio && stessoFile(f, proprio->segno_)) continue;
         const QByteArray t = leggi(f);
-        if (diQuestoProcesso(t)) continue;
         if (ProprietarioScomparso(t)) {
             if (QFile::remove(f))
                 qWarning().noquote() << "Rimosso il segno di uso" << f << "di un programma che non è più in corso";

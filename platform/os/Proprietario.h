@@ -46,8 +46,8 @@ class SegnoUso;
 // The other work on the file, as its marks tell: the lock of another open file, and the mark
 // files of other processes (those of processes of this host that have ended, or of an earlier
 // boot, are removed on the way). Nothing when none. proprio: this process's own mark on the
-// file, which does not count (its lock is set aside while the others are looked at).
-std::optional<UsoAltrui> UsoAltrove(const QString& percorso, SegnoUso* proprio = nullptr);
+// file, whose lock and mark file do not count.
+std::optional<UsoAltrui> UsoAltrove(const QString& percorso, const SegnoUso* proprio = nullptr);
 
 // True when another open file holds the lock or another process's mark file is beside the
 // file (another workstation, or another part of this process, works on it).
@@ -74,10 +74,11 @@ class SegnoUso {
     const QString& Percorso() const { return percorso_; }
 
   private:
-    friend std::optional<UsoAltrui> UsoAltrove(const QString&, SegnoUso*);
+    friend std::optional<UsoAltrui> UsoAltrove(const QString&, const SegnoUso*);
     bool blocca();
     void rinnova();
     int fd_ = -1;
+    long long byte_ = 0;  // the byte of the marks' range this mark locks
     QString percorso_;
     QString segno_;  // the mark file
     QByteArray testo_;

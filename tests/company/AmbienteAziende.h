@@ -3,6 +3,7 @@
 // with its catalogue, the demonstration company DEMO (one year, the year before the current
 // one) catalogued and in line, the program folder with the shipped reference archive. Plus the
 // tools the tests check with: a hash of every file of a folder tree, and the sqlcipher shell.
+#include "support/SegnoDiUso.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
@@ -33,14 +34,15 @@ inline QString AnnoDemo() {
     return servizi::AnnoDittaDemo();
 }
 
-// Every file and folder below the folder (hidden ones too): relative path -> hash of the
-// content, or "<cartella>".
+// Every file and folder below the folder (hidden ones too, the marks of companies in line
+// left out): relative path -> hash of the content, or "<cartella>".
 inline QMap<QString, QByteArray> Albero(const QString& cartella) {
     QMap<QString, QByteArray> r;
     QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
+        if (SegnoDiUso(p)) continue;
         const QString rel = QDir(cartella).relativeFilePath(p);
         if (it.fileInfo().isDir() && !it.fileInfo().isSymLink()) {
             r[rel] = "<cartella>";

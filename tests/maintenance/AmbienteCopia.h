@@ -5,6 +5,7 @@
 // folder table pointing at it and every message box recorded and answered by the test.
 // Plus the outside views the tests compare with: a hash of a folder tree, the rows of an
 // archive dumped by the sqlcipher program, the listing of zipinfo and the test of unzip.
+#include "support/SegnoDiUso.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
@@ -84,15 +85,15 @@ inline QString Dump(const QString& archivio, const QString& chiave = os::Passwor
 // Every path below the folder with the hash of its content: equal texts, equal trees. An
 // archive counts by its rows and schema as the sqlcipher program dumps them, since putting
 // a company in line again rebuilds a view of its year archive (the same text, other bytes);
-// every other file by its bytes (archives too, with soloByte). The mark of a company in line
-// ("DatiGenerali.mdb.InUso.<host>.<process>") is no data: it is written anew at every opening.
+// every other file by its bytes (archives too, with soloByte); the mark of a company in line is
+// left out (SegnoDiUso).
 inline QString HashAlbero(const QString& cartella, bool soloByte = false) {
     QStringList righe;
     QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
-        if (QFileInfo(p).fileName().contains(QLatin1String(".InUso."), Qt::CaseInsensitive)) continue;
+        if (SegnoDiUso(p)) continue;
         QString riga = p.mid(cartella.size());
         if (QFileInfo(p).isFile()) {
             QByteArray contenuto;

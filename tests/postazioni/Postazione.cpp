@@ -1,26 +1,51 @@
 // One workstation on a shared data folder, as the program's archive layer runs it: the
 // data folder read from this user's settings, the company put in line and opened, rows written
 // in transactions. What the wait window would show goes to the standard output, one line each
-// ("attesa: " + text), so that the two-workstation test reads what this user was told.
+// ("attesa: " + text), and so does every message ("messaggio: " + text), answered with its
+// default button as Enter answers it (or, in turn, with the answers listed in
+// CORVANE_POSTAZIONE_RISPOSTE, "6,7": Yes then No), so that the two-workstation test reads
+// what this user was told.
 //   postazione apri <codice> <anno> [attesa massima in ms]
 //   postazione scrivi <codice> <anno> <transazioni>
 //   postazione tieni <codice> <anno>   (the company in line until a line or the end of the input)
 //   postazione elimina <codice> -      (the deletion of the company, through the studio archives)
+//   postazione importi <codice> <anno> <voce> <importo>   (the balance saved as the window does)
+//   postazione xbrl <codice> <anno>    (the company's own instance loaded back into it)
+//   postazione xml <codice> <anno>     (an external export of one amount loaded into the year)
+//   postazione importa <codice> <radice>   (the import from the older program's files)
+//   postazione bilancio <codice> <anno>    (the balance window, driven by lines of the input:
+//       "digita <voce> <testo>", "conferma", "leggi <voce>", "apri" (again, once closed), "fine")
+#include "FinestraPaginaFinta.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/SalvataggioBilancio.h"
+#include "balance/frmGestioneBilancio.h"
 #include "company/mEliminazione.h"
+#include "exchange/CaricamentoDatiEsterni.h"
+#include "exchange/CaricamentoXbrl.h"
+#include "exchange/ImportazioneDbase.h"
+#include "exchange/IstanzaXbrl.h"
+#include "formframe/RegistroFinestre.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/MsgBox.h"
+#include "shell/Bilancio.h"
+#include "shell/EseguiComando.h"
 #include "shell/MainModulo.h"
 #include "shell/PercorsiArchivi.h"
 
 #include <unistd.h>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -42,6 +67,133 @@ class AttesaSuUscita : public servizi::FinestraAttesa {
     QString ultimo_;
 };
 
+// The button a message box of the style has as its default.
+int rispostaPredefinita(int stile) {
+    static const QList<QList<int>> pulsanti = {{vb::vbOK},
+                                               {vb::vbOK, vb::vbCancel},
+                                               {vb::vbAbort, vb::vbRetry, vb::vbIgnore},
+                                               {vb::vbYes, vb::vbNo, vb::vbCancel},
+                                               {vb::vbYes, vb::vbNo},
+                                               {vb::vbRetry, vb::vbCancel}};
+    const QList<int>& p = pulsanti.value(stile & 7, pulsanti[0]);
+    return p.value((stile >> 8) & 3, p.last());
+}
+
+void scorri() {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+// The balance window of the company in line, driven by the lines of the standard input.
+int bilancio() {
+    qdExplorerBar::RegistraCreaPagina([](QWidget*) { return new PaginaFinta; });
+    QWidget principale;
+    principale.show();
+    RegistroFinestre::ImpostaPrincipale(&principale);
+    Bilancio::Registra();
+    QPointer<frmGestioneBilancio> f;
+    const auto apri = [&] {
+        mComandi::EseguiComando(QStringLiteral("GestioneBilancio"));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<frmGestioneBilancio*>(w); b && b->isVisible()) f = b;
+        if (!f || !QTest::qWaitFor([&f] { return f && f->qdExplorerBar1->SchedaInput() == 0; })) return false;
+        scorri();
+        riga(QStringLiteral("pronta"));
+        return true;
+    };
+    if (!apri()) {
+        riga(QStringLiteral("finestra non aperta"));
+        return 6;
+    }
+    const auto rigaDi = [&f](const QString& voce) {
+        for (long r = 1; r <= f->grdInput0->Rows(); ++r)
+            if (f->grdInput0->TextMatrix(r, 1) == voce) return r;
+        return 0L;
+    };
+    for (std::string linea; std::getline(std::cin, linea);) {
+        const QStringList parti = QString::fromStdString(linea).split(u' ', Qt::SkipEmptyParts);
+        if (parti.isEmpty()) continue;
+        if (parti[0] == u"fine") break;
+        if (parti[0] == u"apri") {
+            if (!f && !apri()) riga(QStringLiteral("finestra non aperta"));
+            continue;
+        }
+        if (!f) {
+            riga(QStringLiteral("finestra chiusa"));
+            continue;
+        }
+        if (parti[0] == u"digita" && parti.size() == 3) {
+            f->grdInput0->setFocus();
+            f->grdInput0->Row(rigaDi(parti[1]));
+            QTest::keyClick(f->grdInput0, Qt::Key_Return);
+            scorri();
+            QLineEdit* editor = f->objGridBilancio->Editor();
+            if (!editor || !f->objGridBilancio->EditorVisibile()) {
+                riga(QStringLiteral("cella non modificabile: ") + parti[1]);
+                continue;
+            }
+            QTest::keyClicks(editor, parti[2]);
+            QTest::keyClick(editor, Qt::Key_Return);
+            scorri();
+            riga(QStringLiteral("digitato"));
+        } else if (parti[0] == u"conferma") {
+            QTest::mouseClick(f->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
+            scorri();
+            const bool chiusa = QTest::qWaitFor([&f] { return !f; }, 2000);
+            riga(chiusa ? QStringLiteral("confermato, finestra chiusa") : QStringLiteral("confermato, finestra aperta"));
+            continue;
+        } else if (parti[0] == u"leggi" && parti.size() == 2) {
+            riga(QStringLiteral("griglia %1 %2").arg(parti[1], f->grdInput0->TextMatrix(rigaDi(parti[1]), 3)));
+        }
+    }
+    delete f.data();
+    scorri();
+    RegistroFinestre::ImpostaPrincipale(nullptr);
+    return 0;
+}
+
+// The balance amount of the item saved as the window saves it, on the stamp read with the grid.
+int importi(const QString& voce, const QString& importo) {
+    SalvataggioBilancio::Opzioni o;
+    o.timbroLetto = SalvataggioBilancio::Timbro();
+    std::optional<BalanceGrid> g = BalanceGrid::CaricaBilancio(false);
+    if (!g) return 4;
+    for (RigaBilancio& r : g->righe)
+        if (r.CodiceCee == voce) r.AnnoAttuale = *vb::Valuta::daTesto(importo);
+    o.formatoAbbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
+    if (const auto errore = SalvataggioBilancio::Salva(*g, o)) {
+        riga(QStringLiteral("errore %1 %2").arg(errore->Number()).arg(errore->Description()));
+        return 4;
+    }
+    riga(QStringLiteral("salvati"));
+    return 0;
+}
+
+int caricaXbrl() {
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    const auto esito = CaricamentoXbrl::CaricaInLinea(istanza, QStringLiteral("Carica File Xbrl Esterno"),
+                                                      [](const QString&) { return true; });
+    riga(esito == CaricamentoXbrl::Esito::Caricato ? QStringLiteral("caricato") : QStringLiteral("non caricato"));
+    return esito == CaricamentoXbrl::Esito::Caricato ? 0 : 5;
+}
+
+int caricaXml() {
+    QString codiceFiscale;
+    {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT CodiceFiscale FROM DatiDitta"),
+                qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")));
+        if (!rs.Eof()) codiceFiscale = rs.Value(0).Nz().testo().trimmed();
+    }
+    const QString testo = QStringLiteral("<Dati origine=\"Xml-Veltra-Corvane\"><CodiceFiscaleDitta>") +
+                          codiceFiscale +
+                          QStringLiteral("</CodiceFiscaleDitta><AT.B.I.01 anno=\"Attuale\">123</AT.B.I.01></Dati>");
+    const bool fatto =
+        CaricamentoDatiEsterni::CaricaInLinea(testo, QStringLiteral("Carica dati esterni"), [] { return true; });
+    riga(fatto ? QStringLiteral("caricato") : QStringLiteral("non caricato"));
+    return fatto ? 0 : 5;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,9 +203,12 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));
     const QStringList a = QApplication::arguments();
     if (a.size() < 4) return 64;
-    vb::ImpostaIntercettaMsgBox([](const QString& testo, int, const QString&) {
-        riga(QStringLiteral("messaggio: ") + testo);
-        return int(vb::vbOK);
+    QList<int> risposte;
+    for (const QString& r : qEnvironmentVariable("CORVANE_POSTAZIONE_RISPOSTE").split(u',', Qt::SkipEmptyParts))
+        risposte << r.toInt();
+    vb::ImpostaIntercettaMsgBox([&risposte](const QString& testo, int stile, const QString&) {
+        riga(QStringLiteral("messaggio: ") + QString(testo).replace(u'\n', u' ').replace(u'\r', u' '));
+        return risposte.isEmpty() ? rispostaPredefinita(stile) : risposte.takeFirst();
     });
     AttesaSuUscita attesa;
     servizi::RegistraFinestraAttesa(&attesa);
@@ -66,13 +221,16 @@ int main(int argc, char** argv) {
         qdGestioneTabelle::ImpostaAttesaFlagPerProve(a[4].toInt(), 100);
     QString codice = a[2];
     QString anno = a[3];
-    if (a[1] == QLatin1String("elimina")) {
+    if (a[1] == QLatin1String("elimina") || a[1] == QLatin1String("importa")) {
         MainModulo::ApriArchiviStudio();
-        const bool eliminata =
-            mEliminazione::EliminaAzienda(codice, QStringLiteral("prova"), QStringLiteral("Elimina"));
-        riga(eliminata ? QStringLiteral("eliminata") : QStringLiteral("non eliminata"));
+        const bool fatto = a[1] == QLatin1String("elimina")
+                               ? mEliminazione::EliminaAzienda(codice, QStringLiteral("prova"), QStringLiteral("Elimina"))
+                               : ImportazioneDbase::ImportaDittaDbase(codice, a[3], QStringLiteral("Importata"));
+        const QString nome = a[1] == QLatin1String("elimina") ? QStringLiteral("eliminata") : QStringLiteral("importata");
+        riga(fatto ? nome : QStringLiteral("non ") + nome);
+        mDittaInLinea::ChiudiDitta(true);
         MainModulo::ChiudiArchiviStudio();
-        return eliminata ? 0 : 5;
+        return fatto ? 0 : 5;
     }
     mDittaInLinea::ImpostaDittaInLinea(codice, anno);
     if (!mDittaInLinea::ApriDitta(false)) {
@@ -101,6 +259,10 @@ int main(int argc, char** argv) {
         }
         riga(QStringLiteral("scritte %1").arg(scritte));
     }
+    if (a[1] == QLatin1String("importi") && a.size() > 5) esito = importi(a[4], a[5]);
+    if (a[1] == QLatin1String("xbrl")) esito = caricaXbrl();
+    if (a[1] == QLatin1String("xml")) esito = caricaXml();
+    if (a[1] == QLatin1String("bilancio")) esito = bilancio();
     mDittaInLinea::ChiudiDitta(true);
     servizi::RegistraFinestraAttesa(nullptr);
     return esito;

@@ -2,8 +2,11 @@
 // folder in both): the program started by both at once on different companies and on the same
 // one (each opening compacting its archives under the flag file), two workstations writing the
 // same company's year while the program holds it open, and what the second user is told while
-// another workstation's flag file marks an archive. Every archive passes the sqlcipher shell's
-// integrity check afterwards.
+// another workstation's flag file marks an archive. A company one workstation has in line is
+// neither loaded over, imported over, deleted nor compacted by the other, also through a second
+// mount of the folder that does not pass locks on; a mark left by a workstation switched off is
+// removed on the user's word; a balance saved on both keeps everyone's amounts. Every archive
+// passes the sqlcipher shell's integrity check afterwards.
 #include "carico/GeneraStudio.h"
 
 #include "platform/os/Impostazioni.h"
@@ -12,11 +15,17 @@
 #include "support/ShellSqlcipher.h"
 #include "support/StampaQString.h"
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTest>
 #include <memory>
 
@@ -82,6 +91,29 @@ QString uscita(QProcess& p, int ms = 90000) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Every file below the folder with the hash of its bytes.
+QMap<QString, QByteArray> Byte(const QString& cartella) {
+    QMap<QString, QByteArray> r;
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            r[f.fileName().mid(cartella.size())] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    return r;
+}
+
+// A line of a process's output, waited for.
+bool Attendi(QProcess& p, QByteArray& letto, const QByteArray& riga, int ms = 60000) {
+    return QTest::qWaitFor(
+        [&] {
+            letto += p.readAllStandardOutput();
+            return letto.contains(riga) || p.state() == QProcess::NotRunning;
+        },
+        ms) &&
+           letto.contains(riga);
+}
+
 class Postazioni : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -137,6 +169,36 @@ class Postazioni : public ::testing::Test {
         EXPECT_EQ(pb->exitCode(), 0);
         EXPECT_TRUE(ua.contains("avvio-terminato")) << ua.toStdString();
         EXPECT_TRUE(ub.contains("avvio-terminato")) << ub.toStdString();
+    }
+
+    // The first user's workstation holding the company in line until it is told to end.
+    std::unique_ptr<QProcess> Tieni(const QString& codice) {
+        auto p = avvia(a, QStringLiteral(CORVANE_POSTAZIONE), {"tieni", codice, anno}, false);
+        QByteArray letto;
+        EXPECT_TRUE(Attendi(*p, letto, "aperta\n")) << letto.toStdString();
+        return p;
+    }
+    static void Rilascia(QProcess& p) {
+        p.write("\n");
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+    }
+    // What the second user's workstation says doing the operation, and how it ends.
+    struct Detto {
+        int esito = -1;
+        QString testo;
+    };
+    Detto Postazione(const Utente& u, const QStringList& argomenti, const QString& risposte = {}) {
+        Utente v = u;
+        if (!risposte.isEmpty()) v.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RISPOSTE"), risposte);
+        auto p = avvia(v, QStringLiteral(CORVANE_POSTAZIONE), argomenti, false);
+        const QString t = uscita(*p);
+        return {p->exitCode(), t};
+    }
+    // "postazione vm, utente root, dal " as the mark of this machine's workstation says it.
+    static QString QuestaPostazione() {
+        return QStringLiteral("(postazione %1, utente %2, dal ")
+            .arg(QSysInfo::machineHostName(), qEnvironmentVariable("USER", QStringLiteral("root")));
     }
 
     static inline CartellaProva* prova_ = nullptr;
@@ -272,6 +334,195 @@ TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneEliminata) {
     EXPECT_EQ(ancora->exitCode(), 0) << poi.toStdString();
     EXPECT_FALSE(QFile::exists(ditta + "S0001"));
     EXPECT_TRUE(QFile::exists(ditta + "S0001.BAK/DatiGenerali.mdb"));
+    ArchiviIntegri();
+}
+
+// A company in line on the first workstation: the second workstation's XBRL load, external XML
+// load, import of the same code from the older program and start-time compaction each leave the
+// company's folder byte for byte as it was, and the loads and the import name who holds it; once
+// the first workstation has left the company, the next start compacts it.
+TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneSostituitaNeCompattata) {
+    const QString demo = ditta + "DEMO/";
+    const QString radice = prova_->file(QStringLiteral("zub%1/").arg(caso_));
+    QProcess zub;
+    zub.start("/usr/bin/python3", {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice,
+                                   "DEMO"});
+    ASSERT_TRUE(zub.waitForFinished(30000));
+    ASSERT_EQ(zub.exitCode(), 0) << zub.readAllStandardError().toStdString();
+    auto tiene = Tieni("DEMO");
+    // Due again: the next opening anywhere would compact.
+    CompattazioneDovuta();
+    const auto prima = Byte(demo);
+    ASSERT_TRUE(prima.contains("DatiGenerali.mdb"));
+
+    struct Caso {
+        const char* nome;
+        QStringList argomenti;
+        const char* rifiuto;
+    };
+    const Caso casi[] = {
+        {"caricamento Xbrl", {"xbrl", "DEMO", anno}, ": il file Xbrl non viene caricato"},
+        {"caricamento Xml", {"xml", "DEMO", anno}, ": i dati esterni non vengono caricati"},
+        {"importazione", {"importa", "DEMO", radice}, ": l'importazione non viene eseguita"},
+    };
+    for (const Caso& c : casi) {
+        const Detto d = Postazione(b, c.argomenti);
+        EXPECT_EQ(d.esito, 5) << c.nome << "\n" << d.testo.toStdString();
+        EXPECT_TRUE(d.testo.contains("messaggio: L'azienda DEMO è in linea su un'altra postazione " +
+                                     QuestaPostazione()) &&
+                    d.testo.contains(c.rifiuto) && d.testo.contains("Nessun archivio è stato modificato."))
+            << c.nome << "\n" << d.testo.toStdString();
+        EXPECT_EQ(Byte(demo), prima) << c.nome;
+    }
+
+    // The program's start with the company in line and its compaction due.
+    b.inLinea("DEMO", anno);
+    auto programma = avvia(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
+    const QString avvio = uscita(*programma);
+    EXPECT_TRUE(avvio.contains("avvio-terminato")) << avvio.toStdString();
+    EXPECT_EQ(Byte(demo), prima) << "compacted under the workstation that has it in line";
+
+    Rilascia(*tiene);
+    programma = avvia(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
+    uscita(*programma);
+    EXPECT_TRUE(QFile::exists(demo + "DatiGenerali.bak")) << "the compaction put off is done later";
+    EXPECT_TRUE(QFile::exists(demo + "Esercizio" + anno + ".bak"));
+    ArchiviIntegri();
+}
+
+// The data folder mounted a second time through FUSE (bindfs), whose byte-range locks stay on
+// its side: the second workstation, working through that mount, does not see the first one's
+// lock, and the mark file still refuses its deletion and its load.
+TEST_F(Postazioni, IlSegnoRifiutaAncheDoveIlBloccoNonArriva) {
+    const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
+    if (bindfs.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")))
+        GTEST_SKIP() << "bindfs or /dev/fuse missing: no second mount of the folder without shared locks";
+    const QString montata = prova_->file(QStringLiteral("montata%1").arg(caso_));
+    QDir().mkpath(montata);
+    QProcess monta;
+    monta.start(bindfs, {QDir::cleanPath(studio_->dati), montata});
+    ASSERT_TRUE(monta.waitForFinished(30000));
+    if (monta.exitCode() != 0)
+        GTEST_SKIP() << "bindfs cannot mount here: " << monta.readAllStandardError().toStdString();
+    struct Smonta {
+        QString cartella;
+        ~Smonta() { QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), cartella}); }
+    } smonta{montata};
+    {
+        os::Registro r(b.registro());
+        ASSERT_TRUE(r.ScriviValore(kChiave, QStringLiteral("ArchiviPath"), os::ValoreRegistro::Stringa(montata + u'/')));
+    }
+    auto tiene = Tieni("DEMO");
+    // Any lock on the general archive, seen through each path.
+    const auto bloccato = [](const QString& percorso) {
+        const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY);
+        struct flock z {};
+        z.l_type = F_WRLCK;
+        z.l_whence = SEEK_SET;
+        const bool visto = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &z) == 0 && z.l_type != F_UNLCK;
+        if (fd >= 0) ::close(fd);
+        return visto;
+    };
+    ASSERT_TRUE(bloccato(ditta + "DEMO/DatiGenerali.mdb"));
+    ASSERT_FALSE(bloccato(montata + "/DIT/DEMO/DatiGenerali.mdb")) << "the mount passes locks on";
+
+    const auto prima = Byte(ditta + "DEMO/");
+    Detto d = Postazione(b, {"elimina", "DEMO", "-"});
+    EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
+    EXPECT_TRUE(d.testo.contains("L'azienda DEMO è in linea su un'altra postazione " + QuestaPostazione()))
+        << d.testo.toStdString();
+    d = Postazione(b, {"xbrl", "DEMO", anno});
+    EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
+    EXPECT_TRUE(d.testo.contains(": il file Xbrl non viene caricato")) << d.testo.toStdString();
+    EXPECT_EQ(Byte(ditta + "DEMO/"), prima);
+    Rilascia(*tiene);
+    ArchiviIntegri();
+}
+
+// A mark left by a workstation of another host that has not renewed it for two hours (switched
+// off): the load asks whether to remove it; No (the default) refuses, Yes removes it and loads.
+TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
+    const QString segno = ditta + "DEMO/DatiGenerali.mdb.InUso.PC-SPENTO.4242";
+    {
+        QFile f(segno);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("InUso\npostazione=PC-SPENTO\nutente=mario\ndal=2025-03-12T09:15:00Z\nprocesso=4242\n"
+                "avvio=1\nhost=PC-SPENTO\nboot=x\n");
+    }
+    const QDateTime due = QDateTime::currentDateTime().addSecs(-7200);
+    {
+        QFile f(segno);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(due, QFileDevice::FileModificationTime));
+    }
+    const auto prima = Byte(ditta + "DEMO/");
+    Detto d = Postazione(b, {"xml", "DEMO", anno});
+    EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
+    EXPECT_TRUE(d.testo.contains("L'azienda DEMO risulta in linea sulla postazione PC-SPENTO, utente mario, dal ") &&
+                d.testo.contains("Togliere il segno e continuare?"))
+        << d.testo.toStdString();
+    EXPECT_TRUE(d.testo.contains("è in linea su un'altra postazione (postazione PC-SPENTO, utente mario"))
+        << d.testo.toStdString();
+    EXPECT_TRUE(QFile::exists(segno));
+    EXPECT_EQ(Byte(ditta + "DEMO/"), prima);
+
+    // Yes to the question, then to the load's own warning.
+    d = Postazione(b, {"xml", "DEMO", anno}, "6,6");
+    EXPECT_EQ(d.esito, 0) << d.testo.toStdString();
+    EXPECT_TRUE(d.testo.contains("\ncaricato\n")) << d.testo.toStdString();
+    EXPECT_FALSE(QFile::exists(segno));
+    EXPECT_EQ(RigheSqlcipher(ditta + "DEMO/Esercizio" + anno + ".mdb", os::PasswordArchivi(),
+                             "SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE trim(codPianoContiCee) = 'AT.B.I.01';"),
+              QStringList{"123"});
+    ArchiviIntegri();
+}
+
+// The balance window on the first workstation and saves on the second: a schedule's row written
+// by the second does not stop the first's save; amounts saved by the second make the first's
+// save ask, and its default answer saves nothing and keeps the window's amounts on screen.
+TEST_F(Postazioni, IlBilancioSalvatoSuDuePostazioniNonPerdeNulla) {
+    const QString archivio = ditta + "DEMO/Esercizio" + anno + ".mdb";
+    const auto importo = [&](const char* voce) {
+        return RigheSqlcipher(archivio, os::PasswordArchivi(),
+                              QStringLiteral("SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE "
+                                             "trim(codPianoContiCee) = '%1';")
+                                  .arg(QLatin1String(voce)))
+            .value(0);
+    };
+    auto finestra = avvia(a, QStringLiteral(CORVANE_POSTAZIONE), {"bilancio", "DEMO", anno}, false);
+    QByteArray letto;
+    ASSERT_TRUE(Attendi(*finestra, letto, "pronta\n")) << letto.toStdString();
+    const auto comando = [&](const QByteArray& riga, const QByteArray& risposta) {
+        finestra->write(riga + '\n');
+        return Attendi(*finestra, letto, risposta);
+    };
+
+    // The largest amount the grid takes (whole units, nine digits).
+    ASSERT_TRUE(comando("digita AT.B.I.01 987654321", "digitato\n")) << letto.toStdString();
+    ASSERT_TRUE(comando("leggi AT.B.I.01", "griglia AT.B.I.01 987.654.321\n")) << letto.toStdString();
+    Detto d = Postazione(b, {"scrivi", "DEMO", anno, "1"});
+    ASSERT_EQ(d.esito, 0) << d.testo.toStdString();
+    letto.clear();
+    ASSERT_TRUE(comando("conferma", "confermato, finestra chiusa\n")) << letto.toStdString();
+    EXPECT_FALSE(letto.contains("messaggio:")) << letto.toStdString();
+    EXPECT_EQ(importo("AT.B.I.01"), "987654321");
+
+    ASSERT_TRUE(comando("apri", "pronta\n")) << letto.toStdString();
+    ASSERT_TRUE(comando("digita AT.B.I.01 2222", "digitato\n")) << letto.toStdString();
+    d = Postazione(b, {"importi", "DEMO", anno, "AT.B.I.01", "777,25"});
+    ASSERT_EQ(d.esito, 0) << d.testo.toStdString();
+    letto.clear();
+    ASSERT_TRUE(comando("conferma", "confermato, finestra aperta\n")) << letto.toStdString();
+    EXPECT_TRUE(letto.contains("messaggio: Gli importi di bilancio dell'esercizio sono stati modificati da "
+                               "un'altra postazione") &&
+                letto.contains("Annulla: non salvare ora"))
+        << letto.toStdString();
+    EXPECT_EQ(importo("AT.B.I.01"), "777.25") << "the other workstation's amount stays";
+    letto.clear();
+    EXPECT_TRUE(comando("leggi AT.B.I.01", "griglia AT.B.I.01 2.222\n")) << letto.toStdString();
+    finestra->write("fine\n");
+    finestra->closeWriteChannel();
+    EXPECT_TRUE(finestra->waitForFinished(30000));
     ArchiviIntegri();
 }
 

@@ -1,6 +1,7 @@
 // Damaged, emptied, read-only and foreign archives met by the real start of the program,
 // with its daily compaction due: the user is told which file and why, the company is put in
 // line only on sound archives, and no backup copy or damaged file is changed.
+#include "support/SegnoDiUso.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
@@ -170,7 +171,8 @@ TEST_F(ArchiviDanneggiati, UnaPasswordSbagliataNonToccaNessunArchivio) {
         QStringList file;
         QDirIterator it(prova_->file("home/ARCHIVI.QD/"), QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
-        while (it.hasNext()) file << it.next();
+        while (it.hasNext())
+            if (!SegnoDiUso(it.next())) file << it.filePath();
         file.sort();
         return file;
     };

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Writes the older program's files of the import tests with python3-dbf below the root given
 # on the command line: "Zub05/Dit/DITT0.DBF" (code page 850) with its companies and the
-# balance rows "Zub05/Dit/001/BI005.DBF" and "Zub05/Dit/alfa/bi005.dbf".
+# balance rows "Zub05/Dit/001/BI005.DBF" and "Zub05/Dit/alfa/bi005.dbf"; a code given after the
+# root adds a company of that code with one balance row.
 import datetime
 import os
 import sys
@@ -30,6 +31,12 @@ t.append(("../X", "Codice non valido", "", "", d(2005, 1, 1), d(2005, 12, 31),
           "", "", "", "", "", None, None, "", None, 0, "", None, "", None, 0))
 t.append(("NODATE", "Senza date", "", "", None, None,
           "", "", "", "", "", None, None, "", None, 3, "", None, "", None, 0))
+altra = sys.argv[2] if len(sys.argv) > 2 else None
+if altra:
+    os.makedirs(os.path.join(dati, altra), exist_ok=True)
+    t.append((altra, "Importata dal DOS", "12345678903", "98765432109", d(2005, 1, 1), d(2005, 12, 31),
+              "VIA ROMA 1", "20100", "MILANO", "MI", "02 123", 10000, 10000, "MILANO", 1, 0,
+              "BIANCHI", None, "N", None, 1))
 t.close()
 
 BILANCIO = ("CLASSE C(1); GRUPPO C(2); SGRUPP C(4); VOCE C(2); SVOCE C(2); IMPATT N(15,2); "
@@ -46,6 +53,8 @@ righe = {
     ],
     "alfa/bi005.dbf": [("0", "B", "I", "1", "", 42, 41, "1")],
 }
+if altra:
+    righe[altra + "/BI005.DBF"] = [("0", "B", "I", "1", "", 5, 4, "1")]
 for nome, elenco in righe.items():
     b = dbf.Table(os.path.join(dati, nome), BILANCIO, codepage="cp850", dbf_type="db3")
     b.open(dbf.READ_WRITE)

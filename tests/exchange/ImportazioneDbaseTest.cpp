@@ -1,10 +1,12 @@
 // The import of a company of the older DOS program from its dBase files (written by
 // python3-dbf, dbase/genera_zub.py): the rows of the new archives read by the sqlcipher shell,
-// the code's forms, an existing company (the company in line) replaced with its documents
-// kept, a failure at every step undone, and bad input refused with nothing changed.
+// the code's forms, an existing company (the company in line) replaced, once the user agrees,
+// with its documents kept and its archives in its ".BAK" folder, a failure at every step undone,
+// and bad input refused with nothing changed.
 #include "company/AmbienteAziende.h"
 #include "company/mNuovaAzienda.h"
 #include "exchange/ImportazioneDbase.h"
+#include "platform/vb/MsgBox.h"
 
 #include <QDir>
 #include <QProcess>
@@ -42,6 +44,16 @@ class Importazione : public ::testing::Test {
                 {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice});
         ASSERT_TRUE(p.waitForFinished(30000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        // The question before a company that exists is replaced is answered with risposta and
+        // kept apart from the other messages.
+        vb::ImpostaIntercettaMsgBox([this](const QString& testo, int stile, const QString& titolo) {
+            if ((stile & 7) == vb::vbYesNo) {
+                domande << testo;
+                return risposta;
+            }
+            a.messaggi() << titolo + ": " + testo;
+            return int(vb::vbOK);
+        });
     }
 
     // An existing company ALFA with two years and a documents folder.
@@ -70,6 +82,8 @@ class Importazione : public ::testing::Test {
 
     AmbienteAziende a;
     QString radice;
+    QStringList domande;
+    int risposta = vb::vbYes;
 };
 
 TEST_F(Importazione, AziendaNuovaConIlSuoBilancio) {
@@ -107,25 +121,54 @@ TEST_F(Importazione, AziendaNuovaConIlSuoBilancio) {
               QStringList{"       001|ALFA SRL àè|ALFASRL"});
     EXPECT_EQ(a.InLinea(), "001/2005 aperta");
 
-    // A second import of the same code updates its catalogue row.
+    EXPECT_TRUE(domande.isEmpty()) << "a new company replaces nothing";
+
+    // A second import of the same code updates its catalogue row, once the user has agreed to
+    // the replacement of the year the first one made, kept in "001.BAK".
     ASSERT_TRUE(ImportaDittaDbase("001", radice, "ALFA SRL rinominata"))
         << a.messaggi().join("\n").toStdString();
+    ASSERT_EQ(domande.size(), 1);
+    EXPECT_TRUE(domande[0].startsWith("L'azienda 001 esiste già, con l'esercizio 2005.") &&
+                domande[0].contains("'" + a.ditte() + "001.BAK'"))
+        << domande[0].toStdString();
     EXPECT_EQ(
         Sqlcipher(a.studio(), "SELECT Codice, Descrizione FROM ElencoAziende WHERE trim(Codice) = '001'"),
         QStringList{"       001|ALFA SRL rinominata"});
     EXPECT_EQ(Contenuto(a.ditta("001")), (QStringList{"DatiGenerali.mdb", "Esercizio2005.mdb"}));
+    EXPECT_EQ(Contenuto(a.ditte() + "001.BAK"), (QStringList{"DatiGenerali.mdb", "Esercizio2005.mdb"}));
 }
 
 TEST_F(Importazione, SostituisceGliArchiviDellAziendaInLinea) {
     AziendaEsistente();
     ASSERT_TRUE(a.MettiInLinea("ALFA", "2011"));
-    // The code as the company table holds it: lower case with a blank, folder "alfa".
+    // Told the company and its years, the user says No: nothing changes.
+    risposta = vb::vbNo;
+    const auto prima = Albero(a.dati());
+    EXPECT_FALSE(ImportaDittaDbase("alfa ", radice, "Alfa Nuova Spa"));
+    ASSERT_EQ(domande.size(), 1);
+    EXPECT_TRUE(domande[0].startsWith("L'azienda ALFA esiste già, con gli esercizi 2010, 2011.\n\n"
+                                      "L'importazione sostituisce il suo archivio generale e tutti i suoi "
+                                      "esercizi con il solo esercizio 2005"))
+        << domande[0].toStdString();
+    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join("\n").toStdString();
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+    EXPECT_EQ(a.InLinea(), "ALFA/2011 aperta");
+
+    // Yes. The code as the company table holds it: lower case with a blank, folder "alfa".
+    risposta = vb::vbYes;
     ASSERT_TRUE(ImportaDittaDbase("alfa ", radice, "Alfa Nuova Spa"))
         << a.messaggi().join("\n").toStdString();
     EXPECT_EQ(Contenuto(a.ditta("ALFA")),
               (QStringList{"DatiGenerali.mdb", "Documenti2011", "Esercizio2005.mdb"}));
     EXPECT_EQ(QDir(a.ditta("ALFA") + "Documenti2011").entryList(QDir::Files), QStringList{"nota.rtf"});
-    EXPECT_EQ(Contenuto(a.ditte()), (QStringList{"ALFA", "DEMO"}));
+    EXPECT_EQ(Contenuto(a.ditte()), (QStringList{"ALFA", "ALFA.BAK", "DEMO"}));
+    // The replaced archives, as they were, in the company's ".BAK" folder.
+    EXPECT_EQ(Contenuto(a.ditte() + "ALFA.BAK"),
+              (QStringList{"DatiGenerali.mdb", "ESERCIZIO2010.MDB", "Esercizio2011.mdb"}));
+    EXPECT_EQ(Sqlcipher(a.ditte() + "ALFA.BAK/DatiGenerali.mdb", "SELECT Codice FROM ElencoEsercizi"),
+              QStringList{"2011"});
+    EXPECT_EQ(Sqlcipher(a.ditte() + "ALFA.BAK/Esercizio2011.mdb", "SELECT RagioneSociale FROM DatiDitta"),
+              QStringList{"Alfa vecchia"});
     const QString anno = a.ditta("ALFA") + "Esercizio2005.mdb";
     EXPECT_EQ(Sqlcipher(anno, "SELECT CodiceFiscale, PartitaIva FROM DatiDitta"),
               QStringList{"98765432109|12345678903"});

@@ -7,6 +7,7 @@
 #include "company/frmAziendaDatiAnagrafici.h"
 #include "company/mAnagraficaAzienda.h"
 #include "formframe/CampoQDControls.h"
+#include "platform/os/Impostazioni.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -251,6 +252,36 @@ TEST_F(DatiAnagrafici, SalvataggioCheNonPuoScrivereLasciaLaSchedaAperta) {
     EXPECT_EQ(Uno(ArchivioAnno(), "SELECT RagioneSociale FROM DatiDitta"), "DITTA DIMOSTRATIVA S.R.L.");
     EXPECT_EQ(Uno(a.studio(), "SELECT Descrizione FROM ElencoAziende"), "DITTA DIMOSTRATIVA S.R.L.");
     EXPECT_EQ(mDittaInLinea::RagioneSocialeInLinea, "DITTA DIMOSTRATIVA S.R.L.");
+}
+
+// Another workstation on the same year: a row it writes elsewhere (a schedule's) leaves the
+// card's save alone; a site it saves after the card was read makes the save ask, and the
+// default answer saves nothing and keeps the card as typed.
+TEST_F(DatiAnagrafici, UnaSchedaSalvataAltroveNonVieneSovrascrittaInSilenzio) {
+    const db::ConnessionePtr altra = db::Connessione::Apri(ArchivioAnno(), os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    QPointer<frmAziendaDatiAnagrafici> w = ApriPagina(0);
+    altra->Execute("INSERT INTO MacroDettagli (IDMacro, Sequenza, Descrizione) SELECT MIN(ID), 0, 'altra' FROM Macro");
+    Scrivi(w->txtAnnotazioni, "Prima nota");
+    Conferma(w->qdExplorerBar1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 3000)) << a.messaggi().join('\n').toStdString();
+    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
+    EXPECT_EQ(Uno(ArchivioAnno(), "SELECT Note FROM DatiDitta"), "Prima nota");
+
+    w = ApriPagina(0);
+    Scrivi(w->txtDenominazione, "Rossi & Figli S.r.l.");
+    altra->Execute("UPDATE DatiDittaSedi SET Indirizzo = 'VIA ALTRA, 9'");
+    Conferma(w->qdExplorerBar1);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(a.messaggi().size(), 1);
+    EXPECT_TRUE(a.messaggi()[0].startsWith("Anagrafica azienda: I dati anagrafici dell'azienda sono stati "
+                                           "modificati da un'altra postazione") &&
+                a.messaggi()[0].contains("Annulla: non salvare ora"))
+        << a.messaggi()[0].toStdString();
+    EXPECT_EQ(w->txtDenominazione->text(), "Rossi & Figli S.r.l.");
+    EXPECT_EQ(Uno(ArchivioAnno(), "SELECT RagioneSociale || '|' || Indirizzo FROM DatiDitta, DatiDittaSedi"),
+              "DITTA DIMOSTRATIVA S.R.L.|VIA ALTRA, 9");
 }
 
 TEST_F(DatiAnagrafici, AllegatiSceltiCopiatiRinominatiApertiEdEliminati) {

@@ -7,6 +7,7 @@
 #include "company/frmAziendaDatiCee.h"
 #include "company/mDatiCee.h"
 #include "formframe/CampoQDControls.h"
+#include "platform/os/Impostazioni.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -202,6 +203,26 @@ TEST_F(DatiCee, SalvataggioCheNonPuoScrivereLasciaLaSchedaAperta) {
     EXPECT_TRUE(w->chkBilancioAbbreviato->isChecked());
     EXPECT_FALSE(mDittaInLinea::BilancioAbbreviatoInLinea);
     EXPECT_EQ(Differenze(prima, Albero(a.ditta("DEMO"))), "");
+}
+
+// Another workstation saves the year's EEC data after the card was read: the card's save asks,
+// and the default answer saves nothing and keeps the card as typed.
+TEST_F(DatiCee, UnaSchedaSalvataAltroveNonVieneSovrascrittaInSilenzio) {
+    const db::ConnessionePtr altra = db::Connessione::Apri(ArchivioAnno(), os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    QPointer<frmAziendaDatiCee> w = ApriScheda();
+    Scrivi(w->txtRegistro, "MILANO");
+    altra->Execute("UPDATE DatiDittaCee SET Rea = 'TORINO'");
+    a.messaggi().clear();
+    Conferma(w->qdExplorerBar1);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(a.messaggi().size(), 1);
+    EXPECT_TRUE(a.messaggi()[0].startsWith("Azienda dati Cee: I dati Cee dell'esercizio sono stati modificati "
+                                           "da un'altra postazione") &&
+                a.messaggi()[0].contains("Annulla: non salvare ora"))
+        << a.messaggi()[0].toStdString();
+    EXPECT_EQ(w->txtRegistro->text(), "MILANO");
+    EXPECT_EQ(Cee("Rea || '|' || RegistroImprese"), "TORINO|ROMA") << "the other workstation's, not the card's";
 }
 
 TEST_F(DatiCee, PrimaLArchivioDellEsercizioPoiLElencoDegliEsercizi) {

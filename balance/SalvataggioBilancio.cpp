@@ -95,8 +95,9 @@ void AggiornaRigheAbbreviato() {
 namespace {
 
 const QList<ModificheAltrove::Lettura> kImporti = {
-    {QStringLiteral("SELECT codPianoContiCee, ImportoAnnoPrecedente, ImportoAnnoAttuale FROM BilancioUfficiale "
-                    "ORDER BY ID"),
+    {QStringLiteral(
+         "SELECT codPianoContiCee, ImportoAnnoPrecedente, ImportoAnnoAttuale FROM BilancioUfficiale "
+         "ORDER BY ID"),
      {}}};
 
 }  // namespace
@@ -111,9 +112,10 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QB
         const db::ConnessionePtr c = g::Connessione(kEsercizio);
         g::IniziaTransazione(kEsercizio);
         iniziata = true;
-        ModificheAltrove::Verifica(*c, kImporti, o.timbroLetto,
-                                   QStringLiteral("Gli importi di bilancio dell'esercizio sono stati modificati "
-                                                  "da un'altra postazione dopo essere stati letti qui."));
+        ModificheAltrove::Verifica(
+            *c, kImporti, o.timbroLetto,
+            QStringLiteral("Gli importi di bilancio dell'esercizio sono stati modificati "
+                           "da un'altra postazione dopo essere stati letti qui."));
         vb::PassoPerProve(QStringLiteral("importi"));
         scriviRighe(griglia, c);
         vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));

@@ -434,7 +434,8 @@ void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& An
     QByteArray scritta;
     const auto salva = [&](const std::optional<QByteArray>& letta) {
         try {
-            const db::ConnessionePtr esercizio = qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
+            const db::ConnessionePtr esercizio =
+                qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
             const db::ConnessionePtr studio = nomeCambiato ? mCatalogoAziende::ConnessioneStudio() : nullptr;
             esito = mAnagraficaAzienda::Salva(*esercizio, d, Sedi(), Persone(), studio.get(),
                                               mDittaInLinea::CodiceDittaInLinea,

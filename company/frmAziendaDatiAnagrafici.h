@@ -11,9 +11,9 @@
 #include "formframe/cDataGrid.h"
 #include "formframe/qdExplorerBar.h"
 
-#include <optional>
 #include <QMap>
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QFileDialog;

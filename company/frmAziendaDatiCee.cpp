@@ -413,8 +413,8 @@ void frmAziendaDatiCee::SchedaConferma(ArrayCampi& aDati, long&, bool& Annulla) 
     if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato &&
         esito.errore.Number() == ModificheAltrove::kModificatoAltrove) {
         // Another workstation saved the card meanwhile: the default keeps this card as it is.
-        switch (ModificheAltrove::Domanda(esito.errore.Description(), QStringLiteral("i dati Cee"), windowTitle(),
-                                          this)) {
+        switch (ModificheAltrove::Domanda(esito.errore.Description(), QStringLiteral("i dati Cee"),
+                                          windowTitle(), this)) {
             case ModificheAltrove::Scelta::Mantieni:
                 Annulla = true;
                 return;

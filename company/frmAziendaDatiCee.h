@@ -7,9 +7,9 @@
 #include "company/mDatiCee.h"
 #include "formframe/qdExplorerBar.h"
 
-#include <optional>
 #include <QMap>
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QFrame;

@@ -67,7 +67,8 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
                              kOrigine);
         // A company another workstation has in line is not taken away under it.
         if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella + u'/', codice, titolo))
-            throw vb::Errore(70, *altrove + QStringLiteral(": chiuderla anche là prima di eliminarla"), kOrigine);
+            throw vb::Errore(70, *altrove + QStringLiteral(": chiuderla anche là prima di eliminarla"),
+                             kOrigine);
         SpostaInBak(op, cartella);
         op.Passo(QStringLiteral("catalogo"));
         db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();

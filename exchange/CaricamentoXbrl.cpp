@@ -281,8 +281,9 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
     const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codiceDitta + u'/';
     // A company another workstation has in line keeps its archives as they are.
     if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella, codiceDitta, titolo))
-        return rifiuta(*altrove + QStringLiteral(": il file Xbrl non viene caricato finché non è chiusa anche "
-                                                 "là.\r\nNessun archivio è stato modificato."));
+        return rifiuta(*altrove +
+                       QStringLiteral(": il file Xbrl non viene caricato finché non è chiusa anche "
+                                      "là.\r\nNessun archivio è stato modificato."));
     const QString anno = r.anno;
     // One test, in any case, for the archive of the year.
     const bool esiste =

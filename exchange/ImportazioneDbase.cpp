@@ -184,13 +184,14 @@ bool sostituzioneAmmessa(const QString& elenco, const QString& codice) {
                              : anni.size() == 1
                                  ? QStringLiteral("l'esercizio ") + anni.first()
                                  : QStringLiteral("gli esercizi ") + anni.join(QStringLiteral(", "));
-    return vb::MsgBox(QStringLiteral("L'azienda %1 esiste già, con %2.\n\nL'importazione sostituisce il suo "
-                                     "archivio generale e tutti i suoi esercizi con il solo esercizio %3 del "
-                                     "programma precedente; i documenti restano. Gli archivi sostituiti sono "
-                                     "conservati nella cartella '%4' (al posto di una copia precedente con lo "
-                                     "stesso nome).\n\nContinuare l'importazione?")
-                          .arg(codice, esercizi, Anno(), elenco + codice + QStringLiteral(".BAK")),
-                      vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, titolo) == vb::vbYes;
+    return vb::MsgBox(
+               QStringLiteral("L'azienda %1 esiste già, con %2.\n\nL'importazione sostituisce il suo "
+                              "archivio generale e tutti i suoi esercizi con il solo esercizio %3 del "
+                              "programma precedente; i documenti restano. Gli archivi sostituiti sono "
+                              "conservati nella cartella '%4' (al posto di una copia precedente con lo "
+                              "stesso nome).\n\nContinuare l'importazione?")
+                   .arg(codice, esercizi, Anno(), elenco + codice + QStringLiteral(".BAK")),
+               vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, titolo) == vb::vbYes;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev nettle-dev libxcb1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core fonts-wine
-  poppler-utils libxml2-utils python3 python3-pyftpdlib python3-openssl python3-dbf dbview
+  poppler-utils libxml2-utils python3 python3-pyftpdlib python3-openssl python3-dbf dbview bindfs
   xvfb xauth locales openbox x11-utils xdotool
   dbus-daemon at-spi2-core python3-pyatspi
   qt6-translations-l10n

@@ -96,8 +96,8 @@ bool bloccoAltrui(const QString& percorso, off_t escluso) {
         struct flock z = zonaSegno(F_WRLCK, inizio, fine - inizio);
         return ::fcntl(fd, F_OFD_GETLK, &z) == 0 && z.l_type != F_UNLCK;
     };
-    const bool segnato = escluso < 0 ? bloccata(0, kCampoSegno)
-                                     : bloccata(0, escluso) || bloccata(escluso + 1, kCampoSegno);
+    const bool segnato =
+        escluso < 0 ? bloccata(0, kCampoSegno) : bloccata(0, escluso) || bloccata(escluso + 1, kCampoSegno);
     ::close(fd);
     return segnato;
 }
@@ -213,7 +213,8 @@ std::optional<UsoAltrui> UsoAltrove(const QString& percorso, const SegnoUso* pro
         const QByteArray t = leggi(f);
         if (ProprietarioScomparso(t)) {
             if (QFile::remove(f))
-                qWarning().noquote() << "Rimosso il segno di uso" << f << "di un programma che non è più in corso";
+                qWarning().noquote() << "Rimosso il segno di uso" << f
+                                     << "di un programma che non è più in corso";
             continue;
         }
         UsoAltrui u;

@@ -91,8 +91,9 @@ TEST(Salvataggio, UnSalvataggioDiUnAltraPostazioneNonVieneSovrascrittoInSilenzio
     EXPECT_EQ(anno.Importi("AT.B.I.01"), "200|0");
 
     // The other workstation writes a schedule's row and stores the amounts as they are.
-    altra->Execute("INSERT INTO MacroDettagli (IDMacro, Sequenza, Descrizione) SELECT MIN(ID), 0, 'altra' "
-                   "FROM Macro");
+    altra->Execute(
+        "INSERT INTO MacroDettagli (IDMacro, Sequenza, Descrizione) SELECT MIN(ID), 0, 'altra' "
+        "FROM Macro");
     altra->Execute("UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale");
     salvaQui("250");
     EXPECT_EQ(anno.Importi("AT.B.I.01"), "250|0");

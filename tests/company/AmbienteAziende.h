@@ -3,7 +3,6 @@
 // with its catalogue, the demonstration company DEMO (one year, the year before the current
 // one) catalogued and in line, the program folder with the shipped reference archive. Plus the
 // tools the tests check with: a hash of every file of a folder tree, and the sqlcipher shell.
-#include "support/SegnoDiUso.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
@@ -14,6 +13,7 @@
 #include "fixtures/CartelleArchivi.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/Registro.h"
+#include "support/SegnoDiUso.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>

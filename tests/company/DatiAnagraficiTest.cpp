@@ -261,7 +261,8 @@ TEST_F(DatiAnagrafici, UnaSchedaSalvataAltroveNonVieneSovrascrittaInSilenzio) {
     const db::ConnessionePtr altra = db::Connessione::Apri(ArchivioAnno(), os::PasswordArchivi());
     ASSERT_TRUE(altra);
     QPointer<frmAziendaDatiAnagrafici> w = ApriPagina(0);
-    altra->Execute("INSERT INTO MacroDettagli (IDMacro, Sequenza, Descrizione) SELECT MIN(ID), 0, 'altra' FROM Macro");
+    altra->Execute(
+        "INSERT INTO MacroDettagli (IDMacro, Sequenza, Descrizione) SELECT MIN(ID), 0, 'altra' FROM Macro");
     Scrivi(w->txtAnnotazioni, "Prima nota");
     Conferma(w->qdExplorerBar1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 3000)) << a.messaggi().join('\n').toStdString();

@@ -217,12 +217,14 @@ TEST_F(DatiCee, UnaSchedaSalvataAltroveNonVieneSovrascrittaInSilenzio) {
     Conferma(w->qdExplorerBar1);
     ASSERT_TRUE(w);
     ASSERT_EQ(a.messaggi().size(), 1);
-    EXPECT_TRUE(a.messaggi()[0].startsWith("Azienda dati Cee: I dati Cee dell'esercizio sono stati modificati "
-                                           "da un'altra postazione") &&
-                a.messaggi()[0].contains("Annulla: non salvare ora"))
+    EXPECT_TRUE(
+        a.messaggi()[0].startsWith("Azienda dati Cee: I dati Cee dell'esercizio sono stati modificati "
+                                   "da un'altra postazione") &&
+        a.messaggi()[0].contains("Annulla: non salvare ora"))
         << a.messaggi()[0].toStdString();
     EXPECT_EQ(w->txtRegistro->text(), "MILANO");
-    EXPECT_EQ(Cee("Rea || '|' || RegistroImprese"), "TORINO|ROMA") << "the other workstation's, not the card's";
+    EXPECT_EQ(Cee("Rea || '|' || RegistroImprese"), "TORINO|ROMA")
+        << "the other workstation's, not the card's";
 }
 
 TEST_F(DatiCee, PrimaLArchivioDellEsercizioPoiLElencoDegliEsercizi) {

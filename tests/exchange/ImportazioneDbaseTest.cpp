@@ -146,9 +146,10 @@ TEST_F(Importazione, SostituisceGliArchiviDellAziendaInLinea) {
     const auto prima = Albero(a.dati());
     EXPECT_FALSE(ImportaDittaDbase("alfa ", radice, "Alfa Nuova Spa"));
     ASSERT_EQ(domande.size(), 1);
-    EXPECT_TRUE(domande[0].startsWith("L'azienda ALFA esiste già, con gli esercizi 2010, 2011.\n\n"
-                                      "L'importazione sostituisce il suo archivio generale e tutti i suoi "
-                                      "esercizi con il solo esercizio 2005"))
+    EXPECT_TRUE(
+        domande[0].startsWith("L'azienda ALFA esiste già, con gli esercizi 2010, 2011.\n\n"
+                              "L'importazione sostituisce il suo archivio generale e tutti i suoi "
+                              "esercizi con il solo esercizio 2005"))
         << domande[0].toStdString();
     EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join("\n").toStdString();
     EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");

@@ -5,7 +5,6 @@
 // folder table pointing at it and every message box recorded and answered by the test.
 // Plus the outside views the tests compare with: a hash of a folder tree, the rows of an
 // archive dumped by the sqlcipher program, the listing of zipinfo and the test of unzip.
-#include "support/SegnoDiUso.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
@@ -21,6 +20,7 @@
 #include "platform/vb/MsgBox.h"
 #include "shell/DatiProva.h"
 #include "support/CartellaProva.h"
+#include "support/SegnoDiUso.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>

@@ -139,10 +139,12 @@ int bilancio() {
             QTest::mouseClick(f->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
             scorri();
             const bool chiusa = QTest::qWaitFor([&f] { return !f; }, 2000);
-            riga(chiusa ? QStringLiteral("confermato, finestra chiusa") : QStringLiteral("confermato, finestra aperta"));
+            riga(chiusa ? QStringLiteral("confermato, finestra chiusa")
+                        : QStringLiteral("confermato, finestra aperta"));
             continue;
         } else if (parti[0] == u"leggi" && parti.size() == 2) {
-            riga(QStringLiteral("griglia %1 %2").arg(parti[1], f->grdInput0->TextMatrix(rigaDi(parti[1]), 3)));
+            riga(
+                QStringLiteral("griglia %1 %2").arg(parti[1], f->grdInput0->TextMatrix(rigaDi(parti[1]), 3)));
         }
     }
     delete f.data();
@@ -173,7 +175,8 @@ int caricaXbrl() {
     IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
     const auto esito = CaricamentoXbrl::CaricaInLinea(istanza, QStringLiteral("Carica File Xbrl Esterno"),
                                                       [](const QString&) { return true; });
-    riga(esito == CaricamentoXbrl::Esito::Caricato ? QStringLiteral("caricato") : QStringLiteral("non caricato"));
+    riga(esito == CaricamentoXbrl::Esito::Caricato ? QStringLiteral("caricato")
+                                                   : QStringLiteral("non caricato"));
     return esito == CaricamentoXbrl::Esito::Caricato ? 0 : 5;
 }
 
@@ -185,11 +188,11 @@ int caricaXml() {
                 qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")));
         if (!rs.Eof()) codiceFiscale = rs.Value(0).Nz().testo().trimmed();
     }
-    const QString testo = QStringLiteral("<Dati origine=\"Xml-Veltra-Corvane\"><CodiceFiscaleDitta>") +
-                          codiceFiscale +
-                          QStringLiteral("</CodiceFiscaleDitta><AT.B.I.01 anno=\"Attuale\">123</AT.B.I.01></Dati>");
-    const bool fatto =
-        CaricamentoDatiEsterni::CaricaInLinea(testo, QStringLiteral("Carica dati esterni"), [] { return true; });
+    const QString testo =
+        QStringLiteral("<Dati origine=\"Xml-Veltra-Corvane\"><CodiceFiscaleDitta>") + codiceFiscale +
+        QStringLiteral("</CodiceFiscaleDitta><AT.B.I.01 anno=\"Attuale\">123</AT.B.I.01></Dati>");
+    const bool fatto = CaricamentoDatiEsterni::CaricaInLinea(testo, QStringLiteral("Carica dati esterni"),
+                                                             [] { return true; });
     riga(fatto ? QStringLiteral("caricato") : QStringLiteral("non caricato"));
     return fatto ? 0 : 5;
 }
@@ -204,7 +207,8 @@ int main(int argc, char** argv) {
     const QStringList a = QApplication::arguments();
     if (a.size() < 4) return 64;
     QList<int> risposte;
-    for (const QString& r : qEnvironmentVariable("CORVANE_POSTAZIONE_RISPOSTE").split(u',', Qt::SkipEmptyParts))
+    for (const QString& r :
+         qEnvironmentVariable("CORVANE_POSTAZIONE_RISPOSTE").split(u',', Qt::SkipEmptyParts))
         risposte << r.toInt();
     vb::ImpostaIntercettaMsgBox([&risposte](const QString& testo, int stile, const QString&) {
         riga(QStringLiteral("messaggio: ") + QString(testo).replace(u'\n', u' ').replace(u'\r', u' '));
@@ -223,10 +227,12 @@ int main(int argc, char** argv) {
     QString anno = a[3];
     if (a[1] == QLatin1String("elimina") || a[1] == QLatin1String("importa")) {
         MainModulo::ApriArchiviStudio();
-        const bool fatto = a[1] == QLatin1String("elimina")
-                               ? mEliminazione::EliminaAzienda(codice, QStringLiteral("prova"), QStringLiteral("Elimina"))
-                               : ImportazioneDbase::ImportaDittaDbase(codice, a[3], QStringLiteral("Importata"));
-        const QString nome = a[1] == QLatin1String("elimina") ? QStringLiteral("eliminata") : QStringLiteral("importata");
+        const bool fatto =
+            a[1] == QLatin1String("elimina")
+                ? mEliminazione::EliminaAzienda(codice, QStringLiteral("prova"), QStringLiteral("Elimina"))
+                : ImportazioneDbase::ImportaDittaDbase(codice, a[3], QStringLiteral("Importata"));
+        const QString nome =
+            a[1] == QLatin1String("elimina") ? QStringLiteral("eliminata") : QStringLiteral("importata");
         riga(fatto ? nome : QStringLiteral("non ") + nome);
         mDittaInLinea::ChiudiDitta(true);
         MainModulo::ChiudiArchiviStudio();

@@ -16,9 +16,9 @@
 #include "support/StampaQString.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -98,7 +98,8 @@ QMap<QString, QByteArray> Byte(const QString& cartella) {
     while (it.hasNext()) {
         QFile f(it.next());
         if (f.open(QIODevice::ReadOnly))
-            r[f.fileName().mid(cartella.size())] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+            r[f.fileName().mid(cartella.size())] =
+                QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     }
     return r;
 }
@@ -106,11 +107,11 @@ QMap<QString, QByteArray> Byte(const QString& cartella) {
 // A line of a process's output, waited for.
 bool Attendi(QProcess& p, QByteArray& letto, const QByteArray& riga, int ms = 60000) {
     return QTest::qWaitFor(
-        [&] {
-            letto += p.readAllStandardOutput();
-            return letto.contains(riga) || p.state() == QProcess::NotRunning;
-        },
-        ms) &&
+               [&] {
+                   letto += p.readAllStandardOutput();
+                   return letto.contains(riga) || p.state() == QProcess::NotRunning;
+               },
+               ms) &&
            letto.contains(riga);
 }
 
@@ -345,8 +346,8 @@ TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneSostituitaNeCompattata) {
     const QString demo = ditta + "DEMO/";
     const QString radice = prova_->file(QStringLiteral("zub%1/").arg(caso_));
     QProcess zub;
-    zub.start("/usr/bin/python3", {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice,
-                                   "DEMO"});
+    zub.start("/usr/bin/python3",
+              {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice, "DEMO"});
     ASSERT_TRUE(zub.waitForFinished(30000));
     ASSERT_EQ(zub.exitCode(), 0) << zub.readAllStandardError().toStdString();
     auto tiene = Tieni("DEMO");
@@ -371,7 +372,8 @@ TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneSostituitaNeCompattata) {
         EXPECT_TRUE(d.testo.contains("messaggio: L'azienda DEMO è in linea su un'altra postazione " +
                                      QuestaPostazione()) &&
                     d.testo.contains(c.rifiuto) && d.testo.contains("Nessun archivio è stato modificato."))
-            << c.nome << "\n" << d.testo.toStdString();
+            << c.nome << "\n"
+            << d.testo.toStdString();
         EXPECT_EQ(Byte(demo), prima) << c.nome;
     }
 
@@ -410,7 +412,8 @@ TEST_F(Postazioni, IlSegnoRifiutaAncheDoveIlBloccoNonArriva) {
     } smonta{montata};
     {
         os::Registro r(b.registro());
-        ASSERT_TRUE(r.ScriviValore(kChiave, QStringLiteral("ArchiviPath"), os::ValoreRegistro::Stringa(montata + u'/')));
+        ASSERT_TRUE(r.ScriviValore(kChiave, QStringLiteral("ArchiviPath"),
+                                   os::ValoreRegistro::Stringa(montata + u'/')));
     }
     auto tiene = Tieni("DEMO");
     // Any lock on the general archive, seen through each path.
@@ -446,8 +449,9 @@ TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
     {
         QFile f(segno);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("InUso\npostazione=PC-SPENTO\nutente=mario\ndal=2025-03-12T09:15:00Z\nprocesso=4242\n"
-                "avvio=1\nhost=PC-SPENTO\nboot=x\n");
+        f.write(
+            "InUso\npostazione=PC-SPENTO\nutente=mario\ndal=2025-03-12T09:15:00Z\nprocesso=4242\n"
+            "avvio=1\nhost=PC-SPENTO\nboot=x\n");
     }
     const QDateTime due = QDateTime::currentDateTime().addSecs(-7200);
     {
@@ -458,8 +462,9 @@ TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
     const auto prima = Byte(ditta + "DEMO/");
     Detto d = Postazione(b, {"xml", "DEMO", anno});
     EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
-    EXPECT_TRUE(d.testo.contains("L'azienda DEMO risulta in linea sulla postazione PC-SPENTO, utente mario, dal ") &&
-                d.testo.contains("Togliere il segno e continuare?"))
+    EXPECT_TRUE(
+        d.testo.contains("L'azienda DEMO risulta in linea sulla postazione PC-SPENTO, utente mario, dal ") &&
+        d.testo.contains("Togliere il segno e continuare?"))
         << d.testo.toStdString();
     EXPECT_TRUE(d.testo.contains("è in linea su un'altra postazione (postazione PC-SPENTO, utente mario"))
         << d.testo.toStdString();
@@ -471,9 +476,11 @@ TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
     EXPECT_EQ(d.esito, 0) << d.testo.toStdString();
     EXPECT_TRUE(d.testo.contains("\ncaricato\n")) << d.testo.toStdString();
     EXPECT_FALSE(QFile::exists(segno));
-    EXPECT_EQ(RigheSqlcipher(ditta + "DEMO/Esercizio" + anno + ".mdb", os::PasswordArchivi(),
-                             "SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE trim(codPianoContiCee) = 'AT.B.I.01';"),
-              QStringList{"123"});
+    EXPECT_EQ(
+        RigheSqlcipher(
+            ditta + "DEMO/Esercizio" + anno + ".mdb", os::PasswordArchivi(),
+            "SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE trim(codPianoContiCee) = 'AT.B.I.01';"),
+        QStringList{"123"});
     ArchiviIntegri();
 }
 

@@ -1,7 +1,6 @@
 // Damaged, emptied, read-only and foreign archives met by the real start of the program,
 // with its daily compaction due: the user is told which file and why, the company is put in
 // line only on sound archives, and no backup copy or damaged file is changed.
-#include "support/SegnoDiUso.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
@@ -14,6 +13,7 @@
 #include "shell/MainModulo.h"
 #include "support/ArchivioRovinato.h"
 #include "support/CartellaProva.h"
+#include "support/SegnoDiUso.h"
 #include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "support/CartellaProva.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -40,7 +40,8 @@ TEST(SegnoUso, ChiLavoraSulFile) {
     const QString host = QSysInfo::machineHostName();
     const QStringList messi = segni(prova.percorso());
     ASSERT_EQ(messi.size(), 1);
-    EXPECT_TRUE(messi[0].startsWith("DatiGenerali.mdb.InUso.") && messi[0].endsWith(QStringLiteral(".%1").arg(::getpid())))
+    EXPECT_TRUE(messi[0].startsWith("DatiGenerali.mdb.InUso.") &&
+                messi[0].endsWith(QStringLiteral(".%1").arg(::getpid())))
         << messi[0].toStdString();
     EXPECT_FALSE(os::UsoAltrove(archivio, &proprio)) << "one's own mark does not count";
     auto uso = os::UsoAltrove(archivio);
@@ -75,7 +76,8 @@ TEST(SegnoUso, ChiLavoraSulFile) {
     // A mark of another host: alive while renewed, in doubt when not renewed for long.
     const QString altra = archivio + QStringLiteral(".InUso.PC-2.77");
     const QByteArray testo =
-        "InUso\npostazione=PC-2\nutente=anna\ndal=2025-03-12T09:15:00Z\nprocesso=77\navvio=5\nhost=PC-2\nboot=b\n";
+        "InUso\npostazione=PC-2\nutente=anna\ndal=2025-03-12T09:15:00Z\nprocesso=77\navvio=5\nhost=PC-"
+        "2\nboot=b\n";
     struct Caso {
         int eta;  // seconds since the last renewal
         bool certo;
@@ -87,9 +89,10 @@ TEST(SegnoUso, ChiLavoraSulFile) {
         ASSERT_TRUE(uso) << c.eta;
         EXPECT_EQ(uso->certo, c.certo) << c.eta;
         EXPECT_EQ(uso->segno, altra);
-        EXPECT_EQ(uso->Descrizione(),
-                  "postazione PC-2, utente anna, dal " +
-                      QDateTime(QDate(2025, 3, 12), QTime(9, 15), QTimeZone::utc()).toLocalTime().toString("dd/MM/yyyy hh:mm"))
+        EXPECT_EQ(uso->Descrizione(), "postazione PC-2, utente anna, dal " +
+                                          QDateTime(QDate(2025, 3, 12), QTime(9, 15), QTimeZone::utc())
+                                              .toLocalTime()
+                                              .toString("dd/MM/yyyy hh:mm"))
             << c.eta;
     }
     // A mark in doubt is sure while its workstation's lock is seen.

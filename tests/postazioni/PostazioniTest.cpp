@@ -104,6 +104,16 @@ QMap<QString, QByteArray> Byte(const QString& cartella) {
     return r;
 }
 
+// The files whose bytes differ, or that are only on one side.
+QString Cambiati(const QMap<QString, QByteArray>& prima, const QMap<QString, QByteArray>& dopo) {
+    QStringList r;
+    for (auto it = prima.cbegin(); it != prima.cend(); ++it)
+        if (dopo.value(it.key()) != it.value()) r << it.key();
+    for (auto it = dopo.cbegin(); it != dopo.cend(); ++it)
+        if (!prima.contains(it.key())) r << it.key();
+    return r.join(u' ');
+}
+
 // A line of a process's output, waited for.
 bool Attendi(QProcess& p, QByteArray& letto, const QByteArray& riga, int ms = 60000) {
     return QTest::qWaitFor(
@@ -374,7 +384,7 @@ TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneSostituitaNeCompattata) {
                     d.testo.contains(c.rifiuto) && d.testo.contains("Nessun archivio è stato modificato."))
             << c.nome << "\n"
             << d.testo.toStdString();
-        EXPECT_EQ(Byte(demo), prima) << c.nome;
+        EXPECT_EQ(Cambiati(prima, Byte(demo)), "") << c.nome;
     }
 
     // The program's start with the company in line and its compaction due.
@@ -382,7 +392,7 @@ TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneSostituitaNeCompattata) {
     auto programma = avvia(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
     const QString avvio = uscita(*programma);
     EXPECT_TRUE(avvio.contains("avvio-terminato")) << avvio.toStdString();
-    EXPECT_EQ(Byte(demo), prima) << "compacted under the workstation that has it in line";
+    EXPECT_EQ(Cambiati(prima, Byte(demo)), "") << "compacted under the workstation that has it in line";
 
     Rilascia(*tiene);
     programma = avvia(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
@@ -437,7 +447,7 @@ TEST_F(Postazioni, IlSegnoRifiutaAncheDoveIlBloccoNonArriva) {
     d = Postazione(b, {"xbrl", "DEMO", anno});
     EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
     EXPECT_TRUE(d.testo.contains(": il file Xbrl non viene caricato")) << d.testo.toStdString();
-    EXPECT_EQ(Byte(ditta + "DEMO/"), prima);
+    EXPECT_EQ(Cambiati(prima, Byte(ditta + "DEMO/")), "");
     Rilascia(*tiene);
     ArchiviIntegri();
 }
@@ -469,7 +479,7 @@ TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
     EXPECT_TRUE(d.testo.contains("è in linea su un'altra postazione (postazione PC-SPENTO, utente mario"))
         << d.testo.toStdString();
     EXPECT_TRUE(QFile::exists(segno));
-    EXPECT_EQ(Byte(ditta + "DEMO/"), prima);
+    EXPECT_EQ(Cambiati(prima, Byte(ditta + "DEMO/")), "");
 
     // Yes to the question, then to the load's own warning.
     d = Postazione(b, {"xml", "DEMO", anno}, "6,6");

@@ -455,6 +455,35 @@ TEST_F(Ftp, ConTlsIlCollegamentoECifrato) {
     EXPECT_EQ(ftp::QDFtp::DescrizioneStato(stato), "collegamento cifrato non verificato");
 }
 
+// A server that knows only "AUTH TLS" answers 504 to the "AUTH SSL" asked first: the login goes
+// on with the second and is made under TLS, the password never in clear.
+TEST_F(Ftp, UnServerCheAccettaSoloAuthTlsELoginCifrato) {
+    const QString pem = ServerFtp::CreaCertificato(prova.file("locale"));
+    ASSERT_FALSE(pem.isEmpty());
+    ASSERT_TRUE(avvia([&](ServerFtp::Opzioni& o) {
+        o.certificato = pem;
+        o.soloAuthTls = true;
+        o.comandi = true;
+    }));
+    auto f = client(kPassword, false);
+    f->ImpostaCertificati(pem);
+    ASSERT_TRUE(entra(*f)) << messaggi.join('\n').toStdString();
+    EXPECT_EQ(messaggi.filter(QRegularExpression("^0 AUTH (SSL|TLS)$")),
+              (QStringList{"0 AUTH SSL", "0 AUTH TLS"}))
+        << messaggi.join('\n').toStdString();
+    EXPECT_FALSE(messaggi.filter(QRegularExpression("^2 504")).isEmpty())
+        << messaggi.join('\n').toStdString();
+    EXPECT_FALSE(messaggi.filter(QRegularExpression("^1 234")).isEmpty());
+    EXPECT_EQ(attendi(*f, f->EnumFiles()), 0) << messaggi.join('\n').toStdString();
+    f->CloseConnection();
+    // The server saw the user only after its "234" to AUTH TLS.
+    const QString registro = server->Registro();
+    const qsizetype tls = registro.indexOf("<- AUTH TLS"), utente = registro.indexOf("<- USER");
+    EXPECT_GE(tls, 0) << registro.toStdString();
+    EXPECT_GT(utente, tls) << registro.toStdString();
+    EXPECT_TRUE(messaggi.filter(kPassword).isEmpty());
+}
+
 TEST_F(Ftp, UnServerSenzaTlsNonRiceveUtenteNePassword) {
     // The server logs every command it receives.
     ASSERT_TRUE(avvia([](ServerFtp::Opzioni& o) { o.comandi = true; }));

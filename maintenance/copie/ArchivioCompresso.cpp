@@ -191,7 +191,14 @@ void ArchivioCompresso::Prepara(long valore) {
 
 bool ArchivioCompresso::NomeVoceValido(const QString& nome) {
     return !nome.isEmpty() && nome != QLatin1String(".") && nome != QLatin1String("..") &&
-           !nome.contains(u'/') && !nome.contains(u'\\') && !nome.contains(QChar(0));
+           !nome.contains(u'/') && !nome.contains(u'\\') && !ConCaratteriDiControllo(nome);
+}
+
+bool ArchivioCompresso::ConCaratteriDiControllo(const QString& nome) {
+    return std::any_of(nome.begin(), nome.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0);
+    });
 }
 
 bool ArchivioCompresso::fallisci(Esito esito, const QString& testo) {
@@ -384,10 +391,23 @@ bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applic
     QSet<QString> visti;
     qint64 totale = 0;
     for (const zipx::Voce& v : voci) {
-        if (!NomeVoceValido(v.nome) || v.cartella || v.collegamento || visti.contains(v.nome))
+        if (ConCaratteriDiControllo(v.nome)) {
+            QString mostrato = v.nome;
+            for (QChar& c : mostrato)
+                if (ConCaratteriDiControllo(c)) c = u'?';
+            return rifiuta(
+                QStringLiteral("La copia di sicurezza '%1' contiene un nome di file con caratteri di "
+                               "controllo (a capo, ESC...), non ammesso: '%2'.")
+                    .arg(pacchetto, mostrato));
+        }
+        if (!NomeVoceValido(v.nome) || v.cartella || v.collegamento)
             return rifiuta(
                 QStringLiteral("La copia di sicurezza '%1' contiene un nome di file non ammesso: '%2'.")
-                    .arg(pacchetto, QString(v.nome).replace(QChar(0), u'?')));
+                    .arg(pacchetto, v.nome));
+        if (visti.contains(v.nome))
+            return rifiuta(QStringLiteral("La copia di sicurezza '%1' contiene due volte il file '%2': è "
+                                          "danneggiata o non è stata scritta da %3.")
+                               .arg(pacchetto, v.nome, applicazione));
         visti.insert(v.nome);
         totale += v.dimensione;
         int i = 0;

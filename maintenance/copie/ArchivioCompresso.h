@@ -91,8 +91,10 @@ class ArchivioCompresso {
                          QString* errore);
     // The name of an entry the class accepts, and of any file or folder made from one: one
     // plain name that stays inside its folder (not empty, not "." or "..", no "/", "\" or
-    // NUL).
+    // control character: NUL, line feed, ESC...).
     static bool NomeVoceValido(const QString& nome);
+    // True when the name holds a control character (C0, DEL or C1).
+    static bool ConCaratteriDiControllo(const QString& nome);
 
     // Tests: the file chooser (given the owner and the starting folder, the chosen package or
     // empty) and the choice of the items (false: cancel); empty functions restore the

@@ -201,6 +201,10 @@ bool ArchivioCompresso::ConCaratteriDiControllo(const QString& nome) {
     });
 }
 
+bool ArchivioCompresso::LasciatoDaRimuovere(const QFileInfo& lasciato) {
+    return lasciato.lastModified() <= QDateTime::currentDateTime().addSecs(-3600);
+}
+
 bool ArchivioCompresso::fallisci(Esito esito, const QString& testo) {
     esito_ = esito;
     errore_ = testo;
@@ -296,9 +300,7 @@ bool ArchivioCompresso::CreaArchivio() {
         QRegularExpression::anchoredPattern(QRegularExpression::escape(fp.fileName()) +
                                             QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[0-9A-Za-z]{6})?")));
     for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden))
-        if (lasciato.match(f.fileName()).hasMatch() &&
-            f.lastModified() < QDateTime::currentDateTime().addSecs(-3600))
-            QFile::remove(f.filePath());
+        if (lasciato.match(f.fileName()).hasMatch() && LasciatoDaRimuovere(f)) QFile::remove(f.filePath());
     const QString provvisorio = finale + u'.' + casuale() + QStringLiteral(".tmp");
     auto scarta = [&](const QString& testo) {
         QFile::remove(provvisorio);

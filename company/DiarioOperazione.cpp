@@ -57,7 +57,8 @@ void DiarioOperazione::Annota(const QString& riga) {
     scriviTutto(fd_, (riga + u'\n').toUtf8(), percorso_);
 }
 
-std::optional<DiarioOperazione::Letto> DiarioOperazione::Leggi(const QString& percorso, const QDateTime& limite) {
+std::optional<DiarioOperazione::Letto> DiarioOperazione::Leggi(const QString& percorso,
+                                                               const QDateTime& limite) {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray testo = f.read(1024 * 1024);

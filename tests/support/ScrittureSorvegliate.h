@@ -54,7 +54,8 @@ inline int apri(sqlite3_vfs*, const char* nome, sqlite3_file* f, int flag, int* 
     auto* mio = reinterpret_cast<File*>(f);
     mio->vero = reinterpret_cast<sqlite3_file*>(mio + 1);
     mio->nome = nome;
-    mio->sorvegliato = nome && !s.bersaglio.isEmpty() && std::strstr(nome, s.bersaglio.constData()) != nullptr;
+    mio->sorvegliato =
+        nome && !s.bersaglio.isEmpty() && std::strstr(nome, s.bersaglio.constData()) != nullptr;
     const int rc = s.reale->xOpen(s.reale, nome, mio->vero, flag, flagUscita);
     if (rc != SQLITE_OK || !mio->vero->pMethods) {
         f->pMethods = nullptr;

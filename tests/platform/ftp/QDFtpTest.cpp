@@ -344,6 +344,7 @@ TEST_F(Ftp, CauseDiUnaRicezioneFallita) {
          {"il file remoto è più grande di quanto atteso: scaricamento interrotto (server %1; file remoto "
           "'Corvane-1.QDB')"}},
     };
+    bool senzaDisco = false;
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         ASSERT_TRUE(avvia(c.server));
@@ -354,7 +355,8 @@ TEST_F(Ftp, CauseDiUnaRicezioneFallita) {
             disco = std::make_unique<provacopia::DiscoPieno>(cartella, 16 * 1024);
             if (!disco->Montato()) {
                 server.reset();
-                continue;  // no file system can be mounted here
+                senzaDisco = true;  // told at the end, once the other cases have run
+                continue;
             }
         }
         QDir().mkpath(cartella);
@@ -372,6 +374,7 @@ TEST_F(Ftp, CauseDiUnaRicezioneFallita) {
         f->CloseConnection();
         server.reset();
     }
+    if (senzaDisco) GTEST_SKIP() << "the case of a full local disk needs a file system mounted here";
 }
 
 TEST_F(Ftp, StatiDegliErroriNoti) {

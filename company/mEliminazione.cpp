@@ -132,17 +132,22 @@ bool riprendi(const QString& diario, const QDateTime& limite, QStringList* avvis
     return true;
 }
 
-// The journal of a deletion about to begin. One left by a deletion that stopped is taken up
-// first; one whose owner may still be at work stops this deletion. The journal goes when the
-// work is undone, and last when it is confirmed (Chiudi).
+// A deletion of the same company or year that stopped (its journal found in any case) is taken
+// up before anything else: it may have left the folder under its ".BAK" name.
+void riprendiPrima(const QString& diario) {
+    const QString reale = os::PercorsoReale(diario);
+    if (reale.isEmpty()) return;
+    QStringList avvisi;
+    riprendi(reale, QDateTime::currentDateTime().addSecs(-kEtaAbbandonoSecondi), &avvisi);
+    for (const QString& a : avvisi) qWarning().noquote() << a;
+}
+
+// The journal of a deletion about to begin; one whose owner may still be at work stops this
+// deletion. The journal goes when the work is undone, and last when it is confirmed
+// (chiudiDiario).
 std::unique_ptr<DiarioOperazione> iniziaDiario(OperazioneAnnullabile& op, const QString& diario,
                                                const QString& riga, const QString& oggetto) {
     op.Passo(QStringLiteral("diario"));
-    if (esiste(diario)) {
-        QStringList avvisi;
-        riprendi(diario, QDateTime::currentDateTime().addSecs(-kEtaAbbandonoSecondi), &avvisi);
-        for (const QString& a : avvisi) qWarning().noquote() << a;
-    }
     if (esiste(diario)) {
         const std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(diario, {});
         throw vb::Errore(70,
@@ -211,6 +216,7 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
     const bool ok = EseguiTuttoONiente(titolo, messaggio, [&](OperazioneAnnullabile& op) {
         if (mDittaInLinea::CodiceDittaInLinea.trimmed().compare(codice, Qt::CaseInsensitive) == 0)
             op.ChiudiDitta(true);
+        riprendiPrima(percorsoDiario(ditte, codice));
         const QString cartella = os::PercorsoReale(ditte + codice);
         if (cartella.isEmpty())
             throw vb::Errore(76,
@@ -266,6 +272,7 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
         [&](OperazioneAnnullabile& op) {
             const QString diario = percorsoDiario(
                 cartella, QStringLiteral("Esercizio") + codice.toUpper() + QStringLiteral(".mdb"));
+            riprendiPrima(diario);
             const auto d = iniziaDiario(op, diario, QStringLiteral("esercizio=") + codice,
                                         QStringLiteral("dell'esercizio ") + codice);
             // The documents folder first: the archive goes only when its documents are kept.

@@ -262,7 +262,8 @@ vb::Errore ErroreApertura() {
 
 QString SpiegazioneArchivio(const QString& percorso, const vb::Errore& causa) {
     QString testo = causa.Description();
-    if (causa.Number() == 3343 && testo.contains(QLatin1String("password")))
+    const bool password = causa.Number() == 3343 && testo.contains(QLatin1String("password"));
+    if (password)
         testo += QStringLiteral(
                      "\nSe il file è integro, la password degli archivi (impostazione "
                      "PasswordArchivi) potrebbe essere errata: controllarla nel file delle impostazioni "
@@ -272,15 +273,29 @@ QString SpiegazioneArchivio(const QString& percorso, const vb::Errore& causa) {
     QString base = percorso;
     if (base.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) base.chop(4);
     QStringList copie;
+    bool copiaSiApre = false;
     for (const QString& c : {base + QStringLiteral(".bak"), percorso + QStringLiteral(".bak")}) {
         const QString reale = os::PercorsoReale(c);
         if (reale.isEmpty() || !QFileInfo(reale).isFile()) continue;
         copie << QStringLiteral("'%1' del %2")
                      .arg(reale,
                           vb::Format(QFileInfo(reale).lastModified(), QStringLiteral("dd/mm/yyyy hh:nn")));
+        // Read only, to tell a damaged archive from a key that opens none of them.
+        if (password && !copiaSiApre) {
+            const db::ConnessionePtr prova = db::Connessione::ApriSolaLettura(reale, os::PasswordArchivi());
+            copiaSiApre = prova != nullptr;
+            if (prova) prova->Close();
+        }
     }
     if (copie.isEmpty())
         testo += QStringLiteral("\nNon esiste una copia di sicurezza di questo archivio.");
+    else if (password && !copiaSiApre)
+        // The copy has the archive's key problem: put in place, it would replace a sound archive
+        // with an older one that does not open either.
+        testo += QStringLiteral("\nCopia di sicurezza: ") + copie.join(QStringLiteral("; ")) +
+                 QStringLiteral(
+                     ".\nNemmeno la copia si apre con questa password: non va messa al posto "
+                     "dell'archivio, che resta com'è finché la password non è corretta.");
     else
         testo += QStringLiteral("\nCopia di sicurezza: ") + copie.join(QStringLiteral("; ")) +
                  QStringLiteral(

@@ -3,39 +3,195 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "company/DiarioOperazione.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
 #include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/PassiPerProve.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
+#include <memory>
 
 namespace mEliminazione {
 
 namespace {
 
 const QString kOrigine = QStringLiteral("Gestione aziende");
+// A journal of another workstation is taken for abandoned once it is an hour old.
+constexpr qint64 kEtaAbbandonoSecondi = 3600;
+
+QString senzaBarra(QString percorso) {
+    while (percorso.size() > 1 && percorso.endsWith(u'/')) percorso.chop(1);
+    return percorso;
+}
+
+QString nome(const QString& percorso) {
+    return QFileInfo(senzaBarra(percorso)).fileName();
+}
+
+bool esiste(const QString& percorso) {
+    return QFileInfo::exists(percorso) || QFileInfo(percorso).isSymLink();
+}
+
+// The journal of the deletion of a company or a year (DiarioOperazione): beside what it moves,
+// "." + the name of the company folder or of the year archive + ".eliminazione". Its lines:
+// "azienda=" code or "esercizio=" code, then one line per rename before it is made: "sposta"
+// (undone when the deletion is not confirmed) or "togli" (undone likewise, and what was put
+// aside removed once it is), the two names in the journal's folder, tab-separated.
+QString percorsoDiario(const QString& cartella, const QString& daEliminare) {
+    return senzaBarra(cartella) + QStringLiteral("/.") + daEliminare + QStringLiteral(".eliminazione");
+}
+
+// The kind of a deletion and what tells that it was confirmed: the company's catalogue row, or
+// the year's row in its company's list, is gone.
+struct Eliminazione {
+    QString cartella;  // of the journal and of the names it holds
+    bool azienda = true;
+    QString codice;
+    bool Confermata() const {
+        if (azienda)
+            return !mCatalogoAziende::DescrizioneAzienda(*mCatalogoAziende::ConnessioneStudio(), codice);
+        const db::ConnessionePtr generale = mCatalogoAziende::ApriDatiGenerali(cartella + u'/');
+        for (const mCatalogoAziende::Esercizio& e : mCatalogoAziende::Esercizi(*generale))
+            if (e.codice.compare(codice, Qt::CaseInsensitive) == 0) return false;
+        return true;
+    }
+    QString Oggetto() const {
+        return azienda ? QStringLiteral("dell'azienda ") + codice
+                       : QStringLiteral("dell'esercizio ") + codice + QStringLiteral(" dell'azienda ") +
+                             nome(cartella);
+    }
+};
+
+// Finishes (confirmed) or undoes (not confirmed) the deletion of the journal, and removes the
+// journal; what was done goes to avvisi. A journal whose owner may still be at work is left.
+// False when the journal stays.
+bool riprendi(const QString& diario, const QDateTime& limite, QStringList* avvisi) {
+    const std::optional<DiarioOperazione::Letto> letto = DiarioOperazione::Leggi(diario, limite);
+    if (!letto || !letto->abbandonato) return false;
+    Eliminazione e;
+    e.cartella = QFileInfo(diario).absolutePath();
+    e.codice = DiarioOperazione::Valore(letto->righe, QStringLiteral("azienda"));
+    if (e.codice.isEmpty()) {
+        e.azienda = false;
+        e.codice = DiarioOperazione::Valore(letto->righe, QStringLiteral("esercizio"));
+    }
+    struct Spostamento {
+        QString da, a;
+        bool togli;
+    };
+    // A name of the journal's folder, never a path that leads out of it.
+    const auto semplice = [](const QString& n) {
+        return !n.isEmpty() && n != u"." && n != u".." && !n.contains(u'/') && !n.contains(QChar(0));
+    };
+    QList<Spostamento> spostamenti;
+    bool leggibile = mCodiciAzienda::NomeSingolo(e.codice);
+    for (const QString& r : letto->righe) {
+        if (r.startsWith(QLatin1String("azienda=")) || r.startsWith(QLatin1String("esercizio="))) continue;
+        const QStringList c = r.split(u'\t');
+        if (c.size() == 3 && (c[0] == u"sposta" || c[0] == u"togli") && semplice(c[1]) && semplice(c[2]))
+            spostamenti.append({e.cartella + u'/' + c[1], e.cartella + u'/' + c[2], c[0] == u"togli"});
+        else
+            leggibile = false;
+    }
+    try {
+        if (!leggibile)
+            throw vb::Errore(5, QStringLiteral("il diario '%1' non è leggibile").arg(diario), kOrigine);
+        if (e.Confermata()) {
+            for (const Spostamento& s : spostamenti)
+                if (s.togli && esiste(s.a) && !mFileAzienda::RimuoviAlbero(s.a))
+                    throw vb::Errore(75, QStringLiteral("impossibile rimuovere '%1'").arg(s.a), kOrigine);
+            *avvisi << QStringLiteral(
+                           "L'eliminazione %1 si era interrotta dopo la conferma ed è stata completata.")
+                           .arg(e.Oggetto());
+        } else {
+            for (auto s = spostamenti.crbegin(); s != spostamenti.crend(); ++s)
+                if (esiste(s->a) && !esiste(s->da)) mFileAzienda::RinominaSenzaSostituire(s->a, s->da);
+            *avvisi << QStringLiteral(
+                           "L'eliminazione %1 non era stata completata (il programma si è interrotto): "
+                           "è stato rimesso tutto al suo posto, non è stato eliminato nulla.")
+                           .arg(e.Oggetto());
+        }
+    } catch (const vb::Errore& errore) {
+        *avvisi << QStringLiteral(
+                       "L'eliminazione %1 si era interrotta e non è stato possibile riprenderla (%2): "
+                       "verrà ritentata al prossimo avvio.")
+                       .arg(e.Oggetto(), errore.Description());
+        return false;
+    }
+    QFile::remove(diario);
+    os::Sincronizza(e.cartella);
+    return true;
+}
+
+// A deletion of the same company or year that stopped (its journal found in any case) is taken
+// up before anything else: it may have left the folder under its ".BAK" name.
+void riprendiPrima(const QString& diario) {
+    const QString reale = os::PercorsoReale(diario);
+    if (reale.isEmpty()) return;
+    QStringList avvisi;
+    riprendi(reale, QDateTime::currentDateTime().addSecs(-kEtaAbbandonoSecondi), &avvisi);
+    for (const QString& a : avvisi) qWarning().noquote() << a;
+}
+
+// The journal of a deletion about to begin; one whose owner may still be at work stops this
+// deletion. The journal goes when the work is undone, and last when it is confirmed
+// (chiudiDiario).
+std::unique_ptr<DiarioOperazione> iniziaDiario(OperazioneAnnullabile& op, const QString& diario,
+                                               const QString& riga, const QString& oggetto) {
+    op.Passo(QStringLiteral("diario"));
+    if (esiste(diario)) {
+        const std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(diario, {});
+        throw vb::Errore(70,
+                         QStringLiteral("L'eliminazione ") + oggetto +
+                             QStringLiteral(" è già in corso sulla postazione ") +
+                             (l && !l->host.isEmpty() ? l->host : QStringLiteral("sconosciuta")) +
+                             QStringLiteral(": riprovare quando è terminata"),
+                         kOrigine);
+    }
+    auto d = std::make_unique<DiarioOperazione>(diario, QStringList{riga});
+    op.AlAnnullamento([diario] { QFile::remove(diario); });
+    return d;
+}
+
+void chiudiDiario(OperazioneAnnullabile& op, const QString& diario) {
+    op.AllaConferma([diario] { QFile::remove(diario); });
+}
+
+// Renames da to a, written first in the journal; togli: a is removed once the work is
+// confirmed.
+void sposta(OperazioneAnnullabile& op, DiarioOperazione& diario, const QString& da, const QString& a,
+            bool togli) {
+    diario.Annota((togli ? QStringLiteral("togli\t") : QStringLiteral("sposta\t")) + nome(da) + u'\t' +
+                  nome(a));
+    op.Sposta(da, a);
+    if (togli)
+        op.AllaConferma([a] {
+            vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione di ") + nome(a));
+            if (!mFileAzienda::RimuoviAlbero(a))
+                throw vb::Errore(75, QStringLiteral("Impossibile rimuovere '") + a + u'\'');
+        });
+}
 
 // Moves the path to its ".BAK" name; an older ".BAK" (in any case) is put aside first and
 // removed once the work is confirmed.
-void SpostaInBak(OperazioneAnnullabile& op, const QString& percorso) {
-    const QString bak = percorso + QStringLiteral(".BAK");
+void SpostaInBak(OperazioneAnnullabile& op, DiarioOperazione& diario, const QString& percorso) {
+    const QString bak = senzaBarra(percorso) + QStringLiteral(".BAK");
     const QString vecchio = os::PercorsoReale(bak);
     if (!vecchio.isEmpty()) {
         op.Passo(QStringLiteral("copia eliminata precedente"));
-        const QString accanto = op.Provvisorio(vecchio, QStringLiteral("vecchia"));
-        op.Sposta(vecchio, accanto);
-        op.AllaConferma([accanto] {
-            if (!mFileAzienda::RimuoviAlbero(accanto))
-                throw vb::Errore(
-                    75, QStringLiteral("Impossibile rimuovere la copia eliminata '") + accanto + u'\'');
-        });
+        sposta(op, diario, vecchio, op.Provvisorio(vecchio, QStringLiteral("vecchia")), true);
     }
     op.Passo(QStringLiteral("spostamento in .BAK"));
-    op.Sposta(percorso, bak);
+    sposta(op, diario, percorso, bak, false);
 }
 
 }  // namespace
@@ -60,6 +216,7 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
     const bool ok = EseguiTuttoONiente(titolo, messaggio, [&](OperazioneAnnullabile& op) {
         if (mDittaInLinea::CodiceDittaInLinea.trimmed().compare(codice, Qt::CaseInsensitive) == 0)
             op.ChiudiDitta(true);
+        riprendiPrima(percorsoDiario(ditte, codice));
         const QString cartella = os::PercorsoReale(ditte + codice);
         if (cartella.isEmpty())
             throw vb::Errore(76,
@@ -69,11 +226,15 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
         if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella + u'/', codice, titolo))
             throw vb::Errore(70, *altrove + QStringLiteral(": chiuderla anche là prima di eliminarla"),
                              kOrigine);
-        SpostaInBak(op, cartella);
+        const QString diario = percorsoDiario(ditte, nome(cartella));
+        const auto d = iniziaDiario(op, diario, QStringLiteral("azienda=") + nome(cartella),
+                                    QStringLiteral("dell'azienda ") + codice);
+        SpostaInBak(op, *d, cartella);
         op.Passo(QStringLiteral("catalogo"));
         db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
         op.Transazione(studio);
         mCatalogoAziende::TogliAzienda(*studio, codice);
+        chiudiDiario(op, diario);
         op.Passo(QStringLiteral("conferma"));
     });
     if (ok)
@@ -105,27 +266,28 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
     const bool ok = EseguiTuttoONiente(
         titolo, nonEffettuata,
         [&](OperazioneAnnullabile& op) {
+            const QString diario = percorsoDiario(
+                cartella, QStringLiteral("Esercizio") + codice.toUpper() + QStringLiteral(".mdb"));
+            riprendiPrima(diario);
+            const auto d = iniziaDiario(op, diario, QStringLiteral("esercizio=") + codice,
+                                        QStringLiteral("dell'esercizio ") + codice);
             // The documents folder first: the archive goes only when its documents are kept.
             const QString documenti = os::PercorsoReale(cartella + QStringLiteral("Documenti") + codice);
-            if (!documenti.isEmpty()) SpostaInBak(op, documenti);
+            if (!documenti.isEmpty()) SpostaInBak(op, *d, documenti);
             const QString archivio =
                 os::PercorsoReale(cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb"));
             if (!archivio.isEmpty()) {
                 op.Passo(QStringLiteral("archivio dell'esercizio"));
-                const QString accanto = op.Provvisorio(archivio, QStringLiteral("eliminato"));
-                op.Sposta(archivio, accanto);
-                op.AllaConferma([accanto] {
-                    if (!mFileAzienda::RimuoviAlbero(accanto))
-                        throw vb::Errore(75, QStringLiteral("Impossibile rimuovere '") + accanto + u'\'');
-                });
+                sposta(op, *d, archivio, op.Provvisorio(archivio, QStringLiteral("eliminato")), true);
             }
             op.Passo(QStringLiteral("elenco esercizi"));
-            const QString nome = QStringLiteral("dbDatiGenerali");
-            db::ConnessionePtr generale = qdGestioneTabelle::EsisteConnessione(nome)
-                                              ? qdGestioneTabelle::Connessione(nome)
+            const QString connessione = QStringLiteral("dbDatiGenerali");
+            db::ConnessionePtr generale = qdGestioneTabelle::EsisteConnessione(connessione)
+                                              ? qdGestioneTabelle::Connessione(connessione)
                                               : mCatalogoAziende::ApriDatiGenerali(cartella);
             op.Transazione(generale);
             mCatalogoAziende::TogliEsercizio(*generale, codice);
+            chiudiDiario(op, diario);
             op.Passo(QStringLiteral("conferma"));
         },
         vb::vbInformation);
@@ -133,6 +295,22 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
         vb::MsgBox(QStringLiteral("Esercizio ") + codice + QStringLiteral(" eliminato con successo!"),
                    vb::vbInformation, titolo);
     return ok;
+}
+
+QStringList RiprendiEliminazioniInterrotte(const QDateTime& limite) {
+    QStringList avvisi;
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return avvisi;
+    const QStringList modello{QStringLiteral(".*.eliminazione")};
+    const QDir::Filters filtro = QDir::Files | QDir::Hidden | QDir::System;
+    // The companies first: a year's journal lies in a company folder that may be put back.
+    for (const QString& f : QDir(ditte).entryList(modello, filtro)) riprendi(ditte + f, limite, &avvisi);
+    for (const QFileInfo& c : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!c.isSymLink() && !c.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive) &&
+            !c.fileName().startsWith(QLatin1String("__")))
+            for (const QString& f : QDir(c.filePath()).entryList(modello, filtro))
+                riprendi(c.filePath() + u'/' + f, limite, &avvisi);
+    return avvisi;
 }
 
 }  // namespace mEliminazione

@@ -184,6 +184,15 @@ void EsportaArchivio(const QString& origine, const QString& destinazione, const 
         sorgente->Attach(destinazione, alias, os::PasswordArchivi());
         try {
             sorgente->EseguiNativo(QStringLiteral("SELECT sqlcipher_export(?)"), {alias});
+        } catch (const vb::Errore& e) {
+            sorgente->Detach(alias);
+            // The disk that is full is the copy's.
+            if (e.Number() == 3026)
+                throw vb::Errore(
+                    3026,
+                    QStringLiteral("Spazio su disco insufficiente per l'archivio '%1'.").arg(destinazione),
+                    e.Source());
+            throw;
         } catch (...) {
             sorgente->Detach(alias);
             throw;

@@ -78,11 +78,11 @@ void Carica(db::Connessione& c, const QString& testo) {
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString codice = rs.Value(0).Nz().testo().trimmed();
             if (codice.isEmpty()) continue;
-            const auto a = indice.ImportoAnno(codice, parolaAnno(true));
-            const auto p = indice.ImportoAnno(codice, parolaAnno(false));
-            if (!a || !p)
-                throw vb::Errore(6, QStringLiteral("L'importo della voce ") + codice +
-                                        QStringLiteral(" è troppo grande!"));
+            // Every amount is read, and each one is an amount, before anything is written.
+            QString letto;
+            const auto a = indice.ImportoAnno(codice, parolaAnno(true), &letto);
+            const auto p = a ? indice.ImportoAnno(codice, parolaAnno(false), &letto) : a;
+            if (!a || !p) throw vb::Errore(13, ErroreImporto(codice, letto));
             righe.push_back({codice, *a, *p});
         }
     }

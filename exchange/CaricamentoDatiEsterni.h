@@ -28,12 +28,13 @@ QString LeggiDatiEsterni(const QString& percorso, QString* testo,
 QString CodiceFiscale(const QString& testo);
 
 // The amount of the code for the year, rounded to units: the first element of the code, or
-// the one after it, whose start tag names the year; 0 when there is none; nullopt when the
-// number does not fit an amount (LetturaXbrl::Indice::ImportoAnno).
+// the one after it, whose start tag names the year; 0 when there is none; nullopt when its
+// text is not a decimal number or does not fit an amount (LetturaXbrl::Indice::ImportoAnno).
 std::optional<vb::Valuta> Importo(const QString& testo, const QString& codice, bool attuale);
 
 // Empties BilancioUfficiale and MacroDettagli and writes a row of both years' amounts for every
-// code of the chart. Raises vb::Errore (an amount out of range among them) before deleting.
+// code of the chart. Raises vb::Errore (a text that is no amount, LetturaXbrl::ErroreImporto,
+// among them) before deleting.
 void Carica(db::Connessione& c, const QString& testo);
 
 // The whole load into the year in line (tax code, warning question by domanda, one

@@ -61,7 +61,8 @@ struct Anno {
 void importaDatiAnagrafici(db::Connessione& c, const QString& t, bool abbreviato) {
     if (c.Execute(QStringLiteral("UPDATE DatiDittaCee SET BilancioAbbreviato=BilancioAbbreviato")) == 0)
         c.Execute(QStringLiteral("INSERT INTO DatiDittaCee (BilancioAbbreviato) VALUES (?)"), {abbreviato});
-    const Valuta capitale = NumeroInUnita(valore(t, "DatiAnagraficiCapitaleSociale")).value_or(Valuta());
+    const Valuta capitale = ImportoDelFatto(QStringLiteral("itcc-ci:DatiAnagraficiCapitaleSociale"),
+                                            valore(t, "DatiAnagraficiCapitaleSociale"));
     const Valuta numeroRea = NumeroInUnita(valore(t, "DatiAnagraficiNumeroRea")).value_or(Valuta());
     c.Execute(
         QStringLiteral("UPDATE DatiDittaCee SET CapitaleSociale=?, CapitaleVersato=?, Rea=?, ReaNumero=?, "

@@ -2,6 +2,7 @@
 
 #include "exchange/IstanzaXbrl.h"
 #include "platform/os/CopiaFile.h"
+#include "platform/vb/Errore.h"
 #include "platform/vb/Windows1252.h"
 
 #include <QFile>
@@ -89,6 +90,100 @@ QString idContesto(const QString& testo, const QString& chiusura, bool attuale) 
     return testo.mid(apre, chiude - apre + 1);
 }
 
+// The line of the first start tag with more than kMassimoAttributi attributes; 0 when none.
+// One pass over the text, as the parser would tokenise it: comments, character data and
+// processing instructions are skipped, and within a tag every "=" outside a quoted value
+// begins an attribute.
+qint64 rigaTroppiAttributi(const QString& testo) {
+    const QStringView t(testo);
+    const qsizetype n = t.size();
+    qint64 riga = 1;
+    const auto salta = [&](qsizetype da, QStringView fine) {
+        const qsizetype f = t.indexOf(fine, da);
+        const qsizetype a = f < 0 ? n : f + fine.size();
+        riga += t.mid(da, a - da).count(u'\n');
+        return a;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = t[i];
+        if (c == u'\n') ++riga;
+        if (c != u'<') {
+            ++i;
+            continue;
+        }
+        const QStringView resto = t.mid(i);
+        if (resto.startsWith(u"<!--")) {
+            i = salta(i + 4, u"-->");
+            continue;
+        }
+        if (resto.startsWith(u"<![CDATA[")) {
+            i = salta(i + 9, u"]]>");
+            continue;
+        }
+        if (resto.startsWith(u"<?")) {
+            i = salta(i + 2, u"?>");
+            continue;
+        }
+        const qint64 rigaTag = riga;
+        int attributi = 0;
+        QChar virgolette;
+        qsizetype j = i + 1;
+        for (; j < n; ++j) {
+            const QChar d = t[j];
+            if (d == u'\n') ++riga;
+            if (!virgolette.isNull()) {
+                if (d == virgolette) virgolette = QChar();
+            } else if (d == u'"' || d == u'\'') {
+                virgolette = d;
+            } else if (d == u'=') {
+                if (++attributi > kMassimoAttributi) return rigaTag;
+            } else if (d == u'>' || d == u'<') {
+                break;
+            }
+        }
+        // A "<" that ends a tag begins the next one.
+        i = j < n && t[j] == u'<' ? j : j + 1;
+    }
+    return 0;
+}
+
+QString troppiAttributi(qint64 riga) {
+    return kNonValido + QString::number(riga) + QStringLiteral(" (un elemento ha più di ") +
+           QString::number(kMassimoAttributi) + QStringLiteral(" attributi)");
+}
+
+// The text (blanks trimmed) written as XML Schema writes a decimal number: an optional sign,
+// digits with at most one ".", one digit at least; or nothing at all.
+bool scrittoComeDecimale(QStringView t) {
+    if (t.isEmpty()) return true;
+    qsizetype i = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+    bool cifre = false, punto = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= u'0' && t[i] <= u'9')
+            cifre = true;
+        else if (t[i] == u'.' && !punto)
+            punto = true;
+        else
+            return false;
+    }
+    return cifre;
+}
+
+// Why a fact's text is no amount ("non è un numero decimale: ..." or "è troppo grande: ..."),
+// the text quoted as read (blanks trimmed, control characters as blanks, cut when long);
+// empty when it is one.
+QString causaImporto(const QString& testo) {
+    const QString t = testo.trimmed();
+    const bool scritto = scrittoComeDecimale(t);
+    if (scritto && NumeroInUnita(t)) return {};
+    QString mostrato = t.size() > 40 ? t.left(40) + QStringLiteral("...") : t;
+    for (QChar& c : mostrato)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u' ';
+    return (scritto ? QStringLiteral("è troppo grande: \"")
+                    : QStringLiteral("non è un numero decimale: \"")) +
+           mostrato + u'"';
+}
+
 QStringList namespaceAccettati() {
     const QString radice = MinuscoloAscii(IstanzaXbrl::ImpostazioniCorrenti().radice);
     QStringList r;
@@ -121,6 +216,7 @@ QString MessaggioTroppiNomi() {
 }
 
 QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento) {
+    if (const qint64 riga = rigaTroppiAttributi(testo)) return troppiAttributi(riga);
     QXmlStreamReader x(frammento ? QStringLiteral("<radice>") + testo + QStringLiteral("</radice>") : testo);
     for (int passi = 1; !x.atEnd(); ++passi) {
         x.readNext();
@@ -273,6 +369,23 @@ std::optional<vb::Valuta> NumeroInUnita(const QString& testo) {
     return vb::Valuta::daIntero(negativo ? -unita : unita);
 }
 
+std::optional<vb::Valuta> ImportoDecimale(const QString& testo) {
+    const QString t = testo.trimmed();
+    if (!scrittoComeDecimale(t)) return std::nullopt;
+    return NumeroInUnita(t);
+}
+
+QString ErroreImporto(const QString& elemento, const QString& testo) {
+    const QString causa = causaImporto(testo);
+    return causa.isEmpty() ? QString() : QStringLiteral("L'importo di %1 %2").arg(elemento, causa);
+}
+
+vb::Valuta ImportoDelFatto(const QString& elemento, const QString& testo) {
+    const std::optional<vb::Valuta> v = ImportoDecimale(testo);
+    if (!v) throw vb::Errore(13, ErroreImporto(elemento, testo), QStringLiteral("Lettura Xbrl"));
+    return *v;
+}
+
 vb::Valuta ImportoElementoXbrl(const QString& testo, const QString& nome) {
     if (nome.isEmpty()) return {};
     const QString v = ValoreElementoXbrl(testo, QStringLiteral("</") + nome + u'>');
@@ -287,6 +400,7 @@ vb::Valuta LeggiImportoXbrl(const QString& testo, const QString& nome, const QSt
 QString ControllaIstanza(const QString& testo, const Avanzamento& avanzamento) {
     if (!Accettata(testo))
         return QStringLiteral("Il file selezionato non è di tipo Bilancio Xbrl esteso o abbreviato!");
+    if (const qint64 riga = rigaTroppiAttributi(testo)) return troppiAttributi(riga);
     for (const char* periodo : {"startDate", "endDate", "instant"}) {
         const QList<Periodo> p = periodi(testo, QStringLiteral("</") + QLatin1String(periodo) + u'>');
         if (p.size() < 2 || !p[0].data.isValid() || !p[1].data.isValid())
@@ -302,10 +416,12 @@ QString ControllaIstanza(const QString& testo, const Avanzamento& avanzamento) {
         if (!x.isStartElement() || !x.attributes().hasAttribute(QStringLiteral("unitRef"))) continue;
         const QString nome = x.qualifiedName().toString();
         const qint64 riga = x.lineNumber();
-        const QString valore = x.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-        if (!NumeroInUnita(valore))
-            return QStringLiteral("L'importo di ") + nome + QStringLiteral(" alla riga ") +
-                   QString::number(riga) + QStringLiteral(" è troppo grande!");
+        const QString valore = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (const QString causa = causaImporto(valore); !causa.isEmpty())
+            return QStringLiteral("L'importo di %1 alla riga %2 %3. Nessun dato è stato modificato.")
+                .arg(nome)
+                .arg(riga)
+                .arg(causa);
     }
     if (!Indice(testo).Completo()) return MessaggioTroppiNomi();
     return avanza(avanzamento, 1, 1) ? QString() : MessaggioAnnullato();
@@ -385,14 +501,16 @@ vb::Valuta Indice::Importo(const QString& nome, const QString& idDurata, const Q
         return (!idDurata.isEmpty() && e.contains(idDurata)) ||
                (!idIstante.isEmpty() && e.contains(idIstante));
     };
-    if (delAnno(apertura(v->prima, 0))) return NumeroInUnita(valore(v->prima, 0)).value_or(vb::Valuta());
+    // A fact read as an amount is one, with or without a unit.
+    const auto importo = [&](const QString& testo) { return ImportoDelFatto(nome, testo); };
+    if (delAnno(apertura(v->prima, 0))) return importo(valore(v->prima, 0));
     if (v->seconda.chiude < 0) return {};
     const qsizetype da = dopoPrima(*v);
-    return delAnno(apertura(v->seconda, da)) ? NumeroInUnita(valore(v->seconda, da)).value_or(vb::Valuta())
-                                             : vb::Valuta();
+    return delAnno(apertura(v->seconda, da)) ? importo(valore(v->seconda, da)) : vb::Valuta();
 }
 
-std::optional<vb::Valuta> Indice::ImportoAnno(const QString& codice, const QString& parola) const {
+std::optional<vb::Valuta> Indice::ImportoAnno(const QString& codice, const QString& parola,
+                                              QString* letto) const {
     const Voce* v = codice.isEmpty() ? nullptr : voce(codice);
     if (!v) return vb::Valuta();
     // The word is looked for in the lower-cased start tag.
@@ -400,10 +518,15 @@ std::optional<vb::Valuta> Indice::ImportoAnno(const QString& codice, const QStri
         const QStringView a = apertura(o, da);
         return QStringView(minuscolo_).mid(a.data() - testo_.constData(), a.size()).contains(parola);
     };
-    if (conParola(v->prima, 0)) return NumeroInUnita(valore(v->prima, 0));
+    const auto importo = [&](const QString& testo) {
+        const std::optional<vb::Valuta> v = ImportoDecimale(testo);
+        if (!v && letto) *letto = testo;
+        return v;
+    };
+    if (conParola(v->prima, 0)) return importo(valore(v->prima, 0));
     if (v->seconda.chiude < 0) return vb::Valuta();
     const qsizetype da = dopoPrima(*v);
-    return conParola(v->seconda, da) ? NumeroInUnita(valore(v->seconda, da)) : vb::Valuta();
+    return conParola(v->seconda, da) ? importo(valore(v->seconda, da)) : vb::Valuta();
 }
 
 }  // namespace LetturaXbrl

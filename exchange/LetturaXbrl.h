@@ -50,8 +50,10 @@ class Indice {
     vb::Valuta Importo(const QString& nome, const QString& idDurata, const QString& idIstante) const;
     // The external export's amount of the code for the year whose word (lower case) is given:
     // the code's first element when its start tag holds the word, else the second when its
-    // does, else 0; nullopt when the number does not fit an amount.
-    std::optional<vb::Valuta> ImportoAnno(const QString& codice, const QString& parola) const;
+    // does, else 0; nullopt when the element's text is not an amount (ImportoDecimale), the
+    // text then in *letto.
+    std::optional<vb::Valuta> ImportoAnno(const QString& codice, const QString& parola,
+                                          QString* letto = nullptr) const;
 
   private:
     struct Occorrenza {
@@ -80,8 +82,9 @@ QString DecodificaByte(const QByteArray& byte);
 // The text with A-Z lower-cased and every other character kept (same length).
 QString MinuscoloAscii(const QString& testo);
 
-// Empty when the text is well-formed XML without a document type declaration, else the
-// message "Il file selezionato non è un file XML valido: riga N" (with the cause). frammento:
+// Empty when the text is well-formed XML without a document type declaration and without a
+// start tag of more than kMassimoAttributi attributes, else the message "Il file selezionato
+// non è un file XML valido: riga N" (with the cause). frammento:
 // the text is a sequence of elements without one root (the external export). avanzamento
 // (when given) is told the share of the text checked, from 0 to 100; a stop gives
 // MessaggioAnnullato().
@@ -115,18 +118,37 @@ QString ElementoXbrl(const QString& testo, const QString& nome);
 vb::Valuta ImportoElementoXbrl(const QString& testo, const QString& nome);
 // The amount of the element for the year whose contexts are given: its first occurrence when
 // the start tag names one of the contexts, else the second (after the first's closing tag)
-// when its start tag does; 0 when neither does. Made through an Indice of the text: a loader
-// of many names makes the index once.
+// when its start tag does; 0 when neither does. The fact's text must be an amount
+// (ImportoDecimale): otherwise vb::Errore 13 is raised with ErroreImporto's text. Made through
+// an Indice of the text: a loader of many names makes the index once.
 vb::Valuta LeggiImportoXbrl(const QString& testo, const QString& nome, const QString& idDurata,
                             const QString& idIstante);
 // A number as the program reads numbers from text: leading blanks, optional sign, digits, "."
 // and decimals, stopping at the first other character; rounded half away from zero to units.
 // nullopt when it does not fit an amount.
 std::optional<vb::Valuta> NumeroInUnita(const QString& testo);
+// The amount a fact's text gives when it is a decimal number as XML Schema writes one (an
+// optional sign, digits with an optional "." and decimals, no exponent, no thousands mark,
+// blanks around it), rounded half away from zero to units; an empty or blank text is 0, as an
+// absent fact. nullopt when the text is no such number ("abc", "NaN", "INF", "1e3", "100,5")
+// or does not fit an amount.
+std::optional<vb::Valuta> ImportoDecimale(const QString& testo);
+// Why the text of the element is not an amount, naming the element and the text (cut when
+// long); empty when ImportoDecimale reads it.
+QString ErroreImporto(const QString& elemento, const QString& testo);
+// The amount of the element's text (ImportoDecimale); raises vb::Errore 13 with ErroreImporto's
+// text when it is none.
+vb::Valuta ImportoDelFatto(const QString& elemento, const QString& testo);
+
+// The most attributes one start tag may carry: the root of an instance declares a few dozen
+// namespaces, a fact four or five attributes. A tag with more is refused before the XML parser
+// sees it (the parser's check for repeated attributes grows with the square of their number).
+inline constexpr int kMassimoAttributi = 256;
 
 // The whole check of an instance before any change: empty when accepted, else the message.
-// The instance is accepted, has two valid dates each of startDate, endDate and instant, every
-// amount (every fact with a unit) fits an amount, and its names fit the index.
+// The instance is accepted, has no start tag of too many attributes, has two valid dates each
+// of startDate, endDate and instant, every amount (every fact with a unit) is a decimal number
+// that fits an amount, and its names fit the index.
 QString ControllaIstanza(const QString& testo, const Avanzamento& avanzamento = {});
 
 // The message of a text whose names do not fit the index (Indice::Completo false).

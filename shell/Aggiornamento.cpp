@@ -254,7 +254,7 @@ bool VerificaAggiornamento(const QString& nomeProgramma, QString& percorsoArchiv
     const QString realePacchetto = os::PercorsoReale(pacchetto);
     if (!os::FileFirmato(pacchetto, pacchetto + QStringLiteral(".sig"), os::ChiaveAggiornamenti()))
         return rifiuta(QStringLiteral("Firma dell'aggiornamento non verificata: aggiornamento non eseguito"),
-                       QStringLiteral("la firma dell'aggiornamento non è verificata"));
+                       os::MotivoFirmaNonVerificata());
     const QStringList argomenti{QStringLiteral("/UPDATE:") + nomeProgramma + u';', realePacchetto};
     log(QStringLiteral("Esecuzione ") + avvio + u' ' + argomenti.join(u' '));
     const bool avviato = g_avvia ? g_avvia(avvio, argomenti) : QProcess::startDetached(avvio, argomenti);

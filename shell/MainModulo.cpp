@@ -7,6 +7,7 @@
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
 #include "classlib/cUnzip.h"
+#include "company/mEliminazione.h"
 #include "company/mFileAzienda.h"
 #include "maintenance/copie/RipristinoCopia.h"
 #include "platform/com/Fabbrica.h"
@@ -16,6 +17,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
+#include "platform/os/Proprietario.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
@@ -148,12 +150,15 @@ void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString&
 }
 
 // The temporary names the company work gives what it builds (mFileAzienda::NomeProvvisorio):
-// hidden, the final name, the reason, six digits. Only the reasons of work still being built
-// (never data put aside, which may be the only copy of something) are swept, and only an
-// hour after their last change: another workstation may be building one now.
+// hidden, the final name, the reason, six digits; an archive among them with the side files of
+// the engine beside it (its rollback journal, a super-journal of a transaction on two
+// archives). Only the reasons of work still being built (never data put aside, which may be
+// the only copy of something) are swept, and only an hour after their last change: another
+// workstation may be building one now.
 const QRegularExpression& nomeInCostruzione() {
     static const QRegularExpression re(
-        QStringLiteral("^\\..+\\.(nuova|nuovo|copia|importa|ripristino|caricamento)-[0-9]{6}$"));
+        QStringLiteral("^(\\..+\\.(nuova|nuovo|copia|importa|ripristino|caricamento)-[0-9]{6})(-journal|-wal|"
+                       "-shm|-mj[0-9A-Fa-f]+)?$"));
     return re;
 }
 constexpr qint64 kEtaLasciatoSecondi = 3600;
@@ -163,22 +168,68 @@ void spazzaLasciati(const QString& cartella) {
     QDir d(cartella);
     for (const QFileInfo& f :
          d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!nomeInCostruzione().match(f.fileName()).hasMatch() || f.lastModified() > limite) continue;
+        const QRegularExpressionMatch m = nomeInCostruzione().match(f.fileName());
+        if (!m.hasMatch() || f.lastModified() > limite) continue;
+        // A side file goes with its archive: not while the archive is still young.
+        const QFileInfo base(d.filePath(m.captured(1)));
+        if (!m.captured(3).isEmpty() && base.exists() && base.lastModified() > limite) continue;
         qWarning().noquote() << "Rimosso quanto lasciato da un'operazione interrotta:" << f.filePath();
         mFileAzienda::RimuoviAlbero(f.filePath());
     }
 }
 
-// What a company operation stopped by a kill leaves: temporary names in the companies folder and
-// in each company's folder are swept; a company folder that took its name but never got its
-// catalogue row is found again by the rebuild of the catalogue (it would block its code).
-void riprendiLasciati() {
+// The archive a load replaced, put aside under a hidden name until the load is confirmed
+// (".Esercizio2025.mdb.sostituito-" six digits), left by a kill. Without the archive in its
+// place (a kill between the two renames) it goes back, the load not done; beside the loaded
+// archive it stays, under a name the user sees and dated, and the user is told. Left alone
+// while another workstation has the archive in line (its load may be ending now).
+void riprendiSostituiti(const QString& cartella, QStringList* avvisi) {
+    static const QRegularExpression re(QStringLiteral("^\\.(.+)\\.sostituito-[0-9]{6}$"));
+    const QString ditta = QFileInfo(cartella).fileName();
+    for (const QFileInfo& f : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = re.match(f.fileName());
+        if (!m.hasMatch()) continue;
+        const QString archivio = cartella + u'/' + m.captured(1);
+        if (os::InUsoAltrove(archivio)) continue;
+        try {
+            if (!QFileInfo::exists(archivio)) {
+                mFileAzienda::RinominaSenzaSostituire(f.filePath(), archivio);
+                *avvisi << QStringLiteral(
+                               "Il caricamento dei dati nell'archivio '%1' dell'azienda %2 si era "
+                               "interrotto: l'archivio di prima è stato rimesso al suo posto.")
+                               .arg(m.captured(1), ditta);
+                continue;
+            }
+            QString nome = archivio + u'.' + QStringLiteral("sostituito-") +
+                           f.lastModified().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+            QString libero = nome + QStringLiteral(".bak");
+            for (int n = 2; QFileInfo::exists(libero); ++n)
+                libero = nome + u'-' + QString::number(n) + QStringLiteral(".bak");
+            mFileAzienda::RinominaSenzaSostituire(f.filePath(), libero);
+            *avvisi << QStringLiteral(
+                           "Il caricamento dei dati nell'archivio '%1' dell'azienda %2 si era interrotto "
+                           "dopo aver sostituito l'archivio: l'archivio contiene i dati caricati; quello "
+                           "di prima è conservato in '%3' finché non lo si elimina.")
+                           .arg(m.captured(1), ditta, libero);
+        } catch (const vb::Errore& e) {
+            qWarning().noquote() << "Archivio sostituito non ripreso:" << f.filePath() << e.Description();
+        }
+    }
+}
+
+// What a company operation stopped by a kill leaves: a deletion half done is finished or undone
+// by its journal; temporary names in the companies folder and in each company's folder are
+// swept; a company folder that took its name but never got its catalogue row is found again by
+// the rebuild of the catalogue (it would block its code). What was finished or undone is told.
+void riprendiLasciati(QStringList* avvisi) {
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
     if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return;
+    const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
+    vb::IgnoraErrori("a deletion that cannot be taken up now is tried again at the next start",
+                     [&] { *avvisi << mEliminazione::RiprendiEliminazioniInterrotte(limite); });
     QStringList aziende;
     vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
         spazzaLasciati(ditte);
-        const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
         for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (f.isSymLink() || f.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) continue;
             // A company a restore rebuilt beside its folder and never swapped in: the package
@@ -190,10 +241,13 @@ void riprendiLasciati() {
                 continue;
             }
             spazzaLasciati(f.filePath());
+            riprendiSostituiti(f.filePath(), avvisi);
             if (!os::PercorsoReale(f.filePath() + QStringLiteral("/DatiGenerali.mdb")).isEmpty())
                 aziende << f.fileName().toUpper();
         }
     });
+    vb::IgnoraErrori("a restore's journal that cannot be read is read again at the next start",
+                     [&] { *avvisi << RipristinoCopia::RiprendiRipristiniInterrotti(limite); });
     if (aziende.isEmpty() || !qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbDatiStudio"))) return;
     QStringList elencate;
     if (!vb::IgnoraErrori("without the catalogue there is nothing to compare", [&] {
@@ -452,7 +506,10 @@ EsitoAvvio Main(const QStringList& argomenti) {
     }
     // 10. The studio archives, and what an operation stopped by a kill left.
     ApriArchiviStudio();
-    riprendiLasciati();
+    QStringList interrotte;
+    riprendiLasciati(&interrotte);
+    if (!interrotte.isEmpty())
+        vb::MsgBox(interrotte.join(QStringLiteral("\n\n")), vb::vbExclamation, vb::TitoloProgramma());
     vb::IgnoraErrori("the start goes on without the support archive",
                      [] { mStruttureMDB::CreaArchivioSupporto(QStringLiteral("Supporto")); });
     vb::IgnoraErrori("the start goes on without the catalogue archive",

@@ -191,7 +191,18 @@ void ArchivioCompresso::Prepara(long valore) {
 
 bool ArchivioCompresso::NomeVoceValido(const QString& nome) {
     return !nome.isEmpty() && nome != QLatin1String(".") && nome != QLatin1String("..") &&
-           !nome.contains(u'/') && !nome.contains(u'\\') && !nome.contains(QChar(0));
+           !nome.contains(u'/') && !nome.contains(u'\\') && !ConCaratteriDiControllo(nome);
+}
+
+bool ArchivioCompresso::ConCaratteriDiControllo(const QString& nome) {
+    return std::any_of(nome.begin(), nome.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0);
+    });
+}
+
+bool ArchivioCompresso::LasciatoDaRimuovere(const QFileInfo& lasciato) {
+    return lasciato.lastModified() <= QDateTime::currentDateTime().addSecs(-3600);
 }
 
 bool ArchivioCompresso::fallisci(Esito esito, const QString& testo) {
@@ -289,9 +300,7 @@ bool ArchivioCompresso::CreaArchivio() {
         QRegularExpression::anchoredPattern(QRegularExpression::escape(fp.fileName()) +
                                             QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[0-9A-Za-z]{6})?")));
     for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden))
-        if (lasciato.match(f.fileName()).hasMatch() &&
-            f.lastModified() < QDateTime::currentDateTime().addSecs(-3600))
-            QFile::remove(f.filePath());
+        if (lasciato.match(f.fileName()).hasMatch() && LasciatoDaRimuovere(f)) QFile::remove(f.filePath());
     const QString provvisorio = finale + u'.' + casuale() + QStringLiteral(".tmp");
     auto scarta = [&](const QString& testo) {
         QFile::remove(provvisorio);
@@ -384,10 +393,23 @@ bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applic
     QSet<QString> visti;
     qint64 totale = 0;
     for (const zipx::Voce& v : voci) {
-        if (!NomeVoceValido(v.nome) || v.cartella || v.collegamento || visti.contains(v.nome))
+        if (ConCaratteriDiControllo(v.nome)) {
+            QString mostrato = v.nome;
+            for (QChar& c : mostrato)
+                if (ConCaratteriDiControllo(c)) c = u'?';
+            return rifiuta(
+                QStringLiteral("La copia di sicurezza '%1' contiene un nome di file con caratteri di "
+                               "controllo (a capo, ESC...), non ammesso: '%2'.")
+                    .arg(pacchetto, mostrato));
+        }
+        if (!NomeVoceValido(v.nome) || v.cartella || v.collegamento)
             return rifiuta(
                 QStringLiteral("La copia di sicurezza '%1' contiene un nome di file non ammesso: '%2'.")
-                    .arg(pacchetto, QString(v.nome).replace(QChar(0), u'?')));
+                    .arg(pacchetto, v.nome));
+        if (visti.contains(v.nome))
+            return rifiuta(QStringLiteral("La copia di sicurezza '%1' contiene due volte il file '%2': è "
+                                          "danneggiata o non è stata scritta da %3.")
+                               .arg(pacchetto, v.nome, applicazione));
         visti.insert(v.nome);
         totale += v.dimensione;
         int i = 0;

@@ -15,6 +15,7 @@
 //
 // The class shows no message of its own: a failure is its result and the Italian text of
 // Errore(), which names the file.
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -91,8 +92,14 @@ class ArchivioCompresso {
                          QString* errore);
     // The name of an entry the class accepts, and of any file or folder made from one: one
     // plain name that stays inside its folder (not empty, not "." or "..", no "/", "\" or
-    // NUL).
+    // control character: NUL, line feed, ESC...).
     static bool NomeVoceValido(const QString& nome);
+    // True when the name holds a control character (C0, DEL or C1).
+    static bool ConCaratteriDiControllo(const QString& nome);
+    // What a backup stopped by a kill left beside its package (its package under a temporary
+    // name, its staging folder) may go once it was last changed an hour ago or more: before,
+    // another workstation may be writing it now.
+    static bool LasciatoDaRimuovere(const QFileInfo& lasciato);
 
     // Tests: the file chooser (given the owner and the starting folder, the chosen package or
     // empty) and the choice of the items (false: cancel); empty functions restore the

@@ -20,9 +20,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <future>
 
@@ -36,10 +39,54 @@ const QString kRiprovaDocumento = QStringLiteral(
     "selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare completamente "
     "l'operazione di copia di sicurezza.");
 
-// The private temporary folder, where the copies wait for the package (ends with "/").
+// Where the copies wait for the package (ends with "/"): the staging folder of the backup
+// under way, beside its package; outside a backup, the private temporary folder.
+QString g_preparazione;
+
 QString temporanea() {
-    return os::CartellaTemporanea();
+    return g_preparazione.isEmpty() ? os::CartellaTemporanea() : g_preparazione;
 }
+
+// The staging folder of one backup, beside the package it becomes: on the destination's disk,
+// which the user chose and must hold the package anyway (a temporary folder in memory may be
+// far smaller than a studio). Only this user may read it, and it goes with everything in it
+// however the backup ends; one a kill left is swept by the next backup there, an hour later.
+class Preparazione {
+  public:
+    explicit Preparazione(const QString& pacchetto) {
+        const QFileInfo fp(pacchetto);
+        const QRegularExpression lasciata(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(fp.fileName()) + QStringLiteral("\\.[0-9a-f]{8}\\.preparazione")));
+        for (const QFileInfo& f : QDir(fp.absolutePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (lasciata.match(f.fileName()).hasMatch() && !f.isSymLink() &&
+                ArchivioCompresso::LasciatoDaRimuovere(f))
+                QDir(f.filePath()).removeRecursively();
+        for (int tentativi = 0; tentativi < 16 && cartella_.isEmpty(); ++tentativi) {
+            const QString c =
+                pacchetto + QStringLiteral(".%1.preparazione")
+                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            errno = 0;
+            if (::mkdir(QFile::encodeName(c).constData(), 0700) == 0)
+                cartella_ = c + u'/';
+            else if (errno != EEXIST)
+                break;
+        }
+        errore_ = errno;
+        g_preparazione = cartella_;
+    }
+    ~Preparazione() {
+        g_preparazione.clear();
+        if (!cartella_.isEmpty()) QDir(cartella_).removeRecursively();
+    }
+    Preparazione(const Preparazione&) = delete;
+    Preparazione& operator=(const Preparazione&) = delete;
+    const QString& Cartella() const { return cartella_; }
+    int Errore() const { return errore_; }
+
+  private:
+    QString cartella_;
+    int errore_ = 0;
+};
 
 // Each company's copies wait in a folder of their own inside it, so that adding a company to
 // the package reads its own copies only, however many companies came before.
@@ -289,6 +336,10 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* cau
 
 }  // namespace
 
+QString CartellaPreparazione() {
+    return g_preparazione;
+}
+
 QString TestoErrore(const QString& tipo, const QString& nome, const QString& causa) {
     // A known cause is said; only an unknown one gets the hint of another user.
     const auto perche = [&](const char* suggerimento) {
@@ -379,8 +430,6 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
                           QWidget* proprietario) {
     QString causa = controllaDestinazione(destinazione);
     if (causa.isEmpty() && aziende) causa = controllaChiavi(elenco);
-    const QString t = temporanea();
-    if (causa.isEmpty() && t.isEmpty()) causa = QStringLiteral("Cartella temporanea non disponibile.");
     if (!causa.isEmpty()) {
         interrotta(causa);
         return false;
@@ -398,6 +447,13 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
     archivio.setNoteArchivio(nota.replace(kCRLF, QStringLiteral("; ")).replace(u'\n', QStringLiteral("; ")));
     if (proprietario) archivio.setFinestraPadre(proprietario);
     archivio.Prepara(0);
+    const Preparazione preparazione(archivio.PercorsoPacchetto());
+    if (preparazione.Cartella().isEmpty()) {
+        interrotta(QStringLiteral("Impossibile creare la cartella di preparazione della copia in '%1': %2.")
+                       .arg(destinazione, os::DescrizioneErroreSistema(preparazione.Errore())));
+        return false;
+    }
+    const QString t = temporanea();
 
     servizi::FinestraAttesa* finestra = servizi::Attesa();
     if (finestra) finestra->Mostra(proprietario);
@@ -407,16 +463,6 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
         return riuscita;
     };
 
-    // Copies an earlier backup may have left.
-    // One that stayed would enter the package as if it were still the company's.
-    for (const QString& modello : {QStringLiteral("{DITTA}*.*"), QStringLiteral("{DOCUMENTI}*.*")})
-        for (const QString& f : os::ElencoFile(t + modello, os::attrNormale | os::attrNascosto))
-            if (!QFile::remove(t + f))
-                return fine(false,
-                            QStringLiteral("Impossibile eliminare il file '%1' lasciato da una copia di "
-                                           "sicurezza precedente.")
-                                .arg(t + f));
-
     if (documenti) {
         attesa(QStringLiteral("Attendere prego, copia di sicurezza dei documenti standard in corso..."));
         if (CopiaDocumentiStandard() == vb::vbAbort || CopiaNoteStandard() == vb::vbAbort)
@@ -425,16 +471,6 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
                                    QStringLiteral("Documenti standard")))
             return fine(false, archivio.Errore());
     }
-    for (const QString& cartella :
-         QDir(t + kCopieAziende).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        for (const QString& f : os::ElencoFile(t + kCopieAziende + cartella + QStringLiteral("/{DITTA}*.*"),
-                                               os::attrNormale | os::attrNascosto))
-            if (!QFile::remove(t + kCopieAziende + cartella + u'/' + f))
-                return fine(false,
-                            QStringLiteral("Impossibile eliminare il file '%1' lasciato da una copia di "
-                                           "sicurezza precedente.")
-                                .arg(t + kCopieAziende + cartella + u'/' + f));
-
     if (aziende) {
         QList<const RigaAzienda*> scelte;
         for (const RigaAzienda& r : elenco)

@@ -1,10 +1,12 @@
 #pragma once
 // The backup of companies and standard documents into one package "Corvane.QDB"
-// (ArchivioCompresso) in a destination folder. Every file is first copied into the private
-// temporary folder under its entry name (VociCopia.h); archives are copied with the
-// engine's online backup, so that a copy taken while others work holds a committed state,
-// and only a file that does not open as an archive is copied byte for byte. The copies are
-// then handed to the package in items, one for the standard documents and one per company.
+// (ArchivioCompresso) in a destination folder. Every file is first copied under its entry name
+// (VociCopia.h) into a staging folder of the backup beside the package, on the destination's
+// disk ("Corvane.QDB." eight hex digits ".preparazione", for this user only), which goes
+// however the backup ends; archives are copied with the engine's online backup, so that a
+// copy taken while others work holds a committed state, and only a file that does not open as
+// an archive is copied byte for byte. The copies are then handed to the package in items, one
+// for the standard documents and one per company.
 //
 // Headless: the only windows are the message boxes of the routines (the Abort, Retry and
 // Ignore prompt of a copy that fails, the stop message), which tests answer through
@@ -39,6 +41,9 @@ inline const QString kNotaIntegrativaPersonalizzata = QStringLiteral("NotaIntegr
 bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, const QString& note,
                           bool aziende, bool documenti, const QList<RigaAzienda>& elenco,
                           QWidget* proprietario);
+
+// The staging folder of the backup under way (ends with "/"); empty outside a backup.
+QString CartellaPreparazione();
 
 // Copies one file, with the prompt of the kind when the copy fails: vbOK (1) when copied,
 // vbAbort (3) or vbIgnore (5) as the user answered; Retry copies again. nome is the company

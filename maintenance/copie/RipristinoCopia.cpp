@@ -6,8 +6,10 @@
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
 #include "archive/qdVersioni.h"
+#include "company/DiarioOperazione.h"
 #include "company/mCatalogoAziende.h"
 #include "company/mCodiciAzienda.h"
+#include "company/mFileAzienda.h"
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
@@ -17,6 +19,7 @@
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/os/Proprietario.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PassiPerProve.h"
 
@@ -26,9 +29,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QtDebug>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 namespace RipristinoCopia {
 
@@ -81,6 +86,60 @@ QStringList fileDi(const QString& cartella, bool nascosti = false) {
 QString cartellaProgramma(long indice) {
     return TabellaPercorsi::Voce(indice);
 }
+
+// ---- The journal of a restore ----
+
+// The journal (DiarioOperazione) of a restore that has begun to put rebuilt folders in place:
+// hidden in the data folder, ".Ripristino.diario-" and six digits (one per restore, so that
+// two workstations do not meet). Its lines: "pacchetto=" the package, "inizio=" when it began,
+// then "voce", "scambio" (the swap begins), "fatto" (in place and recorded) or "saltato", each
+// with the kind and the code (the standard documents: no code), tab-separated.
+const QString kDiario = QStringLiteral(".Ripristino.diario-");
+
+// What the start's repair of a stopped swap did, by folder (lower-cased): true when it
+// finished the swap, false when it put the replaced data back or removed the rebuilt folder.
+QHash<QString, bool>& scambiRipresi() {
+    static QHash<QString, bool> h;
+    return h;
+}
+
+QString chiaveVoce(const QString& tipo, const QString& codice) {
+    return tipo + u'\t' + codice;
+}
+
+// The journal goes when the restore ends, whatever its end; a kill leaves it for the start.
+class DiarioRipristino {
+  public:
+    DiarioRipristino(const QString& pacchetto, const QList<std::pair<QString, QString>>& voci) {
+        const QString dati = cartellaProgramma(TabellaPercorsi::kDati);
+        QString mostrato = pacchetto;
+        for (QChar& c : mostrato)
+            if (c.unicode() < 0x20) c = u'?';
+        QStringList righe{QStringLiteral("pacchetto=") + mostrato,
+                          QStringLiteral("inizio=") +
+                              QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))};
+        for (const auto& [tipo, codice] : voci) righe << QStringLiteral("voce\t") + chiaveVoce(tipo, codice);
+        try {
+            diario_ = std::make_unique<DiarioOperazione>(
+                mFileAzienda::NomeProvvisorio(dati + QStringLiteral("Ripristino"), QStringLiteral("diario")),
+                righe);
+        } catch (const vb::Errore& e) {
+            // The restore goes on: only what the next start could tell after a kill is lost.
+            qWarning().noquote() << "Diario del ripristino non scritto:" << e.Description();
+        }
+    }
+    ~DiarioRipristino() {
+        if (diario_) QFile::remove(diario_->Percorso());
+    }
+    void Annota(const char* cosa, const QString& tipo, const QString& codice) {
+        if (!diario_) return;
+        vb::IgnoraErrori("the restore goes on when its journal cannot be written",
+                         [&] { diario_->Annota(QLatin1String(cosa) + u'\t' + chiaveVoce(tipo, codice)); });
+    }
+
+  private:
+    std::unique_ptr<DiarioOperazione> diario_;
+};
 
 // ---- Checks on a rebuilt folder and on the folder in use ----
 
@@ -619,15 +678,23 @@ Esito ripristina() {
         if (e == Esito::Fatto) preparati << p;
     }
 
-    // Then each goes in place of its folder, once the user has agreed to the replacement.
+    // Then each goes in place of its folder, once the user has agreed to the replacement; the
+    // journal lets the next start tell what a kill left of it.
+    QList<std::pair<QString, QString>> inPosto;
+    for (const Preparato& p : preparati) inPosto.append({p.tipo, p.tipo == kDitta ? p.codice : QString()});
+    DiarioRipristino diario(archivio.Pacchetto(), inPosto);
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
+        const QString codice = inPosto[i].second;
         if (!confermaSostituzione(p)) {
+            diario.Annota("saltato", p.tipo, codice);
             rimuoviAlbero(p.nuova);
             continue;
         }
+        diario.Annota("scambio", p.tipo, codice);
         vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
         const Esito e = registra(p.nuova, p.attuale, p.tipo, p.codice, p.nome);
+        diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder, as
         // the documents stay in W.
         if (e == Esito::Interrotto) return scarta(i);
@@ -636,6 +703,7 @@ Esito ripristina() {
         if (e == Esito::Fatto)
             for (const QString& v : p.voci) QFile::remove(w + u'/' + v);
     }
+    vb::PassoPerProve(QStringLiteral("sostituzioni finite"));
     return Esito::Fatto;
 }
 
@@ -652,6 +720,7 @@ bool RiprendiScambioInterrotto(const QString& attualeArg, bool ditta, const QDat
         if (QFileInfo(nuova).lastModified() <= limite) {
             qWarning().noquote() << "Rimosso quanto lasciato da un ripristino interrotto:" << nuova;
             rimuoviAlbero(nuova);
+            scambiRipresi().insert(attuale.toLower(), false);
         }
         return false;
     }
@@ -676,6 +745,7 @@ bool RiprendiScambioInterrotto(const QString& attualeArg, bool ditta, const QDat
         return false;
     }
     os::Sincronizza(fi.absolutePath());
+    scambiRipresi().insert(attuale.toLower(), guasto.isEmpty());
     if (guasto.isEmpty())
         qWarning().noquote() << "Completato il ripristino interrotto di" << attuale
                              << "(i dati sostituiti sono in" << bak + u')';
@@ -684,6 +754,60 @@ bool RiprendiScambioInterrotto(const QString& attualeArg, bool ditta, const QDat
                              << "non completato (" + guasto +
                                     "): i dati sostituiti sono tornati al loro posto";
     return true;
+}
+
+QStringList RiprendiRipristiniInterrotti(const QDateTime& limite) {
+    QStringList avvisi;
+    const QString dati = cartellaProgramma(TabellaPercorsi::kDati);
+    if (dati.isEmpty()) return avvisi;
+    for (const QString& f :
+         QDir(dati).entryList({kDiario + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString percorso = dati + f;
+        const std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(percorso, limite);
+        if (!l || !l->abbandonato) continue;
+        QStringList voci;
+        QSet<QString> scambio, fatto;
+        for (const QString& r : l->righe) {
+            const qsizetype tab = r.indexOf(u'\t');
+            const QString cosa = r.left(tab), voce = r.mid(tab + 1);
+            if (tab < 0) continue;
+            if (cosa == u"voce") voci << voce;
+            if (cosa == u"scambio") scambio << voce;
+            if (cosa == u"fatto") fatto << voce;
+        }
+        QStringList ripristinati, rimasti;
+        for (const QString& v : voci) {
+            const QString tipo = v.section(u'\t', 0, 0), codice = v.section(u'\t', 1);
+            const bool ditta = tipo == kDitta;
+            if (ditta && !mCodiciAzienda::NomeSingolo(codice)) continue;
+            const QString attuale = senzaBarra(ditta ? cartellaProgramma(TabellaPercorsi::kDitte) + codice
+                                                     : cartellaProgramma(TabellaPercorsi::kDocumenti));
+            const QFileInfo fi(attuale);
+            // A swap begun and not recorded as done: what the start's repair did, else it had
+            // ended (the rebuilt folder has gone into place).
+            bool inPosto = fatto.contains(v);
+            if (!inPosto && scambio.contains(v))
+                inPosto = scambiRipresi().value(
+                    attuale.toLower(),
+                    os::PercorsoReale(fi.absolutePath() + QStringLiteral("/__") + fi.fileName()).isEmpty());
+            (inPosto ? ripristinati : rimasti)
+                << (ditta ? QStringLiteral("l'azienda ") + codice : QStringLiteral("i documenti standard"));
+        }
+        QString testo = QStringLiteral(
+                            "Il ripristino della copia di sicurezza '%1' iniziato il %2 non è arrivato alla "
+                            "fine (il programma si è interrotto).")
+                            .arg(DiarioOperazione::Valore(l->righe, QStringLiteral("pacchetto")),
+                                 DiarioOperazione::Valore(l->righe, QStringLiteral("inizio")));
+        if (!ripristinati.isEmpty())
+            testo += QStringLiteral("\nRipristinati: ") + ripristinati.join(QStringLiteral(", ")) + u'.';
+        if (!rimasti.isEmpty())
+            testo += QStringLiteral("\nNon ripristinati, rimasti come prima: ") +
+                     rimasti.join(QStringLiteral(", ")) +
+                     QStringLiteral(".\nPer ripristinarli ripetere il ripristino da quella copia.");
+        avvisi << testo;
+        QFile::remove(percorso);
+    }
+    return avvisi;
 }
 
 QString TestoErrore(const QString& tipo, const QString& codice) {

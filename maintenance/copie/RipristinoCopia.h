@@ -13,6 +13,7 @@
 // in line at the end, on every path.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace RipristinoCopia {
 
@@ -39,6 +40,13 @@ bool RegistraAziendaRipristinata(const QString& origine, const QString& destinaz
 // beside a folder in place (a restore stopped before its swap) is removed once last changed
 // before limite (another workstation may be restoring now).
 bool RiprendiScambioInterrotto(const QString& attuale, bool ditta, const QDateTime& limite);
+
+// Run at the start, after the stopped swaps were taken up (RiprendiScambioInterrotto): for each
+// restore that a kill stopped after it began to put rebuilt folders in place (its journal in
+// the data folder, its owner gone, or another workstation's last changed before limite), a
+// sentence for the user naming the package and what was restored and what stayed as it was.
+// The journal goes.
+QStringList RiprendiRipristiniInterrotti(const QDateTime& limite);
 
 // The text of the prompt for a kind ("Ditta" or "Documenti").
 QString TestoErrore(const QString& tipo, const QString& codice);

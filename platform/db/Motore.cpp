@@ -759,6 +759,10 @@ vb::Errore Errore(sqlite3* db, int codice, const QString& sql) {
         default:
             break;
     }
+    // A function that writes another archive (sqlcipher_export into an attached one) passes the
+    // engine's text of a full disk on as its own error: which archive it was, its caller knows.
+    if (msg == QLatin1String(sqlite3_errstr(SQLITE_FULL)))
+        return vb::Errore(3026, QStringLiteral("Spazio su disco insufficiente."), origine);
     if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view")))
         return vb::Errore(-2147217865,
                           QStringLiteral("Impossibile trovare la tabella di input o la query '%1'.")

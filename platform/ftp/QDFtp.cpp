@@ -28,6 +28,8 @@ constexpr int kNumeroFileNonTrovato = 53;
 constexpr int kNumeroAccesso = 75;
 // A listing larger than this is not a folder of this service.
 constexpr qsizetype kMassimoElenco = 16 * 1024 * 1024;
+// The AUTH commands libcurl sends before it gives up TLS ("AUTH SSL", then "AUTH TLS").
+constexpr int kTentativiAuth = 2;
 // How long an Abort waits for the transfer callback before the transfer is taken off.
 constexpr int kAttesaAbortMs = 250;
 // While an operation runs its state machine is also run at this pace: libcurl 7.88 can wait
@@ -96,8 +98,9 @@ struct QDFtp::Stato {
     QString rifiutoServer;
     int erroreLocale = 0;
     QString fileLocale;
-    // The login: an AUTH sent and its answer awaited.
+    // The login: an AUTH sent and its answer awaited, and how many were sent.
     bool attesaAuth = false;
+    int authInviati = 0;
     qint64 ultimoProgresso = -1;
     curl_slist* comandiPrima = nullptr;
     curl_slist* comandiDopo = nullptr;
@@ -464,11 +467,13 @@ struct QDFtp::Stato {
             st->risposteConnessione << QByteArray(dati, qsizetype(n));
         // The answer to AUTH comes before libcurl sends the user name: a server that refuses
         // TLS gets neither the user nor the password, unless the account allows plain FTP.
-        // (libcurl hands every answer line here before it acts on it.)
+        // (libcurl hands every answer line here before it acts on it.) libcurl asks "AUTH SSL"
+        // first and, refused, "AUTH TLS": only a refusal of the second is the server's no.
         const QByteArray riga(dati, qsizetype(n));
         if (st->attesaAuth && riga.size() >= 4 && riga[3] == ' ') {
             st->attesaAuth = false;
-            if (!riga.startsWith("234") && !st->q->inChiaro_) {
+            const bool accettato = riga.startsWith("234") || riga.startsWith("334");
+            if (!accettato && st->authInviati >= kTentativiAuth && !st->q->inChiaro_) {
                 st->fermato = kStatoTlsRifiutato;
                 return 0;
             }
@@ -491,7 +496,10 @@ struct QDFtp::Stato {
             if (t == 0 && riga.startsWith(QLatin1String("PASS"), Qt::CaseInsensitive))
                 riga = QStringLiteral("PASS ****");
             if (t == 0 && riga.startsWith(QLatin1String("USER "), Qt::CaseInsensitive)) st->stato(4);
-            if (t == 0 && riga.startsWith(QLatin1String("AUTH "), Qt::CaseInsensitive)) st->attesaAuth = true;
+            if (t == 0 && riga.startsWith(QLatin1String("AUTH "), Qt::CaseInsensitive)) {
+                st->attesaAuth = true;
+                ++st->authInviati;
+            }
             if (t == 1) {
                 const int codice = riga.left(3).toInt();
                 if (codice >= 400) {
@@ -523,7 +531,9 @@ struct QDFtp::Stato {
         // AUTH (intestazione), so that data connections are still protected where the server
         // allows it (PROT P).
         curl_easy_setopt(easy, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        curl_easy_setopt(easy, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_DEFAULT));
         attesaAuth = false;
+        authInviati = 0;
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!q->certificati_.isEmpty())

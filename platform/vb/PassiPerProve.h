@@ -11,6 +11,8 @@ namespace vb {
 // Called with the name of every step; raising there makes the work fail at that step. The
 // steps of the daily compaction (names beginning "compattazione:") are points where a process
 // may be stopped: a fault raised there fails only the compaction, which an opening goes past.
+// So are the steps of a work already confirmed (names beginning "dopo la conferma:", the
+// removal of what it put aside): a fault there is written to the log, the work stays done.
 // An empty function: no fault (the default).
 using GuastoPerProve = std::function<void(const QString& passo)>;
 void ImpostaGuastoPerProve(GuastoPerProve guasto);

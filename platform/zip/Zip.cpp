@@ -100,6 +100,11 @@ bool leggiVoce(zip_t* z, zip_uint64_t i, Voce* v) {
     if (zip_stat_index(z, i, ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) return false;
     v->indice = qint64(i);
     v->nome = QString::fromUtf8(st.name);
+    // A name whose bytes hold control characters keeps them: the guess of the old DOS code page
+    // would show ESC as an arrow, and the caller would not see what the name really holds.
+    if (const char* grezzo = zip_get_name(z, i, ZIP_FL_ENC_RAW);
+        grezzo && std::any_of(grezzo, grezzo + std::strlen(grezzo), [](char c) { return uchar(c) < 0x20; }))
+        v->nome = QString::fromUtf8(grezzo);
     v->cartella = v->nome.endsWith(u'/');
     v->dimensione = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
     v->compressa = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;

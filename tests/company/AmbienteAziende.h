@@ -194,8 +194,9 @@ int FallisciOgniPasso(AmbienteAziende& a, Lavoro&& lavoro) {
         int conteggio = 0;
         QString passoFallito;
         OperazioneAnnullabile::ImpostaGuastoPerProve([&](const QString& passo) {
-            // The opening's daily compaction goes past its own failure.
-            if (passo.startsWith("compattazione:")) return;
+            // The opening's daily compaction goes past its own failure, and so does the removal
+            // of what a confirmed work put aside.
+            if (passo.startsWith("compattazione:") || passo.startsWith("dopo la conferma:")) return;
             if (conteggio++ == n) {
                 passoFallito = passo;
                 throw vb::Errore(61, "Spazio su disco esaurito (prova)");

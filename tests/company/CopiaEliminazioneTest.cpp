@@ -8,7 +8,9 @@
 #include "company/mNuovoEsercizio.h"
 #include "company/mRipristinoCopie.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 
 namespace {
 
@@ -109,6 +111,36 @@ TEST_F(CopiaEliminazione, EliminaAziendaNonRiuscitaLasciaTuttoComEra) {
     for (const char* c : {"..", "../DIT", "A/B"})
         EXPECT_FALSE(mEliminazione::EliminaAzienda(c, "x", "Elimina azienda"));
     EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+}
+
+// The journal of another deletion of ALFA: one of another workstation, changed just now, stops
+// this deletion naming that workstation, with nothing changed; one whose process is gone (this
+// host, an ended process) is taken up first (here undone: ALFA.BAK back as ALFA), and the
+// deletion then goes on.
+TEST_F(CopiaEliminazione, UnDiarioDiUnAltraEliminazione) {
+    const QString diario = a.ditte() + ".ALFA.eliminazione";
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/.ALFA.eliminazione",
+                               "azienda=ALFA\nprocesso=1\navvio=1\nhost=postazione-2\nboot=x\n");
+    const auto prima = Albero(a.dati());
+    EXPECT_FALSE(mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"));
+    EXPECT_TRUE(a.messaggi().last().contains(
+        "(70 L'eliminazione dell'azienda ALFA è già in corso sulla postazione postazione-2: riprovare "
+        "quando è terminata): l'operazione è stata annullata!"))
+        << a.messaggi().last().toStdString();
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+
+    // A deletion of this host whose process has ended, stopped after its move to ".BAK".
+    ASSERT_TRUE(QDir().rename(a.ditte() + "ALFA", a.ditte() + "ALFA.BAK"));
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/.ALFA.eliminazione",
+                               ("azienda=ALFA\nsposta\tALFA\tALFA.BAK\nprocesso=999999999\navvio=1\nhost=" +
+                                QSysInfo::machineHostName() + "\nboot=x\n")
+                                   .toUtf8());
+    ASSERT_TRUE(mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"))
+        << a.messaggi().join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(diario));
+    EXPECT_FALSE(QFileInfo::exists(a.ditta("ALFA")));
+    EXPECT_TRUE(QFileInfo::exists(a.ditte() + "ALFA.BAK/DatiGenerali.mdb"));
+    EXPECT_EQ(catalogo(a), "DEMO=DITTA DIMOSTRATIVA S.R.L.");
 }
 
 TEST_F(CopiaEliminazione, EliminaEsercizioSpostaIDocumentiETogliLaRiga) {

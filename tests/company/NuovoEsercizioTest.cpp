@@ -2,6 +2,7 @@
 // (read by the sqlcipher shell), the refusals, and a failure at every step undone.
 #include "AmbienteAziende.h"
 #include "company/mNuovoEsercizio.h"
+#include "maintenance/DiscoPieno.h"
 
 #include <QFileInfo>
 
@@ -149,6 +150,33 @@ TEST_F(NuovoEsercizio, ArchivioGeneraleOccupatoDaUnAltraPostazione) {
     altra->Close();
     EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
     EXPECT_EQ(a.InLinea(), "DEMO/" + AnnoDemo() + " aperta");
+}
+
+// The company's folder on a disk with room for its archives but not for the new year: the
+// message says that the disk is full, in the words of the save, and names the archive; nothing
+// of the new year is left.
+TEST_F(NuovoEsercizio, DiscoPienoDettoComeNelSalvataggio) {
+    const QString demo = a.ditta("DEMO");
+    mDittaInLinea::ChiudiDitta(false);
+    ASSERT_TRUE(QDir().rename(a.ditte() + "DEMO", a.ditte() + "DEMO.orig"));
+    qint64 usati = 0;
+    for (const QFileInfo& f : QDir(a.ditte() + "DEMO.orig").entryInfoList(QDir::Files)) usati += f.size();
+    provacopia::DiscoPieno disco(demo, usati + 96 * 1024);
+    if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+    for (const QFileInfo& f : QDir(a.ditte() + "DEMO.orig").entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), demo + f.fileName())) << f.fileName().toStdString();
+    ASSERT_TRUE(a.MettiInLinea("DEMO", AnnoDemo()));
+    const QStringList prima = QDir(demo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    a.messaggi().clear();
+    EXPECT_EQ(Crea(QDate(anno + 1, 1, 1), QDate(anno + 1, 12, 31)), "");
+    const QString detto = a.messaggi().join('\n');
+    EXPECT_TRUE(detto.contains("(3026 Spazio su disco insufficiente per l'archivio '" + demo + ".Esercizio" +
+                               QString::number(anno + 1) + ".mdb.nuovo-"))
+        << detto.toStdString();
+    EXPECT_FALSE(detto.contains("disk is full")) << detto.toStdString();
+    EXPECT_EQ(QDir(demo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), prima);
+    EXPECT_EQ(a.InLinea(), "DEMO/" + AnnoDemo() + " aperta");
+    mDittaInLinea::ChiudiDitta(false);
 }
 
 }  // namespace

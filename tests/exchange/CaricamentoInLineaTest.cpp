@@ -188,10 +188,14 @@ TEST_F(CaricamentoInLinea, FileNonSaniODiUnAltraDittaRifiutatiSenzaCambiareNulla
     altra.replace("01234567890</itcc-ci:DatiAnagraficiCodiceFiscale>",
                   "99999999999</itcc-ci:DatiAnagraficiCodiceFiscale>");
     ASSERT_NE(altra, istanza);
-    QString grande = istanza;
-    const qsizetype p = grande.indexOf("unitRef=\"eur\"");
-    const qsizetype v = grande.indexOf('>', p) + 1;
-    grande.replace(v, grande.indexOf('<', v) - v, "123456789012345678901234567890");
+    // The instance with the value of its first amount replaced.
+    const auto conImporto = [&](const QString& valore) {
+        QString t = istanza;
+        const qsizetype p = t.indexOf("unitRef=\"eur\"");
+        const qsizetype v = t.indexOf('>', p) + 1;
+        return t.replace(v, t.indexOf('<', v) - v, valore);
+    };
+    const QString grande = conImporto("123456789012345678901234567890");
     struct Caso {
         const char* nome;
         QByteArray byte;
@@ -207,6 +211,10 @@ TEST_F(CaricamentoInLinea, FileNonSaniODiUnAltraDittaRifiutatiSenzaCambiareNulla
          "Il file selezionato non è un file XML valido: riga 1"},
         {"UTF-16", QByteArray("\xff\xfe<\0x\0/\0>\0", 10), "Il file selezionato non è un file XML valido"},
         {"importo di 30 cifre", grande.toUtf8(), "L'importo di "},
+        {"importo abc", conImporto("abc").toUtf8(), " non è un numero decimale: \"abc\". Nessun dato"},
+        {"importo NaN", conImporto("NaN").toUtf8(), " non è un numero decimale: \"NaN\". Nessun dato"},
+        {"importo 1e3", conImporto("1e3").toUtf8(), " non è un numero decimale: \"1e3\". Nessun dato"},
+        {"importo 100,5", conImporto("100,5").toUtf8(), " non è un numero decimale: \"100,5\". Nessun dato"},
         {"periodi mancanti", QString(istanza).replace("endDate>", "fine>").toUtf8(),
          "Il file selezionato non contiene i periodi"},
         {"altra ditta", altra.toUtf8(), "Codice Fiscale non corrrispondente!\r\nNON è possibile continuare!"},
@@ -232,6 +240,22 @@ TEST_F(CaricamentoInLinea, FileNonSaniODiUnAltraDittaRifiutatiSenzaCambiareNulla
         EXPECT_EQ(a.InLinea(), "DEMO/" + anno + " aperta");
         QFile::remove(percorso);
     }
+    // A fact without a unit, which the check does not look at, is refused as the loading reads
+    // it, the year left as it was.
+    QString senzaUnita = conImporto("abc");
+    const qsizetype p = senzaUnita.indexOf("unitRef=\"eur\"");
+    const QString elemento = senzaUnita.mid(senzaUnita.lastIndexOf('<', p) + 1).section(u' ', 0, 0);
+    senzaUnita.remove(p, qsizetype(qstrlen("unitRef=\"eur\"")));
+    ASSERT_EQ(LetturaXbrl::ControllaIstanza(senzaUnita), QString());
+    a.messaggi().clear();
+    EXPECT_EQ(CaricamentoXbrl::CaricaInLinea(senzaUnita, "t", [](const QString&) { return true; }),
+              CaricamentoXbrl::Esito::Fallito);
+    ASSERT_EQ(a.messaggi().size(), 1);
+    EXPECT_EQ(a.messaggi()[0],
+              "t: Importazione NON effettuata: gli archivi sono rimasti come erano!\n(13 L'importo di " +
+                  elemento + " non è un numero decimale: \"abc\")");
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+    EXPECT_EQ(a.InLinea(), "DEMO/" + anno + " aperta");
 }
 
 TEST_F(CaricamentoInLinea, FinestraMostraIlRiepilogoECaricaIlFileNominato) {
@@ -299,7 +323,7 @@ TEST(DatiEsterni, ImportiDeiDueAnniSecondoLeRegoleDelFile) {
         const char* atteso;  // empty: out of range
     } casi[] = {
         {"EC.A.05.a", true, "1235"}, {"EC.A.05.a", false, "7"}, {"AT.A", true, "-1"},
-        {"AT.A", false, "0"},        {"AT.B", true, "0"},       {"AT.C", true, "1"},
+        {"AT.A", false, "0"},        {"AT.B", true, ""},        {"AT.C", true, "1"},
         {"AT.C", false, "0"},        {"AT.D", true, "0"},       {"PA.A", true, ""},
     };
     for (const Caso& c : casi) {
@@ -320,6 +344,9 @@ TEST_F(CaricamentoInLinea, DatiEsterniSostituisconoGliImportiInUnaTransazione) {
                .replace("Xml-Veltra-Corvane", "xml-veltra-corvane"));
     Scrivi(senza, Esportazione("").replace("Xml-Veltra-Corvane", "altro"));
     Scrivi(grande, Esportazione("<AT.A anno=\"Attuale\">123456789012345678901234567890</AT.A>"));
+    const QString lettere = a.dati() + "lettere.xml";
+    Scrivi(lettere,
+           Esportazione("<EC.A.05.a anno=\"Attuale\">5</EC.A.05.a><AT.A anno=\"Precedente\">1e3</AT.A>"));
     Scrivi(altra, Esportazione("", "99999999999"));
     frmCaricaDatiEsterni f;
     f.show();
@@ -332,7 +359,8 @@ TEST_F(CaricamentoInLinea, DatiEsterniSostituisconoGliImportiInUnaTransazione) {
         const char* messaggio;
     } rifiuti[] = {
         {senza, "Il file selezionato non è valido!"},
-        {grande, "troppo grande"},
+        {grande, "(13 L'importo di AT.A è troppo grande: \"123456789012345678901234567890\")"},
+        {lettere, "(13 L'importo di AT.A non è un numero decimale: \"1e3\")"},
         {altra, "Codice Fiscale non corrrispondente!"},
     };
     risposta = vb::vbYes;

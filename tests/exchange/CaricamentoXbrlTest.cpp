@@ -128,7 +128,8 @@ TEST(LetturaXbrlRifiuti, FileCheNonSonoIstanzeSaneRifiutateConUnMessaggio) {
         {"importo di 30 cifre",
          istanza("<itcc-ci:A contextRef=\"d\" unitRef=\"eur\">123456789012345678901234567890</itcc-ci:A>")
              .toUtf8(),
-         "L'importo di itcc-ci:A alla riga 2 è troppo grande!"},
+         "L'importo di itcc-ci:A alla riga 2 è troppo grande: \"123456789012345678901234567890\". Nessun "
+         "dato è stato modificato."},
         {"periodi mancanti",
          istanza("", "<context id=\"a\"><period><instant>2010-12-31</instant></period></context>").toUtf8(),
          "Il file selezionato non contiene i periodi"},
@@ -149,6 +150,115 @@ TEST(LetturaXbrlRifiuti, FileCheNonSonoIstanzeSaneRifiutateConUnMessaggio) {
         EXPECT_TRUE(*c.messaggio ? errore.startsWith(QString::fromUtf8(c.messaggio)) : errore.isEmpty())
             << c.nome << ": " << errore.toStdString();
     }
+}
+
+// A fact's text is an amount only when it is a decimal number as XML Schema writes one; any
+// other text is refused by the instance's check with the element, its line and its text, and,
+// in a fact without a unit that the check does not look at, by the reading of the amount itself;
+// the external export's reading refuses the same texts.
+TEST(LetturaXbrlRifiuti, UnFattoCheNonEUnNumeroDecimaleNonDiventaUnImporto) {
+    fixtures::CartelleArchivi cartelle;
+    const QString ns = "xmlns:itcc-ci-ese=\"http://www.infocamere.it/itnn/fr/itcc/ci/ese/2011-01-04\"";
+    const QString periodi =
+        "<context id=\"a\"><period><startDate>2010-01-01</startDate><endDate>2010-12-31</endDate></period>"
+        "</context><context id=\"b\"><period><startDate>2011-01-01</startDate><endDate>2011-12-31</endDate>"
+        "</period></context><context id=\"c\"><period><instant>2010-12-31</instant></period></context>"
+        "<context id=\"d\"><period><instant>2011-12-31</instant></period></context>";
+    const struct {
+        const char* testo;
+        const char* decimali;
+        long long importo;    // when accepted
+        const char* rifiuto;  // the end of the refusal; empty: accepted
+    } casi[] = {
+        {"abc", "0", 0, "non è un numero decimale: \"abc\""},
+        {"NaN", "0", 0, "non è un numero decimale: \"NaN\""},
+        {"INF", "0", 0, "non è un numero decimale: \"INF\""},
+        {"-INF", "0", 0, "non è un numero decimale: \"-INF\""},
+        {"1e3", "0", 0, "non è un numero decimale: \"1e3\""},
+        {"100,5", "0", 0, "non è un numero decimale: \"100,5\""},
+        {"1.000.000", "0", 0, "non è un numero decimale: \"1.000.000\""},
+        {"12abc", "0", 0, "non è un numero decimale: \"12abc\""},
+        {"-", "0", 0, "non è un numero decimale: \"-\""},
+        {"", "0", 0, ""},
+        {"  \n ", "0", 0, ""},
+        {"-0", "0", 0, ""},
+        {"1.5", "1", 2, ""},
+        {"-1.5", "1", -2, ""},
+        {" +1234.49 ", "2", 1234, ""},
+        {".5", "1", 1, ""},
+        {"7.", "0", 7, ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        const QString fatto =
+            QString("\n<itcc-ci:A contextRef=\"b\" unitRef=\"eur\" decimals=\"%1\">%2</itcc-ci:A>")
+                .arg(c.decimali, c.testo);
+        const QString conUnita =
+            "<?xml version=\"1.0\"?>\n<xbrl " + ns + " xmlns:itcc-ci=\"x\">" + periodi + fatto + "</xbrl>";
+        QString senzaUnita = conUnita;
+        senzaUnita.replace(" unitRef=\"eur\"", "");
+        ASSERT_EQ(ControllaXml(conUnita), QString());
+        const QString errore = ControllaIstanza(conUnita);
+        if (*c.rifiuto) {
+            EXPECT_EQ(errore, "L'importo di itcc-ci:A alla riga 3 " + QString::fromUtf8(c.rifiuto) +
+                                  ". Nessun dato è stato modificato.");
+            EXPECT_EQ(ControllaIstanza(senzaUnita), QString()) << "a fact without a unit is not checked here";
+            try {
+                LeggiImportoXbrl(senzaUnita, "itcc-ci:A", "\"b\"", "\"d\"");
+                ADD_FAILURE() << "read as an amount";
+            } catch (const vb::Errore& e) {
+                EXPECT_EQ(e.Number(), 13);
+                EXPECT_EQ(e.Description(), "L'importo di itcc-ci:A " + QString::fromUtf8(c.rifiuto));
+            }
+        } else {
+            EXPECT_EQ(errore, QString());
+            EXPECT_EQ(LeggiImportoXbrl(conUnita, "itcc-ci:A", "\"b\"", "\"d\""), Valuta::daIntero(c.importo));
+            EXPECT_EQ(LeggiImportoXbrl(senzaUnita, "itcc-ci:A", "\"b\"", "\"d\""),
+                      Valuta::daIntero(c.importo));
+        }
+        // The external export's element of the same text.
+        const QString esportazione = QString("<EC.A anno=\"Attuale\">%1</EC.A>").arg(c.testo);
+        QString letto;
+        const std::optional<Valuta> v = Indice(esportazione).ImportoAnno("EC.A", "attuale", &letto);
+        if (*c.rifiuto) {
+            EXPECT_FALSE(v.has_value());
+            EXPECT_EQ(ErroreImporto("EC.A", letto), "L'importo di EC.A " + QString::fromUtf8(c.rifiuto));
+        } else {
+            EXPECT_EQ(v, std::optional<Valuta>(Valuta::daIntero(c.importo)));
+        }
+    }
+}
+
+// One start tag of 60,000 attributes (a file of about 700 KB) is refused by a pass over the text
+// before the XML parser, whose check of repeated attributes would take seconds on it; a tag of
+// as many attributes as an instance may declare is parsed.
+TEST(LetturaXbrlRifiuti, UnTagDiTroppiAttributiERifiutatoPrimaDelParser) {
+    fixtures::CartelleArchivi cartelle;
+    const auto conAttributi = [](int n, const QString& davanti = {}) {
+        QString t = "<?xml version=\"1.0\"?>\n" + davanti + "<xbrl";
+        for (int i = 0; i < n; ++i) t += QString(" a%1=\"vv\"").arg(i);
+        return t + ">x</xbrl>";
+    };
+    QString grande = conAttributi(60000);
+    EXPECT_GT(grande.toUtf8().size(), 690 * 1000);
+    EXPECT_LT(grande.toUtf8().size(), 720 * 1000);
+    const QString rifiuto =
+        "Il file selezionato non è un file XML valido: riga 2 (un elemento ha più di 256 attributi)";
+    EXPECT_EQ(ControllaXml(grande), rifiuto);
+    EXPECT_EQ(ControllaXml(grande, true), rifiuto);
+    EXPECT_EQ(ControllaIstanza(grande.replace(
+                  "<xbrl", "<xbrl xmlns=\"http://www.infocamere.it/itnn/fr/itcc/ci/ese/2011-01-04\"")),
+              rifiuto);
+    // The bound counts attributes as the parser reads them: "=", ">" and the other kind of quote
+    // within a value, and comments, character data, processing instructions and text, are none.
+    const QString molti = QString(" a=").repeated(300);
+    const QString davanti = "<!--" + molti + "-->\n<?pi" + molti + "?>\n";
+    QString strani = conAttributi(254, davanti);
+    strani.replace(" a0=\"vv\"", " a0=\"x=y>z'=\" b0='\"=\"' c0=\"1=2\"");
+    strani.replace(">x</xbrl>", "><![CDATA[" + molti + "]]>" + molti + "</xbrl>");
+    EXPECT_EQ(ControllaXml(strani), QString()) << "256 attributes";
+    EXPECT_EQ(ControllaXml(strani.replace(" b0=", " d0=\"\" b0=")),
+              "Il file selezionato non è un file XML valido: riga 4 (un elemento ha più di 256 attributi)");
 }
 
 TEST(LetturaXbrlScansione, RegoleDelleIstanzeDiAltriProgrammi) {

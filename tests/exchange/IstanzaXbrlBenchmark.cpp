@@ -83,4 +83,42 @@ void IstanzaGrande(benchmark::State& stato) {
 }
 BENCHMARK(IstanzaGrande)->Arg(1)->Arg(4)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Start tags of many attributes, whose check of repeated names makes the XML parser's time grow
+// with the square of their number: one tag of 60,000 attributes (about 700 KB) is refused before
+// the parser (goal: under 1 s, in fact a few milliseconds); a file of 15 MB made only of tags of
+// the most attributes allowed is the longest the parser may be kept busy by a file.
+QString ConAttributi(int perTag, qsizetype dimensione) {
+    QString t = QStringLiteral("<?xml version=\"1.0\"?>\n<xbrl>");
+    t.reserve(dimensione + 64);
+    QString tag = QStringLiteral("<f");
+    for (int i = 0; i < perTag; ++i) tag += QStringLiteral(" a%1=\"vv\"").arg(i);
+    tag += QStringLiteral("/>\n");
+    do t += tag;
+    while (t.size() < dimensione);
+    return t + QStringLiteral("</xbrl>");
+}
+
+void TagDiTroppiAttributi(benchmark::State& stato) {
+    prova::EsercizioProva anno{true};
+    const QString file = anno.documenti() + "attributi.xbrl";
+    if (os::ScriviFileDati(file, ConAttributi(60000, 0).toUtf8()) != 0)
+        return stato.SkipWithError("non scritto");
+    for (auto _ : stato) {
+        QString testo;
+        const QString errore = CaricamentoXbrl::LeggiIstanza(file, &testo);
+        if (!errore.contains(QStringLiteral("attributi"))) return stato.SkipWithError("non rifiutato");
+    }
+    stato.SetBytesProcessed(stato.iterations() * QFileInfo(file).size());
+}
+BENCHMARK(TagDiTroppiAttributi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void TagAlLimiteDegliAttributi(benchmark::State& stato) {
+    prova::EsercizioProva anno{true};
+    const QString testo = ConAttributi(LetturaXbrl::kMassimoAttributi, 15 * 1000 * 1000);
+    for (auto _ : stato)
+        if (!LetturaXbrl::ControllaXml(testo).isEmpty()) return stato.SkipWithError("rifiutato");
+    stato.SetBytesProcessed(stato.iterations() * testo.size());
+}
+BENCHMARK(TagAlLimiteDegliAttributi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ScansioneXbrl.h"
 
 #include "exchange/LetturaXbrl.h"
+#include "platform/vb/Errore.h"
 
 #include <cstdlib>
 
@@ -54,11 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
         fuzz::ControllaContesto(testo, istante, QStringLiteral("</instant>"));
         for (const QString& nome : Nomi(testo)) {
             if (attuale) fuzz::ControllaScansione(testo, nome);
-            LeggiImportoXbrl(testo, nome, durata, istante);
+            // A fact that is no amount is refused by a raised error, never read as one.
+            try {
+                LeggiImportoXbrl(testo, nome, durata, istante);
+            } catch (const vb::Errore& e) {
+                if (e.Number() != 13) std::abort();
+            }
             ImportoElementoXbrl(testo, nome);
             DecodificaTestoXbrl(ValoreElementoXbrl(testo, QStringLiteral("</") + nome + u'>'));
         }
     }
     NumeroInUnita(testo);
+    ImportoDecimale(testo);
     return 0;
 }

@@ -158,7 +158,14 @@ TEST_F(Pacchetto, PacchettiRifiutatiInteriSenzaScrivereNulla) {
         const QString p = prova.file(nome);
         QString script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n";
         for (const QString& v : voci)
-            script += "z.writestr(" + QString(v).replace("\\", "\\\\").prepend("'").append("'") + ", b'x')\n";
+            script += "z.writestr(" +
+                      QString(v)
+                          .replace("\\", "\\\\")
+                          .replace("\n", "\\n")
+                          .replace(QChar(0x1b), "\\x1b")
+                          .prepend("'")
+                          .append("'") +
+                      ", b'x')\n";
         script += "z.comment = sys.stdin.buffer.read()\nz.close()\n";
         Esegui("python3", {"-c", script, p}, testo.isEmpty() ? QByteArray(" ") : testo);
         return p;
@@ -185,6 +192,12 @@ TEST_F(Pacchetto, PacchettiRifiutatiInteriSenzaScrivereNulla) {
         {"barra rovescia", scritto("rovescia.QDB", {"{DOCUMENTI}a\\b.rtf"}, commento),
          "nome di file non ammesso"},
         {"due punti", scritto("punti.QDB", {".."}, commento), "nome di file non ammesso"},
+        {"a capo", scritto("acapo.QDB", {"{DOCUMENTI}a\nb.rtf"}, commento),
+         "nome di file con caratteri di controllo (a capo, ESC...), non ammesso: '{DOCUMENTI}a?b.rtf'"},
+        {"ESC", scritto("esc.QDB", {QString("{DOCUMENTI}x") + QChar(0x1b) + "[31m.rtf"}, commento),
+         "nome di file con caratteri di controllo (a capo, ESC...), non ammesso: '{DOCUMENTI}x?[31m.rtf'"},
+        {"due volte", scritto("doppio.QDB", {"{DOCUMENTI}lettera.rtf", "{DOCUMENTI}lettera.rtf"}, commento),
+         "contiene due volte il file '{DOCUMENTI}lettera.rtf'"},
         {"file estraneo", scritto("estraneo.QDB", {"RICHIESTA.TMP"}, commento), "non appartiene"},
         {"file mancanti", scritto("mancanti.QDB", {"{DOCUMENTI}lettera.rtf"}, commento), "incompleta"},
     };

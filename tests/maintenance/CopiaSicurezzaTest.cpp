@@ -3,13 +3,17 @@
 // codes that stop the backup before anything is written.
 #include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/VociCopia.h"
+#include "platform/vb/PassiPerProve.h"
 #include "platform/zip/Zip.h"
 
 #include "AmbienteCopia.h"
 #include "DiscoPieno.h"
 
 #include <gtest/gtest.h>
+#include <utime.h>
+#include <QDirIterator>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -101,8 +105,15 @@ TEST_F(Copia, VociEdElementiDellaCopia) {
 
 TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
     // The copy of company 0001's general archive cannot be put in its place: 0001 first, and
-    // 0001 second, when its archives are copied ahead while DEMO's copy goes on.
-    const QString blocco = os::CartellaTemporanea() + "CopiaSicurezza/0001/{DITTA}{0001}DatiGenerali.MDB";
+    // 0001 second, when its archives are copied ahead while DEMO's copy goes on. A folder in
+    // the way, made in the backup's staging folder as its first copy begins.
+    QString blocco;
+    vb::ImpostaGuastoPerProve([&](const QString&) {
+        const QString preparazione = CopiaSicurezza::CartellaPreparazione();
+        if (preparazione.isEmpty() || blocco.startsWith(preparazione)) return;
+        blocco = preparazione + "CopiaSicurezza/0001/{DITTA}{0001}DatiGenerali.MDB";
+        ASSERT_TRUE(QDir().mkpath(blocco + "/x"));
+    });
     const struct {
         const char* caso;
         QList<int> risposte;
@@ -126,8 +137,7 @@ TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
             QStringList attesi = c.elementi;
             if (ordine.first() == "DEMO" && attesi.size() == 3) attesi.swapItemsAt(1, 2);
             QFile::remove(Pacchetto());
-            QFile::remove(blocco);  // the copy a run before has put there
-            ASSERT_TRUE(QDir().mkpath(blocco + "/x"));
+            blocco.clear();
             amb.messaggi.clear();
             QList<int> risposte = c.risposte;
             amb.risposta = [&](const QString&, int stile, const QString&) {
@@ -149,8 +159,15 @@ TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
             if (!c.scritta) {
                 EXPECT_EQ(amb.messaggi.last(), "Fine: Copia di sicurezza interrotta!") << c.caso;
                 EXPECT_FALSE(QFile::exists(Pacchetto())) << c.caso;
+                EXPECT_EQ(
+                    QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                    QStringList{})
+                    << "the staging goes with the backup stopped";
                 continue;
             }
+            EXPECT_EQ(QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"Corvane.QDB"})
+                << c.caso;
             ArchivioCompresso::Descrizione d;
             ASSERT_TRUE(ArchivioCompresso::Verifica(Pacchetto(), "Corvane", &d, nullptr)) << c.caso;
             QStringList elementi;
@@ -160,7 +177,7 @@ TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
                       c.risposte[0] == vb::vbIgnore)
                 << c.caso;
         }
-    QDir(blocco).removeRecursively();
+    vb::ImpostaGuastoPerProve({});
 }
 
 TEST_F(Copia, CopiaMentreUnAltroProcessoScriveLEsercizio) {
@@ -237,35 +254,88 @@ TEST_F(Copia, DiscoPienoNellaDestinazione) {
     EXPECT_TRUE(amb.messaggi.last().endsWith("Copia di sicurezza interrotta!"))
         << amb.messaggi.last().toStdString();
     if (disco.Montato()) {
-        EXPECT_TRUE(amb.messaggi.last().contains(chiavetta + "Corvane.QDB': spazio su disco esaurito"))
-            << amb.messaggi.last().toStdString();
+        // The copies wait on the stick, whose disk is named with its figures in the prompt.
+        const QString detto = amb.messaggi.join('\n');
+        EXPECT_TRUE(detto.contains(QRegularExpression(
+            QRegularExpression::escape("spazio su disco esaurito nel disco " + QDir::cleanPath(chiavetta) +
+                                       " (cartella " + chiavetta + "Corvane.QDB.") +
+            "[0-9a-f]{8}\\.preparazione[^)]*\\): servono [0-9.]+ byte, disponibili [0-9.]+ byte\\.")))
+            << detto.toStdString();
+        EXPECT_FALSE(detto.contains("nessun altro utente")) << "the cause is known";
     }
     ASSERT_TRUE(precedente.open(QIODevice::ReadOnly));
     EXPECT_EQ(precedente.readAll(), "la copia di ieri");
-    EXPECT_EQ(QDir(chiavetta).entryList(QDir::Files | QDir::Hidden), QStringList{"Corvane.QDB"});
+    EXPECT_EQ(QDir(chiavetta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Corvane.QDB"});
     EXPECT_EQ(HashAlbero(amb.dati), prima);
     EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
     EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
 }
 
-TEST_F(Copia, CartellaTemporaneaPienaDettaComeTale) {
-    // The archives of the company no longer fit the private temporary folder.
+// The private temporary folder in memory is far smaller than the studio (1 MiB): the copies
+// wait beside the package, on the destination's disk, and the backup is written whole; no
+// staging is left behind, there or in the temporary folder.
+TEST_F(Copia, UnaCartellaTemporaneaPiccolaNonFermaLaCopia) {
+    QByteArray grande(2 * 1024 * 1024, '\0');
+    QRandomGenerator(41).fillRange(reinterpret_cast<quint32*>(grande.data()), grande.size() / 4);
+    amb.scriviDati("DIT/0001/Allegati/grande.bin", grande);
     const QString temporanea = os::CartellaTemporanea();
-    DiscoPieno disco(temporanea, 64 * 1024);
+    DiscoPieno disco(temporanea, 1024 * 1024);
     if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
-    QStringList avvisi;
-    InterrompeAllaRichiesta(avvisi);
-    EXPECT_FALSE(Esegui({"0001"}, false));
-    ASSERT_EQ(avvisi.size(), 1);
-    EXPECT_TRUE(avvisi[0].startsWith(
-        "Errore durante il backup dell'azienda 0001: spazio su disco esaurito nel disco " +
-        QDir::cleanPath(temporanea) + " (cartella " + QDir::cleanPath(temporanea) +
-        "/CopiaSicurezza/0001): servono "))
-        << avvisi[0].toStdString();
-    EXPECT_TRUE(avvisi[0].contains(QRegularExpression(": servono [0-9.]+ byte, disponibili [0-9.]+ byte\\.")))
-        << avvisi[0].toStdString();
-    EXPECT_FALSE(avvisi[0].contains("nessun altro utente")) << "the cause is known";
-    EXPECT_FALSE(QFile::exists(Pacchetto()));
+    qint64 studio = 0;
+    QDirIterator it(amb.dati, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) studio += QFileInfo(it.next()).size();
+    ASSERT_GT(studio, 1024 * 1024);
+    ASSERT_TRUE(Esegui({"0001", "DEMO"})) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(amb.messaggi.isEmpty()) << amb.messaggi.join('\n').toStdString();
+    ArchivioCompresso::Descrizione d;
+    QString errore;
+    ASSERT_TRUE(ArchivioCompresso::Verifica(Pacchetto(), "Corvane", &d, &errore)) << errore.toStdString();
+    EXPECT_EQ(d.Elementi.size(), 3);
+    EXPECT_EQ(zipx::LeggiVoce(Pacchetto(), "{DITTA}{0001}{ALLEGATI}grande.bin"), grande);
+    EXPECT_EQ(QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Corvane.QDB"});
+    QStringList rimasti;
+    QDirIterator t(temporanea, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                   QDirIterator::Subdirectories);
+    while (t.hasNext())
+        if (const QString f = t.next(); f.contains("DITTA") || f.contains("DOCUMENTI")) rimasti << f;
+    EXPECT_EQ(rimasti, QStringList{});
+    EXPECT_EQ(CopiaSicurezza::CartellaPreparazione(), "");
+}
+
+// What backups stopped by a kill left beside the package (the package under its temporary
+// name, the zip library's half file, a staging folder), aged 0, 50, 61 and 120 minutes: the
+// next backup there sweeps only what is an hour old, since another workstation may be writing
+// the younger ones now; a file of the user's stays.
+TEST_F(Copia, LasciatiDaCopieInterrotteTolteSoloDopoUnOra) {
+    const struct {
+        int minuti;
+        bool tolti;
+    } eta[] = {{0, false}, {50, false}, {61, true}, {120, true}};
+    QStringList restano{"Corvane.QDB", "Corvane.QDB.note.tmp"};
+    amb.scrivi("copie/Corvane.QDB.note.tmp", "del cliente");
+    for (const auto& e : eta) {
+        const QString n = QString("%1").arg(0xabc000 + e.minuti, 8, 16, QLatin1Char('0'));
+        const QStringList lasciati{"Corvane.QDB." + n + ".tmp", "Corvane.QDB." + n + ".tmp.Ab12Cd",
+                                   "Corvane.QDB." + n + ".preparazione"};
+        amb.scrivi("copie/" + lasciati[0], "PK\x03\x04 a metà");
+        amb.scrivi("copie/" + lasciati[1], "PK\x03\x04 a metà");
+        amb.scrivi("copie/" + lasciati[2] + "/CopiaSicurezza/DEMO/{DITTA}{DEMO}DatiGenerali.mdb", "copia");
+        const time_t quando = std::time(nullptr) - 60 * e.minuti;
+        const utimbuf t{quando, quando};
+        for (const QString& l : lasciati)
+            ASSERT_EQ(utime(QFile::encodeName(destinazione + l).constData(), &t), 0) << l.toStdString();
+        if (!e.tolti) restano << lasciati;
+    }
+    ASSERT_TRUE(Esegui({"DEMO"}, false)) << amb.messaggi.join('\n').toStdString();
+    QStringList trovati =
+        QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    restano.sort();
+    EXPECT_EQ(trovati, restano);
+    // The young staging folders keep what they held.
+    EXPECT_TRUE(QFile::exists(destinazione + "Corvane.QDB.00abc000.preparazione/CopiaSicurezza/DEMO/"
+                                             "{DITTA}{DEMO}DatiGenerali.mdb"));
 }
 
 TEST_F(Copia, DestinazioniECodiciCheFermanoLaCopiaPrimaDiScrivere) {

@@ -104,14 +104,26 @@ TEST_F(Aggiornamento, DescrizioneTagliataDallaFineDelPacchetto) {
 
 TEST_F(Aggiornamento, IlProgrammaDiAggiornamentoParteSoloConFirmaVerificata) {
     ChiaveFirma chiave;
+    const QByteArray nuovo = QByteArray(3000, 'm') + trailer("4.8.10");
+    // Without the key of the updates no package verifies: the user is told why.
+    scriviPacchetto(nuovo, chiave.firma(nuovo));
+    EXPECT_FALSE(verifica());
+    EXPECT_EQ(avvisi,
+              QStringList{"L'aggiornamento " + pacchetto() +
+                          " non è stato installato: nessun aggiornamento può essere verificato perché "
+                          "non è configurata la chiave degli aggiornamenti (impostazione "
+                          "ChiaveAggiornamenti del programma)."});
+    avvisi.clear();
     os::Registro r;
     r.ScriviValore(kChiave, "ChiaveAggiornamenti", os::ValoreRegistro::Stringa(chiave.pubblica()));
-    const QByteArray nuovo = QByteArray(3000, 'm') + trailer("4.8.10");
 
     scriviPacchetto(nuovo);  // no signature
+    QFile::remove(pacchetto() + ".sig");
     EXPECT_FALSE(verifica());
-    EXPECT_EQ(avvisi, QStringList{"L'aggiornamento " + pacchetto() +
-                                  " non è stato installato: la firma dell'aggiornamento non è verificata."});
+    EXPECT_EQ(
+        avvisi,
+        QStringList{"L'aggiornamento " + pacchetto() +
+                    " non è stato installato: la firma del pacchetto di aggiornamento non è verificata."});
     scriviPacchetto(nuovo, chiave.firma("altro contenuto"));
     EXPECT_FALSE(verifica());
     scriviPacchetto(nuovo, ChiaveFirma().firma(nuovo));  // signed by another key

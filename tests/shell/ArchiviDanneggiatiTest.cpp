@@ -152,6 +152,9 @@ TEST_F(ArchiviDanneggiati, OgniDannoDettoConFileECausaEOgniCopiaIntatta) {
         EXPECT_TRUE(detto.contains(archivio)) << detto.toStdString();
         EXPECT_TRUE(detto.contains(QString::fromUtf8(caso.causa))) << detto.toStdString();
         EXPECT_TRUE(detto.contains(bak)) << "the message names the copy\n" << detto.toStdString();
+        // The copy opens with the password: putting it in place is the remedy.
+        EXPECT_TRUE(detto.contains("Per ripristinarla chiudere il programma e mettere la copia al posto"))
+            << detto.toStdString();
         EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea == "DEMO", caso.dittaInLinea);
         EXPECT_EQ(impronte(copie()), primaCopie);
         EXPECT_EQ(rovina::Impronta(archivio), primaArchivio) << "the damaged file is left as it was";
@@ -226,6 +229,17 @@ TEST_F(ArchiviDanneggiati, UnaPasswordSbagliataNonToccaNessunArchivio) {
             EXPECT_TRUE(su[0].contains("impostazione PasswordArchivi")) << su[0].toStdString();
             EXPECT_TRUE(su[0].contains(os::Registro::PercorsoPredefinito())) << su[0].toStdString();
             EXPECT_TRUE(su[0].contains("Il file non è stato modificato")) << su[0].toStdString();
+        }
+        // With the setting wrong, the copy does not open either: putting it in place would give
+        // an older archive with the same problem, and is not advised.
+        if (c.avvio == 0) {
+            const QStringList su = messaggi.filter(dati() + "DatiStudio.mdb");
+            ASSERT_FALSE(su.isEmpty()) << detto.toStdString();
+            EXPECT_TRUE(su[0].contains("Copia di sicurezza: '" + dati() + "DatiStudio.bak'"))
+                << su[0].toStdString();
+            EXPECT_TRUE(su[0].contains("Nemmeno la copia si apre con questa password"))
+                << su[0].toStdString();
+            EXPECT_FALSE(su[0].contains("mettere la copia al posto")) << su[0].toStdString();
         }
         EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea == "DEMO", c.avvio == 2);
         chiudiCaso();

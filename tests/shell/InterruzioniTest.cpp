@@ -1,8 +1,11 @@
 // Work stopped by a kill -9 at each of its steps (a child process of the test, killed where
-// the work's step begins): new company, new year, backup, restore, balance save, XBRL load;
-// then a new start of the program on the same data folder: no leftover blocks a code or a
-// year, the temporary names are swept, the data are wholly old or wholly new, and every
-// archive of the data folder passes its integrity check.
+// the work's step begins, or in the middle of its writes into an archive): new company, new
+// year, deletion of a company and of a year, backup, restore, balance save, XBRL load; then a
+// new start of the program on the same data folder: no leftover blocks a code or a year,
+// nothing hidden is left (temporary names with the engine's journals beside them are swept,
+// half-done deletions finished or undone), the data are wholly old or wholly new, the user is
+// told what became of a work that was stopped, and every archive of the data folder passes
+// its integrity check.
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
@@ -11,6 +14,8 @@
 #include "balance/BalanceGrid.h"
 #include "balance/SalvataggioBilancio.h"
 #include "company/OperazioneAnnullabile.h"
+#include "company/mCatalogoAziende.h"
+#include "company/mEliminazione.h"
 #include "company/mNuovaAzienda.h"
 #include "company/mNuovoEsercizio.h"
 #include "exchange/CaricamentoXbrl.h"
@@ -27,6 +32,7 @@
 #include "shell/CatalogoAziende.h"
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
+#include "support/ScrittureSorvegliate.h"
 #include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +43,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -74,6 +81,24 @@ bool uccisoAlPasso(int n, const std::function<void()>& lavoro, QString* nome = n
     return WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL;
 }
 
+// Runs the work in a child process killed (SIGKILL) at its n-th write into an archive whose
+// name holds bersaglio (in the middle of a transaction). False when the work ended before it.
+bool uccisoAllaScrittura(int n, const QByteArray& bersaglio, const std::function<void()>& lavoro) {
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        int conteggio = 0;
+        sorvegliate::Sorveglia(bersaglio, [&](const char*, sqlite3_int64, int) {
+            if (++conteggio > n) ::kill(::getpid(), SIGKILL);
+            return SQLITE_OK;
+        });
+        lavoro();
+        ::_exit(0);
+    }
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    return WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL;
+}
+
 // The amounts of the year archive, row by row: the same text for the same data.
 QString importi(const QString& archivio) {
     const db::ConnessionePtr c = db::Connessione::Apri(archivio, os::PasswordArchivi());
@@ -108,6 +133,9 @@ class Interruzioni : public ::testing::Test {
         if (daCapo) {
             QDir(prova_->file("home/ARCHIVI.QD/")).removeRecursively();
             provashell::CopiaCartella(prova_->file("intatta/"), prova_->file("home/ARCHIVI.QD/"));
+            // The settings too (a deletion records no company in line).
+            QFile::remove(os::Registro::PercorsoPredefinito());
+            ASSERT_TRUE(QFile::copy(prova_->file("registry.conf"), os::Registro::PercorsoPredefinito()));
         }
         os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
         MainModulo::RegistraAmbiente(&ambiente_);
@@ -235,6 +263,165 @@ TEST_F(Interruzioni, NuovoEsercizioUccisoAOgniPasso) {
     EXPECT_GE(passi, 4);
 }
 
+// The journals of the engine: a new year killed in the middle of its writes into the archive it
+// builds (the copy of the latest year, the emptying, the reference tables) leaves that archive
+// with its rollback journal beside it; the next start, an hour later, sweeps both, and the
+// year is made again under its code.
+TEST_F(Interruzioni, NuovoEsercizioUccisoNelleScrittureNonLasciaGiornali) {
+    const int anno = servizi::AnnoDittaDemo().toInt() + 1;
+    const QDate inizio(anno, 1, 1), fine(anno, 12, 31);
+    int giornali = 0, uccisioni = 0;
+    for (int n = 1;; n *= 4) {
+        SCOPED_TRACE(n);
+        avvia(true);
+        const bool ucciso =
+            uccisoAllaScrittura(n, ".nuovo-", [&] { mNuovoEsercizio::Crea(inizio, fine, "x"); });
+        chiudi();
+        if (!ucciso) break;
+        ++uccisioni;
+        giornali += int(nascosti().filter(QRegularExpression("-journal$|-mj[0-9A-F]+$")).size());
+        piuTardi();
+        messaggi.clear();
+        avvia(false);
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+        EXPECT_EQ(mNuovoEsercizio::Crea(inizio, fine, "x"), QString::number(anno))
+            << messaggi.join('\n').toStdString();
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    EXPECT_GE(uccisioni, 4);
+    EXPECT_GT(giornali, 0) << "a kill in the middle of a write leaves the engine's journal";
+}
+
+// The deletion of DEMO, whose older deleted copy DEMO.BAK it replaces, killed at each step and
+// started again at once: the company is wholly there (it opens with its data, the older copy
+// back as DEMO.BAK) or wholly deleted (its row gone, DEMO.BAK its data, the older copy gone),
+// never in the catalogue without its folder; nothing hidden is left, and the user is told.
+TEST_F(Interruzioni, EliminazioneDellAziendaUccisaAOgniPasso) {
+    int passi = 0, rimesse = 0, completate = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        ASSERT_TRUE(provashell::CopiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/DEMO.BAK/"));
+        QFile vecchia(dati() + "DIT/DEMO.BAK/vecchia.txt");
+        ASSERT_TRUE(vecchia.open(QIODevice::WriteOnly));
+        vecchia.close();
+        const QString prima = importi(esercizioDemo());
+        // The company in line holds its mark as another workstation would: the child deletes it
+        // closed, as the deletion itself closes it first.
+        mDittaInLinea::ChiudiDitta(false);
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [] { mEliminazione::EliminaAzienda("DEMO", "DITTA DEMO", "Elimina azienda"); }, &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/DEMO"));
+            EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/DEMO.BAK/vecchia.txt"));
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        messaggi.clear();
+        avvia(false);
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+        const bool elencata = catalogo().contains("DEMO");
+        EXPECT_EQ(QFileInfo::exists(dati() + "DIT/DEMO"), elencata);
+        const QString detto = messaggi.join('\n');
+        // The deletion had closed the company and recorded none in line: the user opens it.
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "");
+        if (elencata) {
+            ++rimesse;
+            QString codice = "DEMO", esercizio = servizi::AnnoDittaDemo();
+            mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+            EXPECT_TRUE(mDittaInLinea::ApriDitta(false)) << detto.toStdString();
+            EXPECT_EQ(importi(esercizioDemo()), prima);
+            EXPECT_TRUE(QFileInfo::exists(dati() + "DIT/DEMO.BAK/vecchia.txt"));
+        } else {
+            ++completate;
+            EXPECT_EQ(importi(dati() + "DIT/DEMO.BAK/Esercizio" + servizi::AnnoDittaDemo() + ".mdb"), prima);
+            EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/DEMO.BAK/vecchia.txt"));
+        }
+        // From its journal on, the deletion stopped is told.
+        if (passo != "diario") {
+            EXPECT_TRUE(detto.contains(elencata
+                                           ? "L'eliminazione dell'azienda DEMO non era stata completata"
+                                           : "L'eliminazione dell'azienda DEMO si era interrotta dopo la "
+                                             "conferma ed è stata completata"))
+                << detto.toStdString();
+        }
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    EXPECT_GE(passi, 5);
+    EXPECT_GE(rimesse, 3);
+    EXPECT_GE(completate, 1);
+}
+
+// The deletion of a year (its documents folder with an older deleted copy beside it) killed at
+// each step: after a start the year is wholly there (listed, its archive opening, its documents
+// in place) or wholly deleted, nothing hidden left.
+TEST_F(Interruzioni, EliminazioneDellEsercizioUccisaAOgniPasso) {
+    const QString anno = servizi::AnnoDittaDemo();
+    const QString nuovo = QString::number(anno.toInt() + 1);
+    const QString demo = dati() + "DIT/DEMO/";
+    const auto elencato = [&] {
+        return !mStruttureMDB::LeggiTesti(*mCatalogoAziende::ApriDatiGenerali(demo),
+                                          "SELECT Codice FROM ElencoEsercizi WHERE Codice = ?", {nuovo})
+                    .isEmpty();
+    };
+    const auto scrivi = [](const QString& f) {
+        QDir().mkpath(QFileInfo(f).absolutePath());
+        QFile file(f);
+        return file.open(QIODevice::WriteOnly) && file.write("{\\rtf1}") > 0;
+    };
+    int passi = 0, rimessi = 0, completati = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        ASSERT_EQ(mNuovoEsercizio::Crea(QDate(nuovo.toInt(), 1, 1), QDate(nuovo.toInt(), 12, 31), "x"), nuovo)
+            << messaggi.join('\n').toStdString();
+        QString codice = "DEMO", esercizio = anno;
+        mDittaInLinea::ChiudiDitta(false);
+        mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+        ASSERT_TRUE(mDittaInLinea::ApriDitta(false));
+        ASSERT_TRUE(scrivi(demo + "Documenti" + nuovo + "/verbale.rtf"));
+        ASSERT_TRUE(scrivi(demo + "Documenti" + nuovo + ".BAK/vecchio.rtf"));
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { mEliminazione::EliminaEsercizio(nuovo, "Elimina esercizio"); }, &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_FALSE(QFileInfo::exists(demo + "Esercizio" + nuovo + ".mdb"));
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        messaggi.clear();
+        avvia(false);
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+        EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+        const QString detto = messaggi.join('\n');
+        if (elencato()) {
+            ++rimessi;
+            EXPECT_TRUE(db::Connessione::Apri(demo + "Esercizio" + nuovo + ".mdb", os::PasswordArchivi()));
+            EXPECT_TRUE(QFileInfo::exists(demo + "Documenti" + nuovo + "/verbale.rtf"));
+            EXPECT_TRUE(QFileInfo::exists(demo + "Documenti" + nuovo + ".BAK/vecchio.rtf"));
+        } else {
+            ++completati;
+            EXPECT_FALSE(QFileInfo::exists(demo + "Esercizio" + nuovo + ".mdb"));
+            EXPECT_TRUE(QFileInfo::exists(demo + "Documenti" + nuovo + ".BAK/verbale.rtf"));
+            EXPECT_FALSE(QFileInfo::exists(demo + "Documenti" + nuovo + ".BAK/vecchio.rtf"));
+        }
+        if (passo != "diario") {
+            EXPECT_TRUE(detto.contains("L'eliminazione dell'esercizio " + nuovo + " dell'azienda DEMO"))
+                << detto.toStdString();
+        }
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    EXPECT_GE(passi, 6);
+    EXPECT_GE(rimessi, 3);
+    EXPECT_GE(completati, 1);
+}
+
 // A backup killed at each step: the next start finds every archive sound and nothing hidden
 // left; the destination holds no package but a whole one (the package is written under a
 // temporary name and renamed at its end), and a new backup there goes through.
@@ -270,17 +457,24 @@ TEST_F(Interruzioni, CopiaDiSicurezzaUccisaAOgniPasso) {
             break;
         }
         SCOPED_TRACE(passo.toStdString());
-        // At most the package under its temporary name, which the restore never offers;
-        // what passes the restore's check is whole.
+        // At most the package under its temporary name, which the restore never offers, and the
+        // backup's staging folder; what passes the restore's check is whole.
         const QStringList lasciati = QDir(copie).entryList(QDir::Files | QDir::Hidden);
         EXPECT_TRUE(lasciati.isEmpty() || (lasciati.size() == 1 && lasciati[0].startsWith("Corvane.QDB.") &&
                                            lasciati[0].endsWith(".tmp")))
             << lasciati.join(' ').toStdString();
+        const QStringList preparazioni =
+            QDir(copie).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_LE(preparazioni.size(), 1) << preparazioni.join(' ').toStdString();
+        for (const QString& p : preparazioni)
+            EXPECT_TRUE(
+                QRegularExpression("^Corvane\\.QDB\\.[0-9a-f]{8}\\.preparazione$").match(p).hasMatch())
+                << p.toStdString();
         for (const QString& p : pacchetti()) EXPECT_TRUE(p.endsWith(".tmp:2")) << p.toStdString();
         // What the kill left is an hour old at the next backup, which sweeps it, and the zip
         // library's half file of a kill while it wrote; a file of the user stays.
         piuTardi();
-        QStringList vecchi = lasciati;
+        QStringList vecchi = lasciati + preparazioni;
         for (const char* altro : {"Corvane.QDB.0123abcd.tmp.Ab12Cd", "Corvane.QDB.note.tmp"}) {
             QFile f(copie + altro);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -298,7 +492,7 @@ TEST_F(Interruzioni, CopiaDiSicurezzaUccisaAOgniPasso) {
         EXPECT_EQ(catalogo(), QStringList{"DEMO"});
         EXPECT_EQ(archiviGuasti(), "");
         EXPECT_TRUE(copia()) << messaggi.join('\n').toStdString();
-        EXPECT_EQ(QDir(copie).entryList(QDir::Files | QDir::Hidden),
+        EXPECT_EQ(QDir(copie).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{"Corvane.QDB", "Corvane.QDB.note.tmp"}));
         EXPECT_EQ(pacchetti(), QStringList{"Corvane.QDB:2"});
         chiudi();
@@ -326,7 +520,8 @@ TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
     siATutto_ = true;
     QString dopoLaCopia;
     int passi = 0;
-    bool scambioDitta = false, scambioDocumenti = false;
+    bool scambioDitta = false, scambioDocumenti = false, parziali = false, dopoLaFine = false;
+    int detti = 0;
     for (;; ++passi) {
         SCOPED_TRACE(passi);
         avvia(true);
@@ -362,6 +557,26 @@ TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
         const QString ora = importi(esercizioDemo());
         EXPECT_TRUE(ora == restaurati || ora == dopoLaCopia) << ora.left(200).toStdString();
         EXPECT_TRUE(QFileInfo::exists(dati() + "DOC/Catalogo.mdb"));
+        // A restore stopped once it began to replace the data in use is told, with what was
+        // restored and what stayed as it was; before that nothing had changed (after its end,
+        // the company is being opened again).
+        dopoLaFine = dopoLaFine || passo == "fine del ripristino";
+        const bool ditta = ora == restaurati, documenti = !QFileInfo::exists(dati() + "DOC/dopo.rtf");
+        const QString detto = messaggi.join('\n');
+        if (detto.contains("Il ripristino della copia di sicurezza '" + copie +
+                           "Corvane.QDB' iniziato il ")) {
+            ++detti;
+            const QString fatti = detto.section("\nRipristinati: ", 1).section('\n', 0, 0);
+            const QString rimasti =
+                detto.section("\nNon ripristinati, rimasti come prima: ", 1).section('\n', 0, 0);
+            EXPECT_EQ(fatti.contains("l'azienda DEMO"), ditta) << detto.toStdString();
+            EXPECT_EQ(fatti.contains("i documenti standard"), documenti) << detto.toStdString();
+            EXPECT_EQ(rimasti.contains("l'azienda DEMO"), !ditta) << detto.toStdString();
+            EXPECT_EQ(rimasti.contains("i documenti standard"), !documenti) << detto.toStdString();
+        } else if (!dopoLaFine) {
+            EXPECT_FALSE(ditta || documenti) << detto.toStdString();
+        }
+        if (ditta != documenti) parziali = true;
         if (passo == "rinomina __DEMO") {
             scambioDitta = true;
             EXPECT_EQ(ora, restaurati);
@@ -381,6 +596,8 @@ TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
     ArchivioCompresso::ImpostaSceltaElementi({});
     EXPECT_TRUE(scambioDitta);
     EXPECT_TRUE(scambioDocumenti);
+    EXPECT_TRUE(parziali) << "a kill between the documents and the company";
+    EXPECT_GE(detti, 4);
     EXPECT_GE(passi, 8);
 }
 
@@ -450,7 +667,7 @@ TEST_F(Interruzioni, CaricamentoXbrlUccisoAOgniPasso) {
     const QString caricati = importi(esercizioDemo());
     ASSERT_NE(prima, caricati);
     chiudi();
-    int passi = 0;
+    int passi = 0, conservati = 0;
     for (;; ++passi) {
         SCOPED_TRACE(passi);
         avvia(true);
@@ -467,11 +684,23 @@ TEST_F(Interruzioni, CaricamentoXbrlUccisoAOgniPasso) {
         piuTardi();
         messaggi.clear();
         avvia(false);
-        // The copy being loaded is swept; the archive it replaced, put aside once the copy
-        // took its place, stays as data put aside do.
-        QStringList lasciati = nascosti();
-        lasciati.removeIf([](const QString& f) { return f.contains(".mdb.sostituito-"); });
-        EXPECT_EQ(lasciati.join(u' ').toStdString(), "");
+        // The copy being loaded is swept; the archive it replaced, put aside once the copy took
+        // its place, is put back when the copy never did, and else stays under a name the user
+        // sees, and is told.
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+        const QStringList sostituiti =
+            QDir(dati() + "DIT/DEMO/")
+                .entryList({"Esercizio" + servizi::AnnoDittaDemo() + ".mdb.sostituito-*.bak"});
+        EXPECT_LE(sostituiti.size(), 1);
+        conservati += int(sostituiti.size());
+        for (const QString& f : sostituiti) {
+            EXPECT_EQ(importi(dati() + "DIT/DEMO/" + f), prima);
+            EXPECT_TRUE(
+                messaggi.join('\n').contains("l'archivio contiene i dati caricati; quello di prima è "
+                                             "conservato in '" +
+                                             dati() + "DIT/DEMO/" + f + "'"))
+                << messaggi.join('\n').toStdString();
+        }
         EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
         EXPECT_EQ(mDittaInLinea::EsercizioInLinea.trimmed(), servizi::AnnoDittaDemo())
             << messaggi.join('\n').toStdString();
@@ -481,6 +710,39 @@ TEST_F(Interruzioni, CaricamentoXbrlUccisoAOgniPasso) {
         chiudi();
     }
     EXPECT_GE(passi, 5);
+    EXPECT_GT(conservati, 0);
+}
+
+// The load of an XBRL instance killed in the middle of its writes into the copy it loads: the
+// copy and its journal are swept at the next start, the year wholly as it was.
+TEST_F(Interruzioni, CaricamentoXbrlUccisoNelleScrittureNonLasciaGiornali) {
+    avvia(true);
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    chiudi();
+    int giornali = 0, uccisioni = 0;
+    for (int n = 1;; n *= 4) {
+        SCOPED_TRACE(n);
+        avvia(true);
+        esegui(esercizioDemo(), "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale + 3");
+        const QString prima = importi(esercizioDemo());
+        const bool ucciso = uccisoAllaScrittura(n, ".caricamento-", [&] {
+            CaricamentoXbrl::CaricaInLinea(istanza, "t", [](const QString&) { return true; });
+        });
+        chiudi();
+        if (!ucciso) break;
+        ++uccisioni;
+        giornali += int(nascosti().filter(QRegularExpression("-journal$")).size());
+        piuTardi();
+        messaggi.clear();
+        avvia(false);
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+        EXPECT_EQ(importi(esercizioDemo()), prima);
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    EXPECT_GE(uccisioni, 3);
+    EXPECT_GT(giornali, 0) << "a kill in the middle of a write leaves the engine's journal";
 }
 
 // The daily compactions of a start killed at each step (each archive's flag written, its copy,
@@ -615,6 +877,32 @@ TEST_F(Interruzioni, ScambioInterrottoRipresoAllAvvio) {
         EXPECT_EQ(archiviGuasti(), "");
         chiudi();
     }
+}
+
+// The engine's side files of a temporary archive (its rollback journal, a super-journal) go with
+// it an hour after their last change, or alone when the archive has gone; beside an archive
+// still being built (changed within the hour) they stay.
+TEST_F(Interruzioni, GiornaliLasciatiVannoConIlLoroArchivio) {
+    avvia(true);
+    chiudi();
+    const QString demo = dati() + "DIT/DEMO/";
+    const QStringList vecchi{".Esercizio2090.mdb.nuovo-123456", ".Esercizio2090.mdb.nuovo-123456-journal",
+                             ".Esercizio2090.mdb.nuovo-123456-mj0A1B2C912",
+                             ".Esercizio2091.mdb.caricamento-654321-journal"};
+    const QStringList giovani{".Esercizio2092.mdb.nuovo-111111", ".Esercizio2092.mdb.nuovo-111111-journal"};
+    for (const QString& f : vecchi + giovani) {
+        QFile file(demo + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const time_t t = std::time(nullptr) - 2 * 3600;
+    const utimbuf prima{t, t};
+    for (const QString& f : vecchi + QStringList{giovani[1]})
+        ASSERT_EQ(utime(QFile::encodeName(demo + f).constData(), &prima), 0);
+    avvia(false);
+    QStringList restano = QDir(demo).entryList({".Esercizio209*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(restano, giovani);
+    chiudi();
 }
 
 // What a restore stopped before its swap leaves (the company rebuilt as "__" + code beside its

@@ -30,6 +30,7 @@ ServerFtp::ServerFtp(const Opzioni& o) : processo_(std::make_unique<QProcess>())
         if (o.fermaDopo >= 0) argomenti << QStringLiteral("--ferma-dopo") << QString::number(o.fermaDopo);
         if (o.comandi) argomenti << QStringLiteral("--comandi");
         if (o.pieno) argomenti << QStringLiteral("--pieno");
+        if (o.soloAuthTls) argomenti << QStringLiteral("--solo-auth-tls");
         if (o.elencoEnorme > 0)
             argomenti << QStringLiteral("--elenco-enorme") << QString::number(o.elencoEnorme);
     }

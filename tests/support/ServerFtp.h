@@ -18,9 +18,10 @@ class ServerFtp {
         int lento = 0;        // bytes per second of a transfer
         qint64 fermaDopo = -1;
         bool muto = false;
-        bool comandi = false;     // every command received in the log ("<- USER corvane")
-        qint64 elencoEnorme = 0;  // every folder listed as that many bytes of made-up files
-        bool pieno = false;       // every upload refused with 552 (the user's quota used up)
+        bool comandi = false;      // every command received in the log ("<- USER corvane")
+        qint64 elencoEnorme = 0;   // every folder listed as that many bytes of made-up files
+        bool pieno = false;        // every upload refused with 552 (the user's quota used up)
+        bool soloAuthTls = false;  // with TLS: "AUTH SSL" answered 504, "AUTH TLS" taken
     };
     explicit ServerFtp(const Opzioni& opzioni);
     ~ServerFtp();

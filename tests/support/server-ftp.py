@@ -3,7 +3,8 @@
 
 Binds 127.0.0.1 on a free port and writes "PORTA <n>" on its standard output once it listens.
 Options shape the server the test needs: one user with every right on a folder, MLSD taken off
-(LIST only), TLS required on the control connection, slow transfers, a transfer that stops
+(LIST only), TLS required on the control connection (optionally through "AUTH TLS" alone,
+"AUTH SSL" answered 504), slow transfers, a transfer that stops
 after a number of bytes, or a server that accepts connections and never says a word; every
 command received can be logged (the password as asterisks); every folder can be listed as a
 listing of a given size of made-up files.
@@ -98,6 +99,7 @@ def main():
     p.add_argument("--comandi", action="store_true", help="log every command received")
     p.add_argument("--elenco-enorme", type=int, default=0, help="bytes of every folder's listing")
     p.add_argument("--pieno", action="store_true", help="every upload refused as over the user's quota")
+    p.add_argument("--solo-auth-tls", action="store_true", help="AUTH SSL answered 504, AUTH TLS taken")
     a = p.parse_args()
     logging.basicConfig(stream=sys.stderr, level=logging.DEBUG if a.comandi else logging.INFO)
     if a.muto:
@@ -115,6 +117,13 @@ def main():
         # handshake comes before the transfer command, as libcurl makes it, so the server
         # does not offer PROT and the data connections stay in clear.
         Gestore.proto_cmds = {k: v for k, v in TLS_FTPHandler.proto_cmds.items() if k != "PROT"}
+        if a.solo_auth_tls:
+            def auth_solo_tls(self, line):
+                if line.strip().upper() == "SSL":
+                    self.respond("504 AUTH SSL non supportato, usare AUTH TLS.")
+                else:
+                    TLS_FTPHandler.ftp_AUTH(self, line)
+            Gestore.ftp_AUTH = auth_solo_tls
     else:
         class Gestore(FTPHandler):
             pass

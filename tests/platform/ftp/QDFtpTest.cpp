@@ -344,6 +344,7 @@ TEST_F(Ftp, CauseDiUnaRicezioneFallita) {
          {"il file remoto è più grande di quanto atteso: scaricamento interrotto (server %1; file remoto "
           "'Corvane-1.QDB')"}},
     };
+    bool senzaDisco = false;
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         ASSERT_TRUE(avvia(c.server));
@@ -354,7 +355,8 @@ TEST_F(Ftp, CauseDiUnaRicezioneFallita) {
             disco = std::make_unique<provacopia::DiscoPieno>(cartella, 16 * 1024);
             if (!disco->Montato()) {
                 server.reset();
-                continue;  // no file system can be mounted here
+                senzaDisco = true;  // told at the end, once the other cases have run
+                continue;
             }
         }
         QDir().mkpath(cartella);
@@ -372,6 +374,7 @@ TEST_F(Ftp, CauseDiUnaRicezioneFallita) {
         f->CloseConnection();
         server.reset();
     }
+    if (senzaDisco) GTEST_SKIP() << "the case of a full local disk needs a file system mounted here";
 }
 
 TEST_F(Ftp, StatiDegliErroriNoti) {
@@ -453,6 +456,35 @@ TEST_F(Ftp, ConTlsIlCollegamentoECifrato) {
     const int stato = attendi(*g, g->Connect());
     EXPECT_NE(stato, 0);
     EXPECT_EQ(ftp::QDFtp::DescrizioneStato(stato), "collegamento cifrato non verificato");
+}
+
+// A server that knows only "AUTH TLS" answers 504 to the "AUTH SSL" asked first: the login goes
+// on with the second and is made under TLS, the password never in clear.
+TEST_F(Ftp, UnServerCheAccettaSoloAuthTlsELoginCifrato) {
+    const QString pem = ServerFtp::CreaCertificato(prova.file("locale"));
+    ASSERT_FALSE(pem.isEmpty());
+    ASSERT_TRUE(avvia([&](ServerFtp::Opzioni& o) {
+        o.certificato = pem;
+        o.soloAuthTls = true;
+        o.comandi = true;
+    }));
+    auto f = client(kPassword, false);
+    f->ImpostaCertificati(pem);
+    ASSERT_TRUE(entra(*f)) << messaggi.join('\n').toStdString();
+    EXPECT_EQ(messaggi.filter(QRegularExpression("^0 AUTH (SSL|TLS)$")),
+              (QStringList{"0 AUTH SSL", "0 AUTH TLS"}))
+        << messaggi.join('\n').toStdString();
+    EXPECT_FALSE(messaggi.filter(QRegularExpression("^2 504")).isEmpty())
+        << messaggi.join('\n').toStdString();
+    EXPECT_FALSE(messaggi.filter(QRegularExpression("^1 234")).isEmpty());
+    EXPECT_EQ(attendi(*f, f->EnumFiles()), 0) << messaggi.join('\n').toStdString();
+    f->CloseConnection();
+    // The server saw the user only after its "234" to AUTH TLS.
+    const QString registro = server->Registro();
+    const qsizetype tls = registro.indexOf("<- AUTH TLS"), utente = registro.indexOf("<- USER");
+    EXPECT_GE(tls, 0) << registro.toStdString();
+    EXPECT_GT(utente, tls) << registro.toStdString();
+    EXPECT_TRUE(messaggi.filter(kPassword).isEmpty());
 }
 
 TEST_F(Ftp, UnServerSenzaTlsNonRiceveUtenteNePassword) {

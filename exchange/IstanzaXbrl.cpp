@@ -44,8 +44,13 @@ QString testo(db::Recordset* rs, const QString& campo) {
     return rs->Value(campo).Nz().testo();
 }
 
-QString escapato(QString t) {
-    return qdGestioneStringhe::TestoXml(t);
+// The text escaped for its element. A text with something written in it that escapes to
+// blanks only (no character of it has a letter form) is named in persi by its field.
+QString escapato(QString t, const QString& campo, QStringList* persi) {
+    const bool scritto = !t.trimmed().isEmpty();
+    const QString e = qdGestioneStringhe::TestoXml(t);
+    if (scritto && e.trimmed().isEmpty() && persi) persi->append(campo);
+    return e;
 }
 
 QString booleano(db::Recordset* rs, const QString& campo) {
@@ -288,17 +293,20 @@ void ScriviContestiXbrl(QString& istanza, bool abbreviato, const DateContesti& d
     riga(istanza, QStringLiteral("</unit>"));
 }
 
-void ScriviDatiAnagrafici(QString& istanza) {
+void ScriviDatiAnagrafici(QString& istanza, QStringList* campiSenzaTesto) {
     {
         Query rs(QStringLiteral("SELECT * FROM DatiDitta"));
         if (!rs->Eof()) {
             db::Recordset* r = rs.operator->();
             fattoTesto(istanza, QStringLiteral("DatiAnagraficiDenominazione"),
-                       escapato(testo(r, QStringLiteral("RagioneSociale"))));
+                       escapato(testo(r, QStringLiteral("RagioneSociale")), QStringLiteral("Ragione sociale"),
+                                campiSenzaTesto));
             fattoTesto(istanza, QStringLiteral("DatiAnagraficiPartitaIva"),
-                       escapato(testo(r, QStringLiteral("PartitaIva"))));
+                       escapato(testo(r, QStringLiteral("PartitaIva")), QStringLiteral("Partita IVA"),
+                                campiSenzaTesto));
             fattoTesto(istanza, QStringLiteral("DatiAnagraficiCodiceFiscale"),
-                       escapato(testo(r, QStringLiteral("CodiceFiscale"))));
+                       escapato(testo(r, QStringLiteral("CodiceFiscale")), QStringLiteral("Codice fiscale"),
+                                campiSenzaTesto));
         }
     }
     QCoreApplication::processEvents();
@@ -308,7 +316,8 @@ void ScriviDatiAnagrafici(QString& istanza) {
             db::Recordset* r = rs.operator->();
             fattoTesto(
                 istanza, QStringLiteral("DatiAnagraficiSede"),
-                escapato(testo(r, QStringLiteral("Indirizzo")) + u' ' + testo(r, QStringLiteral("Comune")))
+                escapato(testo(r, QStringLiteral("Indirizzo")) + u' ' + testo(r, QStringLiteral("Comune")),
+                         QStringLiteral("Sede (indirizzo e comune)"), campiSenzaTesto)
                     .trimmed());
         }
     }
@@ -326,28 +335,38 @@ void ScriviDatiAnagrafici(QString& istanza) {
                capitale == versato ? QStringLiteral("true") : QStringLiteral("false"));
     // Codes too pass through the escaping: one loaded from another program's instance may hold
     // any character.
-    fattoTesto(istanza, QStringLiteral("DatiAnagraficiCodiceCciaa"),
-               escapato(testo(r, QStringLiteral("Rea"))));
-    fattoTesto(istanza, QStringLiteral("DatiAnagraficiNumeroRea"), escapato(rea));
+    fattoTesto(
+        istanza, QStringLiteral("DatiAnagraficiCodiceCciaa"),
+        escapato(testo(r, QStringLiteral("Rea")), QStringLiteral("Ufficio del R.E.A."), campiSenzaTesto));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiNumeroRea"),
+               escapato(rea, QStringLiteral("Numero R.E.A."), campiSenzaTesto));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiFormaGiuridica"),
-               escapato(testo(r, QStringLiteral("FormaGiuridica"))));
+               escapato(testo(r, QStringLiteral("FormaGiuridica")), QStringLiteral("Forma giuridica"),
+                        campiSenzaTesto));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiSettoreAttivitaPrevalenteAteco"),
-               escapato(testo(r, QStringLiteral("Ateco2007"))));
+               escapato(testo(r, QStringLiteral("Ateco2007")), QStringLiteral("Codice attività (Ateco 2007)"),
+                        campiSenzaTesto));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiAppartenenzaGruppo"),
                booleano(r, QStringLiteral("AppartenenzaGruppo")));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiDenominazioneSocietaCapogruppo"),
-               escapato(testo(r, QStringLiteral("SocietaCapogruppo"))));
+               escapato(testo(r, QStringLiteral("SocietaCapogruppo")),
+                        QStringLiteral("Denominazione società capogruppo"), campiSenzaTesto));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiPaeseCapogruppo"),
-               escapato(testo(r, QStringLiteral("PaeseCapogruppo"))));
+               escapato(testo(r, QStringLiteral("PaeseCapogruppo")),
+                        QStringLiteral("Denominazione Paese capogruppo"), campiSenzaTesto));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiSocietaLiquidazione"),
                booleano(r, QStringLiteral("SocietaLiquidazione")));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiSocietaConSocioUnico"),
                booleano(r, QStringLiteral("SocietaSocioUnico")));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiSocietaSottopostaAltruiAttivitaDirezioneCoordinamento"),
                booleano(r, QStringLiteral("SocietaAltruiAttivita")));
-    fattoTesto(istanza,
-               QStringLiteral("DatiAnagraficiDenominazioneSocietaEnteEsercitaAttivitaDirezioneCoordinamento"),
-               escapato(testo(r, QStringLiteral("DenominazioneSocietaEnte"))));
+    fattoTesto(
+        istanza,
+        QStringLiteral("DatiAnagraficiDenominazioneSocietaEnteEsercitaAttivitaDirezioneCoordinamento"),
+        escapato(
+            testo(r, QStringLiteral("DenominazioneSocietaEnte")),
+            QStringLiteral("Denominazione società o ente che esercita attività di direzione e coordinamento"),
+            campiSenzaTesto));
 }
 
 void ScriviFattiBilancio(QString& istanza, bool abbreviato) {
@@ -394,7 +413,8 @@ void ScriviFattiBilancio(QString& istanza, bool abbreviato) {
     QCoreApplication::processEvents();
 }
 
-void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni& impostazioni) {
+void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni& impostazioni,
+                       QStringList* campiSenzaTesto) {
     const bool abbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
     QString testo;
     ScriviDichiarazioneXml(testo);
@@ -403,11 +423,13 @@ void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni
                        Date(mDittaInLinea::InizioEsercizioInLinea, mDittaInLinea::FineEsercizioInLinea),
                        impostazioni);
     QCoreApplication::processEvents();
-    ScriviDatiAnagrafici(testo);
+    QStringList persi;
+    ScriviDatiAnagrafici(testo, &persi);
     QCoreApplication::processEvents();
     ScriviFattiBilancio(testo, abbreviato);
     testo += QStringLiteral("</xbrl>");
     istanza = testo;
+    if (campiSenzaTesto) *campiSenzaTesto = persi;
 }
 
 void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile) {

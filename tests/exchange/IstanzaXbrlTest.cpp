@@ -283,6 +283,50 @@ TEST_F(IstanzaPiccola, TestiEscapatiCodiciCompresiEFattiCalcolati) {
               istanza.indexOf("DanaroValoriCassa contextRef=\"i_Precedente\""));
 }
 
+// Names with upper-case accented vowels, other accented letters, typographic dashes and quotes
+// and "&", read back by xmllint: the filed text spells every letter with a letter (the texts
+// expected are written by hand), and no word of the stored text is split by a blank.
+TEST_F(IstanzaPiccola, NomiDepositatiConOgniLettera) {
+    struct Campo {
+        const char* tabella;
+        const char* campo;
+        const char* elemento;
+        QString memorizzato;
+        QString depositato;
+    } campi[] = {
+        {"DatiDitta", "RagioneSociale", "DatiAnagraficiDenominazione",
+         "CITTÀ & FIGLI – Società <Ùnica> “Ö” S.R.L.", "CITTA' & FIGLI - Societa' <U'nica> \"O\" S.R.L."},
+        {"DatiDittaCee", "FormaGiuridica", "DatiAnagraficiFormaGiuridica", "SOCIETÀ PER AZIONI",
+         "SOCIETA' PER AZIONI"},
+        {"DatiDittaCee", "SocietaCapogruppo", "DatiAnagraficiDenominazioneSocietaCapogruppo",
+         "Müller & Söhne GmbH", "Muller & Sohne GmbH"},
+        {"DatiDittaCee", "PaeseCapogruppo", "DatiAnagraficiPaeseCapogruppo", "Österreich — Çelik ‘Ñandú’",
+         "Osterreich - Celik 'Nandu'"},
+        {"DatiDittaCee", "DenominazioneSocietaEnte",
+         "DatiAnagraficiDenominazioneSocietaEnteEsercitaAttivitaDirezioneCoordinamento",
+         "Straße Œuvre ÈÉÌÒ Łódź", "Strasse OEuvre E'E'I'O' Lodz"},
+        {"DatiDittaSedi", "Indirizzo", "DatiAnagraficiSede", "Via Dell'Università, 3 –",
+         "Via Dell'Universita', 3 - Forli'"},
+    };
+    anno.c().Execute("INSERT INTO DatiDittaCee (CapitaleSociale) VALUES (10000)");
+    anno.c().Execute("INSERT INTO DatiDittaSedi (TipoSede, Comune) VALUES (0, 'Forlì')");
+    for (const Campo& c : campi)
+        anno.c().Execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(c.tabella, c.campo), {c.memorizzato});
+    const QString file = Scrivi(anno.documenti() + "NOMI.xbrl", genera());
+    int codice = -1;
+    EXPECT_EQ(Xmllint({"--noout", file}, &codice), QString());
+    EXPECT_EQ(codice, 0);
+    const auto parole = [](const QString& t) { return t.split(u' ', Qt::SkipEmptyParts).size(); };
+    for (const Campo& c : campi) {
+        const QString letto =
+            Xmllint({"--xpath", QStringLiteral("string(/*/*[local-name()='%1'])").arg(c.elemento), file});
+        EXPECT_EQ(letto, c.depositato) << c.elemento;
+        const QString intero =
+            c.memorizzato + (QLatin1String(c.campo) == u"Indirizzo" ? QStringLiteral(" Forlì") : QString());
+        EXPECT_EQ(parole(letto), parole(intero)) << c.elemento << ": " << letto.toStdString();
+    }
+}
+
 TEST_F(IstanzaPiccola, AbbreviatoCoperturaParzialeSommataEdEstesoVoceAVoce) {
     anno.Importi("PA.A.XX1", "100", "40");
     anno.Importi("PA.A.XX2", "-100", "10");

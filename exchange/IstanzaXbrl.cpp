@@ -3,7 +3,7 @@
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
-#include "balance/BalanceGrid.h"
+#include "balance/ImportiUnitaEuro.h"
 #include "platform/db/Database.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/Errore.h"
@@ -87,9 +87,7 @@ QString contesto(const QString& codice, bool attuale) {
     return {};
 }
 
-struct Importi {
-    vb::Valuta attuale, precedente;
-};
+using Importi = ImportiUnitaEuro::Importi;
 
 bool inCombinato(const QString& codice) {
     for (const Combinato& c : CombinatiAbbreviato())
@@ -104,36 +102,9 @@ struct Voce {
     Importi importi;
 };
 
-// The amounts stored per item (several rows of a code add up), exact; a missing row is 0.
-QHash<QString, Importi> importiMemorizzati() {
-    QHash<QString, Importi> importi;
-    Query rs(
-        QStringLiteral("SELECT codPianoContiCee, ImportoAnnoAttuale, ImportoAnnoPrecedente FROM "
-                       "BilancioUfficiale"));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        Importi& i = importi[testo(rs.operator->(), QStringLiteral("codPianoContiCee")).toCaseFolded()];
-        i.attuale += rs->Value(QStringLiteral("ImportoAnnoAttuale")).Nz(0).CCur();
-        i.precedente += rs->Value(QStringLiteral("ImportoAnnoPrecedente")).Nz(0).CCur();
-    }
-    return importi;
-}
-
-// The items of the company's view in the balance grid's order, with the amounts the instance
-// files: every detail rounded to whole euros (half away from zero) and every total the sum of
-// its rounded parts as the balance computes it, so that the filed totals add up. A total that
-// the archive holds against its own parts (typed or loaded so) keeps its stored amount, rounded:
-// the check before the file is written reports it.
-QList<Voce> vociIstanza(bool abbreviato, const QHash<QString, Importi>& memorizzati) {
-    std::optional<BalanceGrid> esatta = BalanceGrid::CaricaBilancio(abbreviato);
-    if (!esatta)
-        throw vb::Errore(3078, QStringLiteral("Impossibile leggere il piano dei conti dell'esercizio"));
-    BalanceGrid arrotondata = *esatta;
-    for (RigaBilancio& r : arrotondata.righe) {
-        if (r.Totale()) continue;
-        r.AnnoAttuale = r.AnnoAttuale.arrotonda(0);
-        r.AnnoPrecedente = r.AnnoPrecedente.arrotonda(0);
-    }
-    arrotondata.CalcolaTotaliBilancio();
+// The items of the company's view in the balance grid's order, with the amounts that the
+// printout gives too (ImportiUnitaEuro): whole euros, the totals the sums of their rounded parts.
+QList<Voce> vociIstanza(const ImportiUnitaEuro& unita) {
     QHash<QString, Voce> piano;
     {
         Query rs(QStringLiteral(
@@ -148,17 +119,10 @@ QList<Voce> vociIstanza(bool abbreviato, const QHash<QString, Importi>& memorizz
         }
     }
     QList<Voce> voci;
-    for (size_t i = 0; i < esatta->righe.size(); ++i) {
-        const RigaBilancio& e = esatta->righe[i];
-        const RigaBilancio& a = arrotondata.righe[i];
-        Voce v = piano.value(e.CodiceCee.toCaseFolded());
-        v.codice = e.CodiceCee;
-        v.importi = {a.AnnoAttuale, a.AnnoPrecedente};
-        if (e.Totale()) {
-            const Importi m = memorizzati.value(e.CodiceCee.toCaseFolded());
-            if (m.attuale != e.AnnoAttuale) v.importi.attuale = m.attuale.arrotonda(0);
-            if (m.precedente != e.AnnoPrecedente) v.importi.precedente = m.precedente.arrotonda(0);
-        }
+    for (const ImportiUnitaEuro::Voce& u : unita.Voci()) {
+        Voce v = piano.value(u.codice.toCaseFolded());
+        v.codice = u.codice;
+        v.importi = u.importi;
         voci << v;
     }
     return voci;
@@ -370,19 +334,15 @@ void ScriviDatiAnagrafici(QString& istanza, QStringList* campiSenzaTesto) {
 }
 
 void ScriviFattiBilancio(QString& istanza, bool abbreviato) {
-    const QHash<QString, Importi> memorizzati = importiMemorizzati();
-    const QList<Voce> voci = vociIstanza(abbreviato, memorizzati);
-    QHash<QString, Importi> filati;
-    for (const Voce& v : voci) filati.insert(v.codice.toCaseFolded(), v.importi);
-    // The amount of an item as filed; an item outside the view counts with its stored amount.
+    const std::optional<ImportiUnitaEuro> unita = ImportiUnitaEuro::Leggi(abbreviato);
+    if (!unita)
+        throw vb::Errore(3078, QStringLiteral("Impossibile leggere il piano dei conti dell'esercizio"));
+    const QList<Voce> voci = vociIstanza(*unita);
+    // The amount of items as filed; an item outside the view counts with its stored amount.
     auto somma = [&](const QStringList& codici) {
         Importi s;
         for (const QString& c : codici) {
-            const QString chiave = c.toCaseFolded();
-            const auto f = filati.constFind(chiave);
-            const Importi i = f != filati.cend() ? *f
-                                                 : Importi{memorizzati.value(chiave).attuale.arrotonda(0),
-                                                           memorizzati.value(chiave).precedente.arrotonda(0)};
+            const Importi i = unita->Importo(c);
             s.attuale += i.attuale;
             s.precedente += i.precedente;
         }

@@ -7,17 +7,20 @@
 // the file is written, and the user chooses.
 #include "balance/BalanceGrid.h"
 #include "balance/SalvataggioBilancio.h"
+#include "balance/StampaBilancio.h"
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/CoerenzaXbrl.h"
 #include "exchange/GenerazioneXbrl.h"
 #include "exchange/IstanzaXbrl.h"
 #include "notes/EsercizioProva.h"
 #include "platform/vb/Formato.h"
+#include "tests/printengine/AmbienteStampa.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QWidget>
 #include <iostream>
 #include <random>
 
@@ -164,7 +167,8 @@ TEST(CoerenzaXbrl, AziendeConImportiCasualiInEuroEInCentesimi) {
             }
 }
 
-// Cents: each detail is rounded to euros and each total is the sum of its rounded parts.
+// Cents kept by an archive: each detail is rounded to euros and each total is the sum of its
+// rounded parts, in the instance and in the printed balance alike (read back from the PDF).
 TEST(CoerenzaXbrl, CentesimiDettagliArrotondatiTotaliDalleParti) {
     prova::EsercizioProva anno;
     std::optional<BalanceGrid> griglia = BalanceGrid::CaricaBilancio(false);
@@ -184,6 +188,26 @@ TEST(CoerenzaXbrl, CentesimiDettagliArrotondatiTotaliDalleParti) {
     EXPECT_FALSE(f.contains("itcc-ci:DisponibilitaLiquideDanaroValoriCassa|i_Attuale"));
     EXPECT_EQ(v("TotaleDisponibilitaLiquide"), "2");  // 0.51 rounded would be 1
     EXPECT_EQ(v("TotaleAttivo"), "2");
+
+    prova::Ambiente stampa;
+    stampa.servizi->usciteVere = true;
+    stampa.servizi->file = true;
+    prova::AperturaIntercettata apertura;
+    QWidget finestra;
+    StampaBilancio::Stampa({false, false, "31/12/2010", "31/12/2009"}, &finestra);
+    const QStringList pdf = apertura.aperti.filter(".pdf");
+    ASSERT_EQ(pdf.size(), 1) << stampa.registro.messaggi.join('\n').toStdString();
+    QStringList stampate;
+    for (const prova::RigaPdf& r : prova::RighePdf(pdf.first()))
+        if (r.testo.contains("DISPONIBILITA' LIQUIDE") || r.testo.contains("STATO PATRIMONIALE ATTIVO") ||
+            r.testo.startsWith("1) Depositi") || r.testo.startsWith("2) Assegni") ||
+            r.testo.startsWith("3) Danaro"))
+            stampate << r.testo;
+    EXPECT_EQ(stampate,
+              (QStringList{"IV) DISPONIBILITA' LIQUIDE", "1) Depositi bancari e postali 1 0",
+                           "2) Assegni 1 0", "3) Danaro e valori in cassa 0 0",
+                           "TOTALE DISPONIBILITA' LIQUIDE 2 0", "TOTALE STATO PATRIMONIALE ATTIVO 2 0"}))
+        << stampate.join('\n').toStdString();
 }
 
 // A total stored against its parts is named with both figures before the file is written; the

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 
 namespace prova {
@@ -315,6 +316,52 @@ inline QList<ParolaPdf> ParolePdf(const QString& pdf) {
         parole << p;
     }
     return parole;
+}
+
+// A line of a PDF: the words of a page whose top edges lie within a point of each other, left
+// to right, their texts joined by one blank; the page and the box around them.
+struct RigaPdf {
+    int pagina = 0;
+    QString testo;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    QList<ParolaPdf> parole;
+};
+inline QList<RigaPdf> RighePdf(const QString& pdf) {
+    QList<ParolaPdf> parole = ParolePdf(pdf);
+    std::stable_sort(parole.begin(), parole.end(), [](const ParolaPdf& a, const ParolaPdf& b) {
+        return a.pagina != b.pagina ? a.pagina < b.pagina : a.yMin < b.yMin;
+    });
+    QList<RigaPdf> righe;
+    for (const ParolaPdf& p : parole) {
+        if (righe.isEmpty() || righe.last().pagina != p.pagina || p.yMin - righe.last().yMin > 1.0) {
+            RigaPdf r;
+            r.pagina = p.pagina;
+            r.xMin = p.xMin;
+            r.yMin = p.yMin;
+            r.xMax = p.xMax;
+            r.yMax = p.yMax;
+            righe << r;
+        }
+        RigaPdf& r = righe.last();
+        r.parole << p;
+        r.xMin = std::min(r.xMin, p.xMin);
+        r.xMax = std::max(r.xMax, p.xMax);
+        r.yMax = std::max(r.yMax, p.yMax);
+    }
+    for (RigaPdf& r : righe) {
+        std::sort(r.parole.begin(), r.parole.end(),
+                  [](const ParolaPdf& a, const ParolaPdf& b) { return a.xMin < b.xMin; });
+        QStringList testi;
+        for (const ParolaPdf& p : r.parole) testi << p.testo;
+        r.testo = testi.join(u' ')
+                      .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                      .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                      .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                      .replace(QLatin1String("&apos;"), QLatin1String("'"))
+                      .replace(QLatin1String("&#39;"), QLatin1String("'"))
+                      .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
+    return righe;
 }
 
 }  // namespace prova

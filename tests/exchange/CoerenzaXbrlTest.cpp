@@ -5,6 +5,7 @@
 // them, extended and abridged; each instance read by xmllint and loaded back into the year, which
 // gives the same facts again. A balance whose stored total disagrees with its parts is told before
 // the file is written, and the user chooses.
+#include "archive/mDittaInLinea.h"
 #include "balance/BalanceGrid.h"
 #include "balance/SalvataggioBilancio.h"
 #include "balance/StampaBilancio.h"
@@ -250,6 +251,41 @@ TEST(CoerenzaXbrl, TotaleControLeSueVociDettoPrimaDiScrivere) {
 
     EXPECT_TRUE(GenerazioneXbrl::Genera(nome, &percorso, &errore, [](const QString&) { return true; }));
     EXPECT_TRUE(QFile::exists(percorso));
+}
+
+// The memorandum accounts are checked too, in both formats: a risks total stored against its
+// two guarantees (100 + 200, the taxonomy's arcs add them) is named before writing.
+TEST(CoerenzaXbrl, ContiDOrdineIncoerentiDettiPrimaDiScrivere) {
+    for (bool abbreviato : {false, true}) {
+        SCOPED_TRACE(abbreviato ? "abbreviato" : "esteso");
+        prova::EsercizioProva anno;
+        mDittaInLinea::BilancioAbbreviatoInLinea = abbreviato;
+        anno.Importi("OR.3.01", "100", "0");
+        anno.Importi("OR.3.02", "200", "0");
+        std::optional<BalanceGrid> griglia = BalanceGrid::CaricaBilancio(abbreviato);
+        ASSERT_TRUE(griglia);
+        ASSERT_FALSE(SalvataggioBilancio::Salva(
+            *griglia, {abbreviato, abbreviato, "31/12/2010", "31/12/2009", std::nullopt}));
+        QString percorso, errore, avviso;
+        int domande = 0;
+        ASSERT_TRUE(GenerazioneXbrl::Genera("ALFA-2010", &percorso, &errore, [&](const QString& a) {
+            ADD_FAILURE() << a.toStdString();
+            return ++domande, true;
+        }));
+        anno.c().Execute(
+            "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 999 WHERE codPianoContiCee = 'OR.3'");
+        EXPECT_FALSE(GenerazioneXbrl::Genera("ALFA-2010", &percorso, &errore, [&](const QString& a) {
+            avviso = a;
+            return false;
+        }));
+        EXPECT_TRUE(
+            avviso.contains("- OR.3 \"Conti d'ordine del sistema improprio dei rischi\" al 31/12/2010: "
+                            "totale 999, somma delle voci 300"))
+            << avviso.toStdString();
+        EXPECT_TRUE(
+            avviso.contains("- OR \"CONTI D'ORDINE\" al 31/12/2010: totale 300, somma delle voci 999"))
+            << avviso.toStdString();
+    }
 }
 
 }  // namespace

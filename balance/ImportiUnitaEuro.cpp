@@ -13,7 +13,8 @@ QHash<QString, ImportiUnitaEuro::Importi> memorizzati() {
     db::Recordset rs;
     rs.Open(QStringLiteral("SELECT codPianoContiCee, ImportoAnnoAttuale, ImportoAnnoPrecedente FROM "
                            "BilancioUfficiale"),
-            qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic, db::adLockReadOnly);
+            qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic,
+            db::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
         ImportiUnitaEuro::Importi& i = importi[rs.Value(0).Nz().testo().toCaseFolded()];
         i.attuale += rs.Value(1).Nz(0).CCur();

@@ -293,6 +293,24 @@ QString QDPrinterEngine::Tratteggio(double nDa, double nA, int nMassimo) {
     return QString(tratto > 0 ? std::clamp(int((nA - nDa) / tratto), 0, nMassimo) : nMassimo, u'_');
 }
 
+double QDPrinterEngine::AltezzaRiga() {
+    double altezza = 0;
+    esegui([&] { altezza = unita::TwipsAMm(double(l_->AltezzaRiga())); }, false);
+    return altezza;
+}
+
+long QDPrinterEngine::RigheColonna(int nColonna, const QString& pTesto) {
+    long righe = 0;
+    esegui([&] { righe = l_->RigheColonna(nColonna, pTesto); }, false);
+    return righe;
+}
+
+bool QDPrinterEngine::TieniInsieme(double nAltezza) {
+    bool interrotta = false;
+    esegui([&] { interrotta = l_->TieniInsieme(unita::Twips(nAltezza)); }, false);
+    return interrotta;
+}
+
 bool QDPrinterEngine::StampaColonnaCSV(int nColonna, const vb::Variante& pTesto) {
     esegui([&] { l_->StampaColonnaCSV(nColonna, pTesto); }, false);
     return false;

@@ -68,7 +68,8 @@ QList<QList<RigaPdf>> corpi(const QString& pdf) {
         for (const QString& k : viste) ++volte[k];
     }
     for (QList<RigaPdf>& p : pagine)
-        p.removeIf([&](const RigaPdf& r) { return pagine.size() > 1 && volte.value(chiave(r)) == pagine.size(); });
+        p.removeIf(
+            [&](const RigaPdf& r) { return pagine.size() > 1 && volte.value(chiave(r)) == pagine.size(); });
     return pagine;
 }
 
@@ -135,7 +136,8 @@ class PaginazioneStampe : public ::testing::Test {
         return copia;
     }
 
-    void controlla(const QString& nome, Importi importi, const std::function<bool(const RigaPdf&)>& titolo = {}) {
+    void controlla(const QString& nome, Importi importi,
+                   const std::function<bool(const RigaPdf&)>& titolo = {}) {
         const QString pdf = ultimoPdf();
         if (pdf.isEmpty()) return;
         const Interruzioni e = Analizza(nome, pdf, importi, titolo);
@@ -149,7 +151,8 @@ class PaginazioneStampe : public ::testing::Test {
     // The balance in both formats and the three statements with their non-zero details.
     void StampaTutto(const QString& ditta) {
         const QString fine = vb::Format(mDittaInLinea::FineEsercizioInLinea, "dd/mm/yyyy");
-        const QString precedente = vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), "dd/mm/yyyy");
+        const QString precedente =
+            vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), "dd/mm/yyyy");
         for (bool abbreviato : {false, true}) {
             StampaBilancio::Stampa({abbreviato, false, fine, precedente}, &finestra);
             controlla(ditta + (abbreviato ? " bilancio abbreviato" : " bilancio esteso"), Importi::InFondo);
@@ -225,7 +228,7 @@ TEST_F(PaginazioneStampe, AziendeConVociCasuali) {
 TEST_F(PaginazioneStampe, IndiciEInteressiDiMolteRighe) {
     prova::EsercizioProva anno(true);
     const QString parole[] = {"Passivita'", "consolidate", "correnti", "Capitale", "di", "finanziamento",
-                              "Mezzi",      "propri",      "Attivo",   "fisso",    "+", "/"};
+                              "Mezzi",      "propri",      "Attivo",   "fisso",    "+",  "/"};
     for (quint32 seme = 1; seme <= 16; ++seme) {
         SCOPED_TRACE(seme);
         QRandomGenerator caso(seme);

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 namespace StampeAnalisi {
@@ -128,8 +129,28 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
     const auto formato = [](const QString& testo) {
         return vb::Format(vb::Variante(testo), QStringLiteral("#,##0"));
     };
+    // A line without amounts is a heading: it shares its page with the line after it. The
+    // height of a line, with the empty line after a line of level 1, in its font.
+    const auto intestazione = [&](long r) {
+        return formato(p.Testo(r, P::kAnnoAttuale)).isEmpty() &&
+               formato(p.Testo(r, P::kAnnoPrecedente)).isEmpty();
+    };
+    const auto altezza = [&](long r) {
+        const long livello = p.Valore(r, P::kLivello).parteIntera();
+        prn->Font().Size = imp.DimensioneStampa(livello);
+        prn->Font().Bold = p.RigaTotale(r);
+        return prn->AltezzaRiga() * (livello == 1 ? 2 : 1);
+    };
     for (long r = 1; r <= righe; ++r) {
         prn->Contatore(r);
+        if (intestazione(r) && r < righe) {
+            double insieme = altezza(r);
+            for (long s = r + 1; s <= righe; ++s) {
+                insieme += altezza(s);
+                if (!intestazione(s)) break;
+            }
+            prn->TieniInsieme(insieme);
+        }
         const long livello = p.Valore(r, P::kLivello).parteIntera();
         prn->Font().Size = imp.DimensioneStampa(livello);
         prn->Font().Bold = p.RigaTotale(r);
@@ -213,8 +234,19 @@ bool StampaIndici(const qdGriglia::ModelloGriglia& g, QWidget* finestra, const Q
     prn->ImpostaColonna(2, 80, 75, peSINISTRA);
     if (!prn->IniziaStampa(didascalia, 10, 15, 0, 0, righe)) return false;
     const auto testo = [&g](long r, int c) { return g.Testo(int(r - 1), c - 1); };
+    // A group's heading (level 1: an empty line, its name) shares its page with the first ratio
+    // of the group; each row measured in its own font.
+    const auto gruppo = [&g](long r) { return g.Valore(int(r - 1), kLivello - 1).parteIntera() == 1; };
+    const auto altezza = [&](long r) {
+        prn->Font().Size = gruppo(r) ? 10 : 8;
+        prn->Font().Bold = gruppo(r);
+        const long linee = std::max(prn->RigheColonna(1, testo(r, kDescrizione)),
+                                    prn->RigheColonna(2, testo(r, kDescrizioneFormula)));
+        return prn->AltezzaRiga() * double(linee + (gruppo(r) ? 1 : 0));
+    };
     for (long r = 1; r <= righe; ++r) {
         prn->Contatore(r);
+        if (gruppo(r) && r < righe) prn->TieniInsieme(altezza(r) + altezza(r + 1));
         if (g.Valore(int(r - 1), kLivello - 1).parteIntera() == 1) {
             prn->Font().Size = 10;
             prn->Font().Bold = true;

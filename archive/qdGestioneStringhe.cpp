@@ -34,56 +34,147 @@ bool SoloCifre(const QString& testo) {
     return true;
 }
 
-QString TestoXml(QString& testo) {
-    // 1. Accented vowels, the euro sign and typographic quotes in plain letters.
-    QString s;
-    s.reserve(testo.size());
-    for (QChar c : testo) {
-        switch (c.unicode()) {
-            case 0x00E0:
-                s += QStringLiteral("a'");
-                break;    // à
-            case 0x00E8:  // è
-            case 0x00E9:
-                s += QStringLiteral("e'");
-                break;  // é
-            case 0x00EC:
-                s += QStringLiteral("i'");
-                break;  // ì
-            case 0x00F2:
-                s += QStringLiteral("o'");
-                break;  // ò
-            case 0x00F9:
-                s += QStringLiteral("u'");
-                break;  // ù
-            case 0x20AC:
-                s += QStringLiteral("Euro");
-                break;
-            case 0x2019:
-                s += u'\'';
-                break;
-            case 0x201C:
-            case 0x201D:
-                s += u'"';
-                break;
-            default:
-                s += c;
-        }
+namespace {
+
+// The plain form of a character that has one: the accented vowels of Italian spelled with an
+// apostrophe (upper and lower case), typographic quotes, dashes and the ellipsis in ASCII, the
+// letters that no decomposition reduces (ß, æ, ø...) spelled out, and any other Latin letter by
+// its base letter (ä, ñ, ç, Á); empty when the character has no such form.
+QString formaSemplice(QChar c) {
+    switch (c.unicode()) {
+        case 0x00E0:
+            return QStringLiteral("a'");  // à
+        case 0x00E8:                      // è
+        case 0x00E9:
+            return QStringLiteral("e'");  // é
+        case 0x00EC:
+            return QStringLiteral("i'");  // ì
+        case 0x00F2:
+            return QStringLiteral("o'");  // ò
+        case 0x00F9:
+            return QStringLiteral("u'");  // ù
+        case 0x00C0:
+            return QStringLiteral("A'");  // À
+        case 0x00C8:                      // È
+        case 0x00C9:
+            return QStringLiteral("E'");  // É
+        case 0x00CC:
+            return QStringLiteral("I'");  // Ì
+        case 0x00D2:
+            return QStringLiteral("O'");  // Ò
+        case 0x00D9:
+            return QStringLiteral("U'");  // Ù
+        case 0x20AC:
+            return QStringLiteral("Euro");
+        case 0x2018:
+        case 0x2019:
+        case 0x201A:
+        case 0x201B:
+        case 0x2032:
+        case 0x2039:
+        case 0x203A:
+            return QStringLiteral("'");
+        case 0x201C:
+        case 0x201D:
+        case 0x201E:
+        case 0x201F:
+        case 0x2033:
+        case 0x00AB:
+        case 0x00BB:
+            return QStringLiteral("\"");
+        case 0x2010:
+        case 0x2011:
+        case 0x2012:
+        case 0x2013:
+        case 0x2014:
+        case 0x2015:
+        case 0x2212:
+            return QStringLiteral("-");
+        case 0x2026:
+            return QStringLiteral("...");
+        case 0x00DF:
+            return QStringLiteral("ss");  // ß
+        case 0x1E9E:
+            return QStringLiteral("SS");
+        case 0x00E6:
+            return QStringLiteral("ae");
+        case 0x00C6:
+            return QStringLiteral("AE");
+        case 0x0153:
+            return QStringLiteral("oe");
+        case 0x0152:
+            return QStringLiteral("OE");
+        case 0x00F8:
+            return QStringLiteral("o");
+        case 0x00D8:
+            return QStringLiteral("O");
+        case 0x0111:
+        case 0x00F0:
+            return QStringLiteral("d");
+        case 0x0110:
+        case 0x00D0:
+            return QStringLiteral("D");
+        case 0x0142:
+            return QStringLiteral("l");
+        case 0x0141:
+            return QStringLiteral("L");
+        case 0x0127:
+            return QStringLiteral("h");
+        case 0x0126:
+            return QStringLiteral("H");
+        case 0x0131:
+            return QStringLiteral("i");
+        case 0x00FE:
+            return QStringLiteral("th");
+        case 0x00DE:
+            return QStringLiteral("TH");
+        default:
+            break;
     }
-    // 2. Control characters go, except line feed and carriage return.
-    // 3. Every other character from U+007F up becomes one blank (a character outside the
-    //    basic plane, two UTF-16 units, becomes one blank too).
-    // 4. The five XML specials are escaped, "&" first.
-    QString out;
-    out.reserve(s.size());
-    for (int i = 0; i < s.size(); ++i) {
-        const char16_t u = s[i].unicode();
-        if (u < 32 && u != 10 && u != 13) continue;
-        if (u >= 0x7F) {
-            if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
-            out += u' ';
+    if (!c.isLetter()) return {};
+    // A Latin letter with marks: its compatibility decomposition without the marks, when what is
+    // left is plain letters (ä → a, ñ → n, ǆ → dz, ª → a).
+    QString base;
+    for (QChar d : QString(c).normalized(QString::NormalizationForm_KD)) {
+        if (d.category() == QChar::Mark_NonSpacing) continue;
+        if (d.unicode() >= 0x80 || !d.isLetter()) return {};
+        base += d;
+    }
+    return base;
+}
+
+}  // namespace
+
+QString TestoXml(QString& testo) {
+    // 1. Composed first, so that a vowel followed by a combining accent counts as the accented
+    // vowel; then every character from U+007F up takes its plain form (formaSemplice), or one
+    // blank when it has none; a combining mark left over is dropped, a character outside the
+    // basic plane (two UTF-16 units) is one blank.
+    const QString composto = testo.normalized(QString::NormalizationForm_C);
+    QString s;
+    s.reserve(composto.size());
+    for (qsizetype i = 0; i < composto.size(); ++i) {
+        const QChar c = composto[i];
+        if (c.unicode() < 0x7F) {
+            s += c;
             continue;
         }
+        if (c.isHighSurrogate() && i + 1 < composto.size() && composto[i + 1].isLowSurrogate()) {
+            ++i;
+            s += u' ';
+            continue;
+        }
+        if (c.category() == QChar::Mark_NonSpacing) continue;
+        const QString semplice = formaSemplice(c);
+        s += semplice.isEmpty() ? QStringLiteral(" ") : semplice;
+    }
+    // 2. Control characters go, except line feed and carriage return.
+    // 3. The five XML specials are escaped, "&" first.
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 32 && u != 10 && u != 13) continue;
         switch (u) {
             case '&':
                 out += QStringLiteral("&amp;");
@@ -101,7 +192,7 @@ QString TestoXml(QString& testo) {
                 out += QStringLiteral("&lt;");
                 break;
             default:
-                out += QChar(u);
+                out += c;
         }
     }
     testo = out;

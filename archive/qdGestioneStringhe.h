@@ -25,10 +25,12 @@ QString FormattaCodice(QString& codice, int larghezza);
 // True when every character is a digit 0-9 (true for an empty text).
 bool SoloCifre(const QString& testo);
 
-// The text made safe for an XML element, also written back into the caller's variable:
-// accented vowels become the vowel and "'", the euro sign "Euro", typographic quotes plain
-// ones; control characters other than line feed and carriage return are deleted; every
-// other character from U+007F up becomes a blank; then & ' " > < are escaped.
+// The text made safe for an XML element of a single-byte file, also written back into the
+// caller's variable, every letter kept a letter: the accented vowels of Italian, upper and lower
+// case, become the vowel and "'" (È → E'), other accented Latin letters their base letter
+// (ä → a, ñ → n, ß → ss), the euro sign "Euro", typographic quotes and dashes plain ones;
+// control characters other than line feed and carriage return are deleted; a character from
+// U+007F up with no such form becomes a blank; then & ' " > < are escaped.
 QString TestoXml(QString& testo);
 
 // The value rounded half away from zero to that many decimals, as currency: 2,345 gives

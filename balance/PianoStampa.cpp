@@ -1,6 +1,7 @@
 #include "balance/PianoStampa.h"
 
 #include "archive/qdGestioneTabelle.h"
+#include "balance/ImportiUnitaEuro.h"
 #include "platform/vb/Formato.h"
 
 #include <algorithm>
@@ -64,11 +65,33 @@ PianoStampa::PianoStampa(bool abbreviato, bool conImportiZero) {
         righe_.push_back(std::move(r));
     }
     rs.Close();
+    InUnitaEuro(righe_, abbreviato);
     OrdinaRisultato(righe_);
     TogliDettagliDoppi(righe_);
 }
 
 PianoStampa::~PianoStampa() = default;
+
+void PianoStampa::InUnitaEuro(std::vector<RigaStampa>& righe, bool abbreviato) {
+    // Stored whole amounts are already the figures in units; amounts with cents (an older
+    // archive) print as the instance files them, each total the sum of its rounded parts.
+    const auto centesimi = [](const vb::Variante& v) {
+        return !v.IsNull() && !v.IsEmpty() && v.CCur() != v.CCur().arrotonda(0);
+    };
+    if (std::none_of(righe.cbegin(), righe.cend(), [&](const RigaStampa& r) {
+            return centesimi(r.ImportoAnnoAttuale) || centesimi(r.ImportoAnnoPrecedente);
+        }))
+        return;
+    const std::optional<ImportiUnitaEuro> unita = ImportiUnitaEuro::Leggi(abbreviato);
+    if (!unita) return;
+    for (RigaStampa& r : righe) {
+        const ImportiUnitaEuro::Importi i = unita->Importo(r.CodiceCee);
+        if (!r.ImportoAnnoAttuale.IsNull() && !r.ImportoAnnoAttuale.IsEmpty())
+            r.ImportoAnnoAttuale = vb::Variante(i.attuale);
+        if (!r.ImportoAnnoPrecedente.IsNull() && !r.ImportoAnnoPrecedente.IsEmpty())
+            r.ImportoAnnoPrecedente = vb::Variante(i.precedente);
+    }
+}
 
 void PianoStampa::OrdinaRisultato(std::vector<RigaStampa>& righe) {
     // The result of the year in the equity: its items are "PA.A.XX", "PA.A.XX1"... (the

@@ -4,7 +4,8 @@
 // view PianoContiCEEStampa (the chart plus, for each total, a copy of kind "M2" standing for
 // its total line) left-joined with the official amounts, ordered by Classe and CodiceOrder,
 // filtered by the format (rows mandatory in it, and its optional rows that have amounts or,
-// when asked, that have a row of amounts at all). The items of the year's result in the
+// when asked, that have a row of amounts at all). The amounts are those the XBRL instance files,
+// in whole euros (ImportiUnitaEuro). The items of the year's result in the
 // equity come before its total line, and an only item with its total's name and amounts is
 // left out, so that nothing prints twice. The walk yields for each row what a
 // rendering needs: caption, bold, merged total, rule above, amounts, section start, and the
@@ -67,6 +68,8 @@ class PianoStampa {
     static QString FormatoImporti();
 
   private:
+    // The amounts in whole units of euro, as the instance files them (ImportiUnitaEuro).
+    static void InUnitaEuro(std::vector<RigaStampa>& righe, bool abbreviato);
     // The rows as read, less what the walk would print twice.
     static void OrdinaRisultato(std::vector<RigaStampa>& righe);
     static void TogliDettagliDoppi(std::vector<RigaStampa>& righe);

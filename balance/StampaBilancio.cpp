@@ -126,10 +126,22 @@ void intestazioneDitta(QDPrinterEngine& p, const Opzioni& o,
     p.Font().Size = 10;
 }
 
-// The caption of a row at its column, wrapped so that it ends before the amounts of its
-// line, which stand on its last line. Nine captions are split at a fixed point; a part that
-// still does not fit wraps as well.
-void didascalia(QDPrinterEngine& p, const RigaStampa& r, const QString& attuale, const QString& precedente) {
+// The texts that end a row's caption line: the row's amounts, the dates of a section, or the
+// amounts of the merged total line that follows (same level and bold, so the same font).
+std::pair<QString, QString> fineRigaDidascalia(const Opzioni& o, const RigaStampa& r,
+                                               const RigaStampa* seguente) {
+    if (r.ConImporti) return {r.TestoAttuale(), r.TestoPrecedente()};
+    if (r.Sezione) return {o.dataAttuale, o.dataPrecedente};
+    if (seguente && seguente->Unita && seguente->ConImporti)
+        return {seguente->TestoAttuale(), seguente->TestoPrecedente()};
+    return {};
+}
+
+// The lines of a row's caption at its column in the current font, wrapped so that it ends
+// before the amounts of its line, which stand on its last line. Nine captions are split at a
+// fixed point; a part that still does not fit wraps as well.
+QStringList righeDidascalia(QDPrinterEngine& p, const RigaStampa& r, const QString& attuale,
+                            const QString& precedente) {
     const double colonna = 14 + 4 * r.Livello;
     double fine = kFineRiga;
     if (!precedente.isEmpty()) fine = kColonnaPrecedente - p.LarghezzaTesto(precedente) - kSpazio;
@@ -150,19 +162,76 @@ void didascalia(QDPrinterEngine& p, const RigaStampa& r, const QString& attuale,
         }
         for (const QString& linea : p.RigheTesto(parte, spazio)) righe << linea.trimmed();
     }
+    return righe;
+}
+
+void didascalia(QDPrinterEngine& p, const RigaStampa& r, const QStringList& righe) {
+    const double colonna = 14 + 4 * r.Livello;
     for (qsizetype i = 0; i < righe.size(); ++i) {
         if (i > 0) p.RigaSuccessiva();
         p.StampaTesto(righe[i], peSINISTRA, 0, colonna, false);
     }
 }
 
-// seguente: the row after this one, whose amounts a merged total line puts on this row's line.
-void riga(QDPrinterEngine& p, const Opzioni& o, const RigaStampa& r, const RigaStampa* seguente) {
+const RigaStampa* dopo(const std::vector<RigaStampa>& righe, size_t i) {
+    return i + 1 < righe.size() ? &righe[i + 1] : nullptr;
+}
+
+// Keeping items whole. The font of a row, as riga() sets it.
+void fontRiga(QDPrinterEngine& p, const RigaStampa& r) {
+    if (const auto d = dimensione(r.Livello)) p.Font().Size = *d;
+    p.Font().Bold = r.Grassetto;
+}
+
+// The height (mm) that a row's own lines take, the empty line before it apart: the rule above
+// a total, the caption's lines, the blank line under a section's rule, the two lines of the
+// difference between value and costs of production. A merged total line takes none: its
+// amounts stand on its heading's line.
+double altezzaRiga(QDPrinterEngine& p, const Opzioni& o, const std::vector<RigaStampa>& righe, size_t i) {
+    const RigaStampa& r = righe[i];
+    fontRiga(p, r);
+    qsizetype linee = (r.RigaSopra ? 1 : 0) + (r.Sezione ? 1 : 0) + (r.Differenza ? 2 : 0);
+    if (!r.Unita) {
+        const auto [attuale, precedente] = fineRigaDidascalia(o, r, dopo(righe, i));
+        linee += righeDidascalia(p, r, attuale, precedente).size();
+    }
+    return double(linee) * p.AltezzaRiga();
+}
+
+// A row whose line carries no amount (a heading, a section's title with its dates) is never a
+// page's last line: it shares its page with the row after it.
+bool conLaSeguente(const std::vector<RigaStampa>& righe, size_t i) {
+    const RigaStampa* s = dopo(righe, i);
+    return !righe[i].ConImporti && s && !(s->Unita && s->ConImporti);
+}
+
+// The height of a row with the rows it keeps on its page: itself and, while a row carries no
+// amount, the next one with its empty line. Measured in each row's font; the font in use is
+// put back.
+double altezzaDaTenereInsieme(QDPrinterEngine& p, const Opzioni& o, const std::vector<RigaStampa>& righe,
+                              size_t i) {
+    const float dimensioneInUso = p.Font().Size;
+    const bool grassettoInUso = p.Font().Bold;
+    double altezza = altezzaRiga(p, o, righe, i);
+    for (size_t j = i; conLaSeguente(righe, j); ++j) {
+        fontRiga(p, righe[j + 1]);
+        if (righe[j + 1].RigaVuotaPrima) altezza += p.AltezzaRiga();
+        altezza += altezzaRiga(p, o, righe, j + 1);
+    }
+    p.Font().Size = dimensioneInUso;
+    p.Font().Bold = grassettoInUso;
+    return altezza;
+}
+
+// A row of the print chart (and, for a heading, the page break that keeps it with its items).
+void riga(QDPrinterEngine& p, const Opzioni& o, const std::vector<RigaStampa>& righe, size_t i) {
+    const RigaStampa& r = righe[i];
     if (const auto d = dimensione(r.Livello)) p.Font().Size = *d;
     if (r.RigaVuotaPrima) {
         p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
         p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, false);
     }
+    p.TieniInsieme(altezzaDaTenereInsieme(p, o, righe, i));
     p.Font().Bold = r.Grassetto;
     if (r.RigaSopra) {
         p.RigaSuccessiva();
@@ -171,20 +240,8 @@ void riga(QDPrinterEngine& p, const Opzioni& o, const RigaStampa& r, const RigaS
     }
     if (!r.Unita) {
         p.RigaSuccessiva();
-        // What ends this line: the row's amounts, the dates of a section, or the amounts of
-        // the merged total line that follows (same level and bold, so the same font).
-        QString attuale, precedente;
-        if (r.ConImporti) {
-            attuale = r.TestoAttuale();
-            precedente = r.TestoPrecedente();
-        } else if (r.Sezione) {
-            attuale = o.dataAttuale;
-            precedente = o.dataPrecedente;
-        } else if (seguente && seguente->Unita && seguente->ConImporti) {
-            attuale = seguente->TestoAttuale();
-            precedente = seguente->TestoPrecedente();
-        }
-        didascalia(p, r, attuale, precedente);
+        const auto [attuale, precedente] = fineRigaDidascalia(o, r, dopo(righe, i));
+        didascalia(p, r, righeDidascalia(p, r, attuale, precedente));
     }
     if (r.ConImporti) {
         p.StampaTesto(r.TestoAttuale(), peDESTRA, 0, kColonnaAttuale, false);
@@ -267,8 +324,7 @@ void Stampa(const Opzioni& o, QWidget* finestra) {
         // line that follows it, and its caption makes room for them.
         std::vector<RigaStampa> righe;
         for (RigaStampa r; piano->Successiva(r);) righe.push_back(r);
-        for (size_t i = 0; i < righe.size() && !prn->StampaInterrotta(); ++i)
-            riga(*prn, o, righe[i], i + 1 < righe.size() ? &righe[i + 1] : nullptr);
+        for (size_t i = 0; i < righe.size() && !prn->StampaInterrotta(); ++i) riga(*prn, o, righe, i);
         prn.Chiudi();
     } catch (const vb::Errore& e) {
         vb::MsgBox(QStringLiteral("Errore %1 durante la stampa del bilancio:\n%2\n\nStampa interrotta.")

@@ -8,6 +8,7 @@
 #include "platform/vb/MsgBox.h"
 
 #include <QDate>
+#include <algorithm>
 
 using namespace printengine;
 
@@ -80,7 +81,27 @@ void StampaInteressiDeducibili(const QList<CelleRiga>& righe, QWidget* finestra)
         prn->ImpostaColonna(3, 138, 27, peDESTRA);
         prn->ImpostaColonna(4, 167, 27, peDESTRA);
         if (!prn->IniziaStampa(kTitolo, -999, 15, 0, 0, 0)) return;
-        for (const CelleRiga& r : righe) {
+        // A row with a text and no amount is a heading: it shares its page with the rows after
+        // it down to the first with an amount. The height of a row: its tallest cell, in the
+        // row's font.
+        const auto vuota = [](const QString& t) { return t.trimmed().isEmpty(); };
+        const auto senzaImporti = [&](const CelleRiga& r) { return vuota(r[2]) && vuota(r[3]); };
+        const auto altezza = [&](const CelleRiga& r) {
+            prn->Font().Bold = r[3] != QLatin1String(" ");
+            long linee = 1;
+            for (int c = 0; c < 4; ++c) linee = std::max(linee, prn->RigheColonna(c + 1, r[size_t(c)]));
+            return prn->AltezzaRiga() * double(linee);
+        };
+        for (qsizetype i = 0; i < righe.size(); ++i) {
+            const CelleRiga& r = righe[i];
+            if (senzaImporti(r) && !(vuota(r[0]) && vuota(r[1]))) {
+                double insieme = altezza(r);
+                for (qsizetype j = i + 1; j < righe.size(); ++j) {
+                    insieme += altezza(righe[j]);
+                    if (!senzaImporti(righe[j])) break;
+                }
+                prn->TieniInsieme(insieme);
+            }
             prn->Font().Bold = r[3] != QLatin1String(" ");
             for (int c = 0; c < 4; ++c) prn->StampaColonna(c + 1, r[size_t(c)], false);
             prn->RigaSuccessiva();

@@ -109,9 +109,10 @@ QByteArray CellaSocio(const Righe& r) {
 }
 
 QByteArray BloccoLeasing(const Righe& r) {
-    QByteArray blocco = qdRichText::GrassettoRtf(1) + r.Rtf("Descrizione") + kNuovaRiga;
+    // The asset's two heading lines stay with its table ("\keepn", ended by "\pard" before it).
+    QByteArray blocco = "\\keepn" + qdRichText::GrassettoRtf(1) + r.Rtf("Descrizione") + kNuovaRiga;
     blocco += qdRichText::GrassettoRtf(0) + "Contratto leasing nr. " + r.Numero("NumeroContratto") + " del " +
-              r.Data("DataContratto") + kNuovaRiga;
+              r.Data("DataContratto") + kNuovaRiga + "\\pard\r\n";
     const qdRichText::TestiRtf formati{qdRichText::AllineaSinistraRtf(), qdRichText::AllineaDestraRtf()};
     QList<int> larghezze{70, 30};
     blocco += qdRichText::RigaTabellaRtf(larghezze, {"Durata del contratto", r.Numero("DurataContratto")},

@@ -111,4 +111,31 @@ Esito Verifica(const QHash<QString, vb::Valuta>& fatti, bool abbreviato, const Q
     return esito;
 }
 
+QList<Squadratura> Quadratura(const QHash<QString, vb::Valuta>& fatti) {
+    struct Coppia {
+        Squadratura::Tipo tipo;
+        const char* primo;
+        const char* secondo;
+        bool primoDiDurata;
+    };
+    static const Coppia coppie[] = {
+        {Squadratura::StatoPatrimoniale, "itcc-ci:TotaleAttivo", "itcc-ci:TotalePassivo", false},
+        {Squadratura::Risultato, "itcc-ci:UtilePerditaEsercizio",
+         "itcc-ci:PatrimonioNettoUtilePerditaEsercizioUtilePerditaEsercizio", true},
+    };
+    QList<Squadratura> r;
+    for (const bool attuale : {true, false}) {
+        const QString anno = attuale ? QStringLiteral("Attuale") : QStringLiteral("Precedente");
+        for (const Coppia& c : coppie) {
+            const QString primo = QLatin1String(c.primo) +
+                                  (c.primoDiDurata ? QStringLiteral("|d_") : QStringLiteral("|i_")) + anno;
+            const QString secondo = QLatin1String(c.secondo) + QStringLiteral("|i_") + anno;
+            if (!fatti.contains(primo) && !fatti.contains(secondo)) continue;
+            const vb::Valuta a = fatti.value(primo), b = fatti.value(secondo);
+            if (a != b) r << Squadratura{c.tipo, attuale, a, b};
+        }
+    }
+    return r;
+}
+
 }  // namespace CoerenzaXbrl

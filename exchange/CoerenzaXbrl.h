@@ -49,4 +49,17 @@ struct Esito {
 };
 Esito Verifica(const QHash<QString, vb::Valuta>& fatti, bool abbreviato, const QList<Relazione>& relazioni);
 
+// A year whose filed balance sheet does not square (itcc-ci:TotaleAttivo against
+// itcc-ci:TotalePassivo at the year's end), or whose result in the equity
+// (itcc-ci:PatrimonioNettoUtilePerditaEsercizioUtilePerditaEsercizio) differs from the income
+// statement's (itcc-ci:UtilePerditaEsercizio). Amounts are not filed when they are 0, so a fact
+// missing counts 0 when the other one is there.
+struct Squadratura {
+    enum Tipo { StatoPatrimoniale, Risultato } tipo = StatoPatrimoniale;
+    bool attuale = true;  // the year: current, or previous
+    vb::Valuta primo;     // total assets; the income statement's result
+    vb::Valuta secondo;   // total liabilities; the equity's result
+};
+QList<Squadratura> Quadratura(const QHash<QString, vb::Valuta>& fatti);
+
 }  // namespace CoerenzaXbrl

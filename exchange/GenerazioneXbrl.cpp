@@ -13,6 +13,7 @@
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Formato.h"
+#include "platform/vb/IgnoraErrori.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,9 +41,11 @@ bool scriviTesto(const QString& percorso, const QString& testo, QString* errore)
     return true;
 }
 
-bool costruisci(bool conFoglioStile, QString* istanza, QString* errore) {
+bool costruisci(bool conFoglioStile, QString* istanza, QString* errore,
+                QStringList* campiSenzaTesto = nullptr) {
     try {
-        IstanzaXbrl::GeneraIstanzaXbrl(*istanza, conFoglioStile);
+        IstanzaXbrl::GeneraIstanzaXbrl(*istanza, conFoglioStile, IstanzaXbrl::ImpostazioniCorrenti(),
+                                       campiSenzaTesto);
         return true;
     } catch (const vb::Errore& e) {
         *errore = e.Description();
@@ -102,54 +105,116 @@ QString CartellaDestinazione() {
     return TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio);
 }
 
-QString ControllaCoerenza(const QString& istanza, bool abbreviato) {
-    QString motivo;
-    const QList<CoerenzaXbrl::Relazione>& relazioni = CoerenzaXbrl::Relazioni(&motivo);
-    if (relazioni.isEmpty())
-        return motivo +
-               QStringLiteral(
-                   ":\r\nla coerenza dell'istanza con la tassonomia non può essere verificata.\r\n\r\n"
-                   "Generare comunque il file?");
-    const CoerenzaXbrl::Esito esito =
-        CoerenzaXbrl::Verifica(CoerenzaXbrl::FattiImporto(istanza), abbreviato, relazioni);
-    if (esito.scarti.isEmpty()) return {};
-    // The items of the chart by their element, for the names in the text.
-    QHash<QString, QString> voci;
-    try {
+namespace {
+
+// The items of the chart as the warnings name them: code and caption in quotes, by element and
+// by code. Empty when the chart cannot be read (the names stay the taxonomy's and the codes).
+struct NomiVoci {
+    QHash<QString, QString> perElemento, perCodice;
+};
+NomiVoci nomiVoci() {
+    NomiVoci n;
+    vb::IgnoraErrori("without the chart the warning names elements and codes alone", [&] {
         db::Recordset rs;
         rs.Open(QStringLiteral("SELECT CodiceCee, Denominazione, Xbrl FROM PianoContiCee ORDER BY CodiceCee"),
                 qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic,
                 db::adLockReadOnly);
         for (; !rs.Eof(); rs.MoveNext()) {
+            const QString codice = rs.Value(0).Nz().testo();
+            const QString nome = codice + QStringLiteral(" \"") + rs.Value(1).Nz().testo() + u'"';
+            n.perCodice.insert(codice, nome);
             const QString xbrl = rs.Value(2).Nz().testo().trimmed();
-            if (!xbrl.isEmpty() && !voci.contains(xbrl))
-                voci.insert(
-                    xbrl, rs.Value(0).Nz().testo() + QStringLiteral(" \"") + rs.Value(1).Nz().testo() + u'"');
+            if (!xbrl.isEmpty() && !n.perElemento.contains(xbrl)) n.perElemento.insert(xbrl, nome);
         }
-    } catch (const vb::Errore&) {
-        // The names stay the taxonomy's.
-    }
-    const QString formato = QStringLiteral("#,##0");
-    const QString fine = vb::Format(mDittaInLinea::FineEsercizioInLinea, QStringLiteral("dd/mm/yyyy"));
-    const QString finePrecedente =
-        vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), QStringLiteral("dd/mm/yyyy"));
+    });
+    return n;
+}
+
+QString dataAnno(bool attuale) {
+    return vb::Format(
+        attuale ? mDittaInLinea::FineEsercizioInLinea : mDittaInLinea::InizioEsercizioInLinea.addDays(-1),
+        QStringLiteral("dd/mm/yyyy"));
+}
+
+QString importo(const vb::Valuta& v) {
+    return vb::Format(v, QStringLiteral("#,##0"));
+}
+
+// A balance sheet that does not square, or two results that differ, with the rows where the
+// civil code books a difference of rounding to whole euros.
+QString testoSquadratura(const CoerenzaXbrl::Squadratura& q, const NomiVoci& nomi) {
+    const auto voce = [&](const char* codice) {
+        return nomi.perCodice.value(QLatin1String(codice), QLatin1String(codice));
+    };
+    const QString differenza = importo((q.primo - q.secondo).abs());
+    if (q.tipo == CoerenzaXbrl::Squadratura::StatoPatrimoniale)
+        return QStringLiteral("Lo stato patrimoniale al ") + dataAnno(q.attuale) +
+               QStringLiteral(" non quadra: totale attivo ") + importo(q.primo) +
+               QStringLiteral(", totale passivo ") + importo(q.secondo) + QStringLiteral(", differenza ") +
+               differenza +
+               QStringLiteral(
+                   ". Il codice civile iscrive la differenza da arrotondamento all'unità di euro "
+                   "in una riserva del patrimonio netto: ") +
+               voce("PA.A.VII.04") + u'.';
+    return QStringLiteral("L'utile (perdita) dell'esercizio al ") + dataAnno(q.attuale) +
+           QStringLiteral(" del conto economico (") + importo(q.primo) +
+           QStringLiteral(") è diverso da quello dello stato patrimoniale (") + importo(q.secondo) +
+           QStringLiteral("), differenza ") + differenza +
+           QStringLiteral(
+               ". Il codice civile iscrive la differenza da arrotondamento all'unità di euro "
+               "del conto economico tra i proventi e gli oneri straordinari: ") +
+           voce("EC.E.20.b") + QStringLiteral(" o ") + voce("EC.E.21.c") + u'.';
+}
+
+// The totals that the taxonomy's calculations find against their parts (12 at most named).
+QString testoScarti(const CoerenzaXbrl::Esito& esito, const NomiVoci& nomi) {
     QString testo = QStringLiteral(
         "Il bilancio non dà un'istanza XBRL coerente con la tassonomia: questi totali non sono la somma "
         "delle loro voci.\r\n");
     const int mostrati = 12;
     for (int i = 0; i < esito.scarti.size() && i < mostrati; ++i) {
         const CoerenzaXbrl::Scarto& s = esito.scarti[i];
-        const QString voce = voci.value(s.totale, s.totale.section(u':', 1));
+        const QString voce = nomi.perElemento.value(s.totale, s.totale.section(u':', 1));
         testo += QStringLiteral("\r\n- ") + voce + QStringLiteral(" al ") +
-                 (s.contesto.endsWith(u"Precedente") ? finePrecedente : fine) + QStringLiteral(": totale ") +
-                 vb::Format(s.importo, formato) + QStringLiteral(", somma delle voci ") +
-                 vb::Format(s.somma, formato);
+                 dataAnno(!s.contesto.endsWith(u"Precedente")) + QStringLiteral(": totale ") +
+                 importo(s.importo) + QStringLiteral(", somma delle voci ") + importo(s.somma);
     }
     if (esito.scarti.size() > mostrati)
         testo += QStringLiteral("\r\n... e altri %1 totali").arg(esito.scarti.size() - mostrati);
-    return testo +
+    return testo;
+}
+
+}  // namespace
+
+QString ControllaCoerenza(const QString& istanza, bool abbreviato, const QStringList& campiSenzaTesto) {
+    QStringList paragrafi;
+    if (!campiSenzaTesto.isEmpty())
+        paragrafi << (campiSenzaTesto.size() == 1 ? QStringLiteral("Il campo ")
+                                                  : QStringLiteral("I campi ")) +
+                         u'"' + campiSenzaTesto.join(QStringLiteral("\", \"")) + u'"' +
+                         QStringLiteral(
+                             " dei dati della ditta non ha alcun carattere che l'istanza XBRL possa "
+                             "rappresentare (lettere, cifre, punteggiatura comune): viene depositato "
+                             "in bianco.");
+    const QHash<QString, vb::Valuta> fatti = CoerenzaXbrl::FattiImporto(istanza);
+    const QList<CoerenzaXbrl::Squadratura> squadrature = CoerenzaXbrl::Quadratura(fatti);
+    QString motivo;
+    const QList<CoerenzaXbrl::Relazione>& relazioni = CoerenzaXbrl::Relazioni(&motivo);
+    const CoerenzaXbrl::Esito esito =
+        relazioni.isEmpty() ? CoerenzaXbrl::Esito() : CoerenzaXbrl::Verifica(fatti, abbreviato, relazioni);
+    const NomiVoci nomi = squadrature.isEmpty() && esito.scarti.isEmpty() ? NomiVoci() : nomiVoci();
+    for (const CoerenzaXbrl::Squadratura& q : squadrature) paragrafi << testoSquadratura(q, nomi);
+    if (relazioni.isEmpty())
+        paragrafi << motivo +
+                         QStringLiteral(
+                             ":\r\nla coerenza dell'istanza con la tassonomia non può essere verificata.");
+    else if (!esito.scarti.isEmpty())
+        paragrafi << testoScarti(esito, nomi);
+    if (paragrafi.isEmpty()) return {};
+    return paragrafi.join(QStringLiteral("\r\n\r\n")) +
            QStringLiteral(
-               "\r\n\r\nGenerare comunque il file? (No: si torna al bilancio per correggere i totali)");
+               "\r\n\r\nGenerare comunque il file? (No: il file non viene scritto e si torna ai "
+               "dati per correggerli)");
 }
 
 bool Genera(const QString& nome, QString* percorso, QString* errore,
@@ -158,9 +223,11 @@ bool Genera(const QString& nome, QString* percorso, QString* errore,
     *percorso = dentro(cartella, nome, QStringLiteral(".xbrl"), errore);
     if (percorso->isEmpty()) return false;
     QString istanza;
-    if (!costruisci(false, &istanza, errore)) return false;
+    QStringList campiSenzaTesto;
+    if (!costruisci(false, &istanza, errore, &campiSenzaTesto)) return false;
     if (scriviComunque) {
-        const QString avviso = ControllaCoerenza(istanza, mDittaInLinea::BilancioAbbreviatoInLinea);
+        const QString avviso =
+            ControllaCoerenza(istanza, mDittaInLinea::BilancioAbbreviatoInLinea, campiSenzaTesto);
         if (!avviso.isEmpty() && !scriviComunque(avviso)) {
             errore->clear();
             return false;

@@ -4,6 +4,7 @@
 // replaced in one step, the old one kept on any failure), the viewing copies in the private
 // temporary folder with the variant's stylesheet beside them, and the filing site.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace GenerazioneXbrl {
@@ -20,11 +21,14 @@ QString NomeProposto();
 // The documents folder of the year in line, ending with "/".
 QString CartellaDestinazione();
 
-// What the user is told when the instance breaks relations of the taxonomy's calculations (a
-// total stored against its own parts): one line per total and year with the item, the total and
-// the sum of its parts, and the question whether to write the file all the same; empty when the
-// instance is consistent. Also when the shipped relations cannot be read (said in the text).
-QString ControllaCoerenza(const QString& istanza, bool abbreviato);
+// What the user is told before the instance is written, empty when there is nothing to say:
+// the company's fields that the instance files as blanks (campiSenzaTesto, as the writer names
+// them); a year whose balance sheet does not square or whose two results differ, with both
+// figures, the difference and the rows where the civil code books a rounding difference; the
+// relations of the taxonomy's calculations that the instance breaks (a total stored against its
+// own parts), one line per total and year with the item, the total and the sum of its parts, or
+// that the relations cannot be read; then the question whether to write the file all the same.
+QString ControllaCoerenza(const QString& istanza, bool abbreviato, const QStringList& campiSenzaTesto = {});
 
 // Builds the instance, checks it (ControllaCoerenza) and writes it, followed by CR LF, to the
 // folder's file N + ".xbrl". When the check has something to say, scriviComunque is asked with

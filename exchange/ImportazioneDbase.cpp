@@ -4,6 +4,7 @@
 #include "archive/mDatabase.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
+#include "archive/qdGestioneStringhe.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
 #include "company/mFileAzienda.h"
@@ -105,7 +106,14 @@ void scriviDitta(db::Connessione& c, const dbf::TabellaDbf& d, qsizetype r) {
          numero(d, r, u"TipBil").zero()});
 }
 
-// The older balance by item code (letters in upper case), rows of one code summed.
+// An amount of the older balance in whole units, half away from zero, as every other way in
+// rounds it (the balance window, the accounting product, the XML and XBRL loads).
+vb::Valuta importo(const dbf::TabellaDbf& b, qsizetype r, const char16_t* campo) {
+    return qdGestioneStringhe::Arrotonda(vb::Variante(numero(b, r, campo)), 0);
+}
+
+// The older balance by item code (letters in upper case), each row's amounts rounded to whole
+// units and the rows of one code summed.
 QHash<QString, Importi> leggiBilancio(const dbf::TabellaDbf& b) {
     QHash<QString, Importi> r;
     for (qsizetype i = 0; i < b.NumeroRecord(); ++i) {
@@ -114,8 +122,8 @@ QHash<QString, Importi> leggiBilancio(const dbf::TabellaDbf& b) {
                                          b.Testo(i, u"Voce"), b.Testo(i, u"SVoce"))
                                    .toUpper();
         Importi& imp = r[codice];
-        imp.attuale = imp.attuale + numero(b, i, u"ImpAtt");
-        imp.precedente = imp.precedente + numero(b, i, u"ImpPre");
+        imp.attuale = imp.attuale + importo(b, i, u"ImpAtt");
+        imp.precedente = imp.precedente + importo(b, i, u"ImpPre");
     }
     return r;
 }

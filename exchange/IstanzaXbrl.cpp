@@ -3,7 +3,7 @@
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
-#include "balance/BalanceGrid.h"
+#include "balance/ImportiUnitaEuro.h"
 #include "platform/db/Database.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/Errore.h"
@@ -44,8 +44,13 @@ QString testo(db::Recordset* rs, const QString& campo) {
     return rs->Value(campo).Nz().testo();
 }
 
-QString escapato(QString t) {
-    return qdGestioneStringhe::TestoXml(t);
+// The text escaped for its element. A text with something written in it that escapes to
+// blanks only (no character of it has a letter form) is named in persi by its field.
+QString escapato(QString t, const QString& campo, QStringList* persi) {
+    const bool scritto = !t.trimmed().isEmpty();
+    const QString e = qdGestioneStringhe::TestoXml(t);
+    if (scritto && e.trimmed().isEmpty() && persi) persi->append(campo);
+    return e;
 }
 
 QString booleano(db::Recordset* rs, const QString& campo) {
@@ -82,9 +87,7 @@ QString contesto(const QString& codice, bool attuale) {
     return {};
 }
 
-struct Importi {
-    vb::Valuta attuale, precedente;
-};
+using Importi = ImportiUnitaEuro::Importi;
 
 bool inCombinato(const QString& codice) {
     for (const Combinato& c : CombinatiAbbreviato())
@@ -99,36 +102,9 @@ struct Voce {
     Importi importi;
 };
 
-// The amounts stored per item (several rows of a code add up), exact; a missing row is 0.
-QHash<QString, Importi> importiMemorizzati() {
-    QHash<QString, Importi> importi;
-    Query rs(
-        QStringLiteral("SELECT codPianoContiCee, ImportoAnnoAttuale, ImportoAnnoPrecedente FROM "
-                       "BilancioUfficiale"));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        Importi& i = importi[testo(rs.operator->(), QStringLiteral("codPianoContiCee")).toCaseFolded()];
-        i.attuale += rs->Value(QStringLiteral("ImportoAnnoAttuale")).Nz(0).CCur();
-        i.precedente += rs->Value(QStringLiteral("ImportoAnnoPrecedente")).Nz(0).CCur();
-    }
-    return importi;
-}
-
-// The items of the company's view in the balance grid's order, with the amounts the instance
-// files: every detail rounded to whole euros (half away from zero) and every total the sum of
-// its rounded parts as the balance computes it, so that the filed totals add up. A total that
-// the archive holds against its own parts (typed or loaded so) keeps its stored amount, rounded:
-// the check before the file is written reports it.
-QList<Voce> vociIstanza(bool abbreviato, const QHash<QString, Importi>& memorizzati) {
-    std::optional<BalanceGrid> esatta = BalanceGrid::CaricaBilancio(abbreviato);
-    if (!esatta)
-        throw vb::Errore(3078, QStringLiteral("Impossibile leggere il piano dei conti dell'esercizio"));
-    BalanceGrid arrotondata = *esatta;
-    for (RigaBilancio& r : arrotondata.righe) {
-        if (r.Totale()) continue;
-        r.AnnoAttuale = r.AnnoAttuale.arrotonda(0);
-        r.AnnoPrecedente = r.AnnoPrecedente.arrotonda(0);
-    }
-    arrotondata.CalcolaTotaliBilancio();
+// The items of the company's view in the balance grid's order, with the amounts that the
+// printout gives too (ImportiUnitaEuro): whole euros, the totals the sums of their rounded parts.
+QList<Voce> vociIstanza(const ImportiUnitaEuro& unita) {
     QHash<QString, Voce> piano;
     {
         Query rs(QStringLiteral(
@@ -143,17 +119,10 @@ QList<Voce> vociIstanza(bool abbreviato, const QHash<QString, Importi>& memorizz
         }
     }
     QList<Voce> voci;
-    for (size_t i = 0; i < esatta->righe.size(); ++i) {
-        const RigaBilancio& e = esatta->righe[i];
-        const RigaBilancio& a = arrotondata.righe[i];
-        Voce v = piano.value(e.CodiceCee.toCaseFolded());
-        v.codice = e.CodiceCee;
-        v.importi = {a.AnnoAttuale, a.AnnoPrecedente};
-        if (e.Totale()) {
-            const Importi m = memorizzati.value(e.CodiceCee.toCaseFolded());
-            if (m.attuale != e.AnnoAttuale) v.importi.attuale = m.attuale.arrotonda(0);
-            if (m.precedente != e.AnnoPrecedente) v.importi.precedente = m.precedente.arrotonda(0);
-        }
+    for (const ImportiUnitaEuro::Voce& u : unita.Voci()) {
+        Voce v = piano.value(u.codice.toCaseFolded());
+        v.codice = u.codice;
+        v.importi = u.importi;
         voci << v;
     }
     return voci;
@@ -288,17 +257,20 @@ void ScriviContestiXbrl(QString& istanza, bool abbreviato, const DateContesti& d
     riga(istanza, QStringLiteral("</unit>"));
 }
 
-void ScriviDatiAnagrafici(QString& istanza) {
+void ScriviDatiAnagrafici(QString& istanza, QStringList* campiSenzaTesto) {
     {
         Query rs(QStringLiteral("SELECT * FROM DatiDitta"));
         if (!rs->Eof()) {
             db::Recordset* r = rs.operator->();
             fattoTesto(istanza, QStringLiteral("DatiAnagraficiDenominazione"),
-                       escapato(testo(r, QStringLiteral("RagioneSociale"))));
+                       escapato(testo(r, QStringLiteral("RagioneSociale")), QStringLiteral("Ragione sociale"),
+                                campiSenzaTesto));
             fattoTesto(istanza, QStringLiteral("DatiAnagraficiPartitaIva"),
-                       escapato(testo(r, QStringLiteral("PartitaIva"))));
+                       escapato(testo(r, QStringLiteral("PartitaIva")), QStringLiteral("Partita IVA"),
+                                campiSenzaTesto));
             fattoTesto(istanza, QStringLiteral("DatiAnagraficiCodiceFiscale"),
-                       escapato(testo(r, QStringLiteral("CodiceFiscale"))));
+                       escapato(testo(r, QStringLiteral("CodiceFiscale")), QStringLiteral("Codice fiscale"),
+                                campiSenzaTesto));
         }
     }
     QCoreApplication::processEvents();
@@ -308,7 +280,8 @@ void ScriviDatiAnagrafici(QString& istanza) {
             db::Recordset* r = rs.operator->();
             fattoTesto(
                 istanza, QStringLiteral("DatiAnagraficiSede"),
-                escapato(testo(r, QStringLiteral("Indirizzo")) + u' ' + testo(r, QStringLiteral("Comune")))
+                escapato(testo(r, QStringLiteral("Indirizzo")) + u' ' + testo(r, QStringLiteral("Comune")),
+                         QStringLiteral("Sede (indirizzo e comune)"), campiSenzaTesto)
                     .trimmed());
         }
     }
@@ -326,44 +299,50 @@ void ScriviDatiAnagrafici(QString& istanza) {
                capitale == versato ? QStringLiteral("true") : QStringLiteral("false"));
     // Codes too pass through the escaping: one loaded from another program's instance may hold
     // any character.
-    fattoTesto(istanza, QStringLiteral("DatiAnagraficiCodiceCciaa"),
-               escapato(testo(r, QStringLiteral("Rea"))));
-    fattoTesto(istanza, QStringLiteral("DatiAnagraficiNumeroRea"), escapato(rea));
+    fattoTesto(
+        istanza, QStringLiteral("DatiAnagraficiCodiceCciaa"),
+        escapato(testo(r, QStringLiteral("Rea")), QStringLiteral("Ufficio del R.E.A."), campiSenzaTesto));
+    fattoTesto(istanza, QStringLiteral("DatiAnagraficiNumeroRea"),
+               escapato(rea, QStringLiteral("Numero R.E.A."), campiSenzaTesto));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiFormaGiuridica"),
-               escapato(testo(r, QStringLiteral("FormaGiuridica"))));
+               escapato(testo(r, QStringLiteral("FormaGiuridica")), QStringLiteral("Forma giuridica"),
+                        campiSenzaTesto));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiSettoreAttivitaPrevalenteAteco"),
-               escapato(testo(r, QStringLiteral("Ateco2007"))));
+               escapato(testo(r, QStringLiteral("Ateco2007")), QStringLiteral("Codice attività (Ateco 2007)"),
+                        campiSenzaTesto));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiAppartenenzaGruppo"),
                booleano(r, QStringLiteral("AppartenenzaGruppo")));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiDenominazioneSocietaCapogruppo"),
-               escapato(testo(r, QStringLiteral("SocietaCapogruppo"))));
+               escapato(testo(r, QStringLiteral("SocietaCapogruppo")),
+                        QStringLiteral("Denominazione società capogruppo"), campiSenzaTesto));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiPaeseCapogruppo"),
-               escapato(testo(r, QStringLiteral("PaeseCapogruppo"))));
+               escapato(testo(r, QStringLiteral("PaeseCapogruppo")),
+                        QStringLiteral("Denominazione Paese capogruppo"), campiSenzaTesto));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiSocietaLiquidazione"),
                booleano(r, QStringLiteral("SocietaLiquidazione")));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiSocietaConSocioUnico"),
                booleano(r, QStringLiteral("SocietaSocioUnico")));
     fattoTesto(istanza, QStringLiteral("DatiAnagraficiSocietaSottopostaAltruiAttivitaDirezioneCoordinamento"),
                booleano(r, QStringLiteral("SocietaAltruiAttivita")));
-    fattoTesto(istanza,
-               QStringLiteral("DatiAnagraficiDenominazioneSocietaEnteEsercitaAttivitaDirezioneCoordinamento"),
-               escapato(testo(r, QStringLiteral("DenominazioneSocietaEnte"))));
+    fattoTesto(
+        istanza,
+        QStringLiteral("DatiAnagraficiDenominazioneSocietaEnteEsercitaAttivitaDirezioneCoordinamento"),
+        escapato(
+            testo(r, QStringLiteral("DenominazioneSocietaEnte")),
+            QStringLiteral("Denominazione società o ente che esercita attività di direzione e coordinamento"),
+            campiSenzaTesto));
 }
 
 void ScriviFattiBilancio(QString& istanza, bool abbreviato) {
-    const QHash<QString, Importi> memorizzati = importiMemorizzati();
-    const QList<Voce> voci = vociIstanza(abbreviato, memorizzati);
-    QHash<QString, Importi> filati;
-    for (const Voce& v : voci) filati.insert(v.codice.toCaseFolded(), v.importi);
-    // The amount of an item as filed; an item outside the view counts with its stored amount.
+    const std::optional<ImportiUnitaEuro> unita = ImportiUnitaEuro::Leggi(abbreviato);
+    if (!unita)
+        throw vb::Errore(3078, QStringLiteral("Impossibile leggere il piano dei conti dell'esercizio"));
+    const QList<Voce> voci = vociIstanza(*unita);
+    // The amount of items as filed; an item outside the view counts with its stored amount.
     auto somma = [&](const QStringList& codici) {
         Importi s;
         for (const QString& c : codici) {
-            const QString chiave = c.toCaseFolded();
-            const auto f = filati.constFind(chiave);
-            const Importi i = f != filati.cend() ? *f
-                                                 : Importi{memorizzati.value(chiave).attuale.arrotonda(0),
-                                                           memorizzati.value(chiave).precedente.arrotonda(0)};
+            const Importi i = unita->Importo(c);
             s.attuale += i.attuale;
             s.precedente += i.precedente;
         }
@@ -394,7 +373,8 @@ void ScriviFattiBilancio(QString& istanza, bool abbreviato) {
     QCoreApplication::processEvents();
 }
 
-void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni& impostazioni) {
+void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni& impostazioni,
+                       QStringList* campiSenzaTesto) {
     const bool abbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
     QString testo;
     ScriviDichiarazioneXml(testo);
@@ -403,11 +383,13 @@ void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni
                        Date(mDittaInLinea::InizioEsercizioInLinea, mDittaInLinea::FineEsercizioInLinea),
                        impostazioni);
     QCoreApplication::processEvents();
-    ScriviDatiAnagrafici(testo);
+    QStringList persi;
+    ScriviDatiAnagrafici(testo, &persi);
     QCoreApplication::processEvents();
     ScriviFattiBilancio(testo, abbreviato);
     testo += QStringLiteral("</xbrl>");
     istanza = testo;
+    if (campiSenzaTesto) *campiSenzaTesto = persi;
 }
 
 void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile) {

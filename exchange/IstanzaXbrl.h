@@ -33,15 +33,18 @@ DateContesti Date(const QDate& inizio, const QDate& fine);
 // format are those of the company in line. Raises vb::Errore when the archive cannot be read;
 // every query it opened is closed on every path.
 void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile);
-// The same with settings given.
-void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni& impostazioni);
+// The same with settings given. campiSenzaTesto, when given, receives the Italian names of the
+// company's fields that hold a text none of whose characters has a letter form, so that the
+// instance files them as blanks.
+void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni& impostazioni,
+                       QStringList* campiSenzaTesto = nullptr);
 
 // The steps, in the order GeneraIstanzaXbrl runs them.
 void ScriviDichiarazioneXml(QString& istanza);
 void ScriviFoglioStile(QString& istanza, bool abbreviato);
 void ScriviContestiXbrl(QString& istanza, bool abbreviato, const DateContesti& date,
                         const Impostazioni& impostazioni);
-void ScriviDatiAnagrafici(QString& istanza);
+void ScriviDatiAnagrafici(QString& istanza, QStringList* campiSenzaTesto = nullptr);
 void ScriviFattiBilancio(QString& istanza, bool abbreviato);
 
 // The elements of the abridged taxonomy that stand for several details of the full format (A.2 +

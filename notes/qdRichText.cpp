@@ -89,7 +89,8 @@ QByteArray RigaTabellaRtf(QList<int>& larghezze, const TestiRtf& testi, const Te
                           int allineamentoRiga) {
     controllaCelle(larghezze.size());
     controllaCelle(testi.size());
-    QByteArray r = QByteArrayLiteral("\\trowd") + kCrLf;
+    // "\trkeep": a row is never split by a page break (every later row of the table keeps it).
+    QByteArray r = QByteArrayLiteral("\\trowd\\trkeep") + kCrLf;
     switch (allineamentoRiga) {
         case kRigaCentrata:
             r += "\\trqc";

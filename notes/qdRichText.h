@@ -23,7 +23,8 @@ using TestiRtf = QList<QByteArray>;
 enum AllineamentoRiga : int { kRigaCentrata = 0, kRigaADestra = 1, kRigaASinistra = 2 };
 
 // The definition of a table row and, when there are as many texts as widths, its cells:
-// "\trowd", the row alignment ("\trqc" 0, "\trqr" 1, "\trql" 2, nothing otherwise), then per
+// "\trowd\trkeep" (a row is never split by a page break), the row alignment ("\trqc" 0,
+// "\trqr" 1, "\trql" 2, nothing otherwise), then per
 // cell the borders when asked and "\cellx" with the cumulative right edge in twips (each
 // width in whole millimetres times 56.7, the running edge rounded at every cell, halves to
 // even). A width under 10 is raised to 10, in the caller's list too. More than 255 cells

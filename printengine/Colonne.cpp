@@ -9,6 +9,7 @@
 #include "platform/vb/Stringhe.h"
 
 #include <QTextLayout>
+#include <algorithm>
 
 namespace printengine {
 
@@ -61,18 +62,41 @@ QStringList LavoroStampa::righeColonna(const QString& testo, long larghezzaMm) {
     return righe;
 }
 
+long LavoroStampa::RigheColonna(int n, const QString& testo) {
+    if (n < 1 || n > int(colonne_.size())) ColonnaFuoriIntervallo(n, QString());
+    return long(righeColonna(testo.isEmpty() ? QStringLiteral(" ") : testo, colonne_[size_t(n - 1)].larghezza)
+                    .size());
+}
+
 void LavoroStampa::StampaColonna(int n, const QString& testo, bool fineRiga) {
     if (n < 1 || n > int(colonne_.size())) ColonnaFuoriIntervallo(n, QString());
     ColonnaStampa& c = colonne_[size_t(n - 1)];
     c.righe = righeColonna(testo.isEmpty() ? QStringLiteral(" ") : testo, c.larghezza);
     c.colore = prn().ForeColor();
     c.font = prn().Font();
+    c.altezzaRiga = AltezzaRiga();
+    c.nellaRiga = true;
     righeColonnePendenti_ = true;
+    // The lines of one row stay on one page: while the row holds no other text yet, a row
+    // whose lines so far would pass the page's foot ends the page before anything of it is
+    // placed (the texts the report adds to the row go to the new page with it).
+    if (nAltezzaRiga_ == 0) {
+        long altezza = 0;
+        for (int i = 0;; ++i) {
+            long riga = 0;
+            for (const ColonnaStampa& k : colonne_)
+                if (k.nellaRiga && k.righe.size() > i) riga = std::max(riga, k.altezzaRiga);
+            if (riga == 0) break;
+            altezza += riga;
+        }
+        tieniInsieme(altezza, unita::ArrotondaPari(prn().CurrentY()));
+    }
     if (fineRiga) RigaSuccessiva();
 }
 
 void LavoroStampa::stampaRigheColonne() {
     righeColonnePendenti_ = false;
+    for (ColonnaStampa& c : colonne_) c.nellaRiga = false;
     Stampante& p = prn();
     for (int i = 0;; ++i) {
         bool stampata = false;

@@ -54,6 +54,8 @@ struct ColonnaStampa {
     QStringList righe;
     long colore = 0;
     FontStampante font;
+    long altezzaRiga = 0;    // twips, of a line in the column's font
+    bool nellaRiga = false;  // given a text since the last row printed
 };
 
 struct ColonnaCSV {
@@ -108,6 +110,11 @@ class LavoroStampa {
     // Texts and pages (Paginazione.cpp).
     bool StampaTesto(QString testo, int allineamento, double riga, double colonna, bool fineRiga);
     void NuovaPagina();
+    // The height of a line in the current font (twips, rounded as StampaTesto rounds it), and
+    // the page ended before an item of that height that would not fit below the lowest text
+    // (QDPrinterEngine::TieniInsieme).
+    long AltezzaRiga();
+    bool TieniInsieme(long altezza);
 
     // Blocks (Blocchi.cpp).
     void InizioTestata();
@@ -130,6 +137,7 @@ class LavoroStampa {
     // Print columns (Colonne.cpp).
     void ImpostaColonna(int n, long posizione, long larghezza, int allineamento);
     void StampaColonna(int n, const QString& testo, bool fineRiga);
+    long RigheColonna(int n, const QString& testo);
     QStringList RigheTesto(const QString& testo, long larghezzaMm) {
         return righeColonna(testo, larghezzaMm);
     }
@@ -156,6 +164,8 @@ class LavoroStampa {
 
   private:
     // Paginazione.cpp
+    long limiteCorpo();  // the lowest bottom a text of the body may reach
+    bool tieniInsieme(long altezza, long da);
     void inizioPagina();
     void finePagina();
     bool versoUscita() const;  // printer, preview, PDF: texts are aligned and spooled

@@ -9,6 +9,8 @@
 
 #include "platform/vb/Errore.h"
 
+#include <algorithm>
+
 namespace printengine {
 
 namespace {
@@ -61,8 +63,7 @@ bool LavoroStampa::StampaTesto(QString testo, int allineamentoTesto, double riga
         w = unita::ArrotondaPari(p.TextWidth(testo));
         // 8. A text that does not fit ends the page, unless the page holds no text of its body
         // yet: there it stays, so that no text breaks pages without end.
-        limite =
-            unita::ArrotondaPari(p.ScaleHeight() - nAltezzaPiede_ - unita::Twips(margineSup + margineInf));
+        limite = limiteCorpo();
         if (InBlocco() || lStampaPiede_ || paginaFresca_ || y + h <= limite) break;
         finePagina();
         NuovaPagina();
@@ -142,6 +143,34 @@ bool LavoroStampa::StampaTesto(QString testo, int allineamentoTesto, double riga
     }
     nFondoRighe_ = qMax(nFondoRighe_, y + nAltezzaRiga_);
     return ultima;
+}
+
+long LavoroStampa::limiteCorpo() {
+    return unita::ArrotondaPari(prn().ScaleHeight() - nAltezzaPiede_ - unita::Twips(margineSup + margineInf));
+}
+
+long LavoroStampa::AltezzaRiga() {
+    return unita::ArrotondaPari(prn().TextHeight(QStringLiteral("X")));
+}
+
+bool LavoroStampa::TieniInsieme(long altezza) {
+    // The next text starts below the lowest text of the page (after RigaSuccessiva), or lower
+    // still after a text that ended its row.
+    return tieniInsieme(altezza, std::max(nFondoRighe_, unita::ArrotondaPari(prn().CurrentY())));
+}
+
+bool LavoroStampa::tieniInsieme(long altezza, long da) {
+    // Only within a page that holds body text: a new page, a block, the footer or an
+    // interrupted job have nothing to move.
+    if (!aperto_ || InBlocco() || stampaInterrotta || lNuovaPagina_ || lPaginaChiusa_ || paginaFresca_ ||
+        lStampaPiede_ || altezza <= 0)
+        return false;
+    const long limite = limiteCorpo();
+    if (da + altezza <= limite) return false;
+    // An item taller than a whole page body is cut wherever it starts.
+    if (unita::Twips(margineSup) + nAltezzaTestata_ + altezza > limite) return false;
+    NuovaPagina();
+    return true;
 }
 
 void LavoroStampa::NuovaPagina() {

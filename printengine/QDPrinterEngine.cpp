@@ -286,8 +286,29 @@ double QDPrinterEngine::LarghezzaTesto(const QString& pTesto) {
 }
 
 QString QDPrinterEngine::Tratteggio(double nDa, double nA, int nMassimo) {
-    const double tratto = LarghezzaTesto(QStringLiteral("_"));
-    return QString(tratto > 0 ? std::min(nMassimo, int((nA - nDa) / tratto)) : nMassimo, u'_');
+    // Counted on the width the page draws, not the layout device's rounded one: the rule must
+    // end at its column on paper and in the PDF.
+    double tratto = 0;
+    esegui([&] { tratto = unita::TwipsAMm(l_->prn().TextWidthDisegnata(QStringLiteral("_"))); }, false);
+    return QString(tratto > 0 ? std::clamp(int((nA - nDa) / tratto), 0, nMassimo) : nMassimo, u'_');
+}
+
+double QDPrinterEngine::AltezzaRiga() {
+    double altezza = 0;
+    esegui([&] { altezza = unita::TwipsAMm(double(l_->AltezzaRiga())); }, false);
+    return altezza;
+}
+
+long QDPrinterEngine::RigheColonna(int nColonna, const QString& pTesto) {
+    long righe = 0;
+    esegui([&] { righe = l_->RigheColonna(nColonna, pTesto); }, false);
+    return righe;
+}
+
+bool QDPrinterEngine::TieniInsieme(double nAltezza) {
+    bool interrotta = false;
+    esegui([&] { interrotta = l_->TieniInsieme(unita::Twips(nAltezza)); }, false);
+    return interrotta;
 }
 
 bool QDPrinterEngine::StampaColonnaCSV(int nColonna, const vb::Variante& pTesto) {

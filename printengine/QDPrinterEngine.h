@@ -157,6 +157,17 @@ class QDPrinterEngine : public com::Oggetto {
     // A rule of underscores from column nDa to column nA (mm) in the current font, never more
     // than nMassimo of them (nor fewer than fit: nMassimo when the font has no width).
     QString Tratteggio(double nDa, double nA, int nMassimo);
+    // Keeping an item whole on its page. The height (mm) of one line of text in the current font,
+    // as the page advances by it; the number of lines a text takes in a print column, in the
+    // current font. TieniInsieme: when the next nAltezza mm below the lowest text of the page
+    // (where RigaSuccessiva continues, or the next row after a text that ended its row) do not
+    // fit above the footer, the page ends now and the
+    // next output starts a new one; nothing on a page without body text yet, nor for a height
+    // that no page body holds. True when it ended the page. The rows of print columns keep
+    // their lines together by themselves (StampaColonna).
+    double AltezzaRiga();
+    long RigheColonna(int nColonna, const QString& pTesto);
+    bool TieniInsieme(double nAltezza);
     bool StampaColonnaCSV(int nColonna, const vb::Variante& pTesto);
     // A line, or a box with the two corners, in mm from the margins; widths in pixels.
     void StampaLinea(double nX0, double nY0, double nX1, double nY1, bool lBox = false, long nForeColor = 0,

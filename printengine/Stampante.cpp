@@ -8,6 +8,8 @@
 
 #include "platform/vb/Errore.h"
 
+#include <QRawFont>
+
 #include <QPainter>
 #include <QPrinterInfo>
 
@@ -98,6 +100,19 @@ double Stampante::TextWidth(const QString& testo) {
     if (!testo.contains(u'\n')) return PixelATwips(m.horizontalAdvance(testo));
     for (const QString& riga : righeDi(testo)) massima = qMax(massima, m.horizontalAdvance(riga));
     return PixelATwips(massima);
+}
+
+double Stampante::TextWidthDisegnata(const QString& testo) {
+    const QFont f = FontCorrente();
+    QRawFont grezzo = QRawFont::fromFont(f);
+    if (!grezzo.isValid() || grezzo.unitsPerEm() <= 0) return TextWidth(testo);
+    // At a size of one unit per font unit the advances are the design's own.
+    grezzo.setPixelSize(grezzo.unitsPerEm());
+    double unita = 0;
+    for (const QPointF& a :
+         grezzo.advancesForGlyphIndexes(grezzo.glyphIndexesForString(testo), QRawFont::UseDesignMetrics))
+        unita += a.x();
+    return unita / grezzo.unitsPerEm() * f.pointSizeF() * 20.0;
 }
 
 double Stampante::TextHeight(const QString& testo) {

@@ -86,6 +86,11 @@ class Stampante {
     // Width and height of a text in the current font, twips (a text of several lines, split at
     // its line breaks, is as wide as its widest line and as high as its lines together).
     double TextWidth(const QString& testo);
+    // The width of a one-line text as the page draws it (twips): the outlines' own advances at
+    // the font's size, as the PDF and the printer draw them, where TextWidth measures on the
+    // layout device, whose advances are rounded to its pixels (a long text comes out a few
+    // tenths of a percent wider than measured).
+    double TextWidthDisegnata(const QString& testo);
     double TextHeight(const QString& testo);
     // The Qt font of the current font, and its metrics on this device (device pixels).
     QFont FontCorrente();

@@ -58,8 +58,21 @@ TEST(Stringhe, TestoXml) {
         {"a\tb\x01"
          "c\nd\re",
          "abc\nd\re"},
-        {"ñ°ß\x7f", "    "},
+        {"ñ°ß\x7f", "n ss "},
         {"😀x", " x"},
+        // Every letter a letter: upper-case vowels as the lower-case ones, other accented
+        // letters their base letter, typographic dashes and quotes plain ones.
+        {"CITTÀ & FIGLI – Società <Ùnica> “Ö” S.R.L.",
+         "CITTA&apos; &amp; FIGLI - Societa&apos; &lt;U&apos;nica&gt; &quot;O&quot; S.R.L."},
+        {"SOCIETÀ PER AZIONI", "SOCIETA&apos; PER AZIONI"},
+        {"Müller & Söhne GmbH", "Muller &amp; Sohne GmbH"},
+        {"Via Dell'Università, 3 – Forlì", "Via Dell&apos;Universita&apos;, 3 - Forli&apos;"},
+        {"ÈÉÌÒ àèéìòù", "E&apos;E&apos;I&apos;O&apos; a&apos;e&apos;e&apos;i&apos;o&apos;u&apos;"},
+        {"Çelik Ñandú Straße ÆØ œuvre Łódź", "Celik Nandu Strasse AEO oeuvre Lodz"},
+        {"e\u0300 E\u0301 n\u0303", "e&apos; E&apos; n"},  // accents typed as combining marks
+        {"‘a’ «b» „c“ x—y ‐z… −1", "&apos;a&apos; &quot;b&quot; &quot;c&quot; x-y -z... -1"},
+        // Only what has no letter form becomes a blank, one per character.
+        {"北京 😀 ©°", "       "},
     };
     for (const auto& c : casi) {
         QString testo = QString::fromUtf8(c.testo);

@@ -105,7 +105,8 @@ TEST(RtfBilancio, RientriGrassettiRigheESezioni) {
     const QByteArray rtf = RtfBilancio::GeneraRtfBilancio(false, "31/12/2010", "31/12/2009");
     const QByteArray crlf = "\r\n";
     // The first section: its bordered heading row with the two dates, in bold, no paragraph before.
-    EXPECT_TRUE(rtf.startsWith("\\trowd" + crlf + "\\trqc" + crlf + crlf)) << rtf.left(200).toStdString();
+    EXPECT_TRUE(rtf.startsWith("\\trowd\\trkeep" + crlf + "\\trqc" + crlf + crlf))
+        << rtf.left(200).toStdString();
     EXPECT_TRUE(rtf.contains("\\cellx5670" + crlf)) << "100 mm";
     EXPECT_TRUE(rtf.contains("\\ql \\b1 STATO PATRIMONIALE ATTIVO\\b0\\cell" + crlf +
                              "\\qr \\b1 31/12/2010\\b0\\cell" + crlf + "\\qr \\b1 31/12/2009\\b0\\cell"));
@@ -120,7 +121,8 @@ TEST(RtfBilancio, RientriGrassettiRigheESezioni) {
                              "\\qr \\b1 (1.234)\\b0\\cell" + crlf + "\\qr \\b1 1.000\\b0\\cell"));
     // Every section but the first starts after a paragraph mark, and a total line is followed
     // by an empty row before the next heading.
-    EXPECT_EQ(rtf.count("\\pard\\par" + crlf + crlf + "\\trowd"), 2) << "liabilities, income statement";
+    EXPECT_EQ(rtf.count("\\pard\\par" + crlf + crlf + "\\trowd\\trkeep"), 2)
+        << "liabilities, income statement";
     EXPECT_TRUE(rtf.contains("\\b1 TOTALE STATO PATRIMONIALE ATTIVO\\b0\\cell"));
     EXPECT_TRUE(rtf.contains("\\intbl" + crlf + "\\ql \\cell" + crlf + "\\qr \\cell" + crlf + "\\qr \\cell" +
                              crlf + " \\row" + crlf + crlf + "\\pard\\par"))

@@ -50,7 +50,16 @@ QStringList difetti(const QString& nome, const QString& pdf) {
         const ParolaPdf& a = parole[i];
         if (a.xMin < 0 || a.yMin < 0 || a.xMax > a.larghezzaPagina || a.yMax > a.altezzaPagina)
             r << nome + ": fuori pagina " + descrivi(a);
-        if (riga(a)) continue;
+        if (riga(a)) {
+            // A rule under a heading ends with the heading's last column: the right end of the
+            // rightmost text of its line.
+            double fine = -1;
+            for (const ParolaPdf& b : parole)
+                if (b.pagina == a.pagina && !riga(b) && std::abs(b.yMin - a.yMin) < 1)
+                    fine = std::max(fine, b.xMax);
+            if (fine > 0 && a.xMax > fine + 0.2) r << nome + ": regola oltre la colonna " + descrivi(a);
+            continue;
+        }
         for (qsizetype j = i + 1; j < parole.size(); ++j) {
             const ParolaPdf& b = parole[j];
             if (b.pagina != a.pagina || riga(b)) continue;

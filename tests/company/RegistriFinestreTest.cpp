@@ -359,7 +359,7 @@ TEST_F(RegistriFinestre, AnteprimaScriveElaboratoELoApre) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray documento = f.readAll();
     EXPECT_TRUE(documento.startsWith(
-        "{\\rtf\\ansi\r\n{\\header \\qc {}\\par}\r\n{\\footer \\qc {}}\r\n\\b1 Gru \\par"));
+        "{\\rtf\\ansi\r\n{\\header \\qc {}\\par}\r\n{\\footer \\qc {}}\r\n\\keepn\\b1 Gru \\par"));
     EXPECT_TRUE(documento.endsWith("\\pard\\par\r\n\r\n\r\n}"));
     EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"Elaborato.rtf"})
         << "no temporary file is left";

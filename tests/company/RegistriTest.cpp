@@ -7,9 +7,12 @@
 #include "company/RegistriEsercizio.h"
 #include "notes/qdRichText.h"
 #include "support/ConversioneRtf.h"
+#include "support/LetturaPdf.h"
 #include "support/NumeroErrore.h"
 
 #include <QDate>
+#include <QFile>
+#include <iostream>
 
 namespace {
 
@@ -31,7 +34,7 @@ const QByteArray kBordi =
 
 // A one-cell row of the shareholdings and shareholders schedules.
 QByteArray Cella(const QByteArray& testo) {
-    return "\\trowd\r\n\\trqc\r\n\r\n" + kBordi + "\\cellx5670\r\n\r\n\\intbl\r\n\\ql " + testo +
+    return "\\trowd\\trkeep\r\n\\trqc\r\n\r\n" + kBordi + "\\cellx5670\r\n\r\n\\intbl\r\n\\ql " + testo +
            "\\cell\r\n \\row\r\n\r\n\\pard\\par\r\n\r\n";
 }
 
@@ -144,8 +147,8 @@ TEST_F(Registri, BeneInLeasingConLaSuaTabellaDiDueColonne) {
                "\\cell\r\n \\row\r\n\r\n";
     };
     const QByteArray atteso =
-        "\\b1 Autocarro \\par\r\n\\b0 Contratto leasing nr. 123 del  \\par\r\n"
-        "\\trowd\r\n\\trqc\r\n\r\n" +
+        "\\keepn\\b1 Autocarro \\par\r\n\\b0 Contratto leasing nr. 123 del  \\par\r\n\\pard\r\n"
+        "\\trowd\\trkeep\r\n\\trqc\r\n\r\n" +
         kBordi + "\\cellx3969\r\n" + kBordi + "\\cellx5670\r\n\r\n" + riga("Durata del contratto", "36") +
         riga("Valore canoni non scaduti", "1.234,56") + riga("Onere finanziario effettivo", "(100,00)") +
         riga("Ammortamenti virtuali e rettifiche di valore", "0,00") +
@@ -162,7 +165,8 @@ TEST_F(Registri, ITestiDellArchivioSonoTestoNonRtf) {
     EXPECT_TRUE(p.contains("\\ql Alfa \\{\\\\b0\\} \\'e0 \\par\r\nprima riga\\line seconda l'altra\\cell"))
         << p.data();
     const QByteArray l = ProspettiRegistri::GeneraRtfLeasing();
-    EXPECT_TRUE(l.startsWith("\\b1 Gru \\{X\\} \\par\r\n\\b0 Contratto leasing nr. 0 del 01/03/2022 \\par"))
+    EXPECT_TRUE(
+        l.startsWith("\\keepn\\b1 Gru \\{X\\} \\par\r\n\\b0 Contratto leasing nr. 0 del 01/03/2022 \\par"))
         << l.data();
     EXPECT_TRUE(l.contains("\\ql uno\\line due \\\\par\\cell")) << l.data();
 }
@@ -288,6 +292,70 @@ TEST_F(Registri, UnElaboratoreDiTestiLeggeIProspetti) {
          {"Autocarro", "Contratto leasing nr. 123 del", "Durata del contratto", "Onere finanziario effettivo",
           "(100,00)", "Costo sostenuto dalla società di leasing"})
         EXPECT_TRUE(leasing.contains(QString::fromUtf8(r))) << r << "\n" << leasing.join("\n").toStdString();
+}
+
+// The schedules as the word processor pages them (converted to PDF by the office suite, read
+// back by pdftotext -bbox): a shareholding's cell of many lines never stands on two pages, and a
+// leased asset's heading lines stay with the first row of its table.
+TEST_F(Registri, NelWordProcessorNessunaVoceDivisaNeIntestazioneIsolata) {
+    if (!SuiteUfficioDisponibile()) GTEST_SKIP() << "the office suite (soffice) is not installed";
+    for (int i = 1; i <= 30; ++i) {
+        QStringList righe;
+        for (int j = 0; j < 1 + (i * 7) % 9; ++j)
+            righe << QStringLiteral("nota %1 della partecipata %2").arg(j).arg(i);
+        righe << QStringLiteral("Fine della partecipata %1").arg(i);
+        Partecipazione(QStringLiteral("Partecipata %1 S.r.l.").arg(i).toUtf8().constData(),
+                       {{"Sede", V("Roma")},
+                        {"CapitaleSociale", E("10000")},
+                        {"ValoreDiBilancio", E("5000")},
+                        {"UlterioreDescrizione", vb::Variante(righe.join(QStringLiteral("\r\n")))}});
+    }
+    for (int i = 1; i <= 30; ++i)
+        Bene(i, QStringLiteral("Bene %1").arg(i).toUtf8().constData(),
+             {{"DurataContratto", vb::Variante(12 + i)}});
+    const QList<QByteArray> documenti{
+        qdRichText::InizioDocumentoRtf(QString(), false) + ProspettiRegistri::GeneraRtfPartecipazioni() +
+            qdRichText::FineDocumentoRtf(),
+        qdRichText::InizioDocumentoRtf(QString(), false) + ProspettiRegistri::GeneraRtfLeasing() +
+            qdRichText::FineDocumentoRtf()};
+    const auto pdf = ConvertiDocumenti(documenti, "pdf");
+    ASSERT_TRUE(pdf.has_value());
+    QList<QList<prova::RigaPdf>> righe;
+    for (int d = 0; d < 2; ++d) {
+        const QString file = a.cartelle.cartella.file(QStringLiteral("prospetto%1.pdf").arg(d));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdf->at(d));
+        f.close();
+        righe << prova::RighePdf(file);
+    }
+    const auto pagina = [](const QList<prova::RigaPdf>& righe, const QString& testo) {
+        for (const prova::RigaPdf& r : righe)
+            if (r.testo == testo) return r.pagina;
+        return 0;
+    };
+    int pagine[2] = {0, 0};
+    for (int d = 0; d < 2; ++d) pagine[d] = righe[d].isEmpty() ? 0 : righe[d].last().pagina;
+    QStringList divise, isolate;
+    for (int i = 1; i <= 30; ++i) {
+        const int inizio = pagina(righe[0], QStringLiteral("Partecipata %1 S.r.l.").arg(i));
+        const int fine = pagina(righe[0], QStringLiteral("Fine della partecipata %1").arg(i));
+        ASSERT_TRUE(inizio && fine) << i;
+        if (inizio != fine)
+            divise << QStringLiteral("partecipata %1: pagine %2-%3").arg(i).arg(inizio).arg(fine);
+        const int titolo = pagina(righe[1], QStringLiteral("Bene %1").arg(i));
+        const int tabella = pagina(righe[1], QStringLiteral("Durata del contratto %1").arg(12 + i));
+        ASSERT_TRUE(titolo && tabella) << i;
+        if (titolo != tabella)
+            isolate << QStringLiteral("bene %1: pagine %2-%3").arg(i).arg(titolo).arg(tabella);
+    }
+    std::cout << "partecipazioni: " << pagine[0] << " pagine, voci tagliate " << divise.size()
+              << "; beni in leasing: " << pagine[1] << " pagine, intestazioni isolate " << isolate.size()
+              << std::endl;
+    EXPECT_GT(pagine[0], 2);
+    EXPECT_GT(pagine[1], 2);
+    EXPECT_TRUE(divise.isEmpty()) << divise.join('\n').toStdString();
+    EXPECT_TRUE(isolate.isEmpty()) << isolate.join('\n').toStdString();
 }
 
 }  // namespace

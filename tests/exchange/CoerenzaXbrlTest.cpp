@@ -5,19 +5,23 @@
 // them, extended and abridged; each instance read by xmllint and loaded back into the year, which
 // gives the same facts again. A balance whose stored total disagrees with its parts is told before
 // the file is written, and the user chooses.
+#include "archive/mDittaInLinea.h"
 #include "balance/BalanceGrid.h"
 #include "balance/SalvataggioBilancio.h"
+#include "balance/StampaBilancio.h"
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/CoerenzaXbrl.h"
 #include "exchange/GenerazioneXbrl.h"
 #include "exchange/IstanzaXbrl.h"
 #include "notes/EsercizioProva.h"
 #include "platform/vb/Formato.h"
+#include "tests/printengine/AmbienteStampa.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QWidget>
 #include <iostream>
 #include <random>
 
@@ -164,7 +168,8 @@ TEST(CoerenzaXbrl, AziendeConImportiCasualiInEuroEInCentesimi) {
             }
 }
 
-// Cents: each detail is rounded to euros and each total is the sum of its rounded parts.
+// Cents kept by an archive: each detail is rounded to euros and each total is the sum of its
+// rounded parts, in the instance and in the printed balance alike (read back from the PDF).
 TEST(CoerenzaXbrl, CentesimiDettagliArrotondatiTotaliDalleParti) {
     prova::EsercizioProva anno;
     std::optional<BalanceGrid> griglia = BalanceGrid::CaricaBilancio(false);
@@ -184,6 +189,26 @@ TEST(CoerenzaXbrl, CentesimiDettagliArrotondatiTotaliDalleParti) {
     EXPECT_FALSE(f.contains("itcc-ci:DisponibilitaLiquideDanaroValoriCassa|i_Attuale"));
     EXPECT_EQ(v("TotaleDisponibilitaLiquide"), "2");  // 0.51 rounded would be 1
     EXPECT_EQ(v("TotaleAttivo"), "2");
+
+    prova::Ambiente stampa;
+    stampa.servizi->usciteVere = true;
+    stampa.servizi->file = true;
+    prova::AperturaIntercettata apertura;
+    QWidget finestra;
+    StampaBilancio::Stampa({false, false, "31/12/2010", "31/12/2009"}, &finestra);
+    const QStringList pdf = apertura.aperti.filter(".pdf");
+    ASSERT_EQ(pdf.size(), 1) << stampa.registro.messaggi.join('\n').toStdString();
+    QStringList stampate;
+    for (const prova::RigaPdf& r : prova::RighePdf(pdf.first()))
+        if (r.testo.contains("DISPONIBILITA' LIQUIDE") || r.testo.contains("STATO PATRIMONIALE ATTIVO") ||
+            r.testo.startsWith("1) Depositi") || r.testo.startsWith("2) Assegni") ||
+            r.testo.startsWith("3) Danaro"))
+            stampate << r.testo;
+    EXPECT_EQ(stampate,
+              (QStringList{"IV) DISPONIBILITA' LIQUIDE", "1) Depositi bancari e postali 1 0",
+                           "2) Assegni 1 0", "3) Danaro e valori in cassa 0 0",
+                           "TOTALE DISPONIBILITA' LIQUIDE 2 0", "TOTALE STATO PATRIMONIALE ATTIVO 2 0"}))
+        << stampate.join('\n').toStdString();
 }
 
 // A total stored against its parts is named with both figures before the file is written; the
@@ -226,6 +251,41 @@ TEST(CoerenzaXbrl, TotaleControLeSueVociDettoPrimaDiScrivere) {
 
     EXPECT_TRUE(GenerazioneXbrl::Genera(nome, &percorso, &errore, [](const QString&) { return true; }));
     EXPECT_TRUE(QFile::exists(percorso));
+}
+
+// The memorandum accounts are checked too, in both formats: a risks total stored against its
+// two guarantees (100 + 200, the taxonomy's arcs add them) is named before writing.
+TEST(CoerenzaXbrl, ContiDOrdineIncoerentiDettiPrimaDiScrivere) {
+    for (bool abbreviato : {false, true}) {
+        SCOPED_TRACE(abbreviato ? "abbreviato" : "esteso");
+        prova::EsercizioProva anno;
+        mDittaInLinea::BilancioAbbreviatoInLinea = abbreviato;
+        anno.Importi("OR.3.01", "100", "0");
+        anno.Importi("OR.3.02", "200", "0");
+        std::optional<BalanceGrid> griglia = BalanceGrid::CaricaBilancio(abbreviato);
+        ASSERT_TRUE(griglia);
+        ASSERT_FALSE(SalvataggioBilancio::Salva(
+            *griglia, {abbreviato, abbreviato, "31/12/2010", "31/12/2009", std::nullopt}));
+        QString percorso, errore, avviso;
+        int domande = 0;
+        ASSERT_TRUE(GenerazioneXbrl::Genera("ALFA-2010", &percorso, &errore, [&](const QString& a) {
+            ADD_FAILURE() << a.toStdString();
+            return ++domande, true;
+        }));
+        anno.c().Execute(
+            "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 999 WHERE codPianoContiCee = 'OR.3'");
+        EXPECT_FALSE(GenerazioneXbrl::Genera("ALFA-2010", &percorso, &errore, [&](const QString& a) {
+            avviso = a;
+            return false;
+        }));
+        EXPECT_TRUE(
+            avviso.contains("- OR.3 \"Conti d'ordine del sistema improprio dei rischi\" al 31/12/2010: "
+                            "totale 999, somma delle voci 300"))
+            << avviso.toStdString();
+        EXPECT_TRUE(
+            avviso.contains("- OR \"CONTI D'ORDINE\" al 31/12/2010: totale 300, somma delle voci 999"))
+            << avviso.toStdString();
+    }
 }
 
 }  // namespace

@@ -187,3 +187,38 @@ TEST_F(Generazione, FinestraAvvisaDelTotaleIncoerenteELUtenteSceglie) {
 }
 
 }  // namespace
+
+namespace {
+
+// A company name made only of characters with no letter form: the window names the field that
+// loses its text before writing; "No" leaves no file, "Sì" files the name as blanks.
+TEST_F(Generazione, NomeSenzaLettereDettoPrimaDiScrivere) {
+    anno.c().Execute("UPDATE DatiDitta SET RagioneSociale = ?", {QStringLiteral("北京 ©")});
+    QStringList messaggi;
+    int risposta = vb::vbNo;
+    vb::ImpostaIntercettaMsgBox([&](const QString& testo, int, const QString&) {
+        messaggi << testo;
+        return messaggi.size() == 1 ? risposta : int(vb::vbNo);
+    });
+    frmGenerazioneXBRL f;
+    const QString file = anno.documenti() + "DEMO-" + anno.anno + ".xbrl";
+    EXPECT_FALSE(f.Genera("DEMO-" + anno.anno));
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(
+        messaggi[0].startsWith("Il campo \"Ragione sociale\" dei dati della ditta non ha alcun carattere"))
+        << messaggi[0].toStdString();
+    EXPECT_TRUE(messaggi[0].contains("viene depositato in bianco")) << messaggi[0].toStdString();
+    EXPECT_TRUE(messaggi[0].contains("Generare comunque il file?")) << messaggi[0].toStdString();
+    EXPECT_FALSE(messaggi[0].contains("Partita IVA")) << "only the field that lost its text";
+    EXPECT_FALSE(QFile::exists(file));
+
+    messaggi.clear();
+    risposta = vb::vbYes;
+    EXPECT_TRUE(f.Genera("DEMO-" + anno.anno));
+    EXPECT_TRUE(
+        Leggi(file).contains("<itcc-ci:DatiAnagraficiDenominazione contextRef=\"i_Attuale\">    "
+                             "</itcc-ci:DatiAnagraficiDenominazione>"));
+    vb::ImpostaIntercettaMsgBox(nullptr);
+}
+
+}  // namespace

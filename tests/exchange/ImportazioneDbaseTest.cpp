@@ -3,13 +3,20 @@
 // the code's forms, an existing company (the company in line) replaced, once the user agrees,
 // with its documents kept and its archives in its ".BAK" folder, a failure at every step undone,
 // and bad input refused with nothing changed.
+#include "balance/BalanceGrid.h"
+#include "balance/SalvataggioBilancio.h"
+#include "balance/StampaBilancio.h"
 #include "company/AmbienteAziende.h"
 #include "company/mNuovaAzienda.h"
+#include "exchange/GenerazioneXbrl.h"
 #include "exchange/ImportazioneDbase.h"
+#include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
+#include "tests/printengine/AmbienteStampa.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QWidget>
 
 namespace {
 
@@ -39,11 +46,7 @@ class Importazione : public ::testing::Test {
   protected:
     void SetUp() override {
         radice = a.cartelle.cartella.file("unita/");
-        QProcess p;
-        p.start("/usr/bin/python3",
-                {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        Genera(radice);
         // The question before a company that exists is replaced is answered with risposta and
         // kept apart from the other messages.
         vb::ImpostaIntercettaMsgBox([this](const QString& testo, int stile, const QString& titolo) {
@@ -54,6 +57,16 @@ class Importazione : public ::testing::Test {
             a.messaggi() << titolo + ": " + testo;
             return int(vb::vbOK);
         });
+    }
+    // The older program's files below the root (with "centesimi", the company CENT alone).
+    static void Genera(const QString& radice, const QStringList& opzioni = {}) {
+        QProcess p;
+        p.start(
+            "/usr/bin/python3",
+            QStringList{QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice} +
+                opzioni);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
 
     // An existing company ALFA with two years and a documents folder.
@@ -106,12 +119,13 @@ TEST_F(Importazione, AziendaNuovaConIlSuoBilancio) {
                   "Amministratore, date(ScadenzaAmministrazione), CollegioSindacale, date(ScadenzaCollegio), "
                   "BilancioAbbreviato FROM DatiDittaCee"),
         QStringList{"0|0|ROMA|0|2|ROSSI MARIO|2007-04-30|-1|2008-04-30|-1"});
-    // Duplicates summed, totals 0, incomplete and unknown rows left out, codes in any case.
-    EXPECT_EQ(Sqlcipher(anno,
-                        "SELECT codPianoContiCee, ImportoAnnoPrecedente, ImportoAnnoAttuale FROM "
-                        "BilancioUfficiale ORDER BY ID"),
-              (QStringList{"AT.B.II.01|901|1010.5", "AT.B.II.03|0|-12.25", "AT.B.III.01|0|0",
-                           "AT.B.III.01.a|3|7"}));
+    // Amounts in whole units (1000.50 + 10, -12.25), duplicates summed, totals 0, incomplete and
+    // unknown rows left out, codes in any case.
+    EXPECT_EQ(
+        Sqlcipher(anno,
+                  "SELECT codPianoContiCee, ImportoAnnoPrecedente, ImportoAnnoAttuale FROM "
+                  "BilancioUfficiale ORDER BY ID"),
+        (QStringList{"AT.B.II.01|901|1011", "AT.B.II.03|0|-12", "AT.B.III.01|0|0", "AT.B.III.01.a|3|7"}));
     EXPECT_EQ(Uno(anno, "SELECT count(*) FROM sqlite_master WHERE name = 'BilancioDOS'"), "0");
     EXPECT_EQ(Sqlcipher(a.ditta("001") + "DatiGenerali.mdb",
                         "SELECT Codice, date(InizioEsercizio), date(FineEsercizio) FROM ElencoEsercizi"),
@@ -239,6 +253,128 @@ TEST_F(Importazione, DatiErratiRifiutatiSenzaCambiamenti) {
         EXPECT_EQ(Differenze(prima, Albero(a.dati())), "") << c.nome;
         EXPECT_EQ(a.InLinea(), inLinea) << c.nome;
     }
+}
+
+// A balance with cents that squares exactly, brought in from the older program: every amount is
+// rounded to whole euros as it comes in, so the grid, the printed balance and the instance give
+// the same figures (written here by hand). Rounded, the balance sheet no longer squares and the
+// two results differ by one euro: the generation says so with the rows where the civil code
+// books the difference, and writes nothing on No; booked there, the instance squares.
+TEST_F(Importazione, CentesimiArrotondatiStessiImportiInGrigliaStampaEIstanza) {
+    const QString centesimi = a.cartelle.cartella.file("centesimi/");
+    Genera(centesimi, {"centesimi"});
+    ASSERT_TRUE(ImportaDittaDbase("CENT", centesimi, "Centesimi & Figli S.r.l."))
+        << a.messaggi().join("\n").toStdString();
+    ASSERT_EQ(a.InLinea(), "CENT/2005 aperta");
+    EXPECT_EQ(Sqlcipher(a.ditta("CENT") + "Esercizio2005.mdb",
+                        "SELECT codPianoContiCee, ImportoAnnoAttuale FROM BilancioUfficiale WHERE "
+                        "ImportoAnnoAttuale <> 0 ORDER BY codPianoContiCee COLLATE BINARY"),
+              (QStringList{"AT.B.II.01|100000", "AT.C.II.01.a|50000", "AT.C.IV.01|20001", "EC.A.01|300000",
+                           "EC.B.07|280000", "PA.A.I|10000", "PA.A.XX|20001", "PA.D.07.a|140001"}));
+
+    prova::Ambiente stampa;
+    stampa.servizi->usciteVere = true;
+    stampa.servizi->file = true;
+    prova::AperturaIntercettata apertura;
+    QWidget finestra;
+    // The balance window's confirmation: the grid with its totals, saved.
+    const auto salva = [](const QList<std::pair<const char*, const char*>>& importi) {
+        std::optional<BalanceGrid> g = BalanceGrid::CaricaBilancio(false);
+        EXPECT_TRUE(g);
+        if (!g) return BalanceGrid();
+        for (const auto& [codice, importo] : importi)
+            for (RigaBilancio& r : g->righe)
+                if (r.CodiceCee == QLatin1String(codice))
+                    r.AnnoAttuale = *vb::Valuta::daTesto(QString::fromLatin1(importo));
+        g->CalcolaTotaliBilancio();
+        EXPECT_FALSE(
+            SalvataggioBilancio::Salva(*g, {false, false, "31/12/2005", "31/12/2004", std::nullopt}));
+        return *g;
+    };
+    const auto griglia = [](const BalanceGrid& g, const char* codice) {
+        const RigaBilancio* r = g.Riga(QLatin1String(codice));
+        return r ? vb::Format(r->AnnoAttuale, QStringLiteral("#,##0")) : QStringLiteral("<manca>");
+    };
+    // The current year's amount of the first printed line that begins with the caption.
+    const auto stampato = [&](const QString& caption) {
+        StampaBilancio::Stampa({false, false, "31/12/2005", "31/12/2004"}, &finestra);
+        const QStringList pdf = apertura.aperti.filter(QStringLiteral(".pdf"));
+        apertura.aperti.clear();
+        if (pdf.isEmpty()) return QStringLiteral("<nessun PDF>");
+        for (const prova::RigaPdf& r : prova::RighePdf(pdf.last()))
+            if (r.testo.startsWith(caption)) return r.testo.section(u' ', -2, -2);
+        return QStringLiteral("<manca>");
+    };
+    const QString nome = QStringLiteral("CENT-2005");
+    const auto depositato = [&](const QString& file, const char* elemento, const char* contesto) {
+        return prova::Esegui(QStringLiteral("xmllint"),
+                             {QStringLiteral("--xpath"),
+                              QStringLiteral("string(/*/*[local-name()='%1'][@contextRef='%2'])")
+                                  .arg(QLatin1String(elemento), QLatin1String(contesto)),
+                              file})
+            .trimmed();
+    };
+    struct Cifra {
+        const char* codice;
+        const char* didascalia;
+        const char* elemento;
+        const char* contesto;
+        const char* prima;  // as imported
+        const char* dopo;   // with the rounding booked
+    } cifre[] = {
+        {"AT", "TOTALE STATO PATRIMONIALE ATTIVO", "TotaleAttivo", "i_Attuale", "170.001", "170.001"},
+        {"AT.C.IV.01", "1) Depositi bancari e postali", "DisponibilitaLiquideDepositiBancariPostali",
+         "i_Attuale", "20.001", "20.001"},
+        {"PA", "TOTALE STATO PATRIMONIALE PASSIVO", "TotalePassivo", "i_Attuale", "170.002", "170.001"},
+        {"PA.A.XX", "IX) Utile (perdita) dell'esercizio",
+         "PatrimonioNettoUtilePerditaEsercizioUtilePerditaEsercizio", "i_Attuale", "20.001", "20.001"},
+        {"E.23", "23) UTILE (PERDITA) DELL'ESERCIZIO", "UtilePerditaEsercizio", "d_Attuale", "20.000",
+         "20.001"},
+    };
+
+    const BalanceGrid importata = salva({});
+    QString percorso, errore, avviso;
+    EXPECT_FALSE(GenerazioneXbrl::Genera(nome, &percorso, &errore, [&](const QString& t) {
+        avviso = t;
+        return false;
+    }));
+    EXPECT_EQ(errore, QString());
+    EXPECT_FALSE(QFile::exists(percorso)) << "No: nothing written";
+    for (const char* atteso :
+         {"Lo stato patrimoniale al 31/12/2005 non quadra: totale attivo 170.001, totale passivo 170.002, "
+          "differenza 1. Il codice civile iscrive la differenza da arrotondamento all'unità di euro in una "
+          "riserva del patrimonio netto: PA.A.VII.04 \"Riserva da arrotondamento all'unità di euro\".",
+          "L'utile (perdita) dell'esercizio al 31/12/2005 del conto economico (20.000) è diverso da quello "
+          "dello stato patrimoniale (20.001), differenza 1. Il codice civile iscrive la differenza da "
+          "arrotondamento all'unità di euro del conto economico tra i proventi e gli oneri straordinari: "
+          "EC.E.20.b \"Altri proventi straordinari\" o EC.E.21.c \"Altri oneri straordinari\".",
+          "Generare comunque il file?"})
+        EXPECT_TRUE(avviso.contains(QString::fromUtf8(atteso))) << avviso.toStdString() << "\n" << atteso;
+    EXPECT_FALSE(avviso.contains("31/12/2004")) << "the previous year squares";
+    EXPECT_FALSE(avviso.contains("non sono la somma")) << "every total is the sum of its parts";
+    // Written all the same, to read its figures.
+    ASSERT_TRUE(GenerazioneXbrl::Genera(nome, &percorso, &errore, [](const QString&) { return true; }));
+    for (const Cifra& c : cifre) {
+        SCOPED_TRACE(c.codice);
+        EXPECT_EQ(griglia(importata, c.codice), c.prima);
+        EXPECT_EQ(stampato(QString::fromUtf8(c.didascalia)), c.prima);
+        EXPECT_EQ(depositato(percorso, c.elemento, c.contesto), QString(c.prima).remove(u'.'));
+    }
+
+    // The rounding booked where the civil code says: the instance squares and is written at once.
+    const BalanceGrid corretta = salva({{"PA.A.VII.04", "-1"}, {"EC.E.20.b", "1"}});
+    int domande = 0;
+    ASSERT_TRUE(GenerazioneXbrl::Genera(nome, &percorso, &errore, [&](const QString& t) {
+        ADD_FAILURE() << t.toStdString();
+        return ++domande, true;
+    })) << errore.toStdString();
+    for (const Cifra& c : cifre) {
+        SCOPED_TRACE(c.codice);
+        EXPECT_EQ(griglia(corretta, c.codice), c.dopo);
+        EXPECT_EQ(stampato(QString::fromUtf8(c.didascalia)), c.dopo);
+        EXPECT_EQ(depositato(percorso, c.elemento, c.contesto), QString(c.dopo).remove(u'.'));
+    }
+    EXPECT_TRUE(stampa.registro.messaggi.isEmpty()) << stampa.registro.messaggi.join('\n').toStdString();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -62,27 +63,98 @@ QList<Fatto> Fatti(const QString& istanza) {
     return fatti;
 }
 
-struct VoceCee {
-    QString codice, tipo, xbrl;
-    int segno = 1;
+// The calculation arcs of itcc-ci 2011-01-04 as the taxonomy's public rendering lists them
+// (role;total;part;weight).
+struct Arco {
+    QString ruolo, totale, voce;
+    int peso = 1;
 };
-
-QList<VoceCee> Piano(db::Connessione& c) {
-    QList<VoceCee> piano;
-    db::Recordset rs;
-    rs.Open(
-        QStringLiteral(
-            "SELECT CodiceCee, Tipo, Xbrl, Segno FROM PianoContiCee WHERE Completo<>0 ORDER BY CodiceCee"),
-        c.shared_from_this(), db::adOpenStatic, db::adLockReadOnly);
-    for (; !rs.Eof(); rs.MoveNext())
-        piano << VoceCee{rs.Value(0).Nz().testo(), rs.Value(1).Nz().testo(), rs.Value(2).Nz().testo(),
-                         int(rs.Value(3).Nz(vb::Variante(1)).CLng())};
-    return piano;
+const QList<Arco>& Archi() {
+    static const QList<Arco> archi = [] {
+        QList<Arco> r;
+        QFile f(QStringLiteral(CORVANE_SOURCE_DIR "/resources/reference/itcc-ci-2011-01-04-calcolo.csv"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> righe = f.readAll().split('\n');
+        for (qsizetype i = 1; i < righe.size(); ++i) {
+            const QStringList c = QString::fromUtf8(righe[i]).trimmed().split(u';');
+            if (c.size() == 4) r << Arco{c[0], c[1], c[2], c[3].toInt()};
+        }
+        return r;
+    }();
+    return archi;
 }
 
-bool Membro(const QString& totale, const QString& codice) {
-    if (codice == totale) return false;
-    return totale == u"PA.A.X" ? codice.startsWith(totale) : codice.startsWith(totale + u'.');
+// The relations of the roles checked on the facts ("element|context" -> amount); a failure for
+// each that does not hold. Returns how many were bound and checked.
+int RelazioniVerificate(const QHash<QString, Valuta>& fatti, const QStringList& ruoli) {
+    QMap<QString, QList<const Arco*>> totali;
+    for (const Arco& a : Archi())
+        if (ruoli.contains(a.ruolo)) totali[a.ruolo + u'|' + a.totale] << &a;
+    int verificate = 0;
+    for (const QString ctx : {"i_Attuale", "d_Attuale", "i_Precedente", "d_Precedente"}) {
+        for (auto t = totali.cbegin(); t != totali.cend(); ++t) {
+            const QString totale = t.value().first()->totale + u'|' + ctx;
+            if (!fatti.contains(totale)) continue;
+            Valuta somma;
+            bool legata = false;
+            for (const Arco* a : t.value()) {
+                const auto parte = fatti.constFind(a->voce + u'|' + ctx);
+                if (parte == fatti.cend()) continue;
+                legata = true;
+                somma += *parte * a->peso;
+            }
+            if (!legata) continue;
+            ++verificate;
+            EXPECT_EQ(fatti.value(totale).testoSql(), somma.testoSql())
+                << t.key().toStdString() << " " << ctx.toStdString();
+        }
+    }
+    return verificate;
+}
+
+// A fact of the demonstration company, its figure written by hand.
+struct Cifra {
+    const char* elemento;
+    const char* contesto;
+    const char* valore;
+    static QString Di(const QHash<QString, Valuta>& fatti, const char* elemento, const char* contesto) {
+        const QString chiave =
+            QStringLiteral("itcc-ci:%1|%2").arg(QLatin1String(elemento), QLatin1String(contesto));
+        return fatti.contains(chiave) ? fatti.value(chiave).testoSql() : QStringLiteral("<assente>");
+    }
+};
+const Cifra kCifreDemo[] = {
+    {"TotaleAttivo", "i_Attuale", "1443180"},
+    {"TotaleAttivo", "i_Precedente", "1348380"},
+    {"TotalePassivo", "i_Attuale", "1443180"},
+    {"TotalePassivo", "i_Precedente", "1348380"},
+    {"PatrimonioNettoUtilePerditaEsercizioUtilePerditaEsercizio", "i_Attuale", "207770"},
+    {"UtilePerditaEsercizio", "d_Attuale", "207770"},
+    {"UtilePerditaEsercizio", "d_Precedente", "184480"},
+    {"DifferenzaValoreCostiProduzione", "d_Attuale", "300900"},
+    {"DifferenzaValoreCostiProduzione", "d_Precedente", "265900"},
+    {"ImposteRedditoEsercizioCorrentiDifferiteAnticipateImposteCorrenti", "d_Attuale", "76200"},
+    {"ImposteRedditoEsercizioCorrentiDifferiteAnticipateImposteDifferite", "d_Attuale", "-400"},
+    {"ImposteRedditoEsercizioCorrentiDifferiteAnticipateImposteAnticipate", "d_Attuale", "-700"},
+    {"ImposteRedditoEsercizioCorrentiDifferiteAnticipateImposteAnticipate", "d_Precedente", "500"},
+    {"ImposteRedditoEsercizioCorrentiDifferiteAnticipateTotaleImposteRedditoEsercizioCorrentiDifferiteAnticip"
+     "ate",
+     "d_Attuale", "76500"},
+};
+
+// The facts by "element|context": no element twice in a context, amounts whole numbers (a
+// fact without a unit counts 0).
+QHash<QString, Valuta> Valori(const QString& istanza) {
+    QHash<QString, Valuta> valori;
+    for (const Fatto& f : Fatti(istanza)) {
+        const QString chiave = f.elemento + u'|' + f.contesto;
+        EXPECT_FALSE(valori.contains(chiave)) << chiave.toStdString();
+        const auto v = f.unita.isEmpty() ? std::optional<Valuta>(Valuta()) : Valuta::daTestoSql(f.valore);
+        EXPECT_TRUE(v && (f.unita.isEmpty() || !f.valore.contains(u'.')))
+            << chiave.toStdString() << " " << f.valore.toStdString();
+        valori[chiave] = v.value_or(Valuta());
+    }
+    return valori;
 }
 
 class Istanza : public ::testing::Test {
@@ -118,73 +190,19 @@ TEST_F(Istanza, DemoLettaDaXmllintComeUnDepositoCorretto) {
     for (const Caso& c : casi)
         EXPECT_EQ(Xmllint({"--xpath", c.xpath, file}), c.atteso) << c.xpath.toStdString();
 
-    // No element twice in a context; amounts are whole numbers.
-    QHash<QString, Valuta> valori;
-    for (const Fatto& f : Fatti(istanza)) {
-        const QString chiave = f.elemento + u'|' + f.contesto;
-        EXPECT_FALSE(valori.contains(chiave)) << chiave.toStdString();
-        if (!f.unita.isEmpty()) {
-            const auto v = Valuta::daTestoSql(f.valore);
-            ASSERT_TRUE(v && !f.valore.contains(u'.'))
-                << chiave.toStdString() << " " << f.valore.toStdString();
-            valori[chiave] = *v;
-        } else {
-            valori[chiave] = Valuta();
-        }
-    }
+    const QHash<QString, Valuta> valori = Valori(istanza);
     ASSERT_GT(valori.size(), 60);
 
-    // Each total equals the signed sum of the facts of its details (the details without an
-    // element of their own are filed in the computed facts, or their total is not checked).
-    const QList<VoceCee> piano = Piano(anno.c());
-    const QHash<QString, QString> combinati{
-        {"EC.A.05.a", "itcc-ci:ValoreProduzioneAltriRicaviProventiAltri"},
-        {"EC.C.17.d", "itcc-ci:ProventiOneriFinanziariInteressiAltriOneriFinanziariAltri"}};
-    int controllati = 0;
-    for (const QString ctx : {"i_Attuale", "d_Attuale", "i_Precedente", "d_Precedente"}) {
-        const bool istante = ctx.startsWith(u'i');
-        for (const VoceCee& t : piano) {
-            if (t.tipo != u"M" || t.xbrl.isEmpty() || t.codice == u"EC2" || t.codice == u"E.23") continue;
-            const bool diIstante =
-                t.codice.startsWith(u"AT") || t.codice.startsWith(u"PA") || t.codice.startsWith(u"OR");
-            if (diIstante != istante) continue;
-            Valuta somma;
-            bool verificabile = true;
-            for (const VoceCee& l : piano) {
-                if (l.tipo == u"M" || !Membro(t.codice, l.codice)) continue;
-                QString elemento = l.xbrl.isEmpty() ? combinati.value(l.codice) : l.xbrl;
-                if (l.xbrl.isEmpty() && elemento.isEmpty()) {
-                    // Filed with its sibling's computed fact, or without an element at all.
-                    const bool inCombinato = l.codice == u"EC.A.05.c" || l.codice.startsWith(u"EC.C.17.");
-                    if (!inCombinato) verificabile = false;
-                    continue;
-                }
-                // Reductions the chart types negative and the taxonomy subtracts are filed positive.
-                somma += valori.value(elemento + u'|' + ctx) *
-                         (IstanzaXbrl::SegnoOpposto(l.codice) ? -l.segno : l.segno);
-            }
-            if (!verificabile) continue;
-            somma = somma * t.segno;
-            EXPECT_EQ(valori.value(t.xbrl + u'|' + ctx), somma)
-                << t.codice.toStdString() << " " << ctx.toStdString() << ": "
-                << somma.testoSql().toStdString();
-            ++controllati;
-        }
-        if (istante) continue;
-        auto v = [&](const char* e) { return valori.value(QStringLiteral("itcc-ci:") + e + u'|' + ctx); };
-        EXPECT_EQ(v("RisultatoPrimaImposte"), v("TotaleValoreProduzione") - v("TotaleCostiProduzione") +
-                                                  v("TotaleProventiOneriFinanziari") +
-                                                  v("TotaleRettificheValoreAttivitaFinanziarie") +
-                                                  v("TotalePartiteStraordinarie"))
-            << ctx.toStdString();
-        EXPECT_EQ(v("UtilePerditaEsercizio"),
-                  v("RisultatoPrimaImposte") - v("ImposteRedditoEsercizioCorrentiDifferiteAnticipateTotaleImp"
-                                                 "osteRedditoEsercizioCorrentiDifferiteAnticipate"))
-            << ctx.toStdString();
-        EXPECT_EQ(v("DifferenzaValoreCostiProduzione"),
-                  v("TotaleValoreProduzione") - v("TotaleCostiProduzione"));
-    }
-    EXPECT_GT(controllati, 60);
+    // Every calculation of the taxonomy holds, with the weights of its own arcs (not the
+    // chart's signs nor the writer's): in each context, a total filed equals the weighted sum
+    // of the parts filed; a total none of whose parts is filed is not bound.
+    EXPECT_GT(RelazioniVerificate(valori, {"SpCodCivile", "CEValProduzioneCodCivile", "ContiOrdine"}), 80);
+
+    // Figures written by hand from the demonstration amounts, where the sign is the taxonomy's:
+    // item 22 is current + deferred - prepaid taxes, so the prepaid taxes the chart adds (700,
+    // -500) are filed -700 and 500.
+    for (const Cifra& c : kCifreDemo)
+        EXPECT_EQ(Cifra::Di(valori, c.elemento, c.contesto), c.valore) << c.elemento << " " << c.contesto;
 
     // The viewing copy differs only by the stylesheet line.
     QString copia;
@@ -192,6 +210,47 @@ TEST_F(Istanza, DemoLettaDaXmllintComeUnDepositoCorretto) {
     QStringList righe = copia.split(QStringLiteral("\r\n"));
     EXPECT_EQ(righe.takeAt(1), "<?xml-stylesheet type=\"text/xsl\" href=\"itcc-ci-ese-2011-01-04.xsl\" ?>");
     EXPECT_EQ(righe.join(QStringLiteral("\r\n")), istanza);
+}
+
+// The abridged instance of the demonstration company: the abridged roles' calculations hold
+// with the taxonomy's weights, the details the abridged taxonomy groups are filed as their
+// groups (figures summed by hand) and never alone.
+TEST_F(Istanza, DemoAbbreviataConIRaggruppamentiDellaTassonomia) {
+    mDittaInLinea::BilancioAbbreviatoInLinea = true;
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    int codice = -1;
+    EXPECT_EQ(Xmllint({"--noout", Scrivi(anno.documenti() + "DEMO-abb.xbrl", istanza)}, &codice), QString());
+    EXPECT_EQ(codice, 0);
+    const QHash<QString, Valuta> valori = Valori(istanza);
+    EXPECT_GT(RelazioniVerificate(valori, {"SPAbbreviata", "CEAbbreviata", "ContiOrdine"}), 40);
+    const Cifra cifre[] = {
+        {"TotaleAttivo", "i_Attuale", "1443180"},
+        {"TotalePassivo", "i_Precedente", "1348380"},
+        {"UtilePerditaEsercizio", "d_Attuale", "207770"},
+        // B.9 c + d + e; B.10 a + b + c; A.2 + A.3.
+        {"CostiProduzionePersonaleTrattamentoFineRapportoTrattamentoQuiescenzaAltriCostiPersonale",
+         "d_Attuale", "26100"},
+        {"CostiProduzioneAmmortamentiSvalutazioniAmmortamentoImmobilizzazioniImmaterialiMaterialiAltreSvaluta"
+         "zioni"
+         "Immobilizzazioni",
+         "d_Attuale", "53600"},
+        {"CostiProduzioneAmmortamentiSvalutazioniAmmortamentoImmobilizzazioniImmaterialiMaterialiAltreSvaluta"
+         "zioni"
+         "Immobilizzazioni",
+         "d_Precedente", "52100"},
+        {"ValoreProduzioneVariazioniRimanenzeProdottiCorsoLavorazioneSemilavoratiFinitiLavoriCorsoOrdinazion"
+         "e",
+         "d_Attuale", "3500"},
+        {"ImposteRedditoEsercizioCorrentiDifferiteAnticipateImposteAnticipate", "d_Attuale", "-700"},
+        {"CostiProduzionePersonaleTrattamentoFineRapporto", "d_Attuale", "<assente>"},
+        {"CostiProduzioneAmmortamentiSvalutazioniAmmortamentoImmobilizzazioniMateriali", "d_Attuale",
+         "<assente>"},
+        {"ValoreProduzioneVariazioniRimanenzeProdottiCorsoLavorazioneSemilavoratiFiniti", "d_Attuale",
+         "<assente>"},
+    };
+    for (const Cifra& c : cifre)
+        EXPECT_EQ(Cifra::Di(valori, c.elemento, c.contesto), c.valore) << c.elemento << " " << c.contesto;
 }
 
 // A year starting on 29 February and an abridged company with the copied coverage of the loss.
@@ -281,6 +340,50 @@ TEST_F(IstanzaPiccola, TestiEscapatiCodiciCompresiEFattiCalcolati) {
               istanza.indexOf("DifferenzaValoreCostiProduzione contextRef"));
     EXPECT_LT(istanza.indexOf("DifferenzaValoreCostiProduzione contextRef"),
               istanza.indexOf("DanaroValoriCassa contextRef=\"i_Precedente\""));
+}
+
+// Names with upper-case accented vowels, other accented letters, typographic dashes and quotes
+// and "&", read back by xmllint: the filed text spells every letter with a letter (the texts
+// expected are written by hand), and no word of the stored text is split by a blank.
+TEST_F(IstanzaPiccola, NomiDepositatiConOgniLettera) {
+    struct Campo {
+        const char* tabella;
+        const char* campo;
+        const char* elemento;
+        QString memorizzato;
+        QString depositato;
+    } campi[] = {
+        {"DatiDitta", "RagioneSociale", "DatiAnagraficiDenominazione",
+         "CITTÀ & FIGLI – Società <Ùnica> “Ö” S.R.L.", "CITTA' & FIGLI - Societa' <U'nica> \"O\" S.R.L."},
+        {"DatiDittaCee", "FormaGiuridica", "DatiAnagraficiFormaGiuridica", "SOCIETÀ PER AZIONI",
+         "SOCIETA' PER AZIONI"},
+        {"DatiDittaCee", "SocietaCapogruppo", "DatiAnagraficiDenominazioneSocietaCapogruppo",
+         "Müller & Söhne GmbH", "Muller & Sohne GmbH"},
+        {"DatiDittaCee", "PaeseCapogruppo", "DatiAnagraficiPaeseCapogruppo", "Österreich — Çelik ‘Ñandú’",
+         "Osterreich - Celik 'Nandu'"},
+        {"DatiDittaCee", "DenominazioneSocietaEnte",
+         "DatiAnagraficiDenominazioneSocietaEnteEsercitaAttivitaDirezioneCoordinamento",
+         "Straße Œuvre ÈÉÌÒ Łódź", "Strasse OEuvre E'E'I'O' Lodz"},
+        {"DatiDittaSedi", "Indirizzo", "DatiAnagraficiSede", "Via Dell'Università, 3 –",
+         "Via Dell'Universita', 3 - Forli'"},
+    };
+    anno.c().Execute("INSERT INTO DatiDittaCee (CapitaleSociale) VALUES (10000)");
+    anno.c().Execute("INSERT INTO DatiDittaSedi (TipoSede, Comune) VALUES (0, 'Forlì')");
+    for (const Campo& c : campi)
+        anno.c().Execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(c.tabella, c.campo), {c.memorizzato});
+    const QString file = Scrivi(anno.documenti() + "NOMI.xbrl", genera());
+    int codice = -1;
+    EXPECT_EQ(Xmllint({"--noout", file}, &codice), QString());
+    EXPECT_EQ(codice, 0);
+    const auto parole = [](const QString& t) { return t.split(u' ', Qt::SkipEmptyParts).size(); };
+    for (const Campo& c : campi) {
+        const QString letto =
+            Xmllint({"--xpath", QStringLiteral("string(/*/*[local-name()='%1'])").arg(c.elemento), file});
+        EXPECT_EQ(letto, c.depositato) << c.elemento;
+        const QString intero =
+            c.memorizzato + (QLatin1String(c.campo) == u"Indirizzo" ? QStringLiteral(" Forlì") : QString());
+        EXPECT_EQ(parole(letto), parole(intero)) << c.elemento << ": " << letto.toStdString();
+    }
 }
 
 TEST_F(IstanzaPiccola, AbbreviatoCoperturaParzialeSommataEdEstesoVoceAVoce) {

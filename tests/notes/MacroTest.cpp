@@ -128,7 +128,7 @@ TEST_F(Macro, VociDiBilancio) {
     anno.Importi("EC.A", "1000", "-500");
     anno.Importi("EC.B", "-1234,5", "0");
     const QByteArray intestazione =
-        "\\trowd\r\n\\trqc\r\n\r\n" + B + "\\cellx2268\r\n" + B +
+        "\\trowd\\trkeep\r\n\\trqc\r\n\r\n" + B + "\\cellx2268\r\n" + B +
         "\\cellx4536\r\n\r\n\\intbl\r\n\\qr \\b1 Saldo al 31/12/2010\\b0\\cell\r\n"
         "\\qr \\b1 Saldo al 31/12/2009\\b0\\cell\r\n \\row\r\n\r\n";
     EXPECT_EQ(espandi("[@CEE_/2EC.A]"),

@@ -313,7 +313,7 @@ TEST_F(Prospetti, TabelleRtf) {
     const long id = anno.Prospetto("ZZ", 31, 3);
     righeAMano(id, {{"Crediti A", "1000", "800", "200"}, {"Crediti B", "500", "700", "-200"}});
     const QByteArray t = CreaRtfProspetto(id);
-    EXPECT_EQ(t, "\\trowd\r\n\\trqc\r\n\r\n" + B + "\\cellx5103\r\n" + B + "\\cellx6804\r\n" + B +
+    EXPECT_EQ(t, "\\trowd\\trkeep\r\n\\trqc\r\n\r\n" + B + "\\cellx5103\r\n" + B + "\\cellx6804\r\n" + B +
                      "\\cellx8505\r\n" + B +
                      "\\cellx10206\r\n\r\n\\intbl\r\n\\ql \\b1 Descrizione\\b0\\cell\r\n\\qr \\b1 "
                      "31/12/2010\\b0\\cell\r\n"

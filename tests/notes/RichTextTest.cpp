@@ -33,11 +33,12 @@ TEST(RichText, RigaConCelleAlByte) {
     QList<int> larghezze{100, 35, 35};
     EXPECT_EQ(
         RigaTabellaRtf(larghezze, {"Voce", "1.000", "2.000"}, {"\\ql", "\\qr", "\\qr"}, false, 0),
-        QByteArray("\\trowd\r\n\\trqc\r\n\r\n\\cellx5670\r\n\\cellx7654\r\n\\cellx9638\r\n\r\n\\intbl\r\n"
-                   "\\ql Voce\\cell\r\n\\qr 1.000\\cell\r\n\\qr 2.000\\cell\r\n \\row\r\n\r\n"));
+        QByteArray(
+            "\\trowd\\trkeep\r\n\\trqc\r\n\r\n\\cellx5670\r\n\\cellx7654\r\n\\cellx9638\r\n\r\n\\intbl\r\n"
+            "\\ql Voce\\cell\r\n\\qr 1.000\\cell\r\n\\qr 2.000\\cell\r\n \\row\r\n\r\n"));
     QList<int> due{40, 40};
     EXPECT_EQ(RigaTabellaRtf(due, {" a ", ""}, {"\\qr", "\\qr"}, true, 2),
-              "\\trowd\r\n\\trql\r\n\r\n" + B + "\\cellx2268\r\n" + B +
+              "\\trowd\\trkeep\r\n\\trql\r\n\r\n" + B + "\\cellx2268\r\n" + B +
                   "\\cellx4536\r\n\r\n\\intbl\r\n\\qr a\\cell\r\n\\qr \\cell\r\n \\row\r\n\r\n");
     EXPECT_EQ(CelleRigaRtf({"x", "y "}, {"\\ql", "\\qr", "\\qc"}),
               QByteArray("\\intbl\r\n\\ql x\\cell\r\n\\qr y\\cell\r\n \\row\r\n\r\n"));
@@ -64,11 +65,12 @@ TEST(RichText, BordiCumulativiArrotondatiAlPari) {
 TEST(RichText, DefinizioneSenzaCelleEAllineamenti) {
     QList<int> l{20, 20, 20};
     const QByteArray definizione = RigaTabellaRtf(l, {"a", "b"}, {"", ""}, false, 3);
-    EXPECT_TRUE(definizione.startsWith("\\trowd\r\n\r\n\r\n\\cellx1134\r\n")) << definizione.constData();
+    EXPECT_TRUE(definizione.startsWith("\\trowd\\trkeep\r\n\r\n\r\n\\cellx1134\r\n"))
+        << definizione.constData();
     EXPECT_TRUE(definizione.endsWith("\\cellx3402\r\n\r\n")) << definizione.constData();
     EXPECT_FALSE(definizione.contains("\\intbl"));
     QList<int> destra{20};
-    EXPECT_TRUE(RigaTabellaRtf(destra, {}, {}, false, 1).startsWith("\\trowd\r\n\\trqr\r\n\r\n"));
+    EXPECT_TRUE(RigaTabellaRtf(destra, {}, {}, false, 1).startsWith("\\trowd\\trkeep\r\n\\trqr\r\n\r\n"));
     EXPECT_EQ(GrassettoRtf(1), "\\b1 ");
     EXPECT_EQ(GrassettoRtf(0), "\\b0 ");
     EXPECT_EQ(GrassettoRtf(-1), "\\b-1 ");

@@ -485,6 +485,9 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GenerazioneXBRL"),
                       [&] { return Aperta(p, kXbrl, 300); }));
     ASSERT_TRUE(Premi(p, kXbrl, QStringLiteral("Conferma"), [&] { return Messaggio(p); }));
+    // An asset was changed above, so the balance sheet no longer squares: the generation says
+    // so before writing, and "Sì" writes the file all the same.
+    ASSERT_TRUE(Rispondi(p, kXbrl, QStringLiteral("non quadra"), QStringLiteral("Sì")));
     ASSERT_TRUE(Rispondi(p, kXbrl, QStringLiteral("File generato con successo"), QStringLiteral("No")));
     EXPECT_TRUE(p.AttendiChiusura(kXbrl, 10000));
     EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), istanza}), 0)

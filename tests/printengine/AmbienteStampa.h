@@ -16,6 +16,7 @@
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
+#include "support/LetturaPdf.h"
 #include "support/StampaQString.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 
 namespace prova {
@@ -274,47 +276,5 @@ struct AperturaIntercettata {
     }
     ~AperturaIntercettata() { os::ImpostaIntercettaApertura(nullptr); }
 };
-
-// A word of a PDF as pdftotext -bbox gives it: the page (from 1) and its box in points from the
-// top-left corner, with the size of its page.
-struct ParolaPdf {
-    int pagina = 0;
-    QString testo;
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    double larghezzaPagina = 0, altezzaPagina = 0;
-};
-inline QList<ParolaPdf> ParolePdf(const QString& pdf) {
-    const QString html =
-        Esegui(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    QList<ParolaPdf> parole;
-    int pagina = 0;
-    double larghezza = 0, altezza = 0;
-    for (const QString& riga : html.split(u'\n')) {
-        auto valore = [&](const char* nome) {
-            const QString chiave = QStringLiteral(" ") + QString::fromLatin1(nome) + QStringLiteral("=\"");
-            const qsizetype a = riga.indexOf(chiave) + chiave.size();
-            return riga.mid(a, riga.indexOf(u'"', a) - a).toDouble();
-        };
-        if (riga.contains(QLatin1String("<page "))) {
-            ++pagina;
-            larghezza = valore("width");
-            altezza = valore("height");
-        }
-        const qsizetype inizio = riga.indexOf(QLatin1String("<word "));
-        if (inizio < 0) continue;
-        ParolaPdf p;
-        p.pagina = pagina;
-        p.larghezzaPagina = larghezza;
-        p.altezzaPagina = altezza;
-        p.xMin = valore("xMin");
-        p.yMin = valore("yMin");
-        p.xMax = valore("xMax");
-        p.yMax = valore("yMax");
-        const qsizetype a = riga.indexOf(u'>', inizio) + 1;
-        p.testo = riga.mid(a, riga.indexOf(QLatin1String("</word>"), a) - a);
-        parole << p;
-    }
-    return parole;
-}
 
 }  // namespace prova

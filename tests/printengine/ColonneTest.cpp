@@ -83,6 +83,43 @@ TEST(Colonne, UnTestoLungoVaACapoNeiSpaziEntroLaLarghezza) {
     EXPECT_EQ(righe.join(u' '), testo);
 }
 
+// A row of cells whose lines would pass the page's foot goes whole to the next page, with the
+// text the report places on its first line (an amount), whatever fits of it on the first page.
+TEST(Colonne, UnaRigaDiPiuLineeNonSiDivideTraDuePagine) {
+    // The lines a page holds: up to the one the engine tells is the last.
+    int pagina = 0;
+    {
+        Ambiente prova;
+        auto prn = Ambiente::Motore();
+        ASSERT_TRUE(prn->IniziaStampa());
+        while (!prn->UltimaRiga() && pagina < 500)
+            prn->StampaTesto(QStringLiteral("riga"), peDEFAULT, 0, 0, true), ++pagina;
+        prn->ChiudiStampa();
+    }
+    Ambiente a;
+    auto prn = Ambiente::Motore();
+    prn->ImpostaColonna(1, 10, 40);
+    ASSERT_TRUE(prn->IniziaStampa());
+    // Two lines are left above the foot.
+    for (int i = 1; i < pagina - 2; ++i)
+        prn->StampaTesto(QStringLiteral("riga %1").arg(i), peDEFAULT, 0, 0, true);
+    prn->StampaTesto(QStringLiteral("penultima"), peDEFAULT, 0, 0, true);
+    ASSERT_EQ(prn->NumeroPagina(), 1);
+    prn->StampaColonna(1, QStringLiteral("uno\r\ndue\r\ntre"));
+    prn->StampaTesto(QStringLiteral("1.234"), peDESTRA, 0, 150, false);
+    prn->RigaSuccessiva();
+    prn->StampaColonna(1, QStringLiteral("dopo"), true);
+    prn->ChiudiStampa();
+    QStringList due;
+    for (const QString& r : RighePagina(2)) due << testoDi(r);
+    EXPECT_EQ(due, (QStringList{"1.234", "uno", "due", "tre", "dopo"}));
+    ASSERT_FALSE(RighePagina(1).isEmpty());
+    EXPECT_EQ(testoDi(RighePagina(1).last()), "penultima");
+    // On the new page the row starts at the body's top, its amount on its first line.
+    EXPECT_EQ(yDi(RighePagina(2)[0]), yDi(RighePagina(2)[1]));
+    EXPECT_EQ(yDi(RighePagina(2)[1]), yDi(RighePagina(1)[0]));
+}
+
 TEST(Colonne, ColonneFuoriIntervalloSonoUnErroreDellaChiamata) {
     Ambiente a;
     auto prn = Ambiente::Motore();

@@ -110,6 +110,42 @@ TEST(Paginazione, UnaRigaCheNonStaChiudeLaPaginaEApreLaSuccessiva) {
     EXPECT_EQ(a.registro.annunci, (QStringList{QString::number(righe), QString::number(righe)}));
 }
 
+// Keeping an item whole: the page ends before an item that does not fit below the lowest
+// text, not before one that fits, nor on a page without body text, nor for an item that no page
+// holds.
+TEST(Paginazione, TieniInsiemeChiudeLaPaginaSoloSeLaVoceNonCiSta) {
+    // The lines a page holds: up to the one the engine tells is the last.
+    int pagina = 0;
+    {
+        Ambiente prova;
+        auto prn = conTestataEPiede();
+        ASSERT_TRUE(prn->IniziaStampa());
+        while (!prn->UltimaRiga() && pagina < 500)
+            prn->StampaTesto(QStringLiteral("riga"), peDEFAULT, 0, 0, true), ++pagina;
+        prn->ChiudiStampa();
+    }
+    Ambiente a;
+    auto prn = conTestataEPiede();
+    ASSERT_TRUE(prn->IniziaStampa());
+    const double riga = prn->AltezzaRiga();
+    EXPECT_NEAR(riga, unita::TwipsAMm(double(unita::ArrotondaPari(a.stampante->TextHeight("X")))), 1e-9);
+    EXPECT_FALSE(prn->TieniInsieme(3 * riga)) << "no body text yet";
+    const int righe = pagina - 1;
+    for (int i = 1; i <= righe; ++i)
+        prn->StampaTesto(QStringLiteral("riga %1").arg(i), peDEFAULT, 0, 0, true);
+    // One line is left: two lines do not fit, one does; a page's height never moves.
+    EXPECT_FALSE(prn->TieniInsieme(riga));
+    EXPECT_FALSE(prn->TieniInsieme(300));
+    EXPECT_EQ(prn->NumeroPagina(), 1);
+    EXPECT_TRUE(prn->TieniInsieme(2 * riga));
+    prn->StampaTesto(QStringLiteral("voce"), peDEFAULT, 0, 0, true);
+    prn->StampaTesto(QStringLiteral("e il suo seguito"), peDEFAULT, 0, 0, true);
+    EXPECT_FALSE(prn->TieniInsieme(2 * riga)) << "the new page holds only the item";
+    prn->ChiudiStampa();
+    EXPECT_EQ(testi(2), (QStringList{"Testata", "PAGINA 2", "voce", "e il suo seguito", "Piede"}));
+    EXPECT_EQ(testi(1).size(), righe + 3);
+}
+
 TEST(Paginazione, IlPiedeSegueIlCorpoOppureStaInFondo) {
     for (bool fisso : {false, true}) {
         Ambiente a;

@@ -281,3 +281,59 @@ TEST(UscitaPdf, SonoFigureSoloLeRigheDiFigura) {
     EXPECT_EQ(lettore.FontTesti(1, 1), QStringList{fontTesto(10, 0, false, "Imgfont")});
     EXPECT_EQ(lettore.FontTesti(1, 2).size(), 2);
 }
+
+// The rule of underscores between two columns, read back from the PDF: it starts where a text
+// at the first column starts and ends at the second column (where a text aligned right there
+// ends), short of it by less than one underscore; at most as many underscores as asked.
+TEST(UscitaPdf, LaRegolaDiTrattiFinisceAllaSuaColonna) {
+    Ambiente a;
+    a.servizi->usciteVere = true;
+    a.servizi->file = true;
+    AperturaIntercettata apertura;
+    const struct {
+        float punti;
+        double da, a;
+        int massimo;
+    } casi[] = {{13, 14, 190, 200},   {10, 15, 193, 200}, {8, 10, 200, 200},
+                {9.5, 30, 47.5, 200}, {11, 20, 120, 200}, {12, 20, 180, 30}};
+    auto prn = Ambiente::Motore();
+    ASSERT_TRUE(prn->IniziaStampa(QStringLiteral("Regole"), 10, 10, 5, 5, 0));
+    QStringList regole;
+    for (const auto& c : casi) {
+        prn->Font().Size = c.punti;
+        prn->StampaTesto(QStringLiteral("Da"), peSINISTRA, 0, c.da, false);
+        prn->StampaTesto(QStringLiteral("A"), peDESTRA, 0, c.a, true);
+        regole << prn->Tratteggio(c.da, c.a, c.massimo);
+        prn->StampaTesto(regole.last(), peSINISTRA, 0, c.da, true);
+    }
+    prn->ChiudiStampa();
+    const QStringList pdf = apertura.aperti.filter(QStringLiteral(".pdf"));
+    ASSERT_EQ(pdf.size(), 1) << s(a.registro.messaggi.join('\n'));
+    QList<ParolaPdf> inizi, fini, tratti;
+    for (const ParolaPdf& p : ParolePdf(pdf.first()))
+        (p.testo == u"Da" ? inizi : p.testo == u"A" ? fini : tratti) << p;
+    const auto dall_alto = [](const ParolaPdf& x, const ParolaPdf& y) { return x.yMin < y.yMin; };
+    for (QList<ParolaPdf>* l : {&inizi, &fini, &tratti}) std::sort(l->begin(), l->end(), dall_alto);
+    ASSERT_EQ(inizi.size(), qsizetype(std::size(casi)));
+    ASSERT_EQ(fini.size(), inizi.size());
+    ASSERT_EQ(tratti.size(), inizi.size());
+    for (size_t i = 0; i < std::size(casi); ++i) {
+        const ParolaPdf& da = inizi[qsizetype(i)];
+        const ParolaPdf& fine = fini[qsizetype(i)];
+        const ParolaPdf& regola = tratti[qsizetype(i)];
+        SCOPED_TRACE(QStringLiteral("%1 pt, %2-%3 mm")
+                         .arg(casi[i].punti)
+                         .arg(casi[i].da)
+                         .arg(casi[i].a)
+                         .toStdString());
+        ASSERT_EQ(regola.testo, regole[qsizetype(i)]);
+        EXPECT_NEAR(regola.xMin, da.xMin, 0.5);
+        EXPECT_LE(regola.xMax, fine.xMax + 0.2);
+        if (regola.testo.size() < casi[i].massimo) {
+            const double tratto = (regola.xMax - regola.xMin) / regola.testo.size();
+            EXPECT_GT(regola.xMax, fine.xMax - tratto) << regola.testo.size() << " tratti";
+        } else {
+            EXPECT_EQ(regola.testo.size(), casi[i].massimo);
+        }
+    }
+}

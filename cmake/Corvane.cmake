@@ -179,3 +179,21 @@ function(corvane_folder_library name kind)
     endif()
     corvane_library(${name} ${kind} SOURCES ${sorgenti} LIBS ${ARG_LIBS})
 endfunction()
+
+# corvane_programmi_sanitizzati(<folder>): under the sanitizers, every program of the folder and of
+# the folders below it gets cmake/SenzaScaricamento.cpp (no library unloaded, for LeakSanitizer),
+# exported so that the libraries the program opens call it.
+function(corvane_programmi_sanitizzati cartella)
+    get_property(obiettivi DIRECTORY "${cartella}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(obiettivo IN LISTS obiettivi)
+        get_target_property(tipo ${obiettivo} TYPE)
+        if(tipo STREQUAL "EXECUTABLE")
+            target_sources(${obiettivo} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/SenzaScaricamento.cpp")
+            target_link_options(${obiettivo} PRIVATE "LINKER:--export-dynamic-symbol=dlclose")
+        endif()
+    endforeach()
+    get_property(sottocartelle DIRECTORY "${cartella}" PROPERTY SUBDIRECTORIES)
+    foreach(sottocartella IN LISTS sottocartelle)
+        corvane_programmi_sanitizzati("${sottocartella}")
+    endforeach()
+endfunction()

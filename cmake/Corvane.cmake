@@ -18,18 +18,60 @@ function(corvane_library name kind)
     endif()
 endfunction()
 
+# corvane_collega_webengine(<variable> <libraries>...): TRUE when one of the libraries, or one they
+# link in turn, is a Qt WebEngine module.
+function(corvane_collega_webengine variabile)
+    set(da_vedere ${ARGN})
+    set(visti "")
+    while(da_vedere)
+        list(POP_FRONT da_vedere lib)
+        if(lib MATCHES "Qt6?::WebEngine")
+            set(${variabile} TRUE PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT TARGET "${lib}" OR lib IN_LIST visti)
+            continue()
+        endif()
+        list(APPEND visti "${lib}")
+        get_target_property(alias "${lib}" ALIASED_TARGET)
+        if(alias)
+            list(APPEND da_vedere "${alias}")
+        endif()
+        get_target_property(tipo "${lib}" TYPE)
+        set(proprieta INTERFACE_LINK_LIBRARIES)
+        if(NOT tipo STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(importato "${lib}" IMPORTED)
+            if(NOT importato)
+                list(APPEND proprieta LINK_LIBRARIES)
+            endif()
+        endif()
+        foreach(p IN LISTS proprieta)
+            get_target_property(collegate "${lib}" ${p})
+            if(collegate)
+                list(APPEND da_vedere ${collegate})
+            endif()
+        endforeach()
+    endwhile()
+    set(${variabile} FALSE PARENT_SCOPE)
+endfunction()
+
 # corvane_proprieta_navigatore(<name> <turno> <sanitizzatori>): the CTest properties of a test
-# program that starts browser controls (CORVANE_TEST_NAVIGATORE). <turno>: they take turns, since
-# several Chromium instances starting at once on a loaded machine make the pages' bounded waits
-# run out. <sanitizzatori>: under the sanitizers the sized-delete check is off in them alone: the
-# system's WebEngine library, not built with the sanitizer, frees with a size other than the
-# allocated one, and GCC's AddressSanitizer has no suppression by library for that report.
+# program. <turno>: the programs that start browser controls (CORVANE_TEST_NAVIGATORE) take turns,
+# since several Chromium instances starting at once on a loaded machine make the pages' bounded
+# waits run out. <sanitizzatori>: under the sanitizers the sized-delete check is off in every
+# program that links Qt WebEngine (and in the programs they start, which inherit the setting):
+# the system's WebEngine library, not built with the sanitizer, frees with a size other than the
+# allocated one, and GCC's AddressSanitizer has no suppression by library for that report. Read
+# from what the program links, so that a new test of a window cannot miss it.
 function(corvane_proprieta_navigatore name turno sanitizzatori)
     set(t "")
     set(s "")
     if(name IN_LIST CORVANE_TEST_NAVIGATORE)
         set(t RESOURCE_LOCK navigatore)
-        if(CORVANE_SANITIZERS)
+    endif()
+    if(CORVANE_SANITIZERS)
+        corvane_collega_webengine(webengine ${name})
+        if(webengine)
             set(s ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
         endif()
     endif()
@@ -105,7 +147,7 @@ function(corvane_programma_benchmark name etichette ambiente)
     add_test(NAME ${name} COMMAND ${ARG_COMANDO})
     set_tests_properties(${name} PROPERTIES LABELS "${etichette}" ENVIRONMENT "${ambiente}")
     corvane_proprieta_navigatore(${name} turno sanitizzatori)
-    if(turno)
+    if(turno OR sanitizzatori)
         set_tests_properties(${name} PROPERTIES ${turno} ${sanitizzatori})
     endif()
 endfunction()
@@ -136,4 +178,22 @@ function(corvane_folder_library name kind)
         set(sorgenti "${CMAKE_SOURCE_DIR}/cmake/vuoto.cpp")
     endif()
     corvane_library(${name} ${kind} SOURCES ${sorgenti} LIBS ${ARG_LIBS})
+endfunction()
+
+# corvane_programmi_sanitizzati(<folder>): under the sanitizers, every program of the folder and of
+# the folders below it gets cmake/SenzaScaricamento.cpp (no library unloaded, for LeakSanitizer),
+# exported so that the libraries the program opens call it.
+function(corvane_programmi_sanitizzati cartella)
+    get_property(obiettivi DIRECTORY "${cartella}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(obiettivo IN LISTS obiettivi)
+        get_target_property(tipo ${obiettivo} TYPE)
+        if(tipo STREQUAL "EXECUTABLE")
+            target_sources(${obiettivo} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/SenzaScaricamento.cpp")
+            target_link_options(${obiettivo} PRIVATE "LINKER:--export-dynamic-symbol=dlclose")
+        endif()
+    endforeach()
+    get_property(sottocartelle DIRECTORY "${cartella}" PROPERTY SUBDIRECTORIES)
+    foreach(sottocartella IN LISTS sottocartelle)
+        corvane_programmi_sanitizzati("${sottocartella}")
+    endforeach()
 endfunction()

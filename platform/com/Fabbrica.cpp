@@ -34,6 +34,13 @@ QMutex gMutex;
 QStringList gCartelle;                           // added folders, searched first
 QHash<QString, CorvaneCreaOggettoFn> gCaricate;  // library name -> its creation function
 
+// The loaded libraries, kept for the life of the process: their list is never destroyed, so
+// that they are still held when the process ends.
+QList<QLibrary*>& Librerie() {
+    static auto* librerie = new QList<QLibrary*>;
+    return *librerie;
+}
+
 // "{8bd63118-...}", "8BD63118-..." and " {8BD63118-...} " all become "{8BD63118-...}";
 // a programmatic name ("QDPrn3.QDPrinterEngine") is only upper-cased.
 QString Normalizza(const QString& classId) {
@@ -76,7 +83,7 @@ CorvaneCreaOggettoFn Carica(const QString& libreria, QString* errore) {
         *errore = QStringLiteral("La libreria \"%1\" non è stata trovata").arg(file);
         return nullptr;
     }
-    auto* lib = new QLibrary(percorso);  // never unloaded
+    auto* lib = new QLibrary(percorso);  // never unloaded, nor deleted
     if (!lib->load()) {
         *errore =
             QStringLiteral("Impossibile caricare la libreria \"%1\": %2").arg(percorso, lib->errorString());
@@ -87,8 +94,10 @@ CorvaneCreaOggettoFn Carica(const QString& libreria, QString* errore) {
     if (!crea) {
         *errore = QStringLiteral("La libreria \"%1\" non offre la funzione di creazione degli oggetti")
                       .arg(percorso);
+        delete lib;  // the library stays loaded: only unload() would take it out
         return nullptr;
     }
+    Librerie() << lib;
     gCaricate.insert(libreria, crea);
     return crea;
 }

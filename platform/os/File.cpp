@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -174,6 +175,13 @@ bool DentroCartella(const QString& percorso, const QString& cartella) {
 
 namespace {
 
+// The openers still running, held until they end, up to the end of the program (their list is
+// never destroyed): deleting one would end it, and with it the program that shows the file.
+QSet<QProcess*>& apritoriInCorso() {
+    static auto* apritori = new QSet<QProcess*>;
+    return *apritori;
+}
+
 // A local file goes to xdg-open, whose answer tells whether a program took it: it ends at
 // once with an error when no program is set for the type. It is given a short while; one
 // still running then holds the file open and is left to run. Without xdg-open, Qt's launcher.
@@ -195,7 +203,11 @@ bool apriFileLocale(const QUrl& url) {
         delete processo;
         return aperto;
     }
-    QObject::connect(processo, &QProcess::finished, processo, &QObject::deleteLater);
+    apritoriInCorso().insert(processo);
+    QObject::connect(processo, &QProcess::finished, processo, [processo] {
+        apritoriInCorso().remove(processo);
+        processo->deleteLater();
+    });
     return true;
 }
 

@@ -52,6 +52,16 @@ QHash<QString, QString> Importi(const QString& archivio) {
 class LetturaLimitata : public ::testing::Test {
   protected:
     prova::EsercizioProva anno{true};
+
+    // The demo year's instance swollen to some 15 MB, under the limit, written to the year's
+    // documents; its file name.
+    QString IstanzaGrande(QString* istanza, QString* gonfiata) {
+        IstanzaXbrl::GeneraIstanzaXbrl(*istanza, false);
+        *gonfiata = IstanzaGonfiata(*istanza, 15 * 1000 * 1000);
+        const QString file = anno.documenti() + "gonfiata.xbrl";
+        Scrivi(file, gonfiata->toUtf8());
+        return file;
+    }
 };
 
 }  // namespace
@@ -94,27 +104,38 @@ TEST_F(LetturaLimitata, OltreIlLimiteIlFileERifiutatoSenzaLeggerlo) {
         "Il file /dev/zero supera il limite di 16.777.216 byte di un file di bilancio: non è stato letto.");
 }
 
-TEST_F(LetturaLimitata, UnaIstanzaGrandeSiLeggeConAvanzamentoEDaGliStessiImporti) {
-    QString istanza;
-    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
-    const QString gonfiata = IstanzaGonfiata(istanza, 15 * 1000 * 1000);
-    const QString file = anno.documenti() + "gonfiata.xbrl";
-    Scrivi(file, gonfiata.toUtf8());
+TEST_F(LetturaLimitata, UnaIstanzaGrandeSiLeggeInMemoriaLimitataDallaSuaDimensione) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine and pads every block: "
+                    "the process's peak says nothing of the reader's own";
+#endif
+    QString istanza, gonfiata;
+    const QString file = IstanzaGrande(&istanza, &gonfiata);
     const qint64 dimensione = QFileInfo(file).size();
     ASSERT_LT(dimensione, kDimensioneMassima);
 
-    // Read with its progress told, from the start to the end, and in memory bounded by its size.
-    QList<int> avanzamenti;
     QString testo;
     AzzeraPicco();
     const qint64 prima = MemoriaKb("VmRSS");
+    EXPECT_EQ(CaricamentoXbrl::LeggiIstanza(file, &testo), QString());
+    EXPECT_LT((MemoriaKb("VmHWM") - prima) * 1024, 10 * dimensione);
+    EXPECT_EQ(testo.size(), gonfiata.size());
+}
+
+TEST_F(LetturaLimitata, UnaIstanzaGrandeSiLeggeConAvanzamentoEDaGliStessiImporti) {
+    QString istanza, gonfiata;
+    const QString file = IstanzaGrande(&istanza, &gonfiata);
+    ASSERT_LT(QFileInfo(file).size(), kDimensioneMassima);
+
+    // Read with its progress told, from the start to the end.
+    QList<int> avanzamenti;
+    QString testo;
     EXPECT_EQ(CaricamentoXbrl::LeggiIstanza(file, &testo,
                                             [&](int p) {
                                                 avanzamenti << p;
                                                 return true;
                                             }),
               QString());
-    EXPECT_LT((MemoriaKb("VmHWM") - prima) * 1024, 10 * dimensione);
     EXPECT_EQ(testo, gonfiata);
     ASSERT_GT(avanzamenti.size(), 10);
     EXPECT_LE(avanzamenti.first(), 10);

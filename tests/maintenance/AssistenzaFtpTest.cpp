@@ -19,6 +19,7 @@
 #include "platform/vb/Windows1252.h"
 #include "shell/Programma.h"
 #include "shell/frmMain.h"
+#include "support/Quando.h"
 #include "support/ServerFtp.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace provacopia;
 
@@ -185,15 +185,7 @@ class AssistenzaFtp : public ::testing::Test {
     }
     // Runs passo once the condition holds, while the test's click is busy in the send.
     void quando(std::function<bool()> condizione, std::function<void()> passo) {
-        auto prova = std::make_shared<std::function<void()>>();
-        *prova = [condizione, passo, prova] {
-            if (condizione()) {
-                passo();
-                return;
-            }
-            QTimer::singleShot(20, *prova);
-        };
-        QTimer::singleShot(0, *prova);
+        Quando(std::move(condizione), std::move(passo));
     }
 
     std::unique_ptr<Ambiente> amb;

@@ -7,6 +7,7 @@
 #include "shell/frmMain.h"
 
 #include "AmbienteCopia.h"
+#include "support/Quando.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace provacopia;
@@ -24,15 +24,8 @@ namespace {
 // Runs passo on the modal window of type T once it is up.
 template <class T>
 void QuandoAperta(std::function<void(T*)> passo) {
-    auto prova = std::make_shared<std::function<void()>>();
-    *prova = [passo, prova] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            passo(w);
-            return;
-        }
-        QTimer::singleShot(20, *prova);
-    };
-    QTimer::singleShot(0, *prova);
+    Quando([] { return qobject_cast<T*>(QApplication::activeModalWidget()) != nullptr; },
+           [passo] { passo(qobject_cast<T*>(QApplication::activeModalWidget())); });
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "shell/Programma.h"
 #include "shell/frmMain.h"
 #include "support/CartellaProva.h"
+#include "support/Quando.h"
 #include "tests/company/AmbienteAziende.h"
 #include "tests/printengine/AmbienteStampa.h"
 #include "tests/shell/DatiProva.h"
@@ -59,7 +60,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -92,18 +92,12 @@ T* Finestra(int ms = 15000) {
 // modal windows: the command that opens them returns only once they are closed).
 template <class T>
 void Quando(std::function<void(T*)> azione, int ms = 30000) {
-    auto inizio = std::make_shared<QElapsedTimer>();
-    inizio->start();
-    auto prova = std::make_shared<std::function<void()>>();
-    *prova = [=] {
+    const auto visibile = []() -> T* {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) {
-                azione(t);
-                return;
-            }
-        if (inizio->elapsed() < ms) QTimer::singleShot(50, *prova);
+            if (auto* t = dynamic_cast<T*>(w); t && t->isVisible()) return t;
+        return nullptr;
     };
-    QTimer::singleShot(0, *prova);
+    ::Quando([=] { return visibile() != nullptr; }, [=] { azione(visibile()); }, 50, ms);
 }
 
 QString pannello(frmMain* w, const char* nome) {

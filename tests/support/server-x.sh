@@ -31,6 +31,11 @@ for _ in $(seq 100); do [ -s "$lavoro/display" ] && break; sleep 0.05; done
 if [ ! -s "$lavoro/display" ]; then echo "server-x: Xvfb non è partito" >&2; cat "$lavoro/xvfb.log" >&2; exit 2; fi
 export DISPLAY=":$(tr -d '[:space:]' <"$lavoro/display")"
 
+# The first key the checks send through XTest makes its keyboard the one the server reads, and
+# clients are told the keyboard's map changed; openbox then drops and takes again its key
+# bindings, and a key sent meanwhile ("alt+F4") reaches the window instead. One key before the
+# window manager starts does that switch while no one listens.
+xdotool key shift
 # The window manager counts as ready once it has claimed the screen.
 openbox --sm-disable >"$lavoro/openbox.log" 2>&1 &
 wm=$!

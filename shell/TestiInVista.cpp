@@ -101,8 +101,8 @@ std::optional<Taglio> Campo(const QWidget* w) {
         o.state |= QStyle::State_Sunken;
         // The box's text area, less the line edit's own margin of 2 on each side; the text needs
         // its width and the cursor's.
-        const QRect area = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).marginsRemoved(
-            e->textMargins());
+        const QRect area =
+            e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).marginsRemoved(e->textMargins());
         const int spazio = area.width() - 4;
         if (e->fontMetrics().horizontalAdvance(testo) + 1 <= spazio) return std::nullopt;
         return Taglio{testo, Parte(testo, e->fontMetrics(), 0, 0, spazio)};

@@ -104,7 +104,8 @@ TEST(TestiInVista, UnCampoPiuStrettoDelSuoTesto) {
     const auto t = TestiInVista::Campo(&campo);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->first, "1.234.567.890.123,45");
-    EXPECT_TRUE(t->first.startsWith(t->second) && t->second.size() < t->first.size()) << t->second.toStdString();
+    EXPECT_TRUE(t->first.startsWith(t->second) && t->second.size() < t->first.size())
+        << t->second.toStdString();
     // A password's dots are no value a person reads.
     campo.setEchoMode(QLineEdit::Password);
     EXPECT_EQ(TestiInVista::Campo(&campo), std::nullopt);

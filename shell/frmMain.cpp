@@ -251,8 +251,7 @@ void frmMain::costruisciBarra() {
     txtRicerca = new QLineEdit(picRicerca);
     txtRicerca->setObjectName(QStringLiteral("txtRicerca"));
     txtRicerca->setFixedWidth(twips::APixelX(2500));
-    txtRicerca->setText(TestoSuggerito());
-    txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
+    MostraSuggerimentoRicerca();
     txtRicerca->installEventFilter(this);
     imgRicerca = new QLabel(picRicerca);
     imgRicerca->setObjectName(QStringLiteral("imgRicerca"));
@@ -461,11 +460,13 @@ void frmMain::barMenu_Click(int indice) {
 
 void frmMain::eseguiDaBarra(const QString& chiave) {
     picRicerca->setFocus();
-    if (txtRicerca->text().isEmpty()) {
-        txtRicerca->setText(TestoSuggerito());
-        txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
-    }
+    if (txtRicerca->text().isEmpty()) MostraSuggerimentoRicerca();
     mComandi::EseguiComando(chiave);
+}
+
+void frmMain::MostraSuggerimentoRicerca() {
+    txtRicerca->setText(TestoSuggerito());
+    txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
 }
 
 void frmMain::ImpostaPannello(const QString& chiave, const QString& testo) {
@@ -490,6 +491,8 @@ void frmMain::cerca() {
     const QString chiave = ricercaFunzioni()(txtRicerca->text());
     txtRicerca->clear();
     picRicerca->setFocus();
+    // The box lost the focus to the search window, not now: its leaving brings no cue text back.
+    if (!txtRicerca->hasFocus()) MostraSuggerimentoRicerca();
     if (!chiave.isEmpty()) mComandi::EseguiComando(chiave);
 }
 
@@ -499,8 +502,7 @@ bool frmMain::eventFilter(QObject* oggetto, QEvent* evento) {
             txtRicerca->clear();
             txtRicerca->setStyleSheet(QString());
         } else if (evento->type() == QEvent::FocusOut && txtRicerca->text().isEmpty()) {
-            txtRicerca->setText(TestoSuggerito());
-            txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
+            MostraSuggerimentoRicerca();
         } else if (evento->type() == QEvent::KeyPress) {
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
             if (tasto == Qt::Key_Escape) {

@@ -114,6 +114,8 @@ class frmMain : public QMainWindow {
     void costruisciBarra();
     void costruisciDesktop();
     void eseguiDaBarra(const QString& chiave);
+    // The cue text "Cerca..." in grey in the search box.
+    void MostraSuggerimentoRicerca();
     void cerca();
     void elenco(const QString& nomeFinestra, bool& inCorso, QObject* codice, QObject* descrizione);
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
@@ -263,6 +264,28 @@ TEST_F(Comandi, CasellaDiRicercaEInformazioni) {
     QTest::keyClick(t, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(t->text(), "Cerca...");
+    // A search empties the box and the cue text comes back, though the search window had taken
+    // the focus from the box and the user closed it with Esc.
+    frmMain::RegistraRicercaFunzioni([&](const QString& testo) {
+        EXPECT_EQ(testo, "bilancio");
+        QDialog ricerca(&w);
+        auto* casella = new QLineEdit(&ricerca);
+        ricerca.show();
+        QApplication::setActiveWindow(&ricerca);
+        casella->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(t->hasFocus());
+        return QString();
+    });
+    QApplication::setActiveWindow(&w);
+    t->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(t, "bilancio");
+    QTest::keyClick(t, Qt::Key_Return);
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    EXPECT_EQ(t->text(), "Cerca...");
+    frmMain::RegistraRicercaFunzioni(nullptr);
 
     // The information line opens a company when none is in line, else closes it.
     QStringList ricevute;

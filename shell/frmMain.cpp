@@ -464,6 +464,11 @@ void frmMain::eseguiDaBarra(const QString& chiave) {
     mComandi::EseguiComando(chiave);
 }
 
+void frmMain::InAttesa(bool attesa) {
+    for (QWidget* w : {static_cast<QWidget*>(ToolbarMenu), static_cast<QWidget*>(Toolbar), picRicerca})
+        if (w) w->setEnabled(!attesa);
+}
+
 void frmMain::MostraSuggerimentoRicerca() {
     txtRicerca->setText(TestoSuggerito());
     txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));

@@ -59,6 +59,11 @@ class frmMain : public QMainWindow {
     // The search box's cue text.
     static QString TestoSuggerito() { return QStringLiteral("Cerca..."); }
 
+    // While a modal window of its own keeps it waiting (the backup wizard, its child, which
+    // disabling the whole window would disable too), the menus, the toolbar and the search box
+    // show disabled, as while a data window keeps it waiting.
+    void InAttesa(bool attesa);
+
     // Tests: the controls.
     QLineEdit* txtRicerca = nullptr;
     QLabel* imgRicerca = nullptr;
@@ -116,6 +121,7 @@ class frmMain : public QMainWindow {
     void eseguiDaBarra(const QString& chiave);
     // The cue text "Cerca..." in grey in the search box.
     void MostraSuggerimentoRicerca();
+
     void cerca();
     void elenco(const QString& nomeFinestra, bool& inCorso, QObject* codice, QObject* descrizione);
 

@@ -442,6 +442,14 @@ void frmMain::AttivaOpzione(bool abilita) {
 
 void frmMain::DisplayMRUList() {
     if (!MRUList) return;
+    // An entry taken out of the list leaves its item as it was at load: hidden and disabled.
+    for (long n = MRUList->FileCount() + 1; n <= MRUList->MaxFileCount(); ++n)
+        if (QAction* a = Voce(QStringLiteral("MRUList") + QString::number(n))) {
+            a->setVisible(false);
+            a->setEnabled(false);
+            a->setChecked(false);
+            a->setText(QString());
+        }
     for (long n = 1; n <= MRUList->FileCount(); ++n) {
         if (!MRUList->FileExists(n)) continue;
         QAction* a = Voce(QStringLiteral("MRUList") + QString::number(n));
@@ -451,6 +459,12 @@ void frmMain::DisplayMRUList() {
         a->setText(MRUList->MenuCaption(n));
         a->setVisible(true);
     }
+}
+
+void frmMain::TogliRecente(long n) {
+    if (!MRUList) return;
+    MRUList->RemoveFile(n);
+    DisplayMRUList();
 }
 
 void frmMain::barMenu_Click(int indice) {

@@ -42,6 +42,9 @@ class frmMain : public QMainWindow {
     void AttivaOpzione(bool abilita);
     // Shows the recently used companies in the File menu.
     void DisplayMRUList();
+    // Takes entry n out of the recently used companies (its company or year was deleted) and
+    // shows the list again.
+    void TogliRecente(long n);
     // A menu item was chosen.
     void barMenu_Click(int indice);
 

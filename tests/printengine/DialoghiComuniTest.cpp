@@ -70,7 +70,8 @@ QListView* elencoPronto(QWidget* dialogo, int righe) {
     auto* elenco = dialogo->findChild<QListView*>("listView");
     EXPECT_TRUE(elenco);
     if (!elenco) return nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return elenco->model()->rowCount(elenco->rootIndex()) >= righe; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return elenco->model()->rowCount(elenco->rootIndex()) >= righe; }, 5000));
     return elenco;
 }
 
@@ -125,8 +126,9 @@ TEST(DialogoComune, IlGancioRiferisceOgniPassoDelDialogoDeiFile) {
     EXPECT_EQ(d.Filename(), a.cartella.file("documenti/anni/2025.pdf"));
     EXPECT_EQ(instradati, (QStringList{"0", "0", "0"}));
     // Entering the folder empties the selection: a second FileChange follows FolderChange.
-    EXPECT_EQ(eventi.nomi, (QStringList{"InitDialog", "FileChange", "FolderChange", "FileChange", "TypeChange",
-                                        "WMCommand 5 7", "ConfirmOK", "ConfirmOK", "DialogClose"}))
+    EXPECT_EQ(eventi.nomi,
+              (QStringList{"InitDialog", "FileChange", "FolderChange", "FileChange", "TypeChange",
+                           "WMCommand 5 7", "ConfirmOK", "ConfirmOK", "DialogClose"}))
         << eventi.nomi.join(", ").toStdString();
     ASSERT_NE(dialogo, nullptr);
     EXPECT_EQ(eventi.finestre, QList<QWidget*>(5, dialogo)) << "hDlg is the dialog itself";
@@ -187,7 +189,8 @@ TEST(DialogoComune, IlTitoloDiUnFile) {
         {"/a/" + QString(259, u'x'), QString(259, u'x')},
         {"/a/" + QString(260, u'x'), ""},
     };
-    for (const auto& c : casi) EXPECT_EQ(GCommonDialog::VBGetFileTitle(c.percorso), c.titolo) << c.percorso.left(40).toStdString();
+    for (const auto& c : casi)
+        EXPECT_EQ(GCommonDialog::VBGetFileTitle(c.percorso), c.titolo) << c.percorso.left(40).toStdString();
 }
 
 // The template's bit of the flags stays with the "2" functions when an instance holds the
@@ -233,7 +236,8 @@ TEST(DialogoComune, ImpostaPaginaDaiMarginiDelChiamante) {
     quandoAperta([&](QWidget* w) {
         // The paper's, the orientation's and the margins' groups of Qt's form.
         for (const char* nome : {"groupBox_2", "groupBox_3", "groupBox"})
-            if (auto* gruppo = w->findChild<QGroupBox*>(nome); gruppo && !gruppo->isEnabled()) disabilitati << nome;
+            if (auto* gruppo = w->findChild<QGroupBox*>(nome); gruppo && !gruppo->isEnabled())
+                disabilitati << nome;
         qobject_cast<QDialog*>(w)->accept();
     });
     ASSERT_TRUE(g.VBPageSetupDlg2(p, &stampante, nullptr));

@@ -429,7 +429,10 @@ int GrigliaDati::AltezzaTesto(long riga, long colonna) const {
     const QFontMetrics metrica = MetricaCella(riga, colonna);
     if (stile < 0 || !(stile & kACapo)) return metrica.height();
     const QRect spazio(0, 0, std::max(1, LarghezzaColonna(colonna) - 6), 100000);
-    return metrica.boundingRect(spazio, Qt::TextWordWrap, testo).height() + 4;
+    // A text that wraps onto more lines takes them and a margin; one that stands on one line
+    // (an amount just confirmed) takes one line, as it would without wrapping.
+    const int altezza = metrica.boundingRect(spazio, Qt::TextWordWrap, testo).height();
+    return altezza > metrica.height() ? altezza + 4 : metrica.height();
 }
 int GrigliaDati::AltezzaRigaPredefinita() const {
     return verticalHeader()->defaultSectionSize();

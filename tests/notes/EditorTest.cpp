@@ -275,9 +275,11 @@ TEST_F(Editor, NotaIntegrativaApertaOCreata) {
 
     // No word processor, and nothing on the desktop takes the type: the cause, and a copy offered
     // where the user chooses, as for the other outputs.
-    RegistroProgramma::ScriviRegistro("ElaboratoreTesti", vb::Variante(QString()));
+    // (A blank setting names none: an empty value would not replace the one written above.)
+    RegistroProgramma::ScriviRegistro("ElaboratoreTesti", vb::Variante(QStringLiteral(" ")));
     if (!ElaboratoreTesti::ComandoPer(nota).programma.isEmpty())
-        GTEST_SKIP() << "a word processor with its windows is installed here";
+        GTEST_SKIP() << "a word processor with its windows is installed here: "
+                     << ElaboratoreTesti::ComandoPer(nota).programma.toStdString();
     os::ImpostaIntercettaApertura([](const QUrl&) { return false; });
     QString proposta;
     os::ImpostaSceltaCopia([&](const QString& p) {

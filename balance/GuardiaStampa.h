@@ -5,6 +5,8 @@
 // preview or output gets the pages written so far.
 #include "printengine/QDPrinterEngine.h"
 
+#include <QString>
+
 #include <memory>
 
 class GuardiaStampa {
@@ -19,6 +21,9 @@ class GuardiaStampa {
     printengine::QDPrinterEngine& operator*() const { return *prn_; }
     // Closes the job when it is open (ChiudiStampa), once.
     void Chiudi();
+    // The name of a printout's files (its PDF, its CSV copy, the copy the user saves): the code
+    // of the company in line, the printout and the fiscal year, "DEMO-bilancio-esteso-2025".
+    static QString NomeFile(const QString& stampa);
 
   private:
     std::unique_ptr<printengine::QDPrinterEngine> prn_;

@@ -315,6 +315,8 @@ void Stampa(const Opzioni& o, QWidget* finestra) {
         prn->FormParent(finestra);
         prn->Orientamento(peVERTICALE);
         prn->MemorizzaFont();
+        prn->NomeFile(GuardiaStampa::NomeFile(o.abbreviato ? QStringLiteral("bilancio-abbreviato")
+                                                           : QStringLiteral("bilancio-esteso")));
         testata(*prn, ditta, cee);
         piede(*prn);
         if (!prn->IniziaStampa(QStringLiteral("Bilancio ufficiale"), 10, 10, 5, 5, 0)) return;

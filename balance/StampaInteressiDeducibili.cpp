@@ -75,6 +75,7 @@ void StampaInteressiDeducibili(const QList<CelleRiga>& righe, QWidget* finestra)
         prn->FormParent(finestra);
         prn->Orientamento(peVERTICALE);
         prn->MemorizzaFont();
+        prn->NomeFile(GuardiaStampa::NomeFile(QStringLiteral("interessi-deducibili")));
         testata(*prn);
         prn->ImpostaColonna(1, 15, 20, peSINISTRA);
         prn->ImpostaColonna(2, 45, 90, peSINISTRA);

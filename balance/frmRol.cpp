@@ -83,11 +83,15 @@ void frmRol::CalcolaInteressiDeducibili() {
     lswRol->setHeaderLabels({QString(), QStringLiteral("Conto"), QStringLiteral("Descrizione"),
                              QStringLiteral("Importo"), QStringLiteral("Totale")});
     const int larghezze[5] = {2, 1200, twips::DaPixelX(lswRol->width()) - kColonneFisse, 1200, 1200};
+    lswRol->header()->setMinimumSectionSize(1);
     for (int c = 0; c < 5; ++c) {
         lswRol->setColumnWidth(c, std::max(1, twips::APixelX(larghezze[c])));
         lswRol->headerItem()->setTextAlignment(
             c, c >= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     }
+    // The description takes what the other columns leave of the list's inside, less the scroll
+    // bar when there is one, so that the Totale column ends within the list at every size.
+    lswRol->header()->setSectionResizeMode(2, QHeaderView::Stretch);
     try {
         const InteressiDeducibili::Risultato r = InteressiDeducibili::CalcolaInteressiDeducibili();
         for (const InteressiDeducibili::Riga& riga : r.righe) {
@@ -98,6 +102,12 @@ void frmRol::CalcolaInteressiDeducibili() {
             grassetto.setBold(true);
             if (riga.descrizioneGrassetto) voce->setFont(2, grassetto);
             if (riga.totaleGrassetto) voce->setFont(4, grassetto);
+        }
+        // An amount of ten digits, bold, widens its column rather than lose its last digits.
+        for (int c : {3, 4}) {
+            const int minima = lswRol->columnWidth(c);
+            lswRol->resizeColumnToContents(c);
+            lswRol->setColumnWidth(c, std::max(minima, lswRol->columnWidth(c)));
         }
     } catch (const vb::Errore& e) {
         vb::MsgBox(QStringLiteral("Impossibile calcolare gli interessi deducibili:\n%1").arg(e.Description()),

@@ -102,10 +102,23 @@ QString QDControls::testo() const {
 }
 
 void QDControls::impostaTesto(const QString& t) {
+    // The length limits what is typed: a text the field puts in itself (an amount with its
+    // thousands separators, a value read from the archive) shows whole, and the limit comes back
+    // once a text within it is put in.
+    QLineEdit* e = editor();
+    if (e && t.size() > e->maxLength()) {
+        if (!allargato_) limiteDigitato_ = e->maxLength();
+        allargato_ = true;
+        e->setMaxLength(int(t.size()));
+    }
     if (lineEdit_)
         lineEdit_->setText(t);
     else if (combo_ && combo_->isEditable())
         combo_->setEditText(t);
+    if (e && allargato_ && t.size() <= limiteDigitato_) {
+        allargato_ = false;
+        e->setMaxLength(limiteDigitato_);
+    }
 }
 
 void QDControls::selezionaTutto() {
@@ -125,6 +138,7 @@ void QDControls::TuttoMinuscolo(bool v) {
 }
 
 void QDControls::impostaLunghezzaMassima(long n) {
+    allargato_ = false;
     if (QLineEdit* e = editor()) e->setMaxLength(n > 0 && n < kSenzaLimite ? int(n) : kSenzaLimite);
 }
 
@@ -136,6 +150,11 @@ void QDControls::Lunghezza(long v) {
 void QDControls::ControllaLunghezza() {
     if (lunghezza_ == 0 || !testoOCombo()) return;
     const QString t = testo();
+    // An amount shown as the field's own value, formatted or as it is edited, was not typed
+    // past the length: cutting it would change the value (1.234.567.890.123,45 into 1.234.567.890,).
+    if (stile_ == QdTextBoxVALUTA &&
+        (t == vb::Format(corrente_, formatoValuta()) || t == corrente_.testoItaliano()))
+        return;
     if (t.size() > lunghezza_) impostaTesto(t.left(int(lunghezza_)));
 }
 

@@ -204,6 +204,9 @@ class QDControls : public QObject, public com::Oggetto {
     bool inAssegnazione_ = false;
     bool inCalcolo_ = false;
     bool rifocalizza_ = false;
+    // The line edit's limit widened to show a text put in by the field, and the limit it had.
+    bool allargato_ = false;
+    int limiteDigitato_ = 0;
 
     QPointer<QScrollBar> scrollBar_;
     QPointer<QWidget> fuocoInvio_;

@@ -79,6 +79,15 @@ void cMRUFileList::AddFile(const QString& sfileName) {
     voci_[0] = sfileName;
 }
 
+void cMRUFileList::RemoveFile(long i) {
+    if (!indiceValido(i)) return;
+    ClearError();
+    if (i > conta_) return;
+    voci_.removeAt(i - 1);
+    voci_.append(QString());
+    --conta_;
+}
+
 bool cMRUFileList::Save(cRegistry* cR) {
     if (!cR) return false;
     auto scrivi = [cR](const QString& nome, quint32 tipo, const vb::Variante& valore) {

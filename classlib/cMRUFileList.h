@@ -30,6 +30,8 @@ class cMRUFileList : public com::Oggetto {
     // Puts the item at the top; an item already there (compared without regard to case)
     // moves up and takes the new spelling.
     void AddFile(const QString& sfileName);
+    // Takes the item out; the later ones move up.
+    void RemoveFile(long iIndex);
     // Stores the list in the key of cR; false on any error.
     bool Save(cRegistry* cR);
     // Reads the list from the key of cR; true without change when the key is missing.

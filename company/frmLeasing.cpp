@@ -131,7 +131,9 @@ void frmLeasing::InizializzaInput(ArrayCampi& aDati) {
                  {QStringLiteral("Numero ordine"), QdTextBoxNUMERI, -1, 0, {}, {}, true});
     ImpostaCampo(aDati, kDescrizione, txtDescrizione,
                  {QStringLiteral("Descrizione bene"), QdTextBoxNORMALE, -1, 60, {}, {}, true});
-    ImpostaCampo(aDati, kNrContratto, txtNrContratto, valuta("Numero contratto", 0));
+    // A contract number is a code, written without thousands separators.
+    ImpostaCampo(aDati, kNrContratto, txtNrContratto,
+                 {QStringLiteral("Numero contratto"), QdTextBoxNUMERI, -1});
     ImpostaCampo(aDati, kData, txtData, {QStringLiteral("Data contratto"), QdTextBoxDATA});
     ImpostaCampo(aDati, kDurata, txtDurata, valuta("Durata contratto", 0));
     ImpostaCampo(aDati, kValoreCanone, txtValoreCanone, valuta("Valore canoni non scaduti", 2, 15));

@@ -47,7 +47,7 @@ bool importo(int campo) {
 frmPartecipazioni::frmPartecipazioni(QWidget* genitore) : QWidget(genitore) {
     setObjectName(QStringLiteral("frmPartecipazioni"));
     setWindowTitle(QStringLiteral("Partecipazioni"));
-    resize(780, 560);
+    resize(900, 560);
     dbgElenco = new QTableView(this);
     dbgElenco->setObjectName(QStringLiteral("dbgElenco"));
     dbgElenco->hide();

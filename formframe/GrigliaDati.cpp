@@ -406,10 +406,17 @@ int GrigliaDati::LarghezzaColonna(long colonna) const {
 void GrigliaDati::LarghezzaColonna(long colonna, int larghezza) {
     setColumnWidth(static_cast<int>(colonna - 1), larghezza);
 }
+// The metrics of the font the cell is drawn in: its own (a bold heading) or the grid's.
+QFontMetrics GrigliaDati::MetricaCella(long riga, long colonna) const {
+    const QVariant f =
+        modello_->index(static_cast<int>(riga - 1), static_cast<int>(colonna - 1)).data(Qt::FontRole);
+    return f.isValid() ? QFontMetrics(qvariant_cast<QFont>(f).resolve(font())) : fontMetrics();
+}
+
 int GrigliaDati::LarghezzaTesto(long riga, long colonna) const {
     // The text and the margins the cell draws around it.
     const int margine = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    return fontMetrics().horizontalAdvance(TextMatrix(riga, colonna)) + margine;
+    return MetricaCella(riga, colonna).horizontalAdvance(TextMatrix(riga, colonna)) + margine;
 }
 void GrigliaDati::AdattaColonna(long colonna) {
     int massima = LarghezzaColonna(colonna);
@@ -419,9 +426,13 @@ void GrigliaDati::AdattaColonna(long colonna) {
 int GrigliaDati::AltezzaTesto(long riga, long colonna) const {
     const int stile = modello_->Stile(static_cast<int>(riga - 1), static_cast<int>(colonna - 1));
     const QString testo = TextMatrix(riga, colonna);
-    if (stile < 0 || !(stile & kACapo)) return fontMetrics().height();
+    const QFontMetrics metrica = MetricaCella(riga, colonna);
+    if (stile < 0 || !(stile & kACapo)) return metrica.height();
     const QRect spazio(0, 0, std::max(1, LarghezzaColonna(colonna) - 6), 100000);
-    return fontMetrics().boundingRect(spazio, Qt::TextWordWrap, testo).height() + 4;
+    // A text that wraps onto more lines takes them and a margin; one that stands on one line
+    // (an amount just confirmed) takes one line, as it would without wrapping.
+    const int altezza = metrica.boundingRect(spazio, Qt::TextWordWrap, testo).height();
+    return altezza > metrica.height() ? altezza + 4 : metrica.height();
 }
 int GrigliaDati::AltezzaRigaPredefinita() const {
     return verticalHeader()->defaultSectionSize();

@@ -193,6 +193,7 @@ class GrigliaDati : public QTableView {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
+    QFontMetrics MetricaCella(long riga, long colonna) const;
     bool tastoPremuto(QKeyEvent* tasto);
     ModelloGriglia* modello_;
     Notifiche* notifiche_ = nullptr;

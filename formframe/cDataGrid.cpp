@@ -66,6 +66,7 @@ void cDataGrid::Inizializza(GrigliaDati* objGrid) {
     cornicePadre_ = cornici.isEmpty() ? nullptr : cornici.last();
     griglia_ = objGrid;
     griglia_->ImpostaNotifiche(this);
+    griglia_->installEventFilter(this);  // the frame follows the grid wherever the window lays it
 
     // One description label serves every grid of the window.
     etichetta_ = qobject_cast<QLabel*>(finestra->findChild<QWidget*>(QStringLiteral("cDataGridLabel")));
@@ -510,6 +511,10 @@ void cDataGrid::ModificaAnnullata() {
 // --- the editors -----------------------------------------------------------------------------
 
 bool cDataGrid::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == griglia_ && (evento->type() == QEvent::Move || evento->type() == QEvent::Resize)) {
+        PosizionaCornice();
+        return false;
+    }
     auto* casella = qobject_cast<QLineEdit*>(oggetto);
     if (!casella || casella != editor_) return false;
     switch (evento->type()) {

@@ -52,6 +52,18 @@ bool writerConFinestre(const QString& soffice) {
     return !cartella.entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty();
 }
 
+// Without a word processor of its own the document goes to the desktop's program for its type;
+// when none takes it, the cause says what is missing.
+bool apriColDesktop(const QString& documento, const QString& cartella, QString* errore) {
+    if (os::ApriDocumento(documento, cartella, errore)) return true;
+    if (errore)
+        *errore = QStringLiteral(
+            "nessun programma di videoscrittura: l'impostazione ElaboratoreTesti non ne indica uno, "
+            "LibreOffice "
+            "Writer con le sue finestre non è installato e il desktop non ha un programma per i file .rtf");
+    return false;
+}
+
 }  // namespace
 
 Comando ComandoPer(const QString& documento) {
@@ -82,7 +94,7 @@ bool Apri(const QString& documento, const QString& cartella, QString* errore) {
     const QString reale = documentoVerificato(documento, cartella, errore);
     if (reale.isEmpty()) return false;
     const Comando c = ComandoPer(reale);
-    if (c.programma.isEmpty()) return os::ApriDocumento(reale, cartella, errore);
+    if (c.programma.isEmpty()) return apriColDesktop(reale, cartella, errore);
     return avvia(c, reale, nullptr, errore);
 }
 
@@ -91,7 +103,7 @@ bool Modifica::Avvia(const QString& documento, const QString& cartella, QString*
     documento_ = documentoVerificato(documento, cartella, errore);
     if (documento_.isEmpty()) return false;
     const Comando c = ComandoPer(documento_);
-    if (c.programma.isEmpty()) return os::ApriDocumento(documento_, cartella, errore);
+    if (c.programma.isEmpty()) return apriColDesktop(documento_, cartella, errore);
     return avvia(c, documento_, &processo_, errore);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -77,9 +79,18 @@ frmAnteprimaRTF::frmAnteprimaRTF(QWidget* genitore) : QDialog(genitore) {
     rtf->setReadOnly(true);
     rtf->setTextInteractionFlags(Qt::NoTextInteraction);
     rtf->setContextMenuPolicy(Qt::NoContextMenu);
+    cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdChiudi->setDefault(true);
+    connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::accept);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(rtf);
+    l->addWidget(rtf, 1);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->setContentsMargins(8, 4, 8, 8);
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(cmdChiudi);
+    l->addLayout(pulsanti);
     // Whatever selects (select-all included), nothing stays selected.
     connect(rtf, &QTextEdit::selectionChanged, this, [this] {
         QTextCursor c = rtf->textCursor();
@@ -122,6 +133,9 @@ QList<cTruncate> frmAnteprimaRTF::AdattaCelleTabella(QTextDocument& doc) {
     }
     doc.setTextWidth(larghezza);
     for (QTextTable* t : tabelle) {
+        // A table of one column is a block of text (a register's row: name, dates, quota), which
+        // wraps in its cell as the notes show it: shortened, it would hide what ends its lines.
+        if (t->columns() < 2) continue;
         for (int r = 0; r < t->rows(); ++r) {
             for (int c = 0; c < t->columns(); ++c) {
                 const QTextTableCell cella = t->cellAt(r, c);

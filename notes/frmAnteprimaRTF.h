@@ -1,8 +1,10 @@
 #pragma once
-// "Anteprima": an RTF text shown read-only in a modal window, with every table cell kept on
-// one line. A cell whose text would wrap at its width (the \cellx edges, 15 twips a pixel)
-// shows the longest start of its text that fits followed by " ...", in the text's own
-// format (a bold cell stays bold up to its end). Nothing in the window can be selected.
+// "Anteprima": an RTF text shown read-only in a modal window, closed by its "Chiudi" button
+// (or Esc), with every cell of a table of two or more columns kept on one line. A cell whose
+// text would wrap at its width (the \cellx edges, 15 twips a pixel) shows the longest start of
+// its text that fits followed by " ...", in the text's own format (a bold cell stays bold up to
+// its end). A table of one column (a register's row) wraps in its cell as the notes show it, so
+// that nothing at the end of its lines is hidden. Nothing in the window can be selected.
 //
 // The document is read by the program's RTF reader (platform/rtf), and the cells are
 // measured and shortened on the document itself, with the fonts the preview shows them in;
@@ -12,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+class QPushButton;
 class QTextBrowser;
 class QTextDocument;
 
@@ -30,6 +33,7 @@ class frmAnteprimaRTF : public QDialog {
     ~frmAnteprimaRTF() override;
 
     QTextBrowser* rtf = nullptr;
+    QPushButton* cmdChiudi = nullptr;
 
     // Prepares the text, shows the window modally with the title and returns once closed.
     void Visualizza(const QByteArray& testo, const QString& titolo);
@@ -38,8 +42,8 @@ class frmAnteprimaRTF : public QDialog {
     // The cells shortened by the last Prepara, the last one first.
     const QList<cTruncate>& Accorciamenti() const { return accorciamenti_; }
 
-    // Shortens the cell paragraphs of the document's tables that do not fit on one line of
-    // their cell; returns the records, the last cell first.
+    // Shortens the cell paragraphs of the document's tables of two or more columns that do not fit
+    // on one line of their cell; returns the records, the last cell first.
     static QList<cTruncate> AdattaCelleTabella(QTextDocument& documento);
 
   private:

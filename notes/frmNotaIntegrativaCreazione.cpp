@@ -5,6 +5,7 @@
 #include "notes/CreazioneNotaIntegrativa.h"
 #include "notes/ElaboratoreTesti.h"
 #include "notes/mNotaIntegrativa.h"
+#include "notes/mProspetti.h"
 #include "platform/os/File.h"
 #include "platform/os/FileProdotto.h"
 #include "platform/vb/Errore.h"
@@ -140,6 +141,17 @@ void frmNotaIntegrativaCreazione::SchedaConferma(ArrayCampi&, long&, bool& Annul
     const std::optional<vb::Variante> variabile =
         mDittaInLinea::VariabiliGlobali().Valore(QStringLiteral("NIStandard"));
     const bool standard = !variabile || variabile->CBool();
+    // A year whose schedules were never generated would give texts whose sentences introduce a
+    // schedule and end with nothing after their ":": asked first, as the schedules window asks.
+    try {
+        mProspetti::VerificaArchivioProspetti(false);
+    } catch (const vb::Errore& e) {
+        vb::MsgBox(QStringLiteral("Impossibile generare i prospetti dell'esercizio: ") + e.Description() +
+                       QStringLiteral("\nLa nota integrativa non è stata composta."),
+                   vb::vbCritical, windowTitle(), this);
+        Annulla = true;
+        return;
+    }
     QString messaggio;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool scritto =

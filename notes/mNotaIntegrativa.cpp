@@ -5,6 +5,7 @@
 #include "archive/mDittaInLinea.h"
 #include "notes/ElaboratoreTesti.h"
 #include "platform/os/File.h"
+#include "platform/os/FileProdotto.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QFileInfo>
@@ -23,10 +24,12 @@ void ApriNotaIntegrativa() {
     const QString nota = PercorsoNotaIntegrativa();
     // Only a regular file counts.
     if (QFileInfo(nota).isFile()) {
-        QString errore;
-        if (!ElaboratoreTesti::Apri(nota, TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio),
-                                    &errore))
-            vb::MsgBox(errore, vb::vbCritical, QStringLiteral("Gestione nota integrativa"));
+        // As the other outputs: when nothing opens it, the cause and a copy where the user chooses.
+        const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio);
+        os::MostraFileProdotto(nota, cartella, QStringLiteral("Gestione nota integrativa"), nullptr,
+                               [&cartella](const QString& documento, QString* errore) {
+                                   return ElaboratoreTesti::Apri(documento, cartella, errore);
+                               });
         return;
     }
     if (vb::MsgBox(

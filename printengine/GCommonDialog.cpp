@@ -1,14 +1,21 @@
 #include "printengine/GCommonDialog.h"
 
+#include "printengine/Unita.h"
+#include "printengine/mDialogHook.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QGroupBox>
+#include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace printengine {
@@ -55,8 +62,25 @@ QString nomeFiltro(const std::pair<QString, QString>& voce) {
     return voce.first + u' ' + modelli;
 }
 
-bool dialogoFile(GCommonDialog::ArgomentiFile& a, QWidget* proprietario, bool salva) {
-    QFileDialog d(proprietario, a.titolo, a.cartella);
+// The file dialog whose confirmation a hook may refuse: the dialog then stays open.
+class DialogoFile : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+    mDialogHook::ProceduraAggancio aggancio = nullptr;
+
+  protected:
+    void done(int esito) override {
+        if (esito == Accepted && aggancio && !mDialogHook::ConfermaFile(this, aggancio)) return;
+        QFileDialog::done(esito);
+    }
+};
+
+using Esecuzione = std::function<int(QDialog&)>;
+
+bool dialogoFile(GCommonDialog::ArgomentiFile& a, QWidget* proprietario, bool salva,
+                 const Esecuzione& esegui) {
+    DialogoFile d(proprietario, a.titolo, a.cartella);
+    if (a.aggancio) d.aggancio = mDialogHook::FileDialogHookProc;
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setFileMode(salva ? QFileDialog::AnyFile
@@ -72,7 +96,7 @@ bool dialogoFile(GCommonDialog::ArgomentiFile& a, QWidget* proprietario, bool sa
         d.selectNameFilter(nomi.value(int(qBound(1L, a.indiceFiltro, long(nomi.size()))) - 1));
     }
     if (!a.nomeFile.isEmpty()) d.selectFile(a.nomeFile);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) {
+    if (esegui(d) != QDialog::Accepted || d.selectedFiles().isEmpty()) {
         a.nomeFile.clear();
         a.titoloFile.clear();
         a.flags = 0;
@@ -113,6 +137,86 @@ void GCommonDialog::avvia() {
     extendedError_ = 0;
 }
 
+int GCommonDialog::esegui(QDialog& dialogo, bool aggancio, RicevitoreAggancio* ricevitore,
+                          mDialogHook::ProceduraAggancio procedura) {
+    if (aggancio) {
+        mDialogHook::SetHookOwner(this);
+        ricevitore_ = ricevitore;
+        mDialogHook::Aggancia(&dialogo, procedura);
+    }
+    const int esito = dialogo.exec();
+    ricevitore_ = nullptr;
+    mDialogHook::ClearHookOwner();
+    return esito;
+}
+
+vb::Variante GCommonDialog::DialogHook(QWidget* finestra, long messaggio, qintptr p1, qintptr p2) {
+    using namespace mDialogHook;
+    if (!ricevitore_) return {};
+    switch (messaggio) {
+        case kWmInitDialog:
+            return vb::Variante(int(ricevitore_->InitDialog(finestra)));
+        case kWmDestroy:
+            ricevitore_->DialogClose();
+            return {};
+        case kWmNotify:
+            switch (p2) {
+                case kCdnTypeChange:
+                    return vb::Variante(int(ricevitore_->TypeChange(finestra)));
+                case kCdnFileOk:
+                    if (!ricevitore_->ConfirmOK()) {
+                        risultatoMessaggio_ = 1;
+                        return vb::Variante(1);
+                    }
+                    risultatoMessaggio_ = 0;
+                    return {};
+                case kCdnFolderChange:
+                    return vb::Variante(int(ricevitore_->FolderChange(finestra)));
+                case kCdnSelChange:
+                    return vb::Variante(int(ricevitore_->FileChange(finestra)));
+                default:
+                    return {};
+            }
+        case kWmCommand: {
+            long w = long(p1), l = long(p2);
+            ricevitore_->WMCommand(finestra, w, l);
+            return {};
+        }
+        default:
+            return {};
+    }
+}
+
+QString GCommonDialog::VBGetFileTitle(const QString& percorso) {
+    const qsizetype barra = qMax(percorso.lastIndexOf(u'/'), percorso.lastIndexOf(u'\\'));
+    const QString titolo = percorso.mid(barra + 1);
+    return titolo.size() < 260 ? titolo : QString();
+}
+
+bool GCommonDialog::VBGetOpenFileName(ArgomentiFile& a, QWidget* proprietario) {
+    ArgomentiFile senzaModello = a;
+    senzaModello.flags &= ~0x40L;
+    senzaModello.istanza = 0;
+    senzaModello.modello = 0;
+    const bool scelto = VBGetOpenFileName2(senzaModello, proprietario);
+    senzaModello.istanza = a.istanza;
+    senzaModello.modello = a.modello;
+    a = senzaModello;
+    return scelto;
+}
+
+bool GCommonDialog::VBGetSaveFileName(ArgomentiFile& a, QWidget* proprietario) {
+    ArgomentiFile senzaModello = a;
+    senzaModello.flags &= ~0x40L;
+    senzaModello.istanza = 0;
+    senzaModello.modello = 0;
+    const bool scelto = VBGetSaveFileName2(senzaModello, proprietario);
+    senzaModello.istanza = a.istanza;
+    senzaModello.modello = a.modello;
+    a = senzaModello;
+    return scelto;
+}
+
 bool GCommonDialog::fine(bool scelto) {
     apiReturn_ = scelto ? 1 : 0;
     return scelto;
@@ -123,17 +227,23 @@ bool GCommonDialog::VBGetOpenFileName2(ArgomentiFile& a, QWidget* proprietario) 
     long flags = (a.solaLettura ? 0x1 : 0) | (a.nascondiSolaLettura ? 0x4 : 0) | (a.esistente ? 0x1000 : 0) |
                  (a.multipla ? 0x80200 : 0);
     if ((a.flags & 0x40) && a.istanza > 0) flags |= 0x40;
+    if (a.aggancio) flags |= 0x80020;  // explorer style and the hook
     a.flags = flags;
-    return fine(dialogoFile(a, proprietario, false));
+    return fine(dialogoFile(a, proprietario, false, [&](QDialog& d) {
+        return esegui(d, a.aggancio, a.ricevitore, mDialogHook::FileDialogHookProc);
+    }));
 }
 
 bool GCommonDialog::VBGetSaveFileName2(ArgomentiFile& a, QWidget* proprietario) {
     avvia();
     long flags = (a.sovrascrivi ? 0x2 : 0) | 0x4;
     if ((a.flags & 0x40) && a.istanza > 0) flags |= 0x40;
+    if (a.aggancio) flags |= 0x80020;
     a.flags = flags;
     a.multipla = false;
-    return fine(dialogoFile(a, proprietario, true));
+    return fine(dialogoFile(a, proprietario, true, [&](QDialog& d) {
+        return esegui(d, a.aggancio, a.ricevitore, mDialogHook::FileDialogHookProc);
+    }));
 }
 
 long GCommonDialog::CustomColor(int indice) const {
@@ -152,7 +262,7 @@ void GCommonDialog::CustomColor(int indice, long c) {
 }
 
 bool GCommonDialog::VBChooseColor(long& c, bool qualsiasi, bool completo, bool senzaCompleto,
-                                  QWidget* proprietario) {
+                                  QWidget* proprietario, bool aggancio, RicevitoreAggancio* ricevitore) {
     (void)qualsiasi;
     (void)completo;
     (void)senzaCompleto;
@@ -160,14 +270,14 @@ bool GCommonDialog::VBChooseColor(long& c, bool qualsiasi, bool completo, bool s
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, qcolore(CustomColor(i)));
     QColorDialog d(c >= 0 ? qcolore(c) : QColor(Qt::black), proprietario);
     d.setOption(QColorDialog::DontUseNativeDialog);
-    const bool scelto = d.exec() == QDialog::Accepted;
+    const bool scelto = esegui(d, aggancio, ricevitore, mDialogHook::ColorHookProc) == QDialog::Accepted;
     for (int i = 0; i < 16; ++i) CustomColor(i, colore(QColorDialog::customColor(i)));
     c = scelto ? colore(d.selectedColor()) : -1;
     return fine(scelto);
 }
 
 bool GCommonDialog::VBChooseFont(FontStampante& font, long& c, long minimo, long massimo, long& flags,
-                                 QWidget* proprietario) {
+                                 QWidget* proprietario, bool aggancio, RicevitoreAggancio* ricevitore) {
     avvia();
     // The flags of the Windows dialog: screen fonts, effects with a colour, limited sizes,
     // initialised from the font.
@@ -183,7 +293,7 @@ bool GCommonDialog::VBChooseFont(FontStampante& font, long& c, long minimo, long
     iniziale.setUnderline(font.Underline);
     QFontDialog d(iniziale, proprietario);
     d.setOption(QFontDialog::DontUseNativeDialog);
-    if (d.exec() != QDialog::Accepted) return fine(false);
+    if (esegui(d, aggancio, ricevitore, mDialogHook::FontHookProc) != QDialog::Accepted) return fine(false);
     const QFont f = d.selectedFont();
     font.Name = f.family();
     double punti = f.pointSizeF();
@@ -213,7 +323,9 @@ bool GCommonDialog::VBPrintDlg(ArgomentiStampa& a, QPrinter* oggetto, QWidget* p
     if (a.mostraSuFile && !a.senzaSuFile) opzioni |= QAbstractPrintDialog::PrintToFile;
     d.setOptions(opzioni);
     if (a.daPagina > 0 && a.aPagina >= a.daPagina) d.setFromTo(int(a.daPagina), int(a.aPagina));
-    if (d.exec() != QDialog::Accepted) return fine(false);
+    // The print setup (flags with hex 40) and the print dialog have hook procedures of their own.
+    const auto procedura = (a.flags & 0x40) ? mDialogHook::SetupHookProc : mDialogHook::PrintHookProc;
+    if (esegui(d, a.aggancio, a.ricevitore, procedura) != QDialog::Accepted) return fine(false);
     a.intervallo = d.printRange() == QAbstractPrintDialog::PageRange
                        ? 1
                        : (d.printRange() == QAbstractPrintDialog::Selection ? 2 : 0);
@@ -227,6 +339,77 @@ bool GCommonDialog::VBPrintDlg(ArgomentiStampa& a, QPrinter* oggetto, QWidget* p
     driver_ = info.makeAndModel();
     porta_ = info.location();
     return fine(true);
+}
+
+namespace {
+
+// A margin in the dialog's unit, kept to the precision of the Windows structure: hundredths of
+// a millimetre, thousandths of an inch.
+double AllaPrecisione(double margine, bool metrico) {
+    const double fattore = metrico ? 100.0 : 1000.0;
+    return std::round(margine * fattore) / fattore;
+}
+
+}  // namespace
+
+bool GCommonDialog::VBPageSetupDlg2(ArgomentiPagina& a, QPrinter* oggetto, QWidget* proprietario) {
+    avvia();
+    std::unique_ptr<QPrinter> proprio;
+    QPrinter* printer = oggetto;
+    if (!printer) {
+        proprio = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = proprio.get();
+    }
+    const QPageLayout::Unit unita = a.metrico ? QPageLayout::Millimeter : QPageLayout::Inch;
+    // The dialog starts from the caller's margins: started from its own, a change of paper alone
+    // would have replaced them.
+    printer->setPageMargins(QMarginsF(a.sinistro, a.alto, a.destro, a.basso), unita);
+    QPageSetupDialog d(printer, proprietario);
+    // Qt's page setup form: its paper, orientation and margin groups.
+    const struct {
+        const char* gruppo;
+        bool senza;
+    } parti[] = {
+        {"groupBox_2", a.senzaCarta}, {"groupBox_3", a.senzaOrientamento}, {"groupBox", a.senzaMargini}};
+    for (const auto& p : parti)
+        if (auto* g = d.findChild<QGroupBox*>(QString::fromLatin1(p.gruppo)); g && p.senza)
+            g->setEnabled(false);
+    if (esegui(d, a.aggancio, a.ricevitore, mDialogHook::PageSetupHookProc) == 0) return false;
+    const QPageLayout pagina = printer->pageLayout();
+    const QMarginsF margini = pagina.margins(unita);
+    a.sinistro = float(AllaPrecisione(margini.left(), a.metrico));
+    a.alto = float(AllaPrecisione(margini.top(), a.metrico));
+    a.destro = float(AllaPrecisione(margini.right(), a.metrico));
+    a.basso = float(AllaPrecisione(margini.bottom(), a.metrico));
+    for (float* m : {&a.sinistroMinimo, &a.altoMinimo, &a.destroMinimo, &a.bassoMinimo})
+        *m = float(AllaPrecisione(*m, a.metrico));
+    a.formatoCarta = pagina.pageSize().windowsId();
+    a.orientamento = pagina.orientation() == QPageLayout::Landscape ? 2 : 1;
+    a.qualita = printer->resolution();
+    return true;
+}
+
+bool GCommonDialog::VBPageSetupDlg(ArgomentiPaginaInteri& a, QPrinter* oggetto, QWidget* proprietario) {
+    ArgomentiPagina f;
+    f.senzaMargini = a.senzaMargini;
+    f.senzaOrientamento = a.senzaOrientamento;
+    f.senzaCarta = a.senzaCarta;
+    f.senzaStampante = a.senzaStampante;
+    long* interi[] = {&a.sinistro, &a.sinistroMinimo, &a.destro, &a.destroMinimo,
+                      &a.alto,     &a.altoMinimo,     &a.basso,  &a.bassoMinimo};
+    float* decimali[] = {&f.sinistro, &f.sinistroMinimo, &f.destro, &f.destroMinimo,
+                         &f.alto,     &f.altoMinimo,     &f.basso,  &f.bassoMinimo};
+    for (int i = 0; i < 8; ++i) *decimali[i] = float(*interi[i]);
+    f.metrico = a.metrico;
+    f.flags = a.flags;
+    f.aggancio = a.aggancio;
+    f.ricevitore = a.ricevitore;
+    if (!VBPageSetupDlg2(f, oggetto, proprietario)) return false;
+    for (int i = 0; i < 8; ++i) *interi[i] = unita::ArrotondaPari(*decimali[i]);
+    a.formatoCarta = f.formatoCarta;
+    a.orientamento = f.orientamento;
+    a.qualita = f.qualita;
+    return true;
 }
 
 }  // namespace printengine

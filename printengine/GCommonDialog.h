@@ -1,23 +1,52 @@
 #pragma once
 // GCommonDialog: the print engine's wrapper of the common dialogs, one function per dialog
-// (open and save a file, colour, font, printer) that runs the Qt dialog from plain arguments
-// and copies the results back into them. Only cCommonDialog uses it. Qt's dialogs end with a
-// choice or without one: APIReturn is 1 or 0 and ExtendedError always 0. The hook routing of
-// the Windows dialogs has no counterpart (the hook flag is accepted and ignored).
+// (open and save a file, a file's title, colour, font, printer, page setup) that runs the Qt
+// dialog from plain arguments and copies the results back into them. Only cCommonDialog uses
+// it. Qt's dialogs end with a choice or without one: APIReturn is 1 or 0 and ExtendedError
+// always 0 (the page setup records neither).
+//
+// With the hook flag a dialog's messages go, through mDialogHook, to DialogHook and from there
+// to the event sink by name (RicevitoreAggancio): what Qt's dialogs let through, as mDialogHook
+// tells.
 #include "printengine/Stampante.h"
+
+#include "platform/vb/Variante.h"
 
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
 namespace printengine {
 
+// The object that receives a hooked dialog's messages by name: cCommonDialog's hook members,
+// which raise its events. hDlg is the dialog itself.
+class RicevitoreAggancio {
+  public:
+    virtual ~RicevitoreAggancio() = default;
+    virtual long InitDialog(QWidget* hDlg) = 0;
+    virtual long FileChange(QWidget* hDlg) = 0;
+    virtual long FolderChange(QWidget* hDlg) = 0;
+    virtual long TypeChange(QWidget* hDlg) = 0;
+    // False keeps the file dialog open.
+    virtual bool ConfirmOK() = 0;
+    virtual void DialogClose() = 0;
+    virtual void WMCommand(QWidget* hDlg, long& wParam, long& lParam) = 0;
+};
+
 class GCommonDialog {
   public:
     long APIReturn() const { return apiReturn_; }
     long ExtendedError() const { return extendedError_; }
+
+    // A message of the hooked dialog, from the hook procedures of mDialogHook: the sink's
+    // member for it, by the rules of the Windows dialogs (an empty value for most messages, and
+    // without a sink).
+    vb::Variante DialogHook(QWidget* finestra, long messaggio, qintptr p1, qintptr p2);
+    // The dialog's message result of the last confirmation (1: kept open, 0: let through).
+    long RisultatoMessaggio() const { return risultatoMessaggio_; }
 
     // The arguments of the open and save dialogs, given and returned.
     struct ArgomentiFile {
@@ -36,20 +65,29 @@ class GCommonDialog {
         long flags = 0;  // in and out
         long istanza = 0;
         long modello = 0;
+        bool aggancio = false;  // the hook: the dialog's messages go to the sink
+        RicevitoreAggancio* ricevitore = nullptr;
     };
     bool VBGetOpenFileName2(ArgomentiFile& a, QWidget* proprietario);
     bool VBGetSaveFileName2(ArgomentiFile& a, QWidget* proprietario);
+    // As the two above without a dialog template: the template bit of the flags (hex 40) is
+    // cleared first, and the template's instance and name take no part.
+    bool VBGetOpenFileName(ArgomentiFile& a, QWidget* proprietario);
+    bool VBGetSaveFileName(ArgomentiFile& a, QWidget* proprietario);
+    // The title of the file the path names: its name without the folder (either separator);
+    // empty when there is none or it is longer than 259 characters.
+    static QString VBGetFileTitle(const QString& percorso);
 
     // Colour: a Windows colour value in and out (-1 after a cancel).
-    bool VBChooseColor(long& colore, bool qualsiasi, bool completo, bool senzaCompleto,
-                       QWidget* proprietario);
+    bool VBChooseColor(long& colore, bool qualsiasi, bool completo, bool senzaCompleto, QWidget* proprietario,
+                       bool aggancio = false, RicevitoreAggancio* ricevitore = nullptr);
     // The 16 custom colours: -1 outside 0 to 15; a colour set outside is ignored.
     long CustomColor(int indice) const;
     void CustomColor(int indice, long colore);
 
     // Font: the font and its colour in and out; the flags gain the font dialog's bits.
     bool VBChooseFont(FontStampante& font, long& colore, long minimo, long massimo, long& flags,
-                      QWidget* proprietario);
+                      QWidget* proprietario, bool aggancio = false, RicevitoreAggancio* ricevitore = nullptr);
 
     // Printer: the dialog on the printer object given (a printer of its own when none), which
     // receives the printer, copies, orientation and paper chosen.
@@ -65,6 +103,8 @@ class GCommonDialog {
         bool suFile = false;     // in and out
         bool fascicola = false;  // in and out
         long flags = 0;
+        bool aggancio = false;
+        RicevitoreAggancio* ricevitore = nullptr;
     };
     bool VBPrintDlg(ArgomentiStampa& a, QPrinter* oggetto, QWidget* proprietario);
     // Of the printer chosen in the last printer dialog that ended with a choice.
@@ -72,12 +112,41 @@ class GCommonDialog {
     QString Device() const { return device_; }
     QString Port() const { return porta_; }
 
+    // Page setup: the margins (in millimetres with the metric flag, else in inches) in and out,
+    // the dialog starting from them; out the paper (the Windows paper code: 9 A4), the
+    // orientation (1 portrait, 2 landscape) and the print quality (dots per inch). The printer
+    // object given (a printer of its own when none) receives paper, orientation and margins.
+    // The four switches disable the dialog's parts; Qt's page setup has no printer to choose,
+    // so the last one has nothing to disable. The flag word takes no part.
+    template <class Margine>
+    struct Pagina {
+        bool senzaMargini = false, senzaOrientamento = false, senzaCarta = false, senzaStampante = false;
+        Margine sinistro = 0, sinistroMinimo = 0, destro = 0, destroMinimo = 0;
+        Margine alto = 0, altoMinimo = 0, basso = 0, bassoMinimo = 0;
+        long formatoCarta = 0, orientamento = 0, qualita = 0;
+        bool metrico = false;
+        long flags = 0;
+        bool aggancio = false;
+        RicevitoreAggancio* ricevitore = nullptr;
+    };
+    using ArgomentiPagina = Pagina<float>;
+    using ArgomentiPaginaInteri = Pagina<long>;
+    bool VBPageSetupDlg2(ArgomentiPagina& a, QPrinter* oggetto, QWidget* proprietario);
+    // As VBPageSetupDlg2 with whole margins (rounded, halves to even).
+    bool VBPageSetupDlg(ArgomentiPaginaInteri& a, QPrinter* oggetto, QWidget* proprietario);
+
   private:
     void avvia();
     bool fine(bool scelto);
+    // Runs the dialog, hooked when asked: this wrapper is the hook's owner and the sink gets the
+    // messages until the dialog has ended.
+    int esegui(QDialog& dialogo, bool aggancio, RicevitoreAggancio* ricevitore,
+               qintptr (*procedura)(QWidget*, long, qintptr, qintptr));
 
     long apiReturn_ = 0;
     long extendedError_ = 0;
+    long risultatoMessaggio_ = 0;
+    RicevitoreAggancio* ricevitore_ = nullptr;
     bool coloriPronti_ = false;
     long coloriPersonali_[16] = {};
     QString driver_;

@@ -229,7 +229,13 @@ QString PEStampaInCorso::fileUscita(QDPrinterEngine& prn) const {
 }
 
 void PEStampaInCorso::apri(const QString& percorso) {
-    os::MostraFileProdotto(percorso, CartellaTemp(), QString());
+    // This window goes first: the question that follows when nothing opens the file, and the
+    // copy it offers, are not left behind it. Both carry the printout's title.
+    const QString titolo = Titolo();
+    lAnnulla_ = true;  // the output is written: the window may go
+    chiudi();
+    QCoreApplication::processEvents();
+    os::MostraFileProdotto(percorso, CartellaTemp(), titolo);
 }
 
 }  // namespace printengine

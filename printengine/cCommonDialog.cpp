@@ -4,6 +4,8 @@
 
 #include "platform/vb/Errore.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace printengine {
@@ -40,6 +42,8 @@ void cCommonDialog::ShowOpen() {
     if ((flags_ & 0x40) && argFile_.istanza < 1) flags_ &= ~0x40L;
     if (argFile_.indiceFiltro == 0) argFile_.indiceFiltro = 1;
     argFile_.flags = flags_;
+    argFile_.aggancio = hookDialog_;
+    argFile_.ricevitore = ricevitore();
     const bool scelto = g().VBGetOpenFileName2(argFile_, proprietario_);
     flags_ = argFile_.flags;
     if (!scelto) senzaScelta();
@@ -49,6 +53,8 @@ void cCommonDialog::ShowSave() {
     argFile_.sovrascrivi = flags_ & 0x2;
     if ((flags_ & 0x40) && argFile_.istanza < 1) flags_ &= ~0x40L;
     argFile_.flags = flags_;
+    argFile_.aggancio = hookDialog_;
+    argFile_.ricevitore = ricevitore();
     const bool scelto = g().VBGetSaveFileName2(argFile_, proprietario_);
     flags_ = argFile_.flags;
     if (!scelto) senzaScelta();
@@ -57,7 +63,8 @@ void cCommonDialog::ShowSave() {
 void cCommonDialog::ShowColor() {
     // A system colour code (the high bit set) has no RGB value here.
     long c = (colore_ & 0x80000000L) ? -1 : colore_;
-    const bool scelto = g().VBChooseColor(c, flags_ & 0x100, flags_ & 0x2, flags_ & 0x4, proprietario_);
+    const bool scelto = g().VBChooseColor(c, flags_ & 0x100, flags_ & 0x2, flags_ & 0x4, proprietario_,
+                                          hookDialog_, ricevitore());
     if (scelto)
         colore_ = c;
     else
@@ -65,7 +72,8 @@ void cCommonDialog::ShowColor() {
 }
 
 void cCommonDialog::ShowFont() {
-    const bool scelto = g().VBChooseFont(font_, coloreFont_, minimo_, massimo_, flags_, proprietario_);
+    const bool scelto = g().VBChooseFont(font_, coloreFont_, minimo_, massimo_, flags_, proprietario_,
+                                         hookDialog_, ricevitore());
     if (!scelto) senzaScelta();
 }
 
@@ -80,10 +88,63 @@ void cCommonDialog::ShowPrinter() {
     a.daPagina = daPagina_;
     a.aPagina = aPagina_;
     a.flags = flags_;
+    a.aggancio = hookDialog_;
+    a.ricevitore = ricevitore();
     if (!g().VBPrintDlg(a, oggetto_, proprietario_)) return;
     copie_ = a.copie;
     daPagina_ = a.daPagina;
     aPagina_ = a.aPagina;
+}
+
+void cCommonDialog::CentreDialog(QWidget* hDlg, QWidget* oCentreTo) {
+    QWidget* finestra = hDlg ? hDlg->window() : nullptr;
+    if (!finestra) return;
+    QRect bersaglio = oCentreTo ? oCentreTo->window()->frameGeometry() : QRect();
+    if (bersaglio.isNull()) {
+        const QScreen* schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
+        if (schermo) bersaglio = schermo->availableGeometry();
+    }
+    // Only a target that reaches into the screen's positive quarter moves the window.
+    if (bersaglio.right() < 1 || bersaglio.bottom() < 1) return;
+    const QRect propria = finestra->frameGeometry();
+    finestra->move(bersaglio.left() + (bersaglio.width() - propria.width()) / 2,
+                   bersaglio.top() + (bersaglio.height() - propria.height()) / 2);
+}
+
+void cCommonDialog::GetDialogSize(QWidget* hDlg, long& lL, long& lT, long& lW, long& lH) {
+    const QRect r = hDlg ? hDlg->window()->frameGeometry() : QRect();
+    lL = r.left();
+    lT = r.top();
+    lW = r.width();
+    lH = r.height();
+}
+
+long cCommonDialog::Aggancio::InitDialog(QWidget* hDlg) {
+    emit d_.InitDialog(hDlg);
+    return 0;
+}
+long cCommonDialog::Aggancio::FileChange(QWidget* hDlg) {
+    emit d_.FileChange(hDlg);
+    return 0;
+}
+long cCommonDialog::Aggancio::FolderChange(QWidget* hDlg) {
+    emit d_.FolderChange(hDlg);
+    return 0;
+}
+long cCommonDialog::Aggancio::TypeChange(QWidget* hDlg) {
+    emit d_.TypeChange(hDlg);
+    return 0;
+}
+bool cCommonDialog::Aggancio::ConfirmOK() {
+    bool annulla = false;
+    emit d_.ConfirmOK(annulla);
+    return !annulla;
+}
+void cCommonDialog::Aggancio::DialogClose() {
+    emit d_.DialogClose();
+}
+void cCommonDialog::Aggancio::WMCommand(QWidget* hDlg, long& wParam, long& lParam) {
+    emit d_.WMCommand(hDlg, wParam, lParam);
 }
 
 void cCommonDialog::ParseMultiFileName(QString& cartella, QStringList& nomi, long& conteggio) const {

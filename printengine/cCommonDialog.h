@@ -11,12 +11,21 @@
 // raises: a cancel leaves PrinterName as it was. ShowPrinter writes the printer, copies,
 // orientation and paper chosen into the QPrinter given as Object (the current printer).
 //
-// Kept as members but doing nothing on this platform: the hook events (HookDialog is stored
-// only), CentreDialog, GetDialogSize (zeros), ShowHelp, SetHelpPosition, cdLoadLibrary (loads
-// nothing) and cdFreeLibrary.
+// With HookDialog set, the dialog's hook messages (mDialogHook) reach the hook members (Hook(),
+// the event sink), which raise the events, the Qt signals of the same names, with the dialog
+// itself as hDlg: InitDialog as any dialog is about to show, DialogClose when it has ended,
+// and for the open and save dialogs FileChange (the selection in the list), FolderChange (the
+// folder shown), TypeChange (the type chosen) and ConfirmOK (the user's OK: a handler that sets
+// bCancel keeps the dialog open). WMCommand is declared but never raised: Qt's dialogs send no
+// command messages. The signals are delivered directly, inside the dialog's own loop.
+//
+// CentreDialog and GetDialogSize work on the window of hDlg. Kept as members but doing nothing
+// on this platform: ShowHelp and SetHelpPosition (there is no WinHelp), cdLoadLibrary (no
+// library holds dialog templates; hInstance is stored only) and cdFreeLibrary.
 #include "printengine/GCommonDialog.h"
 #include "printengine/Stampante.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -27,13 +36,14 @@ class QWidget;
 
 namespace printengine {
 
-class cCommonDialog {
+class cCommonDialog : public QObject {
+    Q_OBJECT
   public:
     static constexpr const char* kOrigine = "QDPrn3.cCommonDialog";
     static constexpr long kErroreAnnullato = 20001;
 
     cCommonDialog();
-    ~cCommonDialog();
+    ~cCommonDialog() override;
 
     bool CancelError() const { return cancelError_; }
     void CancelError(bool v) { cancelError_ = v; }
@@ -119,8 +129,11 @@ class cCommonDialog {
     void ShowPrinter();
     void ShowHelp() {}
 
-    void CentreDialog(QWidget*, QWidget*) {}
-    void GetDialogSize(QWidget*, long& lL, long& lT, long& lW, long& lH) { lL = lT = lW = lH = 0; }
+    // Centres the window of hDlg over the window of oCentreTo, or over the screen's work area
+    // when none is given; its size stays.
+    void CentreDialog(QWidget* hDlg, QWidget* oCentreTo);
+    // Left, top, width and height of the window of hDlg on the screen, in pixels (zeros without one).
+    void GetDialogSize(QWidget* hDlg, long& lL, long& lT, long& lW, long& lH);
     void SetHelpPosition(long, long, long, long, long) {}
     // After a multi-select open: the folder and the names of Filename; a single path splits at
     // its last "/" or "\".
@@ -128,9 +141,38 @@ class cCommonDialog {
     void cdLoadLibrary(const QString&) {}
     void cdFreeLibrary() {}
 
+    // The hook members, which the dialogs' hook calls by name and which raise the events.
+    RicevitoreAggancio& Hook() { return aggancio_; }
+
+  signals:
+    void InitDialog(QWidget* hDlg);
+    void FileChange(QWidget* hDlg);
+    void FolderChange(QWidget* hDlg);
+    // bCancel is false on entry; a handler that sets it keeps the dialog open.
+    void ConfirmOK(bool& bCancel);
+    void TypeChange(QWidget* hDlg);
+    void DialogClose();
+    void WMCommand(QWidget* hDlg, long& wParam, long& lParam);
+
   private:
+    class Aggancio : public RicevitoreAggancio {
+      public:
+        explicit Aggancio(cCommonDialog& d) : d_(d) {}
+        long InitDialog(QWidget* hDlg) override;
+        long FileChange(QWidget* hDlg) override;
+        long FolderChange(QWidget* hDlg) override;
+        long TypeChange(QWidget* hDlg) override;
+        bool ConfirmOK() override;
+        void DialogClose() override;
+        void WMCommand(QWidget* hDlg, long& wParam, long& lParam) override;
+
+      private:
+        cCommonDialog& d_;
+    };
+
     GCommonDialog& g() const;
     void senzaScelta();
+    RicevitoreAggancio* ricevitore() { return hookDialog_ ? &aggancio_ : nullptr; }
 
     mutable std::unique_ptr<GCommonDialog> g_;
     GCommonDialog::ArgomentiFile argFile_;
@@ -153,6 +195,7 @@ class cCommonDialog {
     QPrinter* oggetto_ = nullptr;
     int printerDefault_ = 0;
     bool hookDialog_ = false;
+    Aggancio aggancio_{*this};
 };
 
 }  // namespace printengine

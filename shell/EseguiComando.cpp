@@ -4,6 +4,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
+#include "archive/qdSistema.h"
 #include "classlib/HTMLHelp.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/os/File.h"
@@ -129,6 +130,23 @@ void apriRecente(const QString& chiave) {
         vb::MsgBox(QStringLiteral("Voce dell'elenco delle aziende recenti non valida: ") + voce,
                    vb::vbExclamation, vb::TitoloProgramma());
         return;  // checked before anything is closed: the company in line stays as it was
+    }
+    // A company or a year deleted since it was used is said, and its entry leaves the list,
+    // before anything is closed: the company in line stays open.
+    const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codice + u'/';
+    QString eliminata;
+    if (!qdSistema::EsisteFile(cartella + QStringLiteral("DatiGenerali.mdb")))
+        eliminata = QStringLiteral("La ditta con codice '%1' non esiste più: è stata eliminata.").arg(codice);
+    else if (!qdSistema::EsisteFile(cartella + QStringLiteral("Esercizio") + esercizio +
+                                    QStringLiteral(".mdb")))
+        eliminata =
+            QStringLiteral("L'esercizio %1 della ditta con codice '%2' non esiste più: è stato eliminato.")
+                .arg(esercizio, codice);
+    if (!eliminata.isEmpty()) {
+        if (g_principale) g_principale->TogliRecente(n);
+        vb::MsgBox(eliminata + QStringLiteral("\nLa voce è stata tolta dall'elenco delle aziende recenti."),
+                   vb::vbExclamation, vb::TitoloProgramma());
+        return;
     }
     mDittaInLinea::ChiudiDitta(false);
     mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);

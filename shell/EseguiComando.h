@@ -39,6 +39,8 @@ class Principale {
     virtual ~Principale() = default;
     // Entry n (1 to 4) of the recently used companies; empty when none.
     virtual QString VoceRecente(int n) = 0;
+    // Takes entry n out of the list (its company or year is gone) and shows the list again.
+    virtual void TogliRecente(int n) = 0;
     virtual QWidget* Finestra() = 0;
 };
 void RegistraPrincipale(Principale* principale);

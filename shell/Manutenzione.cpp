@@ -14,6 +14,8 @@
 #include "shell/FinestraUnica.h"
 #include "shell/frmMain.h"
 
+#include <QPointer>
+
 #include <optional>
 
 namespace Manutenzione {
@@ -48,8 +50,19 @@ void Registra() {
         frmUpgrade finestra(principale());
         finestra.exec();
     });
-    mComandi::RegistraFinestra(QStringLiteral("frmWizardBackup"),
-                               [] { frmWizardBackup(principale()).exec(); });
+    mComandi::RegistraFinestra(QStringLiteral("frmWizardBackup"), [] {
+        // The main window shows that it waits for the wizard, whatever ends it.
+        struct Attesa {
+            QPointer<frmMain> finestra = principale();
+            Attesa() {
+                if (finestra) finestra->InAttesa(true);
+            }
+            ~Attesa() {
+                if (finestra) finestra->InAttesa(false);
+            }
+        } attesa;
+        frmWizardBackup(attesa.finestra).exec();
+    });
     mComandi::RegistraAzione(QStringLiteral("RipristinoCopia"), [] { RipristinoCopia::RipristinaCopia(); });
     Novita::PreparaPagina();
 }

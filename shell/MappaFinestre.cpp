@@ -1,5 +1,7 @@
 #include "shell/MappaFinestre.h"
 
+#include "shell/TestiInVista.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -130,6 +132,8 @@ class Raccolta {
         v.scorrevole = scorrevole;
         v.widget = w;
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) v.spuntato = b->isChecked();
+        if (!v.visibile.isEmpty())
+            if (auto t = TestiInVista::Campo(w)) v.tagli << *t;
         if (auto* t = qobject_cast<QToolButton*>(w); t && t->defaultAction() && v.nome.isEmpty())
             v.nome = t->defaultAction()->objectName();
         if (w->isWindow()) {
@@ -202,6 +206,7 @@ class Raccolta {
             QRect r;
             QStringList testi;
             QList<QPoint> celle;
+            QList<TestiInVista::Taglio> tagli;
             for (int c = 0; c < m->columnCount(i.parent()); ++c) {
                 const QModelIndex cella = i.siblingAtColumn(c);
                 const QRect rc = v->visualRect(cella);
@@ -209,6 +214,8 @@ class Raccolta {
                 if (testi.size() < 4) testi << cella.data().toString();
                 const QRect inVista = globale(v->viewport(), rc) & vista;
                 if (!inVista.isEmpty()) celle << inVista.center();
+                if (!inVista.isEmpty() && vista.contains(vista.center().x(), inVista.center().y()))
+                    if (auto t = TestiInVista::Cella(v, cella, vista)) tagli << *t;
             }
             Voce s;
             s.tipo = QStringLiteral("riga");
@@ -225,6 +232,7 @@ class Raccolta {
             s.padre = padre;
             s.scorrevole = true;
             s.celle = celle;
+            s.tagli = tagli;
             voci_.append(s);
         };
         if (auto* albero = qobject_cast<QTreeView*>(v)) {
@@ -254,6 +262,11 @@ QJsonObject json(const Voce& v) {
     if (!v.colpitoFuori.isEmpty()) o.insert("colpitoFuori", v.colpitoFuori);
     if (v.libero >= 0) o.insert("libero", v.libero);
     if (!v.genere.isEmpty()) o.insert("genere", v.genere);
+    if (!v.tagli.isEmpty()) {
+        QJsonArray t;
+        for (const auto& [intero, visto] : v.tagli) t.append(QJsonArray{intero, visto});
+        o.insert("tagli", t);
+    }
     if (v.tipo == QLatin1String("finestra")) {
         o.insert("id", QString::number(v.idFinestra));
         o.insert("attiva", v.attiva);

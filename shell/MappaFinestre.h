@@ -15,6 +15,8 @@
 #include <QRect>
 #include <QString>
 
+#include <utility>
+
 class QWidget;
 
 namespace mappa {
@@ -50,6 +52,10 @@ struct Voce {
     int colpito = -2;
     QString colpitoFuori;
     int libero = -1;
+    // The texts a person cannot read whole here: a list row's cells in view and a field whose
+    // text is wider than its box, elided, wrapped past its cell or cut by the edge of what is in
+    // view; each "the whole text" and "what is seen of it".
+    QList<std::pair<QString, QString>> tagli;
     // Windows only: the X window, whether it is the active one and whether it is modal.
     quint64 idFinestra = 0;
     bool attiva = false;

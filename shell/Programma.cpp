@@ -124,6 +124,9 @@ void Programma::ImpostaSpazioInfo(const QString& didascalia, const QString& sugg
 QString Programma::VoceRecente(int n) {
     return principale_ && principale_->MRUList ? principale_->MRUList->file(n) : QString();
 }
+void Programma::TogliRecente(int n) {
+    if (principale_) principale_->TogliRecente(n);
+}
 QWidget* Programma::Finestra() {
     return principale_;
 }

@@ -38,6 +38,7 @@ class Programma : public servizi::Shell, public mComandi::Principale, public Mai
 
     // mComandi::Principale
     QString VoceRecente(int n) override;
+    void TogliRecente(int n) override;
     QWidget* Finestra() override;
 
     // MainModulo::AmbienteAvvio

@@ -19,6 +19,9 @@ frmLocalizzazioneArchivi::frmLocalizzazioneArchivi(QWidget* parent) : QDialog(pa
     setObjectName(QStringLiteral("frmLocalizzazioneArchivi"));
     setWindowTitle(QStringLiteral("Localizzazione Archivi"));
     auto* colonna = new QVBoxLayout(this);
+    // A dialog of fixed size, as its contents need it: the window manager draws no resize strip
+    // along its bottom edge, and a status that wraps onto more lines makes it taller.
+    colonna->setSizeConstraint(QLayout::SetFixedSize);
     for (int i = 0; i < 6; ++i) {
         etichette_[i] = new QLabel(this);
         etichette_[i]->setObjectName(QStringLiteral("etcLabel%1").arg(i));
@@ -127,12 +130,8 @@ void frmLocalizzazioneArchivi::AggiornaStato() {
 void frmLocalizzazioneArchivi::mostraStato(const QString& testo) {
     etichette_[5]->setText(testo);
     etichette_[5]->setVisible(true);
-    // A status that wraps onto more lines makes the dialog taller: no line of it is cut.
-    if (QLayout* l = layout(); l && l->hasHeightForWidth()) {
-        l->activate();
-        const int serve = l->totalHeightForWidth(width());
-        if (serve > height()) resize(width(), serve);
-    }
+    // The layout gives the dialog the height the wrapped status needs: no line of it is cut.
+    if (QLayout* l = layout()) l->activate();
 }
 
 void frmLocalizzazioneArchivi::sfoglia() {

@@ -251,8 +251,7 @@ void frmMain::costruisciBarra() {
     txtRicerca = new QLineEdit(picRicerca);
     txtRicerca->setObjectName(QStringLiteral("txtRicerca"));
     txtRicerca->setFixedWidth(twips::APixelX(2500));
-    txtRicerca->setText(TestoSuggerito());
-    txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
+    MostraSuggerimentoRicerca();
     txtRicerca->installEventFilter(this);
     imgRicerca = new QLabel(picRicerca);
     imgRicerca->setObjectName(QStringLiteral("imgRicerca"));
@@ -443,6 +442,14 @@ void frmMain::AttivaOpzione(bool abilita) {
 
 void frmMain::DisplayMRUList() {
     if (!MRUList) return;
+    // An entry taken out of the list leaves its item as it was at load: hidden and disabled.
+    for (long n = MRUList->FileCount() + 1; n <= MRUList->MaxFileCount(); ++n)
+        if (QAction* a = Voce(QStringLiteral("MRUList") + QString::number(n))) {
+            a->setVisible(false);
+            a->setEnabled(false);
+            a->setChecked(false);
+            a->setText(QString());
+        }
     for (long n = 1; n <= MRUList->FileCount(); ++n) {
         if (!MRUList->FileExists(n)) continue;
         QAction* a = Voce(QStringLiteral("MRUList") + QString::number(n));
@@ -454,6 +461,12 @@ void frmMain::DisplayMRUList() {
     }
 }
 
+void frmMain::TogliRecente(long n) {
+    if (!MRUList) return;
+    MRUList->RemoveFile(n);
+    DisplayMRUList();
+}
+
 void frmMain::barMenu_Click(int indice) {
     if (indice < 0 || indice >= voci_.size()) return;
     mComandi::EseguiComando(voci_[indice]->data().toString());
@@ -461,11 +474,18 @@ void frmMain::barMenu_Click(int indice) {
 
 void frmMain::eseguiDaBarra(const QString& chiave) {
     picRicerca->setFocus();
-    if (txtRicerca->text().isEmpty()) {
-        txtRicerca->setText(TestoSuggerito());
-        txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
-    }
+    if (txtRicerca->text().isEmpty()) MostraSuggerimentoRicerca();
     mComandi::EseguiComando(chiave);
+}
+
+void frmMain::InAttesa(bool attesa) {
+    for (QWidget* w : {static_cast<QWidget*>(ToolbarMenu), static_cast<QWidget*>(Toolbar), picRicerca})
+        if (w) w->setEnabled(!attesa);
+}
+
+void frmMain::MostraSuggerimentoRicerca() {
+    txtRicerca->setText(TestoSuggerito());
+    txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
 }
 
 void frmMain::ImpostaPannello(const QString& chiave, const QString& testo) {
@@ -490,6 +510,8 @@ void frmMain::cerca() {
     const QString chiave = ricercaFunzioni()(txtRicerca->text());
     txtRicerca->clear();
     picRicerca->setFocus();
+    // The box lost the focus to the search window, not now: its leaving brings no cue text back.
+    if (!txtRicerca->hasFocus()) MostraSuggerimentoRicerca();
     if (!chiave.isEmpty()) mComandi::EseguiComando(chiave);
 }
 
@@ -499,8 +521,7 @@ bool frmMain::eventFilter(QObject* oggetto, QEvent* evento) {
             txtRicerca->clear();
             txtRicerca->setStyleSheet(QString());
         } else if (evento->type() == QEvent::FocusOut && txtRicerca->text().isEmpty()) {
-            txtRicerca->setText(TestoSuggerito());
-            txtRicerca->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
+            MostraSuggerimentoRicerca();
         } else if (evento->type() == QEvent::KeyPress) {
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
             if (tasto == Qt::Key_Escape) {

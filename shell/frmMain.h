@@ -42,6 +42,9 @@ class frmMain : public QMainWindow {
     void AttivaOpzione(bool abilita);
     // Shows the recently used companies in the File menu.
     void DisplayMRUList();
+    // Takes entry n out of the recently used companies (its company or year was deleted) and
+    // shows the list again.
+    void TogliRecente(long n);
     // A menu item was chosen.
     void barMenu_Click(int indice);
 
@@ -58,6 +61,11 @@ class frmMain : public QMainWindow {
 
     // The search box's cue text.
     static QString TestoSuggerito() { return QStringLiteral("Cerca..."); }
+
+    // While a modal window of its own keeps it waiting (the backup wizard, its child, which
+    // disabling the whole window would disable too), the menus, the toolbar and the search box
+    // show disabled, as while a data window keeps it waiting.
+    void InAttesa(bool attesa);
 
     // Tests: the controls.
     QLineEdit* txtRicerca = nullptr;
@@ -114,6 +122,9 @@ class frmMain : public QMainWindow {
     void costruisciBarra();
     void costruisciDesktop();
     void eseguiDaBarra(const QString& chiave);
+    // The cue text "Cerca..." in grey in the search box.
+    void MostraSuggerimentoRicerca();
+
     void cerca();
     void elenco(const QString& nomeFinestra, bool& inCorso, QObject* codice, QObject* descrizione);
 

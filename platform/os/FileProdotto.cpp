@@ -27,8 +27,9 @@ QString chiediDestinazione(const QString& percorso, const QString& titolo, QWidg
     const QString filtro = file.suffix().isEmpty()
                                ? QString()
                                : QStringLiteral("*.%1 (*.%1);;Tutti i file (*)").arg(file.suffix());
-    return QFileDialog::getSaveFileName(genitore, titolo + QStringLiteral(" - salva una copia"), proposta,
-                                        filtro);
+    return QFileDialog::getSaveFileName(
+        genitore, (titolo.isEmpty() ? vb::TitoloProgramma() : titolo) + QStringLiteral(" - salva una copia"),
+        proposta, filtro);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +16,9 @@
 namespace vb {
 
 namespace {
+
+// Pixels of a title bar beside its title: the window's icon, its three buttons and their gaps.
+constexpr int kMargineTitolo = 112;
 
 std::mutex g_mutex;
 QString g_titolo = QStringLiteral("Corvane");
@@ -143,6 +148,15 @@ QMessageBox* CreaFinestraMsgBox(const QString& messaggio, int stile, const QStri
         if (i == indicePredefinito(stile, pulsanti.size())) box->setDefaultButton(b);
         if (pulsanti[i].risposta == vbCancel || pulsanti.size() == 1) box->setEscapeButton(b);
     }
+    // The window manager writes the title in bold between the title bar's icon and its three
+    // buttons: the box is at least as wide as that needs, so the title is read whole (a short
+    // question under a long title showed it as "Creazi... grativa").
+    QFont grassetto = box->font();
+    grassetto.setBold(true);
+    const int perTitolo = QFontMetrics(grassetto).horizontalAdvance(box->windowTitle()) + kMargineTitolo;
+    if (auto* griglia = qobject_cast<QGridLayout*>(box->layout()))
+        griglia->addItem(new QSpacerItem(perTitolo, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                         griglia->rowCount(), 0, 1, griglia->columnCount());
     return box;
 }
 

@@ -224,6 +224,8 @@ TEST_F(BilancioDemo, DigitareConfermareRiaprireEStampare) {
     ASSERT_EQ(pdfAperti.size(), 1) << "the PDF is opened once written: "
                                    << apertura.aperti.join(' ').toStdString();
     const QString pdf = pdfAperti[0];
+    // Named after the printout: the company, the balance in full form, the year.
+    EXPECT_EQ(QFileInfo(pdf).fileName(), "DEMO-bilancio-esteso-" + mDittaInLinea::EsercizioInLinea + ".pdf");
     QProcess testo;
     testo.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(testo.waitForFinished(30000));

@@ -416,8 +416,16 @@ TEST_F(FinestreBilancio, InteressiDeducibili) {
     f->CalcolaInteressiDeducibili();
     EXPECT_EQ(f->lswRol->topLevelItemCount(), 17);
     EXPECT_EQ(f->lswRol->columnCount(), 5);
-    EXPECT_EQ(f->lswRol->columnWidth(2), twips::APixelX(twips::DaPixelX(f->lswRol->width()) - 3602))
-        << "the description takes the rest of the list's width";
+    // The description takes what the other columns leave of the list's inside (its scroll bar
+    // aside): the Totale column ends within the list, at the window's default size and wider.
+    for (int larghezza : {0, 200}) {
+        f->resize(f->width() + larghezza, f->height());
+        QCoreApplication::processEvents();
+        int colonne = 0;
+        for (int c = 0; c < 5; ++c) colonne += f->lswRol->columnWidth(c);
+        EXPECT_EQ(colonne, f->lswRol->viewport()->width()) << larghezza;
+        EXPECT_GE(f->lswRol->columnWidth(4), twips::APixelX(1200));
+    }
     // Printed from the list through the frame's print command.
     dynamic_cast<PaginaFinta*>(f->qdExplorerBar1->HTMLMenu())->Comando("#CMD:Stampa1");
     scorri();

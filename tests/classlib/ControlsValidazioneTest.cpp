@@ -342,3 +342,49 @@ TEST(QDControlsDipendenti, UnCampoPienoSvuotaGliAltri) {
 }
 
 }  // namespace
+
+// The length limits the digits typed, not the amount shown: thirteen digits and cents in a field
+// of 14 show and stay whole through the focus, the check and Enter (they were cut to
+// "1.234.567.890," and read back as 1.234.567.890).
+TEST(QDControlsFuoco, UnImportoLungoSiMostraInteroESiConservaDopoIlControllo) {
+    const struct {
+        int decimali;
+        const char* dato;
+        const char* mostrato;
+        const char* inModifica;
+    } casi[] = {
+        {2, "1234567890123,45", "1.234.567.890.123,45", "1234567890123,45"},
+        {2, "-1234567890123,45", "-1.234.567.890.123,45", "-1234567890123,45"},
+        {0, "1234567890123", "1.234.567.890.123", "1234567890123"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.dato);
+        Finestra f;
+        f.b->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        f.fa.Stile(QdTextBoxVALUTA);
+        f.fa.Decimali(c.decimali);
+        f.fa.Lunghezza(14);
+        f.fa.Valore(vb::Variante(QString::fromUtf8(c.dato)));
+        EXPECT_EQ(f.a->text(), QString::fromUtf8(c.mostrato));
+        EXPECT_TRUE(f.fa.TestoCorretto());
+        EXPECT_EQ(f.a->text(), QString::fromUtf8(c.mostrato));
+        EXPECT_EQ(f.fa.Valore().CCur(), euro(c.dato));
+
+        f.a->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(f.a->text(), QString::fromUtf8(c.inModifica));
+        QTest::keyClick(f.a, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.b);
+        EXPECT_EQ(f.a->text(), QString::fromUtf8(c.mostrato));
+        EXPECT_EQ(f.fa.Valore().CCur(), euro(c.dato));
+
+        // A short amount brings the limit back for what is typed next.
+        f.fa.Valore(vb::Variante(5));
+        EXPECT_EQ(f.a->maxLength(), 14);
+        f.a->setFocus(Qt::TabFocusReason);
+        f.a->selectAll();
+        QTest::keyClicks(f.a, "1234567890123456");
+        EXPECT_EQ(f.a->text(), "12345678901234");
+    }
+}

@@ -39,6 +39,21 @@ TEST(cMRUFileList, AddFileKeepsTheNewestFirst) {
     }
 }
 
+TEST(cMRUFileList, RemoveFileMovesTheLaterOnesUp) {
+    cMRUFileList m;
+    m.setMaxFileCount(4);
+    for (const char* v : {"D", "C", "B", "A"}) m.AddFile(QString::fromLatin1(v));
+    m.RemoveFile(2);
+    EXPECT_EQ(voci(m), (QStringList{"A", "C", "D"}));
+    EXPECT_FALSE(m.FileExists(4));
+    m.RemoveFile(4);  // no item there: nothing changes
+    EXPECT_EQ(voci(m), (QStringList{"A", "C", "D"}));
+    m.RemoveFile(5);  // outside the list: error 9
+    EXPECT_EQ(m.LastError().Number, 9);
+    m.AddFile("E");
+    EXPECT_EQ(voci(m), (QStringList{"E", "A", "C", "D"}));
+}
+
 TEST(cMRUFileList, MaximumAndIndexes) {
     cMRUFileList m;
     EXPECT_EQ(m.MaxFileCount(), 0);

@@ -255,15 +255,15 @@ TEST_F(RegistriFinestre, PartecipazioniLimitiGuastoDellArchivioEProspettoNonAggi
     delete w;
 }
 
-TEST_F(RegistriFinestre, LeasingDataVuotaNumeriConSeparatoriPresenzaRighe) {
+TEST_F(RegistriFinestre, LeasingDataVuotaNumeroDiContrattoSenzaSeparatoriPresenzaRighe) {
     QPointer<frmLeasing> w = Apri<frmLeasing>();
     qdExplorerBar* c = w->qdExplorerBar1;
     Comando("#CMD:Aggiungi");
     ASSERT_EQ(c->Visualizza(), 2);
     EXPECT_EQ(w->txtNrOrdine->text(), "1");
     Scrivi(w->txtDescrizione, "Autocarro");
-    Scrivi(w->txtNrContratto, "12345");
-    Scrivi(w->txtDurata, "36");
+    Scrivi(w->txtNrContratto, "123456");
+    Scrivi(w->txtDurata, "1200");
     Scrivi(w->txtPercInteresse, "5,25");
     c->DisabilitaAutoIns = true;
     Conferma(c);
@@ -271,13 +271,15 @@ TEST_F(RegistriFinestre, LeasingDataVuotaNumeriConSeparatoriPresenzaRighe) {
     EXPECT_EQ(Sql("SELECT NumeroOrdine, NumeroContratto, DurataContratto, DataContratto IS NULL, "
                   "PercentualeInteresse "
                   "FROM Leasing"),
-              "1|12345|36|1|5.25");
+              "1|123456|1200|1|5.25");
     EXPECT_EQ(Sql("SELECT PresenzaRighe FROM Macro WHERE CodiceMacro = 'BeniInLeasing' COLLATE BINARY"),
               "-1");
-    // Opened again: the numbers with their separators, no date.
+    // Opened again: the contract number as written (a code, no thousands separator), the
+    // duration with its separator, no date.
     Comando("#CMD:Modifica");
     ASSERT_EQ(c->Visualizza(), 2);
-    EXPECT_EQ(w->txtNrContratto->text(), "12.345");
+    EXPECT_EQ(w->txtNrContratto->text(), "123456");
+    EXPECT_EQ(w->txtDurata->text(), "1.200");
     EXPECT_EQ(w->txtData->text(), "");
     EXPECT_EQ(w->txtPercInteresse->text(), "5,25");
     QTest::mouseClick(c->ButtonANNULLA(), Qt::LeftButton);

@@ -36,3 +36,28 @@ TEST(GrigliaDati, LarghezzaUtileEDCellaInPunto) {
     EXPECT_EQ(g.CellaInPunto(QPoint(g.viewport()->x() + 2, cella.center().y())), std::make_pair(2L, 2L));
     EXPECT_EQ(g.CellaInPunto(QPoint(395, 195)), std::make_pair(0L, 0L));
 }
+
+// A heading in its own bold font that wraps in its column makes its row tall enough for its
+// lines: measured in the grid's normal font it stood on one line and was cut ("COMPOSIZIONE
+// DEGLI IMPIEGHI E DELLE ...").
+TEST(GrigliaDati, UnaRigaSiAdattaAlCarattereDellaSuaCella) {
+    qdGriglia::GrigliaDati g;
+    g.resize(600, 200);
+    g.Cols(2);
+    g.Rows(1);
+    const QString testo = QStringLiteral("COMPOSIZIONE DEGLI IMPIEGHI E DELLE FONTI");
+    QFont grassetto = g.font();
+    grassetto.setBold(true);
+    const QFontMetrics normale(g.font()), nero(grassetto);
+    const int margini = 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1);
+    // On one line in the normal font, not in bold.
+    const int larghezza = normale.horizontalAdvance(testo) + margini + 2;
+    ASSERT_GT(nero.horizontalAdvance(testo) + margini, larghezza);
+    g.LarghezzaColonna(1, larghezza);
+    g.TextMatrix(1, 1, testo);
+    g.CellFlags(1, 1, qdGriglia::kSinistra | qdGriglia::kACapo | qdGriglia::kPuntiniFinali);
+    g.Modello()->ImpostaRuolo(0, 0, Qt::FontRole, grassetto);
+    g.AdattaRiga(1);
+    EXPECT_GE(g.rowHeight(0), 2 * nero.height());
+    EXPECT_EQ(g.LarghezzaTesto(1, 1), nero.horizontalAdvance(testo) + margini);
+}

@@ -160,6 +160,12 @@ TEST_F(GrigliaModificabile, LegameConLaFinestra) {
     ASSERT_TRUE(f.findChild<QFrame*>("grdInput1Shape"));
     ASSERT_TRUE(f.findChild<QFrame*>("grdInput2Shape"));
     EXPECT_EQ(f.findChild<QFrame*>("grdInput1Shape")->geometry(), QRect(9, 39, 562, 262));  // 15 twips around
+    // Laid out again by its window, the grid keeps its shape around it: no corner of the shape
+    // is left behind at the old place.
+    seconda->setGeometry(60, 70, 300, 150);
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.findChild<QFrame*>("grdInput2Shape")->geometry(), QRect(59, 69, 302, 152));
 
     // Column 2 not input but in the number display: no text box; first input column 3.
     EXPECT_FALSE(f.griglia->InitColonnaInput(2, false, 0, true));

@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace provacopia;
@@ -44,8 +46,15 @@ TEST(Principale, CopiaDiSicurezzaERipristinoDalMenu) {
     QDir().mkpath(destinazione);
 
     QWidget* proprietario = nullptr;
+    QStringList inAttesa;
     QuandoAperta<frmWizardBackup>([&](frmWizardBackup* w) {
         proprietario = w->parentWidget();
+        // The main window shows that it waits: its menus, toolbar and search box disabled.
+        for (QWidget* parte :
+             {static_cast<QWidget*>(principale->ToolbarMenu), static_cast<QWidget*>(principale->Toolbar),
+              static_cast<QWidget*>(principale->txtRicerca)})
+            if (parte->isEnabled()) inAttesa << parte->objectName();
+        EXPECT_TRUE(w->isEnabled());
         for (int i = 0; i < 3; ++i) QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
         w->txtTarget->setText(destinazione);
         QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
@@ -57,6 +66,9 @@ TEST(Principale, CopiaDiSicurezzaERipristinoDalMenu) {
     ASSERT_TRUE(copia->isEnabled());
     copia->trigger();
     EXPECT_EQ(proprietario, principale);
+    EXPECT_TRUE(inAttesa.isEmpty()) << "enabled while the wizard runs: " << inAttesa.join(", ").toStdString();
+    EXPECT_TRUE(principale->ToolbarMenu->isEnabled() && principale->Toolbar->isEnabled() &&
+                principale->txtRicerca->isEnabled());
     const QString pacchetto = destinazione + "Corvane.QDB";
     // The wizard ends by saying what it wrote, and where.
     ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();

@@ -141,7 +141,8 @@ TEST_F(Ricerca, IlCollegamentoDiUnComandoLoPassaAlDispatcher) {
     EXPECT_TRUE(pagina.contains("Bilancio-> Gestione Importi di Bilancio"));
     EXPECT_EQ(testoBox, "bilancio");
     EXPECT_EQ(comandi, QStringList{"GestioneBilancio"});
-    EXPECT_TRUE(principale->txtRicerca->text().isEmpty());
+    // Emptied, and the cue text back, as the box no longer has the focus.
+    EXPECT_EQ(principale->txtRicerca->text(), frmMain::TestoSuggerito());
     EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
     EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbRicerca"));
     EXPECT_EQ(finestraRicerca(), nullptr);
@@ -159,7 +160,8 @@ TEST_F(Ricerca, EscEChiusuraNonEseguonoNulla) {
     });
     ASSERT_TRUE(mostrata);
     EXPECT_TRUE(comandi.isEmpty());
-    EXPECT_TRUE(principale->txtRicerca->text().isEmpty());
+    // Emptied, and the cue text back, as the box no longer has the focus.
+    EXPECT_EQ(principale->txtRicerca->text(), frmMain::TestoSuggerito());
 }
 
 TEST_F(Ricerca, TestoLungoCifreEArchivioMancante) {
@@ -176,7 +178,8 @@ TEST_F(Ricerca, TestoLungoCifreEArchivioMancante) {
     ASSERT_EQ(messaggi.size(), 1);
     EXPECT_TRUE(messaggi[0].contains("Corvane.mdb")) << messaggi[0].toStdString();
     EXPECT_TRUE(comandi.isEmpty());
-    EXPECT_TRUE(principale->txtRicerca->text().isEmpty());
+    // Emptied, and the cue text back, as the box no longer has the focus.
+    EXPECT_EQ(principale->txtRicerca->text(), frmMain::TestoSuggerito());
 }
 
 }  // namespace

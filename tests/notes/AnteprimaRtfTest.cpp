@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -92,6 +93,29 @@ TEST(AnteprimaRtf, CelleAccorciateSuUnaRiga) {
     EXPECT_EQ(a[2].PosizioneCella, bloccoCella(t[0], 0, 1).position());
 }
 
+// A register's row is a one-cell table of lines (name, birth, period and quota): it wraps in its
+// cell, so the quota at the end of the last line stays in view; the "Chiudi" button closes it.
+TEST(AnteprimaRtf, LaRigaDiUnRegistroVaACapoEMostraLaQuota) {
+    frmAnteprimaRTF f;
+    const QByteArray cella =
+        "RSSMRA80A01H501U - Ross\\'e0 Mario \\par\r\n01/01/1980  Citt\\'e0 di Castello \\par\r\n"
+        "Periodo di partecipazione: dal 01/01/2020 al 31/12/2025  \r\nQuota: 1.234.567.890,12";
+    QList<int> larghezza{100};
+    f.Prepara(documento(RigaTabellaRtf(larghezza, {cella}, {AllineaSinistraRtf()}, true, kRigaCentrata)),
+              QStringLiteral("Anteprima prospetto"));
+    EXPECT_TRUE(f.Accorciamenti().isEmpty());
+    EXPECT_TRUE(f.rtf->toPlainText().contains(QString::fromUtf8(
+        "Periodo di partecipazione: dal 01/01/2020 al 31/12/2025  Quota: 1.234.567.890,12")))
+        << f.rtf->toPlainText().toStdString();
+    ASSERT_NE(f.cmdChiudi, nullptr);
+    EXPECT_EQ(f.cmdChiudi->text(), "&Chiudi");
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTest::mouseClick(f.cmdChiudi, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
 TEST(AnteprimaRtf, TestoSenzaTabelleENienteDaSelezionare) {
     frmAnteprimaRTF f;
     f.Prepara(documento("Testo {\\b semplice} " + kLungo + kLungo + kLungo), QStringLiteral("T"));
@@ -105,8 +129,9 @@ TEST(AnteprimaRtf, TestoSenzaTabelleENienteDaSelezionare) {
     QTest::mouseClick(f.rtf->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(200, 10));
     EXPECT_FALSE(f.rtf->textCursor().hasSelection());
     // Malformed text shows what it can, and the window is ready again.
-    f.Prepara("{\\rtf1 {\\trowd\\cellx10\\intbl " + kLungo + "\\cell", QStringLiteral("Rotto"));
-    EXPECT_EQ(f.Accorciamenti().size(), 1);
+    f.Prepara("{\\rtf1 {\\trowd\\cellx10\\cellx20\\intbl " + kLungo + "\\cell " + kLungo + "\\cell",
+              QStringLiteral("Rotto"));
+    EXPECT_EQ(f.Accorciamenti().size(), 2);
     f.Prepara("", QStringLiteral("Vuoto"));
     EXPECT_TRUE(f.rtf->toPlainText().isEmpty());
 }

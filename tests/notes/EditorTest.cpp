@@ -5,11 +5,14 @@
 #include "FinestraPaginaFinta.h"
 #include "archive/RegistroProgramma.h"
 #include "archive/ServiziEsterni.h"
+#include "notes/ElaboratoreTesti.h"
 #include "notes/SelettoreMacro.h"
 #include "notes/frmSelezionaMacro.h"
 #include "notes/mEditor.h"
 #include "notes/mMacro.h"
 #include "notes/mNotaIntegrativa.h"
+#include "platform/os/File.h"
+#include "platform/os/FileProdotto.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -268,4 +272,31 @@ TEST_F(Editor, NotaIntegrativaApertaOCreata) {
     ASSERT_TRUE(aperto.open(QIODevice::ReadOnly));
     EXPECT_EQ(aperto.readAll().trimmed(), nota.toUtf8());
     EXPECT_TRUE(messaggi.isEmpty());
+
+    // No word processor, and nothing on the desktop takes the type: the cause, and a copy offered
+    // where the user chooses, as for the other outputs.
+    // (A blank setting names none: an empty value would not replace the one written above.)
+    RegistroProgramma::ScriviRegistro("ElaboratoreTesti", vb::Variante(QStringLiteral(" ")));
+    if (!ElaboratoreTesti::ComandoPer(nota).programma.isEmpty())
+        GTEST_SKIP() << "a word processor with its windows is installed here: "
+                     << ElaboratoreTesti::ComandoPer(nota).programma.toStdString();
+    os::ImpostaIntercettaApertura([](const QUrl&) { return false; });
+    QString proposta;
+    os::ImpostaSceltaCopia([&](const QString& p) {
+        proposta = p;
+        return QString();
+    });
+    risposte = {vb::vbYes};
+    messaggi.clear();
+    mNotaIntegrativa::ApriNotaIntegrativa();
+    os::ImpostaSceltaCopia(nullptr);
+    os::ImpostaIntercettaApertura(nullptr);
+    ASSERT_EQ(messaggi.size(), 1) << messaggi.join('\n').toStdString();
+    EXPECT_TRUE(messaggi[0].startsWith("Gestione nota integrativa: Nessun programma ha aperto il file\r\n" +
+                                       QFileInfo(nota).absoluteFilePath()))
+        << messaggi[0].toStdString();
+    EXPECT_TRUE(messaggi[0].contains("(nessun programma di videoscrittura: l'impostazione ElaboratoreTesti"))
+        << messaggi[0].toStdString();
+    EXPECT_TRUE(messaggi[0].contains("Vuoi salvarne una copia")) << messaggi[0].toStdString();
+    EXPECT_EQ(QFileInfo(proposta).fileName(), QFileInfo(nota).fileName());
 }

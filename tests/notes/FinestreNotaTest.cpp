@@ -131,9 +131,16 @@ TEST_F(FinestreNota, SceltaDeiTestiEComposizione) {
     QTest::mouseClick(creazione->etcSeleziona[1], Qt::LeftButton);
     EXPECT_EQ(creazione->CodiciSpuntati().size(), testi.size());
     messaggi.clear();
-    risposte = {vb::vbNo};
+    // The year's schedules were never generated: asked first, as the schedules window asks; the
+    // notes are composed without them when the answer is no.
+    const QString domandaProspetti = QStringLiteral(
+        "Gestione Prospetti Contabili: L'archivio prospetti è vuoto!\nVuoi generare, automaticamente, i "
+        "prospetti adesso?");
+    risposte = {vb::vbNo, vb::vbNo};
     QTest::mouseClick(creazione->qdExplorerBar1->ButtonOK(), Qt::LeftButton);
-    EXPECT_EQ(messaggi, QStringList{"Creazione Nota Integrativa: Vuoi visualizzare il risultato?"});
+    EXPECT_EQ(messaggi,
+              (QStringList{domandaProspetti, "Creazione Nota Integrativa: Vuoi visualizzare il risultato?"}));
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM MacroDettagli"), "0");
     const QString nota = mNotaIntegrativa::PercorsoNotaIntegrativa();
     EXPECT_EQ(leggi(nota), "{\\rtf\\ansi{\\footer {}}Testo 0Testo 1}");
     // Again: asked before overwriting; No leaves it, Yes rewrites and opens it.
@@ -153,8 +160,9 @@ TEST_F(FinestreNota, SceltaDeiTestiEComposizione) {
                                      ") verrà sovrascritta.\r\nVuoi continuare?");
     EXPECT_EQ(leggi(nota), "precedente");
     messaggi.clear();
-    risposte = {vb::vbYes, vb::vbYes};
+    risposte = {vb::vbYes, vb::vbYes, vb::vbYes};
     seconda->qdExplorerBar1->Conferma();
+    EXPECT_EQ(messaggi.value(1), domandaProspetti);
     EXPECT_EQ(leggi(nota), "{\\rtf\\ansi{\\footer {}}Testo 0Testo 1}");
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return leggi(registro).contains("Nota__Integrativa__ALFA.rtf"); }, 5000));

@@ -444,7 +444,11 @@ TEST(AnnoCompleto, DallaNuovaAziendaAlRipristinoSuUnAltraPostazione) {
         ASSERT_TRUE(creazione) << MESSAGGI;
         QTest::mouseClick(creazione->etcSeleziona[1], Qt::LeftButton);
         conferma(creazione->qdExplorerBar1);
-        EXPECT_EQ(messaggi, QStringList{"Creazione Nota Integrativa: Vuoi visualizzare il risultato?"});
+        // The new company's schedules were never generated: asked for first, and generated.
+        EXPECT_EQ(messaggi, (QStringList{"Gestione Prospetti Contabili: L'archivio prospetti è vuoto!\nVuoi "
+                                         "generare, automaticamente, i prospetti adesso?",
+                                         "Creazione Nota Integrativa: Vuoi visualizzare il risultato?"}));
+        EXPECT_NE(sql(esercizioAttuale, "SELECT COUNT(*) FROM MacroDettagli"), "0");
         messaggi.clear();
         if (creazione) creazione->close();
         scorri();

@@ -8,12 +8,15 @@
 // The table of windows is written on the output.
 #include "PercorsiMenu.h"
 #include "ProgrammaEsterno.h"
+#include "platform/db/Database.h"
+#include "platform/os/Impostazioni.h"
 #include "shell/EseguiComando.h"
 #include "support/CartellaProva.h"
 #include "support/SchermoX.h"
 #include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -61,8 +64,21 @@ struct Riga {
     QString chiave, titolo, nota;
     QSize dimensione;
     QStringList fuori, coperti, puntatore;
-    int puntati = 0;  // the items whose centre the pointer was sent to
+    int puntati = 0;       // the items whose centre the pointer was sent to
+    QStringList tagliati;  // the values in view a person cannot read whole
 };
+
+// The texts of the fields and of the list cells in view that are not read whole: "whole" shown
+// as "seen", with the control they are in.
+QStringList Tagliati(const Finestra& f) {
+    QStringList r;
+    for (const Voce& v : f.voci)
+        for (const auto& [intero, visto] : v.tagli)
+            r << QStringLiteral("%1 \"%2\" shown as \"%3\"")
+                     .arg(v.tipo == QLatin1String("riga") && v.padre >= 0 ? NomeDi(f.voci[v.padre]) : v.nome,
+                          intero, visto);
+    return r;
+}
 
 // The items a person points at whose centre the pointer does not reach: what lies there
 // instead (another widget of the window, another window, or another element of the page).
@@ -84,6 +100,77 @@ QStringList SenzaPuntatore(const Finestra& f, int* puntati) {
                      (v.colpito >= 0 ? NomeCompleto(f.voci, v.colpito) : v.colpitoFuori);
         else if (v.libero == 0)
             r << NomeCompleto(f.voci, i) + QStringLiteral(" under another element of its page");
+    }
+    return r;
+}
+
+// Values no one drew for the layout (amounts of thirteen and ten digits with cents, "&" and
+// accents, a contract number of six digits), put into the demonstration year before the program
+// starts; the window of each key must show each of its values whole, in a field or a list cell.
+struct ValorePosato {
+    const char* chiave;
+    const char* testo;
+};
+const ValorePosato kValoriPosati[] = {
+    {"AziendaDatiCee", "1.234.567.890.123,45"},
+    {"AziendaDatiCee", "2.000.000.000.000,00"},
+    {"Soci", "1.234.567.890,12"},
+    {"Soci", "Rossà Mario"},
+    {"Partecipazioni", "ALFA SERVIZI & PARTECIPAZIONI INDUSTRIALI S.P.A."},
+    {"Partecipazioni", "Città di Castello (PG)"},
+    {"Partecipazioni", "1.234.567.890,12"},
+    {"BeniInLeasing", "Centro di lavoro a controllo numerico & robot"},
+    {"BeniInLeasing", "123456"},
+};
+
+bool PosaValori(const QString& cartellaDemo, QString* errore) {
+    const QStringList anni = QDir(cartellaDemo).entryList({QStringLiteral("Esercizio*.mdb")}, QDir::Files);
+    if (anni.isEmpty()) return *errore = QStringLiteral("no year archive in ") + cartellaDemo, false;
+    vb::Errore e(0, QString());
+    const db::ConnessionePtr c =
+        db::Connessione::Apri(cartellaDemo + anni.first(), os::PasswordArchivi(), &e);
+    if (!c) return *errore = e.Description(), false;
+    const auto importo = [](const char* t) {
+        return vb::Variante(*vb::Valuta::daTesto(QString::fromUtf8(t)));
+    };
+    const auto data = [](int a, int m, int g) { return vb::Variante(QDate(a, m, g)); };
+    try {
+        c->Execute(QStringLiteral("UPDATE DatiDittaCee SET CapitaleSociale = ?, CapitaleVersato = ?"),
+                   {importo("2000000000000"), importo("1234567890123,45")});
+        c->Execute(
+            QStringLiteral("INSERT INTO Soci (NumeroOrdine, CodiceFiscale, RagioneSociale, Cognome, Nome, "
+                           "DataNascita, ComuneNascita, DataInizio, DataFine, Quota, Chiave) "
+                           "VALUES (1, ?, '', ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {"RSSMRA80A01H501U", "Rossà", "Mario", data(1980, 1, 1), "Città di Castello", data(2020, 1, 1),
+             data(2025, 12, 31), importo("1234567890,12"), "ROSSAMARIO"});
+        c->Execute(
+            QStringLiteral("INSERT INTO Partecipazioni (RagioneSociale, Sede, CodiceFiscale, PartitaIva, "
+                           "ValoreDiBilancio, Percentuale) VALUES (?, ?, ?, ?, ?, ?)"),
+            {"ALFA SERVIZI & PARTECIPAZIONI INDUSTRIALI S.P.A.", "Città di Castello (PG)", "01234567890",
+             "01234567890", importo("1234567890,12"), importo("99,99")});
+        c->Execute(
+            QStringLiteral("INSERT INTO Leasing (NumeroOrdine, Descrizione, NumeroContratto, DataContratto, "
+                           "DurataContratto, ValoreBilancio) VALUES (1, ?, 123456, ?, 60, ?)"),
+            {"Centro di lavoro a controllo numerico & robot", data(2024, 3, 15), importo("1234567890,12")});
+    } catch (const vb::Errore& x) {
+        return *errore = x.Description(), false;
+    }
+    return true;
+}
+
+// The values posed for the key that its window does not show whole.
+QStringList ValoriMancanti(const QString& chiave, const Finestra& f) {
+    QStringList r;
+    for (const ValorePosato& v : kValoriPosati) {
+        if (chiave != QLatin1String(v.chiave)) continue;
+        const QString testo = QString::fromUtf8(v.testo);
+        bool visto = false;
+        for (const Voce& x : f.voci)
+            visto = visto ||
+                    (x.tipo == QLatin1String("controllo") && x.genere == QLatin1String("campo") &&
+                     x.testo == testo) ||
+                    (x.tipo == QLatin1String("riga") && x.testo.split(QStringLiteral(" | ")).contains(testo));
+        if (!visto) r << QStringLiteral("\"%1\" not shown whole").arg(testo);
     }
     return r;
 }
@@ -133,6 +220,7 @@ Riga Controlla(const Finestra& f, const QRect& schermo) {
             r.coperti << NomeDi(x) + QStringLiteral(" / ") + NomeDi(y);
         }
     r.puntatore = SenzaPuntatore(f, &r.puntati);
+    r.tagliati = Tagliati(f);
     return r;
 }
 
@@ -148,6 +236,8 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
 
     CartellaProva prova;
     ASSERT_TRUE(provashell::PreparaCartellaDati(prova.file("home/")));
+    QString errore;
+    ASSERT_TRUE(PosaValori(prova.file("home/ARCHIVI.QD/Corvane/DIT/DEMO/"), &errore)) << errore.toStdString();
     ProgrammaSuSchermo p(programma, prova.percorso());
     ASSERT_TRUE(p.Avvia());
     const QString kPrincipale = QStringLiteral("^C O R V A N E");
@@ -231,6 +321,7 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
         } else if (const auto conPuntatore = ConPuntatore(p, *f)) {
             r = Controlla(*conPuntatore, schermo);
             r.chiave = c.chiave;
+            r.tagliati << ValoriMancanti(c.chiave, *conPuntatore);
         } else {
             r = Controlla(*f, schermo);
             r.chiave = c.chiave;
@@ -257,7 +348,7 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
 
     std::cout
         << "| key | window | default size | outside the view | covered | items pointed at | not taking the "
-           "pointer |\n|---|---|---|---|---|---|---|\n";
+           "pointer | values cut |\n|---|---|---|---|---|---|---|---|\n";
     int guasti = 0;
     for (const Riga& r : righe) {
         const QString titolo = r.nota.isEmpty() ? r.titolo : (r.titolo + QLatin1Char(' ') + r.nota).trimmed();
@@ -271,13 +362,17 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
             << " | " << r.puntati << " | "
             << (r.puntatore.isEmpty() ? QStringLiteral("none") : r.puntatore.join(QStringLiteral(", ")))
                    .toStdString()
+            << " | "
+            << (r.tagliati.isEmpty() ? QStringLiteral("none") : r.tagliati.join(QStringLiteral(", ")))
+                   .toStdString()
             << " |\n";
         // A window that cannot open because of its configuration page is a fault as well, and so
         // is a menu entry that opens nothing.
         const bool pagina = r.nota.contains(QLatin1String("Pagina di configurazione"));
         const bool nessuna = r.nota.contains(QLatin1String("(no window)"));
         EXPECT_FALSE(nessuna) << r.chiave.toStdString() << ": " << r.nota.toStdString();
-        if (!r.fuori.isEmpty() || !r.coperti.isEmpty() || !r.puntatore.isEmpty() || pagina || nessuna)
+        if (!r.fuori.isEmpty() || !r.coperti.isEmpty() || !r.puntatore.isEmpty() || !r.tagliati.isEmpty() ||
+            pagina || nessuna)
             ++guasti;
         EXPECT_FALSE(pagina) << r.chiave.toStdString() << ": " << r.nota.toStdString();
         EXPECT_TRUE(r.fuori.isEmpty()) << r.chiave.toStdString() << ": " << r.fuori.join(", ").toStdString();
@@ -285,6 +380,8 @@ TEST(Impaginazione, OgniFinestraDelDispatcherStaNelloSchermoSenzaControlliTaglia
             << r.chiave.toStdString() << ": " << r.coperti.join(", ").toStdString();
         EXPECT_TRUE(r.puntatore.isEmpty()) << r.chiave.toStdString() << " \"" << r.titolo.toStdString()
                                            << "\": " << r.puntatore.join(", ").toStdString();
+        EXPECT_TRUE(r.tagliati.isEmpty()) << r.chiave.toStdString() << " \"" << r.titolo.toStdString()
+                                          << "\": " << r.tagliati.join(", ").toStdString();
     }
     std::cout << "windows with faults: " << guasti << " of " << righe.size() << "\n";
 }

@@ -173,6 +173,8 @@ QList<Finestra> ProgrammaSuSchermo::Mappa(int ms, bool pagine, bool punti) {
             v.colpito = o.value("colpito").toInt(-2);
             v.colpitoFuori = o.value("colpitoFuori").toString();
             v.libero = o.value("libero").toInt(-1);
+            for (const QJsonValue& t : o.value("tagli").toArray())
+                v.tagli.append({t.toArray().at(0).toString(), t.toArray().at(1).toString()});
             fin.voci << v;
         }
         r << fin;

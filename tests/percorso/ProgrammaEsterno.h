@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace schermo {
 
@@ -28,6 +29,9 @@ struct Voce {
     int colpito = -2;
     QString colpitoFuori;
     int libero = -1;
+    // The texts of a list row's cells in view, or of a field, that a person cannot read whole:
+    // each the whole text and what is seen of it (MappaFinestre's tagli).
+    QList<std::pair<QString, QString>> tagli;
     // The caption as the user reads it: "&" marks dropped, "&&" kept as one "&".
     QString Letto() const;
     QPoint Centro() const { return visibile.center(); }

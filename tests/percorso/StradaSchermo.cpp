@@ -368,7 +368,8 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
 
     // Its printout as PDF: the side menu's print card, "Stampa", the print window's PDF figure.
     Inizia(QStringLiteral("PDF del bilancio"));
-    const QString pdf = prova_.file(QStringLiteral("xdg_runtime_dir/corvane/Temp.pdf"));
+    const QString pdf =
+        prova_.file(QStringLiteral("xdg_runtime_dir/corvane/DEMO-bilancio-esteso-%1.pdf").arg(anno));
     QFile::remove(pdf);
     ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GestioneBilancio"),
                       [&] { return Aperta(p, kBilancio, 300); }));
@@ -379,11 +380,11 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     const QString kStampa = QStringLiteral("^Stampa: Bilancio ufficiale$");
     ASSERT_TRUE(Premi(p, kBilancio, QStringLiteral("Stampa"), [&] { return Aperta(p, kStampa, 300); }));
     ASSERT_TRUE(Premi(p, kStampa, QStringLiteral("#imgPDF"),
-                      [&] { return Aperta(p, QStringLiteral("^Corvane$"), 300); }));
+                      [&] { return Aperta(p, QStringLiteral("^Bilancio ufficiale$"), 300); }));
     // No PDF viewer here: the program names the file it wrote and offers a copy, which the
     // user declines.
-    ASSERT_TRUE(Premi(p, QStringLiteral("^Corvane$"), QStringLiteral("No"),
-                      [&] { return !Aperta(p, QStringLiteral("^Corvane$"), 200); }));
+    ASSERT_TRUE(Premi(p, QStringLiteral("^Bilancio ufficiale$"), QStringLiteral("No"),
+                      [&] { return !Aperta(p, QStringLiteral("^Bilancio ufficiale$"), 200); }));
     {
         QProcess testo;
         testo.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});

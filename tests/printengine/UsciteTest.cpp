@@ -4,6 +4,8 @@
 #include "AmbienteStampa.h"
 #include "ReportProva.h"
 
+#include "platform/os/File.h"
+#include "platform/os/FileProdotto.h"
 #include "printengine/PEAnteprima.h"
 #include "printengine/StampanteQt.h"
 #include "printengine/mPrinterEngine.h"
@@ -137,4 +139,40 @@ TEST(Uscite, UnReportDalDialogoAOgniUscita) {
                 << s(contenuto.left(200));
         }
     }
+}
+
+// No program opens the PDF: the output window has gone before the question comes (it would
+// hide it), and the question carries the printout's title; the copy is proposed under the
+// file's own name, which the printout gave its job.
+TEST(Uscite, UnPdfCheNessunoApreSiOffreInCopiaColNomeDellaStampa) {
+    Ambiente a;
+    a.servizi->opzioniVere = true;
+    a.servizi->usciteVere = true;
+    QWidget finestra;
+    finestra.show();
+    os::ImpostaIntercettaApertura([](const QUrl&) { return false; });
+    QStringList domande;
+    QStringList finestreAperte;
+    vb::ImpostaIntercettaMsgBox([&](const QString& m, int stile, const QString& t) {
+        domande << t + QStringLiteral(": ") + m.section(u'\r', 0, 0);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<PEStampaInCorso*>(w) && w->isVisible()) finestreAperte << w->windowTitle();
+        return (stile & 7) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
+    });
+    QString proposta;
+    os::ImpostaSceltaCopia([&](const QString& p) {
+        proposta = p;
+        return QString();  // the user cancels the copy
+    });
+    auto prn = Ambiente::Motore();
+    quando(dialogo, [](QWidget* f) { QTest::mouseClick(figlio<QLabel>(f, "imgPDF"), Qt::LeftButton); });
+    ASSERT_TRUE(ReportBilancio(*prn, 2, QStringLiteral("Bilancio ufficiale"), &finestra));
+    os::ImpostaSceltaCopia(nullptr);
+    os::ImpostaIntercettaApertura(nullptr);
+    ASSERT_EQ(domande.size(), 1) << domande.join('\n').toStdString();
+    EXPECT_TRUE(domande[0].startsWith("Bilancio ufficiale: Nessun programma ha aperto il file"))
+        << domande[0].toStdString();
+    EXPECT_TRUE(finestreAperte.isEmpty())
+        << "behind the question: " << finestreAperte.join(", ").toStdString();
+    EXPECT_EQ(QFileInfo(proposta).fileName(), "Bilancio.pdf");
 }

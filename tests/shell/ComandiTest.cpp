@@ -1,6 +1,7 @@
 // The main window's menu and toolbar routed to the dispatcher, the dispatcher's key table,
 // the commands that need a company and the recently used companies.
 #include "archive/ServiziEsterni.h"
+#include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "platform/os/File.h"
 #include "platform/os/Registro.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
@@ -247,6 +249,55 @@ TEST_F(Comandi, ComandiConDittaERecenti) {
     EXPECT_EQ(v.testo, "../x/2010 - Fuori");
 }
 
+// A recently used year or company deleted since: said, its entry taken out of the list and of
+// the menu, before anything is closed: the company in line stays open (it was closed, and the
+// year's missing archive said "Errore negli archivi ...").
+TEST_F(Comandi, UnaVoceRecenteEliminataEsceDallElencoELaDittaInLineaResta) {
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDitte, prova.file("DIT/"));
+    prova.scrivi("DIT/BETA/DatiGenerali.mdb", "x");
+    os::Registro r;
+    r.ScriviValore(kChiave, "MaxCount", os::ValoreRegistro::Numero(4));
+    r.ScriviValore(kChiave, "Count", os::ValoreRegistro::Numero(3));
+    r.ScriviValore(kChiave, "File1", os::ValoreRegistro::Stringa("ALFA/2011 - Alfa"));
+    r.ScriviValore(kChiave, "File2", os::ValoreRegistro::Stringa("BETA/2026 - Beta"));
+    r.ScriviValore(kChiave, "File3", os::ValoreRegistro::Stringa("GAMMA/2012 - Gamma"));
+    frmMain w;
+    struct Principale : mComandi::Principale {
+        frmMain* w;
+        QString VoceRecente(int n) override { return w->MRUList->file(n); }
+        void TogliRecente(int n) override { w->TogliRecente(n); }
+        QWidget* Finestra() override { return w; }
+    } principale;
+    principale.w = &w;
+    mComandi::RegistraPrincipale(&principale);
+    QStringList chiusure;
+    mComandi::ImpostaOsservatore([&](const QString& k) {
+        if (k == "ChiudiAzienda") chiusure << k;
+        return false;
+    });
+    mDittaInLinea::CodiceDittaInLinea = "ALFA";
+    mDittaInLinea::EsercizioInLinea = "2011";
+    mComandi::EseguiComando("MRUList2");
+    EXPECT_EQ(messaggi,
+              QStringList{"Corvane: L'esercizio 2026 della ditta con codice 'BETA' non esiste più: è stato "
+                          "eliminato.\nLa voce è stata tolta dall'elenco delle aziende recenti."});
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "ALFA");
+    EXPECT_EQ(mDittaInLinea::EsercizioInLinea, "2011");
+    EXPECT_EQ(w.MRUList->FileCount(), 2);
+    EXPECT_EQ(w.Voce("MRUList2")->text(), "&2)  GAMMA/2012 - Gamma");
+    EXPECT_FALSE(w.Voce("MRUList3")->isVisible());
+    EXPECT_FALSE(w.Voce("MRUList3")->isEnabled());
+    messaggi.clear();
+    mComandi::EseguiComando("MRUList2");
+    EXPECT_EQ(messaggi,
+              QStringList{"Corvane: La ditta con codice 'GAMMA' non esiste più: è stata eliminata.\nLa "
+                          "voce è stata tolta dall'elenco delle aziende recenti."});
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "ALFA");
+    EXPECT_EQ(w.MRUList->FileCount(), 1);
+    EXPECT_TRUE(chiusure.isEmpty());
+    mComandi::RegistraPrincipale(nullptr);
+}
+
 TEST_F(Comandi, CasellaDiRicercaEInformazioni) {
     frmMain w;
     w.show();
@@ -263,6 +314,28 @@ TEST_F(Comandi, CasellaDiRicercaEInformazioni) {
     QTest::keyClick(t, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(t->text(), "Cerca...");
+    // A search empties the box and the cue text comes back, though the search window had taken
+    // the focus from the box and the user closed it with Esc.
+    frmMain::RegistraRicercaFunzioni([&](const QString& testo) {
+        EXPECT_EQ(testo, "bilancio");
+        QDialog ricerca(&w);
+        auto* casella = new QLineEdit(&ricerca);
+        ricerca.show();
+        QApplication::setActiveWindow(&ricerca);
+        casella->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(t->hasFocus());
+        return QString();
+    });
+    QApplication::setActiveWindow(&w);
+    t->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(t, "bilancio");
+    QTest::keyClick(t, Qt::Key_Return);
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    EXPECT_EQ(t->text(), "Cerca...");
+    frmMain::RegistraRicercaFunzioni(nullptr);
 
     // The information line opens a company when none is in line, else closes it.
     QStringList ricevute;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -129,6 +130,16 @@ TEST_F(Dialoghi, LaRigaDiStatoDelDialogoArchiviSiLeggeTutta) {
     EXPECT_TRUE(d.rect().contains(r)) << "the line lies inside the dialog";
     EXPECT_GE(stato->height(), stato->heightForWidth(stato->width())) << "no line of it is cut";
     EXPECT_GE(stato->height(), stato->fontMetrics().height());
+    // A dialog of fixed size: the window manager gets the same smallest and largest size, and so
+    // draws no resize strip with its grips along the bottom edge.
+    const QString suggerimenti = schermo::ProprietaX(schermo::IdX(&d), QStringLiteral("WM_NORMAL_HINTS"));
+    const QRegularExpression minima(QStringLiteral("minimum size: (\\d+) by (\\d+)")),
+        massima(QStringLiteral("maximum size: (\\d+) by (\\d+)"));
+    const auto a = minima.match(suggerimenti), b = massima.match(suggerimenti);
+    ASSERT_TRUE(a.hasMatch() && b.hasMatch()) << suggerimenti.toStdString();
+    EXPECT_EQ(a.captured(1) + "x" + a.captured(2), b.captured(1) + "x" + b.captured(2))
+        << suggerimenti.toStdString();
+    EXPECT_EQ(a.captured(1) + "x" + a.captured(2), QStringLiteral("%1x%2").arg(d.width()).arg(d.height()));
 }
 
 TEST_F(Dialoghi, ITestiDiQtSonoInItaliano) {

@@ -1,6 +1,7 @@
 #include "platform/web/Navigatore.h"
 
 #include "support/CartellaProva.h"
+#include "support/StampaQString.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -112,6 +113,45 @@ TEST(Navigatore, LaPaginaProntaRiferisceIlValoreDellEspressione) {
         ASSERT_TRUE(pronte.wait(20000));
         EXPECT_EQ(pronte.first().at(1).toString(), QString::fromUtf8(c.json));
     }
+}
+
+// The report comes once the page's own set-up has run: after its load handler and after a frame
+// that the page adds once its document is parsed, which holds the load back. A report sent when
+// the document is parsed (DOMContentLoaded) would carry "interactive" and no step of the set-up.
+TEST(Navigatore, LaPaginaProntaArrivaDopoIGestoriDelCaricamento) {
+    PaginaProva p;
+    const QString pagina = p.scrivi("pagine/ritardata.htm", R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Ritardata</title>
+<script>
+var passi = [];
+document.addEventListener('DOMContentLoaded', function () {
+  passi.push('documento');
+  var f = document.createElement('iframe');
+  f.onload = function () { passi.push('riquadro'); };
+  f.src = 'riquadro.htm';
+  document.body.appendChild(f);
+});
+window.addEventListener('load', function () {
+  var fine = Date.now() + 300;
+  while (Date.now() < fine) {}
+  passi.push('caricamento');
+  document.getElementById('stato').textContent = 'pronta';
+});
+</script></head>
+<body><p id="stato">in preparazione</p></body></html>
+)HTML");
+    p.scrivi("pagine/riquadro.htm", R"HTML(<!DOCTYPE html><html><body>
+<script>var fine = Date.now() + 300; while (Date.now() < fine) {}</script><p>riquadro</p></body></html>
+)HTML");
+    p.nav.ImpostaRapportoPronta(QStringLiteral(
+        "passi.join(',') + '|' + document.readyState + '|' + document.getElementById('stato').textContent"));
+    QSignalSpy pronte(&p.nav, &Navigatore::PaginaPronta);
+    p.nav.NavigaFile(pagina);
+    ASSERT_TRUE(pronte.wait(20000));
+    EXPECT_EQ(pronte.first().at(1).toString(), R"("documento,riquadro,caricamento|complete|pronta")");
+    // One report per page.
+    QTest::qWait(500);
+    EXPECT_EQ(pronte.count(), 1);
 }
 
 TEST(Navigatore, SoloContenutoLocaleDelleCartelleAmmesse) {

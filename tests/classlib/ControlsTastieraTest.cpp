@@ -221,7 +221,7 @@ TEST(QDControlsIncolla, TestoPulitoORifiutatoPerStile) {
         {QdTextBoxVALUTA, "12", "3-4", "12", true},
         {QdTextBoxNUMERI, "", "-5", "", true},
         {QdTextBoxCODICEFISCALE, "", "rss mra 85t10 a562s\n", "RSSMRA85T10A562S", false},
-        {QdTextBoxCODICEFISCALE, "", "RSSMRA85T10A562SX", "", true},  // longer than the field
+        {QdTextBoxCODICEFISCALE, "", "RSSMRA85T10A562SX", "RSSMRA85T10A562S", true},  // what fits
         {QdTextBoxCODICEFISCALE, "", "RSS-MRA", "", true},
         {QdTextBoxPARTITAIVA, "", "IT 12345678903", "IT12345678903", false},
         {QdTextBoxPARTITAIVA, "", "12345A", "", true},

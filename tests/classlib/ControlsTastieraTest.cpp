@@ -3,6 +3,8 @@
 // Tab, pasted text, F2/F4 searches and the panel's scroll bar.
 #include "classlib/QDControls.h"
 
+#include "support/StampaQString.h"
+
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -242,6 +244,44 @@ TEST(QDControlsIncolla, TestoPulitoORifiutatoPerStile) {
         if (f.Fumetto()) {
             EXPECT_EQ(f.Fumetto()->Title(), "Avvertimento!!!");
         }
+    }
+}
+
+// A text pasted longer than its field keeps what fits, as typing would, and the balloon says
+// how much went in; a number or a date longer than its field is refused whole (cut short it
+// would be another one).
+TEST(QDControlsIncolla, TestoLungoTagliatoNumeroRifiutato) {
+    QString lungo;
+    for (int i = 0; lungo.size() < 300; ++i) lungo += QStringLiteral("Società Rossi & Figli %1 – ").arg(i);
+    lungo.truncate(300);
+    const struct {
+        enumSTILE stile;
+        long lunghezza;
+        const char* iniziale;
+        QString appunti, atteso, avviso;
+    } casi[] = {
+        {QdTextBoxNORMALE, 60, "", lungo, lungo.left(60),
+         "Il testo incollato è più lungo del campo: sono stati incollati i primi 60 caratteri (il campo ne "
+         "contiene al massimo 60)."},
+        {QdTextBoxNORMALE, 60, "Bene: ", lungo, "Bene: " + lungo.left(54),
+         "Il testo incollato è più lungo del campo: sono stati incollati i primi 54 caratteri (il campo ne "
+         "contiene al massimo 60)."},
+        {QdTextBoxVALUTA, 15, "", "12.345.678.901.234,5", "",
+         "Il testo incollato supera la lunghezza massima del campo (15 caratteri)."},
+    };
+    for (const auto& c : casi) {
+        QLineEdit casella;
+        QDControls f;
+        f.QDOggetto(&casella);
+        f.Stile(c.stile);
+        f.Lunghezza(c.lunghezza);
+        casella.setText(QString::fromUtf8(c.iniziale));
+        casella.end(false);
+        QApplication::clipboard()->setText(c.appunti);
+        QTest::keySequence(&casella, QKeySequence::Paste);
+        EXPECT_EQ(casella.text(), c.atteso) << c.stile;
+        ASSERT_NE(f.Fumetto(), nullptr) << c.stile;
+        EXPECT_EQ(f.Fumetto()->TipText(), c.avviso) << c.stile;
     }
 }
 

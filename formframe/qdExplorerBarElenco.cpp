@@ -235,8 +235,9 @@ bool qdExplorerBar::CercaNellElenco(bool filtro) {
         const long long partenza = datElenco_->AbsolutePosition();
         const QString nome = campo.trimmed();
         bool confrontabile = false;
+        int tipo = 0;
         vb::IgnoraErrori("a search the list cannot make leaves the list where it stands", [&] {
-            const int tipo = datElenco_->FieldType(nome);
+            tipo = datElenco_->FieldType(nome);
             const auto criterio = CreaCriterioRicerca(nome, testo, tipo, datElenco_->DefinedSize(nome));
             if (!criterio) return;
             confrontabile = true;
@@ -250,7 +251,11 @@ bool qdExplorerBar::CercaNellElenco(bool filtro) {
                     ? QStringLiteral("Nessuna riga dell'elenco inizia con \"%1\": l'elenco resta "
                                      "dov'era.")
                           .arg(testo)
-                    : QStringLiteral("\"%1\" non si può cercare nell'elenco in quest'ordine.").arg(testo));
+                    : QStringLiteral(
+                          "Nell'elenco in quest'ordine si cercano %1: \"%2\" non lo è. Per cercare "
+                          "un testo si sceglie un altro ordine.")
+                          .arg(tipo == db::adDate ? QStringLiteral("date") : QStringLiteral("numeri"),
+                               testo));
         }
     }
     SincronizzaGriglia();

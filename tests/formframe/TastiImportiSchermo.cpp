@@ -69,10 +69,10 @@ const QString kSoloCifreEVirgola =
 const QString kNoDecimali = QStringLiteral("Avvertimento!!!: Il campo non ammette decimali.");
 
 // The same five cases for both kinds, by decimals: the balloon each refusal shows.
-const Caso kCasi0[] = {{"1234,56", "123456", 1}, {"99.5", "995", 1}, {"(500)", "500", 2}, {"-12", "-12", 0},
-                       {"12a", "12", 1}};
-const Caso kCasi2[] = {{"1234,56", "1234,56", 0}, {"99.5", "99,5", 0}, {"(500)", "500", 2}, {"-12", "-12", 0},
-                       {"12a", "12", 1}};
+const Caso kCasi0[] = {
+    {"1234,56", "123456", 1}, {"99.5", "995", 1}, {"(500)", "500", 2}, {"-12", "-12", 0}, {"12a", "12", 1}};
+const Caso kCasi2[] = {
+    {"1234,56", "1234,56", 0}, {"99.5", "99,5", 0}, {"(500)", "500", 2}, {"-12", "-12", 0}, {"12a", "12", 1}};
 QStringList attesi(const Caso& c, int decimali) {
     QStringList r;
     const QString tasti = QString::fromLatin1(c.tasti);
@@ -155,8 +155,10 @@ TEST_F(TastiImporti, CampiSenzaEConDueDecimali) {
             const QString mostrato = casella->text();
             ASSERT_TRUE(schermo::Tasti(QStringLiteral("Return")));
             QTest::qWait(150);
-            EXPECT_EQ(campi[size_t(i)]->Valore().CCur().testoItaliano(), QString::fromLatin1(c.valore)) << caso;
-            EXPECT_EQ(mostrato, QString::fromLatin1(c.valore)) << caso << ": the value stored is the one shown";
+            EXPECT_EQ(campi[size_t(i)]->Valore().CCur().testoItaliano(), QString::fromLatin1(c.valore))
+                << caso;
+            EXPECT_EQ(mostrato, QString::fromLatin1(c.valore))
+                << caso << ": the value stored is the one shown";
             EXPECT_EQ(fumetti.visti, attesi(c, decimali)) << caso;
             EXPECT_FALSE(casella->hasFocus()) << caso << ": Enter moves on";
         }
@@ -183,7 +185,8 @@ TEST_F(TastiImporti, CelleSenzaEConDueDecimali) {
             QTest::qWait(150);
             EXPECT_FALSE(griglie[size_t(i)]->EditorVisibile()) << caso;
             EXPECT_EQ(g->ValueMatrix(riga, 2).testoItaliano(), QString::fromLatin1(c.valore)) << caso;
-            EXPECT_EQ(mostrato, QString::fromLatin1(c.valore)) << caso << ": the value stored is the one shown";
+            EXPECT_EQ(mostrato, QString::fromLatin1(c.valore))
+                << caso << ": the value stored is the one shown";
             EXPECT_EQ(fumetti.visti, attesi(c, decimali)) << caso;
             ++riga;
         }

@@ -280,11 +280,10 @@ class qdExplorerBar : public QWidget {
     QStringList chiavi_;
     QString ordine_;
     qdScheda::TestoSql queryElenco_;  // the query the list runs now
-    bool ricercaDigitata_ = false;    // the user has searched since the search box took the focus
     bool fuocoDallaCornice_ = false;  // the frame gave the search box the focus back
     bool ricercaInCorso_ = false;
     std::optional<bool> ricercaPendente_;  // a search asked for while one ran (true: a filter)
-    long idPrimaRicerca_ = 0;
+    long idPrimaRicerca_ = 0;              // the list as it was when the search box took the focus
     QString testoPrimaRicerca_;
     QString avvisoRicerca_;
     std::unique_ptr<QDTooltip> fumettoRicerca_;

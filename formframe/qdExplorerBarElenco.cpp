@@ -228,7 +228,11 @@ bool qdExplorerBar::CercaNellElenco(bool filtro) {
             QStringLiteral("Nessuna riga dell'elenco contiene \"%1\": l'elenco resta com'era.").arg(testo));
         return false;
     }
-    if (filtro || testo.isEmpty()) ApplicaQuery(SqlElenco());
+    // An emptied box brings the whole list back; a list that shows it already stays where it
+    // stands (the key that emptied it, or Escape's release, is no reason to move).
+    const TestoSql base = SqlElenco();
+    const bool inBase = queryElenco_.testo == base.testo && queryElenco_.parametri == base.parametri;
+    if (filtro || (testo.isEmpty() && !inBase)) ApplicaQuery(base);
     bool trovata = testo.isEmpty();
     if (campoNoto && !testo.isEmpty()) {
         // A text that no row begins with leaves the list on the row it stood on.
@@ -317,7 +321,6 @@ void qdExplorerBar::NascondiAvvisoRicerca() {
 }
 
 void qdExplorerBar::RicordaPrimaDellaRicerca() {
-    ricercaDigitata_ = false;
     idPrimaRicerca_ = stato_.SuRecord() ? IdCorrente() : 0;
     testoPrimaRicerca_ = pagina_ ? pagina_->Valore(QStringLiteral("txtRicerca")) : QString();
 }
@@ -331,14 +334,17 @@ bool qdExplorerBar::TastoNellaRicerca(QKeyEvent* tasto, QWidget* ricevente) {
     if (!vista || !ricevente || (ricevente != vista && !vista->isAncestorOf(ricevente))) return false;
     if (pagina_->ElementoConFuoco() != QLatin1String("txtRicerca")) return false;
     if (k == Qt::Key_Escape) {
-        // The list goes back to what it was before the search; with nothing searched, Escape
-        // closes as everywhere.
-        if (!ricercaDigitata_) return false;
-        ricercaDigitata_ = false;
+        // The list goes back to what it was before the search box took the focus; when it is
+        // so already, Escape closes as everywhere.
+        const TestoSql base = SqlElenco();
+        const bool filtrato = !(queryElenco_.testo == base.testo && queryElenco_.parametri == base.parametri);
+        const bool cambiato = filtrato ||
+                              pagina_->Valore(QStringLiteral("txtRicerca")) != testoPrimaRicerca_ ||
+                              (idPrimaRicerca_ != 0 && IdCorrente() != idPrimaRicerca_);
+        if (!cambiato) return false;
         NascondiAvvisoRicerca();
         pagina_->ImpostaValore(QStringLiteral("txtRicerca"), testoPrimaRicerca_);
-        if (!(queryElenco_.testo == SqlElenco().testo && queryElenco_.parametri == SqlElenco().parametri))
-            ApplicaQuery(SqlElenco());
+        if (filtrato) ApplicaQuery(base);
         if (idPrimaRicerca_ != 0) PosizionaRecord(idPrimaRicerca_);
         SincronizzaGriglia();
         return true;
@@ -510,11 +516,9 @@ void qdExplorerBar::EseguiComandoTitolo() {
                     if (io) RicordaPrimaDellaRicerca();  // the list in its new order
                     break;
                 case Parola::Ricerca:
-                    ricercaDigitata_ = true;
                     RicercaElenco(false);
                     break;
                 case Parola::Filtro:
-                    ricercaDigitata_ = true;
                     RicercaElenco(true);
                     break;
                 case Parola::AggiungiScheda:

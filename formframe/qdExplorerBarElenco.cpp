@@ -305,12 +305,15 @@ void qdExplorerBar::MostraAvvisoRicerca(const QString& testo) {
         connect(&tempoAvviso_, &QTimer::timeout, this, &qdExplorerBar::NascondiAvvisoRicerca);
     }
     fumettoRicerca_->TipText(testo);
-    // Under the search box, where the eyes are.
+    // Pointing at the end of the search box, where the eyes are: it lies over the list, not
+    // over the side menu's orders, and a click goes through it to what lies under it.
     const QRect casella = pagina_->RettangoloElemento(QStringLiteral("txtRicerca"));
-    const QPoint punto = casella.isEmpty()
-                             ? vista->mapToGlobal(QPoint(vista->width() / 2, 0))
-                             : vista->mapToGlobal(QPoint(casella.center().x(), casella.bottom()));
-    if (QDTooltipFinestra* f = fumettoRicerca_->Finestra()) f->MostraA(punto, false);
+    const QPoint punto = casella.isEmpty() ? vista->mapToGlobal(QPoint(vista->width(), 0))
+                                           : vista->mapToGlobal(QPoint(casella.right(), casella.bottom()));
+    if (QDTooltipFinestra* f = fumettoRicerca_->Finestra()) {
+        f->setWindowFlag(Qt::WindowTransparentForInput, true);
+        f->MostraA(punto, false);
+    }
     tempoAvviso_.start(5000);
 }
 

@@ -281,6 +281,7 @@ class qdExplorerBar : public QWidget {
     QString ordine_;
     qdScheda::TestoSql queryElenco_;  // the query the list runs now
     bool fuocoDallaCornice_ = false;  // the frame gave the search box the focus back
+    bool ricercaDopoEsc_ = false;     // Escape has just put the list back
     bool ricercaInCorso_ = false;
     std::optional<bool> ricercaPendente_;  // a search asked for while one ran (true: a filter)
     long idPrimaRicerca_ = 0;              // the list as it was when the search box took the focus

@@ -228,11 +228,7 @@ bool qdExplorerBar::CercaNellElenco(bool filtro) {
             QStringLiteral("Nessuna riga dell'elenco contiene \"%1\": l'elenco resta com'era.").arg(testo));
         return false;
     }
-    // An emptied box brings the whole list back; a list that shows it already stays where it
-    // stands (the key that emptied it, or Escape's release, is no reason to move).
-    const TestoSql base = SqlElenco();
-    const bool inBase = queryElenco_.testo == base.testo && queryElenco_.parametri == base.parametri;
-    if (filtro || (testo.isEmpty() && !inBase)) ApplicaQuery(base);
+    if (filtro || testo.isEmpty()) ApplicaQuery(SqlElenco());
     bool trovata = testo.isEmpty();
     if (campoNoto && !testo.isEmpty()) {
         // A text that no row begins with leaves the list on the row it stood on.
@@ -350,6 +346,7 @@ bool qdExplorerBar::TastoNellaRicerca(QKeyEvent* tasto, QWidget* ricevente) {
         if (filtrato) ApplicaQuery(base);
         if (idPrimaRicerca_ != 0) PosizionaRecord(idPrimaRicerca_);
         SincronizzaGriglia();
+        ricercaDopoEsc_ = true;
         return true;
     }
     InvioNellaRicerca();
@@ -519,6 +516,14 @@ void qdExplorerBar::EseguiComandoTitolo() {
                     if (io) RicordaPrimaDellaRicerca();  // the list in its new order
                     break;
                 case Parola::Ricerca:
+                    // The release of the Escape that put the list back comes from the page as a
+                    // search of the text put back: the list stays as Escape left it.
+                    if (ricercaDopoEsc_ &&
+                        pagina_->Valore(QStringLiteral("txtRicerca")) == testoPrimaRicerca_) {
+                        ricercaDopoEsc_ = false;
+                        break;
+                    }
+                    ricercaDopoEsc_ = false;
                     RicercaElenco(false);
                     break;
                 case Parola::Filtro:
@@ -560,6 +565,7 @@ void qdExplorerBar::EseguiComandoTitolo() {
                     ApriSezione(QStringLiteral("Dettagli"));
                     campoRicercaFuoco_ = false;
                     fuocoDallaCornice_ = false;
+                    ricercaDopoEsc_ = false;
                     NascondiAvvisoRicerca();
                     ev().CampoRicercaLostFocus();
                     break;

@@ -143,6 +143,10 @@ TEST_F(CorniceScheda, InvioEdEscNellaCasellaDiRicerca) {
     tasto(Qt::Key_Escape);
     EXPECT_EQ(rigaCorrente(f), "Verdi Luca");
     EXPECT_EQ(pagina->Valore("txtRicerca"), "");
+    // The release of Escape comes from the page as a search of the text put back: the list stays.
+    pagina->Digita("txtRicerca", "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rigaCorrente(f), "Verdi Luca");
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->eventi.filter("SchedaCarica").isEmpty());
 

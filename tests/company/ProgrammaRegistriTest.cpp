@@ -17,6 +17,7 @@
 #include "shell/frmMain.h"
 #include "support/CartellaProva.h"
 #include "support/ShellSqlcipher.h"
+#include "support/StampaQString.h"
 #include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>

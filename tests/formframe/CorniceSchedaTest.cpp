@@ -11,6 +11,7 @@
 #include "platform/com/Fabbrica.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
+#include "support/StampaQString.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -173,6 +173,8 @@ class QDControls : public QObject, public com::Oggetto {
     bool EventoKeyDown(QKeyEvent* e);
     bool EventoKeyPress(QKeyEvent* e);
     bool incolla(const QString& appunti);
+    // Why a number or amount field refuses the character typed into the text.
+    QString MotivoTastoRifiutato(QChar c, const QString& testo) const;
     bool verificaUscita();
     void spostaFuoco(bool avanti);
     void AutoScroll();

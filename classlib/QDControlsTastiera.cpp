@@ -365,6 +365,8 @@ bool QDControls::EventoKeyPress(QKeyEvent* e) {
                     c = u',';
                     break;
                 }
+                // Refused, with the reason where the user is looking.
+                ToolTipMessage(MotivoTastoRifiutato(c, t), QString(), TTIconWarning, true);
                 return true;
             case QdTextBoxDATA: {
                 if (!cifra(c)) return true;
@@ -398,6 +400,22 @@ bool QDControls::EventoKeyPress(QKeyEvent* e) {
     if (c == testoTasto.at(0)) return false;  // the control types the key as it is
     if (ed) ed->insert(QString(c));
     return true;
+}
+
+QString QDControls::MotivoTastoRifiutato(QChar c, const QString& testo) const {
+    const bool valuta = stile_ == QdTextBoxVALUTA;
+    if (c == u',' || c == u'.')
+        return decimali_ == 0 ? QStringLiteral("Il campo non ammette decimali.")
+                              : QStringLiteral("Il numero ha già la virgola dei decimali.");
+    if (c == u'-' && valuta && testo.contains(u'-'))
+        return QStringLiteral("Il segno \"-\" è già davanti al numero.");
+    if (c == u'-' && !valuta) return QStringLiteral("Il campo non ammette numeri negativi.");
+    if (valuta)
+        return decimali_ > 0
+                   ? QStringLiteral("Il campo accetta solo cifre, il segno \"-\" e la virgola dei decimali.")
+                   : QStringLiteral("Il campo accetta solo cifre e il segno \"-\".");
+    return decimali_ > 0 ? QStringLiteral("Il campo accetta solo cifre e la virgola dei decimali.")
+                         : QStringLiteral("Il campo accetta solo cifre.");
 }
 
 bool QDControls::incolla(const QString& appunti) {
@@ -485,12 +503,25 @@ bool QDControls::incolla(const QString& appunti) {
     const int massimo = testoOCombo() && stile_ == QdTextBoxPARTITAIVA
                             ? QDControls::LunghezzaPartitaIva(risultato(pulito))
                             : ed->maxLength();
-    if (risultato(pulito).size() > massimo)
+    const bool numero =
+        testoOCombo() && (stile_ == QdTextBoxVALUTA || stile_ == QdTextBoxNUMERI || stile_ == QdTextBoxDATA);
+    const qsizetype oltre = risultato(pulito).size() - massimo;
+    // A number or a date cut short would be another one: it is refused whole. A text keeps
+    // what fits, as typing would, and the balloon says what was left out.
+    if (oltre > 0 && (numero || oltre >= pulito.size()))
         return rifiuta(
             QStringLiteral("Il testo incollato supera la lunghezza massima del campo (%1 caratteri).")
                 .arg(massimo));
+    if (oltre > 0) pulito.chop(oltre);
     if (massimo > ed->maxLength()) ed->setMaxLength(massimo);
     ed->insert(pulito);
+    if (oltre > 0)
+        ToolTipMessage(
+            QStringLiteral("Il testo incollato è più lungo del campo: sono stati incollati i primi "
+                           "%1 caratteri (il campo ne contiene al massimo %2).")
+                .arg(pulito.size())
+                .arg(massimo),
+            QString(), TTIconWarning, true);
     return true;
 }
 

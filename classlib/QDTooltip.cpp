@@ -49,6 +49,8 @@ void QDTooltipFinestra::Imposta(const QString& titolo, ttIconType icona, const Q
     testo_ = testo;
     coloreTesto_ = testoColore.isValid() ? testoColore : palette().color(QPalette::ToolTipText);
     sfondo_ = sfondo.isValid() ? sfondo : palette().color(QPalette::ToolTipBase);
+    // What the tip says is also its name, for the assistive tools and whoever lists the windows.
+    setWindowTitle(titolo.isEmpty() ? testo : titolo + QStringLiteral(": ") + testo);
     resize(sizeHint());
     update();
 }

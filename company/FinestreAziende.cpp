@@ -59,7 +59,9 @@ QList<Ricerca> Ricerche() {
     return {{QStringLiteral("frmAteco2007"), &CercaConFinestra<frmAteco2007>},
             {QStringLiteral("frmTipoSede"), &CercaConFinestra<frmTipoSede>},
             {QStringLiteral("frmTipoMansione"), &CercaConFinestra<frmTipoMansione>},
-            {QStringLiteral("frmApriAzienda"), &CercaConFinestra<frmApriAzienda>}};
+            // The company list shows the name first and the code second: the code is what the
+            // field takes, looked for in the list's order by code.
+            {QStringLiteral("frmApriAzienda"), &CercaConFinestra<frmApriAzienda, 2, 2>}};
 }
 
 }  // namespace FinestreAziende

@@ -84,10 +84,6 @@ void frmNuovaAzienda::SchedaAzzera(ArrayCampi& aDati, QString&) {
     aDati[4]->Valore(vb::Variante(1));
 }
 
-void frmNuovaAzienda::SchedaModificata(ArrayCampi&, bool& lModificata) {
-    lModificata = false;
-}
-
 void frmNuovaAzienda::SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nControllo) {
     if (nControllo == 0) {
         const QString codice = aDati[0]->Valore().testo().trimmed();

@@ -27,7 +27,6 @@ class frmNuovaAzienda : public QWidget, public qdExplorerBarEventi {
     void InizializzaForm(QString& cDatabase, int& nInput) override;
     void InizializzaInput(ArrayCampi& aDati) override;
     void SchedaAzzera(ArrayCampi& aDati, QString& cIntestazione) override;
-    void SchedaModificata(ArrayCampi& aDati, bool& lModificata) override;
     void SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nControllo) override;
     void SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& Annulla) override;
     void MenuComando(long& nTipo, QString& cComando, int& nScheda, bool& AnnullaComando) override;

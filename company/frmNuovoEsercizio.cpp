@@ -93,10 +93,6 @@ void frmNuovoEsercizio::SchedaAzzera(ArrayCampi& aDati, QString&) {
     etcLabel2->setText(testo);
 }
 
-void frmNuovoEsercizio::SchedaModificata(ArrayCampi&, bool& lModificata) {
-    lModificata = false;
-}
-
 void frmNuovoEsercizio::SchedaValidate(ArrayCampi& aDati, bool&, int nControllo) {
     if (nControllo == 0 || nControllo == 255)
         if (QDControls* fine = SchedaAzienda::Campo(aDati, 1)) fine->ValoreMinimo(aDati[0]->Valore());

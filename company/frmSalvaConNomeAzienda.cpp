@@ -58,10 +58,6 @@ void frmSalvaConNomeAzienda::InizializzaInput(ArrayCampi& aDati) {
                                 {QStringLiteral("Nuova sigla"), QdTextBoxCODICEALFANUMERICO, 10, true, true});
 }
 
-void frmSalvaConNomeAzienda::SchedaModificata(ArrayCampi&, bool& lModificata) {
-    lModificata = false;
-}
-
 void frmSalvaConNomeAzienda::SchedaValidate(ArrayCampi& aDati, bool& Annulla, int) {
     if (mDittaInLinea::CodiceDittaInLinea.isEmpty()) {
         vb::MsgBox(QStringLiteral("Nessuna ditta in linea!"), vb::vbCritical, windowTitle());

@@ -22,7 +22,6 @@ class frmSalvaConNomeAzienda : public QWidget, public qdExplorerBarEventi {
 
     void InizializzaForm(QString& cDatabase, int& nInput) override;
     void InizializzaInput(ArrayCampi& aDati) override;
-    void SchedaModificata(ArrayCampi& aDati, bool& lModificata) override;
     void SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nControllo) override;
     void SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& Annulla) override;
 };

@@ -6,6 +6,7 @@
 #include "formframe/ConfigurazionePagina.h"
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -39,7 +40,12 @@ class PaginaMenu : public QObject {
     virtual void ImpostaSpuntato(const QString& id, bool spuntato) = 0;
     virtual QString StileDisplay(const QString& id) = 0;
     virtual void ImpostaStileDisplay(const QString& id, const QString& valore) = 0;
+    // Gives the keys to the element (and to the page's widget, when it has one).
     virtual void DaiFuoco(const QString& id) = 0;
+    // The id of the element that takes the keys, empty when the page does not have them.
+    virtual QString ElementoConFuoco() = 0;
+    // Where the element stands in the page's widget, pixels; empty when unknown.
+    virtual QRect RettangoloElemento(const QString& id) = 0;
     // Adds a style rule to the page (it outlasts the page's own scripts).
     virtual void AggiungiStile(const QString& regola) = 0;
     // Client width of the page's body, pixels, as last known (a page in the browser control

@@ -2,6 +2,7 @@
 
 #include "platform/web/Navigatore.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -160,7 +161,30 @@ void PaginaNavigatore::ImpostaStileDisplay(const QString& id, const QString& val
 }
 
 void PaginaNavigatore::DaiFuoco(const QString& id) {
+    // The keys reach the element only while the browser control holds the window's focus.
+    if (QWebEngineView* vista = navigatore_->Vista()) vista->setFocus(Qt::OtherFocusReason);
     Esegui(QStringLiteral("(function(e){if(e)e.focus();})(%1)").arg(elemento(id)));
+}
+
+QString PaginaNavigatore::ElementoConFuoco() {
+    QWebEngineView* vista = navigatore_->Vista();
+    QWidget* fuoco = QApplication::focusWidget();
+    if (!vista || !fuoco || (fuoco != vista && !vista->isAncestorOf(fuoco))) return {};
+    return navigatore_->EseguiScriptTesto(QStringLiteral(
+        "(function(){var e=document.activeElement;return e&&e!==document.body?(e.id||''):'';})()"));
+}
+
+QRect PaginaNavigatore::RettangoloElemento(const QString& id) {
+    const QVariantList r =
+        navigatore_
+            ->EseguiScript(QStringLiteral("(function(e){if(!e)return [];var b=e.getBoundingClientRect();"
+                                          "return [b.left,b.top,b.width,b.height];})(%1)")
+                               .arg(elemento(id)))
+            .toList();
+    if (r.size() != 4) return {};
+    const double zoom = navigatore_->Vista() ? navigatore_->Vista()->zoomFactor() : 1.0;
+    return QRect(qRound(r[0].toDouble() * zoom), qRound(r[1].toDouble() * zoom),
+                 qRound(r[2].toDouble() * zoom), qRound(r[3].toDouble() * zoom));
 }
 
 }  // namespace qdScheda

@@ -35,6 +35,8 @@ class PaginaNavigatore : public PaginaMenu {
     QString StileDisplay(const QString& id) override;
     void ImpostaStileDisplay(const QString& id, const QString& valore) override;
     void DaiFuoco(const QString& id) override;
+    QString ElementoConFuoco() override;
+    QRect RettangoloElemento(const QString& id) override;
     void AggiungiStile(const QString& regola) override;
     int LarghezzaCorpo() override;
 

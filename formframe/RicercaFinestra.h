@@ -10,11 +10,16 @@
 
 namespace qdRicerca {
 
-template <class T>
+//
+// Ordine is the search option the list opens in, Colonna the list column (from 1) that holds the
+// code: a list whose first column is not its code (the companies: name, then code) names its
+// own, and the description then comes from the first column.
+template <class T, long Ordine = 1, int Colonna = 1>
 void CercaConFinestra(QObject* codice, QObject* descrizione) {
     QPointer<T> finestra = new T();
     finestra->setAttribute(Qt::WA_DeleteOnClose);
-    finestra->qdExplorerBar1->Ricerca(1, qobject_cast<QWidget*>(codice), qobject_cast<QLabel*>(descrizione));
+    finestra->qdExplorerBar1->Ricerca(Ordine, qobject_cast<QWidget*>(codice),
+                                      qobject_cast<QLabel*>(descrizione), true, Colonna);
     // The search unloads the window; one that could not be unloaded goes now.
     if (finestra) finestra->deleteLater();
 }

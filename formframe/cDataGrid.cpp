@@ -35,16 +35,17 @@ int decimaliDi(const vb::Valuta& valore) {
 }
 
 // The character a key stands for when it starts an edit and is sent on to the editor:
-// digits, ASCII letters and the minus sign.
-bool carattereInoltrato(int k) {
+// digits, ASCII letters and the minus sign; in a number or amount cell every printable ASCII
+// character, so that the cell's own filter takes it or says why it does not (a comma in a cell
+// without decimals, a bracket).
+bool carattereInoltrato(int k, bool cellaNumerica) {
+    if (cellaNumerica && k > ' ' && k < 127) return true;
     return (k >= '0' && k <= '9') || (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || k == '-';
 }
 
+// Qt's key codes of the printable ASCII characters are their upper-case codes.
 int tastoDelCarattere(QChar c) {
-    if (c.isDigit()) return Qt::Key_0 + (c.unicode() - '0');
-    if (c.isLetter() && c.unicode() < 128) return Qt::Key_A + (c.toUpper().unicode() - 'A');
-    if (c == u'-') return Qt::Key_Minus;
-    return 0;
+    return c.unicode() >= ' ' && c.unicode() < 127 ? c.toUpper().unicode() : 0;
 }
 
 }  // namespace
@@ -425,7 +426,8 @@ void cDataGrid::RichiestaModifica(long riga, long colonna, int carattere, bool& 
     editor_->selectAll();
     griglia_->OpzioneVisualizzazione(false);
     if (etichetta_) etichetta_->setText(QString());
-    if (carattereInoltrato(carattere)) {
+    const bool numerica = campo->Stile() == QdTextBoxVALUTA || campo->Stile() == QdTextBoxNUMERI;
+    if (carattereInoltrato(carattere, numerica)) {
         const QChar k(carattere);
         InviaTasto(tastoDelCarattere(k), Qt::NoModifier, QString(k));
     }

@@ -3,6 +3,7 @@
 #include "formframe/qdExplorerBarInterno.h"
 
 #include "archive/ServiziEsterni.h"
+#include "classlib/QDTooltip.h"
 #include "classlib/cUnzip.h"
 #include "formframe/ComandoTitolo.h"
 #include "formframe/DimensioneFinestra.h"
@@ -571,6 +572,7 @@ bool qdExplorerBar::FormQueryUnload(int unloadMode) {
 
 void qdExplorerBar::FormUnload() {
     scaricata_ = true;
+    NascondiAvvisoRicerca();
     if (stato_.haElenco) {
         if (objGrid_) objGrid_->setModel(nullptr);
         modello_->ImpostaSorgente(nullptr);
@@ -623,6 +625,7 @@ void qdExplorerBar::ScaricaFinestra() {
 bool qdExplorerBar::TastoPremuto(QKeyEvent* tasto, QWidget* ricevente) {
     // The key the frame itself sends to an inner grid is the grid's alone.
     if (tastoAllaGriglia_) return false;
+    if (TastoNellaRicerca(tasto, ricevente)) return true;
     const bool ctrl = tasto->modifiers() & Qt::ControlModifier;
     switch (tasto->key()) {
         case Qt::Key_Insert:
@@ -834,7 +837,8 @@ void qdExplorerBar::LeggiConfigurazione() {
                                              ? cDatabase
                                              : cDatabase + QStringLiteral(".mdb");
                 datElenco_->Apri(archivio);
-                datElenco_->ImpostaQuery(SqlElenco());
+                queryElenco_ = SqlElenco();
+                datElenco_->ImpostaQuery(queryElenco_);
                 datElenco_->Refresh();
             } catch (const vb::Errore& e) {
                 GuastoPagina(

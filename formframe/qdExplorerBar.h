@@ -17,11 +17,13 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 class QAbstractItemView;
+class QDTooltip;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -124,6 +126,8 @@ class qdExplorerBar : public QWidget {
     const QStringList& Variabili() const { return variabili_; }
     const QStringList& ChiaviRicerca() const { return chiavi_; }
     const QString& OrdineCorrente() const { return ordine_; }
+    // What the last search of the list said it found nothing for (empty when it found).
+    const QString& AvvisoRicerca() const { return avvisoRicerca_; }
     qdScheda::TestoSql SqlElenco() const;
     qdScheda::SorgenteElenco* DatElenco() const { return datElenco_.get(); }
     const QString& PercorsoPagina() const { return percorsoPagina_; }
@@ -198,8 +202,21 @@ class qdExplorerBar : public QWidget {
     void ApplicaRegolaIgnorandoErrori(const QVariantList& regola, int nDato);
     // List query.
     void OrdinaElenco(int n);
-    void RicercaElenco(bool filtro);
-    void ApplicaQuery(const qdScheda::TestoSql& query);
+    // The search (or, with filtro, the filter) of the side menu's text; true when a row answers
+    // the text (or the text is empty). Without conFuoco the focus stays where it is.
+    bool RicercaElenco(bool filtro, bool conFuoco = true);
+    bool CercaNellElenco(bool filtro);
+    void FuocoDopoLaRicerca(bool filtro);
+    bool ApplicaQuery(const qdScheda::TestoSql& query);
+    // Typed search: the page holds the keys; what the search found nothing for, shown under
+    // the search box; the list as it was before the search box took the focus; Enter and
+    // Escape in the search box.
+    bool PaginaConFuoco() const;
+    void MostraAvvisoRicerca(const QString& testo);
+    void NascondiAvvisoRicerca();
+    void RicordaPrimaDellaRicerca();
+    bool TastoNellaRicerca(QKeyEvent* tasto, QWidget* ricevente);
+    void InvioNellaRicerca();
     long IdCorrente() const;
     void SincronizzaGriglia();
     void GrigliaCliccata();
@@ -262,6 +279,16 @@ class qdExplorerBar : public QWidget {
     qdScheda::TestoSql condizioneElenco_;
     QStringList chiavi_;
     QString ordine_;
+    qdScheda::TestoSql queryElenco_;  // the query the list runs now
+    bool fuocoDallaCornice_ = false;  // the frame gave the search box the focus back
+    bool ricercaDopoEsc_ = false;     // Escape has just put the list back
+    bool ricercaInCorso_ = false;
+    std::optional<bool> ricercaPendente_;  // a search asked for while one ran (true: a filter)
+    long idPrimaRicerca_ = 0;              // the list as it was when the search box took the focus
+    QString testoPrimaRicerca_;
+    QString avvisoRicerca_;
+    std::unique_ptr<QDTooltip> fumettoRicerca_;
+    QTimer tempoAvviso_;
     std::optional<QStringList> campiIntestazione_;
     QString cDatabase_;
     const QEvent* ultimoTasto_ = nullptr;

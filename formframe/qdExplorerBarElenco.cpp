@@ -1,11 +1,13 @@
 #include "formframe/qdExplorerBar.h"
 
+#include "classlib/QDTooltip.h"
 #include "formframe/ComandoTitolo.h"
 #include "formframe/ModelloElenco.h"
 #include "formframe/QueryElenco.h"
 #include "formframe/RisolviVariabili.h"
 #include "formframe/VariabiliGlobali.h"
 #include "formframe/qdExplorerBarInterno.h"
+#include "platform/com/Fabbrica.h"
 #include "platform/db/Database.h"
 #include "platform/os/File.h"
 #include "platform/vb/IgnoraErrori.h"
@@ -161,14 +163,17 @@ TestoSql qdExplorerBar::SqlElenco() const {
     return qdScheda::SqlElenco(ParteElenco{campiElenco_, sorgenteElenco_, condizioneElenco_}, ordine_);
 }
 
-void qdExplorerBar::ApplicaQuery(const TestoSql& query) {
-    if (!stato_.ElencoAperto()) return;
-    vb::IgnoraErrori("a query the list cannot run leaves the list with its former rows", [&] {
-        datElenco_->ImpostaQuery(query);
-        datElenco_->Refresh();
-    });
+bool qdExplorerBar::ApplicaQuery(const TestoSql& query) {
+    if (!stato_.ElencoAperto()) return false;
+    const bool eseguita =
+        vb::IgnoraErrori("a query the list cannot run leaves the list with its former rows", [&] {
+            datElenco_->ImpostaQuery(query);
+            datElenco_->Refresh();
+            queryElenco_ = query;
+        });
     modello_->Ricarica();
     SincronizzaGriglia();
+    return eseguita;
 }
 
 void qdExplorerBar::OrdinaElenco(int n) {
@@ -178,35 +183,188 @@ void qdExplorerBar::OrdinaElenco(int n) {
     RicercaElenco(false);
 }
 
-void qdExplorerBar::RicercaElenco(bool filtro) {
-    if (!pagina_) return;
+bool qdExplorerBar::RicercaElenco(bool filtro, bool conFuoco) {
+    // The page's text is read while events run: a search asked for meanwhile (the next key
+    // typed) waits and runs after this one with the text as it is then, so that the last key
+    // typed decides where the list stands.
+    if (ricercaInCorso_) {
+        ricercaPendente_ = ricercaPendente_ ? std::optional<bool>(*ricercaPendente_ || filtro) : filtro;
+        return false;
+    }
+    QPointer<qdExplorerBar> io(this);
+    ricercaInCorso_ = true;
+    bool trovata = CercaNellElenco(filtro);
+    while (io && ricercaPendente_) {
+        const bool f = *ricercaPendente_;
+        ricercaPendente_.reset();
+        filtro = filtro || f;
+        trovata = CercaNellElenco(f);
+    }
+    if (!io) return false;
+    ricercaInCorso_ = false;
+    if (conFuoco) FuocoDopoLaRicerca(filtro);
+    return trovata;
+}
+
+bool qdExplorerBar::CercaNellElenco(bool filtro) {
+    if (!pagina_) return false;
+    NascondiAvvisoRicerca();
     const QString testo = pagina_->Valore(QStringLiteral("txtRicerca"));
     const QString campo = CampoRicerca(ordine_);
-    if (!datElenco_ || !datElenco_->Aperta()) return;
+    if (!datElenco_ || !datElenco_->Aperta()) return false;
     const bool campoNoto = CampoValido(campo) && datElenco_->HasField(campo.trimmed());
     const bool filtroRichiesto = !testo.isEmpty() && pagina_->Spuntato(QStringLiteral("chkFiltro"));
     if (filtroRichiesto) {
-        if (campoNoto)
-            ApplicaQuery(SqlFiltro(ParteElenco{campiElenco_, sorgenteElenco_, condizioneElenco_}, ordine_,
-                                   campo.trimmed(), testo));
-        return;
+        if (!campoNoto) return false;
+        // A filter that would leave no row leaves the list as it was, and says so.
+        const TestoSql prima = queryElenco_;
+        const long id = IdCorrente();
+        ApplicaQuery(SqlFiltro(ParteElenco{campiElenco_, sorgenteElenco_, condizioneElenco_}, ordine_,
+                               campo.trimmed(), testo));
+        if (datElenco_->RecordCount() > 0) return true;
+        ApplicaQuery(prima);
+        if (id != 0) PosizionaRecord(id);
+        MostraAvvisoRicerca(
+            QStringLiteral("Nessuna riga dell'elenco contiene \"%1\": l'elenco resta com'era.").arg(testo));
+        return false;
     }
     if (filtro || testo.isEmpty()) ApplicaQuery(SqlElenco());
-    if (campoNoto) {
+    bool trovata = testo.isEmpty();
+    if (campoNoto && !testo.isEmpty()) {
+        // A text that no row begins with leaves the list on the row it stood on.
+        const long long partenza = datElenco_->AbsolutePosition();
+        const QString nome = campo.trimmed();
+        bool confrontabile = false;
+        int tipo = 0;
         vb::IgnoraErrori("a search the list cannot make leaves the list where it stands", [&] {
-            const QString nome = campo.trimmed();
-            if (const auto criterio = CreaCriterioRicerca(nome, testo, datElenco_->FieldType(nome),
-                                                          datElenco_->DefinedSize(nome))) {
-                datElenco_->TrovaDaInizio(criterio->campo, criterio->valore);
-                if (datElenco_->Eof()) stato_.Ultimo();
-            }
+            tipo = datElenco_->FieldType(nome);
+            const auto criterio = CreaCriterioRicerca(nome, testo, tipo, datElenco_->DefinedSize(nome));
+            if (!criterio) return;
+            confrontabile = true;
+            datElenco_->TrovaDaInizio(criterio->campo, criterio->valore);
+            trovata = !datElenco_->Eof() && RigaCorrisponde(*criterio, datElenco_->Value(nome), tipo);
         });
+        if (!trovata) {
+            if (partenza >= 1) datElenco_->ImpostaPosizione(partenza);
+            MostraAvvisoRicerca(
+                confrontabile
+                    ? QStringLiteral("Nessuna riga dell'elenco inizia con \"%1\": l'elenco resta "
+                                     "dov'era.")
+                          .arg(testo)
+                    : QStringLiteral(
+                          "Nell'elenco in quest'ordine si cercano %1: \"%2\" non lo è. Per cercare "
+                          "un testo si sceglie un altro ordine.")
+                          .arg(tipo == db::adDate ? QStringLiteral("date") : QStringLiteral("numeri"),
+                               testo));
+        }
     }
     SincronizzaGriglia();
+    return trovata;
+}
+
+void qdExplorerBar::FuocoDopoLaRicerca(bool filtro) {
     QPointer<qdExplorerBar> io(this);
-    if (objGrid_) objGrid_->setFocus();
+    if (filtro) {
+        // The filtered list takes the focus.
+        if (objGrid_) objGrid_->setFocus();
+        QCoreApplication::processEvents();
+        return;
+    }
+    // The list shows the row found while the search box keeps the keys (or gets them back).
+    // The grid is not given the focus on the way: the page would take it away from its search
+    // box and give it back, and say both.
     QCoreApplication::processEvents();
-    if (io && !filtro && pagina_) pagina_->DaiFuoco(QStringLiteral("txtRicerca"));
+    if (io && pagina_ && !PaginaConFuoco()) {
+        fuocoDallaCornice_ = true;
+        pagina_->DaiFuoco(QStringLiteral("txtRicerca"));
+    }
+}
+
+bool qdExplorerBar::PaginaConFuoco() const {
+    QWidget* vista = pagina_ ? pagina_->Vista() : nullptr;
+    QWidget* fuoco = QApplication::focusWidget();
+    return vista && fuoco && (fuoco == vista || vista->isAncestorOf(fuoco));
+}
+
+void qdExplorerBar::MostraAvvisoRicerca(const QString& testo) {
+    QWidget* vista = pagina_ ? pagina_->Vista() : nullptr;
+    avvisoRicerca_ = testo;
+    if (!vista || !vista->isVisible()) return;
+    if (!fumettoRicerca_) {
+        fumettoRicerca_ = com::Fabbrica::Crea<QDTooltip>();
+        if (!fumettoRicerca_) return;
+        fumettoRicerca_->Style(TTBalloon);
+        fumettoRicerca_->Icon(TTIconInfo);
+        fumettoRicerca_->Title(QStringLiteral("Ricerca"));
+        fumettoRicerca_->Create(vista);
+        tempoAvviso_.setSingleShot(true);
+        connect(&tempoAvviso_, &QTimer::timeout, this, &qdExplorerBar::NascondiAvvisoRicerca);
+    }
+    fumettoRicerca_->TipText(testo);
+    // Pointing at the end of the search box, where the eyes are: it lies over the list, not
+    // over the side menu's orders, and a click goes through it to what lies under it.
+    const QRect casella = pagina_->RettangoloElemento(QStringLiteral("txtRicerca"));
+    const QPoint punto = casella.isEmpty() ? vista->mapToGlobal(QPoint(vista->width(), 0))
+                                           : vista->mapToGlobal(QPoint(casella.right(), casella.bottom()));
+    if (QDTooltipFinestra* f = fumettoRicerca_->Finestra()) {
+        f->setWindowFlag(Qt::WindowTransparentForInput, true);
+        f->MostraA(punto, false);
+    }
+    tempoAvviso_.start(5000);
+}
+
+void qdExplorerBar::NascondiAvvisoRicerca() {
+    avvisoRicerca_.clear();
+    tempoAvviso_.stop();
+    if (fumettoRicerca_) fumettoRicerca_->Hide();
+}
+
+void qdExplorerBar::RicordaPrimaDellaRicerca() {
+    idPrimaRicerca_ = stato_.SuRecord() ? IdCorrente() : 0;
+    testoPrimaRicerca_ = pagina_ ? pagina_->Valore(QStringLiteral("txtRicerca")) : QString();
+}
+
+bool qdExplorerBar::TastoNellaRicerca(QKeyEvent* tasto, QWidget* ricevente) {
+    // Enter and Escape typed in the side menu's search box, on the list.
+    const int k = tasto->key();
+    if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Escape) return false;
+    if (!pagina_ || stato_.vista != StatoScheda::kVistaElenco || !stato_.ElencoAperto()) return false;
+    QWidget* vista = pagina_->Vista();
+    if (!vista || !ricevente || (ricevente != vista && !vista->isAncestorOf(ricevente))) return false;
+    if (pagina_->ElementoConFuoco() != QLatin1String("txtRicerca")) return false;
+    if (k == Qt::Key_Escape) {
+        // The list goes back to what it was before the search box took the focus; when it is
+        // so already, Escape closes as everywhere.
+        const TestoSql base = SqlElenco();
+        const bool filtrato = !(queryElenco_.testo == base.testo && queryElenco_.parametri == base.parametri);
+        const bool cambiato = filtrato ||
+                              pagina_->Valore(QStringLiteral("txtRicerca")) != testoPrimaRicerca_ ||
+                              (idPrimaRicerca_ != 0 && IdCorrente() != idPrimaRicerca_);
+        if (!cambiato) return false;
+        NascondiAvvisoRicerca();
+        pagina_->ImpostaValore(QStringLiteral("txtRicerca"), testoPrimaRicerca_);
+        if (filtrato) ApplicaQuery(base);
+        if (idPrimaRicerca_ != 0) PosizionaRecord(idPrimaRicerca_);
+        SincronizzaGriglia();
+        ricercaDopoEsc_ = true;
+        return true;
+    }
+    InvioNellaRicerca();
+    return true;
+}
+
+void qdExplorerBar::InvioNellaRicerca() {
+    // Enter picks the row the text in the box finds, and nothing without a text or a row; an
+    // Enter come while a search still runs waits for it.
+    if (ricercaInCorso_) {
+        QTimer::singleShot(20, this, &qdExplorerBar::InvioNellaRicerca);
+        return;
+    }
+    if (!pagina_ || scaricata_ || stato_.vista != StatoScheda::kVistaElenco) return;
+    QPointer<qdExplorerBar> io(this);
+    if (pagina_->Valore(QStringLiteral("txtRicerca")).isEmpty()) return;
+    const bool trovata = RicercaElenco(false, false);
+    if (io && trovata && stato_.SuRecord()) cmdButton_Click(0);
 }
 
 void qdExplorerBar::RileggeDatabase() {
@@ -355,8 +513,17 @@ void qdExplorerBar::EseguiComandoTitolo() {
                     ChiudiSezione(QStringLiteral("Dettagli"));
                     ev().CampoRicercaFocus();
                     OrdinaElenco(nScheda);
+                    if (io) RicordaPrimaDellaRicerca();  // the list in its new order
                     break;
                 case Parola::Ricerca:
+                    // The release of the Escape that put the list back comes from the page as a
+                    // search of the text put back: the list stays as Escape left it.
+                    if (ricercaDopoEsc_ &&
+                        pagina_->Valore(QStringLiteral("txtRicerca")) == testoPrimaRicerca_) {
+                        ricercaDopoEsc_ = false;
+                        break;
+                    }
+                    ricercaDopoEsc_ = false;
                     RicercaElenco(false);
                     break;
                 case Parola::Filtro:
@@ -380,19 +547,26 @@ void qdExplorerBar::EseguiComandoTitolo() {
                 case Parola::RicercaFocus:
                     ChiudiSezione(QStringLiteral("Dettagli"));
                     campoRicercaFuoco_ = true;
-                    if (stato_.ElencoAperto()) {
-                        stato_.Primo();
-                        SincronizzaGriglia();
+                    // The user's click in the box takes the list to its first row; the focus the
+                    // frame itself gave back to the box (after a search) leaves it where the
+                    // search put it. The box has the keys already: they stay there.
+                    if (fuocoDallaCornice_) {
+                        fuocoDallaCornice_ = false;
+                    } else {
+                        RicordaPrimaDellaRicerca();
+                        if (stato_.ElencoAperto()) {
+                            stato_.Primo();
+                            SincronizzaGriglia();
+                        }
                     }
-                    if (objGrid_) objGrid_->setFocus();
-                    QCoreApplication::processEvents();
-                    if (!io) return;
-                    pagina_->DaiFuoco(QStringLiteral("txtRicerca"));
                     ev().CampoRicercaFocus();
                     break;
                 case Parola::RicercaBlur:
                     ApriSezione(QStringLiteral("Dettagli"));
                     campoRicercaFuoco_ = false;
+                    fuocoDallaCornice_ = false;
+                    ricercaDopoEsc_ = false;
+                    NascondiAvvisoRicerca();
                     ev().CampoRicercaLostFocus();
                     break;
                 case Parola::Altra:
@@ -436,11 +610,12 @@ long qdExplorerBar::Ricerca(long Ordine, QWidget* Chiave, QLabel* Descrizione, b
     }
     if (!io) return 0;
     const long risultato = stato_.idCorrente;
+    bool tab = false;
     if (risultato != 0) {
         const int riga =
             datElenco_ && datElenco_->Aperta() ? static_cast<int>(datElenco_->AbsolutePosition() - 1) : -1;
         QString codiceScelto = modello_->Testo(riga, nValoreRitorno - 1).trimmed();
-        bool tab = true;
+        tab = true;
         ev().F2Conferma(codiceScelto, tab);
         if (codice) codice->setText(codiceScelto);
         if (nValoreRitorno != 1 && Descrizione) {
@@ -453,16 +628,23 @@ long qdExplorerBar::Ricerca(long Ordine, QWidget* Chiave, QLabel* Descrizione, b
             t.setColor(QPalette::Window, QColor(224, 224, 224));
             Descrizione->setPalette(t);
         }
-        if (tab && Chiave) {
-            QKeyEvent tasto(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(Chiave, &tasto);
-        }
     } else if (nValoreRitorno == 1 && Descrizione) {
         Descrizione->hide();
     }
     stato_.ricerca = false;
     if (finestra) finestra->setWindowModality(Qt::NonModal);
     ScaricaFinestra();
-    if (SetFocus && risultato == 0 && Chiave) Chiave->setFocus();
+    // The caller's window takes the keys back once the unload has enabled it again: the code
+    // field has the focus, and the Tab after a choice moves on from it.
+    QPointer<QWidget> chiave = Chiave;
+    if (chiave && (tab || (SetFocus && risultato == 0))) {
+        if (QWidget* chiamante = chiave->window(); chiamante && chiamante->isVisible())
+            chiamante->activateWindow();
+        chiave->setFocus(Qt::OtherFocusReason);
+        if (tab) {
+            QKeyEvent tasto(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(chiave, &tasto);
+        }
+    }
     return risultato;
 }

@@ -131,6 +131,7 @@ class Raccolta {
         v.padre = padre;
         v.scorrevole = scorrevole;
         v.widget = w;
+        v.fuoco = w == QApplication::focusWidget();
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) v.spuntato = b->isChecked();
         if (!v.visibile.isEmpty())
             if (auto t = TestiInVista::Campo(w)) v.tagli << *t;
@@ -240,7 +241,13 @@ class Raccolta {
             for (int n = 0; i.isValid() && n < kRighe; ++n, i = albero->indexBelow(i)) riga(i);
             return;
         }
-        for (int r = 0; r < m->rowCount() && r < kRighe; ++r) riga(m->index(r, 0));
+        // The rows from the first in view (a long list scrolled far down shows its own), and
+        // the current one wherever it stands.
+        const int primaInVista = qMax(0, v->indexAt(QPoint(0, 0)).row());
+        const int corrente = v->currentIndex().isValid() ? v->currentIndex().row() : -1;
+        for (int r = primaInVista; r < m->rowCount() && r < primaInVista + kRighe; ++r) riga(m->index(r, 0));
+        if (corrente >= 0 && (corrente < primaInVista || corrente >= primaInVista + kRighe))
+            riga(m->index(corrente, 0));
     }
 
     QList<Voce>& voci_;
@@ -258,6 +265,7 @@ QJsonObject json(const Voce& v) {
                   {"spuntato", v.spuntato},
                   {"padre", v.padre}};
     if (v.scorrevole) o.insert("scorrevole", true);
+    if (v.fuoco) o.insert("fuoco", true);
     if (v.colpito > -2) o.insert("colpito", v.colpito);
     if (!v.colpitoFuori.isEmpty()) o.insert("colpitoFuori", v.colpitoFuori);
     if (v.libero >= 0) o.insert("libero", v.libero);

@@ -36,6 +36,7 @@ struct Voce {
     QRect visibile;    // global, the part its ancestors leave in view (empty when none)
     bool abilitato = true;
     int spuntato = -1;                // a check box's or checkable entry's state, -1 when not checkable
+    bool fuoco = false;               // the widget that takes the keys (QApplication::focusWidget)
     int padre = -1;                   // index of the enclosing widget in the same list, -1 for a window
     bool scorrevole = false;          // inside a scrolling area's view (its whole is reached by scrolling)
     const QWidget* widget = nullptr;  // the widget itself (for a widget), in this process only

@@ -3,6 +3,8 @@
 // Tab, pasted text, F2/F4 searches and the panel's scroll bar.
 #include "classlib/QDControls.h"
 
+#include "support/StampaQString.h"
+
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -221,7 +223,7 @@ TEST(QDControlsIncolla, TestoPulitoORifiutatoPerStile) {
         {QdTextBoxVALUTA, "12", "3-4", "12", true},
         {QdTextBoxNUMERI, "", "-5", "", true},
         {QdTextBoxCODICEFISCALE, "", "rss mra 85t10 a562s\n", "RSSMRA85T10A562S", false},
-        {QdTextBoxCODICEFISCALE, "", "RSSMRA85T10A562SX", "", true},  // longer than the field
+        {QdTextBoxCODICEFISCALE, "", "RSSMRA85T10A562SX", "RSSMRA85T10A562S", true},  // what fits
         {QdTextBoxCODICEFISCALE, "", "RSS-MRA", "", true},
         {QdTextBoxPARTITAIVA, "", "IT 12345678903", "IT12345678903", false},
         {QdTextBoxPARTITAIVA, "", "12345A", "", true},
@@ -242,6 +244,44 @@ TEST(QDControlsIncolla, TestoPulitoORifiutatoPerStile) {
         if (f.Fumetto()) {
             EXPECT_EQ(f.Fumetto()->Title(), "Avvertimento!!!");
         }
+    }
+}
+
+// A text pasted longer than its field keeps what fits, as typing would, and the balloon says
+// how much went in; a number or a date longer than its field is refused whole (cut short it
+// would be another one).
+TEST(QDControlsIncolla, TestoLungoTagliatoNumeroRifiutato) {
+    QString lungo;
+    for (int i = 0; lungo.size() < 300; ++i) lungo += QStringLiteral("Società Rossi & Figli %1 – ").arg(i);
+    lungo.truncate(300);
+    const struct {
+        enumSTILE stile;
+        long lunghezza;
+        const char* iniziale;
+        QString appunti, atteso, avviso;
+    } casi[] = {
+        {QdTextBoxNORMALE, 60, "", lungo, lungo.left(60),
+         "Il testo incollato è più lungo del campo: sono stati incollati i primi 60 caratteri (il campo ne "
+         "contiene al massimo 60)."},
+        {QdTextBoxNORMALE, 60, "Bene: ", lungo, "Bene: " + lungo.left(54),
+         "Il testo incollato è più lungo del campo: sono stati incollati i primi 54 caratteri (il campo ne "
+         "contiene al massimo 60)."},
+        {QdTextBoxVALUTA, 15, "", "12.345.678.901.234,5", "",
+         "Il testo incollato supera la lunghezza massima del campo (15 caratteri)."},
+    };
+    for (const auto& c : casi) {
+        QLineEdit casella;
+        QDControls f;
+        f.QDOggetto(&casella);
+        f.Stile(c.stile);
+        f.Lunghezza(c.lunghezza);
+        casella.setText(QString::fromUtf8(c.iniziale));
+        casella.end(false);
+        QApplication::clipboard()->setText(c.appunti);
+        QTest::keySequence(&casella, QKeySequence::Paste);
+        EXPECT_EQ(casella.text(), c.atteso) << c.stile;
+        ASSERT_NE(f.Fumetto(), nullptr) << c.stile;
+        EXPECT_EQ(f.Fumetto()->TipText(), c.avviso) << c.stile;
     }
 }
 

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -118,6 +120,90 @@ TEST_F(FinestreAziende, NuovaAziendaDalleDateProposteAllaDittaInLinea) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 2000)) << "the window closes";
     EXPECT_EQ(a.InLinea(), "123/" + anno + " aperta");
     EXPECT_EQ(shell.pannelli["DITTA"], "Azienda: 123 - Prova");
+}
+
+// A card holding what the user typed is not closed without a question, whichever way it is
+// closed: Escape, the title bar's close and "Annulla". "Annulla" in the question keeps the card
+// with its text, "No" closes it and makes nothing, "Sì" makes what the card says; an untouched
+// card (its proposed values only) closes at once.
+TEST_F(FinestreAziende, DatiDigitatiNonSiPerdonoSenzaDomanda) {
+    const QString domanda = "Alcuni dati sono stati modificati. Salvare le modifiche prima di chiudere?";
+    const struct {
+        const char* via;
+        std::function<void(QWidget*, qdExplorerBar*, QLineEdit*)> chiudi;
+    } vie[] = {
+        {"Esc", [](QWidget*, qdExplorerBar*, QLineEdit* campo) { QTest::keyClick(campo, Qt::Key_Escape); }},
+        {"X", [](QWidget* w, qdExplorerBar*, QLineEdit*) { w->close(); }},
+        {"Annulla", [](QWidget*, qdExplorerBar* c,
+                       QLineEdit*) { QTest::mouseClick(c->ButtonANNULLA(), Qt::LeftButton); }},
+    };
+    // Each window, with the field typed into and the text.
+    const auto nuova = [this] {
+        frmNuovaAzienda* w = Apri<frmNuovaAzienda>();
+        return std::tuple<QWidget*, qdExplorerBar*, QLineEdit*>{w, w->qdExplorerBar1, w->txtRagioneSociale};
+    };
+    const auto copia = [this] {
+        frmSalvaConNomeAzienda* w = Apri<frmSalvaConNomeAzienda>();
+        return std::tuple<QWidget*, qdExplorerBar*, QLineEdit*>{w, w->qdExplorerBar1, w->txtSigla};
+    };
+    const auto esercizio = [this] {
+        frmNuovoEsercizio* w = Apri<frmNuovoEsercizio>();
+        return std::tuple<QWidget*, qdExplorerBar*, QLineEdit*>{w, w->qdExplorerBar1, w->txtFineEsercizio};
+    };
+    const struct {
+        const char* finestra;
+        std::function<std::tuple<QWidget*, qdExplorerBar*, QLineEdit*>()> apri;
+        const char* testo;
+    } finestre[] = {{"Nuova azienda", nuova, "Rossi & Figli S.r.l."},
+                    {"Salva con nome azienda", copia, "ROSSI"},
+                    {"Nuovo esercizio", esercizio, "30/06/2099"}};
+    for (const auto& f : finestre)
+        for (const auto& v : vie) {
+            const std::string caso = std::string(f.finestra) + ", " + v.via;
+            a.messaggi().clear();
+            auto [w, cornice, campo] = f.apri();
+            QPointer<QWidget> finestra(w);
+            // Untouched: it closes at once.
+            v.chiudi(w, cornice, campo);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !finestra; }, 2000)) << caso;
+            EXPECT_TRUE(a.messaggi().isEmpty()) << caso << ": " << a.messaggi().join('|').toStdString();
+
+            std::tie(w, cornice, campo) = f.apri();
+            finestra = w;
+            campo->setFocus();
+            campo->selectAll();
+            QTest::keyClicks(campo, f.testo);
+            const QString scritto = campo->text();
+            risposta = vb::vbCancel;
+            v.chiudi(w, cornice, campo);
+            QApplication::processEvents();
+            ASSERT_EQ(a.messaggi().size(), 1) << caso;
+            EXPECT_TRUE(a.messaggi().value(0).endsWith(domanda))
+                << caso << ": " << a.messaggi().value(0).toStdString();
+            EXPECT_TRUE(finestra && finestra->isVisible()) << caso;
+            EXPECT_EQ(campo->text(), scritto) << caso;
+            risposta = vb::vbNo;
+            v.chiudi(w, cornice, campo);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !finestra; }, 2000)) << caso;
+            risposta = vb::vbOK;
+        }
+    EXPECT_FALSE(QFileInfo::exists(a.ditta("ROSSI"))) << "No made nothing";
+    EXPECT_EQ(a.InLinea(), "DEMO/" + anno + " aperta");
+
+    // "Sì" makes the company typed.
+    QPointer<frmNuovaAzienda> w = Apri<frmNuovaAzienda>();
+    w->txtSigla->setFocus();
+    QTest::keyClicks(w->txtSigla, "rossi");
+    w->txtRagioneSociale->setFocus();
+    QTest::keyClicks(w->txtRagioneSociale, "Rossi & Figli S.r.l.");
+    a.messaggi().clear();
+    risposta = vb::vbYes;
+    QTest::keyClick(w->txtRagioneSociale, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 5000));
+    EXPECT_EQ(a.messaggi().value(1),
+              "Nuova azienda: Azienda ROSSI - Rossi & Figli S.r.l. creata con successo!")
+        << a.messaggi().join('|').toStdString();
+    EXPECT_TRUE(QFileInfo(a.ditta("ROSSI") + "DatiGenerali.mdb").isFile());
 }
 
 TEST_F(FinestreAziende, NuovaAziendaSenzaProgrammaContabile) {

@@ -10,11 +10,14 @@
 #include "company/frmSoci.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/MainModulo.h"
 #include "shell/Programma.h"
 #include "shell/frmMain.h"
 #include "support/CartellaProva.h"
+#include "support/ShellSqlcipher.h"
+#include "support/StampaQString.h"
 #include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>
@@ -109,22 +112,34 @@ TEST(ProgrammaRegistri, MenuEdElencoDeiCodiciAteco) {
     EXPECT_EQ(descrizione->text(), "Ipermercati") << descrizione->text().toStdString();
     EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
 
-    // Every lookup of the main window reaches its list through the program's registration:
-    // F4 opens the list in search mode, OK writes the chosen row's code into the field.
+    // Every lookup of the main window, through the program's registration: F4 on a code typed
+    // opens its list in search mode on that code; "Seleziona" writes the row's exact code into
+    // the field and its description into the label, says nothing, and the Tab after the choice
+    // moves the focus on from the field. The codes and descriptions are the reference lists' own
+    // (TipoSede.csv, TipoMansione.csv, the ATECO list) and the catalogue's, read by sqlcipher.
+    const QStringList documento =
+        RigheSqlcipher(prova.file("home/ARCHIVI.QD/Corvane/DOC/Catalogo.mdb"), os::PasswordArchivi(),
+                       "SELECT NomeFile FROM CatalogoDocumenti WHERE NumeroOrdine = 1");
+    ASSERT_EQ(documento.size(), 1) << documento.join('\n').toStdString();
     const struct {
         const char* membro;
         const char* finestra;
-    } ricerche[] = {{"ElencoTipoSede", "frmTipoSede"},
-                    {"ElencoTipoMansione", "frmTipoMansione"},
-                    {"ElencoDocumentiStandard", "frmDocumentiStandard"},
-                    {"ElencoApriAzienda", "frmApriAzienda"},
-                    {"ElencoCodiciAteco2007", "frmAteco2007"}};
+        const char* digitato;
+        QString codice, descrizione;
+    } ricerche[] = {{"ElencoTipoSede", "frmTipoSede", "1", "1", "Indirizzo fiscale"},
+                    {"ElencoTipoMansione", "frmTipoMansione", "2", "2", "Contatto"},
+                    {"ElencoDocumentiStandard", "frmDocumentiStandard", "1", "1", documento.value(0)},
+                    {"ElencoApriAzienda", "frmApriAzienda", "DEMO", "DEMO", "DITTA DIMOSTRATIVA S.R.L."},
+                    {"ElencoCodiciAteco2007", "frmAteco2007", "4711", "471110", "Ipermercati"}};
+    auto* prossimo = scheda->findChildren<QLineEdit*>().value(1);
+    ASSERT_NE(prossimo, codice);
     for (const auto& r : ricerche) {
         codice->clear();
         descrizione->clear();
         campo->Lunghezza(60);
         campo->FunzioneRicerca(w, QString::fromLatin1(r.membro), codice, descrizione);
         codice->setFocus();
+        QTest::keyClicks(codice, r.digitato);
         QString aperta;
         QTimer::singleShot(0, [&] {
             QWidget* lista = nullptr;
@@ -148,7 +163,9 @@ TEST(ProgrammaRegistri, MenuEdElencoDeiCodiciAteco) {
         });
         QTest::keyClick(codice, Qt::Key_F4);
         EXPECT_EQ(aperta, r.finestra) << r.membro;
-        EXPECT_FALSE(codice->text().isEmpty()) << r.membro;
+        EXPECT_EQ(codice->text(), r.codice) << r.membro;
+        EXPECT_EQ(descrizione->text(), r.descrizione) << r.membro;
+        EXPECT_EQ(scheda->focusWidget(), prossimo) << r.membro;
         EXPECT_TRUE(messaggi.isEmpty()) << r.membro << ": " << messaggi.join('\n').toStdString();
         messaggi.clear();
     }

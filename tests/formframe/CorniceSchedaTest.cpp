@@ -11,6 +11,7 @@
 #include "platform/com/Fabbrica.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
+#include "support/StampaQString.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -77,10 +78,15 @@ TEST_F(CorniceScheda, OrdineRicercaEFiltroDallaPagina) {
     EXPECT_EQ(rigaCorrente(f), "Rossi Mario");
     EXPECT_EQ(pagina->fuoco, "txtRicerca");  // the user goes on typing
     const int query = tabella->query.size();
+    EXPECT_EQ(f->qdExplorerBar1->AvvisoRicerca(), "");
+    // A text no row begins with (here one past every value) leaves the list where it stood and
+    // says so.
     pagina->Digita("txtRicerca", "zz");
     QCoreApplication::processEvents();
-    EXPECT_EQ(rigaCorrente(f), "Verdi Luca");  // past every value: the last row
-    EXPECT_EQ(tabella->query.size(), query);   // a search does not requery
+    EXPECT_EQ(rigaCorrente(f), "Rossi Mario");
+    EXPECT_EQ(f->qdExplorerBar1->AvvisoRicerca(),
+              "Nessuna riga dell'elenco inizia con \"zz\": l'elenco resta dov'era.");
+    EXPECT_EQ(tabella->query.size(), query);  // a search does not requery
 
     pagina->Digita("txtRicerca", "AN");
     pagina->Spunta("chkFiltro", true);
@@ -93,12 +99,81 @@ TEST_F(CorniceScheda, OrdineRicercaEFiltroDallaPagina) {
     EXPECT_EQ(righe(f).size(), 3);
     EXPECT_EQ(rigaCorrente(f), "Bianchi Anna");  // at or after "AN"
 
-    // A search text with a quote stays a value.
+    // A search text with a quote stays a value; a filter no row passes leaves the list as it
+    // was and says so.
     pagina->Digita("txtRicerca", "O'B");
     pagina->Spunta("chkFiltro", true);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(righe(f).isEmpty());
+    EXPECT_TRUE(
+        tabella->query.value(tabella->query.size() - 2).contains("WHERE Instr(Descrizione,?) AND Anno = ?"))
+        << tabella->query.value(tabella->query.size() - 2).toStdString();
+    EXPECT_EQ(righe(f), (QStringList{"Bianchi Anna", "Rossi Mario", "Verdi Luca"}));
+    EXPECT_EQ(f->qdExplorerBar1->AvvisoRicerca(),
+              "Nessuna riga dell'elenco contiene \"O'B\": l'elenco resta com'era.");
     EXPECT_EQ(messaggi.size(), 0u);
+}
+
+// Enter and Escape typed in the search box of the side menu: Enter picks the row the text finds
+// (nothing for an empty box or a text nothing answers); Escape puts the list back where it stood
+// before the search box took the focus, and then closes as anywhere else.
+TEST_F(CorniceScheda, InvioEdEscNellaCasellaDiRicerca) {
+    auto* f = Apri();
+    // A widget in the side panel stands for the page, where the keys are typed.
+    auto* lato = new QWidget(f->qdExplorerBar1->PannelloMenu());
+    pagina->vista = lato;
+    const auto tasto = [&](Qt::Key k) {
+        QTest::keyClick(lato, k);
+        QCoreApplication::processEvents();
+    };
+    comando("#CMD:Ordine2");       // by name
+    comando("#CMD:RicercaFocus");  // the page's box got the focus back from the frame
+    EXPECT_EQ(pagina->fuoco, "txtRicerca");
+    // The user clicks a row, then the search box.
+    comando("#CMD:RicercaBlur");
+    f->qdExplorerBar1->PosizionaRecord(3);
+    ASSERT_EQ(rigaCorrente(f), "Verdi Luca");
+    pagina->fuoco = "txtRicerca";
+    comando("#CMD:RicercaFocus");
+    EXPECT_EQ(rigaCorrente(f), "Bianchi Anna") << "the box's focus takes the list to its first row";
+    EXPECT_EQ(pagina->fuoco, "txtRicerca");
+
+    // Escape after a search: the row of before, an empty box, the window open.
+    pagina->Digita("txtRicerca", "ross");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rigaCorrente(f), "Rossi Mario");
+    tasto(Qt::Key_Escape);
+    EXPECT_EQ(rigaCorrente(f), "Verdi Luca");
+    EXPECT_EQ(pagina->Valore("txtRicerca"), "");
+    // The release of Escape comes from the page as a search of the text put back: the list stays.
+    pagina->Digita("txtRicerca", "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rigaCorrente(f), "Verdi Luca");
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->eventi.filter("SchedaCarica").isEmpty());
+
+    // Enter with an empty box and with a text nothing begins with: no record opens.
+    tasto(Qt::Key_Return);
+    pagina->ImpostaValore("txtRicerca", "rz");  // typed, its search not yet arrived
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 3);
+    EXPECT_EQ(rigaCorrente(f), "Verdi Luca");
+    EXPECT_EQ(f->qdExplorerBar1->AvvisoRicerca(),
+              "Nessuna riga dell'elenco inizia con \"rz\": l'elenco resta dov'era.");
+    // Enter with a text a row begins with opens that row, even before its search has come.
+    pagina->ImpostaValore("txtRicerca", "bia");
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 2);
+    EXPECT_EQ(f->qdExplorerBar1->IDRecord(), 2);
+    EXPECT_EQ(f->txtDescrizione->text(), "Bianchi Anna");
+
+    // Back on the list, with nothing searched since the box took the focus, Escape closes.
+    QTest::mouseClick(f->qdExplorerBar1->ButtonANNULLA(), Qt::LeftButton);
+    ASSERT_TRUE(attendi([f] { return f->qdExplorerBar1->Visualizza() == 3; }));
+    QPointer<frmProvaSoci> aperta(f);
+    comando("#CMD:RicercaBlur");
+    comando("#CMD:RicercaFocus");
+    tasto(Qt::Key_Escape);
+    EXPECT_TRUE(attendi([&] { return !aperta || !aperta->isVisible(); }));
 }
 
 TEST_F(CorniceScheda, NuovoRecordValidatoConfermatoEInElenco) {

@@ -286,11 +286,12 @@ TEST_F(Prospetti, NuovaRigaSalvataERiconfermataConLaTabellaDelProspetto) {
         EXPECT_EQ(QApplication::focusWidget(), campo(r.campo)) << r.testo;
         incolla(r.campo, "0");
     }
-    // Letters never reach an amount, and a description keeps at most 60 characters.
+    // Letters never reach an amount, and a description keeps at most 60 characters: a longer
+    // paste keeps the first 60.
     incolla(M::kImporto1, "12a");
     EXPECT_EQ(campo(M::kImporto1)->text(), "0");
     incolla(M::kCampoDescrizione, QString(61, u'x'));
-    EXPECT_EQ(campo(M::kCampoDescrizione)->text(), "Oltre");
+    EXPECT_EQ(campo(M::kCampoDescrizione)->text(), QString(60, u'x'));
     EXPECT_EQ(campo(M::kCampoDescrizione)->maxLength(), 60);
     EXPECT_EQ(campo(M::kSequenza)->maxLength(), 3);
     EXPECT_EQ(impronta(), conUltima);

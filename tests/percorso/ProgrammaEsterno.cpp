@@ -169,6 +169,7 @@ QList<Finestra> ProgrammaSuSchermo::Mappa(int ms, bool pagine, bool punti) {
             v.visibile = rettangolo(o.value("visibile"));
             v.abilitato = o.value("abilitato").toBool();
             v.spuntato = o.value("spuntato").toInt();
+            v.fuoco = o.value("fuoco").toBool();
             v.padre = o.value("padre").toInt();
             v.colpito = o.value("colpito").toInt(-2);
             v.colpitoFuori = o.value("colpitoFuori").toString();

@@ -22,6 +22,7 @@ struct Voce {
     bool scorrevole = false;
     bool abilitato = true;
     int spuntato = -1;
+    bool fuoco = false;  // the widget that takes the keys
     int padre = -1;
     // Asked for (Mappa's punti): the index of the item the pointer reaches at the centre, -1 when
     // it is nothing of this window (colpitoFuori says what), -2 when not asked; libero, for a

@@ -12,6 +12,8 @@
 #include "support/ShellSqlcipher.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -48,11 +51,14 @@ std::string Descrivi(const QList<Finestra>& finestre) {
         for (const Voce& v : f.voci) {
             if (v.tipo == QLatin1String("finestra") || v.visibile.isEmpty()) continue;
             if (v.testo.isEmpty() && v.nome.isEmpty()) continue;
-            r += QStringLiteral("  %1 %2 #%3 \"%4\" @%5,%6%7\n")
-                     .arg(v.tipo, v.classe, v.nome, v.Letto().left(60))
+            const bool riga = v.tipo == QLatin1String("riga");
+            r += QStringLiteral("  %1 %2 #%3 \"%4\" @%5,%6%7%8%9\n")
+                     .arg(v.tipo, v.classe, v.nome, (riga ? v.testo : v.Letto()).left(60))
                      .arg(v.Centro().x())
                      .arg(v.Centro().y())
-                     .arg(v.abilitato ? QString() : QStringLiteral(" (disabilitato)"));
+                     .arg(v.abilitato ? QString() : QStringLiteral(" (disabilitato)"),
+                          riga && v.spuntato == 1 ? QStringLiteral(" (scelta)") : QString(),
+                          v.fuoco ? QStringLiteral(" (fuoco)") : QString());
         }
     }
     return r.toStdString();
@@ -191,20 +197,29 @@ class Strada : public ::testing::Test {
             return false;
         }
         ProgrammaSuSchermo::Clic(voce->Centro());
-        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a"));
-        ProgrammaSuSchermo::Scrivi(testo);
-        const bool scritto = attendi(
-            [&] {
-                const auto f = p.Attendi(titolo, 500);
-                const auto v =
-                    f ? f->Cerca(QStringLiteral("controllo"), QStringLiteral("#") + campo) : std::nullopt;
-                return v && v->testo.compare(testo, Qt::CaseInsensitive) == 0;
-            },
-            5000);
-        if (!scritto)
-            ADD_FAILURE() << passo_.nome.toStdString() << ": " << campo.toStdString() << " does not read "
-                          << testo.toStdString();
-        return scritto;
+        QString letto;
+        const auto scritto = [&] {
+            return attendi(
+                [&] {
+                    const auto f = p.Attendi(titolo, 500);
+                    const auto v =
+                        f ? f->Cerca(QStringLiteral("controllo"), QStringLiteral("#") + campo) : std::nullopt;
+                    letto = v ? v->testo : QString();
+                    return v && v->testo.compare(testo, Qt::CaseInsensitive) == 0;
+                },
+                5000);
+        };
+        // A letter outside the keyboard's map (an accent, a dash) reaches the X server through a
+        // key xdotool maps for it on the fly, which now and then comes through as another: the
+        // person sees it and types the text again, once.
+        for (int volta = 0; volta < 2; ++volta) {
+            ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a"));
+            ProgrammaSuSchermo::Scrivi(testo);
+            if (scritto()) return true;
+        }
+        ADD_FAILURE() << passo_.nome.toStdString() << ": " << campo.toStdString() << " does not read "
+                      << testo.toStdString() << " but " << letto.toStdString();
+        return false;
     }
 
     // A message box of the title that says the text: its button pressed.
@@ -252,6 +267,95 @@ class Strada : public ::testing::Test {
         return false;
     }
 
+    // The first start on this computer: the data-folder dialog confirmed by pointer, the new
+    // path confirmed, the main window enabled with DEMO in line, the about box clicked away.
+    bool PrimoAvvio(ProgrammaSuSchermo& p) {
+        if (!p.Avvia()) return false;
+        if (!Premi(p, QStringLiteral("^Localizzazione Archivi$"), QStringLiteral("Conferma"),
+                   [&] { return Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 300); }))
+            return false;
+        if (!Premi(p, QStringLiteral("^Percorso ARCHIVI.QD$"), QStringLiteral("Sì"), [&] {
+                return !Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 200) &&
+                       !Aperta(p, QStringLiteral("^Localizzazione Archivi$"), 200);
+            }))
+            return false;
+        const auto principale = p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
+            const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
+            return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
+        });
+        if (!principale) {
+            ADD_FAILURE() << p.Errore().toStdString() << "\n" << Descrivi(p.Mappa());
+            return false;
+        }
+        // The about box stays as a splash, at every start, until it is clicked.
+        const bool senzaInformazioni = p.ChiudiInformazioni();
+        EXPECT_TRUE(senzaInformazioni) << "a click closes the about box";
+        return senzaInformazioni;
+    }
+
+    // The list row selected now in the window (nullopt when none).
+    std::optional<Voce> RigaScelta(ProgrammaSuSchermo& p, const QString& titolo) {
+        const auto f = p.Attendi(titolo, 2000);
+        return f ? f->Cerca([](const Voce& v) { return v.tipo == QLatin1String("riga") && v.spuntato == 1; })
+                 : std::nullopt;
+    }
+    // Whether the selected row holds the text as one of its cells.
+    bool RigaSceltaCon(ProgrammaSuSchermo& p, const QString& titolo, const QString& cella, int ms = 5000) {
+        return attendi(
+            [&] {
+                const auto r = RigaScelta(p, titolo);
+                return r && r->testo.split(QStringLiteral(" | ")).contains(cella);
+            },
+            ms);
+    }
+    // What the program's balloon says now (empty when none shows).
+    QString Fumetto(ProgrammaSuSchermo& p) {
+        for (const Finestra& f : p.Mappa(8000, false))
+            if (f.classe == QLatin1String("QDTooltipFinestra")) return f.titolo;
+        return {};
+    }
+    // The text of a page element or a control of the window.
+    QString Testo(ProgrammaSuSchermo& p, const QString& titolo, const QString& nome) {
+        const auto f = p.Attendi(titolo, 2000);
+        const auto v = f ? f->Cerca(QString(), QStringLiteral("#") + nome) : std::nullopt;
+        return v ? v->testo : QString();
+    }
+    // The control that takes the keys in the window ("" when none of its own).
+    QString ConFuoco(ProgrammaSuSchermo& p, const QString& titolo) {
+        const auto f = p.Attendi(titolo, 2000);
+        const auto v = f ? f->Cerca([](const Voce& x) { return x.fuoco; }) : std::nullopt;
+        return v ? v->nome : QString();
+    }
+    // Types into the search box of a list window's side menu as a person does: a click in the
+    // box, then the text; true once the box reads it.
+    bool Cerca(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo) {
+        if (!Premi(p, titolo, QStringLiteral("#txtRicerca"), [] { return true; })) return false;
+        QThread::msleep(300);
+        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+        ProgrammaSuSchermo::Scrivi(testo);
+        const bool letto =
+            attendi([&] { return Testo(p, titolo, QStringLiteral("txtRicerca")) == testo; }, 5000);
+        if (!letto)
+            ADD_FAILURE() << passo_.nome.toStdString() << ": the search box of \"" << titolo.toStdString()
+                          << "\" does not read \"" << testo.toStdString() << "\"\n"
+                          << Descrivi(p.Mappa());
+        return letto;
+    }
+    // The search made in a list, for the table printed at the end.
+    void Annota(const QString& finestra, const QString& ordine, const QString& digitato,
+                const QString& trovato) {
+        ricerche_ << QStringLiteral("%1 | %2 | \"%3\" | %4").arg(finestra, ordine, digitato, trovato);
+    }
+
+    // Every control on the road took the pointer: one worked by its key instead is a fault.
+    void OgniControlloHaPresoIlClic() {
+        QStringList noti = guastiNoti_;
+        for (const Passo& s : passi_ + QList<Passo>{passo_})
+            for (const QString& c : s.soloTastiera)
+                noti << s.nome + QStringLiteral(": \"") + c + QStringLiteral("\" took no click");
+        EXPECT_TRUE(noti.isEmpty()) << "road complete, with faults:\n  " << noti.join("\n  ").toStdString();
+    }
+
     void Inizia(const QString& nome) {
         if (!passo_.nome.isEmpty()) passi_ << passo_;
         passo_ = Passo();
@@ -270,6 +374,9 @@ class Strada : public ::testing::Test {
             for (const QString& c : s.soloTastiera) perTastiera << s.nome + QStringLiteral(": ") + c;
         }
         std::cout << "road:\n  " << riga.join(QStringLiteral("\n  ")).toStdString() << "\n";
+        if (!ricerche_.isEmpty())
+            std::cout << "searches (window | order | typed | row or field found):\n  "
+                      << ricerche_.join(QStringLiteral("\n  ")).toStdString() << "\n";
         if (!perTastiera.isEmpty())
             std::cout << "controls that took no click (worked by their Alt key):\n  "
                       << perTastiera.join(QStringLiteral("\n  ")).toStdString() << "\n";
@@ -280,6 +387,7 @@ class Strada : public ::testing::Test {
     Passo passo_;
     QList<Passo> passi_;
     QStringList guastiNoti_;
+    QStringList ricerche_;
 };
 
 TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
@@ -287,28 +395,12 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     const QString esercizio = QString::number(anno);
     ProgrammaSuSchermo p(programma(), prova_.percorso());
 
-    // The first start on this computer: the data-folder dialog, confirmed by pointer.
     Inizia(QStringLiteral("primo avvio con DEMO"));
-    ASSERT_TRUE(p.Avvia());
-    ASSERT_TRUE(Premi(p, QStringLiteral("^Localizzazione Archivi$"), QStringLiteral("Conferma"),
-                      [&] { return Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 300); }));
-    // The new path is asked for confirmation.
-    ASSERT_TRUE(Premi(p, QStringLiteral("^Percorso ARCHIVI.QD$"), QStringLiteral("Sì"), [&] {
-        return !Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 200) &&
-               !Aperta(p, QStringLiteral("^Localizzazione Archivi$"), 200);
-    }));
-    // The start has ended once the main window is enabled with the company in line.
-    const auto principale = p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
-        const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
-        return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
-    });
-    ASSERT_TRUE(principale) << p.Errore().toStdString() << "\n" << Descrivi(p.Mappa());
+    ASSERT_TRUE(PrimoAvvio(p));
     EXPECT_TRUE(QFileInfo(dati_ + QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno)).isFile());
     EXPECT_EQ(Sql(QStringLiteral("DatiStudio.mdb"),
                   QStringLiteral("SELECT count(*) FROM ElencoAziende WHERE Codice || '' = 'DEMO'")),
               QStringList{QStringLiteral("1")});
-    // The about box stays as a splash, at every start, until it is clicked.
-    EXPECT_TRUE(p.ChiudiInformazioni()) << "a click closes the about box";
     Riuscito();
 
     // DEMO opened through the toolbar and the lists' "Seleziona": the company, then its year.
@@ -612,12 +704,331 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
         p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
     Riuscito();
 
-    // Every control on the road took the pointer: one worked by its key instead is a fault.
-    QStringList noti = guastiNoti_;
-    for (const Passo& s : passi_ + QList<Passo>{passo_})
-        for (const QString& c : s.soloTastiera)
-            noti << s.nome + QStringLiteral(": \"") + c + QStringLiteral("\" took no click");
-    EXPECT_TRUE(noti.isEmpty()) << "road complete, with faults:\n  " << noti.join("\n  ").toStdString();
+    OgniControlloHaPresoIlClic();
+}
+
+// A person's work in the lists, lookups and cards, on a company made by the test: the typed
+// search of four lists (the row found, Escape bringing the list back, a text nothing begins with
+// leaving it and saying so, the filter), an activity code chosen by description and a company
+// by F4, each read back exact with its label; the question on Escape, the title bar's close and
+// "Annulla" of a card with typed data; a long text pasted; a ten-digit amount. Pointer and keys
+// through the X server only.
+TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
+    const int anno = QDate::currentDate().year() - 1;
+    ProgrammaSuSchermo p(programma(), prova_.percorso());
+    Inizia(QStringLiteral("primo avvio"));
+    ASSERT_TRUE(PrimoAvvio(p));
+    Riuscito();
+
+    // A new company, its code and name typed: each way of closing the card asks first.
+    Inizia(QStringLiteral("nuova azienda: la domanda prima di chiudere"));
+    const QString kNuova = QStringLiteral("^Nuova azienda$");
+    const QString kDomanda =
+        QStringLiteral("Alcuni dati sono stati modificati. Salvare le modifiche prima di chiudere?");
+    const QString kRagione = QStringLiteral("ROSSI & FIGLI S.R.L. – Società àèìòù");
+    ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_NuovaAzienda"),
+                      [&] { return Aperta(p, kNuova, 300); }));
+    ASSERT_TRUE(Digita(p, kNuova, QStringLiteral("txtSigla"), QStringLiteral("rossi")));
+    ASSERT_TRUE(Digita(p, kNuova, QStringLiteral("txtRagioneSociale"), kRagione));
+    const struct {
+        const char* via;
+        std::function<void()> chiudi;
+    } vie[] = {
+        {"Esc", [] { ProgrammaSuSchermo::Tasti(QStringLiteral("Escape")); }},
+        {"X della barra del titolo",
+         [&] {
+             const auto f = p.Attendi(kNuova, 2000);
+             if (!f) return;
+             schermo::Xdotool(
+                 {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(f->id)});
+             ProgrammaSuSchermo::Tasti(QStringLiteral("alt+F4"));
+         }},
+        {"Annulla",
+         [&] {
+             std::optional<Voce> annulla;
+             if (p.Attendi(kNuova, 5000, [&](const Finestra& f) {
+                     return (annulla = f.Cerca(QStringLiteral("controllo"), QStringLiteral("Annulla")))
+                         .has_value();
+                 }))
+                 ProgrammaSuSchermo::Clic(annulla->Centro());
+         }},
+    };
+    for (const auto& v : vie) {
+        v.chiudi();
+        EXPECT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("Annulla"))) << v.via;
+        EXPECT_TRUE(Aperta(p, kNuova, 2000)) << v.via << ": the card stays";
+        EXPECT_EQ(Testo(p, kNuova, QStringLiteral("txtSigla")), QStringLiteral("ROSSI")) << v.via;
+        EXPECT_EQ(Testo(p, kNuova, QStringLiteral("txtRagioneSociale")), kRagione) << v.via;
+    }
+    // "Sì" saves: the company is made and put in line.
+    ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
+    ASSERT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("Sì")));
+    ASSERT_TRUE(Rispondi(p, kNuova, QStringLiteral("creata con successo"), QStringLiteral("OK")));
+    EXPECT_TRUE(p.AttendiChiusura(kNuova, 10000));
+    EXPECT_EQ(Pannello(p, QStringLiteral("DITTA")), QStringLiteral("Azienda: ROSSI - ") + kRagione);
+    EXPECT_EQ(Sql(QStringLiteral("DatiStudio.mdb"),
+                  QStringLiteral("SELECT Descrizione FROM ElencoAziende WHERE Codice || '' = 'ROSSI'")),
+              QStringList{kRagione});
+    Riuscito();
+
+    // The typed search of four lists; the rows to find are read from the archives by sqlcipher.
+    Inizia(QStringLiteral("ricerca digitata in quattro elenchi"));
+    const QString esercizio = QStringLiteral("DIT/ROSSI/Esercizio%1.mdb").arg(anno);
+    const auto primo = [&](const QString& archivio, const QString& sql) {
+        return Sql(archivio, sql).value(0);
+    };
+    {
+        // The companies: the list opens on the company in line.
+        const QString kApri = QStringLiteral("^Apri azienda$");
+        ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_ApriAzienda"),
+                          [&] { return Aperta(p, kApri, 300); }));
+        ASSERT_TRUE(RigaSceltaCon(p, kApri, QStringLiteral("ROSSI")));
+        const QString atteso =
+            primo(QStringLiteral("DatiStudio.mdb"),
+                  QStringLiteral("SELECT Descrizione FROM ElencoAziende WHERE Descrizione LIKE "
+                                 "'ditta%' ORDER BY Descrizione COLLATE NOCASE LIMIT 1"));
+        ASSERT_EQ(atteso, QStringLiteral("DITTA DIMOSTRATIVA S.R.L."));
+        ASSERT_TRUE(Cerca(p, kApri, QStringLiteral("ditta")));
+        EXPECT_TRUE(RigaSceltaCon(p, kApri, atteso)) << Descrivi(p.Mappa());
+        Annota(QStringLiteral("Apri azienda"), QStringLiteral("per denominazione"), QStringLiteral("ditta"),
+               RigaScelta(p, kApri) ? RigaScelta(p, kApri)->testo : QString());
+        // A text no row begins with: the list stays, and the balloon says so.
+        ProgrammaSuSchermo::Scrivi(QStringLiteral("zzz"));
+        EXPECT_TRUE(
+            attendi([&] { return Fumetto(p).contains(QStringLiteral("inizia con \"dittazzz\"")); }, 5000))
+            << Fumetto(p).toStdString();
+        EXPECT_TRUE(RigaSceltaCon(p, kApri, atteso));
+        Annota(QStringLiteral("Apri azienda"), QStringLiteral("per denominazione"),
+               QStringLiteral("dittazzz"), Fumetto(p));
+        // Escape: the list as it was, the box empty, the window open.
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
+        EXPECT_TRUE(RigaSceltaCon(p, kApri, QStringLiteral("ROSSI"))) << Descrivi(p.Mappa());
+        EXPECT_TRUE(attendi([&] { return Testo(p, kApri, QStringLiteral("txtRicerca")).isEmpty(); }, 3000));
+        EXPECT_TRUE(Aperta(p, kApri));
+        ASSERT_TRUE(Premi(p, kApri, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kApri, 200); }));
+    }
+    {
+        // The accounting schedules, by title (the issue's "debiti"); the empty archive is filled first.
+        const QString kProspetti = QStringLiteral("^Gestione Prospetti Contabili$");
+        ASSERT_TRUE(Menu(p, {QStringLiteral("mnuNotaIntegrativa"), QStringLiteral("Prospetti")},
+                         [&] { return Messaggio(p) || Aperta(p, kProspetti, 300); }));
+        if (Messaggio(p)) {
+            ASSERT_TRUE(Rispondi(p, kProspetti, QStringLiteral("L'archivio prospetti è vuoto!"),
+                                 QStringLiteral("Sì")));
+        }
+        ASSERT_TRUE(Premi(p, kProspetti, QStringLiteral("#opz3"), [] { return true; }));
+        const QString atteso =
+            primo(esercizio, QStringLiteral("SELECT Titolo FROM Macro WHERE FlagProspetto <> 0 AND "
+                                            "Titolo LIKE 'debiti%' ORDER BY Titolo COLLATE NOCASE, "
+                                            "Sequenza LIMIT 1"));
+        ASSERT_FALSE(atteso.isEmpty());
+        ASSERT_TRUE(Cerca(p, kProspetti, QStringLiteral("debiti")));
+        EXPECT_TRUE(RigaSceltaCon(p, kProspetti, atteso)) << atteso.toStdString() << "\n"
+                                                          << Descrivi(p.Mappa());
+        Annota(QStringLiteral("Gestione Prospetti Contabili"), QStringLiteral("per titolo"),
+               QStringLiteral("debiti"),
+               RigaScelta(p, kProspetti) ? RigaScelta(p, kProspetti)->testo : QString());
+        ASSERT_TRUE(
+            Premi(p, kProspetti, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kProspetti, 200); }));
+    }
+    {
+        // The base paragraphs of the notes, by description: the first twelve letters of a title.
+        const QString kParagrafi = QStringLiteral("^Paragrafi base Standard$");
+        const QString titolo =
+            primo(esercizio, QStringLiteral("SELECT Titolo FROM Macro WHERE FlagTestoBase <> 0 AND "
+                                            "length(Titolo) > 12 ORDER BY Titolo COLLATE NOCASE "
+                                            "LIMIT 1 OFFSET 5"));
+        ASSERT_FALSE(titolo.isEmpty());
+        const QString digitato = titolo.left(12).toLower();
+        const QString atteso =
+            primo(esercizio, QStringLiteral("SELECT Titolo FROM Macro WHERE FlagTestoBase <> 0 AND "
+                                            "substr(lower(Titolo), 1, 12) >= '%1' ORDER BY Titolo "
+                                            "COLLATE NOCASE LIMIT 1")
+                                 .arg(QString(digitato).replace(u'\'', QStringLiteral("''"))));
+        ASSERT_TRUE(Menu(p,
+                         {QStringLiteral("mnuNotaIntegrativa"), QStringLiteral("NotaIntegrativaTestiBase")},
+                         [&] { return Aperta(p, kParagrafi, 300); }));
+        ASSERT_TRUE(Premi(p, kParagrafi, QStringLiteral("#opz3"), [] { return true; }));
+        ASSERT_TRUE(Cerca(p, kParagrafi, digitato));
+        EXPECT_TRUE(RigaSceltaCon(p, kParagrafi, atteso)) << atteso.toStdString() << "\n"
+                                                          << Descrivi(p.Mappa());
+        Annota(QStringLiteral("Paragrafi base Standard"), QStringLiteral("per descrizione"), digitato,
+               RigaScelta(p, kParagrafi) ? RigaScelta(p, kParagrafi)->testo : QString());
+        ASSERT_TRUE(
+            Premi(p, kParagrafi, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kParagrafi, 200); }));
+    }
+    {
+        // The standard documents, by title; then "Filtra l'elenco" keeps the rows holding a word.
+        const QString kDocumenti = QStringLiteral("^Gestione Documenti Standard$");
+        const QString catalogo = QStringLiteral("DOC/Catalogo.mdb");
+        const QString atteso =
+            primo(catalogo, QStringLiteral("SELECT NomeFile FROM CatalogoDocumenti WHERE NomeFile LIKE "
+                                           "'verbale di a%' ORDER BY NomeFile COLLATE NOCASE, "
+                                           "NumeroOrdine LIMIT 1"));
+        ASSERT_FALSE(atteso.isEmpty());
+        ASSERT_TRUE(Menu(p, {QStringLiteral("mnuDocumenti"), QStringLiteral("DocumentiStandard")},
+                         [&] { return Aperta(p, kDocumenti, 300); }));
+        ASSERT_TRUE(Premi(p, kDocumenti, QStringLiteral("#opz2"), [] { return true; }));
+        ASSERT_TRUE(Cerca(p, kDocumenti, QStringLiteral("verbale di a")));
+        EXPECT_TRUE(RigaSceltaCon(p, kDocumenti, atteso)) << atteso.toStdString() << "\n"
+                                                          << Descrivi(p.Mappa());
+        Annota(QStringLiteral("Gestione Documenti Standard"), QStringLiteral("per titolo"),
+               QStringLiteral("verbale di a"),
+               RigaScelta(p, kDocumenti) ? RigaScelta(p, kDocumenti)->testo : QString());
+        const int conLaParola =
+            primo(catalogo,
+                  QStringLiteral("SELECT count(*) FROM CatalogoDocumenti WHERE NomeFile LIKE '%bilancio%'"))
+                .toInt();
+        ASSERT_GT(conLaParola, 0);
+        ASSERT_TRUE(Cerca(p, kDocumenti, QStringLiteral("bilancio")));
+        ASSERT_TRUE(Premi(p, kDocumenti, QStringLiteral("#chkFiltro"), [] { return true; }));
+        QStringList righe;
+        EXPECT_TRUE(attendi(
+            [&] {
+                righe.clear();
+                if (const auto f = p.Attendi(kDocumenti, 500))
+                    for (const Voce& v : f->voci)
+                        if (v.tipo == QLatin1String("riga") && !righe.contains(v.testo)) righe << v.testo;
+                return righe.size() == conLaParola;
+            },
+            5000))
+            << righe.join('\n').toStdString();
+        for (const QString& r : righe)
+            EXPECT_TRUE(r.contains(QStringLiteral("bilancio"), Qt::CaseInsensitive)) << r.toStdString();
+        Annota(QStringLiteral("Gestione Documenti Standard"), QStringLiteral("per titolo, filtrato"),
+               QStringLiteral("bilancio"), QStringLiteral("%1 righe").arg(righe.size()));
+        ASSERT_TRUE(
+            Premi(p, kDocumenti, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kDocumenti, 200); }));
+    }
+    Riuscito();
+
+    // An activity code chosen by description in the EEC card; a ten-digit amount.
+    Inizia(QStringLiteral("codice ATECO per descrizione e importo di dieci cifre"));
+    const QString kCee = QStringLiteral("^Azienda dati Cee$");
+    const QString kAteco = QStringLiteral("^Codici Ateco$");
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuModifica"), QStringLiteral("AziendaDatiCee")},
+                     [&] { return Aperta(p, kCee, 300); }));
+    ASSERT_TRUE(Premi(p, kCee, QStringLiteral("#txtAteco"), [] { return true; }));
+    ProgrammaSuSchermo::Tasti(QStringLiteral("F4"));
+    ASSERT_TRUE(Aperta(p, kAteco, 20000)) << Descrivi(p.Mappa());
+    ASSERT_TRUE(Premi(p, kAteco, QStringLiteral("#opz2"), [] { return true; }));
+    ASSERT_TRUE(Cerca(p, kAteco, QStringLiteral("commercio al dettaglio di confezioni")));
+    ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+    ASSERT_TRUE(p.AttendiChiusura(kAteco, 10000));
+    // The public ATECO list: 47.71.10 "Commercio al dettaglio di confezioni per adulti".
+    EXPECT_TRUE(
+        attendi([&] { return Testo(p, kCee, QStringLiteral("txtAteco")) == QStringLiteral("477110"); }, 5000))
+        << Testo(p, kCee, QStringLiteral("txtAteco")).toStdString();
+    EXPECT_EQ(Testo(p, kCee, QStringLiteral("etcLabel21")),
+              QStringLiteral("Commercio al dettaglio di confezioni per adulti"));
+    EXPECT_FALSE(Messaggio(p)) << Descrivi(p.Mappa());
+    EXPECT_FALSE(ConFuoco(p, kCee).isEmpty()) << "the card has the keys back";
+    Annota(QStringLiteral("Codici Ateco (F4 su Codice ATECO)"), QStringLiteral("per descrizione"),
+           QStringLiteral("commercio al dettaglio di confezioni"),
+           Testo(p, kCee, QStringLiteral("txtAteco")) + QStringLiteral(" / ") +
+               Testo(p, kCee, QStringLiteral("etcLabel21")));
+    // A lookup closed with Escape leaves the field as it was.
+    ASSERT_TRUE(Premi(p, kCee, QStringLiteral("#txtAteco"), [] { return true; }));
+    ProgrammaSuSchermo::Tasti(QStringLiteral("F4"));
+    ASSERT_TRUE(Aperta(p, kAteco, 20000));
+    EXPECT_TRUE(RigaSceltaCon(p, kAteco, QStringLiteral("477110")))
+        << "the list opens on the code in the field";
+    ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
+    ASSERT_TRUE(p.AttendiChiusura(kAteco, 10000));
+    EXPECT_EQ(Testo(p, kCee, QStringLiteral("txtAteco")), QStringLiteral("477110"));
+    EXPECT_EQ(ConFuoco(p, kCee), QStringLiteral("txtAteco"));
+    // Ten digits in "Capitale Versato", and an amount with cents in "Capitale sottoscritto".
+    ASSERT_TRUE(Digita(p, kCee, QStringLiteral("txtCapSottoscritto"), QStringLiteral("98765,43")));
+    ASSERT_TRUE(Digita(p, kCee, QStringLiteral("txtCapVersato"), QStringLiteral("1234567890")));
+    ProgrammaSuSchermo::Tasti(QStringLiteral("Tab"));
+    ASSERT_TRUE(Premi(p, kCee, QStringLiteral("Conferma"), [&] { return !Aperta(p, kCee, 200); }));
+    EXPECT_EQ(Sql(esercizio,
+                  QStringLiteral("SELECT CapitaleVersato, CapitaleSociale, Ateco2007 FROM DatiDittaCee")),
+              QStringList{QStringLiteral("1234567890|98765.43|477110")});
+    Riuscito();
+
+    // A company by F4 in the assistance request: the code goes into the field, the name beside it.
+    Inizia(QStringLiteral("azienda per F4 nella richiesta di assistenza"));
+    const QString kAssistenza = QStringLiteral("^Servizio assistenza$");
+    const QString kApri = QStringLiteral("^Apri azienda$");
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuStrumenti"), QStringLiteral("ServizioAssistenza")},
+                     [&] { return Aperta(p, kAssistenza, 300); }));
+    ASSERT_TRUE(Premi(p, kAssistenza, QStringLiteral("#itmONScheda2"), [&] {
+        const auto f = p.Attendi(kAssistenza, 300);
+        return f && f->Cerca(QStringLiteral("controllo"), QStringLiteral("#txtCodice"));
+    }));
+    ASSERT_TRUE(Digita(p, kAssistenza, QStringLiteral("txtMittente"), QStringLiteral("Rossi & Figli")));
+    EXPECT_EQ(Testo(p, kAssistenza, QStringLiteral("txtCodice")), QStringLiteral("ROSSI"));
+    ASSERT_TRUE(Premi(p, kAssistenza, QStringLiteral("#txtCodice"),
+                      [&] { return ConFuoco(p, kAssistenza) == QStringLiteral("txtCodice"); }));
+    ProgrammaSuSchermo::Tasti(QStringLiteral("F4"));
+    ASSERT_TRUE(Aperta(p, kApri, 20000)) << Descrivi(p.Mappa());
+    EXPECT_TRUE(RigaSceltaCon(p, kApri, QStringLiteral("ROSSI")))
+        << "the list opens on the code in the field";
+    ASSERT_TRUE(Cerca(p, kApri, QStringLiteral("demo")));
+    EXPECT_TRUE(RigaSceltaCon(p, kApri, QStringLiteral("DEMO")));
+    ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+    ASSERT_TRUE(p.AttendiChiusura(kApri, 10000));
+    EXPECT_TRUE(attendi(
+        [&] { return Testo(p, kAssistenza, QStringLiteral("txtCodice")) == QStringLiteral("DEMO"); }, 5000))
+        << Testo(p, kAssistenza, QStringLiteral("txtCodice")).toStdString();
+    EXPECT_TRUE(attendi(
+        [&] {
+            return Testo(p, kAssistenza, QStringLiteral("etcDescrizione")) ==
+                   QStringLiteral("DITTA DIMOSTRATIVA S.R.L.");
+        },
+        5000))
+        << Testo(p, kAssistenza, QStringLiteral("etcDescrizione")).toStdString();
+    EXPECT_FALSE(Messaggio(p)) << "no \"Codice azienda inesistente!\"\n" << Descrivi(p.Mappa());
+    Annota(QStringLiteral("Apri azienda (F4 su Codice azienda)"), QStringLiteral("per codice"),
+           QStringLiteral("demo"),
+           Testo(p, kAssistenza, QStringLiteral("txtCodice")) + QStringLiteral(" / ") +
+               Testo(p, kAssistenza, QStringLiteral("etcDescrizione")));
+    ASSERT_TRUE(
+        Premi(p, kAssistenza, QStringLiteral("Annulla"), [&] { return !Aperta(p, kAssistenza, 200); }));
+    Riuscito();
+
+    // A text of 300 characters pasted into "Bene utilizzato" (60): what fits goes in, and the
+    // balloon says so. The text comes from another program: this test's own clipboard.
+    Inizia(QStringLiteral("testo lungo incollato"));
+    const QString kLeasing = QStringLiteral("^Beni in leasing$");
+    QString lungo;
+    for (int i = 1; lungo.size() < 300; ++i)
+        lungo += QStringLiteral("Autocarro Fiat & rimorchio n. %1 – Società Rossi, ").arg(i);
+    lungo.truncate(300);
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuModifica"), QStringLiteral("BeniInLeasing")},
+                     [&] { return Aperta(p, kLeasing, 300); }));
+    ASSERT_TRUE(Premi(p, kLeasing, QStringLiteral("#mnuAggiungi"), [&] {
+        const auto f = p.Attendi(kLeasing, 300);
+        const auto v =
+            f ? f->Cerca(QStringLiteral("controllo"), QStringLiteral("#txtDescrizione")) : std::nullopt;
+        return v && v->abilitato;
+    }));
+    ASSERT_TRUE(Premi(p, kLeasing, QStringLiteral("#txtDescrizione"),
+                      [&] { return ConFuoco(p, kLeasing) == QStringLiteral("txtDescrizione"); }));
+    QApplication::clipboard()->setText(lungo);
+    QTest::qWait(200);
+    ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+v"));
+    // The program asks this process for the clipboard: its events run while the paste arrives.
+    QString incollato;
+    for (int i = 0; i < 100 && incollato != lungo.left(60); ++i) {
+        QTest::qWait(100);
+        incollato = Testo(p, kLeasing, QStringLiteral("txtDescrizione"));
+    }
+    EXPECT_EQ(incollato, lungo.left(60));
+    EXPECT_TRUE(attendi([&] { return Fumetto(p).contains(QStringLiteral("i primi 60 caratteri")); }, 5000))
+        << Fumetto(p).toStdString();
+    // The card holds typed data: Escape asks; "No" leaves it without saving.
+    ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
+    EXPECT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("No")));
+    EXPECT_EQ(Sql(esercizio, QStringLiteral("SELECT count(*) FROM Leasing")),
+              QStringList{QStringLiteral("0")});
+    ASSERT_TRUE(Premi(p, kLeasing, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kLeasing, 200); }));
+    Riuscito();
+
+    ASSERT_TRUE(Premi(
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+    OgniControlloHaPresoIlClic();
 }
 
 }  // namespace

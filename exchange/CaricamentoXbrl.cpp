@@ -27,15 +27,15 @@ namespace {
 using namespace LetturaXbrl;
 using vb::Valuta;
 
-QString valore(const QString& testo, const char* elemento) {
+QString valore(const Testo& testo, const char* elemento) {
     return ValoreElementoXbrl(testo, QStringLiteral("</itcc-ci:") + QLatin1String(elemento) + u'>');
 }
 
-QString decodificato(const QString& testo, const char* elemento, int lunghezza) {
+QString decodificato(const Testo& testo, const char* elemento, int lunghezza) {
     return DecodificaTestoXbrl(valore(testo, elemento).left(lunghezza));
 }
 
-bool vero(const QString& testo, const char* elemento) {
+bool vero(const Testo& testo, const char* elemento) {
     return MinuscoloAscii(valore(testo, elemento)) == u"true";
 }
 
@@ -58,7 +58,7 @@ struct Anno {
     void aggiorna(const QString& elemento, const QString& codice) const { scrivi(codice, leggi(elemento)); }
 };
 
-void importaDatiAnagrafici(db::Connessione& c, const QString& t, bool abbreviato) {
+void importaDatiAnagrafici(db::Connessione& c, const Testo& t, bool abbreviato) {
     if (c.Execute(QStringLiteral("UPDATE DatiDittaCee SET BilancioAbbreviato=BilancioAbbreviato")) == 0)
         c.Execute(QStringLiteral("INSERT INTO DatiDittaCee (BilancioAbbreviato) VALUES (?)"), {abbreviato});
     const Valuta capitale = NumeroInUnita(valore(t, "DatiAnagraficiCapitaleSociale")).value_or(Valuta());
@@ -107,7 +107,7 @@ void imposte(const Anno& a) {
     a.scrivi(QStringLiteral("E.22.d"), d);
 }
 
-void importaBilancio(db::Connessione& c, const QString& t, const Indice& indice, bool abbreviato,
+void importaBilancio(db::Connessione& c, const Testo& t, const Indice& indice, bool abbreviato,
                      bool attuale) {
     const Anno a{indice, c,
                  attuale ? QStringLiteral("ImportoAnnoAttuale") : QStringLiteral("ImportoAnnoPrecedente"),
@@ -177,7 +177,9 @@ void importaBilancio(db::Connessione& c, const QString& t, const Indice& indice,
 
 }  // namespace
 
-Riepilogo LeggiRiepilogo(const QString& t) {
+namespace {
+
+Riepilogo riepilogo(const Testo& t) {
     Riepilogo r;
     r.denominazione = DecodificaTestoXbrl(valore(t, "DatiAnagraficiDenominazione"));
     r.partitaIva = valore(t, "DatiAnagraficiPartitaIva");
@@ -189,6 +191,12 @@ Riepilogo LeggiRiepilogo(const QString& t) {
     r.finePrecedente = DataFineXbrl(t, false);
     r.anno = r.fine.right(4);
     return r;
+}
+
+}  // namespace
+
+Riepilogo LeggiRiepilogo(const QString& t) {
+    return riepilogo(t);
 }
 
 QString TestoRiepilogo(const Riepilogo& r) {
@@ -204,8 +212,10 @@ bool CodiceFiscaleCorrisponde(const QString& memorizzato, const QString& istanza
     return m.isEmpty() || m == istanza.trimmed();
 }
 
-void Carica(db::Connessione& c, const QString& t) {
-    const Riepilogo r = LeggiRiepilogo(t);
+void Carica(db::Connessione& c, const QString& istanza) {
+    // The text lower-cased once for every search of the loading.
+    const Testo t(istanza);
+    const Riepilogo r = riepilogo(t);
     const bool abbreviato = r.tipo == u"Abbreviato";
     c.Execute(QStringLiteral("DELETE * FROM BilancioUfficiale"));
     c.Execute(QStringLiteral("DELETE * FROM MacroDettagli"));
@@ -240,15 +250,14 @@ QString MessaggioNonEseguita() {
 }
 
 QString LeggiIstanza(const QString& percorso, QString* testo, const Avanzamento& avanzamento) {
-    // Reading is a tenth of the work, each check about half the rest.
+    // Reading is a tenth of the work, the checks (one pass) the rest.
     const auto parte = [&](int da, int a) {
         return [&avanzamento, da, a](int p) { return !avanzamento || avanzamento(da + p * (a - da) / 100); };
     };
     QString errore;
     *testo = LeggiFile(percorso, &errore, parte(0, 10));
     if (!errore.isEmpty()) return errore;
-    errore = ControllaXml(*testo, false, parte(10, 50));
-    if (errore.isEmpty()) errore = ControllaIstanza(*testo, parte(50, 100));
+    errore = ControllaIstanza(*testo, parte(10, 100));
     if (!errore.isEmpty()) testo->clear();
     return errore;
 }

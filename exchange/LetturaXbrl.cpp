@@ -47,8 +47,9 @@ struct Periodo {
 };
 
 // The first two occurrences of a period's closing tag with their dates.
-QList<Periodo> periodi(const QString& testo, const QString& chiusura) {
-    const QString minuscolo = MinuscoloAscii(testo);
+QList<Periodo> periodi(const Testo& t, const QString& chiusura) {
+    const QString& testo = t.originale();
+    const QString& minuscolo = t.minuscolo();
     const QString tag = MinuscoloAscii(chiusura);
     QList<Periodo> r;
     qsizetype da = 0;
@@ -68,17 +69,18 @@ int scelto(const QList<Periodo>& p, bool attuale) {
     return p[0].data <= p[1].data ? 0 : 1;
 }
 
-QString data(const QString& testo, const QString& chiusura, bool attuale) {
+QString data(const Testo& testo, const QString& chiusura, bool attuale) {
     const QList<Periodo> p = periodi(testo, chiusura);
     const int i = scelto(p, attuale);
     return i < 0 || !p[i].data.isValid() ? QString() : p[i].data.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString idContesto(const QString& testo, const QString& chiusura, bool attuale) {
-    const QList<Periodo> p = periodi(testo, chiusura);
+QString idContesto(const Testo& t, const QString& chiusura, bool attuale) {
+    const QList<Periodo> p = periodi(t, chiusura);
     const int i = scelto(p, attuale);
     if (i < 0) return {};
-    const QString minuscolo = MinuscoloAscii(testo);
+    const QString& testo = t.originale();
+    const QString& minuscolo = t.minuscolo();
     const qsizetype maggiore = ultimaDa(testo, u'>', p[i].posizione - 1);
     if (maggiore < 0) return {};
     const qsizetype id = ultimaDa(minuscolo, QStringLiteral("id=\""), maggiore - 4);
@@ -111,6 +113,8 @@ QString MinuscoloAscii(const QString& testo) {
     return r;
 }
 
+Testo::Testo(const QString& testo) : testo_(testo), minuscolo_(MinuscoloAscii(testo)) {}
+
 QString MessaggioAnnullato() {
     return QStringLiteral("Lettura del file annullata: nessun dato è stato modificato.");
 }
@@ -120,10 +124,12 @@ QString MessaggioTroppiNomi() {
            QStringLiteral(" nomi di elementi diversi: non è un file di bilancio!");
 }
 
-QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento) {
+QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento,
+                     const std::function<void(const QXmlStreamReader&)>& ogniPasso) {
     QXmlStreamReader x(frammento ? QStringLiteral("<radice>") + testo + QStringLiteral("</radice>") : testo);
     for (int passi = 1; !x.atEnd(); ++passi) {
         x.readNext();
+        if (ogniPasso) ogniPasso(x);
         if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), testo.size()))
             return MessaggioAnnullato();
         if (x.tokenType() == QXmlStreamReader::DTD)
@@ -176,28 +182,28 @@ QString LeggiFile(const QString& percorso, QString* errore, const Avanzamento& a
     return DecodificaByte(dati);
 }
 
-bool Accettata(const QString& testo) {
-    const QString minuscolo = MinuscoloAscii(testo);
+bool Accettata(const Testo& testo) {
+    const QString& minuscolo = testo.minuscolo();
     for (const QString& n : namespaceAccettati())
         if (minuscolo.contains(n)) return true;
     return false;
 }
 
-QString TipoBilancioXbrl(const QString& testo) {
-    const QString minuscolo = MinuscoloAscii(testo);
+QString TipoBilancioXbrl(const Testo& testo) {
+    const QString& minuscolo = testo.minuscolo();
     const QStringList n = namespaceAccettati();
     if (minuscolo.contains(n[0]) || minuscolo.contains(n[1])) return QStringLiteral("Abbreviato");
     if (minuscolo.contains(n[2]) || minuscolo.contains(n[3])) return QStringLiteral("Esteso");
     return {};
 }
 
-bool TassonomiaAbbreviata2009(const QString& testo) {
-    return MinuscoloAscii(testo).contains(namespaceAccettati()[0]);
+bool TassonomiaAbbreviata2009(const Testo& testo) {
+    return testo.minuscolo().contains(namespaceAccettati()[0]);
 }
 
-QString ValoreElementoXbrl(const QString& testo, const QString& chiusura) {
-    const qsizetype p = MinuscoloAscii(testo).indexOf(MinuscoloAscii(chiusura));
-    return p < 0 ? QString() : valoreA(testo, p);
+QString ValoreElementoXbrl(const Testo& testo, const QString& chiusura) {
+    const qsizetype p = testo.minuscolo().indexOf(MinuscoloAscii(chiusura));
+    return p < 0 ? QString() : valoreA(testo.originale(), p);
 }
 
 QString DecodificaTestoXbrl(QString v) {
@@ -229,31 +235,31 @@ QString DecodificaTestoXbrl(QString v) {
     return r;
 }
 
-QString DataInizioXbrl(const QString& testo, bool attuale) {
+QString DataInizioXbrl(const Testo& testo, bool attuale) {
     return data(testo, QStringLiteral("</startDate>"), attuale);
 }
 
-QString DataFineXbrl(const QString& testo, bool attuale) {
+QString DataFineXbrl(const Testo& testo, bool attuale) {
     return data(testo, QStringLiteral("</endDate>"), attuale);
 }
 
-QString IdContestoDurata(const QString& testo, bool attuale) {
+QString IdContestoDurata(const Testo& testo, bool attuale) {
     return idContesto(testo, QStringLiteral("</endDate>"), attuale);
 }
 
-QString IdContestoIstante(const QString& testo, bool attuale) {
+QString IdContestoIstante(const Testo& testo, bool attuale) {
     return idContesto(testo, QStringLiteral("</instant>"), attuale);
 }
 
-QString ElementoXbrl(const QString& testo, const QString& nome) {
+QString ElementoXbrl(const Testo& testo, const QString& nome) {
     if (nome.isEmpty()) return {};
-    const QString minuscolo = MinuscoloAscii(testo);
+    const QString& minuscolo = testo.minuscolo();
     const QString n = MinuscoloAscii(nome);
     const qsizetype chiude = minuscolo.indexOf(QStringLiteral("</") + n + u'>');
     if (chiude < 0) return {};
     const qsizetype apre = ultimaDa(minuscolo, u'<' + n, chiude - n.size() - 1);
     const qsizetype inizio = apre < 0 ? 0 : apre + 1;
-    return testo.mid(inizio, chiude - inizio);
+    return testo.originale().mid(inizio, chiude - inizio);
 }
 
 std::optional<vb::Valuta> NumeroInUnita(const QString& testo) {
@@ -273,18 +279,43 @@ std::optional<vb::Valuta> NumeroInUnita(const QString& testo) {
     return vb::Valuta::daIntero(negativo ? -unita : unita);
 }
 
-vb::Valuta ImportoElementoXbrl(const QString& testo, const QString& nome) {
+vb::Valuta ImportoElementoXbrl(const Testo& testo, const QString& nome) {
     if (nome.isEmpty()) return {};
     const QString v = ValoreElementoXbrl(testo, QStringLiteral("</") + nome + u'>');
     return NumeroInUnita(v).value_or(vb::Valuta());
 }
 
-vb::Valuta LeggiImportoXbrl(const QString& testo, const QString& nome, const QString& idDurata,
+vb::Valuta LeggiImportoXbrl(const Testo& testo, const QString& nome, const QString& idDurata,
                             const QString& idIstante) {
     return Indice(testo).Importo(nome, idDurata, idIstante);
 }
 
-QString ControllaIstanza(const QString& testo, const Avanzamento& avanzamento) {
+QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento) {
+    // The amounts are checked along the XML check's own pass: the text of every fact with a
+    // unit (its children's text included) as the reader gives it.
+    QString importoErrato;
+    struct Fatto {
+        QString nome, valore;
+        qint64 riga = 0;
+        int profondita = 0;
+    } fatto;
+    const QString xml = ControllaXml(
+        testo.originale(), false, [&](int p) { return !avanzamento || avanzamento(p * 90 / 100); },
+        [&](const QXmlStreamReader& x) {
+            if (!importoErrato.isEmpty()) return;
+            if (fatto.profondita > 0) {
+                if (x.isCharacters()) fatto.valore += x.text();
+                if (x.isStartElement()) ++fatto.profondita;
+                if (x.isEndElement() && --fatto.profondita == 0 && !NumeroInUnita(fatto.valore.trimmed()))
+                    importoErrato = QStringLiteral("L'importo di ") + fatto.nome +
+                                    QStringLiteral(" alla riga ") + QString::number(fatto.riga) +
+                                    QStringLiteral(" è troppo grande!");
+                return;
+            }
+            if (x.isStartElement() && x.attributes().hasAttribute(QStringLiteral("unitRef")))
+                fatto = {x.qualifiedName().toString(), QString(), x.lineNumber(), 1};
+        });
+    if (!xml.isEmpty()) return xml;
     if (!Accettata(testo))
         return QStringLiteral("Il file selezionato non è di tipo Bilancio Xbrl esteso o abbreviato!");
     for (const char* periodo : {"startDate", "endDate", "instant"}) {
@@ -294,26 +325,14 @@ QString ControllaIstanza(const QString& testo, const Avanzamento& avanzamento) {
                        "Il file selezionato non contiene i periodi dei due esercizi (due date valide di ") +
                    QLatin1String(periodo) + QStringLiteral(")!");
     }
-    QXmlStreamReader x(testo);
-    for (int passi = 1; !x.atEnd(); ++passi) {
-        x.readNext();
-        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), testo.size(), 0, 90))
-            return MessaggioAnnullato();
-        if (!x.isStartElement() || !x.attributes().hasAttribute(QStringLiteral("unitRef"))) continue;
-        const QString nome = x.qualifiedName().toString();
-        const qint64 riga = x.lineNumber();
-        const QString valore = x.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-        if (!NumeroInUnita(valore))
-            return QStringLiteral("L'importo di ") + nome + QStringLiteral(" alla riga ") +
-                   QString::number(riga) + QStringLiteral(" è troppo grande!");
-    }
+    if (!importoErrato.isEmpty()) return importoErrato;
     if (!Indice(testo).Completo()) return MessaggioTroppiNomi();
     return avanza(avanzamento, 1, 1) ? QString() : MessaggioAnnullato();
 }
 
-Indice::Indice(const QString& testo) : testo_(testo), minuscolo_(MinuscoloAscii(testo)) {
-    const QChar* t = minuscolo_.constData();
-    const qsizetype n = minuscolo_.size();
+Indice::Indice(const Testo& testo) : testo_(testo) {
+    const QChar* t = testo_.minuscolo().constData();
+    const qsizetype n = testo_.minuscolo().size();
     // The last start tag of each name, for the closing tags that follow.
     QHash<QStringView, qsizetype> aperture;
     for (qsizetype i = 0; i < n; ++i) {
@@ -364,18 +383,18 @@ const Indice::Voce* Indice::voce(const QString& nome) const {
 QStringView Indice::apertura(const Occorrenza& o, qsizetype da) const {
     const qsizetype inizio = o.apre >= da ? o.apre + 1 : da;
     qsizetype fine = inizio;
-    while (fine < o.chiude && testo_[fine] != u'>') ++fine;
-    return QStringView(testo_).mid(inizio, qMin(fine + 1, o.chiude) - inizio);
+    while (fine < o.chiude && testo_.originale()[fine] != u'>') ++fine;
+    return QStringView(testo_.originale()).mid(inizio, qMin(fine + 1, o.chiude) - inizio);
 }
 
 QString Indice::valore(const Occorrenza& o, qsizetype da) const {
     qsizetype inizio = o.chiude;
-    while (inizio > da && testo_[inizio - 1] != u'>') --inizio;
-    return testo_.mid(inizio, o.chiude - inizio);
+    while (inizio > da && testo_.originale()[inizio - 1] != u'>') --inizio;
+    return testo_.originale().mid(inizio, o.chiude - inizio);
 }
 
 qsizetype Indice::dopoPrima(const Voce& v) const {
-    return minuscolo_.indexOf(u'>', v.prima.chiude) + 1;
+    return testo_.minuscolo().indexOf(u'>', v.prima.chiude) + 1;
 }
 
 vb::Valuta Indice::Importo(const QString& nome, const QString& idDurata, const QString& idIstante) const {
@@ -398,7 +417,9 @@ std::optional<vb::Valuta> Indice::ImportoAnno(const QString& codice, const QStri
     // The word is looked for in the lower-cased start tag.
     const auto conParola = [&](const Occorrenza& o, qsizetype da) {
         const QStringView a = apertura(o, da);
-        return QStringView(minuscolo_).mid(a.data() - testo_.constData(), a.size()).contains(parola);
+        return QStringView(testo_.minuscolo())
+            .mid(a.data() - testo_.originale().constData(), a.size())
+            .contains(parola);
     };
     if (conParola(v->prima, 0)) return NumeroInUnita(valore(v->prima, 0));
     if (v->seconda.chiude < 0) return vb::Valuta();

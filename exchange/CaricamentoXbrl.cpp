@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 namespace CaricamentoXbrl {
 
@@ -37,6 +38,27 @@ QString decodificato(const Testo& testo, const char* elemento, int lunghezza) {
 
 bool vero(const Testo& testo, const char* elemento) {
     return MinuscoloAscii(valore(testo, elemento)) == u"true";
+}
+
+// The instance LeggiIstanza last accepted, lower-cased and indexed, for the loading that
+// follows on the same text (the same data, which the copy kept here holds: a text changed
+// since is other data). Used on the window's thread only.
+struct Controllata {
+    std::optional<Testo> testo;
+    std::optional<Indice> indice;
+};
+
+Controllata& controllata() {
+    static Controllata c;
+    return c;
+}
+
+// The lower-cased text and index LeggiIstanza made of this very text, when it made them.
+const Controllata* giaControllata(const QString& istanza) {
+    const Controllata& c = controllata();
+    if (!c.testo || !c.indice || istanza.isEmpty()) return nullptr;
+    const QString& t = c.testo->originale();
+    return t.constData() == istanza.constData() && t.size() == istanza.size() ? &c : nullptr;
 }
 
 QDate data(const QString& t) {
@@ -213,8 +235,11 @@ bool CodiceFiscaleCorrisponde(const QString& memorizzato, const QString& istanza
 }
 
 void Carica(db::Connessione& c, const QString& istanza) {
-    // The text lower-cased once for every search of the loading.
-    const Testo t(istanza);
+    // The text lower-cased once for every search of the loading (by the check, when it was the
+    // text it read).
+    const Controllata* gia = giaControllata(istanza);
+    std::optional<Testo> proprio;
+    const Testo& t = gia ? *gia->testo : proprio.emplace(istanza);
     const Riepilogo r = riepilogo(t);
     const bool abbreviato = r.tipo == u"Abbreviato";
     c.Execute(QStringLiteral("DELETE * FROM BilancioUfficiale"));
@@ -228,7 +253,8 @@ void Carica(db::Connessione& c, const QString& istanza) {
         {r.codiceFiscale, r.partitaIva.left(11), r.denominazione.left(60), data(r.inizio), data(r.fine)});
     importaDatiAnagrafici(c, t, abbreviato);
     // The chart's many names are looked up in one index of the text.
-    const Indice indice(t);
+    std::optional<Indice> indiceProprio;
+    const Indice& indice = gia ? *gia->indice : indiceProprio.emplace(t);
     importaBilancio(c, t, indice, abbreviato, true);
     importaBilancio(c, t, indice, abbreviato, false);
 }
@@ -255,10 +281,20 @@ QString LeggiIstanza(const QString& percorso, QString* testo, const Avanzamento&
         return [&avanzamento, da, a](int p) { return !avanzamento || avanzamento(da + p * (a - da) / 100); };
     };
     QString errore;
+    Controllata& ultima = controllata();
+    ultima.indice.reset();
+    ultima.testo.reset();
     *testo = LeggiFile(percorso, &errore, parte(0, 10));
     if (!errore.isEmpty()) return errore;
-    errore = ControllaIstanza(*testo, parte(10, 100));
-    if (!errore.isEmpty()) testo->clear();
+    const Testo t(*testo);
+    std::optional<Indice> indice;
+    errore = ControllaIstanza(t, parte(10, 100), &indice);
+    if (!errore.isEmpty()) {
+        testo->clear();
+        return errore;
+    }
+    ultima.testo.emplace(t);
+    ultima.indice.emplace(std::move(*indice));
     return errore;
 }
 

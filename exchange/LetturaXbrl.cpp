@@ -15,6 +15,8 @@ namespace {
 const QString kNonValido = QStringLiteral("Il file selezionato non è un file XML valido: riga ");
 // How many tokens a check reads between two reports of its progress.
 constexpr int kPassiAvanzamento = 4096;
+// The characters given to the XML reader at a time.
+constexpr qsizetype kPezzoXml = 16384;
 
 // The progress of a reader at that position of the text, scaled into the range given.
 bool avanza(const Avanzamento& a, qint64 fatto, qint64 totale, int da = 0, int a100 = 100) {
@@ -106,10 +108,25 @@ QString DecodificaByte(const QByteArray& byte) {
     return vb::Windows1252::DaUtf8OWindows1252(byte);
 }
 
+namespace {
+
+inline char16_t minuscolo(char16_t c) {
+    return char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
+}
+
+}  // namespace
+
 QString MinuscoloAscii(const QString& testo) {
-    QString r = testo;
-    for (QChar& c : r)
-        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+    QString r(testo.size(), Qt::Uninitialized);
+    const char16_t* __restrict da = reinterpret_cast<const char16_t*>(testo.constData());
+    char16_t* __restrict a = reinterpret_cast<char16_t*>(r.data());
+    const qsizetype n = testo.size();
+    // Blocks of a fixed length, which the compiler turns into vector code: a text of an
+    // instance's size takes a few milliseconds.
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (int k = 0; k < 16; ++k) a[i + k] = minuscolo(da[i + k]);
+    for (; i < n; ++i) a[i] = minuscolo(da[i]);
     return r;
 }
 
@@ -126,9 +143,25 @@ QString MessaggioTroppiNomi() {
 
 QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento,
                      const std::function<void(const QXmlStreamReader&)>& ogniPasso) {
-    QXmlStreamReader x(frammento ? QStringLiteral("<radice>") + testo + QStringLiteral("</radice>") : testo);
-    for (int passi = 1; !x.atEnd(); ++passi) {
+    const QString intero =
+        frammento ? QStringLiteral("<radice>") + testo + QStringLiteral("</radice>") : testo;
+    // The text is given to the reader in pieces, as a file is read, so that each is converted
+    // and decoded while it stays in the cache (a text given whole is converted in one block).
+    QXmlStreamReader x;
+    qsizetype dato = 0;
+    const auto aggiungi = [&] {
+        qsizetype fine = qMin(intero.size(), dato + kPezzoXml);
+        if (fine < intero.size() && intero[fine - 1].isHighSurrogate()) --fine;  // a pair stays whole
+        x.addData(intero.mid(dato, fine - dato));
+        dato = fine;
+    };
+    aggiungi();
+    for (int passi = 1;; ++passi) {
         x.readNext();
+        if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && dato < intero.size()) {
+            aggiungi();
+            continue;
+        }
         if (ogniPasso) ogniPasso(x);
         if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), testo.size()))
             return MessaggioAnnullato();
@@ -137,6 +170,7 @@ QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& av
                    QStringLiteral(" (dichiarazione del tipo di documento non ammessa)");
         if (x.tokenType() == QXmlStreamReader::EntityReference)
             return kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (entità non ammessa)");
+        if (x.atEnd()) break;
     }
     if (x.hasError())
         return kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (") + x.errorString() + u')';
@@ -182,23 +216,45 @@ QString LeggiFile(const QString& percorso, QString* errore, const Avanzamento& a
     return DecodificaByte(dati);
 }
 
-bool Accettata(const Testo& testo) {
+namespace {
+
+// Which accepted namespaces the text holds (bit i for namespaceAccettati()[i]), found at the
+// occurrences of the root they share: one search of the text for all four.
+int namespacePresenti(const Testo& testo) {
+    const QString radice = MinuscoloAscii(IstanzaXbrl::ImpostazioniCorrenti().radice);
+    const QStringList n = namespaceAccettati();
     const QString& minuscolo = testo.minuscolo();
-    for (const QString& n : namespaceAccettati())
-        if (minuscolo.contains(n)) return true;
-    return false;
+    const int tutti = (1 << n.size()) - 1;
+    int presenti = 0;
+    if (radice.isEmpty()) {
+        for (int i = 0; i < n.size(); ++i)
+            if (minuscolo.contains(n[i])) presenti |= 1 << i;
+        return presenti;
+    }
+    for (qsizetype p = minuscolo.indexOf(radice); p >= 0 && presenti != tutti;
+         p = minuscolo.indexOf(radice, p + 1)) {
+        const QStringView dopo = QStringView(minuscolo).mid(p);
+        for (int i = 0; i < n.size(); ++i)
+            if (dopo.startsWith(n[i])) presenti |= 1 << i;
+    }
+    return presenti;
+}
+
+}  // namespace
+
+bool Accettata(const Testo& testo) {
+    return namespacePresenti(testo) != 0;
 }
 
 QString TipoBilancioXbrl(const Testo& testo) {
-    const QString& minuscolo = testo.minuscolo();
-    const QStringList n = namespaceAccettati();
-    if (minuscolo.contains(n[0]) || minuscolo.contains(n[1])) return QStringLiteral("Abbreviato");
-    if (minuscolo.contains(n[2]) || minuscolo.contains(n[3])) return QStringLiteral("Esteso");
+    const int presenti = namespacePresenti(testo);
+    if (presenti & 0b0011) return QStringLiteral("Abbreviato");
+    if (presenti & 0b1100) return QStringLiteral("Esteso");
     return {};
 }
 
 bool TassonomiaAbbreviata2009(const Testo& testo) {
-    return testo.minuscolo().contains(namespaceAccettati()[0]);
+    return namespacePresenti(testo) & 0b0001;
 }
 
 QString ValoreElementoXbrl(const Testo& testo, const QString& chiusura) {
@@ -290,12 +346,12 @@ vb::Valuta LeggiImportoXbrl(const Testo& testo, const QString& nome, const QStri
     return Indice(testo).Importo(nome, idDurata, idIstante);
 }
 
-QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento) {
+QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento, std::optional<Indice>* indice) {
     // The amounts are checked along the XML check's own pass: the text of every fact with a
     // unit (its children's text included) as the reader gives it.
     QString importoErrato;
     struct Fatto {
-        QString nome, valore;
+        QString valore;  // its capacity kept from one fact to the next
         qint64 riga = 0;
         int profondita = 0;
     } fatto;
@@ -306,14 +362,18 @@ QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento) {
             if (fatto.profondita > 0) {
                 if (x.isCharacters()) fatto.valore += x.text();
                 if (x.isStartElement()) ++fatto.profondita;
+                // The closing tag of the fact names it as its start tag did.
                 if (x.isEndElement() && --fatto.profondita == 0 && !NumeroInUnita(fatto.valore.trimmed()))
-                    importoErrato = QStringLiteral("L'importo di ") + fatto.nome +
+                    importoErrato = QStringLiteral("L'importo di ") + x.qualifiedName().toString() +
                                     QStringLiteral(" alla riga ") + QString::number(fatto.riga) +
                                     QStringLiteral(" è troppo grande!");
                 return;
             }
-            if (x.isStartElement() && x.attributes().hasAttribute(QStringLiteral("unitRef")))
-                fatto = {x.qualifiedName().toString(), QString(), x.lineNumber(), 1};
+            if (x.isStartElement() && x.attributes().hasAttribute(QStringLiteral("unitRef"))) {
+                fatto.valore.resize(0);
+                fatto.riga = x.lineNumber();
+                fatto.profondita = 1;
+            }
         });
     if (!xml.isEmpty()) return xml;
     if (!Accettata(testo))
@@ -326,7 +386,10 @@ QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento) {
                    QLatin1String(periodo) + QStringLiteral(")!");
     }
     if (!importoErrato.isEmpty()) return importoErrato;
-    if (!Indice(testo).Completo()) return MessaggioTroppiNomi();
+    std::optional<Indice> proprio;
+    std::optional<Indice>& delTesto = indice ? *indice : proprio;
+    delTesto.emplace(testo);
+    if (!delTesto->Completo()) return MessaggioTroppiNomi();
     return avanza(avanzamento, 1, 1) ? QString() : MessaggioAnnullato();
 }
 
@@ -336,7 +399,12 @@ Indice::Indice(const Testo& testo) : testo_(testo) {
     // The last start tag of each name, for the closing tags that follow.
     QHash<QStringView, qsizetype> aperture;
     for (qsizetype i = 0; i < n; ++i) {
-        if (t[i] != u'<') continue;
+        if (t[i] != u'<') {
+            // The next tag, found by the library's vector search.
+            const qsizetype salto = QStringView(t + i, n - i).indexOf(u'<');
+            if (salto < 0) break;
+            i += salto;
+        }
         if (i + 1 < n && t[i + 1] == u'/') {
             qsizetype j = i + 2;
             while (j < n && t[j] != u'>' && t[j] != u'<') ++j;

@@ -144,8 +144,10 @@ std::optional<vb::Valuta> NumeroInUnita(const QString& testo);
 // The whole check of an instance before any change: empty when accepted, else the message.
 // The instance is well-formed XML as ControllaXml checks it, is accepted, has two valid dates
 // each of startDate, endDate and instant, every amount (every fact with a unit) fits an amount,
-// and its names fit the index. One pass of the XML reader makes both checks.
-QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento = {});
+// and its names fit the index. One pass of the XML reader makes both checks. indice (when
+// given) receives the index of the text, for a loading that follows.
+QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento = {},
+                         std::optional<Indice>* indice = nullptr);
 
 // The message of a text whose names do not fit the index (Indice::Completo false).
 QString MessaggioTroppiNomi();

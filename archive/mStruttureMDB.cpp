@@ -420,17 +420,28 @@ void CopiaTabellaRiferimento(db::Connessione& connessione, const QString& alias,
                                  .arg(Sql(tabella), Sql(alias), Sql(tabellaRiferimento)));
 }
 
-void CreaQueryStampa(db::Connessione& connessione) {
-    const QString nome = Sql(SchemaArchivi::NomeQueryStampa());
-    const QString definizione =
-        QStringLiteral("CREATE VIEW ") + nome + QStringLiteral(" AS ") + SchemaArchivi::SelectQueryStampa();
-    // A view that is already as it should be is left alone: opening an archive writes nothing.
+namespace {
+
+QString definizioneQueryStampa() {
+    return QStringLiteral("CREATE VIEW ") + Sql(SchemaArchivi::NomeQueryStampa()) + QStringLiteral(" AS ") +
+           SchemaArchivi::SelectQueryStampa();
+}
+
+// The stored query of the printed chart is as CreaQueryStampa makes it.
+bool queryStampaAggiornata(db::Connessione& connessione) {
     const QStringList esistente = LeggiTesti(
         connessione, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"),
         {SchemaArchivi::NomeQueryStampa()});
-    if (esistente.size() == 1 && esistente.first() == definizione) return;
-    connessione.EseguiNativo(QStringLiteral("DROP VIEW IF EXISTS ") + nome);
-    connessione.EseguiNativo(definizione);
+    return esistente.size() == 1 && esistente.first() == definizioneQueryStampa();
+}
+
+}  // namespace
+
+void CreaQueryStampa(db::Connessione& connessione) {
+    // A view that is already as it should be is left alone: opening an archive writes nothing.
+    if (queryStampaAggiornata(connessione)) return;
+    connessione.EseguiNativo(QStringLiteral("DROP VIEW IF EXISTS ") + Sql(SchemaArchivi::NomeQueryStampa()));
+    connessione.EseguiNativo(definizioneQueryStampa());
 }
 
 void ImpostaCompattazioneRiparazione(CompattaFunzione funzione) {
@@ -894,6 +905,34 @@ bool CreaArchivioEsercizio(const QString& codiceEsercizio, const QString& prefis
 
 bool NessunaOperazione() {
     return false;
+}
+
+namespace {
+
+// What CostruisciTabella would find: the table, each field and each index of its definition.
+bool tabellaAggiornata(db::Connessione& c, const Tabella& t) {
+    const QString esistente = NomeTabellaEsistente(c, t.nome);
+    if (esistente.isEmpty()) return false;
+    const QStringList colonne = Colonne(c, esistente);
+    for (const auto& campo : t.campi)
+        if (!colonne.contains(campo.nome, Qt::CaseInsensitive)) return false;
+    for (const auto& i : t.indici)
+        if (!IndiceEsiste(c, esistente,
+                          NomeIndiceSql(esistente, QStringLiteral("idx") + i.primo + i.secondo)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool StrutturaDatiGeneraliAggiornata(db::Connessione& c) {
+    return tabellaAggiornata(c, SchemaArchivi::ElencoEsercizi());
+}
+
+bool StrutturaEsercizioAggiornata(db::Connessione& c) {
+    for (const Tabella* t : SchemaArchivi::TabelleEsercizio())
+        if (!tabellaAggiornata(c, *t)) return false;
+    return queryStampaAggiornata(c);
 }
 
 // ---- Structure documentation ----

@@ -5,6 +5,7 @@
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDatabase.h"
+#include "archive/mStruttureMDB.h"
 #include "archive/qdVersioni.h"
 #include "platform/db/TipiJet.h"
 #include "platform/os/Cartelle.h"
@@ -258,6 +259,22 @@ bool EsisteConnessione(const QString& nome) {
 
 vb::Errore ErroreApertura() {
     return ultimoErrore();
+}
+
+bool AperturaSenzaEffetti(const QString& cartella, const QString& nomeArchivio, db::Connessione& c) {
+    const QString base = cartella + nomeArchivio;
+    if (esiste(base + QStringLiteral(".Flag")) || esiste(PercorsoArchivio(cartella, nomeArchivio) + u'_'))
+        return false;
+    QStringList versioni;
+    try {
+        versioni = mStruttureMDB::LeggiTesti(c, QStringLiteral("SELECT Versione FROM QDVersione"));
+    } catch (const vb::Errore&) {
+        return false;  // no version table: the opening makes one
+    }
+    if (versioni.isEmpty()) return false;
+    QString va = versioni.first();
+    QString vp = versione(CORVANE_VERSION_REVISION);
+    return !(qdVersioni::TestoVersione(va) < qdVersioni::TestoVersione(vp));
 }
 
 QString SpiegazioneArchivio(const QString& percorso, const vb::Errore& causa) {

@@ -685,6 +685,7 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     o.limiteTotale = necessari + 1;
     // Working copies, which the restore copies into place.
     o.temporanei = true;
+    o.scritto = allaVoceEstratta_;
     const zipx::EsitoEstrazione estratta = zipx::Estrai(pacchetto_, dove, o);
     if (estratta.codice != zipx::kOk || estratta.scritti.size() != nomi.size()) {
         for (const QString& f : estratta.scritti) QFile::remove(f);

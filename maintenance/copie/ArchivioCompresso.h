@@ -63,6 +63,8 @@ class ArchivioCompresso {
     void setNoteArchivio(const QString& v) { descrizione_.NoteArchivio = v; }
     QWidget* FinestraPadre() const { return finestraPadre_; }
     void setFinestraPadre(QWidget* v) { finestraPadre_ = v; }
+    // Told the path of each entry EstraiArchivio has unpacked, as the unpacking goes on.
+    void setAllaVoceEstratta(std::function<void(const QString& percorso)> f) { allaVoceEstratta_ = std::move(f); }
 
     // Adds as one item every plain file matching the pattern (a folder and a name with * and
     // ?, matched without regard to case); entries keep the files' names. The item's prefix
@@ -117,6 +119,7 @@ class ArchivioCompresso {
     Descrizione descrizione_;
     QString cartellaLavoro_;
     QWidget* finestraPadre_ = nullptr;
+    std::function<void(const QString& percorso)> allaVoceEstratta_;
     QString pacchetto_;
     QString errore_;
     Esito esito_ = Esito::Nessuno;

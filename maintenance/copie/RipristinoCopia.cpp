@@ -610,6 +610,12 @@ Esito ripristina() {
     archivio.Prepara(0);
     servizi::Shell* shell = servizi::ShellProgramma();
     archivio.setFinestraPadre(shell ? shell->FinestraPrincipale() : nullptr);
+    // The key of each archive unpacked is derived on the other cores while the rest unpacks (the
+    // copies in the rebuilt folders have the same salts).
+    const QString password = os::PasswordArchivi();
+    archivio.setAllaVoceEstratta([&password](const QString& percorso) {
+        if (percorso.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) db::PreparaChiavi({percorso}, password);
+    });
     archivio.EstraiArchivio();
     const ArchivioCompresso::Esito estratto = archivio.UltimoEsito();
     if (estratto != ArchivioCompresso::Esito::Estratto) {
@@ -633,12 +639,6 @@ Esito ripristina() {
         else
             voci << f;
     }
-    // The keys of the archives about to be checked are derived on every core meanwhile (the
-    // copies in the rebuilt folders have the same salts).
-    QStringList archivi;
-    for (const QString& v : voci)
-        if (v.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) archivi << w + u'/' + v;
-    db::PreparaChiavi(archivi, os::PasswordArchivi());
     // Each company's entries, found once: the entries of "{DITTA}{" + K + "}" by K in any case.
     QHash<QString, QStringList> vociDitta;
     for (const QString& v : voci) {

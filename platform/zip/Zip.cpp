@@ -596,6 +596,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                     scritto.setFileTime(v.data, QFileDevice::FileModificationTime);
             }
             esito.scritti.append(destinazione);
+            if (o.scritto) o.scritto(destinazione);
         } else {
             esito.scritti.append(v.nome);
         }

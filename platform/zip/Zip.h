@@ -92,6 +92,8 @@ struct OpzioniEstrazione {
     std::function<std::optional<QByteArray>(const QString& nome)> password;
     // Messages of the run ("  inflating: a/b.txt", "Voce rifiutata: ../x").
     std::function<void(const QString& testo)> messaggio;
+    // After each file written whole (its path), as the run goes on.
+    std::function<void(const QString& percorso)> scritto;
 };
 
 struct EsitoEstrazione {

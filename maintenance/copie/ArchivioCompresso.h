@@ -64,7 +64,9 @@ class ArchivioCompresso {
     QWidget* FinestraPadre() const { return finestraPadre_; }
     void setFinestraPadre(QWidget* v) { finestraPadre_ = v; }
     // Told the path of each entry EstraiArchivio has unpacked, as the unpacking goes on.
-    void setAllaVoceEstratta(std::function<void(const QString& percorso)> f) { allaVoceEstratta_ = std::move(f); }
+    void setAllaVoceEstratta(std::function<void(const QString& percorso)> f) {
+        allaVoceEstratta_ = std::move(f);
+    }
 
     // Adds as one item every plain file matching the pattern (a folder and a name with * and
     // ?, matched without regard to case); entries keep the files' names. The item's prefix

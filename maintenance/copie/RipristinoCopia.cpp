@@ -614,7 +614,8 @@ Esito ripristina() {
     // copies in the rebuilt folders have the same salts).
     const QString password = os::PasswordArchivi();
     archivio.setAllaVoceEstratta([&password](const QString& percorso) {
-        if (percorso.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) db::PreparaChiavi({percorso}, password);
+        if (percorso.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+            db::PreparaChiavi({percorso}, password);
     });
     archivio.EstraiArchivio();
     const ArchivioCompresso::Esito estratto = archivio.UltimoEsito();

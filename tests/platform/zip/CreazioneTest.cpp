@@ -59,10 +59,11 @@ TEST(Crea, StoresAnEncryptedArchiveAndDeflatesAnRtf) {
     CartellaProva dir;
     const QString archivio = dir.file("sorgente/Esercizio2024.mdb");
     QDir().mkpath(dir.file("sorgente"));
-    const QStringList fatto = RigheSqlcipher(
-        archivio, "chiave di prova",
-        "CREATE TABLE t (a BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-        "INSERT INTO t SELECT zeroblob(1000) FROM n; SELECT count(*) FROM t");
+    const QStringList fatto =
+        RigheSqlcipher(archivio, "chiave di prova",
+                       "CREATE TABLE t (a BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                       "FROM n WHERE i < 200) "
+                       "INSERT INTO t SELECT zeroblob(1000) FROM n; SELECT count(*) FROM t");
     ASSERT_EQ(fatto, QStringList{"200"});
     const QByteArray rtf = testoRtf(200 * 1024, 7);
     const QString nota = dir.scrivi("sorgente/Nota.rtf", rtf);
@@ -104,16 +105,26 @@ TEST(Crea, ManyFilesDeflatedAheadComeBackInOrderByteForByte) {
     for (int i = 0; i < 240; ++i) {
         QByteArray dati;
         switch (i % 6) {
-            case 0: dati = QByteArray(); break;
-            case 1: dati = QByteArray::number(i); break;
-            case 2: dati = testoRtf(24 * 1024 + i, quint32(i)); break;
+            case 0:
+                dati = QByteArray();
+                break;
+            case 1:
+                dati = QByteArray::number(i);
+                break;
+            case 2:
+                dati = testoRtf(24 * 1024 + i, quint32(i));
+                break;
             case 3: {
                 dati.resize(96 * 1024);
                 caso.fillRange(reinterpret_cast<quint32*>(dati.data()), dati.size() / 4);
                 break;
             }
-            case 4: dati = testoRtf(i % 48 == 4 ? 3 * 1024 * 1024 + i : 60 * 1024 + i, quint32(i)); break;
-            default: dati = QByteArray(5000 + i, char('a' + i % 26)); break;
+            case 4:
+                dati = testoRtf(i % 48 == 4 ? 3 * 1024 * 1024 + i : 60 * 1024 + i, quint32(i));
+                break;
+            default:
+                dati = QByteArray(5000 + i, char('a' + i % 26));
+                break;
         }
         const QString nome = QString("{DITTA}{S%1}voce %2.rtf").arg(i / 6, 4, 10, QChar('0')).arg(i);
         dir.scrivi("sorgente/" + nome, dati);

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -262,9 +263,14 @@ vb::Errore ErroreApertura() {
 }
 
 bool AperturaSenzaEffetti(const QString& cartella, const QString& nomeArchivio, db::Connessione& c) {
-    const QString base = cartella + nomeArchivio;
-    if (esiste(base + QStringLiteral(".Flag")) || esiste(PercorsoArchivio(cartella, nomeArchivio) + u'_'))
-        return false;
+    // The flag and the copy looked for in one listing of the folder, in any case.
+    if (!QFileInfo(cartella).isDir()) return false;
+    const QString flag = nomeArchivio + QStringLiteral(".Flag");
+    const QString copia = QFileInfo(PercorsoArchivio(cartella, nomeArchivio)).fileName() + u'_';
+    for (const QString& v : QDir(cartella).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
+        if (v.compare(flag, Qt::CaseInsensitive) == 0 || v.compare(copia, Qt::CaseInsensitive) == 0)
+            return false;
     QStringList versioni;
     try {
         versioni = mStruttureMDB::LeggiTesti(c, QStringLiteral("SELECT Versione FROM QDVersione"));

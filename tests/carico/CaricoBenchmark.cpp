@@ -35,6 +35,7 @@
 
 #include <benchmark/benchmark.h>
 #include <nettle/pbkdf2.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -596,6 +597,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         CopiaPagine();
+        // On disk before the measures, so that none pays for the writing of the generator.
+        ::sync();
         std::fprintf(stderr, "studio di %d aziende generato in %.1f s: %.1f MB, %.2f MB la prima azienda\n",
                      n, t.elapsed() / 1000.0, byteDi({gStudio.dati}) / 1048576.0,
                      gStudio.byteDitta / 1048576.0);

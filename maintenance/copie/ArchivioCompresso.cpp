@@ -448,7 +448,9 @@ class ElementiPerInizio {
   public:
     explicit ElementiPerInizio(const QList<ArchivioCompresso::Elemento>& elementi) : elementi_(elementi) {
         for (int i = 0; i < elementi.size(); ++i) {
-            const QString& m = elementi[i].Modello;
+            // A final ".*" matches a name without extension too: the pattern without it counts.
+            const QString& modello = elementi[i].Modello;
+            const QString m = modello.endsWith(QLatin1String(".*")) ? modello.chopped(2) : modello;
             qsizetype jolly = m.size();
             for (const QChar c : {u'*', u'?'})
                 if (const qsizetype p = m.indexOf(c); p >= 0) jolly = std::min(jolly, p);

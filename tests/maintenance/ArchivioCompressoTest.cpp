@@ -312,6 +312,29 @@ TEST_F(Pacchetto, UnaDescrizioneOltreIlCommentoViaggiaInUnaVoce) {
         << rifiutato.Errore().toStdString();
 }
 
+// An item's pattern ending in ".*" takes a name without extension too, as on Windows: a
+// package whose item is "{DITTA}{0001}{RAGIONESOCIALE}.*" with that one entry is whole.
+TEST_F(Pacchetto, UnModelloConPuntoAsteriscoPrendeIlNomeSenzaEstensione) {
+    const QString p = prova.file("nome.QDB");
+    const QByteArray commento =
+        "[Archivio]\r\nApplicazione=Corvane\r\nElementi=1\r\n[Elemento1]\r\nDescrizione=Nome\r\n"
+        "Prefisso={DITTA}{0001}{RAGIONESOCIALE}\r\nModello={DITTA}{0001}{RAGIONESOCIALE}.*\r\nVoci=1\r\n";
+    Esegui("python3",
+           {"-c",
+            "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+            "z.writestr('{DITTA}{0001}{RAGIONESOCIALE}', b'Rossi\\r\\n')\nz.comment = "
+            "sys.stdin.buffer.read()\nz.close()\n",
+            p},
+           commento);
+    const QString lavoro = prova.file("lavoro/");
+    QDir().mkpath(lavoro);
+    ArchivioCompresso a = Nuovo(lavoro);
+    EXPECT_EQ(a.EstraiDa(p, [](QList<ArchivioCompresso::Elemento>&) { return true; }),
+              ArchivioCompresso::Esito::Estratto)
+        << a.Errore().toStdString();
+    EXPECT_EQ(QDir(lavoro).entryList(QDir::Files), QStringList{"{DITTA}{0001}{RAGIONESOCIALE}"});
+}
+
 TEST_F(Pacchetto, UnaScritturaFallitaLasciaLaCopiaPrecedente) {
     DiscoPieno disco(prova.file("piccolo/"), 48 * 1024);
     const QString piccolo = prova.file("piccolo/");

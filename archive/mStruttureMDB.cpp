@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtDebug>
 
 #include <fcntl.h>
@@ -420,17 +422,28 @@ void CopiaTabellaRiferimento(db::Connessione& connessione, const QString& alias,
                                  .arg(Sql(tabella), Sql(alias), Sql(tabellaRiferimento)));
 }
 
-void CreaQueryStampa(db::Connessione& connessione) {
-    const QString nome = Sql(SchemaArchivi::NomeQueryStampa());
-    const QString definizione =
-        QStringLiteral("CREATE VIEW ") + nome + QStringLiteral(" AS ") + SchemaArchivi::SelectQueryStampa();
-    // A view that is already as it should be is left alone: opening an archive writes nothing.
+namespace {
+
+QString definizioneQueryStampa() {
+    return QStringLiteral("CREATE VIEW ") + Sql(SchemaArchivi::NomeQueryStampa()) + QStringLiteral(" AS ") +
+           SchemaArchivi::SelectQueryStampa();
+}
+
+// The stored query of the printed chart is as CreaQueryStampa makes it.
+bool queryStampaAggiornata(db::Connessione& connessione) {
     const QStringList esistente = LeggiTesti(
         connessione, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"),
         {SchemaArchivi::NomeQueryStampa()});
-    if (esistente.size() == 1 && esistente.first() == definizione) return;
-    connessione.EseguiNativo(QStringLiteral("DROP VIEW IF EXISTS ") + nome);
-    connessione.EseguiNativo(definizione);
+    return esistente.size() == 1 && esistente.first() == definizioneQueryStampa();
+}
+
+}  // namespace
+
+void CreaQueryStampa(db::Connessione& connessione) {
+    // A view that is already as it should be is left alone: opening an archive writes nothing.
+    if (queryStampaAggiornata(connessione)) return;
+    connessione.EseguiNativo(QStringLiteral("DROP VIEW IF EXISTS ") + Sql(SchemaArchivi::NomeQueryStampa()));
+    connessione.EseguiNativo(definizioneQueryStampa());
 }
 
 void ImpostaCompattazioneRiparazione(CompattaFunzione funzione) {
@@ -894,6 +907,64 @@ bool CreaArchivioEsercizio(const QString& codiceEsercizio, const QString& prefis
 
 bool NessunaOperazione() {
     return false;
+}
+
+namespace {
+
+// What the archive's catalogue holds, read in one query: its tables by name (the first of a
+// name in any case, as NomeTabellaEsistente finds it) and its indexes by table and name.
+struct CatalogoArchivio {
+    QHash<QString, QString> tabelle;
+    QSet<QString> indici;
+
+    // A-Z folded, as the engine's NOCASE compares names.
+    static QString nocase(QString n) {
+        for (QChar& ch : n)
+            if (ch >= u'A' && ch <= u'Z') ch = QChar(ch.unicode() + 32);
+        return n;
+    }
+    static QString indice(const QString& tabella, const QString& nome) {
+        return nocase(tabella) + u'\n' + nome.toCaseFolded();
+    }
+    explicit CatalogoArchivio(db::Connessione& c) {
+        for (const QString& riga :
+             LeggiTesti(c, QStringLiteral("SELECT type || char(10) || name || char(10) || "
+                                          "tbl_name FROM sqlite_master"))) {
+            const QStringList parti = riga.split(u'\n');
+            if (parti.size() != 3) continue;
+            if (parti[0] == QLatin1String("table") && !tabelle.contains(nocase(parti[1])))
+                tabelle.insert(nocase(parti[1]), parti[1]);
+            else if (parti[0] == QLatin1String("index"))
+                indici.insert(indice(parti[2], parti[1]));
+        }
+    }
+};
+
+// What CostruisciTabella would find: the table, each field and each index of its definition.
+bool tabellaAggiornata(db::Connessione& c, const CatalogoArchivio& catalogo, const Tabella& t) {
+    const QString esistente = catalogo.tabelle.value(CatalogoArchivio::nocase(t.nome));
+    if (esistente.isEmpty()) return false;
+    const QStringList colonne = Colonne(c, esistente);
+    for (const auto& campo : t.campi)
+        if (!colonne.contains(campo.nome, Qt::CaseInsensitive)) return false;
+    for (const auto& i : t.indici)
+        if (!catalogo.indici.contains(CatalogoArchivio::indice(
+                esistente, NomeIndiceSql(esistente, QStringLiteral("idx") + i.primo + i.secondo))))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool StrutturaDatiGeneraliAggiornata(db::Connessione& c) {
+    return tabellaAggiornata(c, CatalogoArchivio(c), SchemaArchivi::ElencoEsercizi());
+}
+
+bool StrutturaEsercizioAggiornata(db::Connessione& c) {
+    const CatalogoArchivio catalogo(c);
+    for (const Tabella* t : SchemaArchivi::TabelleEsercizio())
+        if (!tabellaAggiornata(c, catalogo, *t)) return false;
+    return queryStampaAggiornata(c);
 }
 
 // ---- Structure documentation ----

@@ -70,6 +70,13 @@ bool CreaArchivioEsercizio(const QString& codiceEsercizio, const QString& prefis
                            bool dittaDemo, bool copiaRiferimenti);
 bool NessunaOperazione();
 
+// Whether the builder of a company's general archive (CreaArchivioDatiGenerali) or of a
+// year's archive (CreaArchivioEsercizio, without the relation) would change nothing in the
+// archive open on the connection: every table, field and index (and the year's stored query)
+// is there as the builder makes it. Reads only, on the caller's connection: any thread.
+bool StrutturaDatiGeneraliAggiornata(db::Connessione& c);
+bool StrutturaEsercizioAggiornata(db::Connessione& c);
+
 // ---- Structure documentation ----
 // Runs the archive builders in documentation mode: one page "__" + table + ".HTM" per table
 // in cartella, and the rows of StrutturaTabelle in the project archive. Raises on failure

@@ -5,6 +5,7 @@
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDatabase.h"
+#include "archive/mStruttureMDB.h"
 #include "archive/qdVersioni.h"
 #include "platform/db/TipiJet.h"
 #include "platform/os/Cartelle.h"
@@ -20,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -258,6 +260,27 @@ bool EsisteConnessione(const QString& nome) {
 
 vb::Errore ErroreApertura() {
     return ultimoErrore();
+}
+
+bool AperturaSenzaEffetti(const QString& cartella, const QString& nomeArchivio, db::Connessione& c) {
+    // The flag and the copy looked for in one listing of the folder, in any case.
+    if (!QFileInfo(cartella).isDir()) return false;
+    const QString flag = nomeArchivio + QStringLiteral(".Flag");
+    const QString copia = QFileInfo(PercorsoArchivio(cartella, nomeArchivio)).fileName() + u'_';
+    for (const QString& v : QDir(cartella).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
+        if (v.compare(flag, Qt::CaseInsensitive) == 0 || v.compare(copia, Qt::CaseInsensitive) == 0)
+            return false;
+    QStringList versioni;
+    try {
+        versioni = mStruttureMDB::LeggiTesti(c, QStringLiteral("SELECT Versione FROM QDVersione"));
+    } catch (const vb::Errore&) {
+        return false;  // no version table: the opening makes one
+    }
+    if (versioni.isEmpty()) return false;
+    QString va = versioni.first();
+    QString vp = versione(CORVANE_VERSION_REVISION);
+    return !(qdVersioni::TestoVersione(va) < qdVersioni::TestoVersione(vp));
 }
 
 QString SpiegazioneArchivio(const QString& percorso, const vb::Errore& causa) {

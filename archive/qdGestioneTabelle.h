@@ -89,6 +89,11 @@ bool ApriDatabase(long indiceCartella, const QString& nomeArchivio, const QStrin
 // Why the last ApriDatabase that answered false left its archive closed (the file named, the
 // cause); number 0 after an opening that succeeded.
 vb::Errore ErroreApertura();
+// Whether ApriDatabase of the archive N of the folder, without creation or compaction, would
+// wait for nothing and write nothing: no flag file beside it, no copy left from a compaction,
+// and the version row of the archive (open on c) of this program's version or a later one.
+// Reads only: any thread.
+bool AperturaSenzaEffetti(const QString& cartella, const QString& nomeArchivio, db::Connessione& c);
 // What the user is told about an archive that cannot be used: the cause, a note on the
 // archive password when the file does not read with it, and the backup copies that exist
 // beside it (the ".bak" of the opening and of the closing compaction) with their dates.

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 namespace CaricamentoXbrl {
 
@@ -27,16 +28,37 @@ namespace {
 using namespace LetturaXbrl;
 using vb::Valuta;
 
-QString valore(const QString& testo, const char* elemento) {
+QString valore(const Testo& testo, const char* elemento) {
     return ValoreElementoXbrl(testo, QStringLiteral("</itcc-ci:") + QLatin1String(elemento) + u'>');
 }
 
-QString decodificato(const QString& testo, const char* elemento, int lunghezza) {
+QString decodificato(const Testo& testo, const char* elemento, int lunghezza) {
     return DecodificaTestoXbrl(valore(testo, elemento).left(lunghezza));
 }
 
-bool vero(const QString& testo, const char* elemento) {
+bool vero(const Testo& testo, const char* elemento) {
     return MinuscoloAscii(valore(testo, elemento)) == u"true";
+}
+
+// The instance LeggiIstanza last accepted, lower-cased and indexed, for the loading that
+// follows on the same text (the same data, which the copy kept here holds: a text changed
+// since is other data). Used on the window's thread only.
+struct Controllata {
+    std::optional<Testo> testo;
+    std::optional<Indice> indice;
+};
+
+Controllata& controllata() {
+    static Controllata c;
+    return c;
+}
+
+// The lower-cased text and index LeggiIstanza made of this very text, when it made them.
+const Controllata* giaControllata(const QString& istanza) {
+    const Controllata& c = controllata();
+    if (!c.testo || !c.indice || istanza.isEmpty()) return nullptr;
+    const QString& t = c.testo->originale();
+    return t.constData() == istanza.constData() && t.size() == istanza.size() ? &c : nullptr;
 }
 
 QDate data(const QString& t) {
@@ -58,7 +80,7 @@ struct Anno {
     void aggiorna(const QString& elemento, const QString& codice) const { scrivi(codice, leggi(elemento)); }
 };
 
-void importaDatiAnagrafici(db::Connessione& c, const QString& t, bool abbreviato) {
+void importaDatiAnagrafici(db::Connessione& c, const Testo& t, bool abbreviato) {
     if (c.Execute(QStringLiteral("UPDATE DatiDittaCee SET BilancioAbbreviato=BilancioAbbreviato")) == 0)
         c.Execute(QStringLiteral("INSERT INTO DatiDittaCee (BilancioAbbreviato) VALUES (?)"), {abbreviato});
     const Valuta capitale = ImportoDelFatto(QStringLiteral("itcc-ci:DatiAnagraficiCapitaleSociale"),
@@ -108,7 +130,7 @@ void imposte(const Anno& a) {
     a.scrivi(QStringLiteral("E.22.d"), d);
 }
 
-void importaBilancio(db::Connessione& c, const QString& t, const Indice& indice, bool abbreviato,
+void importaBilancio(db::Connessione& c, const Testo& t, const Indice& indice, bool abbreviato,
                      bool attuale) {
     const Anno a{indice, c,
                  attuale ? QStringLiteral("ImportoAnnoAttuale") : QStringLiteral("ImportoAnnoPrecedente"),
@@ -178,7 +200,9 @@ void importaBilancio(db::Connessione& c, const QString& t, const Indice& indice,
 
 }  // namespace
 
-Riepilogo LeggiRiepilogo(const QString& t) {
+namespace {
+
+Riepilogo riepilogo(const Testo& t) {
     Riepilogo r;
     r.denominazione = DecodificaTestoXbrl(valore(t, "DatiAnagraficiDenominazione"));
     r.partitaIva = valore(t, "DatiAnagraficiPartitaIva");
@@ -190,6 +214,12 @@ Riepilogo LeggiRiepilogo(const QString& t) {
     r.finePrecedente = DataFineXbrl(t, false);
     r.anno = r.fine.right(4);
     return r;
+}
+
+}  // namespace
+
+Riepilogo LeggiRiepilogo(const QString& t) {
+    return riepilogo(t);
 }
 
 QString TestoRiepilogo(const Riepilogo& r) {
@@ -205,8 +235,13 @@ bool CodiceFiscaleCorrisponde(const QString& memorizzato, const QString& istanza
     return m.isEmpty() || m == istanza.trimmed();
 }
 
-void Carica(db::Connessione& c, const QString& t) {
-    const Riepilogo r = LeggiRiepilogo(t);
+void Carica(db::Connessione& c, const QString& istanza) {
+    // The text lower-cased once for every search of the loading (by the check, when it was the
+    // text it read).
+    const Controllata* gia = giaControllata(istanza);
+    std::optional<Testo> proprio;
+    const Testo& t = gia ? *gia->testo : proprio.emplace(istanza);
+    const Riepilogo r = riepilogo(t);
     const bool abbreviato = r.tipo == u"Abbreviato";
     c.Execute(QStringLiteral("DELETE * FROM BilancioUfficiale"));
     c.Execute(QStringLiteral("DELETE * FROM MacroDettagli"));
@@ -219,7 +254,8 @@ void Carica(db::Connessione& c, const QString& t) {
         {r.codiceFiscale, r.partitaIva.left(11), r.denominazione.left(60), data(r.inizio), data(r.fine)});
     importaDatiAnagrafici(c, t, abbreviato);
     // The chart's many names are looked up in one index of the text.
-    const Indice indice(t);
+    std::optional<Indice> indiceProprio;
+    const Indice& indice = gia ? *gia->indice : indiceProprio.emplace(t);
     importaBilancio(c, t, indice, abbreviato, true);
     importaBilancio(c, t, indice, abbreviato, false);
 }
@@ -241,16 +277,25 @@ QString MessaggioNonEseguita() {
 }
 
 QString LeggiIstanza(const QString& percorso, QString* testo, const Avanzamento& avanzamento) {
-    // Reading is a tenth of the work, each check about half the rest.
+    // Reading is a tenth of the work, the checks (one pass) the rest.
     const auto parte = [&](int da, int a) {
         return [&avanzamento, da, a](int p) { return !avanzamento || avanzamento(da + p * (a - da) / 100); };
     };
     QString errore;
+    Controllata& ultima = controllata();
+    ultima.indice.reset();
+    ultima.testo.reset();
     *testo = LeggiFile(percorso, &errore, parte(0, 10));
     if (!errore.isEmpty()) return errore;
-    errore = ControllaXml(*testo, false, parte(10, 50));
-    if (errore.isEmpty()) errore = ControllaIstanza(*testo, parte(50, 100));
-    if (!errore.isEmpty()) testo->clear();
+    const Testo t(*testo);
+    std::optional<Indice> indice;
+    errore = ControllaIstanza(t, parte(10, 100), &indice);
+    if (!errore.isEmpty()) {
+        testo->clear();
+        return errore;
+    }
+    ultima.testo.emplace(t);
+    ultima.indice.emplace(std::move(*indice));
     return errore;
 }
 

@@ -16,6 +16,8 @@ namespace {
 const QString kNonValido = QStringLiteral("Il file selezionato non è un file XML valido: riga ");
 // How many tokens a check reads between two reports of its progress.
 constexpr int kPassiAvanzamento = 4096;
+// The characters given to the XML reader at a time.
+constexpr qsizetype kPezzoXml = 16384;
 
 // The progress of a reader at that position of the text, scaled into the range given.
 bool avanza(const Avanzamento& a, qint64 fatto, qint64 totale, int da = 0, int a100 = 100) {
@@ -48,8 +50,9 @@ struct Periodo {
 };
 
 // The first two occurrences of a period's closing tag with their dates.
-QList<Periodo> periodi(const QString& testo, const QString& chiusura) {
-    const QString minuscolo = MinuscoloAscii(testo);
+QList<Periodo> periodi(const Testo& t, const QString& chiusura) {
+    const QString& testo = t.originale();
+    const QString& minuscolo = t.minuscolo();
     const QString tag = MinuscoloAscii(chiusura);
     QList<Periodo> r;
     qsizetype da = 0;
@@ -69,17 +72,18 @@ int scelto(const QList<Periodo>& p, bool attuale) {
     return p[0].data <= p[1].data ? 0 : 1;
 }
 
-QString data(const QString& testo, const QString& chiusura, bool attuale) {
+QString data(const Testo& testo, const QString& chiusura, bool attuale) {
     const QList<Periodo> p = periodi(testo, chiusura);
     const int i = scelto(p, attuale);
     return i < 0 || !p[i].data.isValid() ? QString() : p[i].data.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString idContesto(const QString& testo, const QString& chiusura, bool attuale) {
-    const QList<Periodo> p = periodi(testo, chiusura);
+QString idContesto(const Testo& t, const QString& chiusura, bool attuale) {
+    const QList<Periodo> p = periodi(t, chiusura);
     const int i = scelto(p, attuale);
     if (i < 0) return {};
-    const QString minuscolo = MinuscoloAscii(testo);
+    const QString& testo = t.originale();
+    const QString& minuscolo = t.minuscolo();
     const qsizetype maggiore = ultimaDa(testo, u'>', p[i].posizione - 1);
     if (maggiore < 0) return {};
     const qsizetype id = ultimaDa(minuscolo, QStringLiteral("id=\""), maggiore - 4);
@@ -199,12 +203,29 @@ QString DecodificaByte(const QByteArray& byte) {
     return vb::Windows1252::DaUtf8OWindows1252(byte);
 }
 
+namespace {
+
+inline char16_t minuscolo(char16_t c) {
+    return char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
+}
+
+}  // namespace
+
 QString MinuscoloAscii(const QString& testo) {
-    QString r = testo;
-    for (QChar& c : r)
-        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+    QString r(testo.size(), Qt::Uninitialized);
+    const char16_t* __restrict da = reinterpret_cast<const char16_t*>(testo.constData());
+    char16_t* __restrict a = reinterpret_cast<char16_t*>(r.data());
+    const qsizetype n = testo.size();
+    // Blocks of a fixed length, which the compiler turns into vector code: a text of an
+    // instance's size takes a few milliseconds.
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (int k = 0; k < 16; ++k) a[i + k] = minuscolo(da[i + k]);
+    for (; i < n; ++i) a[i] = minuscolo(da[i]);
     return r;
 }
+
+Testo::Testo(const QString& testo) : testo_(testo), minuscolo_(MinuscoloAscii(testo)) {}
 
 QString MessaggioAnnullato() {
     return QStringLiteral("Lettura del file annullata: nessun dato è stato modificato.");
@@ -215,11 +236,30 @@ QString MessaggioTroppiNomi() {
            QStringLiteral(" nomi di elementi diversi: non è un file di bilancio!");
 }
 
-QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento) {
+QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento,
+                     const std::function<void(const QXmlStreamReader&)>& ogniPasso) {
+    // Before the parser: its check for repeated attributes grows with the square of their number.
     if (const qint64 riga = rigaTroppiAttributi(testo)) return troppiAttributi(riga);
-    QXmlStreamReader x(frammento ? QStringLiteral("<radice>") + testo + QStringLiteral("</radice>") : testo);
-    for (int passi = 1; !x.atEnd(); ++passi) {
+    const QString intero =
+        frammento ? QStringLiteral("<radice>") + testo + QStringLiteral("</radice>") : testo;
+    // The text is given to the reader in pieces, as a file is read, so that each is converted
+    // and decoded while it stays in the cache (a text given whole is converted in one block).
+    QXmlStreamReader x;
+    qsizetype dato = 0;
+    const auto aggiungi = [&] {
+        qsizetype fine = qMin(intero.size(), dato + kPezzoXml);
+        if (fine < intero.size() && intero[fine - 1].isHighSurrogate()) --fine;  // a pair stays whole
+        x.addData(intero.mid(dato, fine - dato));
+        dato = fine;
+    };
+    aggiungi();
+    for (int passi = 1;; ++passi) {
         x.readNext();
+        if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && dato < intero.size()) {
+            aggiungi();
+            continue;
+        }
+        if (ogniPasso) ogniPasso(x);
         if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), testo.size()))
             return MessaggioAnnullato();
         if (x.tokenType() == QXmlStreamReader::DTD)
@@ -227,6 +267,7 @@ QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& av
                    QStringLiteral(" (dichiarazione del tipo di documento non ammessa)");
         if (x.tokenType() == QXmlStreamReader::EntityReference)
             return kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (entità non ammessa)");
+        if (x.atEnd()) break;
     }
     if (x.hasError())
         return kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (") + x.errorString() + u')';
@@ -272,28 +313,50 @@ QString LeggiFile(const QString& percorso, QString* errore, const Avanzamento& a
     return DecodificaByte(dati);
 }
 
-bool Accettata(const QString& testo) {
-    const QString minuscolo = MinuscoloAscii(testo);
-    for (const QString& n : namespaceAccettati())
-        if (minuscolo.contains(n)) return true;
-    return false;
+namespace {
+
+// Which accepted namespaces the text holds (bit i for namespaceAccettati()[i]), found at the
+// occurrences of the root they share: one search of the text for all four.
+int namespacePresenti(const Testo& testo) {
+    const QString radice = MinuscoloAscii(IstanzaXbrl::ImpostazioniCorrenti().radice);
+    const QStringList n = namespaceAccettati();
+    const QString& minuscolo = testo.minuscolo();
+    const int tutti = (1 << n.size()) - 1;
+    int presenti = 0;
+    if (radice.isEmpty()) {
+        for (int i = 0; i < n.size(); ++i)
+            if (minuscolo.contains(n[i])) presenti |= 1 << i;
+        return presenti;
+    }
+    for (qsizetype p = minuscolo.indexOf(radice); p >= 0 && presenti != tutti;
+         p = minuscolo.indexOf(radice, p + 1)) {
+        const QStringView dopo = QStringView(minuscolo).mid(p);
+        for (int i = 0; i < n.size(); ++i)
+            if (dopo.startsWith(n[i])) presenti |= 1 << i;
+    }
+    return presenti;
 }
 
-QString TipoBilancioXbrl(const QString& testo) {
-    const QString minuscolo = MinuscoloAscii(testo);
-    const QStringList n = namespaceAccettati();
-    if (minuscolo.contains(n[0]) || minuscolo.contains(n[1])) return QStringLiteral("Abbreviato");
-    if (minuscolo.contains(n[2]) || minuscolo.contains(n[3])) return QStringLiteral("Esteso");
+}  // namespace
+
+bool Accettata(const Testo& testo) {
+    return namespacePresenti(testo) != 0;
+}
+
+QString TipoBilancioXbrl(const Testo& testo) {
+    const int presenti = namespacePresenti(testo);
+    if (presenti & 0b0011) return QStringLiteral("Abbreviato");
+    if (presenti & 0b1100) return QStringLiteral("Esteso");
     return {};
 }
 
-bool TassonomiaAbbreviata2009(const QString& testo) {
-    return MinuscoloAscii(testo).contains(namespaceAccettati()[0]);
+bool TassonomiaAbbreviata2009(const Testo& testo) {
+    return namespacePresenti(testo) & 0b0001;
 }
 
-QString ValoreElementoXbrl(const QString& testo, const QString& chiusura) {
-    const qsizetype p = MinuscoloAscii(testo).indexOf(MinuscoloAscii(chiusura));
-    return p < 0 ? QString() : valoreA(testo, p);
+QString ValoreElementoXbrl(const Testo& testo, const QString& chiusura) {
+    const qsizetype p = testo.minuscolo().indexOf(MinuscoloAscii(chiusura));
+    return p < 0 ? QString() : valoreA(testo.originale(), p);
 }
 
 QString DecodificaTestoXbrl(QString v) {
@@ -325,31 +388,31 @@ QString DecodificaTestoXbrl(QString v) {
     return r;
 }
 
-QString DataInizioXbrl(const QString& testo, bool attuale) {
+QString DataInizioXbrl(const Testo& testo, bool attuale) {
     return data(testo, QStringLiteral("</startDate>"), attuale);
 }
 
-QString DataFineXbrl(const QString& testo, bool attuale) {
+QString DataFineXbrl(const Testo& testo, bool attuale) {
     return data(testo, QStringLiteral("</endDate>"), attuale);
 }
 
-QString IdContestoDurata(const QString& testo, bool attuale) {
+QString IdContestoDurata(const Testo& testo, bool attuale) {
     return idContesto(testo, QStringLiteral("</endDate>"), attuale);
 }
 
-QString IdContestoIstante(const QString& testo, bool attuale) {
+QString IdContestoIstante(const Testo& testo, bool attuale) {
     return idContesto(testo, QStringLiteral("</instant>"), attuale);
 }
 
-QString ElementoXbrl(const QString& testo, const QString& nome) {
+QString ElementoXbrl(const Testo& testo, const QString& nome) {
     if (nome.isEmpty()) return {};
-    const QString minuscolo = MinuscoloAscii(testo);
+    const QString& minuscolo = testo.minuscolo();
     const QString n = MinuscoloAscii(nome);
     const qsizetype chiude = minuscolo.indexOf(QStringLiteral("</") + n + u'>');
     if (chiude < 0) return {};
     const qsizetype apre = ultimaDa(minuscolo, u'<' + n, chiude - n.size() - 1);
     const qsizetype inizio = apre < 0 ? 0 : apre + 1;
-    return testo.mid(inizio, chiude - inizio);
+    return testo.originale().mid(inizio, chiude - inizio);
 }
 
 std::optional<vb::Valuta> NumeroInUnita(const QString& testo) {
@@ -386,21 +449,53 @@ vb::Valuta ImportoDelFatto(const QString& elemento, const QString& testo) {
     return *v;
 }
 
-vb::Valuta ImportoElementoXbrl(const QString& testo, const QString& nome) {
+vb::Valuta ImportoElementoXbrl(const Testo& testo, const QString& nome) {
     if (nome.isEmpty()) return {};
     const QString v = ValoreElementoXbrl(testo, QStringLiteral("</") + nome + u'>');
     return NumeroInUnita(v).value_or(vb::Valuta());
 }
 
-vb::Valuta LeggiImportoXbrl(const QString& testo, const QString& nome, const QString& idDurata,
+vb::Valuta LeggiImportoXbrl(const Testo& testo, const QString& nome, const QString& idDurata,
                             const QString& idIstante) {
     return Indice(testo).Importo(nome, idDurata, idIstante);
 }
 
-QString ControllaIstanza(const QString& testo, const Avanzamento& avanzamento) {
+QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento, std::optional<Indice>* indice) {
+    // The amounts are checked along the XML check's own pass: the text of every fact with a
+    // unit (its children's text included) as the reader gives it.
+    QString importoErrato;
+    struct Fatto {
+        QString valore;  // its capacity kept from one fact to the next
+        qint64 riga = 0;
+        int profondita = 0;
+    } fatto;
+    const QString xml = ControllaXml(
+        testo.originale(), false, [&](int p) { return !avanzamento || avanzamento(p * 90 / 100); },
+        [&](const QXmlStreamReader& x) {
+            if (!importoErrato.isEmpty()) return;
+            if (fatto.profondita > 0) {
+                if (x.isCharacters()) fatto.valore += x.text();
+                if (x.isStartElement()) ++fatto.profondita;
+                // The closing tag of the fact names it as its start tag did.
+                if (x.isEndElement() && --fatto.profondita == 0) {
+                    if (const QString causa = causaImporto(fatto.valore); !causa.isEmpty())
+                        importoErrato =
+                            QStringLiteral("L'importo di %1 alla riga %2 %3. Nessun dato è stato modificato.")
+                                .arg(x.qualifiedName().toString())
+                                .arg(fatto.riga)
+                                .arg(causa);
+                }
+                return;
+            }
+            if (x.isStartElement() && x.attributes().hasAttribute(QStringLiteral("unitRef"))) {
+                fatto.valore.resize(0);
+                fatto.riga = x.lineNumber();
+                fatto.profondita = 1;
+            }
+        });
+    if (!xml.isEmpty()) return xml;
     if (!Accettata(testo))
         return QStringLiteral("Il file selezionato non è di tipo Bilancio Xbrl esteso o abbreviato!");
-    if (const qint64 riga = rigaTroppiAttributi(testo)) return troppiAttributi(riga);
     for (const char* periodo : {"startDate", "endDate", "instant"}) {
         const QList<Periodo> p = periodi(testo, QStringLiteral("</") + QLatin1String(periodo) + u'>');
         if (p.size() < 2 || !p[0].data.isValid() || !p[1].data.isValid())
@@ -408,32 +503,26 @@ QString ControllaIstanza(const QString& testo, const Avanzamento& avanzamento) {
                        "Il file selezionato non contiene i periodi dei due esercizi (due date valide di ") +
                    QLatin1String(periodo) + QStringLiteral(")!");
     }
-    QXmlStreamReader x(testo);
-    for (int passi = 1; !x.atEnd(); ++passi) {
-        x.readNext();
-        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), testo.size(), 0, 90))
-            return MessaggioAnnullato();
-        if (!x.isStartElement() || !x.attributes().hasAttribute(QStringLiteral("unitRef"))) continue;
-        const QString nome = x.qualifiedName().toString();
-        const qint64 riga = x.lineNumber();
-        const QString valore = x.readElementText(QXmlStreamReader::IncludeChildElements);
-        if (const QString causa = causaImporto(valore); !causa.isEmpty())
-            return QStringLiteral("L'importo di %1 alla riga %2 %3. Nessun dato è stato modificato.")
-                .arg(nome)
-                .arg(riga)
-                .arg(causa);
-    }
-    if (!Indice(testo).Completo()) return MessaggioTroppiNomi();
+    if (!importoErrato.isEmpty()) return importoErrato;
+    std::optional<Indice> proprio;
+    std::optional<Indice>& delTesto = indice ? *indice : proprio;
+    delTesto.emplace(testo);
+    if (!delTesto->Completo()) return MessaggioTroppiNomi();
     return avanza(avanzamento, 1, 1) ? QString() : MessaggioAnnullato();
 }
 
-Indice::Indice(const QString& testo) : testo_(testo), minuscolo_(MinuscoloAscii(testo)) {
-    const QChar* t = minuscolo_.constData();
-    const qsizetype n = minuscolo_.size();
+Indice::Indice(const Testo& testo) : testo_(testo) {
+    const QChar* t = testo_.minuscolo().constData();
+    const qsizetype n = testo_.minuscolo().size();
     // The last start tag of each name, for the closing tags that follow.
     QHash<QStringView, qsizetype> aperture;
     for (qsizetype i = 0; i < n; ++i) {
-        if (t[i] != u'<') continue;
+        if (t[i] != u'<') {
+            // The next tag, found by the library's vector search.
+            const qsizetype salto = QStringView(t + i, n - i).indexOf(u'<');
+            if (salto < 0) break;
+            i += salto;
+        }
         if (i + 1 < n && t[i + 1] == u'/') {
             qsizetype j = i + 2;
             while (j < n && t[j] != u'>' && t[j] != u'<') ++j;
@@ -480,18 +569,18 @@ const Indice::Voce* Indice::voce(const QString& nome) const {
 QStringView Indice::apertura(const Occorrenza& o, qsizetype da) const {
     const qsizetype inizio = o.apre >= da ? o.apre + 1 : da;
     qsizetype fine = inizio;
-    while (fine < o.chiude && testo_[fine] != u'>') ++fine;
-    return QStringView(testo_).mid(inizio, qMin(fine + 1, o.chiude) - inizio);
+    while (fine < o.chiude && testo_.originale()[fine] != u'>') ++fine;
+    return QStringView(testo_.originale()).mid(inizio, qMin(fine + 1, o.chiude) - inizio);
 }
 
 QString Indice::valore(const Occorrenza& o, qsizetype da) const {
     qsizetype inizio = o.chiude;
-    while (inizio > da && testo_[inizio - 1] != u'>') --inizio;
-    return testo_.mid(inizio, o.chiude - inizio);
+    while (inizio > da && testo_.originale()[inizio - 1] != u'>') --inizio;
+    return testo_.originale().mid(inizio, o.chiude - inizio);
 }
 
 qsizetype Indice::dopoPrima(const Voce& v) const {
-    return minuscolo_.indexOf(u'>', v.prima.chiude) + 1;
+    return testo_.minuscolo().indexOf(u'>', v.prima.chiude) + 1;
 }
 
 vb::Valuta Indice::Importo(const QString& nome, const QString& idDurata, const QString& idIstante) const {
@@ -516,7 +605,9 @@ std::optional<vb::Valuta> Indice::ImportoAnno(const QString& codice, const QStri
     // The word is looked for in the lower-cased start tag.
     const auto conParola = [&](const Occorrenza& o, qsizetype da) {
         const QStringView a = apertura(o, da);
-        return QStringView(minuscolo_).mid(a.data() - testo_.constData(), a.size()).contains(parola);
+        return QStringView(testo_.minuscolo())
+            .mid(a.data() - testo_.originale().constData(), a.size())
+            .contains(parola);
     };
     const auto importo = [&](const QString& testo) {
         const std::optional<vb::Valuta> v = ImportoDecimale(testo);

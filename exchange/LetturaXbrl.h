@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 
+class QXmlStreamReader;
+
 namespace LetturaXbrl {
 
 // The largest file read: far above any real instance or export (an instance with its notes is
@@ -32,6 +34,21 @@ using Avanzamento = std::function<bool(int percento)>;
 // The message of a reading stopped by the user.
 QString MessaggioAnnullato();
 
+// A text to scan with its ASCII lower-cased copy (MinuscoloAscii), made once: every search
+// runs on the copy and takes its values from the text as read. A loader makes one and passes it
+// to every scan; a text given as it is gets its copy for that scan alone.
+class Testo {
+  public:
+    Testo(const QString& testo);                                   // NOLINT: a text is scanned as it is
+    Testo(const char* testo) : Testo(QString::fromUtf8(testo)) {}  // NOLINT
+    const QString& originale() const { return testo_; }
+    const QString& minuscolo() const { return minuscolo_; }
+
+  private:
+    QString testo_;
+    QString minuscolo_;
+};
+
 // Every element of a text found in one pass, for the loaders that look up hundreds of names:
 // for each name (lower-cased as MinuscoloAscii does) its first two closing tags, each with the
 // start tag of that name last seen before it. A lookup costs the size of the element's start
@@ -41,8 +58,7 @@ QString MessaggioAnnullato();
 // is known by its start tag (the context, the year's word).
 class Indice {
   public:
-    // The text must outlive the index.
-    explicit Indice(const QString& testo);
+    explicit Indice(const Testo& testo);
     // False when the text uses more than kMassimoNomi names (the index then holds the first).
     bool Completo() const { return completo_; }
 
@@ -71,8 +87,7 @@ class Indice {
     // The second occurrence's search starts after the first closing tag.
     qsizetype dopoPrima(const Voce& v) const;
 
-    const QString& testo_;
-    QString minuscolo_;
+    const Testo testo_;
     QHash<QStringView, Voce> voci_;
     bool completo_ = true;
 };
@@ -87,8 +102,10 @@ QString MinuscoloAscii(const QString& testo);
 // non è un file XML valido: riga N" (with the cause). frammento:
 // the text is a sequence of elements without one root (the external export). avanzamento
 // (when given) is told the share of the text checked, from 0 to 100; a stop gives
-// MessaggioAnnullato().
-QString ControllaXml(const QString& testo, bool frammento = false, const Avanzamento& avanzamento = {});
+// MessaggioAnnullato(). ogniPasso (when given) sees the reader after every token it reads, so
+// that a further check of the text goes along the same pass.
+QString ControllaXml(const QString& testo, bool frammento = false, const Avanzamento& avanzamento = {},
+                     const std::function<void(const QXmlStreamReader&)>& ogniPasso = {});
 
 // The file read whole and decoded; errore gets a message when it cannot be read, is larger
 // than kDimensioneMassima (refused unread) or the reading is stopped through avanzamento.
@@ -96,32 +113,32 @@ QString LeggiFile(const QString& percorso, QString* errore, const Avanzamento& a
 
 // True when the text holds one of the accepted itcc-ci namespaces (abb or ese, 2009-02-16 or
 // 2011-01-04) under the namespace root of the settings.
-bool Accettata(const QString& testo);
+bool Accettata(const Testo& testo);
 // "Abbreviato", "Esteso" or empty.
-QString TipoBilancioXbrl(const QString& testo);
-bool TassonomiaAbbreviata2009(const QString& testo);
+QString TipoBilancioXbrl(const Testo& testo);
+bool TassonomiaAbbreviata2009(const Testo& testo);
 
 // The raw text value before the closing tag (written whole, "</itcc-ci:X>"); empty when absent.
-QString ValoreElementoXbrl(const QString& testo, const QString& chiusura);
+QString ValoreElementoXbrl(const Testo& testo, const QString& chiusura);
 // Vowel and apostrophe to the accented vowel, "Euro" to the euro sign, then the five entities
 // in one pass.
 QString DecodificaTestoXbrl(QString valore);
 // The start and end dates of the year ("dd/mm/yyyy"); empty when the periods are missing.
-QString DataInizioXbrl(const QString& testo, bool attuale);
-QString DataFineXbrl(const QString& testo, bool attuale);
+QString DataInizioXbrl(const Testo& testo, bool attuale);
+QString DataFineXbrl(const Testo& testo, bool attuale);
 // The context identifiers of the year, with their double quotes.
-QString IdContestoDurata(const QString& testo, bool attuale);
-QString IdContestoIstante(const QString& testo, bool attuale);
+QString IdContestoDurata(const Testo& testo, bool attuale);
+QString IdContestoIstante(const Testo& testo, bool attuale);
 // The element text of the element's first occurrence (name, attributes, ">" and value).
-QString ElementoXbrl(const QString& testo, const QString& nome);
+QString ElementoXbrl(const Testo& testo, const QString& nome);
 // The amount of the element's first occurrence, rounded to units; 0 when absent.
-vb::Valuta ImportoElementoXbrl(const QString& testo, const QString& nome);
+vb::Valuta ImportoElementoXbrl(const Testo& testo, const QString& nome);
 // The amount of the element for the year whose contexts are given: its first occurrence when
 // the start tag names one of the contexts, else the second (after the first's closing tag)
 // when its start tag does; 0 when neither does. The fact's text must be an amount
 // (ImportoDecimale): otherwise vb::Errore 13 is raised with ErroreImporto's text. Made through
 // an Indice of the text: a loader of many names makes the index once.
-vb::Valuta LeggiImportoXbrl(const QString& testo, const QString& nome, const QString& idDurata,
+vb::Valuta LeggiImportoXbrl(const Testo& testo, const QString& nome, const QString& idDurata,
                             const QString& idIstante);
 // A number as the program reads numbers from text: leading blanks, optional sign, digits, "."
 // and decimals, stopping at the first other character; rounded half away from zero to units.
@@ -146,10 +163,13 @@ vb::Valuta ImportoDelFatto(const QString& elemento, const QString& testo);
 inline constexpr int kMassimoAttributi = 256;
 
 // The whole check of an instance before any change: empty when accepted, else the message.
-// The instance is accepted, has no start tag of too many attributes, has two valid dates each
-// of startDate, endDate and instant, every amount (every fact with a unit) is a decimal number
-// that fits an amount, and its names fit the index.
-QString ControllaIstanza(const QString& testo, const Avanzamento& avanzamento = {});
+// The instance is well-formed XML as ControllaXml checks it (no start tag of too many
+// attributes among it), is accepted, has two valid dates each of startDate, endDate and instant,
+// every amount (every fact with a unit) is a decimal number that fits an amount, and its names
+// fit the index. One pass of the XML reader makes both checks. indice (when given) receives the
+// index of the text, for a loading that follows.
+QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento = {},
+                         std::optional<Indice>* indice = nullptr);
 
 // The message of a text whose names do not fit the index (Indice::Completo false).
 QString MessaggioTroppiNomi();

@@ -16,7 +16,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMutex>
 #include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+#include <utility>
+#include <vector>
 
 namespace MainModulo {
 
@@ -55,38 +60,174 @@ bool apri(const QString& cartella, const QString& archivio, const QString& conne
 
 }  // namespace
 
-void CaricaCatalogoAziende() {
-    const db::ConnessionePtr studio = qdGestioneTabelle::Connessione(QStringLiteral("dbDatiStudio"));
-    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
-    const QString cartellaInLinea = TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea);
-    const QString password = os::PasswordArchivi();
-    // A company's row needs its latest year's archive, known only once its general data have
-    // been read: each company is read in two steps, and the second waits while the general
-    // data of the companies that follow are read, so that the keys of both archives are
-    // derived on every core meanwhile. The key of an archive is derived only where the
-    // archive is read.
-    struct Letta {
-        QString nome;
-        QString cartella;
-        QString anno;
-    };
-    QList<Letta> inAttesa;
-    const int anticipo = qMax(2, QThread::idealThreadCount());
+namespace {
 
-    auto aggiungi = [&](const Letta& d) {
+// A company read ahead on another thread, by reading alone: its archives open, need nothing
+// made sure of (structure, version, no flag and no leftover copy) and give its latest year and
+// name. Any other company is read by the main thread the whole way, with the Part's steps.
+struct LetturaRapida {
+    bool riuscita = false;  // false: the main thread reads it
+    bool conRiga = false;   // a latest year with a company row
+    QString ragione;
+};
+
+bool archivioRapido(const QString& cartella, const QString& nome, const QString& password,
+                    db::ConnessionePtr* c) {
+    const QString percorso = os::PercorsoReale(cartella + nome + QStringLiteral(".mdb"));
+    if (percorso.isEmpty()) return false;
+    *c = db::Connessione::Apri(percorso, password);
+    return *c && qdGestioneTabelle::AperturaSenzaEffetti(cartella, nome, **c);
+}
+
+LetturaRapida leggiRapida(const QString& cartella, const QString& password) {
+    LetturaRapida r;
+    try {
+        db::ConnessionePtr generali;
+        if (!archivioRapido(cartella, QStringLiteral("DatiGenerali"), password, &generali) ||
+            !mStruttureMDB::StrutturaDatiGeneraliAggiornata(*generali))
+            return r;
+        QString anno;
+        {
+            db::Recordset esercizi;
+            esercizi.Open(QStringLiteral("SELECT * FROM ElencoEsercizi ORDER BY Codice DESC"), generali);
+            if (esercizi.Eof()) {
+                r.riuscita = true;  // a company without years has no row
+                return r;
+            }
+            anno = esercizi.Value(QStringLiteral("Codice")).testo().trimmed();
+        }
+        generali->Close();
+        db::ConnessionePtr esercizio;
+        if (!mCodiciAzienda::NomeSingolo(anno) ||
+            !archivioRapido(cartella, QStringLiteral("Esercizio") + anno, password, &esercizio) ||
+            !mStruttureMDB::StrutturaEsercizioAggiornata(*esercizio))
+            return r;
+        db::Recordset ditta;
+        ditta.Open(QStringLiteral("SELECT * FROM DatiDitta"), esercizio);
+        if (!ditta.Eof()) {
+            r.conRiga = true;
+            r.ragione = ditta.Value(QStringLiteral("RagioneSociale")).testo();
+        }
+        r.riuscita = true;
+    } catch (const vb::Errore&) {
+        r = {};  // read again by the main thread, which reports it
+    }
+    return r;
+}
+
+// The companies read ahead on every core, waited for in their order.
+class LettureAvanti {
+  public:
+    explicit LettureAvanti(const QStringList& cartelle) : letture_(size_t(cartelle.size())) {
+        pool_.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        const QString password = os::PasswordArchivi();
+        for (qsizetype i = 0; i < cartelle.size(); ++i)
+            pool_.start([this, i, cartella = cartelle[i], password] {
+                LetturaRapida l = leggiRapida(cartella, password);
+                QMutexLocker blocco(&mutex_);
+                letture_[size_t(i)] = {true, std::move(l)};
+                pronta_.wakeAll();
+            });
+    }
+    ~LettureAvanti() {
+        pool_.clear();
+        pool_.waitForDone();
+    }
+    LetturaRapida Attendi(qsizetype i) {
+        QMutexLocker blocco(&mutex_);
+        while (!letture_[size_t(i)].first) pronta_.wait(&mutex_);
+        return letture_[size_t(i)].second;
+    }
+
+  private:
+    std::vector<std::pair<bool, LetturaRapida>> letture_;
+    QMutex mutex_;
+    QWaitCondition pronta_;
+    QThreadPool pool_;
+};
+
+// The entries of the companies folder that are companies, in the order the file system gives
+// them, with their folders.
+struct Ditte {
+    QStringList nomi, cartelle;
+};
+
+Ditte elencoDitte() {
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    Ditte d;
+    for (const QString& nome : QDir(ditte).entryList(
+             QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted)) {
+        // Hidden names and "__" are the program's folders under construction (a restore
+        // rebuilds a company as "__" + code); ".BAK" keeps replaced data.
+        if (nome.startsWith(u'.') || nome.startsWith(QLatin1String("__")) ||
+            nome.right(4).toUpper() == QLatin1String(".BAK"))
+            continue;
+        d.nomi << nome;
+        d.cartelle << ditte + nome + u'/';
+    }
+    return d;
+}
+
+void caricaCatalogo(const Ditte& elenco, LettureAvanti& avanti) {
+    const db::ConnessionePtr studio = qdGestioneTabelle::Connessione(QStringLiteral("dbDatiStudio"));
+    const QString cartellaInLinea = TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea);
+    const auto inserisci = [&](const QString& nome, const QString& ragione) {
+        studio->Execute(QStringLiteral("INSERT INTO ElencoAziende (Codice, Descrizione, "
+                                       "Chiave) VALUES (?, ?, ?)"),
+                        {vb::Variante(nome), vb::Variante(ragione),
+                         vb::Variante(mCodiciAzienda::ChiaveCatalogo(ragione))});
+    };
+
+    // A company that the reading ahead left: its archives made sure of and opened under the
+    // rebuild's own names, as the Part's steps say.
+    auto leggiTutta = [&](const QString& nome, const QString& cartella) {
+        bool aperta = false;
+        try {
+            aperta =
+                mStruttureMDB::CreaArchivioDatiGenerali(nome, QStringLiteral("DatiGenerali"), false, false) &&
+                apri(cartella, QStringLiteral("DatiGenerali"), kGenerali);
+        } catch (const vb::Errore&) {
+            aperta = false;
+        }
+        if (!aperta) {
+            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
+                   QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
+            chiudi(kGenerali);
+            return;
+        }
+        QString anno;
+        bool conAnni = false;
+        bool letta = true;
+        try {
+            db::Recordset esercizi;
+            esercizi.Open(QStringLiteral("SELECT * FROM ElencoEsercizi ORDER BY Codice DESC"),
+                          qdGestioneTabelle::Connessione(kGenerali));
+            conAnni = !esercizi.Eof();
+            if (conAnni) anno = esercizi.Value(QStringLiteral("Codice")).testo().trimmed();
+            esercizi.Close();
+        } catch (const vb::Errore&) {
+            letta = false;
+        }
+        chiudi(kGenerali);
+        if (!letta) {
+            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
+                   QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
+            return;
+        }
+        if (!conAnni) return;  // a company without years has no row
         // The year's archive is made sure of in the company's folder.
-        TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, d.cartella);
+        TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, cartella);
         bool annoAperto = false;
         try {
-            annoAperto = mStruttureMDB::CreaArchivioEsercizio(d.anno, QStringLiteral("Esercizio"), false,
-                                                              false, false) &&
-                         apri(d.cartella, QStringLiteral("Esercizio") + d.anno, kEsercizio);
+            annoAperto = mStruttureMDB::CreaArchivioEsercizio(anno, QStringLiteral("Esercizio"), false, false,
+                                                              false) &&
+                         apri(cartella, QStringLiteral("Esercizio") + anno, kEsercizio);
         } catch (const vb::Errore&) {
             annoAperto = false;
         }
         if (!annoAperto) {
-            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + d.nome +
-                   QStringLiteral("', esercizio '") + d.anno +
+            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
+                   QStringLiteral("', esercizio '") + anno +
                    QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
             chiudi(kEsercizio);
             return;
@@ -94,16 +235,10 @@ void CaricaCatalogoAziende() {
         try {
             db::Recordset ditta;
             ditta.Open(QStringLiteral("SELECT * FROM DatiDitta"), qdGestioneTabelle::Connessione(kEsercizio));
-            if (!ditta.Eof()) {
-                const QString ragione = ditta.Value(QStringLiteral("RagioneSociale")).testo();
-                studio->Execute(QStringLiteral("INSERT INTO ElencoAziende (Codice, Descrizione, "
-                                               "Chiave) VALUES (?, ?, ?)"),
-                                {vb::Variante(d.nome), vb::Variante(ragione),
-                                 vb::Variante(mCodiciAzienda::ChiaveCatalogo(ragione))});
-            }
+            if (!ditta.Eof()) inserisci(nome, ditta.Value(QStringLiteral("RagioneSociale")).testo());
         } catch (const vb::Errore&) {
             chiudi(kEsercizio);
-            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + d.nome +
+            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
                    QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
             return;
         }
@@ -113,66 +248,20 @@ void CaricaCatalogoAziende() {
     studio->BeginTrans();
     try {
         studio->Execute(QStringLiteral("DELETE FROM ElencoAziende"));
-        const QStringList voci = QDir(ditte).entryList(
-            QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
-        QStringList aziende;
-        QStringList generali;
-        for (const QString& nome : voci) {
-            // Hidden names and "__" are the program's folders under construction (a restore
-            // rebuilds a company as "__" + code); ".BAK" keeps replaced data.
-            if (nome.startsWith(u'.') || nome.startsWith(QLatin1String("__")) ||
-                nome.right(4).toUpper() == QLatin1String(".BAK"))
-                continue;
-            aziende << nome;
-            generali << os::PercorsoReale(ditte + nome + QStringLiteral("/DatiGenerali.mdb"));
-        }
-        db::PreparaChiavi(generali, password);
-        for (const QString& nome : aziende) {
+        // Every company is read ahead on the other cores (each archive's key derived where it
+        // is read); the rows are written here, in the order of the folder.
+        const QStringList& aziende = elenco.nomi;
+        const QStringList& cartelle = elenco.cartelle;
+        for (qsizetype i = 0; i < aziende.size(); ++i) {
             QCoreApplication::processEvents();
-            messaggio(QStringLiteral("Attendere prego, aggiunta azienda ") + nome +
+            messaggio(QStringLiteral("Attendere prego, aggiunta azienda ") + aziende[i] +
                       QStringLiteral(" in corso..."));
-            const QString cartella = ditte + nome + u'/';
-            bool aperta = false;
-            try {
-                aperta = mStruttureMDB::CreaArchivioDatiGenerali(nome, QStringLiteral("DatiGenerali"), false,
-                                                                 false) &&
-                         apri(cartella, QStringLiteral("DatiGenerali"), kGenerali);
-            } catch (const vb::Errore&) {
-                aperta = false;
-            }
-            if (!aperta) {
-                errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
-                       QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
-                chiudi(kGenerali);
-                continue;
-            }
-            QString anno;
-            bool conAnni = false;
-            bool letta = true;
-            try {
-                db::Recordset esercizi;
-                esercizi.Open(QStringLiteral("SELECT * FROM ElencoEsercizi ORDER BY Codice DESC"),
-                              qdGestioneTabelle::Connessione(kGenerali));
-                conAnni = !esercizi.Eof();
-                if (conAnni) anno = esercizi.Value(QStringLiteral("Codice")).testo().trimmed();
-                esercizi.Close();
-            } catch (const vb::Errore&) {
-                letta = false;
-            }
-            chiudi(kGenerali);
-            if (!letta) {
-                errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
-                       QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
-                continue;
-            }
-            if (!conAnni) continue;  // a company without years has no row
-            db::PreparaChiavi(
-                {os::PercorsoReale(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb"))},
-                password);
-            inAttesa.append({nome, cartella, anno});
-            while (inAttesa.size() > anticipo) aggiungi(inAttesa.takeFirst());
+            const LetturaRapida l = avanti.Attendi(i);
+            if (!l.riuscita)
+                leggiTutta(aziende[i], cartelle[i]);
+            else if (l.conRiga)
+                inserisci(aziende[i], l.ragione);
         }
-        while (!inAttesa.isEmpty()) aggiungi(inAttesa.takeFirst());
         studio->CommitTrans();
     } catch (...) {
         if (studio->InTransazione()) studio->RollbackTrans();
@@ -180,12 +269,29 @@ void CaricaCatalogoAziende() {
             TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, cartellaInLinea);
         throw;
     }
-    // Making sure of each company's archives moved the entry of the company in line.
+    // Making sure of a company's archives moved the entry of the company in line.
     if (!cartellaInLinea.isEmpty())
         TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, cartellaInLinea);
 }
 
+}  // namespace
+
+void CaricaCatalogoAziende() {
+    const Ditte elenco = elencoDitte();
+    LettureAvanti avanti(elenco.cartelle);
+    caricaCatalogo(elenco, avanti);
+}
+
 void RicostruisciCatalogo(bool mostraAttesa) {
+    // The companies are read ahead from the start, while the studio archives (their keys
+    // derived meanwhile too) are made sure of and opened.
+    const Ditte elenco = elencoDitte();
+    db::PreparaChiavi(
+        {os::PercorsoReale(TabellaPercorsi::Voce(TabellaPercorsi::kDati) + QStringLiteral("DatiStudio.mdb")),
+         os::PercorsoReale(TabellaPercorsi::Voce(TabellaPercorsi::kProgramma) +
+                           QStringLiteral("Tabelle.mdb"))},
+        os::PasswordArchivi());
+    LettureAvanti avanti(elenco.cartelle);
     mStruttureMDB::CreaArchivioDatiStudio();
     ApriArchiviStudio();
     servizi::FinestraAttesa* attesa = mostraAttesa ? servizi::Attesa() : nullptr;
@@ -194,7 +300,8 @@ void RicostruisciCatalogo(bool mostraAttesa) {
         attesa->Mostra(QApplication::activeWindow());
     }
     try {
-        if (qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbDatiStudio"))) CaricaCatalogoAziende();
+        if (qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbDatiStudio")))
+            caricaCatalogo(elenco, avanti);
     } catch (const vb::Errore& e) {
         vb::MsgBox(QStringLiteral("Errore ") + QString::number(e.Number()) + u' ' + e.Description() + u'\n' +
                        QStringLiteral("Ricostruzione del catalogo delle aziende NON effettuata"),

@@ -31,6 +31,19 @@ namespace {
 
 const QString kSezioneArchivio = QStringLiteral("Archivio");
 constexpr qsizetype kCommentoMassimo = 65535;  // what a zip comment can hold
+// A description longer than a comment can hold (a studio of several hundred companies) is an
+// entry of its own, which the comment names under this key; no item's entries include it.
+const QString kVoceDescrizione = QStringLiteral("{DESCRIZIONE}");
+const QString kChiaveVoceDescrizione = QStringLiteral("DescrizioneInVoce");
+constexpr qint64 kDescrizioneMassima = qint64(16) << 20;
+// What does not shrink is stored as it is: the archives (encrypted) and their copies, PDFs,
+// pictures and files already compressed.
+const QStringList kMemorizzati = {QStringLiteral(".mdb"),  QStringLiteral(".bak"),  QStringLiteral(".pdf"),
+                                  QStringLiteral(".jpg"),  QStringLiteral(".jpeg"), QStringLiteral(".png"),
+                                  QStringLiteral(".gif"),  QStringLiteral(".tif"),  QStringLiteral(".tiff"),
+                                  QStringLiteral(".zip"),  QStringLiteral(".qdb"),  QStringLiteral(".7z"),
+                                  QStringLiteral(".rar"),  QStringLiteral(".gz"),   QStringLiteral(".docx"),
+                                  QStringLiteral(".xlsx"), QStringLiteral(".odt"),  QStringLiteral(".ods")};
 
 ArchivioCompresso::SceltaPacchetto& sceltaPacchetto() {
     static ArchivioCompresso::SceltaPacchetto s;
@@ -87,17 +100,43 @@ class TestoIni {
             throw vb::Errore(75,
                              QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(percorso_));
     }
-    QString Leggi(const QString& sezione, const QString& chiave) const {
+    // A section is read from a file that holds it alone, as it is written: reading every key
+    // of a long description costs its length, not its length for each key.
+    QString Leggi(const QString& sezione, const QString& chiave) {
+        const QString nome = sezione.trimmed().toCaseFolded();
+        if (nome != sezione_) {
+            sezione_ = nome;
+            const QString scritto =
+                os::ScriviFileTemporaneo(QFileInfo(percorso_).fileName(), sezioni_.value(nome));
+            if (scritto.isEmpty())
+                throw vb::Errore(
+                    75, QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(percorso_));
+        }
         ini_->setSection(sezione);
         ini_->setKey(chiave);
         return ini_->Value();
     }
     QByteArray Contenuto() const { return finiti_ + nelFile(); }
+    // The text split by its section headers (lines "[name]"); of a section given twice the
+    // first counts, as the INI class reads it.
     void ImpostaContenuto(const QByteArray& dati) {
-        const QString scritto = os::ScriviFileTemporaneo(QFileInfo(percorso_).fileName(), dati);
-        if (scritto.isEmpty())
-            throw vb::Errore(75,
-                             QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(percorso_));
+        sezioni_.clear();
+        sezione_ = QStringLiteral("\n");  // no section is in the file
+        QString corrente;
+        bool conta = false;
+        qsizetype inizio = 0;
+        while (inizio < dati.size()) {
+            qsizetype fine = dati.indexOf('\n', inizio);
+            fine = fine < 0 ? dati.size() : fine + 1;
+            const QByteArray riga = dati.mid(inizio, fine - inizio);
+            const QByteArray t = riga.trimmed();
+            if (t.startsWith('[') && t.indexOf(']') > 0) {
+                corrente = QString::fromUtf8(t.mid(1, t.indexOf(']') - 1)).trimmed().toCaseFolded();
+                conta = !sezioni_.contains(corrente);
+            }
+            if (conta) sezioni_[corrente] += riga;
+            inizio = fine;
+        }
     }
 
   private:
@@ -108,17 +147,31 @@ class TestoIni {
 
     std::unique_ptr<classlib::cInifile> ini_;
     QString percorso_;
-    QString sezione_;    // the section in the file
-    QByteArray finiti_;  // the text of the sections written before it
+    QString sezione_;                     // the section in the file
+    QByteArray finiti_;                   // the text of the sections written before it
+    QHash<QString, QByteArray> sezioni_;  // of a text read: each section's text by its name
 };
 
-QByteArray scriviDescrizione(const ArchivioCompresso::Descrizione& d) {
-    TestoIni ini;
+void scriviIntestazione(TestoIni& ini, const ArchivioCompresso::Descrizione& d) {
     ini.Scrivi(kSezioneArchivio, QStringLiteral("Applicazione"), d.Applicazione);
     ini.Scrivi(kSezioneArchivio, QStringLiteral("DescrizioneApplicazione"), d.DescrizioneApplicazione);
     ini.Scrivi(kSezioneArchivio, QStringLiteral("TitoloArchivio"), d.TitoloArchivio);
     ini.Scrivi(kSezioneArchivio, QStringLiteral("VersioneDati"), d.VersioneDati);
     ini.Scrivi(kSezioneArchivio, QStringLiteral("NoteArchivio"), d.NoteArchivio);
+}
+
+// The comment of a package whose description is the entry kVoceDescrizione: what the package
+// is, for zip tools and the restore's first look, and where the rest is.
+QByteArray scriviRimando(const ArchivioCompresso::Descrizione& d) {
+    TestoIni ini;
+    scriviIntestazione(ini, d);
+    ini.Scrivi(kSezioneArchivio, kChiaveVoceDescrizione, kVoceDescrizione);
+    return ini.Contenuto();
+}
+
+QByteArray scriviDescrizione(const ArchivioCompresso::Descrizione& d) {
+    TestoIni ini;
+    scriviIntestazione(ini, d);
     ini.Scrivi(kSezioneArchivio, QStringLiteral("Elementi"), QString::number(d.Elementi.size()));
     for (int i = 0; i < d.Elementi.size(); ++i) {
         const ArchivioCompresso::Elemento& e = d.Elementi[i];
@@ -173,6 +226,31 @@ bool presente(const ArchivioCompresso::Elemento& e, const QStringList& marcatori
             if (!n.isEmpty() && m.startsWith(n, Qt::CaseInsensitive)) return true;
     return false;
 }
+
+// The file of a description written as an entry: kVoceDescrizione in a folder of its own,
+// removed with the object.
+class DescrizioneInVoce {
+  public:
+    ~DescrizioneInVoce() {
+        if (!cartella_.isEmpty()) QDir(cartella_).removeRecursively();
+    }
+    bool Scrivi(const QByteArray& testo, QString* errore) {
+        const QString temporanea = os::CartellaTemporanea(errore);
+        if (temporanea.isEmpty()) return false;
+        cartella_ = temporanea + QStringLiteral("ArchivioCompresso-") + casuale();
+        QFile f(File());
+        if (!QDir().mkdir(cartella_) || !f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            f.write(testo) != testo.size() || !f.flush()) {
+            *errore = QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(File());
+            return false;
+        }
+        return true;
+    }
+    QString File() const { return cartella_ + u'/' + kVoceDescrizione; }
+
+  private:
+    QString cartella_;
+};
 
 }  // namespace
 
@@ -285,11 +363,22 @@ bool ArchivioCompresso::CreaArchivio() {
     } catch (const vb::Errore& e) {
         return fallisci(Esito::Fallito, e.Description());
     }
-    if (commento.size() > kCommentoMassimo)
-        return fallisci(Esito::Fallito,
-                        QStringLiteral("La descrizione della copia '%1' è troppo lunga: ridurre il numero "
-                                       "degli elementi o la lunghezza delle descrizioni.")
-                            .arg(finale));
+    // A description longer than a comment can hold travels as an entry of its own, which the
+    // comment names; it waits for the package in a folder of its own in the temporary folder.
+    DescrizioneInVoce inVoce;
+    if (commento.size() > kCommentoMassimo) {
+        if (nomi.contains(kVoceDescrizione))
+            return fallisci(Esito::Fallito, QStringLiteral("Nome di file riservato nella copia '%1': '%2'.")
+                                                .arg(finale, kVoceDescrizione));
+        QString errore;
+        if (!inVoce.Scrivi(commento, &errore)) return fallisci(Esito::Fallito, errore);
+        file.prepend(inVoce.File());
+        try {
+            commento = scriviRimando(descrizione_);
+        } catch (const vb::Errore& e) {
+            return fallisci(Esito::Fallito, e.Description());
+        }
+    }
 
     // Written under a name of its own, read back, on disk, and only then in the place of the
     // previous package. What a backup stopped by a kill left under such a name, or under the
@@ -312,6 +401,7 @@ bool ArchivioCompresso::CreaArchivio() {
     o.nomiConCartelle = false;
     o.nascosti = true;
     o.silenzioso = true;
+    o.memorizzati = kMemorizzati;
     o.commento = commento;
     const zipx::EsitoCreazione creata = zipx::Crea(provvisorio, file, o);
     if (creata.codice != zipx::kOk) {
@@ -341,8 +431,66 @@ bool ArchivioCompresso::CreaArchivio() {
     return true;
 }
 
-bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applicazione,
-                                 Descrizione* descrizione, QString* errore) {
+namespace {
+
+// A text that can be the description: INI text, not empty.
+QString controllaTestoDescrizione(const QByteArray& testo, const QString& pacchetto,
+                                  const QString& applicazione) {
+    if (testo.trimmed().isEmpty())
+        return QStringLiteral(
+                   "Il file '%1' non contiene la descrizione del suo contenuto: non è una copia di "
+                   "sicurezza di %2, o la descrizione è andata persa.")
+            .arg(pacchetto, applicazione);
+    if (std::any_of(testo.begin(), testo.end(),
+                    [](char c) { return uchar(c) < 0x20 && c != '\r' && c != '\n' && c != '\t'; }))
+        return QStringLiteral(
+                   "La copia di sicurezza '%1' è danneggiata: la descrizione del suo contenuto non "
+                   "è un testo leggibile.")
+            .arg(pacchetto);
+    return {};
+}
+
+// The items whose pattern an entry may match, found by the pattern's start before its first
+// wildcard (a name matches only patterns it begins with): telling the entries of a studio
+// their items costs the entries, not the entries times the items.
+class ElementiPerInizio {
+  public:
+    explicit ElementiPerInizio(const QList<ArchivioCompresso::Elemento>& elementi) : elementi_(elementi) {
+        for (int i = 0; i < elementi.size(); ++i) {
+            // A final ".*" matches a name without extension too: the pattern without it counts.
+            const QString& modello = elementi[i].Modello;
+            const QString m = modello.endsWith(QLatin1String(".*")) ? modello.chopped(2) : modello;
+            qsizetype jolly = m.size();
+            for (const QChar c : {u'*', u'?'})
+                if (const qsizetype p = m.indexOf(c); p >= 0) jolly = std::min(jolly, p);
+            const QString inizio = m.left(jolly).toCaseFolded();
+            perInizio_[inizio] << i;
+            if (!lunghezze_.contains(inizio.size())) lunghezze_ << inizio.size();
+        }
+    }
+    // The first item whose pattern the name matches, or -1.
+    int Di(const QString& nome) const {
+        const QString piegato = nome.toCaseFolded();
+        QList<int> candidati;
+        for (const qsizetype l : lunghezze_)
+            if (l <= piegato.size()) candidati << perInizio_.value(piegato.left(l));
+        std::sort(candidati.begin(), candidati.end());
+        for (const int i : candidati)
+            if (os::CorrispondeModello(nome, elementi_[i].Modello)) return i;
+        return -1;
+    }
+
+  private:
+    const QList<ArchivioCompresso::Elemento>& elementi_;
+    QHash<QString, QList<int>> perInizio_;
+    QList<qsizetype> lunghezze_;
+};
+
+// What the package says of itself and the entries of each item, from its comment (or the
+// entry the comment names) and its listing, without reading the entries' data: false with the
+// reason in errore. *voci receives every entry of the package.
+bool leggiPacchetto(const QString& pacchetto, const QString& applicazione, ArchivioCompresso::Descrizione* d,
+                    QList<zipx::Voce>* voci, QString* errore) {
     auto rifiuta = [&](const QString& testo) {
         if (errore) *errore = testo;
         return false;
@@ -352,9 +500,8 @@ bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applic
     if (QFileInfo(pacchetto).size() == 0)
         return rifiuta(
             QStringLiteral("Il file '%1' è vuoto (0 byte): non è una copia di sicurezza.").arg(pacchetto));
-    QList<zipx::Voce> voci;
-    const std::optional<QByteArray> commento = zipx::LeggiCommento(pacchetto);
-    if (!commento || !zipx::ElencaVoci(pacchetto, &voci)) {
+    std::optional<QByteArray> commento = zipx::LeggiCommento(pacchetto);
+    if (!commento || !zipx::ElencaVoci(pacchetto, voci)) {
         QString causa = zipx::CausaApertura(pacchetto);
         if (causa.isEmpty()) causa = QStringLiteral("è danneggiato o incompleto");
         return rifiuta(
@@ -362,47 +509,61 @@ bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applic
     }
     // The description is INI text: without it, or as bytes that are no text, nothing says what
     // the package holds.
-    if (commento->trimmed().isEmpty())
-        return rifiuta(QStringLiteral("Il file '%1' non contiene la descrizione del suo contenuto: non è una "
-                                      "copia di sicurezza di %2, o la descrizione è andata persa.")
-                           .arg(pacchetto, applicazione));
-    if (std::any_of(commento->begin(), commento->end(),
-                    [](char c) { return uchar(c) < 0x20 && c != '\r' && c != '\n' && c != '\t'; }))
-        return rifiuta(QStringLiteral("La copia di sicurezza '%1' è danneggiata: la descrizione del suo "
-                                      "contenuto non è un testo leggibile.")
-                           .arg(pacchetto));
+    if (const QString guasto = controllaTestoDescrizione(*commento, pacchetto, applicazione);
+        !guasto.isEmpty())
+        return rifiuta(guasto);
     QList<int> conteggi;
-    Descrizione d;
     qint64 dichiarati = 0;
+    QString inVoce;
     try {
-        d = leggiDescrizione(*commento, &conteggi, &dichiarati);
+        TestoIni ini;
+        ini.ImpostaContenuto(*commento);
+        inVoce = ini.Leggi(kSezioneArchivio, kChiaveVoceDescrizione);
+        // A long description is the entry the comment names, read whole against its CRC.
+        if (!inVoce.isEmpty()) {
+            const auto voce = std::find_if(voci->cbegin(), voci->cend(),
+                                           [&](const zipx::Voce& v) { return v.nome == inVoce; });
+            std::optional<QByteArray> testo;
+            if (inVoce == kVoceDescrizione && voce != voci->cend() && voce->dimensione <= kDescrizioneMassima)
+                testo = zipx::LeggiVoce(pacchetto, inVoce);
+            if (!testo)
+                return rifiuta(
+                    QStringLiteral("La copia di sicurezza '%1' è danneggiata: manca la descrizione "
+                                   "del suo contenuto ('%2'), o non è leggibile.")
+                        .arg(pacchetto, inVoce));
+            if (const QString guasto = controllaTestoDescrizione(*testo, pacchetto, applicazione);
+                !guasto.isEmpty())
+                return rifiuta(guasto);
+            commento = testo;
+        }
+        *d = leggiDescrizione(*commento, &conteggi, &dichiarati);
     } catch (const vb::Errore& e) {
         return rifiuta(e.Description());
     }
-    if (dichiarati != d.Elementi.size())
+    if (dichiarati != d->Elementi.size())
         return rifiuta(QStringLiteral("La descrizione della copia di sicurezza '%1' è danneggiata: indica %2 "
                                       "elementi, ma ne descrive %3.")
                            .arg(pacchetto)
                            .arg(dichiarati)
-                           .arg(d.Elementi.size()));
-    if (d.Applicazione.isEmpty() || d.Applicazione.compare(applicazione, Qt::CaseInsensitive) != 0)
+                           .arg(d->Elementi.size()));
+    if (d->Applicazione.isEmpty() || d->Applicazione.compare(applicazione, Qt::CaseInsensitive) != 0)
         return rifiuta(
             QStringLiteral("Il file '%1' non è una copia di sicurezza di %2.").arg(pacchetto, applicazione));
 
     // Every entry one plain name, given once, and each in the item it was written for.
     QSet<QString> visti;
-    qint64 totale = 0;
-    for (const zipx::Voce& v : voci) {
-        if (ConCaratteriDiControllo(v.nome)) {
+    const ElementiPerInizio elementi(d->Elementi);
+    for (const zipx::Voce& v : *voci) {
+        if (ArchivioCompresso::ConCaratteriDiControllo(v.nome)) {
             QString mostrato = v.nome;
             for (QChar& c : mostrato)
-                if (ConCaratteriDiControllo(c)) c = u'?';
+                if (ArchivioCompresso::ConCaratteriDiControllo(c)) c = u'?';
             return rifiuta(
                 QStringLiteral("La copia di sicurezza '%1' contiene un nome di file con caratteri di "
                                "controllo (a capo, ESC...), non ammesso: '%2'.")
                     .arg(pacchetto, mostrato));
         }
-        if (!NomeVoceValido(v.nome) || v.cartella || v.collegamento)
+        if (!ArchivioCompresso::NomeVoceValido(v.nome) || v.cartella || v.collegamento)
             return rifiuta(
                 QStringLiteral("La copia di sicurezza '%1' contiene un nome di file non ammesso: '%2'.")
                     .arg(pacchetto, v.nome));
@@ -411,30 +572,43 @@ bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applic
                                           "danneggiata o non è stata scritta da %3.")
                                .arg(pacchetto, v.nome, applicazione));
         visti.insert(v.nome);
-        totale += v.dimensione;
-        int i = 0;
-        while (i < d.Elementi.size() && !os::CorrispondeModello(v.nome, d.Elementi[i].Modello)) ++i;
-        if (i == d.Elementi.size())
+        if (!inVoce.isEmpty() && v.nome == inVoce) continue;
+        const int i = elementi.Di(v.nome);
+        if (i < 0)
             return rifiuta(QStringLiteral("La copia di sicurezza '%1' contiene un file che non appartiene a "
                                           "nessuno dei suoi elementi: '%2'.")
                                .arg(pacchetto, v.nome));
-        d.Elementi[i].Voci << v.nome;
+        d->Elementi[i].Voci << v.nome;
     }
-    for (int i = 0; i < d.Elementi.size(); ++i)
-        if (d.Elementi[i].Voci.size() != conteggi.value(i))
+    for (int i = 0; i < d->Elementi.size(); ++i)
+        if (d->Elementi[i].Voci.size() != conteggi.value(i))
             return rifiuta(
                 QStringLiteral("La copia di sicurezza '%1' è incompleta: all'elemento '%2' mancano dei file.")
-                    .arg(pacchetto, d.Elementi[i].Descrizione));
+                    .arg(pacchetto, d->Elementi[i].Descrizione));
+    return true;
+}
 
+}  // namespace
+
+bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applicazione,
+                                 Descrizione* descrizione, QString* errore) {
+    Descrizione d;
+    QList<zipx::Voce> voci;
+    if (!leggiPacchetto(pacchetto, applicazione, &d, &voci, errore)) return false;
     // Every byte read back against its CRC.
+    qint64 totale = 0;
+    for (const zipx::Voce& v : voci) totale += v.dimensione;
     zipx::OpzioniEstrazione prova;
     prova.soloVerifica = true;
     prova.limiteTotale = totale + 1;
     const zipx::EsitoEstrazione letta = zipx::Estrai(pacchetto, QString(), prova);
-    if (letta.codice != zipx::kOk || letta.scritti.size() != voci.size())
-        return rifiuta(QStringLiteral("La copia di sicurezza '%1' non può essere ripristinata: %2.")
-                           .arg(pacchetto, letta.errore.isEmpty() ? QStringLiteral("dati non leggibili")
-                                                                  : letta.errore));
+    if (letta.codice != zipx::kOk || letta.scritti.size() != voci.size()) {
+        if (errore)
+            *errore = QStringLiteral("La copia di sicurezza '%1' non può essere ripristinata: %2.")
+                          .arg(pacchetto,
+                               letta.errore.isEmpty() ? QStringLiteral("dati non leggibili") : letta.errore);
+        return false;
+    }
     if (descrizione) *descrizione = d;
     return true;
 }
@@ -481,7 +655,11 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     QString errore;
     const QString applicazione =
         descrizione_.Applicazione.isEmpty() ? QStringLiteral("Corvane") : descrizione_.Applicazione;
-    if (!Verifica(pacchetto_, applicazione, &letta, &errore)) {
+    // The description and the listing are checked before the choice; the bytes of the entries
+    // chosen are checked against their CRC as they are unpacked, and a damaged one refuses the
+    // whole run as the check would (an item not chosen is never read).
+    QList<zipx::Voce> voci;
+    if (!leggiPacchetto(pacchetto_, applicazione, &letta, &voci, &errore)) {
         fallisci(Esito::Rifiutato, errore);
         return esito_;
     }
@@ -510,8 +688,6 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
         return esito_;
     }
 
-    QList<zipx::Voce> voci;
-    zipx::ElencaVoci(pacchetto_, &voci);
     const QSet<QString> richiesti(nomi.begin(), nomi.end());
     qint64 necessari = 0;
     for (const zipx::Voce& v : voci)
@@ -530,9 +706,18 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     o.sovrascrivi = true;
     o.nomi = nomi;
     o.limiteTotale = necessari + 1;
+    // Working copies, which the restore copies into place.
+    o.temporanei = true;
+    o.scritto = allaVoceEstratta_;
     const zipx::EsitoEstrazione estratta = zipx::Estrai(pacchetto_, dove, o);
     if (estratta.codice != zipx::kOk || estratta.scritti.size() != nomi.size()) {
         for (const QString& f : estratta.scritti) QFile::remove(f);
+        if (estratta.voceIlleggibile) {
+            fallisci(Esito::Rifiutato,
+                     QStringLiteral("La copia di sicurezza '%1' non può essere ripristinata: %2.")
+                         .arg(pacchetto_, estratta.errore));
+            return esito_;
+        }
         // The run's own cause (the file that could not be written and why); a full disk is
         // named with its figures.
         QString causa = estratta.errore;

@@ -6,12 +6,18 @@
 // entries) is INI text in the zip comment, so that nothing but the files themselves is ever
 // unpacked, and zip tools list and test the package.
 //
+// A description longer than a zip comment holds (a studio of several hundred companies) is
+// the entry "{DESCRIZIONE}" instead, which the comment names; a package with the description
+// in its comment is read as before. What does not shrink (the archives, PDFs, pictures) is
+// stored, the rest deflated.
+//
 // Writing (CreaArchivio) goes to a temporary name in CartellaLavoro, which becomes
 // Applicazione + ".QDB" only when the whole package is written, read back and on disk: a
 // failure leaves the previous package as it was. Unpacking (EstraiArchivio) lets the user
-// choose a package and the items to restore, checks the whole package first (every entry's
-// CRC, names that are one plain file name each, the description), and writes nothing when
-// any check fails or the user cancels; entries get back their modification times.
+// choose a package and the items to restore, checks the package first (names that are one
+// plain file name each, each in its item, the description), then unpacks the chosen items
+// checking every byte against its CRC, and leaves nothing unpacked when any check fails or the
+// user cancels; entries are working copies (not synced to disk) with their modification times.
 //
 // The class shows no message of its own: a failure is its result and the Italian text of
 // Errore(), which names the file.
@@ -58,6 +64,10 @@ class ArchivioCompresso {
     void setNoteArchivio(const QString& v) { descrizione_.NoteArchivio = v; }
     QWidget* FinestraPadre() const { return finestraPadre_; }
     void setFinestraPadre(QWidget* v) { finestraPadre_ = v; }
+    // Told the path of each entry EstraiArchivio has unpacked, as the unpacking goes on.
+    void setAllaVoceEstratta(std::function<void(const QString& percorso)> f) {
+        allaVoceEstratta_ = std::move(f);
+    }
 
     // Adds as one item every plain file matching the pattern (a folder and a name with * and
     // ?, matched without regard to case); entries keep the files' names. The item's prefix
@@ -87,7 +97,8 @@ class ArchivioCompresso {
 
     // Checks a package whole without writing anything: it must open as a zip, every entry
     // must read with a good CRC, every name must be a plain file name given once, and its
-    // description must come from this application. False with the reason in errore.
+    // description must come from this application. False with the reason in errore. (The
+    // unpacking checks the CRC of the entries it unpacks only.)
     static bool Verifica(const QString& pacchetto, const QString& applicazione, Descrizione* descrizione,
                          QString* errore);
     // The name of an entry the class accepts, and of any file or folder made from one: one
@@ -117,6 +128,7 @@ class ArchivioCompresso {
     Descrizione descrizione_;
     QString cartellaLavoro_;
     QWidget* finestraPadre_ = nullptr;
+    std::function<void(const QString& percorso)> allaVoceEstratta_;
     QString pacchetto_;
     QString errore_;
     Esito esito_ = Esito::Nessuno;

@@ -24,10 +24,13 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QThreadPool>
 
 #include <sys/stat.h>
 #include <cerrno>
 #include <future>
+#include <memory>
+#include <vector>
 
 namespace CopiaSicurezza {
 
@@ -128,6 +131,21 @@ int copiaCartella(const QString& cartella, const QString& prefisso, const QStrin
     for (const QString& f : fileDi(cartella))
         if (ErroreCopiaSicurezza(tipo, nome, reale + f, prefisso + f) == vb::vbAbort) return vb::vbAbort;
     return vb::vbOK;
+}
+
+// The folders of a company's fiscal-year documents (documenti: the company folder followed by
+// "Documenti", as their names begin) with the start of their entries' names after prefisso.
+QList<QPair<QString, QString>> cartelleEsercizi(const QString& documenti, const QString& prefisso) {
+    QList<QPair<QString, QString>> r;
+    const int barra = documenti.lastIndexOf(u'/');
+    const QString cartella = os::PercorsoReale(documenti.left(barra + 1));
+    const QString inizio = documenti.mid(barra + 1);
+    if (cartella.isEmpty()) return r;
+    for (const QString& d : os::ElencoFile(cartella + inizio + u'*', os::attrCartella)) {
+        if (!QFileInfo(cartella + d).isDir()) continue;
+        r.append({cartella + d + u'/', prefisso + u'{' + d.mid(inizio.size()) + u'}'});
+    }
+    return r;
 }
 
 // A file that the engine may hold as an archive: only those are copied with its backup.
@@ -248,31 +266,57 @@ CopieAnticipate& anticipate() {
     return c;
 }
 
-void copiaArchiviAvanti(const RigaAzienda& r) {
+// Every file the copy of the company takes, under the name it gives it: its attachments, the
+// documents of its years, its notes texts (as copiaAzienda finds them) and its archives.
+void copiaAvanti(const RigaAzienda& r) {
     if (!QDir().mkpath(copieAzienda(r.Codice))) return;
+    const QString f = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/';
     const QString p = prefissoCopie(r.Codice);
-    for (const QString& a : archiviAzienda(r)) {
-        const QString destinazione = p + QFileInfo(a).fileName();
+    QList<QPair<QString, QString>> cartelle{{f + QStringLiteral("Allegati"), p + VociCopia::kAllegati}};
+    cartelle << cartelleEsercizi(f + QStringLiteral("Documenti"), p);
+    cartelle.append({f + QStringLiteral("NI/"), p + VociCopia::kNI});
+    QList<QPair<QString, QString>> copie;
+    for (const auto& [cartella, prefisso] : cartelle) {
+        const QString reale = conBarra(os::PercorsoReale(cartella));
+        for (const QString& n : fileDi(cartella)) copie.append({reale + n, prefisso + n});
+    }
+    for (const QString& a : archiviAzienda(r)) copie.append({a, p + QFileInfo(a).fileName()});
+    for (const auto& [origine, destinazione] : copie) {
         // A copy that fails here is made again, with its prompt, when its company comes.
         QString causa;
-        if (copia(a, destinazione, &causa)) anticipate().Aggiungi(a, destinazione);
+        if (copia(origine, destinazione, &causa)) anticipate().Aggiungi(origine, destinazione);
     }
 }
 
-// The copy ahead under way, waited for before the next company and whenever the backup ends.
+// The copies ahead of the companies that follow the current one, a few at a time on other
+// threads; the copy of a company waits for its own, and the backup's end for all.
 class CopiaAvanti {
   public:
+    explicit CopiaAvanti(const QList<const RigaAzienda*>& aziende) : aziende_(aziende) {
+        pool_.setMaxThreadCount(qBound(2, QThread::idealThreadCount() / 2, 8));
+        futuri_.resize(size_t(aziende.size()));
+    }
     ~CopiaAvanti() {
-        if (futuro_.valid()) futuro_.wait();
+        pool_.clear();
+        pool_.waitForDone();
         anticipate().Svuota();
     }
-    void Avvia(const RigaAzienda& r) { futuro_ = std::async(std::launch::async, copiaArchiviAvanti, r); }
-    void Attendi() {
-        if (futuro_.valid()) futuro_.get();
+    // Before company i: its own copy ahead over, those of the next ones started.
+    void Prima(qsizetype i) {
+        for (qsizetype j = i + 1; j < aziende_.size() && j <= i + pool_.maxThreadCount(); ++j)
+            if (!futuri_[size_t(j)].valid()) {
+                auto lavoro =
+                    std::make_shared<std::packaged_task<void()>>([r = *aziende_[j]] { copiaAvanti(r); });
+                futuri_[size_t(j)] = lavoro->get_future();
+                pool_.start([lavoro] { (*lavoro)(); });
+            }
+        if (futuri_[size_t(i)].valid()) futuri_[size_t(i)].wait();
     }
 
   private:
-    std::future<void> futuro_;
+    const QList<const RigaAzienda*>& aziende_;
+    std::vector<std::future<void>> futuri_;
+    QThreadPool pool_;
 };
 
 // The company's archive files, under the names the copy ahead gives them: OK, Ignore (the
@@ -317,6 +361,7 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* cau
 
     const QString allegati = conBarra(os::PercorsoReale(f + QStringLiteral("Allegati")));
     for (const QString& a : fileDi(f + QStringLiteral("Allegati"))) {
+        if (anticipate().Prendi(allegati + a, p + VociCopia::kAllegati + a)) continue;
         if (!os::CopiaFile(allegati + a, p + VociCopia::kAllegati + a, causa)) return vb::vbAbort;
     }
     if (CopiaDocumentiEsercizi(f + QStringLiteral("Documenti"), p, r.Codice) == vb::vbAbort)
@@ -411,17 +456,8 @@ int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso) {
 }
 
 int CopiaDocumentiEsercizi(const QString& documenti, const QString& prefisso, const QString& codice) {
-    const int barra = documenti.lastIndexOf(u'/');
-    const QString cartella = os::PercorsoReale(documenti.left(barra + 1));
-    const QString inizio = documenti.mid(barra + 1);
-    if (cartella.isEmpty()) return vb::vbOK;
-    for (const QString& d : os::ElencoFile(cartella + inizio + u'*', os::attrCartella)) {
-        if (!QFileInfo(cartella + d).isDir()) continue;
-        const QString anno = d.mid(inizio.size());
-        if (copiaCartella(cartella + d + u'/', prefisso + u'{' + anno + u'}', kDocumentiEsercizio, codice) ==
-            vb::vbAbort)
-            return vb::vbAbort;
-    }
+    for (const auto& [cartella, inizio] : cartelleEsercizi(documenti, prefisso))
+        if (copiaCartella(cartella, inizio, kDocumentiEsercizio, codice) == vb::vbAbort) return vb::vbAbort;
     return vb::vbOK;
 }
 
@@ -482,7 +518,7 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
         qsizetype preparata = 0;
         int archiviAvanti = 0;
         const QString password = os::PasswordArchivi();
-        CopiaAvanti copiaAvanti;
+        CopiaAvanti copiaAvanti(scelte);
         for (qsizetype i = 0; i < scelte.size(); ++i) {
             while (preparata < scelte.size() && (preparata <= i || archiviAvanti < avanti)) {
                 const QStringList archivi = archiviAzienda(*scelte[preparata++]);
@@ -490,8 +526,7 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
                 inCorso << int(archivi.size());
                 archiviAvanti += int(archivi.size());
             }
-            copiaAvanti.Attendi();
-            if (i + 1 < scelte.size()) copiaAvanti.Avvia(*scelte[i + 1]);
+            copiaAvanti.Prima(i);
             causa.clear();
             if (copiaAzienda(archivio, *scelte[i], &causa) == vb::vbAbort) return fine(false, causa);
             archiviAvanti -= inCorso.takeFirst();

@@ -30,10 +30,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThreadPool>
 #include <QtDebug>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace RipristinoCopia {
 
@@ -173,15 +175,24 @@ QString archiviIntegri(const QString& cartella) {
 QString archiviInUso(const QString& cartella, QString* causa) {
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir()) return {};
     constexpr int kBloccato = 3260;
-    for (const QString& f : fileDi(cartella)) {
-        if (!f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) continue;
+    struct Prova {
+        QString archivio;
+        bool tenuto = false;
+        QString causa;
+    };
+    std::vector<Prova> prove;
+    for (const QString& f : fileDi(cartella))
+        if (f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) prove.push_back({f, false, {}});
+    const QString password = os::PasswordArchivi();
+    const auto prova = [&](Prova& p) {
         vb::Errore errore(0, QString());
         const db::ConnessionePtr c =
-            db::Connessione::Apri(senzaBarra(cartella) + u'/' + f, os::PasswordArchivi(), &errore);
-        if (!c && errore.Number() == 3343) continue;
+            db::Connessione::Apri(senzaBarra(cartella) + u'/' + p.archivio, password, &errore);
+        if (!c && errore.Number() == 3343) return;
         if (!c) {
-            if (errore.Number() != kBloccato) *causa = errore.Description();
-            return f;
+            p.tenuto = true;
+            if (errore.Number() != kBloccato) p.causa = errore.Description();
+            return;
         }
         try {
             // A transaction of another workstation ends within a second; one held longer
@@ -190,10 +201,20 @@ QString archiviInUso(const QString& cartella, QString* causa) {
             c->EseguiNativo(QStringLiteral("BEGIN EXCLUSIVE"));
             c->EseguiNativo(QStringLiteral("COMMIT"));
         } catch (const vb::Errore& e) {
-            if (e.Number() != kBloccato) *causa = e.Description();
-            return f;
+            p.tenuto = true;
+            if (e.Number() != kBloccato) p.causa = e.Description();
         }
-    }
+    };
+    // The archives of the folder are tried together (each may wait its second).
+    QThreadPool pool;
+    pool.setMaxThreadCount(int(qBound<size_t>(1, prove.size(), 8)));
+    for (Prova& p : prove) pool.start([&prova, &p] { prova(p); });
+    pool.waitForDone();
+    for (const Prova& p : prove)
+        if (p.tenuto) {
+            *causa = p.causa;
+            return p.archivio;
+        }
     return {};
 }
 
@@ -315,22 +336,30 @@ QStringList vociCon(const QStringList& voci, const QString& prefisso) {
     return r;
 }
 
+// The files copied into a rebuilt folder and its folders, written to disk on other threads once
+// the folder has passed its checks, while the next one is rebuilt; the swaps wait for them.
+struct Copiati {
+    QStringList file;
+    QStringList cartelle;
+};
+
 // One file from W into the rebuilt folder; false with the message shown.
-bool copiaInCartella(const QString& w, const QString& voce, const QString& cartella, const QString& nome) {
+bool copiaInCartella(const QString& w, const QString& voce, const QString& cartella, const QString& nome,
+                     Copiati* copiati) {
     QString errore;
-    if (!creaCartella(cartella)) {
-        avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
-                   .arg(cartella, os::DescrizioneErroreSistema(errno)));
-        return false;
+    if (!copiati->cartelle.contains(cartella)) {
+        if (!creaCartella(cartella)) {
+            avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
+                       .arg(cartella, os::DescrizioneErroreSistema(errno)));
+            return false;
+        }
+        copiati->cartelle << cartella;
     }
     if (!os::CopiaFile(w + u'/' + voce, cartella + u'/' + nome, &errore)) {
         avvisa(errore);
         return false;
     }
-    if (!os::Sincronizza(cartella + u'/' + nome)) {
-        avvisa(QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(cartella + u'/' + nome));
-        return false;
-    }
+    copiati->file << cartella + u'/' + nome;
     return true;
 }
 
@@ -352,7 +381,8 @@ struct Preparato {
     QString descrizione;  // its item in the package, as the user chose it
 };
 
-Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato* p) {
+Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, os::SincronizzazioneInCorso* suDisco,
+                            Preparato* p) {
     attesa(QStringLiteral("Attendere prego, ripristino dei documenti standard in corso..."));
     vb::PassoPerProve(QStringLiteral("ricostruzione dei documenti"));
     const QString d = senzaBarra(cartellaProgramma(TabellaPercorsi::kDocumenti));
@@ -368,6 +398,8 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato
     }
     const QString prefissoNI = VociCopia::kDocumenti + VociCopia::kNI;
     QStringList copiate, scartate;
+    Copiati copiati;
+    copiati.cartelle << nuova << ni;
     for (const QString& v : vociCon(voci, VociCopia::kDocumenti)) {
         const bool testo = v.startsWith(prefissoNI, Qt::CaseInsensitive);
         const QString nome = v.mid(testo ? prefissoNI.size() : VociCopia::kDocumenti.size());
@@ -375,7 +407,7 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato
             scartate << v;
             continue;
         }
-        if (!copiaInCartella(w, v, testo ? ni : nuova, nome)) {
+        if (!copiaInCartella(w, v, testo ? ni : nuova, nome, &copiati)) {
             rimuoviAlbero(nuova);
             return Esito::Interrotto;
         }
@@ -393,7 +425,7 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Preparato
         rimuoviAlbero(nuova);
         return Esito::Saltato;
     }
-    os::Sincronizza(nuova);
+    suDisco->Aggiungi(copiati.file + copiati.cartelle);
     *p = {kDocumenti, nuova, d, QString(), QString(), copiate, {}};
     return Esito::Fatto;
 }
@@ -444,7 +476,9 @@ QString destinazioneVoce(const QString& resto, QString* nome) {
     return resto.contains(QLatin1String(".MDB"), Qt::CaseInsensitive) ? QStringLiteral(".") : QString();
 }
 
-Esito ricostruisciAzienda(const QString& w, const QString& chiave, const QString& codice, Preparato* p) {
+// voci: the entries of W of the company (their names begin with its prefix).
+Esito ricostruisciAzienda(const QString& w, const QStringList& voci, const QString& chiave,
+                          const QString& codice, os::SincronizzazioneInCorso* suDisco, Preparato* p) {
     attesa(QStringLiteral("Attendere prego, ripristino dell'azienda ") + codice +
            QStringLiteral(" in corso..."));
     const QString t = cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("__") + codice;
@@ -464,7 +498,10 @@ Esito ricostruisciAzienda(const QString& w, const QString& chiave, const QString
         QFile::remove(fileNome);
     }
     QStringList scartate;
-    for (const QString& v : vociCon(fileDi(w, true), prefisso)) {
+    Copiati copiati;
+    copiati.cartelle << t;
+    for (const QString& v : voci) {
+        if (!fileNome.isEmpty() && v == QFileInfo(fileNome).fileName()) continue;
         QString file;
         const QString sotto = destinazioneVoce(v.mid(prefisso.size()), &file);
         if (sotto.isEmpty()) continue;
@@ -473,7 +510,7 @@ Esito ricostruisciAzienda(const QString& w, const QString& chiave, const QString
             continue;
         }
         vb::PassoPerProve(QStringLiteral("copia di ") + v);
-        if (!copiaInCartella(w, v, sotto == QLatin1String(".") ? t : t + u'/' + sotto, file)) {
+        if (!copiaInCartella(w, v, sotto == QLatin1String(".") ? t : t + u'/' + sotto, file, &copiati)) {
             rimuoviAlbero(t);
             return Esito::Interrotto;
         }
@@ -487,7 +524,7 @@ Esito ricostruisciAzienda(const QString& w, const QString& chiave, const QString
         rimuoviAlbero(t);
         return Esito::Saltato;
     }
-    os::Sincronizza(t);
+    suDisco->Aggiungi(copiati.file + copiati.cartelle);
     *p = {kDitta, t, QString(), codice, nome, {}, {}};
     return Esito::Fatto;
 }
@@ -630,6 +667,13 @@ Esito ripristina() {
     archivio.Prepara(0);
     servizi::Shell* shell = servizi::ShellProgramma();
     archivio.setFinestraPadre(shell ? shell->FinestraPrincipale() : nullptr);
+    // The key of each archive unpacked is derived on the other cores while the rest unpacks (the
+    // copies in the rebuilt folders have the same salts).
+    const QString password = os::PasswordArchivi();
+    archivio.setAllaVoceEstratta([&password](const QString& percorso) {
+        if (percorso.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+            db::PreparaChiavi({percorso}, password);
+    });
     archivio.EstraiArchivio();
     const ArchivioCompresso::Esito estratto = archivio.UltimoEsito();
     if (estratto != ArchivioCompresso::Esito::Estratto) {
@@ -646,20 +690,33 @@ Esito ripristina() {
         if (e.Scelto) elementi << e;
 
     // Markers, and any empty entry, go.
-    for (const QString& f : fileDi(w, true))
-        if (QFileInfo(w + u'/' + f).size() == 0) QFile::remove(w + u'/' + f);
-    const QStringList voci = fileDi(w, true);
+    QStringList voci;
+    for (const QString& f : fileDi(w, true)) {
+        if (QFileInfo(w + u'/' + f).size() == 0)
+            QFile::remove(w + u'/' + f);
+        else
+            voci << f;
+    }
+    // Each company's entries, found once: the entries of "{DITTA}{" + K + "}" by K in any case.
+    QHash<QString, QStringList> vociDitta;
+    for (const QString& v : voci) {
+        if (!v.startsWith(QLatin1String("{DITTA}{"), Qt::CaseInsensitive)) continue;
+        const int chiusa = v.indexOf(u'}', 8);
+        if (chiusa > 8) vociDitta[v.mid(8, chiusa - 8).toCaseFolded()] << v;
+    }
 
     // Everything is rebuilt and checked first: a failure here leaves every folder in use as
     // it was.
     QList<Preparato> preparati;
+    os::SincronizzazioneInCorso suDisco;
     auto scarta = [&](int da) {
+        suDisco.Attendi();
         for (int i = da; i < preparati.size(); ++i) rimuoviAlbero(preparati[i].nuova);
         return Esito::Interrotto;
     };
     if (!vociCon(voci, VociCopia::kDocumenti).isEmpty()) {
         Preparato p;
-        const Esito e = ricostruisciDocumenti(w, voci, &p);
+        const Esito e = ricostruisciDocumenti(w, voci, &suDisco, &p);
         if (e == Esito::Interrotto) return scarta(0);
         for (const ArchivioCompresso::Elemento& el : elementi)
             if (el.Prefisso.compare(VociCopia::kDocumenti, Qt::CaseInsensitive) == 0)
@@ -672,12 +729,18 @@ Esito ripristina() {
             continue;
         }
         Preparato p;
-        const Esito e = ricostruisciAzienda(w, a.chiave, a.codice, &p);
+        const Esito e = ricostruisciAzienda(w, vociDitta.value(a.chiave.toCaseFolded()), a.chiave, a.codice,
+                                            &suDisco, &p);
         if (e == Esito::Interrotto) return scarta(0);
         p.descrizione = a.descrizione;
         if (e == Esito::Fatto) preparati << p;
     }
 
+    // Every rebuilt folder on disk before the first goes in place.
+    if (const QString mancato = suDisco.Attendi(); !mancato.isEmpty()) {
+        avvisa(QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(mancato));
+        return scarta(0);
+    }
     // Then each goes in place of its folder, once the user has agreed to the replacement; the
     // journal lets the next start tell what a kill left of it.
     QList<std::pair<QString, QString>> inPosto;

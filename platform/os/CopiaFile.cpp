@@ -7,7 +7,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStorageInfo>
+#include <QThread>
+#include <QThreadPool>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace os {
 
@@ -191,6 +195,46 @@ bool Sincronizza(const QString& percorso) {
     Descrittore d;
     d.fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
     return d.fd >= 0 && ::fsync(d.fd) == 0;
+}
+
+struct SincronizzazioneInCorso::Dati {
+    QThreadPool pool;
+    QMutex mutex;
+    QStringList percorsi;     // in the order added
+    std::vector<char> esiti;  // 1 written, 0 not (yet)
+};
+
+SincronizzazioneInCorso::SincronizzazioneInCorso() : d_(std::make_unique<Dati>()) {
+    d_->pool.setMaxThreadCount(qBound(2, QThread::idealThreadCount(), 16));
+}
+
+SincronizzazioneInCorso::~SincronizzazioneInCorso() {
+    d_->pool.waitForDone();
+}
+
+void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
+    for (const QString& p : percorsi) {
+        qsizetype i = 0;
+        {
+            QMutexLocker l(&d_->mutex);
+            i = d_->percorsi.size();
+            d_->percorsi << p;
+            d_->esiti.push_back(0);
+        }
+        d_->pool.start([d = d_.get(), i, p] {
+            const char scritto = Sincronizza(p) ? 1 : 0;
+            QMutexLocker l(&d->mutex);
+            d->esiti[size_t(i)] = scritto;
+        });
+    }
+}
+
+QString SincronizzazioneInCorso::Attendi() {
+    d_->pool.waitForDone();
+    QMutexLocker l(&d_->mutex);
+    for (qsizetype i = 0; i < d_->percorsi.size(); ++i)
+        if (!d_->esiti[size_t(i)]) return d_->percorsi[i];
+    return {};
 }
 
 }  // namespace os

@@ -5,6 +5,8 @@
 // leaves a half-written file under the destination's name, and an existing destination
 // stays as it was.
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 namespace os {
 
@@ -29,6 +31,23 @@ bool SpostaFile(const QString& origine, const QString& destinazione, QString* er
 // Writes what the system still holds of the file or folder to disk (fsync); false when it
 // cannot.
 bool Sincronizza(const QString& percorso);
+// Files and folders written to disk (as Sincronizza) on other threads while the caller goes
+// on, several at a time so that the disk takes their writes together.
+class SincronizzazioneInCorso {
+  public:
+    SincronizzazioneInCorso();
+    ~SincronizzazioneInCorso();  // waits for what was added
+    SincronizzazioneInCorso(const SincronizzazioneInCorso&) = delete;
+    SincronizzazioneInCorso& operator=(const SincronizzazioneInCorso&) = delete;
+    void Aggiungi(const QStringList& percorsi);
+    // Waits for everything added: the first that could not be written (in the order added), or
+    // empty when all were.
+    QString Attendi();
+
+  private:
+    struct Dati;
+    std::unique_ptr<Dati> d_;
+};
 
 // The cause of a failure of the system (an errno value) in Italian: "spazio su disco
 // esaurito", "accesso negato"...; the system's own text for the rarer ones.

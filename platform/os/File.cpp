@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <dirent.h>
+
 #include <algorithm>
 
 namespace os {
@@ -51,14 +53,23 @@ QStringList voci(const QString& cartella) {
                                     QDir::Name);
 }
 
-// The entry of the folder that is the name without regard to case (exact spelling first).
+// The entry of the folder that is the name without regard to case (exact spelling first; of
+// several spellings, the first in name order). The folder is read as it is, unsorted and
+// without looking at each entry: a name missing from a large folder costs one reading of it.
 QString componente(const QString& cartella, const QString& nome) {
     if (nome == QLatin1String(".") || nome == QLatin1String("..")) return nome;
     if (QFileInfo::exists(cartella + nome) || QFileInfo(cartella + nome).isSymLink()) return nome;
     const QString piegato = nome.toCaseFolded();
-    for (const QString& v : voci(cartella))
-        if (v.toCaseFolded() == piegato) return v;
-    return {};
+    QString trovato;
+    DIR* d = ::opendir(QFile::encodeName(cartella.isEmpty() ? QStringLiteral(".") : cartella).constData());
+    if (!d) return {};
+    while (const dirent* e = ::readdir(d)) {
+        const QString v = QFile::decodeName(e->d_name);
+        if (v == QLatin1String(".") || v == QLatin1String("..") || v.toCaseFolded() != piegato) continue;
+        if (trovato.isEmpty() || v < trovato) trovato = v;
+    }
+    ::closedir(d);
+    return trovato;
 }
 
 // Resolves the folder part of a path (which must end with "/"), component by component.

@@ -4,16 +4,21 @@
 #include "platform/os/PermessiDati.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -475,7 +480,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                 esito.saltati.append(v.nome);
                 invia(o.messaggio, QStringLiteral("Voce cifrata saltata: %1").arg(v.nome));
                 problema(QStringLiteral("la voce '%1' è cifrata con una password").arg(v.nome));
-                problemi = true;
+                problemi = esito.voceIlleggibile = true;
                 continue;
             }
             f.reset(zip_fopen_index_encrypted(z.get(), zip_uint64_t(i), 0, pwd->constData()));
@@ -490,7 +495,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                          ? QStringLiteral("la voce '%1' è cifrata con un'altra password").arg(v.nome)
                          : QStringLiteral("impossibile leggere la voce '%1' (%2)")
                                .arg(v.nome, QString::fromUtf8(zip_strerror(z.get()))));
-            problemi = true;
+            problemi = esito.voceIlleggibile = true;
             continue;
         }
 
@@ -532,7 +537,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
         for (;;) {
             const zip_int64_t letti = zip_fread(f.get(), buf, sizeof buf);
             if (letti < 0) {
-                erroreVoce = true;
+                erroreVoce = esito.voceIlleggibile = true;
                 problema(zip_error_code_zip(zip_file_get_error(f.get())) == ZIP_ER_CRC
                              ? QStringLiteral("la voce '%1' è danneggiata (CRC errato)").arg(v.nome)
                              : QStringLiteral("la voce '%1' è danneggiata (%2)")
@@ -596,6 +601,7 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                     scritto.setFileTime(v.data, QFileDevice::FileModificationTime);
             }
             esito.scritti.append(destinazione);
+            if (o.scritto) o.scritto(destinazione);
         } else {
             esito.scritti.append(v.nome);
         }
@@ -683,6 +689,211 @@ void raccogli(const QString& base, const QString& spec, const OpzioniCreazione& 
     }
 }
 
+// A file deflated for its entry: the raw deflate stream (as an entry holds it), its CRC and size.
+struct Deflato {
+    QByteArray dati;
+    quint32 crc = 0;
+    qint64 dimensione = 0;
+    qint64 compressa = 0;
+    int erroreSistema = 0;  // errno of a read that failed
+    bool fallito = false;
+    bool pronto = false;
+};
+
+// What one thread deflates at most, and what the entries deflated ahead may hold together: a
+// larger file is deflated by the library as it is written.
+constexpr qint64 kMassimoDeflatoAvanti = qint64(32) << 20;
+constexpr qint64 kMassimoInVolo = qint64(128) << 20;
+
+Deflato deflata(const QString& percorso, int livello) {
+    Deflato r;
+    QFile f(percorso);
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.fallito = true;
+        r.erroreSistema = errno ? errno : EIO;
+        return r;
+    }
+    const QByteArray grezzi = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        r.fallito = true;
+        r.erroreSistema = errno ? errno : EIO;
+        return r;
+    }
+    z_stream z{};
+    if (deflateInit2(&z, livello, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        r.fallito = true;
+        r.erroreSistema = ENOMEM;
+        return r;
+    }
+    r.dati.resize(qsizetype(deflateBound(&z, uLong(grezzi.size()))));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(grezzi.constData()));
+    z.avail_in = uInt(grezzi.size());
+    z.next_out = reinterpret_cast<Bytef*>(r.dati.data());
+    z.avail_out = uInt(r.dati.size());
+    const int esito = deflate(&z, Z_FINISH);
+    r.compressa = qint64(z.total_out);
+    deflateEnd(&z);
+    if (esito != Z_STREAM_END) {
+        r.fallito = true;
+        r.erroreSistema = ENOMEM;
+        return r;
+    }
+    r.dati.resize(qsizetype(r.compressa));
+    r.dimensione = grezzi.size();
+    r.crc = quint32(
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(grezzi.constData()), uInt(grezzi.size())));
+    return r;
+}
+
+// Deflates the files of an archive being written on the machine's cores, a few entries ahead
+// of the one the library writes: the library asks for them in the order of the entries and
+// takes each as it is (raw deflate data with its CRC and size), so that the archive is what
+// a single thread would write.
+class DeflatoreAvanti {
+  public:
+    explicit DeflatoreAvanti(int livello) : livello_(livello) {
+        pool_.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+        avanti_ = 4 * pool_.maxThreadCount();
+    }
+    ~DeflatoreAvanti() {
+        pool_.clear();
+        pool_.waitForDone();
+    }
+    DeflatoreAvanti(const DeflatoreAvanti&) = delete;
+    DeflatoreAvanti& operator=(const DeflatoreAvanti&) = delete;
+
+    int Aggiungi(const QString& percorso, qint64 dimensione) {
+        voci_.push_back({percorso, dimensione, {}});
+        return int(voci_.size()) - 1;
+    }
+    // The entry i deflated, waited for; the entries after it are started meanwhile.
+    const Deflato& Prendi(int i) {
+        QMutexLocker l(&mutex_);
+        while (avviate_ < int(voci_.size()) &&
+               (avviate_ <= i ||
+                (avviate_ - i < avanti_ && inVolo_ + voci_[avviate_].dimensione <= kMassimoInVolo)))
+            avvia(avviate_++);
+        while (!voci_[i].esito.pronto) pronto_.wait(&mutex_);
+        return voci_[i].esito;
+    }
+    // The data of entry i have been written: only its figures are kept.
+    void Rilascia(int i) {
+        QMutexLocker l(&mutex_);
+        Voce& v = voci_[i];
+        if (!v.esito.pronto || v.rilasciata) return;
+        v.esito.dati = QByteArray();
+        v.rilasciata = true;
+        inVolo_ -= v.dimensione;
+    }
+
+  private:
+    struct Voce {
+        QString percorso;
+        qint64 dimensione = 0;
+        Deflato esito;
+        bool rilasciata = false;
+    };
+
+    void avvia(int i) {
+        inVolo_ += voci_[i].dimensione;
+        const QString percorso = voci_[i].percorso;
+        pool_.start([this, i, percorso] {
+            Deflato d = deflata(percorso, livello_);
+            d.pronto = true;
+            QMutexLocker l(&mutex_);
+            voci_[i].esito = std::move(d);
+            pronto_.wakeAll();
+        });
+    }
+
+    const int livello_;
+    int avanti_ = 4;
+    std::vector<Voce> voci_;  // never resized once the library writes
+    int avviate_ = 0;
+    qint64 inVolo_ = 0;
+    QMutex mutex_;
+    QWaitCondition pronto_;
+    QThreadPool pool_;
+};
+
+// The library's source of an entry deflated ahead.
+struct SorgenteDeflata {
+    DeflatoreAvanti* deflatore = nullptr;
+    int indice = -1;
+    const Deflato* esito = nullptr;
+    qint64 letti = 0;
+    zip_error_t errore;
+};
+
+zip_int64_t leggiDeflata(void* stato, void* dati, zip_uint64_t lunghezza, zip_source_cmd_t comando) {
+    auto* s = static_cast<SorgenteDeflata*>(stato);
+    const auto prendi = [s] {
+        s->esito = &s->deflatore->Prendi(s->indice);
+        if (!s->esito->fallito) return true;
+        zip_error_set(&s->errore, ZIP_ER_READ, s->esito->erroreSistema);
+        return false;
+    };
+    switch (comando) {
+        case ZIP_SOURCE_OPEN:
+            s->letti = 0;
+            return prendi() ? 0 : -1;
+        case ZIP_SOURCE_READ: {
+            const qint64 n = std::min<qint64>(qint64(lunghezza), s->esito->dati.size() - s->letti);
+            std::memcpy(dati, s->esito->dati.constData() + s->letti, size_t(n));
+            s->letti += n;
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            s->deflatore->Rilascia(s->indice);
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            if (!prendi()) return -1;
+            auto* st = static_cast<zip_stat_t*>(dati);
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+            st->size = zip_uint64_t(s->esito->dimensione);
+            st->comp_size = zip_uint64_t(s->esito->compressa);
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = s->esito->crc;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&s->errore, dati, lunghezza);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&s->errore);
+            delete s;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&s->errore, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+zip_source_t* sorgenteDeflata(zip_t* z, DeflatoreAvanti& deflatore, const QString& percorso,
+                              qint64 dimensione) {
+    auto* s = new SorgenteDeflata;
+    s->deflatore = &deflatore;
+    s->indice = deflatore.Aggiungi(percorso, dimensione);
+    zip_error_init(&s->errore);
+    zip_source_t* src = zip_source_function(z, leggiDeflata, s);
+    if (!src) {
+        zip_error_fini(&s->errore);
+        delete s;
+    }
+    return src;
+}
+
+// Stored as it is: the name ends with one of the endings, in any case.
+bool daMemorizzare(const QString& nome, const QStringList& memorizzati) {
+    return std::any_of(memorizzati.begin(), memorizzati.end(), [&](const QString& fine) {
+        return !fine.isEmpty() && nome.endsWith(fine, Qt::CaseInsensitive);
+    });
+}
+
 QByteArray leggiConvertito(const QString& percorso, const OpzioniCreazione& o, bool* ok) {
     QFile f(percorso);
     *ok = f.open(QIODevice::ReadOnly);
@@ -735,6 +946,8 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
         esito.errore = QStringLiteral("L'archivio %1 non esiste").arg(archivio);
         return esito;
     }
+    // Before the archive: its sources use it until the archive is written or discarded.
+    DeflatoreAvanti deflatore(std::clamp(o.livello, 1, 9));
     Archivio z = apri(percorsoArchivio, esiste ? 0 : ZIP_CREATE | ZIP_EXCL, &esito.errore);
     if (!z) {
         esito.codice = esiste ? kNonApribile : kScritturaFallita;
@@ -772,7 +985,8 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
                                              zip_uint32_t(S_IFDIR | 0755) << 16);
         } else {
             zip_source_t* src = nullptr;
-            if (o.crlfInLf || o.lfInCrlf) {
+            const bool memorizza = daMemorizzare(e.nome, o.memorizzati);
+            if (!memorizza && (o.crlfInLf || o.lfInCrlf)) {
                 bool ok = false;
                 const QByteArray dati = leggiConvertito(e.percorso, o, &ok);
                 if (!ok) {
@@ -794,7 +1008,11 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
                     esito.errore = QStringLiteral("Impossibile leggere %1").arg(e.percorso);
                     return esito;
                 }
-                src = zip_source_file(z.get(), QFile::encodeName(e.percorso).constData(), 0, -1);
+                // Deflated ahead on the other cores, unless stored, encrypted by the library or
+                // too large to hold in memory.
+                src = !memorizza && !o.password && fi.size() <= kMassimoDeflatoAvanti
+                          ? sorgenteDeflata(z.get(), deflatore, e.percorso, fi.size())
+                          : zip_source_file(z.get(), QFile::encodeName(e.percorso).constData(), 0, -1);
             }
             if (!src) {
                 esito.codice = kLetturaFallita;
@@ -819,8 +1037,8 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
             }
             zip_file_set_mtime(z.get(), zip_uint64_t(indice), time_t(fi.lastModified().toSecsSinceEpoch()),
                                0);
-            zip_set_file_compression(z.get(), zip_uint64_t(indice), ZIP_CM_DEFLATE,
-                                     zip_uint32_t(std::clamp(o.livello, 1, 9)));
+            zip_set_file_compression(z.get(), zip_uint64_t(indice), memorizza ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     memorizza ? 0 : zip_uint32_t(std::clamp(o.livello, 1, 9)));
             zip_file_set_external_attributes(z.get(), zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX,
                                              zip_uint32_t(S_IFREG | 0644) << 16);
             if (o.password && zip_file_set_encryption(z.get(), zip_uint64_t(indice), ZIP_EM_AES_256,

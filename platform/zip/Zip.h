@@ -92,6 +92,8 @@ struct OpzioniEstrazione {
     std::function<std::optional<QByteArray>(const QString& nome)> password;
     // Messages of the run ("  inflating: a/b.txt", "Voce rifiutata: ../x").
     std::function<void(const QString& testo)> messaggio;
+    // After each file written whole (its path), as the run goes on.
+    std::function<void(const QString& percorso)> scritto;
 };
 
 struct EsitoEstrazione {
@@ -102,6 +104,9 @@ struct EsitoEstrazione {
     // What stopped the run; with kAvviso the first entry that failed and why ("la voce 'x' è
     // danneggiata (CRC errato)").
     QString errore;
+    // An entry could not be read from the archive (damaged, or encrypted with a password not
+    // given), as opposed to one that could not be written.
+    bool voceIlleggibile = false;
 };
 
 EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const OpzioniEstrazione& opzioni);
@@ -122,6 +127,9 @@ struct OpzioniCreazione {
     bool soloEsistenti = false;   // only freshen entries already in the archive
     bool letterali = false;       // specifications are paths as they are: "*", "?", "[" never match
     int livello = 6;              // deflate level of file entries: 1 fastest to 9 smallest, 6 as zip's own
+    // Name endings (any case, as zip's -n ".mdb:.pdf") of files stored as they are: what does not
+    // shrink (encrypted archives, PDFs, pictures) is written without being deflated.
+    QStringList memorizzati;
     bool crlfInLf = false;
     bool lfInCrlf = false;
     bool verboso = false;
@@ -140,7 +148,10 @@ struct EsitoCreazione {
 };
 
 // Creates the archive, or updates it when it exists (its other entries are kept). Nothing is
-// changed on disk unless the whole run succeeds.
+// changed on disk unless the whole run succeeds. Files are deflated on the machine's cores a
+// few entries ahead of the one being written (not those with a password or a line-end
+// conversion, which the library deflates as it writes them); the archive is the same a
+// single thread writes.
 EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, const OpzioniCreazione& opzioni);
 
 // Deletes the entries whose names match the specifications (wildcards allowed).

@@ -1,12 +1,14 @@
 // A studio's load: data folders of 30 and 300 companies with five years each, and on each the
 // program's start (to the main window and to the start finished), the rebuild of the company
-// catalogue, the opening of a company, the list of the open-company window with a search, and
-// the backup of one company and of the whole studio beside "zip -r" of the same folders.
+// catalogue, the opening of a company, the list of the open-company window with a search, the
+// backup of one company and of the whole studio beside "zip -r" of the same folders, and the
+// restore of the whole studio from the package the backup wrote beside "unzip -q" of it.
 // Each goal is a ratio to a reference measured in the same run (the sqlcipher shell opening
-// one archive and a company's two archives with the password, "zip -r", a minimal Qt
-// WebEngine program loading one local page), printed after the measures of each size with
-// the growth of every step from the first size to the last. The programs started run on the
-// X server of DISPLAY when there is one, offscreen otherwise.
+// one archive and a company's two archives with the password, "zip -r" and "zip -r -n" storing
+// the archives and PDFs, "unzip -q", the key derivations of the archives spread over the
+// machine's cores, a minimal Qt WebEngine program loading one local page), printed after the
+// measures of each size with the growth of every step from the first size to the last. The
+// programs started run on the X server of DISPLAY when there is one, offscreen otherwise.
 // CORVANE_CARICO_AZIENDE lists the sizes ("30,300" when unset), CORVANE_CARICO_RIPETIZIONI
 // the iterations of each measure (3).
 #include "GeneraStudio.h"
@@ -17,7 +19,9 @@
 #include "archive/qdGestioneTabelle.h"
 #include "company/frmApriAzienda.h"
 #include "formframe/frmAttesa.h"
+#include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/CopiaSicurezza.h"
+#include "maintenance/copie/RipristinoCopia.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
@@ -30,6 +34,8 @@
 #include "tests/shell/DatiProva.h"
 
 #include <benchmark/benchmark.h>
+#include <nettle/pbkdf2.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -37,7 +43,10 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -236,6 +245,10 @@ QString destinazione() {
     return d;
 }
 
+QString pacchetto() {
+    return destinazione() + QStringLiteral("Corvane.QDB");
+}
+
 void CopiaDiSicurezza(benchmark::State& stato, bool tutte) {
     QList<CopiaSicurezza::RigaAzienda> elenco;
     QStringList cartelle;
@@ -252,11 +265,15 @@ void CopiaDiSicurezza(benchmark::State& stato, bool tutte) {
         }
     }
     stato.SetBytesProcessed(stato.iterations() * byteDi(cartelle));
+    stato.counters["MB"] = double(QFileInfo(pacchetto()).size()) / 1048576.0;
 }
 
-void ZipDegliStessiFile(benchmark::State& stato, bool tutte) {
-    QStringList argomenti{QStringLiteral("-r"), QStringLiteral("-q"),
-                          destinazione() + QStringLiteral("zipr.zip")};
+// "zip -r" of the same folders; with memorizza, "zip -r -n .mdb:.bak:.pdf", which stores the
+// archives, their copies and the PDFs as they are.
+void ZipDegliStessiFile(benchmark::State& stato, bool tutte, bool memorizza) {
+    QStringList argomenti{QStringLiteral("-r"), QStringLiteral("-q")};
+    if (memorizza) argomenti << QStringLiteral("-n") << QStringLiteral(".mdb:.bak:.pdf");
+    argomenti << destinazione() + QStringLiteral("zipr.zip");
     QStringList cartelle;
     if (tutte) {
         argomenti << QStringLiteral("DIT") << QStringLiteral("DOC");
@@ -278,6 +295,110 @@ void ZipDegliStessiFile(benchmark::State& stato, bool tutte) {
         }
     }
     stato.SetBytesProcessed(stato.iterations() * byteDi(cartelle));
+    stato.counters["MB"] = double(QFileInfo(destinazione() + QStringLiteral("zipr.zip")).size()) / 1048576.0;
+}
+
+// The archives of the studio (the company folders and the standard documents).
+QStringList archiviDelloStudio() {
+    QStringList r;
+    for (const QString& c : {ditte(), gStudio.dati + QStringLiteral("DOC/")}) {
+        QDirIterator it(c, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) && !f.contains(QLatin1String(".BAK/")))
+                r << f;
+        }
+    }
+    return r;
+}
+
+// The floor of the key derivations: n keys derived as the archive format derives them
+// (PBKDF2-HMAC-SHA1 of the password and a salt of 16 bytes, with the iterations the sqlcipher
+// shell reports), spread over the machine's cores.
+void Derivazioni(benchmark::State& stato, int quante) {
+    const QStringList iterazioni = RigheSqlcipher(archiviDelloStudio().value(0), os::PasswordArchivi(),
+                                                  QStringLiteral("PRAGMA kdf_iter"));
+    const unsigned giri = iterazioni.value(0).toUInt();
+    if (giri == 0 || quante <= 0) {
+        stato.SkipWithError(qPrintable(QStringLiteral("iterazioni non lette: ") + iterazioni.join(" | ")));
+        return;
+    }
+    const QByteArray password = os::PasswordArchivi().toUtf8();
+    QList<QByteArray> sali;
+    for (int i = 0; i < quante; ++i) {
+        QByteArray s(16, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(s.data()), 4);
+        sali << s;
+    }
+    QThreadPool pool;
+    pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+    for (auto _ : stato) {
+        for (const QByteArray& s : sali)
+            pool.start([&password, s, giri] {
+                uint8_t chiave[32];
+                pbkdf2_hmac_sha1(
+                    size_t(password.size()), reinterpret_cast<const uint8_t*>(password.constData()), giri,
+                    size_t(s.size()), reinterpret_cast<const uint8_t*>(s.constData()), sizeof chiave, chiave);
+                benchmark::DoNotOptimize(chiave);
+            });
+        pool.waitForDone();
+    }
+    stato.counters["chiavi"] = quante;
+}
+
+// The whole studio restored from the package the backup wrote: every company and the
+// standard documents in place of their folders, which stay as ".BAK" (removed after each
+// measure, like the restore's work folder).
+void RipristinoStudio(benchmark::State& stato) {
+    ArchivioCompresso::ImpostaSceltaPacchetto([](QWidget*, const QString&) { return pacchetto(); });
+    ArchivioCompresso::ImpostaSceltaElementi(
+        [](QWidget*, const ArchivioCompresso::Descrizione&, QList<ArchivioCompresso::Elemento>& elementi) {
+            for (ArchivioCompresso::Elemento& e : elementi) e.Scelto = true;
+            return true;
+        });
+    int sostituite = 0;
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        db::DimenticaChiavi();
+        gMessaggi.clear();
+        stato.ResumeTiming();
+        RipristinoCopia::RipristinaCopia();
+        stato.PauseTiming();
+        sostituite = 0;
+        for (const QString& d : QDir(ditte()).entryList({QStringLiteral("*.BAK")}, QDir::Dirs)) {
+            ++sostituite;
+            QDir(ditte() + d).removeRecursively();
+        }
+        QDir(gStudio.dati + QStringLiteral("DOC.BAK")).removeRecursively();
+        stato.ResumeTiming();
+    }
+    ArchivioCompresso::ImpostaSceltaPacchetto({});
+    ArchivioCompresso::ImpostaSceltaElementi({});
+    if (!gMessaggi.isEmpty())
+        stato.SkipWithError(qPrintable(gMessaggi.join(" | ")));
+    else if (sostituite < gStudio.codici.size())
+        stato.SkipWithError(qPrintable(
+            QStringLiteral("ripristinate %1 aziende di %2").arg(sostituite).arg(gStudio.codici.size())));
+    stato.SetBytesProcessed(stato.iterations() * QFileInfo(pacchetto()).size());
+}
+
+// The reference of the restore: "unzip -q" of the same package into a folder of its own.
+void UnzipStudio(benchmark::State& stato) {
+    const QString cartella = gStudio.home + QStringLiteral("unzip/");
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        QDir(cartella).removeRecursively();
+        stato.ResumeTiming();
+        QProcess u;
+        u.start(QStringLiteral("unzip"),
+                {QStringLiteral("-q"), QStringLiteral("-o"), pacchetto(), QStringLiteral("-d"), cartella});
+        if (!u.waitForFinished(-1) || u.exitCode() != 0) {
+            stato.SkipWithError("unzip -q non è riuscito");
+            return;
+        }
+    }
+    QDir(cartella).removeRecursively();
+    stato.SetBytesProcessed(stato.iterations() * QFileInfo(pacchetto()).size());
 }
 
 void Registra(int n) {
@@ -315,7 +436,7 @@ void Registra(int n) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(gRipetizioni)
         ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("ZipDitta").c_str(), ZipDegliStessiFile, false)
+    benchmark::RegisterBenchmark(conNome("ZipDitta").c_str(), ZipDegliStessiFile, false, false)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(gRipetizioni)
         ->UseRealTime();
@@ -323,7 +444,30 @@ void Registra(int n) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("ZipStudio").c_str(), ZipDegliStessiFile, true)
+    benchmark::RegisterBenchmark(conNome("ZipStudio").c_str(), ZipDegliStessiFile, true, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(conNome("ZipStudioMemorizzato").c_str(), ZipDegliStessiFile, true, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    // The studio's backup just written is the package the restore and unzip read.
+    benchmark::RegisterBenchmark(conNome("UnzipStudio").c_str(), UnzipStudio)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(conNome("DerivazioniRipristino").c_str(), Derivazioni,
+                                 int(archiviDelloStudio().size()))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(conNome("DerivazioniCatalogo").c_str(), Derivazioni,
+                                 2 * int(gStudio.codici.size()))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(gRipetizioni)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(conNome("RipristinoStudio").c_str(), RipristinoStudio)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->UseRealTime();
@@ -336,8 +480,11 @@ class Rapporti : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
                 tempi_[r.run_name.function_name] = r.GetAdjustedRealTime();
+                if (const auto mb = r.counters.find("MB"); mb != r.counters.end())
+                    mb_[r.run_name.function_name] = mb->second;
+            }
     }
 
     // The figures of one size (all in milliseconds).
@@ -346,27 +493,47 @@ class Rapporti : public benchmark::ConsoleReporter {
             const auto it = tempi_.find(QStringLiteral("%1/%2").arg(nome).arg(n).toStdString());
             return it == tempi_.end() ? -1.0 : it->second;
         };
-        const auto riga = [](const char* cosa, double misura, double riferimento, double obiettivo) {
+        const auto mb = [&](const char* nome) {
+            const auto it = mb_.find(QStringLiteral("%1/%2").arg(nome).arg(n).toStdString());
+            return it == mb_.end() ? -1.0 : it->second;
+        };
+        // A goal of 0 is a figure shown beside its reference, without a goal.
+        const auto riga = [](const char* cosa, double misura, double riferimento, double obiettivo,
+                             const char* unita = "ms") {
             if (misura < 0 || riferimento <= 0) {
                 std::fprintf(stderr, "  %-58s non misurato\n", cosa);
                 return;
             }
             const double r = misura / riferimento;
-            std::fprintf(stderr, "  %-58s %8.2f / %8.2f ms = %5.2fx (obiettivo <= %.2fx) %s\n", cosa, misura,
-                         riferimento, r, obiettivo, r <= obiettivo ? "raggiunto" : "NON RAGGIUNTO");
+            if (obiettivo <= 0) {
+                std::fprintf(stderr, "  %-58s %8.2f / %8.2f %s = %5.2fx\n", cosa, misura, riferimento, unita,
+                             r);
+                return;
+            }
+            std::fprintf(stderr, "  %-58s %8.2f / %8.2f %s = %5.2fx (obiettivo <= %.2fx) %s\n", cosa, misura,
+                         riferimento, unita, r, obiettivo, r <= obiettivo ? "raggiunto" : "NON RAGGIUNTO");
         };
+        const auto somma = [](double a, double b) { return a < 0 || b < 0 ? -1.0 : a + b; };
         const int aziende = gStudio.codici.size();
         std::fprintf(stderr, "Obiettivi, %d aziende:\n", n);
         riga("ricostruzione del catalogo per azienda / shell, un archivio",
              t("RicostruzioneCatalogo") < 0 ? -1 : t("RicostruzioneCatalogo") / qMax(1, aziende),
              t("ShellApreArchivio"), 0.25);
-        riga("copia dello studio / zip -r", t("CopiaStudio"), t("ZipStudio"), 1.5);
+        riga("ricostruzione del catalogo / due derivazioni per azienda", t("RicostruzioneCatalogo"),
+             t("DerivazioniCatalogo"), 1.6);
+        riga("copia dello studio / zip -r", t("CopiaStudio"), t("ZipStudio"), 0.7);
+        riga("copia dello studio / zip -r -n .mdb:.bak:.pdf", t("CopiaStudio"), t("ZipStudioMemorizzato"), 0);
+        riga("dimensione del pacchetto / zip -r", mb("CopiaStudio"), mb("ZipStudio"), 0, "MB");
+        riga("dimensione del pacchetto / zip -r -n .mdb:.bak:.pdf", mb("CopiaStudio"),
+             mb("ZipStudioMemorizzato"), 0, "MB");
+        riga("ripristino dello studio / unzip -q + derivazioni", t("RipristinoStudio"),
+             somma(t("UnzipStudio"), t("DerivazioniRipristino")), 2.0);
         riga("apertura di una ditta / shell, i suoi due archivi", t("AperturaDitta"), t("ShellApreDitta"),
              0.5);
         riga("avvio al programma pronto / programma WebEngine minimo", t("Avvio"), t("PaginaMinima"), 1.2);
         misure_.push_back({n, {}});
         for (const char* passo : {"Avvio", "RicostruzioneCatalogo", "AperturaDitta", "ElencoApriAzienda",
-                                  "CopiaDitta", "CopiaStudio"})
+                                  "CopiaDitta", "CopiaStudio", "RipristinoStudio"})
             misure_.back().second[passo] = t(passo);
         if (misure_.size() < 2) return;
         const auto& [n0, primo] = misure_.front();
@@ -383,6 +550,7 @@ class Rapporti : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, double> tempi_;
+    std::map<std::string, double> mb_;
     std::vector<std::pair<int, std::map<std::string, double>>> misure_;
 };
 
@@ -408,7 +576,10 @@ int main(int argc, char** argv) {
     // The wait window made ahead, as the program makes it once its start is over.
     frmAttesa::Registra();
     frmAttesa::Prepara();
-    auto precedente = vb::ImpostaIntercettaMsgBox([](const QString& testo, int, const QString&) {
+    // The restore's question before it replaces a company is answered Yes; any other message
+    // is a failure of the measure.
+    auto precedente = vb::ImpostaIntercettaMsgBox([](const QString& testo, int stile, const QString&) {
+        if ((stile & 7) == vb::vbYesNo) return int(vb::vbYes);
         gMessaggi << testo;
         return int(vb::vbAbort);
     });
@@ -426,6 +597,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         CopiaPagine();
+        // On disk before the measures, so that none pays for the writing of the generator.
+        ::sync();
         std::fprintf(stderr, "studio di %d aziende generato in %.1f s: %.1f MB, %.2f MB la prima azienda\n",
                      n, t.elapsed() / 1000.0, byteDi({gStudio.dati}) / 1048576.0,
                      gStudio.byteDitta / 1048576.0);

@@ -7,10 +7,12 @@
 #include "exchange/LetturaXbrl.h"
 #include "notes/EsercizioProva.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/PermessiDati.h"
 #include "support/ShellSqlcipher.h"
 
 #include <gtest/gtest.h>
 #include <QHash>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -92,6 +94,38 @@ TEST_F(Caricamento, AndataERitornoDellaDittaDimostrativa) {
     }
 }
 
+// The loading takes the text it is given: a text changed after its check (another amount in
+// it) loads the changed amount, not what the check read.
+TEST_F(Caricamento, UnTestoCambiatoDopoIlControlloSiCaricaComE) {
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    const QString file = anno.documenti() + "DEMO.xbrl";
+    ASSERT_EQ(os::ScriviFileDati(file, istanza.toUtf8()), 0);
+    QString letta;
+    ASSERT_EQ(CaricamentoXbrl::LeggiIstanza(file, &letta), QString());
+    // The first current-year amount of the instance, written anew in the text read.
+    const QString apre = "contextRef=\"d_Attuale\" unitRef=";
+    const qsizetype fatto = letta.indexOf(apre);
+    ASSERT_GE(fatto, 0);
+    const qsizetype inizio = letta.indexOf(u'>', fatto) + 1;
+    const qsizetype fine = letta.indexOf(u'<', inizio);
+    const qsizetype nome = letta.lastIndexOf(u'<', fatto) + 1;
+    const QString elemento = letta.mid(nome, letta.indexOf(u' ', nome) - nome);
+    letta.replace(inizio, fine - inizio, "98765");
+    const QStringList codici =
+        RigheSqlcipher(anno.cartelle.ditta("DEMO") + "Esercizio" + anno.anno + ".mdb", os::PasswordArchivi(),
+                       "SELECT CodiceCEE FROM PianoContiCee WHERE Xbrl = '" + elemento + "' COLLATE BINARY");
+    ASSERT_FALSE(codici.isEmpty()) << elemento.toStdString();
+    anno.c().BeginTrans();
+    CaricamentoXbrl::Carica(anno.c(), letta);
+    anno.c().CommitTrans();
+    anno.c().Close();
+    const QHash<QString, QString> dopo =
+        Importi(anno.cartelle.ditta("DEMO") + "Esercizio" + anno.anno + ".mdb");
+    EXPECT_EQ(dopo.value(codici.first()).section(u'/', 0, 0), "98765")
+        << elemento.toStdString() << " " << codici.first().toStdString();
+}
+
 TEST(LetturaXbrlRifiuti, FileCheNonSonoIstanzeSaneRifiutateConUnMessaggio) {
     fixtures::CartelleArchivi cartelle;
     const QString ns = "xmlns:itcc-ci-ese=\"http://www.infocamere.it/itnn/fr/itcc/ci/ese/2011-01-04\"";
@@ -109,11 +143,25 @@ TEST(LetturaXbrlRifiuti, FileCheNonSonoIstanzeSaneRifiutateConUnMessaggio) {
         return QStringLiteral("<?xml version=\"1.0\"?>\n<xbrl ") + ns + " xmlns:itcc-ci=\"x\">" + p + fatti +
                "</xbrl>";
     };
+    // Facts enough for the text to reach the reader in several pieces, one a line from line 2.
+    QString molti;
+    for (int i = 0; i < 3000; ++i) molti += "<itcc-ci:B contextRef=\"d\" unitRef=\"eur\">1</itcc-ci:B>\n";
     struct Caso {
         const char* nome;
         QByteArray byte;
         const char* messaggio;  // beginning of the message; empty: accepted
     } casi[] = {
+        {"lunga e sana", istanza(molti).toUtf8(), ""},
+        {"lunga, troncata alla fine", istanza(molti).toUtf8().chopped(3),
+         "Il file selezionato non è un file XML valido: riga 3002"},
+        {"lunga, un tag chiuso male dopo 3000 righe", istanza(molti + "<itcc-ci:C>x</itcc-ci:D>").toUtf8(),
+         "Il file selezionato non è un file XML valido: riga 3002"},
+        {"lunga, un importo di 30 cifre dopo 3000 righe",
+         istanza(molti +
+                 "<itcc-ci:A contextRef=\"d\" unitRef=\"eur\">123456789012345678901234567890</itcc-ci:A>")
+             .toUtf8(),
+         "L'importo di itcc-ci:A alla riga 3002 è troppo grande: \"123456789012345678901234567890\". "
+         "Nessun dato è stato modificato."},
         {"sana", istanza("<itcc-ci:A contextRef=\"d\" unitRef=\"eur\">12</itcc-ci:A>").toUtf8(), ""},
         {"troncata", istanza("").toUtf8().left(120), "Il file selezionato non è un file XML valido: riga"},
         {"risate",
@@ -259,6 +307,25 @@ TEST(LetturaXbrlRifiuti, UnTagDiTroppiAttributiERifiutatoPrimaDelParser) {
     EXPECT_EQ(ControllaXml(strani), QString()) << "256 attributes";
     EXPECT_EQ(ControllaXml(strani.replace(" b0=", " d0=\"\" b0=")),
               "Il file selezionato non è un file XML valido: riga 4 (un elemento ha più di 256 attributi)");
+}
+
+// A long text reaches the XML reader in pieces: every character comes through as it is, a
+// character outside the basic plane on any boundary included, and the reader's lines are those
+// of the whole text.
+TEST(LetturaXbrlRifiuti, UnTestoLungoArrivaAlLettoreIntero) {
+    QString corpo;
+    for (int i = 0; i < 12000; ++i)
+        corpo += (i % 3 ? QStringLiteral("è") : QStringLiteral("a")) + QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString testo = "<?xml version=\"1.0\"?>\n<x>\n<t>" + corpo + "</t>\n<u>fine</u>\n</x>";
+    QString letto;
+    qint64 rigaFine = 0;
+    const QString errore = ControllaXml(testo, false, {}, [&](const QXmlStreamReader& x) {
+        if (x.isCharacters() && !x.isWhitespace()) letto += x.text();
+        if (x.isStartElement() && x.name() == u"u") rigaFine = x.lineNumber();
+    });
+    EXPECT_EQ(errore, QString());
+    EXPECT_EQ(letto, corpo + "fine");
+    EXPECT_EQ(rigaFine, 4);
 }
 
 TEST(LetturaXbrlScansione, RegoleDelleIstanzeDiAltriProgrammi) {

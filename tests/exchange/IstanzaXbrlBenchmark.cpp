@@ -2,7 +2,9 @@
 // its year archive, reading the instance back (decoded, parsed, checked whole) and loading it
 // into the year (rolled back each time); and an instance made larger with facts of other names
 // (1, 4 and 15 MB, under the readers' limit) read, checked and loaded: the time grows with the
-// size alone. Goal: the archive opens in under 50 ms.
+// size alone. Goals: the archive opens in under 50 ms; the 15 MB instance is read, checked and
+// loaded in at most 1.5 times a bare QXmlStreamReader pass over the same file, both measured in
+// turn in the same run (the best of five each), the ratio printed.
 #include "IstanzaGonfiata.h"
 
 #include "exchange/CaricamentoXbrl.h"
@@ -12,7 +14,10 @@
 #include "platform/os/PermessiDati.h"
 
 #include <benchmark/benchmark.h>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QXmlStreamReader>
+#include <cstdio>
 
 namespace {
 
@@ -63,21 +68,35 @@ void CaricamentoIstanza(benchmark::State& stato) {
 }
 BENCHMARK(CaricamentoIstanza)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The demonstration year's instance made about that many megabytes large, in a file of the
+// year's documents; empty when it cannot be written.
+QString fileGrande(prova::EsercizioProva& anno, qint64 mega) {
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    const QString file = anno.documenti() + "grande.xbrl";
+    return os::ScriviFileDati(file, IstanzaGonfiata(istanza, mega * 1000 * 1000).toUtf8()) == 0 ? file
+                                                                                                : QString();
+}
+
+// A large instance read and checked whole, then loaded (rolled back): empty, or the refusal.
+QString caricaGrande(prova::EsercizioProva& anno, const QString& file) {
+    QString testo;
+    const QString errore = CaricamentoXbrl::LeggiIstanza(file, &testo);
+    if (!errore.isEmpty()) return errore;
+    anno.c().BeginTrans();
+    CaricamentoXbrl::Carica(anno.c(), testo);
+    anno.c().RollbackTrans();
+    return {};
+}
+
 // The time of a large instance: read and checked whole, then loaded (rolled back).
 void IstanzaGrande(benchmark::State& stato) {
     prova::EsercizioProva anno{true};
-    QString istanza;
-    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
-    const QString grande = IstanzaGonfiata(istanza, stato.range(0) * 1000 * 1000);
-    const QString file = anno.documenti() + "grande.xbrl";
-    if (os::ScriviFileDati(file, grande.toUtf8()) != 0) return stato.SkipWithError("non scritta");
+    const QString file = fileGrande(anno, stato.range(0));
+    if (file.isEmpty()) return stato.SkipWithError("non scritta");
     for (auto _ : stato) {
-        QString testo;
-        const QString errore = CaricamentoXbrl::LeggiIstanza(file, &testo);
+        const QString errore = caricaGrande(anno, file);
         if (!errore.isEmpty()) return stato.SkipWithError(errore.toStdString().c_str());
-        anno.c().BeginTrans();
-        CaricamentoXbrl::Carica(anno.c(), testo);
-        anno.c().RollbackTrans();
     }
     stato.SetBytesProcessed(stato.iterations() * QFileInfo(file).size());
 }
@@ -120,5 +139,43 @@ void TagAlLimiteDegliAttributi(benchmark::State& stato) {
     stato.SetBytesProcessed(stato.iterations() * testo.size());
 }
 BENCHMARK(TagAlLimiteDegliAttributi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same load beside its floor, a bare QXmlStreamReader pass over the file (read from disk and
+// decoded by the reader, token by token), in turn in each iteration: the best of each, and the
+// goal's ratio printed.
+void IstanzaGrandeControLetturaXml(benchmark::State& stato) {
+    prova::EsercizioProva anno{true};
+    const QString file = fileGrande(anno, stato.range(0));
+    if (file.isEmpty()) return stato.SkipWithError("non scritta");
+    double carica = 0, lettura = 0;
+    for (auto _ : stato) {
+        QElapsedTimer t;
+        t.start();
+        const QString errore = caricaGrande(anno, file);
+        const double c = double(t.nsecsElapsed()) / 1e6;
+        if (!errore.isEmpty()) return stato.SkipWithError(errore.toStdString().c_str());
+        t.restart();
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return stato.SkipWithError("file non letto");
+        QXmlStreamReader x(&f);
+        while (!x.atEnd()) x.readNext();
+        const double l = double(t.nsecsElapsed()) / 1e6;
+        if (x.hasError()) return stato.SkipWithError(x.errorString().toStdString().c_str());
+        carica = carica > 0 ? std::min(carica, c) : c;
+        lettura = lettura > 0 ? std::min(lettura, l) : l;
+    }
+    stato.counters["carico_ms"] = carica;
+    stato.counters["xml_ms"] = lettura;
+    const double r = carica / lettura;
+    std::fprintf(stderr,
+                 "Obiettivo: caricamento XBRL di %lld MB / lettura XML semplice %8.2f / %8.2f ms = %5.2fx "
+                 "(obiettivo <= 1.50x) %s\n",
+                 qlonglong(stato.range(0)), carica, lettura, r, r <= 1.5 ? "raggiunto" : "NON RAGGIUNTO");
+}
+BENCHMARK(IstanzaGrandeControLetturaXml)
+    ->Arg(15)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

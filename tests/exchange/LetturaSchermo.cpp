@@ -1,6 +1,8 @@
 // Reading a large XBRL instance as the user meets it, on a real X server: the browse of the
 // loading window starts the reading, the wait window comes with its bar and "Annulla", a press
-// of the pointer on it stops the reading, the window says so and keeps nothing of the file.
+// of the pointer on it stops the reading, the window says so and keeps nothing of the file. The
+// instance comes slowly, as from a slow share (a named pipe that another program fills a
+// megabyte at a time), so that the reading lasts for the pointer whatever the machine's speed.
 #include "IstanzaGonfiata.h"
 
 #include "exchange/IstanzaXbrl.h"
@@ -21,6 +23,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(LetturaSchermo, UnaLetturaLungaSiFermaConAnnulla) {
@@ -29,11 +33,22 @@ TEST(LetturaSchermo, UnaLetturaLungaSiFermaConAnnulla) {
     QString istanza;
     IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
     const QString grande = IstanzaGonfiata(istanza, 15 * 1000 * 1000);
-    const QString file = anno.documenti() + "grande.xbrl";
-    QFile f(file);
+    const QString sorgente = anno.documenti() + "grande.xbrl";
+    QFile f(sorgente);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_GT(f.write(grande.toUtf8()), 0);
     f.close();
+    const QString file = anno.documenti() + "lenta.xbrl";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    QProcess scrittore;
+    scrittore.start("python3", {"-c",
+                                "import sys, time\n"
+                                "d = open(sys.argv[2], 'rb').read()\n"
+                                "with open(sys.argv[1], 'wb') as f:\n"
+                                "    for i in range(0, len(d), 1 << 20):\n"
+                                "        f.write(d[i:i + (1 << 20)]); f.flush(); time.sleep(0.25)\n",
+                                file, sorgente});
+    ASSERT_TRUE(scrittore.waitForStarted());
 
     QStringList messaggi;
     vb::ImpostaIntercettaMsgBox([&](const QString& m, int, const QString&) {
@@ -72,6 +87,8 @@ TEST(LetturaSchermo, UnaLetturaLungaSiFermaConAnnulla) {
     EXPECT_FALSE(frmAttesa::Istanza()->isVisible());
     EXPECT_TRUE(finestra.cmdSfoglia->isEnabled());
     frmAttesa::Distruggi();
+    scrittore.kill();
+    scrittore.waitForFinished();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The package class: what zip tools see of a package, the items read back from its comment,
-// the unpacking with the modification times, and the packages it refuses whole, writing
-// nothing; a package that cannot be written leaves the previous one as it was.
+// The package class: what zip tools see of a package, the items read back from its comment
+// (or from the entry that holds a description too long for it), the unpacking with the
+// modification times, and the packages it refuses whole, writing nothing; an entry damaged is
+// found when its item is unpacked; a package that cannot be written leaves the previous one as
+// it was.
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/frmElementiArchivio.h"
 #include "platform/zip/Zip.h"
@@ -182,8 +184,6 @@ TEST_F(Pacchetto, PacchettiRifiutatiInteriSenzaScrivereNulla) {
     } casi[] = {
         {"troncato", modificato("troncato.QDB", [](QByteArray& d) { d.chop(200); }),
          "danneggiato o incompleto"},
-        {"dati alterati", modificato("crc.QDB", [](QByteArray& d) { d[d.indexOf("MDB") + 40000] ^= 0x5a; }),
-         "danneggiata"},
         {"non è uno zip", prova.scrivi("testo.QDB", "solo testo"), "non è un archivio compresso (zip)"},
         {"zip senza descrizione", scritto("altro.QDB", {"a.txt"}, {}),
          "non è una copia di sicurezza di Corvane"},
@@ -220,6 +220,132 @@ TEST_F(Pacchetto, PacchettiRifiutatiInteriSenzaScrivereNulla) {
             << c.caso << ": " << a.Errore().toStdString();
         EXPECT_EQ(HashAlbero(lavoro), prima) << c.caso;
     }
+}
+
+// A changed byte is found when its item is unpacked, against the entry's CRC: the run is
+// refused with the entry named and nothing is left unpacked; the items that do not hold it are
+// unpacked as usual (the package is not read whole first).
+TEST_F(Pacchetto, UnaVoceAlterataRifiutaSoloLEstrazioneDelSuoElemento) {
+    const QString buono = Scrivi();
+    QFile b(buono);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    QByteArray byte = b.readAll();
+    // Inside the data of the company's archive (stored as it is, 70,000 bytes).
+    byte[byte.indexOf("DatiGenerali.MDB") + 40000] ^= 0x5a;
+    const QString alterato = prova.scrivi("crc.QDB", byte);
+    const QString lavoro = prova.file("lavoro/");
+    prova.scrivi("lavoro/{DOCUMENTI}", "");
+    const QString prima = HashAlbero(lavoro);
+
+    ArchivioCompresso tutto = Nuovo(lavoro);
+    EXPECT_EQ(tutto.EstraiDa(alterato, [](QList<ArchivioCompresso::Elemento>&) { return true; }),
+              ArchivioCompresso::Esito::Rifiutato);
+    EXPECT_TRUE(tutto.Errore().contains("'" + alterato + "'")) << tutto.Errore().toStdString();
+    EXPECT_TRUE(tutto.Errore().contains("la voce '{DITTA}{0001}DatiGenerali.MDB' è danneggiata (CRC errato)"))
+        << tutto.Errore().toStdString();
+    EXPECT_EQ(HashAlbero(lavoro), prima);
+
+    ArchivioCompresso documenti = Nuovo(lavoro);
+    EXPECT_EQ(documenti.EstraiDa(alterato,
+                                 [](QList<ArchivioCompresso::Elemento>& e) {
+                                     e[1].Scelto = false;
+                                     return true;
+                                 }),
+              ArchivioCompresso::Esito::Estratto)
+        << documenti.Errore().toStdString();
+    QStringList scritti = QDir(lavoro).entryList(QDir::Files);
+    scritti.sort();
+    EXPECT_EQ(scritti, (QStringList{"{DOCUMENTI}", "{DOCUMENTI}Bilancio [2023] è.rtf",
+                                    "{DOCUMENTI}lettera.rtf", "{DOCUMENTI}{NI}x.rtf"}));
+}
+
+// A studio of 700 companies: the description is longer than the 65,535 bytes of a zip comment,
+// so it travels as the entry "{DESCRIZIONE}", which the comment names; zip tools still list and
+// test the package, and every item comes back with its entries. Without that entry the package
+// is refused as damaged.
+TEST_F(Pacchetto, UnaDescrizioneOltreIlCommentoViaggiaInUnaVoce) {
+    const QString molte = prova.file("molte/");
+    QDir().mkpath(molte);
+    ArchivioCompresso a = Nuovo(destinazione);
+    constexpr int kAziende = 700;
+    for (int i = 1; i <= kAziende; ++i) {
+        const QString codice = QString("S%1").arg(i, 4, 10, QChar('0'));
+        prova.scrivi("molte/{DITTA}{" + codice + "}{RAGIONESOCIALE}",
+                     QString("AZIENDA DI PROVA %1 & FIGLI S.R.L.\r\n").arg(i).toLatin1());
+        ASSERT_TRUE(a.AggiungiFile(molte + "{DITTA}{" + codice + "}*.*",
+                                   "Azienda " + codice + " AZIENDA DI PROVA " + QString::number(i) +
+                                       " & FIGLI S.R.L. (tutti gli esercizi)",
+                                   codice));
+    }
+    ASSERT_TRUE(a.CreaArchivio()) << a.Errore().toStdString();
+    const QString pacchetto = a.PercorsoPacchetto();
+
+    const Uscita prova_t = Esegui("unzip", {"-tq", pacchetto});
+    EXPECT_EQ(prova_t.codice, 0) << prova_t.testo.toStdString();
+    const QStringList voci = VociZipinfo(pacchetto);
+    EXPECT_EQ(voci.size(), kAziende + 1);
+    EXPECT_TRUE(voci.contains("{DESCRIZIONE}"));
+    const Uscita commento = Esegui("unzip", {"-z", pacchetto});
+    EXPECT_TRUE(commento.testo.contains("Applicazione=Corvane")) << commento.testo.left(500).toStdString();
+    EXPECT_TRUE(commento.testo.contains("DescrizioneInVoce={DESCRIZIONE}"))
+        << commento.testo.left(500).toStdString();
+    EXPECT_LT(zipx::LeggiCommento(pacchetto)->size(), 65535);
+    const Uscita descrizione = Esegui("unzip", {"-p", pacchetto, "{DESCRIZIONE}"});
+    EXPECT_GT(descrizione.testo.size(), 65535);
+    EXPECT_TRUE(descrizione.testo.contains("Codice=S0700")) << descrizione.testo.right(300).toStdString();
+
+    ArchivioCompresso::Descrizione d;
+    QString errore;
+    ASSERT_TRUE(ArchivioCompresso::Verifica(pacchetto, "Corvane", &d, &errore)) << errore.toStdString();
+    EXPECT_EQ(d.NoteArchivio, "Azienda 0001 Rossi & C. S.r.l.; Documenti standard; ");
+    ASSERT_EQ(d.Elementi.size(), kAziende);
+    EXPECT_EQ(d.Elementi[699].Descrizione,
+              "Azienda S0700 AZIENDA DI PROVA 700 & FIGLI S.R.L. (tutti gli esercizi)");
+    EXPECT_EQ(d.Elementi[699].Codice, "S0700");
+    EXPECT_EQ(d.Elementi[699].Voci, QStringList{"{DITTA}{S0700}{RAGIONESOCIALE}"});
+
+    const QString lavoro = prova.file("lavoro/");
+    QDir().mkpath(lavoro);
+    ArchivioCompresso estrai = Nuovo(lavoro);
+    ASSERT_EQ(estrai.EstraiDa(pacchetto, [](QList<ArchivioCompresso::Elemento>&) { return true; }),
+              ArchivioCompresso::Esito::Estratto)
+        << estrai.Errore().toStdString();
+    const QStringList scritti = QDir(lavoro).entryList(QDir::Files);
+    EXPECT_EQ(scritti.size(), kAziende);
+    EXPECT_FALSE(scritti.contains("{DESCRIZIONE}"));
+
+    // The same package without the entry the comment names.
+    const QString senza = prova.file("senza.QDB");
+    QFile::copy(pacchetto, senza);
+    ASSERT_EQ(zipx::EliminaVoci(senza, {"{DESCRIZIONE}"}).codice, zipx::kOk);
+    ArchivioCompresso rifiutato = Nuovo(lavoro);
+    EXPECT_EQ(rifiutato.EstraiDa(senza, [](QList<ArchivioCompresso::Elemento>&) { return true; }),
+              ArchivioCompresso::Esito::Rifiutato);
+    EXPECT_TRUE(rifiutato.Errore().contains("manca la descrizione del suo contenuto ('{DESCRIZIONE}')"))
+        << rifiutato.Errore().toStdString();
+}
+
+// An item's pattern ending in ".*" takes a name without extension too, as on Windows: a
+// package whose item is "{DITTA}{0001}{RAGIONESOCIALE}.*" with that one entry is whole.
+TEST_F(Pacchetto, UnModelloConPuntoAsteriscoPrendeIlNomeSenzaEstensione) {
+    const QString p = prova.file("nome.QDB");
+    const QByteArray commento =
+        "[Archivio]\r\nApplicazione=Corvane\r\nElementi=1\r\n[Elemento1]\r\nDescrizione=Nome\r\n"
+        "Prefisso={DITTA}{0001}{RAGIONESOCIALE}\r\nModello={DITTA}{0001}{RAGIONESOCIALE}.*\r\nVoci=1\r\n";
+    Esegui("python3",
+           {"-c",
+            "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+            "z.writestr('{DITTA}{0001}{RAGIONESOCIALE}', b'Rossi\\r\\n')\nz.comment = "
+            "sys.stdin.buffer.read()\nz.close()\n",
+            p},
+           commento);
+    const QString lavoro = prova.file("lavoro/");
+    QDir().mkpath(lavoro);
+    ArchivioCompresso a = Nuovo(lavoro);
+    EXPECT_EQ(a.EstraiDa(p, [](QList<ArchivioCompresso::Elemento>&) { return true; }),
+              ArchivioCompresso::Esito::Estratto)
+        << a.Errore().toStdString();
+    EXPECT_EQ(QDir(lavoro).entryList(QDir::Files), QStringList{"{DITTA}{0001}{RAGIONESOCIALE}"});
 }
 
 TEST_F(Pacchetto, UnaScritturaFallitaLasciaLaCopiaPrecedente) {

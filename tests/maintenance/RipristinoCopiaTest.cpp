@@ -194,6 +194,50 @@ TEST_F(Ripristino, LaDittaDimostrativaTornaUgualeInUnaCartellaDatiNuova) {
     EXPECT_EQ(leggi(nuova + "DOC/lettera.rtf"), "{\\rtf1 lettera}");
 }
 
+// A package as an earlier version wrote it, every entry deflated (the archives too): the
+// package of today's backup made again that way by Python's zipfile, with its description.
+// It restores as before: the company's archives, attachment, documents and notes come back
+// byte for byte, the archives with their data.
+TEST_F(Ripristino, UnaCopiaConOgniVoceCompressaSiRipristinaComePrima) {
+    amb.scriviDati("DIT/0001/Allegati/foto.jpg", QByteArray(5000, 'j'));
+    const QString oggi = Copia({{true, "0001", "Rossi & C. S.r.l."}});
+    const QString prima = amb.file("precedente.QDB");
+    const Uscita rifatta = Esegui(
+        "python3", {"-c",
+                    "import sys, zipfile\n"
+                    "zi = zipfile.ZipFile(sys.argv[1])\n"
+                    "zo = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+                    "for i in zi.infolist(): zo.writestr(i, zi.read(i), zipfile.ZIP_DEFLATED)\n"
+                    "zo.comment = zi.comment\n"
+                    "zo.close()\n"
+                    "print(sorted(set(i.compress_type for i in zipfile.ZipFile(sys.argv[2]).infolist())))\n",
+                    oggi, prima});
+    ASSERT_EQ(rifatta.codice, 0) << rifatta.testo.toStdString();
+    EXPECT_EQ(rifatta.testo.trimmed(), "[8]");  // every entry deflated
+    // Today's package stores the archives and the picture.
+    const QStringList memorizzate = Esegui("zipinfo", {oggi}).testo.split('\n').filter(" stor ");
+    EXPECT_EQ(memorizzate.filter(".MDB").size(), 2) << memorizzate.join('\n').toStdString();
+    EXPECT_EQ(memorizzate.filter("foto.jpg").size(), 1) << memorizzate.join('\n').toStdString();
+
+    const QString generale = Dump(Voce("DIT/0001/DatiGenerali.MDB"));
+    const QString esercizio = Dump(Voce("DIT/0001/Esercizio2023.MDB"));
+    Apri(Voce("DIT/0001/Esercizio2023.MDB"))->EseguiNativo("DELETE FROM BilancioUfficiale");
+    amb.scriviDati("DIT/0001/NI/x.rtf", "{\\rtf1 cambiato}");
+    QFile::remove(Voce("DIT/0001/Allegati/foto.jpg"));
+    scelto = prima;
+
+    RipristinoCopia::RipristinaCopia();
+
+    EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(Dump(Voce("DIT/0001/DatiGenerali.MDB")), generale);
+    EXPECT_EQ(Dump(Voce("DIT/0001/Esercizio2023.MDB")), esercizio);
+    EXPECT_EQ(leggi(Voce("DIT/0001/NI/x.rtf")), "{\\rtf1 testo della ditta}");
+    EXPECT_EQ(leggi(Voce("DIT/0001/Allegati/foto.jpg")), QByteArray(5000, 'j'));
+    EXPECT_EQ(leggi(Voce("DIT/0001/Allegati/a.pdf")), "%PDF-1.4 allegato");
+    EXPECT_EQ(leggi(Voce("DIT/0001/Documenti2023/bil.rtf")), "{\\rtf1 bilancio}");
+    EXPECT_EQ(leggi(Voce("DOC/lettera.rtf")), "{\\rtf1 lettera}");
+}
+
 TEST_F(Ripristino, CodiciEdElementiDellaCopia) {
     // "A-1" keeps its code; an attachment named like a general archive names no company; a
     // company without its general archive is not restored.

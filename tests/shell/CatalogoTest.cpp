@@ -2,16 +2,20 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
+#include "archive/qdVersioni.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/CatalogoAziende.h"
 #include "support/CartellaProva.h"
+#include "support/ShellSqlcipher.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -87,6 +91,80 @@ TEST(Catalogo, UnaRigaPerCartellaDallUltimoEsercizio) {
                   .size(),
               1)
         << messaggi.join('\n').toStdString();
+
+    vb::ImpostaIntercettaMsgBox(precedente);
+    TabellaPercorsi::Svuota();
+    os::ImpostaCartellaCondivisa(QString());
+}
+
+// What the reading ahead on other threads cannot take as it is goes the Part's whole way: a
+// company folder without a general archive gets an empty one (and no row); a year archive as an
+// older version wrote it (a field less, or an older version row) is brought up to date and its
+// company listed; the others are listed from their reading alone and left byte for byte.
+TEST(Catalogo, CioCheMancaVieneCompletatoComePrima) {
+    CartellaProva prova;
+    os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
+    QStringList messaggi;
+    auto precedente = vb::ImpostaIntercettaMsgBox([&](const QString& t, int, const QString&) {
+        messaggi << t;
+        return int(vb::vbOK);
+    });
+    TabellaPercorsi::Svuota();
+    TabellaPercorsi::ImpostaCartellaProgramma(os::CartellaProgramma());
+    TabellaPercorsi::ImpostaCartellaDati(prova.file("ARCHIVI.QD/Corvane/"));
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    for (int i = 0; i < 12; ++i) creaDitta(QString("D%1").arg(i, 2, 10, QChar('0')), {"2014"}, "Ditta");
+    creaDitta("ANTICA", {"2013"}, "Antica");
+    creaDitta("VECCHIA", {"2015"}, "Vecchia");
+    QDir().mkpath(ditte + "SENZA");
+    const QString antica = ditte + "ANTICA/Esercizio2013.mdb";
+    apri(antica)->EseguiNativo("UPDATE QDVersione SET Versione = '1.0.0'");
+    const QString vecchia = ditte + "VECCHIA/Esercizio2015.mdb";
+    {
+        db::ConnessionePtr e = apri(vecchia);
+        ASSERT_TRUE(e);
+        QStringList senzaTelefono =
+            mStruttureMDB::LeggiTesti(*e, "PRAGMA table_info(DatiDittaPersone)", {}, 1);
+        senzaTelefono.removeAll("Telefono");
+        e->EseguiNativo("CREATE TABLE Vecchia AS SELECT " + senzaTelefono.join(", ") +
+                        " FROM DatiDittaPersone");
+        e->EseguiNativo("DROP TABLE DatiDittaPersone");
+        e->EseguiNativo("ALTER TABLE Vecchia RENAME TO DatiDittaPersone");
+    }
+    const auto campi = [](const QString& archivio) {
+        QStringList nomi;
+        for (const QString& riga :
+             RigheSqlcipher(archivio, os::PasswordArchivi(), "PRAGMA table_info(DatiDittaPersone)"))
+            nomi << riga.section(u'|', 1, 1);
+        return nomi;
+    };
+    ASSERT_TRUE(campi(vecchia).contains("Email")) << campi(vecchia).join(' ').toStdString();
+    ASSERT_FALSE(campi(vecchia).contains("Telefono"));
+    QFile intatta(ditte + "D07/Esercizio2014.mdb");
+    ASSERT_TRUE(intatta.open(QIODevice::ReadOnly));
+    const QByteArray prima = intatta.readAll();
+    intatta.close();
+
+    MainModulo::RicostruisciCatalogo(false);
+
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    db::ConnessionePtr studio = apri(TabellaPercorsi::Voce(TabellaPercorsi::kDati) + "DatiStudio.mdb");
+    ASSERT_TRUE(studio);
+    db::Recordset rs;
+    rs.Open("SELECT Codice, Descrizione FROM ElencoAziende ORDER BY Codice", studio);
+    QStringList righe;
+    for (; !rs.Eof(); rs.MoveNext())
+        righe << rs.Value("Codice").testo() + "|" + rs.Value("Descrizione").testo();
+    QStringList attese{"ANTICA|Antica 2013"};
+    for (int i = 0; i < 12; ++i) attese << QString("D%1|Ditta 2014").arg(i, 2, 10, QChar('0'));
+    attese << "VECCHIA|Vecchia 2015";
+    EXPECT_EQ(righe, attese);
+    EXPECT_TRUE(QFileInfo::exists(ditte + "SENZA/DatiGenerali.mdb"));
+    EXPECT_TRUE(campi(vecchia).contains("Telefono")) << campi(vecchia).join(' ').toStdString();
+    EXPECT_EQ(RigheSqlcipher(antica, os::PasswordArchivi(), "SELECT Versione FROM QDVersione"),
+              QStringList{qdVersioni::VersioneProgramma()});
+    ASSERT_TRUE(intatta.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(intatta.readAll() == prima);
 
     vb::ImpostaIntercettaMsgBox(precedente);
     TabellaPercorsi::Svuota();

@@ -31,6 +31,8 @@ struct Dati : CartellaProva {
         scrivi("ARCHIVI.QD/Corvane/DatiStudio.MDB", "x");
         scrivi("ARCHIVI.QD/Corvane/DIT/00001/Esercizio2011.mdb", "x");
         scrivi("ARCHIVI.QD/Corvane/DIT/00001/.nascosto.mdb", "x");
+        scrivi("ARCHIVI.QD/Corvane/DIT/00001/Nota.rtf", "x");
+        scrivi("ARCHIVI.QD/Corvane/DIT/00001/NOTA.RTF", "x");
         QDir().mkpath(file("ARCHIVI.QD/Corvane/Documenti Vecchi"));
     }
     QString d(const QString& r) const { return file("ARCHIVI.QD/Corvane/" + r); }
@@ -48,6 +50,9 @@ TEST(File, RicercaSenzaDistinzioneDiMaiuscole) {
         {c.file("archivi.qd\\CORVANE\\dit\\00001\\ESERCIZIO2011.MDB"), c.d("DIT/00001/Esercizio2011.mdb")},
         {c.d("dit/00001/"), c.d("DIT/00001/")},
         {c.d("DatiStudio.mdb.bak"), ""},
+        // Of two spellings, neither the one asked for, the first in name order; hidden names too.
+        {c.d("DIT/00001/nota.rtf"), c.d("DIT/00001/NOTA.RTF")},
+        {c.d("DIT/00001/.NASCOSTO.MDB"), c.d("DIT/00001/.nascosto.mdb")},
         {c.d("nessuna/DatiStudio.MDB"), ""},
     };
     for (const auto& k : casi) {

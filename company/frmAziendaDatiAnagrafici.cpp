@@ -430,44 +430,28 @@ void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& An
     d.partitaIva = aDati[2]->Valore().testo();
     d.note = aDati[3]->Valore().testo();
     const bool nomeCambiato = d.ragioneSociale != mDittaInLinea::RagioneSocialeInLinea;
-    SalvataggioDueArchivi::Esito esito;
-    QByteArray scritta;
-    const auto salva = [&](const std::optional<QByteArray>& letta) {
-        try {
+    // Another workstation may have saved the card meanwhile: the user chooses whose data stay.
+    const auto salvato = SalvataggioDueArchivi::SalvaScheda(
+        [&](const std::optional<QByteArray>& letta, QByteArray* scritta) {
             const db::ConnessionePtr esercizio =
                 qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
             const db::ConnessionePtr studio = nomeCambiato ? mCatalogoAziende::ConnessioneStudio() : nullptr;
-            esito = mAnagraficaAzienda::Salva(*esercizio, d, Sedi(), Persone(), studio.get(),
-                                              mDittaInLinea::CodiceDittaInLinea,
-                                              mDittaInLinea::RagioneSocialeInLinea, letta, &scritta);
-        } catch (const vb::Errore& e) {
-            esito = {SalvataggioDueArchivi::Stato::NonSalvato, e};
-        }
-    };
-    salva(impronta_);
-    if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato &&
-        esito.errore.Number() == ModificheAltrove::kModificatoAltrove) {
-        // Another workstation saved the card meanwhile: the user chooses whose data stay; the
-        // default keeps this card as it is, saving nothing.
-        switch (ModificheAltrove::Domanda(esito.errore.Description(), QStringLiteral("i dati anagrafici"),
-                                          windowTitle(), this)) {
-            case ModificheAltrove::Scelta::Mantieni:
-                Annulla = true;
-                return;
-            case ModificheAltrove::Scelta::Ricarica: {
-                long id = 0;
-                QString intestazione;
-                int scheda = 0;
-                SchedaCarica(aDati, id, intestazione, scheda);
-                Annulla = true;
-                return;
-            }
-            case ModificheAltrove::Scelta::Sovrascrivi:
-                salva(std::nullopt);
-                break;
-        }
+            return mAnagraficaAzienda::Salva(*esercizio, d, Sedi(), Persone(), studio.get(),
+                                             mDittaInLinea::CodiceDittaInLinea,
+                                             mDittaInLinea::RagioneSocialeInLinea, letta, scritta);
+        },
+        impronta_, QStringLiteral("i dati anagrafici"), windowTitle(), this,
+        [&] {
+            long id = 0;
+            QString intestazione;
+            int scheda = 0;
+            SchedaCarica(aDati, id, intestazione, scheda);
+        });
+    if (!salvato) {
+        Annulla = true;
+        return;
     }
-    if (esito.stato != SalvataggioDueArchivi::Stato::NonSalvato) impronta_ = scritta;
+    const SalvataggioDueArchivi::Esito& esito = *salvato;
     if (!esito.Riuscito()) {
         // The card stays open with what the user typed.
         vb::MsgBox(mAnagraficaAzienda::MessaggioNonSalvato(esito), vb::vbCritical, windowTitle());

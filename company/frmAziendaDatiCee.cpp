@@ -398,40 +398,25 @@ void frmAziendaDatiCee::SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nCo
 
 void frmAziendaDatiCee::SchedaConferma(ArrayCampi& aDati, long&, bool& Annulla) {
     const SchedaCee s = Scheda();
-    SalvataggioDueArchivi::Esito esito;
-    QByteArray scritta;
-    const auto salva = [&](const std::optional<QByteArray>& letta) {
-        try {
-            esito = mDatiCee::Salva(*qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
-                                    *qdGestioneTabelle::Connessione(QStringLiteral("dbDatiGenerali")),
-                                    mDittaInLinea::EsercizioInLinea, s, letta, &scritta);
-        } catch (const vb::Errore& e) {
-            esito = {SalvataggioDueArchivi::Stato::NonSalvato, e};
-        }
-    };
-    salva(impronta_);
-    if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato &&
-        esito.errore.Number() == ModificheAltrove::kModificatoAltrove) {
-        // Another workstation saved the card meanwhile: the default keeps this card as it is.
-        switch (ModificheAltrove::Domanda(esito.errore.Description(), QStringLiteral("i dati Cee"),
-                                          windowTitle(), this)) {
-            case ModificheAltrove::Scelta::Mantieni:
-                Annulla = true;
-                return;
-            case ModificheAltrove::Scelta::Ricarica: {
-                long id = 0;
-                QString intestazione;
-                int scheda = 0;
-                SchedaCarica(aDati, id, intestazione, scheda);
-                Annulla = true;
-                return;
-            }
-            case ModificheAltrove::Scelta::Sovrascrivi:
-                salva(std::nullopt);
-                break;
-        }
+    // Another workstation may have saved the card meanwhile: the user chooses whose data stay.
+    const auto salvato = SalvataggioDueArchivi::SalvaScheda(
+        [&](const std::optional<QByteArray>& letta, QByteArray* scritta) {
+            return mDatiCee::Salva(*qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
+                                   *qdGestioneTabelle::Connessione(QStringLiteral("dbDatiGenerali")),
+                                   mDittaInLinea::EsercizioInLinea, s, letta, scritta);
+        },
+        impronta_, QStringLiteral("i dati Cee"), windowTitle(), this,
+        [&] {
+            long id = 0;
+            QString intestazione;
+            int scheda = 0;
+            SchedaCarica(aDati, id, intestazione, scheda);
+        });
+    if (!salvato) {
+        Annulla = true;
+        return;
     }
-    if (esito.stato != SalvataggioDueArchivi::Stato::NonSalvato) impronta_ = scritta;
+    const SalvataggioDueArchivi::Esito& esito = *salvato;
     if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato) {
         vb::MsgBox(mDatiCee::MessaggioNonSalvato(esito), vb::vbCritical, windowTitle());
         Annulla = true;

@@ -193,28 +193,25 @@ QString GCommonDialog::VBGetFileTitle(const QString& percorso) {
     return titolo.size() < 260 ? titolo : QString();
 }
 
-bool GCommonDialog::VBGetOpenFileName(ArgomentiFile& a, QWidget* proprietario) {
-    ArgomentiFile senzaModello = a;
-    senzaModello.flags &= ~0x40L;
-    senzaModello.istanza = 0;
-    senzaModello.modello = 0;
-    const bool scelto = VBGetOpenFileName2(senzaModello, proprietario);
-    senzaModello.istanza = a.istanza;
-    senzaModello.modello = a.modello;
-    a = senzaModello;
+bool GCommonDialog::senzaModello(ArgomentiFile& a, QWidget* proprietario,
+                                 bool (GCommonDialog::*dialogo)(ArgomentiFile&, QWidget*)) {
+    ArgomentiFile senza = a;
+    senza.flags &= ~0x40L;
+    senza.istanza = 0;
+    senza.modello = 0;
+    const bool scelto = (this->*dialogo)(senza, proprietario);
+    senza.istanza = a.istanza;
+    senza.modello = a.modello;
+    a = senza;
     return scelto;
 }
 
+bool GCommonDialog::VBGetOpenFileName(ArgomentiFile& a, QWidget* proprietario) {
+    return senzaModello(a, proprietario, &GCommonDialog::VBGetOpenFileName2);
+}
+
 bool GCommonDialog::VBGetSaveFileName(ArgomentiFile& a, QWidget* proprietario) {
-    ArgomentiFile senzaModello = a;
-    senzaModello.flags &= ~0x40L;
-    senzaModello.istanza = 0;
-    senzaModello.modello = 0;
-    const bool scelto = VBGetSaveFileName2(senzaModello, proprietario);
-    senzaModello.istanza = a.istanza;
-    senzaModello.modello = a.modello;
-    a = senzaModello;
-    return scelto;
+    return senzaModello(a, proprietario, &GCommonDialog::VBGetSaveFileName2);
 }
 
 bool GCommonDialog::fine(bool scelto) {
@@ -222,28 +219,26 @@ bool GCommonDialog::fine(bool scelto) {
     return scelto;
 }
 
-bool GCommonDialog::VBGetOpenFileName2(ArgomentiFile& a, QWidget* proprietario) {
-    avvia();
-    long flags = (a.solaLettura ? 0x1 : 0) | (a.nascondiSolaLettura ? 0x4 : 0) | (a.esistente ? 0x1000 : 0) |
-                 (a.multipla ? 0x80200 : 0);
+bool GCommonDialog::file(ArgomentiFile& a, QWidget* proprietario, bool salva, long flags) {
     if ((a.flags & 0x40) && a.istanza > 0) flags |= 0x40;
     if (a.aggancio) flags |= 0x80020;  // explorer style and the hook
     a.flags = flags;
-    return fine(dialogoFile(a, proprietario, false, [&](QDialog& d) {
+    return fine(dialogoFile(a, proprietario, salva, [&](QDialog& d) {
         return esegui(d, a.aggancio, a.ricevitore, mDialogHook::FileDialogHookProc);
     }));
 }
 
+bool GCommonDialog::VBGetOpenFileName2(ArgomentiFile& a, QWidget* proprietario) {
+    avvia();
+    return file(a, proprietario, false,
+                (a.solaLettura ? 0x1 : 0) | (a.nascondiSolaLettura ? 0x4 : 0) | (a.esistente ? 0x1000 : 0) |
+                    (a.multipla ? 0x80200 : 0));
+}
+
 bool GCommonDialog::VBGetSaveFileName2(ArgomentiFile& a, QWidget* proprietario) {
     avvia();
-    long flags = (a.sovrascrivi ? 0x2 : 0) | 0x4;
-    if ((a.flags & 0x40) && a.istanza > 0) flags |= 0x40;
-    if (a.aggancio) flags |= 0x80020;
-    a.flags = flags;
     a.multipla = false;
-    return fine(dialogoFile(a, proprietario, true, [&](QDialog& d) {
-        return esegui(d, a.aggancio, a.ricevitore, mDialogHook::FileDialogHookProc);
-    }));
+    return file(a, proprietario, true, (a.sovrascrivi ? 0x2 : 0) | 0x4);
 }
 
 long GCommonDialog::CustomColor(int indice) const {

@@ -138,6 +138,12 @@ class GCommonDialog {
   private:
     void avvia();
     bool fine(bool scelto);
+    // The file dialog asked by the flags given, with the template and hook bits of the
+    // arguments' flags added.
+    bool file(ArgomentiFile& a, QWidget* proprietario, bool salva, long flags);
+    // The dialog of the template's functions run without the template (see VBGetOpenFileName).
+    bool senzaModello(ArgomentiFile& a, QWidget* proprietario,
+                      bool (GCommonDialog::*dialogo)(ArgomentiFile&, QWidget*));
     // Runs the dialog, hooked when asked: this wrapper is the hook's owner and the sink gets the
     // messages until the dialog has ended.
     int esegui(QDialog& dialogo, bool aggancio, RicevitoreAggancio* ricevitore,

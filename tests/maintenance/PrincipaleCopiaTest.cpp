@@ -21,17 +21,6 @@
 
 using namespace provacopia;
 
-namespace {
-
-// Runs passo on the modal window of type T once it is up.
-template <class T>
-void QuandoAperta(std::function<void(T*)> passo) {
-    Quando([] { return qobject_cast<T*>(QApplication::activeModalWidget()) != nullptr; },
-           [passo] { passo(qobject_cast<T*>(QApplication::activeModalWidget())); });
-}
-
-}  // namespace
-
 TEST(Principale, CopiaDiSicurezzaERipristinoDalMenu) {
     Ambiente amb;
     Programma programma;

@@ -3,6 +3,7 @@
 // events the hook raises and their order, the OK a handler refuses, the messages routed by
 // name; the page setup from the caller's margins; a file's title; the memory block owner.
 #include "AmbienteStampa.h"
+#include "support/Quando.h"
 
 #include "printengine/GCommonDialog.h"
 #include "printengine/cCommonDialog.h"
@@ -20,7 +21,6 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <cstring>
 
@@ -30,11 +30,7 @@ namespace {
 
 // Runs the action on the modal window once it is up (the dialog's exec is running).
 void quandoAperta(std::function<void(QWidget*)> azione) {
-    QTimer::singleShot(0, [azione] {
-        QWidget* w = nullptr;
-        if (QTest::qWaitFor([&] { return (w = QApplication::activeModalWidget()) != nullptr; }, 10000))
-            azione(w);
-    });
+    QuandoAperta(std::move(azione), 10000);
 }
 
 // Each event of the object by its name, and the dialogs the events named.

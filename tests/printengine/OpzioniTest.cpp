@@ -1,6 +1,7 @@
 // The print options dialog driven by objectName offscreen, and the common-dialog object's
 // cancels, choices and multi-select names.
 #include "AmbienteStampa.h"
+#include "support/Quando.h"
 
 #include "printengine/cCommonDialog.h"
 #include "printengine/mPrinterEngine.h"
@@ -13,7 +14,6 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 using namespace prova;
@@ -22,11 +22,7 @@ namespace {
 
 // Runs the action on the modal window once it is up (the dialog's exec is running).
 void quandoAperta(std::function<void(QWidget*)> azione) {
-    QTimer::singleShot(0, [azione] {
-        QWidget* w = nullptr;
-        if (QTest::qWaitFor([&] { return (w = QApplication::activeModalWidget()) != nullptr; }, 10000))
-            azione(w);
-    });
+    QuandoAperta(std::move(azione), 10000);
 }
 
 template <typename T>

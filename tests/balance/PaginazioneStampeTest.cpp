@@ -4,6 +4,7 @@
 // random, so that wrapped captions, headings and rows of several lines fall at every place of a
 // page. No item may have its lines on two pages (a caption's lines, a rule and the total under
 // it, a detail and the rest of its text), and no heading may be a page's last body line.
+#include "StampeAnno.h"
 #include "analysis/CalcoloIndici.h"
 #include "analysis/ImpostazioniProspetto.h"
 #include "analysis/ProspettoRiclassificato.h"
@@ -119,23 +120,8 @@ Interruzioni Analizza(const QString& nome, const QString& pdf, Importi importi,
     return e;
 }
 
-class PaginazioneStampe : public ::testing::Test {
+class PaginazioneStampe : public StampeAnno {
   protected:
-    void SetUp() override {
-        stampa.servizi->usciteVere = true;
-        stampa.servizi->file = true;
-    }
-
-    QString ultimoPdf() {
-        const QStringList pdf = apertura.aperti.filter(QStringLiteral(".pdf"));
-        EXPECT_EQ(pdf.size(), 1) << stampa.registro.messaggi.join('\n').toStdString();
-        if (pdf.isEmpty()) return {};
-        const QString copia = stampa.cartella.file(QStringLiteral("pdf%1.pdf").arg(++numero));
-        QFile::copy(pdf.last(), copia);
-        apertura.aperti.clear();
-        return copia;
-    }
-
     void controlla(const QString& nome, Importi importi,
                    const std::function<bool(const RigaPdf&)>& titolo = {}) {
         const QString pdf = ultimoPdf();
@@ -150,30 +136,10 @@ class PaginazioneStampe : public ::testing::Test {
 
     // The balance in both formats and the three statements with their non-zero details.
     void StampaTutto(const QString& ditta) {
-        const QString fine = vb::Format(mDittaInLinea::FineEsercizioInLinea, "dd/mm/yyyy");
-        const QString precedente =
-            vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), "dd/mm/yyyy");
-        for (bool abbreviato : {false, true}) {
-            StampaBilancio::Stampa({abbreviato, false, fine, precedente}, &finestra);
-            controlla(ditta + (abbreviato ? " bilancio abbreviato" : " bilancio esteso"), Importi::InFondo);
-        }
-        const ImpostazioniProspetto* prospetti[] = {&ImpostazioniProspetto::Finanziario(),
-                                                    &ImpostazioniProspetto::AreeFunzionali(),
-                                                    &ImpostazioniProspetto::ContoEconomico()};
-        for (const ImpostazioniProspetto* i : prospetti) {
-            qdGriglia::ModelloGriglia celle;
-            ProspettoRiclassificato p(*i, celle);
-            p.ImpostaEtichette(mDittaInLinea::InizioEsercizioInLinea, mDittaInLinea::FineEsercizioInLinea);
-            ASSERT_TRUE(p.CaricaAnalisi());
-            ASSERT_TRUE(StampeAnalisi::StampaAnalisi(p, &finestra, true, false));
-            controlla(ditta + " " + i->didascalia, Importi::InCima);
-        }
+        StampaBilanci(ditta, [&](const QString& nome) { controlla(nome, Importi::InFondo); });
+        StampaProspetti(ditta, false, [&](const QString& nome) { controlla(nome, Importi::InCima); });
     }
 
-    prova::Ambiente stampa;
-    prova::AperturaIntercettata apertura;
-    QWidget finestra;
-    int numero = 0;
     int stampati = 0;
     int pagine = 0;
     QStringList casi;

@@ -3,6 +3,7 @@
 // and the four ratio groups, and the schedules of the notes (their RTF turned into PDF by the
 // office suite). No word may overlap another word, none may lie outside its page: on the
 // demonstration company as shipped and on companies with long names and nine-digit amounts.
+#include "StampeAnno.h"
 #include "analysis/CalcoloIndici.h"
 #include "analysis/ImpostazioniProspetto.h"
 #include "analysis/ProspettoRiclassificato.h"
@@ -73,27 +74,8 @@ QStringList difetti(const QString& nome, const QString& pdf) {
     return r;
 }
 
-class StampePdf : public ::testing::Test {
+class StampePdf : public StampeAnno {
   protected:
-    void SetUp() override {
-        stampa.servizi->usciteVere = true;
-        stampa.servizi->file = true;
-    }
-
-    // The PDF the output wrote and opened for the last job.
-    QString ultimoPdf() {
-        const QStringList pdf = apertura.aperti.filter(QStringLiteral(".pdf"));
-        EXPECT_FALSE(pdf.isEmpty()) << "nessun PDF aperto: "
-                                    << stampa.registro.messaggi.join('\n').toStdString() << " "
-                                    << QDir(printengine::CartellaTemp()).entryList().join(' ').toStdString()
-                                    << " " << stampa.registro.renderer.join(' ').toStdString();
-        if (pdf.isEmpty()) return {};
-        // The next job may write the same name: each PDF is read before it.
-        const QString copia = stampa.cartella.file(QStringLiteral("pdf%1.pdf").arg(++numero));
-        QFile::copy(pdf.last(), copia);
-        apertura.aperti.clear();
-        return copia;
-    }
     void controlla(const QString& nome) {
         const QString pdf = ultimoPdf();
         if (pdf.isEmpty()) return;
@@ -103,33 +85,18 @@ class StampePdf : public ::testing::Test {
 
     // Every printout of the year in line, then the schedules it stores.
     void StampaTutto(const QString& ditta) {
-        const QString fine = vb::Format(mDittaInLinea::FineEsercizioInLinea, "dd/mm/yyyy");
-        const QString precedente =
-            vb::Format(mDittaInLinea::InizioEsercizioInLinea.addDays(-1), "dd/mm/yyyy");
-        for (bool abbreviato : {false, true}) {
-            StampaBilancio::Stampa({abbreviato, false, fine, precedente}, &finestra);
-            controlla(ditta + (abbreviato ? " bilancio abbreviato" : " bilancio esteso"));
-        }
+        const auto esamina = [&](const QString& nome) { controlla(nome); };
+        StampaBilanci(ditta, esamina);
         QList<InteressiDeducibili::CelleRiga> interessi;
         for (const auto& r : InteressiDeducibili::CalcolaInteressiDeducibili().righe)
             interessi << InteressiDeducibili::CelleRiga{r.conto, r.descrizione, r.importo, r.totale};
         InteressiDeducibili::StampaInteressiDeducibili(interessi, &finestra);
         controlla(ditta + " interessi deducibili");
-        const ImpostazioniProspetto* prospetti[] = {&ImpostazioniProspetto::Finanziario(),
-                                                    &ImpostazioniProspetto::AreeFunzionali(),
-                                                    &ImpostazioniProspetto::ContoEconomico()};
-        for (const ImpostazioniProspetto* i : prospetti) {
-            qdGriglia::ModelloGriglia celle;
-            ProspettoRiclassificato p(*i, celle);
-            p.ImpostaEtichette(mDittaInLinea::InizioEsercizioInLinea, mDittaInLinea::FineEsercizioInLinea);
-            ASSERT_TRUE(p.CaricaAnalisi());
-            ASSERT_TRUE(StampeAnalisi::StampaAnalisi(p, &finestra, true, true));
-            controlla(ditta + " prospetto riclassificato");
-        }
+        StampaProspetti(ditta, true, esamina);
         for (int gruppo = 1; gruppo <= 4; ++gruppo) {
             qdGriglia::ModelloGriglia g;
             ASSERT_TRUE(CalcoloIndici::CalcolaIndici(g, gruppo)) << gruppo;
-            ASSERT_TRUE(StampeAnalisi::StampaIndici(g, &finestra, "Indici", fine, precedente));
+            ASSERT_TRUE(StampeAnalisi::StampaIndici(g, &finestra, "Indici", fine(), precedente()));
             controlla(ditta + QStringLiteral(" indici gruppo %1").arg(gruppo));
         }
         EXPECT_TRUE(stampa.registro.messaggi.isEmpty()) << stampa.registro.messaggi.join('\n').toStdString();
@@ -159,10 +126,6 @@ class StampePdf : public ::testing::Test {
         }
     }
 
-    prova::Ambiente stampa;
-    prova::AperturaIntercettata apertura;
-    QWidget finestra;
-    int numero = 0;
     int stampati = 0;
     QStringList guasti;
 };

@@ -41,18 +41,33 @@ void creaDitta(const QString& codice, const QStringList& anni, const QString& no
     }
 }
 
-TEST(Catalogo, UnaRigaPerCartellaDallUltimoEsercizio) {
+// A data folder of its own with the shipped share; the messages shown are kept.
+class Catalogo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
+        precedente = vb::ImpostaIntercettaMsgBox([this](const QString& t, int, const QString&) {
+            messaggi << t;
+            return int(vb::vbOK);
+        });
+        TabellaPercorsi::Svuota();
+        TabellaPercorsi::ImpostaCartellaProgramma(os::CartellaProgramma());
+        TabellaPercorsi::ImpostaCartellaDati(prova.file("ARCHIVI.QD/Corvane/"));
+        ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    }
+    void TearDown() override {
+        vb::ImpostaIntercettaMsgBox(precedente);
+        TabellaPercorsi::Svuota();
+        os::ImpostaCartellaCondivisa(QString());
+    }
+
     CartellaProva prova;
-    os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
     QStringList messaggi;
-    auto precedente = vb::ImpostaIntercettaMsgBox([&](const QString& t, int, const QString&) {
-        messaggi << t;
-        return int(vb::vbOK);
-    });
-    TabellaPercorsi::Svuota();
-    TabellaPercorsi::ImpostaCartellaProgramma(os::CartellaProgramma());
-    TabellaPercorsi::ImpostaCartellaDati(prova.file("ARCHIVI.QD/Corvane/"));
-    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    vb::IntercettaMsgBox precedente;
+    QString ditte;
+};
+
+TEST_F(Catalogo, UnaRigaPerCartellaDallUltimoEsercizio) {
     creaDitta("123", {"2010"}, "Numeri");
     creaDitta("ALFA", {"2010", "2011", "2011A"}, "Alfa");
     creaDitta("VUOTA", {}, "Vuota");
@@ -91,28 +106,13 @@ TEST(Catalogo, UnaRigaPerCartellaDallUltimoEsercizio) {
                   .size(),
               1)
         << messaggi.join('\n').toStdString();
-
-    vb::ImpostaIntercettaMsgBox(precedente);
-    TabellaPercorsi::Svuota();
-    os::ImpostaCartellaCondivisa(QString());
 }
 
 // What the reading ahead on other threads cannot take as it is goes the Part's whole way: a
 // company folder without a general archive gets an empty one (and no row); a year archive as an
 // older version wrote it (a field less, or an older version row) is brought up to date and its
 // company listed; the others are listed from their reading alone and left byte for byte.
-TEST(Catalogo, CioCheMancaVieneCompletatoComePrima) {
-    CartellaProva prova;
-    os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
-    QStringList messaggi;
-    auto precedente = vb::ImpostaIntercettaMsgBox([&](const QString& t, int, const QString&) {
-        messaggi << t;
-        return int(vb::vbOK);
-    });
-    TabellaPercorsi::Svuota();
-    TabellaPercorsi::ImpostaCartellaProgramma(os::CartellaProgramma());
-    TabellaPercorsi::ImpostaCartellaDati(prova.file("ARCHIVI.QD/Corvane/"));
-    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+TEST_F(Catalogo, CioCheMancaVieneCompletatoComePrima) {
     for (int i = 0; i < 12; ++i) creaDitta(QString("D%1").arg(i, 2, 10, QChar('0')), {"2014"}, "Ditta");
     creaDitta("ANTICA", {"2013"}, "Antica");
     creaDitta("VECCHIA", {"2015"}, "Vecchia");
@@ -165,10 +165,6 @@ TEST(Catalogo, CioCheMancaVieneCompletatoComePrima) {
               QStringList{qdVersioni::VersioneProgramma()});
     ASSERT_TRUE(intatta.open(QIODevice::ReadOnly));
     EXPECT_TRUE(intatta.readAll() == prima);
-
-    vb::ImpostaIntercettaMsgBox(precedente);
-    TabellaPercorsi::Svuota();
-    os::ImpostaCartellaCondivisa(QString());
 }
 
 }  // namespace

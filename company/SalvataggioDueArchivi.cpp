@@ -1,7 +1,5 @@
 #include "company/SalvataggioDueArchivi.h"
 
-#include "archive/ModificheAltrove.h"
-
 #include "platform/vb/IgnoraErrori.h"
 
 namespace SalvataggioDueArchivi {
@@ -64,36 +62,6 @@ Esito Salva(db::Connessione& primo, const Lavoro& lavoroPrimo, db::Connessione* 
         esito.stato = Stato::SecondoNonSalvato;
         esito.errore = errore(e);
     }
-    return esito;
-}
-
-std::optional<Esito> SalvaScheda(const SalvataggioScheda& salva, std::optional<QByteArray>& impronta,
-                                 const QString& cosa, const QString& titolo, QWidget* genitore,
-                                 const std::function<void()>& ricarica) {
-    Esito esito;
-    QByteArray scritta;
-    const auto prova = [&](const std::optional<QByteArray>& letta) {
-        try {
-            esito = salva(letta, &scritta);
-        } catch (const vb::Errore& e) {
-            esito = {Stato::NonSalvato, e};
-        }
-    };
-    prova(impronta);
-    if (esito.stato == Stato::NonSalvato && esito.errore.Number() == ModificheAltrove::kModificatoAltrove) {
-        // The default keeps the card as it is, saving nothing.
-        switch (ModificheAltrove::Domanda(esito.errore.Description(), cosa, titolo, genitore)) {
-            case ModificheAltrove::Scelta::Mantieni:
-                return std::nullopt;
-            case ModificheAltrove::Scelta::Ricarica:
-                ricarica();
-                return std::nullopt;
-            case ModificheAltrove::Scelta::Sovrascrivi:
-                prova(std::nullopt);
-                break;
-        }
-    }
-    if (esito.stato != Stato::NonSalvato) impronta = scritta;
     return esito;
 }
 

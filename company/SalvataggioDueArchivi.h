@@ -7,12 +7,8 @@
 #include "platform/db/Database.h"
 #include "platform/vb/Errore.h"
 
-#include <QByteArray>
 #include <QString>
 #include <functional>
-#include <optional>
-
-class QWidget;
 
 namespace SalvataggioDueArchivi {
 
@@ -34,18 +30,6 @@ using Lavoro = std::function<void(db::Connessione&)>;
 // null), as said above. Errors of the works (vb::Errore) are caught and answered.
 Esito Salva(db::Connessione& primo, const Lavoro& lavoroPrimo, db::Connessione* secondo = nullptr,
             const Lavoro& lavoroSecondo = {});
-
-// A card's save against what another workstation may have saved since the card read its rows.
-// salva runs with the fingerprint read with the card (impronta) and gives the fingerprint of what
-// it wrote; a vb::Errore it raises is an esito of nothing saved. Where it is refused because the
-// rows changed elsewhere, the user is asked (ModificheAltrove::Domanda with cosa and titolo):
-// keeping the card saves nothing; reloading calls ricarica and saves nothing; overwriting saves
-// again without a fingerprint. Returns nothing where the card was kept or reloaded; else the
-// esito, impronta becoming the fingerprint written unless nothing was written.
-using SalvataggioScheda = std::function<Esito(const std::optional<QByteArray>& letta, QByteArray* scritta)>;
-std::optional<Esito> SalvaScheda(const SalvataggioScheda& salva, std::optional<QByteArray>& impronta,
-                                 const QString& cosa, const QString& titolo, QWidget* genitore,
-                                 const std::function<void()>& ricarica);
 
 // Tests: called with "primo", "secondo", "conferma primo" and "conferma secondo" before each
 // step; raising there makes the save fail at that step. An empty function: no fault.

@@ -4,6 +4,7 @@
 #include "archive/ServiziEsterni.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "company/SalvataggioScheda.h"
 #include "company/SchedaAzienda.h"
 #include "company/mAllegatiAzienda.h"
 #include "company/mCatalogoAziende.h"
@@ -431,7 +432,7 @@ void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& An
     d.note = aDati[3]->Valore().testo();
     const bool nomeCambiato = d.ragioneSociale != mDittaInLinea::RagioneSocialeInLinea;
     // Another workstation may have saved the card meanwhile: the user chooses whose data stay.
-    const auto salvato = SalvataggioDueArchivi::SalvaScheda(
+    const auto salvato = SalvataggioScheda::Salva(
         [&](const std::optional<QByteArray>& letta, QByteArray* scritta) {
             const db::ConnessionePtr esercizio =
                 qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
@@ -440,13 +441,7 @@ void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& An
                                              mDittaInLinea::CodiceDittaInLinea,
                                              mDittaInLinea::RagioneSocialeInLinea, letta, scritta);
         },
-        impronta_, QStringLiteral("i dati anagrafici"), windowTitle(), this,
-        [&] {
-            long id = 0;
-            QString intestazione;
-            int scheda = 0;
-            SchedaCarica(aDati, id, intestazione, scheda);
-        });
+        impronta_, QStringLiteral("i dati anagrafici"), windowTitle(), this, *this, aDati);
     if (!salvato) {
         Annulla = true;
         return;

@@ -4,6 +4,7 @@
 #include "archive/ServiziEsterni.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "company/SalvataggioScheda.h"
 #include "company/SchedaAzienda.h"
 #include "formframe/RegolaCampo.h"
 #include "platform/vb/IgnoraErrori.h"
@@ -399,19 +400,13 @@ void frmAziendaDatiCee::SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nCo
 void frmAziendaDatiCee::SchedaConferma(ArrayCampi& aDati, long&, bool& Annulla) {
     const SchedaCee s = Scheda();
     // Another workstation may have saved the card meanwhile: the user chooses whose data stay.
-    const auto salvato = SalvataggioDueArchivi::SalvaScheda(
+    const auto salvato = SalvataggioScheda::Salva(
         [&](const std::optional<QByteArray>& letta, QByteArray* scritta) {
             return mDatiCee::Salva(*qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
                                    *qdGestioneTabelle::Connessione(QStringLiteral("dbDatiGenerali")),
                                    mDittaInLinea::EsercizioInLinea, s, letta, scritta);
         },
-        impronta_, QStringLiteral("i dati Cee"), windowTitle(), this,
-        [&] {
-            long id = 0;
-            QString intestazione;
-            int scheda = 0;
-            SchedaCarica(aDati, id, intestazione, scheda);
-        });
+        impronta_, QStringLiteral("i dati Cee"), windowTitle(), this, *this, aDati);
     if (!salvato) {
         Annulla = true;
         return;

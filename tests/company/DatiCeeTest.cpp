@@ -227,6 +227,31 @@ TEST_F(DatiCee, UnaSchedaSalvataAltroveNonVieneSovrascrittaInSilenzio) {
         << "the other workstation's, not the card's";
 }
 
+// The other two answers to that question: "No" loads the other workstation's data into the card
+// and saves nothing; "Sì" saves the card's over them.
+TEST_F(DatiCee, DopoUnSalvataggioAltroveSiRicaricaOSiSovrascrive) {
+    const db::ConnessionePtr altra = db::Connessione::Apri(ArchivioAnno(), os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    QPointer<frmAziendaDatiCee> w = ApriScheda();
+    Scrivi(w->txtRegistro, "MILANO");
+    altra->Execute("UPDATE DatiDittaCee SET RegistroImprese = 'TORINO'");
+    a.messaggi().clear();
+    risposte = {int(vb::vbNo)};
+    Conferma(w->qdExplorerBar1);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(a.messaggi().size(), 1) << a.messaggi().join('\n').toStdString();
+    EXPECT_EQ(w->txtRegistro->text(), "TORINO");
+    EXPECT_EQ(Cee("RegistroImprese"), "TORINO");
+
+    Scrivi(w->txtRegistro, "MILANO");
+    altra->Execute("UPDATE DatiDittaCee SET RegistroImprese = 'GENOVA'");
+    a.messaggi().clear();
+    risposte = {int(vb::vbYes)};
+    Conferma(w->qdExplorerBar1);
+    EXPECT_EQ(a.messaggi().size(), 1) << a.messaggi().join('\n').toStdString();
+    EXPECT_EQ(Cee("RegistroImprese"), "MILANO");
+}
+
 TEST_F(DatiCee, PrimaLArchivioDellEsercizioPoiLElencoDegliEsercizi) {
     auto esercizio = qdGestioneTabelle::Connessione("dbEsercizio");
     auto generali = qdGestioneTabelle::Connessione("dbDatiGenerali");

@@ -75,6 +75,13 @@ class DialogoFile : public QFileDialog {
     }
 };
 
+// The printer object given, else one of the dialog's own, held by proprio.
+QPrinter* stampanteOPropria(QPrinter* oggetto, std::unique_ptr<QPrinter>& proprio) {
+    if (oggetto) return oggetto;
+    proprio = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return proprio.get();
+}
+
 using Esecuzione = std::function<int(QDialog&)>;
 
 bool dialogoFile(GCommonDialog::ArgomentiFile& a, QWidget* proprietario, bool salva,
@@ -305,11 +312,7 @@ bool GCommonDialog::VBChooseFont(FontStampante& font, long& c, long minimo, long
 bool GCommonDialog::VBPrintDlg(ArgomentiStampa& a, QPrinter* oggetto, QWidget* proprietario) {
     avvia();
     std::unique_ptr<QPrinter> proprio;
-    QPrinter* printer = oggetto;
-    if (!printer) {
-        proprio = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer = proprio.get();
-    }
+    QPrinter* printer = stampanteOPropria(oggetto, proprio);
     QPrintDialog d(printer, proprietario);
     QAbstractPrintDialog::PrintDialogOptions opzioni =
         QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies;
@@ -350,11 +353,7 @@ double AllaPrecisione(double margine, bool metrico) {
 bool GCommonDialog::VBPageSetupDlg2(ArgomentiPagina& a, QPrinter* oggetto, QWidget* proprietario) {
     avvia();
     std::unique_ptr<QPrinter> proprio;
-    QPrinter* printer = oggetto;
-    if (!printer) {
-        proprio = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer = proprio.get();
-    }
+    QPrinter* printer = stampanteOPropria(oggetto, proprio);
     const QPageLayout::Unit unita = a.metrico ? QPageLayout::Millimeter : QPageLayout::Inch;
     // The dialog starts from the caller's margins: started from its own, a change of paper alone
     // would have replaced them.

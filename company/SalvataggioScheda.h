@@ -22,8 +22,9 @@ namespace SalvataggioScheda {
 // unless nothing was written.
 using Salvataggio =
     std::function<SalvataggioDueArchivi::Esito(const std::optional<QByteArray>& letta, QByteArray* scritta)>;
-std::optional<SalvataggioDueArchivi::Esito> Salva(const Salvataggio& salva, std::optional<QByteArray>& impronta,
-                                                  const QString& cosa, const QString& titolo, QWidget* genitore,
+std::optional<SalvataggioDueArchivi::Esito> Salva(const Salvataggio& salva,
+                                                  std::optional<QByteArray>& impronta, const QString& cosa,
+                                                  const QString& titolo, QWidget* genitore,
                                                   qdExplorerBarEventi& scheda, qdScheda::ArrayCampi& aDati);
 
 }  // namespace SalvataggioScheda

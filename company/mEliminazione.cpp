@@ -266,6 +266,13 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
     const bool ok = EseguiTuttoONiente(
         titolo, nonEffettuata,
         [&](OperazioneAnnullabile& op) {
+            // Another workstation with the company in line may be working on this very year: its
+            // archive is not taken away under it.
+            if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(
+                    cartella, mDittaInLinea::CodiceDittaInLinea.trimmed(), titolo))
+                throw vb::Errore(
+                    70, *altrove + QStringLiteral(": chiuderla anche là prima di eliminarne un esercizio"),
+                    kOrigine);
             const QString diario = percorsoDiario(
                 cartella, QStringLiteral("Esercizio") + codice.toUpper() + QStringLiteral(".mdb"));
             riprendiPrima(diario);

@@ -9,6 +9,7 @@
 //   postazione scrivi <codice> <anno> <transazioni>
 //   postazione tieni <codice> <anno>   (the company in line until a line or the end of the input)
 //   postazione elimina <codice> -      (the deletion of the company, through the studio archives)
+//   postazione eliminaesercizio <codice> <anno> <altro anno>   (another year deleted, <anno> in line)
 //   postazione importi <codice> <anno> <voce> <importo>   (the balance saved as the window does)
 //   postazione xbrl <codice> <anno>    (the company's own instance loaded back into it)
 //   postazione xml <codice> <anno>     (an external export of one amount loaded into the year)
@@ -269,6 +270,11 @@ int main(int argc, char** argv) {
     if (a[1] == QLatin1String("xbrl")) esito = caricaXbrl();
     if (a[1] == QLatin1String("xml")) esito = caricaXml();
     if (a[1] == QLatin1String("bilancio")) esito = bilancio();
+    if (a[1] == QLatin1String("eliminaesercizio") && a.size() > 4) {
+        const bool fatto = mEliminazione::EliminaEsercizio(a[4], QStringLiteral("Elimina esercizio"));
+        riga(fatto ? QStringLiteral("esercizio eliminato") : QStringLiteral("esercizio non eliminato"));
+        esito = fatto ? 0 : 5;
+    }
     mDittaInLinea::ChiudiDitta(true);
     servizi::RegistraFinestraAttesa(nullptr);
     return esito;

@@ -543,4 +543,39 @@ TEST_F(Postazioni, IlBilancioSalvatoSuDuePostazioniNonPerdeNulla) {
     ArchiviIntegri();
 }
 
+// A year of a company another workstation has in line is not deleted under it (that workstation
+// may be working on it): the second user is told who holds the company and the archive stays as
+// it was; once the first workstation has left the company, the year goes.
+TEST_F(Postazioni, UnEsercizioDiUnAziendaInLineaAltroveNonVieneEliminato) {
+    const QString vecchio = QString::number(anno.toInt() - 1);
+    const QString archivio = ditta + "S0001/Esercizio" + vecchio + ".mdb";
+    ASSERT_TRUE(QFile::exists(archivio));
+    const auto impronta = [&] {
+        QFile f(archivio);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
+    };
+    const QByteArray prima = impronta();
+    const auto documenti = Byte(ditta + "S0001/Documenti" + vecchio + "/");
+    auto tiene = Tieni(QStringLiteral("S0001"));
+
+    Detto d = Postazione(b, {"eliminaesercizio", "S0001", anno, vecchio});
+    EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
+    EXPECT_TRUE(d.testo.contains("Eliminazione esercizio NON effettuata") &&
+                d.testo.contains("L'azienda S0001 è in linea su un'altra postazione " + QuestaPostazione()))
+        << d.testo.toStdString();
+    Rilascia(*tiene);
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_EQ(Cambiati(documenti, Byte(ditta + "S0001/Documenti" + vecchio + "/")), QString());
+
+    d = Postazione(b, {"eliminaesercizio", "S0001", anno, vecchio});
+    EXPECT_EQ(d.esito, 0) << d.testo.toStdString();
+    EXPECT_TRUE(d.testo.contains("Esercizio " + vecchio + " eliminato con successo!"))
+        << d.testo.toStdString();
+    EXPECT_FALSE(QFile::exists(archivio));
+    EXPECT_EQ(RigheSqlcipher(ditta + "S0001/DatiGenerali.mdb", os::PasswordArchivi(),
+                             "SELECT COUNT(*) FROM ElencoEsercizi WHERE Codice || '' = '" + vecchio + "';"),
+              QStringList{"0"});
+}
+
 }  // namespace

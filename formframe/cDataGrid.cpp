@@ -513,7 +513,9 @@ void cDataGrid::ModificaAnnullata() {
 // --- the editors -----------------------------------------------------------------------------
 
 bool cDataGrid::eventFilter(QObject* oggetto, QEvent* evento) {
-    if (oggetto == griglia_ && (evento->type() == QEvent::Move || evento->type() == QEvent::Resize)) {
+    // The event's type first: the grid sends its last events from QWidget's destructor, when it is
+    // no longer a GrigliaDati, and reading griglia_ then would cast it to a type it has left.
+    if ((evento->type() == QEvent::Move || evento->type() == QEvent::Resize) && oggetto == griglia_) {
         PosizionaCornice();
         return false;
     }

@@ -287,7 +287,7 @@ QString LeggiIstanza(const QString& percorso, QString* testo, const Avanzamento&
     ultima.testo.reset();
     *testo = LeggiFile(percorso, &errore, parte(0, 10));
     if (!errore.isEmpty()) return errore;
-    const Testo t(*testo);
+    const Testo t = Testo::ConCopiaInCorso(*testo);
     std::optional<Indice> indice;
     errore = ControllaIstanza(t, parte(10, 100), &indice);
     if (!errore.isEmpty()) {

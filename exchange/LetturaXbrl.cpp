@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <atomic>
+#include <future>
+
 namespace LetturaXbrl {
 
 namespace {
@@ -94,14 +97,35 @@ QString idContesto(const Testo& t, const QString& chiusura, bool attuale) {
     return testo.mid(apre, chiude - apre + 1);
 }
 
+// How far the scan for tags of too many attributes has got: the text before `fino` holds none
+// (it ends between two tags); `riga` is the line of the first such tag once one is found.
+// The scan runs ahead of the parser on another thread, and the parser is given no text the
+// scan has not passed.
+struct ScansioneAttributi {
+    std::atomic<int> passo{0};  // grows at every news of the scan, which the parser waits for
+    std::atomic<qsizetype> fino{0};
+    std::atomic<qint64> riga{0};
+    std::atomic<bool> finita{false};
+    std::atomic<bool> basta{false};  // the parser has stopped: the scan may stop too
+};
+
 // The line of the first start tag with more than kMassimoAttributi attributes; 0 when none.
 // One pass over the text, as the parser would tokenise it: comments, character data and
 // processing instructions are skipped, and within a tag every "=" outside a quoted value
-// begins an attribute.
-qint64 rigaTroppiAttributi(const QString& testo) {
+// begins an attribute. Its progress goes to *scansione as it goes on.
+qint64 rigaTroppiAttributi(const QString& testo, ScansioneAttributi* scansione) {
     const QStringView t(testo);
     const qsizetype n = t.size();
     qint64 riga = 1;
+    qsizetype segnato = 0;
+    const auto fine = [&](qint64 trovata) {
+        scansione->riga.store(trovata);
+        scansione->fino.store(trovata ? segnato : n);
+        scansione->finita.store(true);
+        ++scansione->passo;
+        scansione->passo.notify_all();
+        return trovata;
+    };
     const auto salta = [&](qsizetype da, QStringView fine) {
         const qsizetype f = t.indexOf(fine, da);
         const qsizetype a = f < 0 ? n : f + fine.size();
@@ -114,6 +138,14 @@ qint64 rigaTroppiAttributi(const QString& testo) {
         if (c != u'<') {
             ++i;
             continue;
+        }
+        // Between two tags: what lies before is passed, told about a piece at a time.
+        if (i - segnato >= kPezzoXml) {
+            if (scansione->basta.load(std::memory_order_relaxed)) return fine(0);
+            segnato = i;
+            scansione->fino.store(i);
+            ++scansione->passo;
+            scansione->passo.notify_all();
         }
         const QStringView resto = t.mid(i);
         if (resto.startsWith(u"<!--")) {
@@ -140,7 +172,7 @@ qint64 rigaTroppiAttributi(const QString& testo) {
             } else if (d == u'"' || d == u'\'') {
                 virgolette = d;
             } else if (d == u'=') {
-                if (++attributi > kMassimoAttributi) return rigaTag;
+                if (++attributi > kMassimoAttributi) return fine(rigaTag);
             } else if (d == u'>' || d == u'<') {
                 break;
             }
@@ -148,7 +180,7 @@ qint64 rigaTroppiAttributi(const QString& testo) {
         // A "<" that ends a tag begins the next one.
         i = j < n && t[j] == u'<' ? j : j + 1;
     }
-    return 0;
+    return fine(0);
 }
 
 QString troppiAttributi(qint64 riga) {
@@ -225,7 +257,15 @@ QString MinuscoloAscii(const QString& testo) {
     return r;
 }
 
-Testo::Testo(const QString& testo) : testo_(testo), minuscolo_(MinuscoloAscii(testo)) {}
+Testo::Testo(const QString& testo) : testo_(testo) {
+    std::promise<QString> fatto;
+    fatto.set_value(MinuscoloAscii(testo));
+    minuscolo_ = fatto.get_future().share();
+}
+
+Testo Testo::ConCopiaInCorso(const QString& testo) {
+    return Testo(testo, std::async(std::launch::async, [testo] { return MinuscoloAscii(testo); }).share());
+}
 
 QString MessaggioAnnullato() {
     return QStringLiteral("Lettura del file annullata: nessun dato è stato modificato.");
@@ -238,40 +278,68 @@ QString MessaggioTroppiNomi() {
 
 QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento,
                      const std::function<void(const QXmlStreamReader&)>& ogniPasso) {
-    // Before the parser: its check for repeated attributes grows with the square of their number.
-    if (const qint64 riga = rigaTroppiAttributi(testo)) return troppiAttributi(riga);
+    // The parser's check for repeated attributes grows with the square of their number: the
+    // text is scanned for tags of too many on another thread, ahead of the parser, which reads
+    // only what the scan has passed.
+    ScansioneAttributi scansione;
+    auto scansioneFinita =
+        std::async(std::launch::async, [&] { return rigaTroppiAttributi(testo, &scansione); });
+    struct Fermata {
+        ScansioneAttributi& s;
+        ~Fermata() { s.basta.store(true); }
+    } fermata{scansione};
+    const qsizetype inizio = frammento ? 8 : 0;  // "<radice>" before the text
     const QString intero =
         frammento ? QStringLiteral("<radice>") + testo + QStringLiteral("</radice>") : testo;
     // The text is given to the reader in pieces, as a file is read, so that each is converted
     // and decoded while it stays in the cache (a text given whole is converted in one block).
     QXmlStreamReader x;
     qsizetype dato = 0;
+    // False when the scan found a tag of too many attributes before the piece.
     const auto aggiungi = [&] {
-        qsizetype fine = qMin(intero.size(), dato + kPezzoXml);
+        for (;;) {
+            const int passo = scansione.passo.load();
+            if (scansione.finita.load() || scansione.fino.load() + inizio > dato) break;
+            scansione.passo.wait(passo);
+        }
+        const qsizetype passato = scansione.fino.load();
+        if (scansione.riga.load() != 0 && passato + inizio <= dato) return false;
+        const qsizetype limite =
+            scansione.finita.load() && scansione.riga.load() == 0 ? intero.size() : passato + inizio;
+        qsizetype fine = qMin(limite, dato + kPezzoXml);
         if (fine < intero.size() && intero[fine - 1].isHighSurrogate()) --fine;  // a pair stays whole
         x.addData(intero.mid(dato, fine - dato));
         dato = fine;
+        return true;
     };
-    aggiungi();
+    // A tag of too many attributes anywhere in the text is the fault named, as when the scan
+    // came first; otherwise the parser's own outcome.
+    const auto esito = [&](const QString& delParser) {
+        const qint64 riga = scansioneFinita.get();
+        return riga ? troppiAttributi(riga) : delParser;
+    };
+    if (!aggiungi()) return esito({});
     for (int passi = 1;; ++passi) {
         x.readNext();
         if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && dato < intero.size()) {
-            aggiungi();
+            if (!aggiungi()) return esito({});
             continue;
         }
         if (ogniPasso) ogniPasso(x);
         if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), testo.size()))
             return MessaggioAnnullato();
         if (x.tokenType() == QXmlStreamReader::DTD)
-            return kNonValido + QString::number(x.lineNumber()) +
-                   QStringLiteral(" (dichiarazione del tipo di documento non ammessa)");
+            return esito(kNonValido + QString::number(x.lineNumber()) +
+                         QStringLiteral(" (dichiarazione del tipo di documento non ammessa)"));
         if (x.tokenType() == QXmlStreamReader::EntityReference)
-            return kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (entità non ammessa)");
+            return esito(kNonValido + QString::number(x.lineNumber()) +
+                         QStringLiteral(" (entità non ammessa)"));
         if (x.atEnd()) break;
     }
     if (x.hasError())
-        return kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (") + x.errorString() + u')';
-    return {};
+        return esito(kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (") + x.errorString() +
+                     u')');
+    return esito({});
 }
 
 QString LeggiFile(const QString& percorso, QString* errore, const Avanzamento& avanzamento) {
@@ -463,6 +531,9 @@ vb::Valuta LeggiImportoXbrl(const Testo& testo, const QString& nome, const QStri
 QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento, std::optional<Indice>* indice) {
     // The amounts are checked along the XML check's own pass: the text of every fact with a
     // unit (its children's text included) as the reader gives it.
+    // The index of the lower-cased text is made on another thread while the XML check reads
+    // the text.
+    auto indicizzato = std::async(std::launch::async, [&testo] { return Indice(testo); });
     QString importoErrato;
     struct Fatto {
         QString valore;  // its capacity kept from one fact to the next
@@ -506,7 +577,7 @@ QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento, std
     if (!importoErrato.isEmpty()) return importoErrato;
     std::optional<Indice> proprio;
     std::optional<Indice>& delTesto = indice ? *indice : proprio;
-    delTesto.emplace(testo);
+    delTesto.emplace(indicizzato.get());
     if (!delTesto->Completo()) return MessaggioTroppiNomi();
     return avanza(avanzamento, 1, 1) ? QString() : MessaggioAnnullato();
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <future>
 #include <optional>
 
 class QXmlStreamReader;
@@ -41,12 +42,17 @@ class Testo {
   public:
     Testo(const QString& testo);                                   // NOLINT: a text is scanned as it is
     Testo(const char* testo) : Testo(QString::fromUtf8(testo)) {}  // NOLINT
+    // The copy made on another thread, while the first scan (the XML check) reads the text as
+    // read; minuscolo() waits for it.
+    static Testo ConCopiaInCorso(const QString& testo);
     const QString& originale() const { return testo_; }
-    const QString& minuscolo() const { return minuscolo_; }
+    const QString& minuscolo() const { return minuscolo_.get(); }
 
   private:
+    Testo(QString testo, std::shared_future<QString> minuscolo)
+        : testo_(std::move(testo)), minuscolo_(std::move(minuscolo)) {}
     QString testo_;
-    QString minuscolo_;
+    std::shared_future<QString> minuscolo_;
 };
 
 // Every element of a text found in one pass, for the loaders that look up hundreds of names:

@@ -29,8 +29,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
+#include <QWaitCondition>
 #include <QtDebug>
 #include <cerrno>
 #include <cstdio>
@@ -145,25 +148,100 @@ class DiarioRipristino {
 
 // ---- Checks on a rebuilt folder and on the folder in use ----
 
+// What is wrong with one archive: it does not open with the archive password, or it fails
+// its integrity check.
+struct Guasto {
+    enum Tipo { Nessuno, NonSiApre, Danneggiato } tipo = Nessuno;
+    QString causa;
+};
+
+Guasto esamina(const QString& percorso, const QString& password, bool solaLettura) {
+    vb::Errore errore(0, QString());
+    const db::ConnessionePtr c = solaLettura ? db::Connessione::ApriSolaLettura(percorso, password, &errore)
+                                             : db::Connessione::Apri(percorso, password, &errore);
+    if (!c) return {Guasto::NonSiApre, errore.Description()};
+    QStringList esito;
+    try {
+        esito = mStruttureMDB::LeggiTesti(*c, QStringLiteral("PRAGMA integrity_check"));
+    } catch (const vb::Errore& e) {
+        return {Guasto::Danneggiato, e.Description()};
+    }
+    if (esito != QStringList{QStringLiteral("ok")}) return {Guasto::Danneggiato, esito.value(0)};
+    return {};
+}
+
+QString testoGuasto(const QString& archivio, const Guasto& g) {
+    if (g.tipo == Guasto::NonSiApre)
+        return QStringLiteral("l'archivio '%1' non si apre con la password degli archivi (%2)")
+            .arg(archivio, g.causa);
+    return QStringLiteral("l'archivio '%1' è danneggiato (%2)").arg(archivio, g.causa);
+}
+
+// The archives unpacked into W, checked on the other cores while the unpacking goes on (the
+// key of each derived where it is checked): the rebuilt folders hold copies of these very
+// files, which need not be checked again.
+class ControlliVoci {
+  public:
+    explicit ControlliVoci(QString password) : password_(std::move(password)) {
+        pool_.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+    }
+    ~ControlliVoci() {
+        pool_.clear();
+        pool_.waitForDone();
+    }
+    ControlliVoci(const ControlliVoci&) = delete;
+    ControlliVoci& operator=(const ControlliVoci&) = delete;
+
+    void Avvia(const QString& percorso) {
+        auto esito = std::make_shared<Esito>();
+        {
+            QMutexLocker l(&mutex_);
+            esiti_.insert(QFileInfo(percorso).fileName(), esito);
+        }
+        pool_.start([this, percorso, esito] {
+            Guasto g = esamina(percorso, password_, true);
+            QMutexLocker l(&mutex_);
+            esito->guasto = std::move(g);
+            esito->fatto = true;
+            pronto_.wakeAll();
+        });
+    }
+    // The check of the entry of that name, once it has ended; nullopt when it was not checked.
+    std::optional<Guasto> Di(const QString& voce) {
+        QMutexLocker l(&mutex_);
+        const std::shared_ptr<Esito> e = esiti_.value(voce);
+        if (!e) return std::nullopt;
+        while (!e->fatto) pronto_.wait(&mutex_);
+        return e->guasto;
+    }
+
+  private:
+    struct Esito {
+        bool fatto = false;
+        Guasto guasto;
+    };
+    const QString password_;
+    QMutex mutex_;
+    QWaitCondition pronto_;
+    QHash<QString, std::shared_ptr<Esito>> esiti_;
+    QThreadPool pool_;
+};
+
 // Every archive of the folder opens with the archive password and passes its integrity
-// check; the first that does not is named in the result.
-QString archiviIntegri(const QString& cartella) {
+// check; the first that does not is named in the result. An archive copied from an entry of
+// W that was checked there (copie: the copy's path -> the entry's name) takes that check's
+// outcome.
+QString archiviIntegri(const QString& cartella, const QHash<QString, QString>& copie = {},
+                       ControlliVoci* controlli = nullptr) {
+    const QString password = os::PasswordArchivi();
     for (const QString& f : fileDi(cartella)) {
         if (!f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) continue;
         const QString percorso = senzaBarra(cartella) + u'/' + f;
-        vb::Errore errore(0, QString());
-        const db::ConnessionePtr c = db::Connessione::Apri(percorso, os::PasswordArchivi(), &errore);
-        if (!c)
-            return QStringLiteral("l'archivio '%1' non si apre con la password degli archivi (%2)")
-                .arg(f, errore.Description());
-        QStringList esito;
-        try {
-            esito = mStruttureMDB::LeggiTesti(*c, QStringLiteral("PRAGMA integrity_check"));
-        } catch (const vb::Errore& e) {
-            return QStringLiteral("l'archivio '%1' è danneggiato (%2)").arg(f, e.Description());
-        }
-        if (esito != QStringList{QStringLiteral("ok")})
-            return QStringLiteral("l'archivio '%1' è danneggiato (%2)").arg(f, esito.value(0));
+        const QString voce = copie.value(percorso);
+        std::optional<Guasto> g;
+        if (controlli && !voce.isEmpty()) g = controlli->Di(voce);
+        if (!g) g = esamina(percorso, password, false);
+        if (g->tipo != Guasto::Nessuno) return testoGuasto(f, *g);
     }
     return {};
 }
@@ -187,7 +265,7 @@ QString archiviInUso(const QString& cartella, QString* causa) {
     const auto prova = [&](Prova& p) {
         vb::Errore errore(0, QString());
         const db::ConnessionePtr c =
-            db::Connessione::Apri(senzaBarra(cartella) + u'/' + p.archivio, password, &errore);
+            db::Connessione::ApriPerBlocchi(senzaBarra(cartella) + u'/' + p.archivio, password, &errore);
         if (!c && errore.Number() == 3343) return;
         if (!c) {
             p.tenuto = true;
@@ -341,6 +419,7 @@ QStringList vociCon(const QStringList& voci, const QString& prefisso) {
 struct Copiati {
     QStringList file;
     QStringList cartelle;
+    QHash<QString, QString> daVoce;  // each copy's path -> the name of its entry in W
 };
 
 // One file from W into the rebuilt folder; false with the message shown.
@@ -360,6 +439,7 @@ bool copiaInCartella(const QString& w, const QString& voce, const QString& carte
         return false;
     }
     copiati->file << cartella + u'/' + nome;
+    copiati->daVoce.insert(cartella + u'/' + nome, voce);
     return true;
 }
 
@@ -381,8 +461,8 @@ struct Preparato {
     QString descrizione;  // its item in the package, as the user chose it
 };
 
-Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, os::SincronizzazioneInCorso* suDisco,
-                            Preparato* p) {
+Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, ControlliVoci* controlli,
+                            os::SincronizzazioneInCorso* suDisco, Preparato* p) {
     attesa(QStringLiteral("Attendere prego, ripristino dei documenti standard in corso..."));
     vb::PassoPerProve(QStringLiteral("ricostruzione dei documenti"));
     const QString d = senzaBarra(cartellaProgramma(TabellaPercorsi::kDocumenti));
@@ -419,7 +499,7 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, os::Sincr
     const QString guasto =
         os::PercorsoReale(nuova + QStringLiteral("/Catalogo.mdb")).isEmpty()
             ? QStringLiteral("la copia di sicurezza non contiene il loro catalogo (Catalogo.mdb)")
-            : archiviIntegri(nuova);
+            : archiviIntegri(nuova, copiati.daVoce, controlli);
     if (!guasto.isEmpty()) {
         avvisa(QStringLiteral("I documenti standard non sono stati ripristinati: %1.").arg(guasto));
         rimuoviAlbero(nuova);
@@ -478,7 +558,8 @@ QString destinazioneVoce(const QString& resto, QString* nome) {
 
 // voci: the entries of W of the company (their names begin with its prefix).
 Esito ricostruisciAzienda(const QString& w, const QStringList& voci, const QString& chiave,
-                          const QString& codice, os::SincronizzazioneInCorso* suDisco, Preparato* p) {
+                          const QString& codice, ControlliVoci* controlli,
+                          os::SincronizzazioneInCorso* suDisco, Preparato* p) {
     attesa(QStringLiteral("Attendere prego, ripristino dell'azienda ") + codice +
            QStringLiteral(" in corso..."));
     const QString t = cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("__") + codice;
@@ -517,7 +598,7 @@ Esito ricostruisciAzienda(const QString& w, const QStringList& voci, const QStri
     }
     avvisaScartati(scartate, QStringLiteral("azienda ") + codice);
     vb::PassoPerProve(QStringLiteral("controllo dell'azienda ") + codice);
-    QString guasto = archiviIntegri(t);
+    QString guasto = archiviIntegri(t, copiati.daVoce, controlli);
     if (guasto.isEmpty()) guasto = incompleta(t);
     if (!guasto.isEmpty()) {
         avvisa(QStringLiteral("L'azienda %1 non è stata ripristinata: %2.").arg(codice, guasto));
@@ -667,12 +748,11 @@ Esito ripristina() {
     archivio.Prepara(0);
     servizi::Shell* shell = servizi::ShellProgramma();
     archivio.setFinestraPadre(shell ? shell->FinestraPrincipale() : nullptr);
-    // The key of each archive unpacked is derived on the other cores while the rest unpacks (the
-    // copies in the rebuilt folders have the same salts).
-    const QString password = os::PasswordArchivi();
-    archivio.setAllaVoceEstratta([&password](const QString& percorso) {
-        if (percorso.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
-            db::PreparaChiavi({percorso}, password);
+    // Each archive unpacked is checked on the other cores while the rest unpacks (its key
+    // derived there: the copies in the rebuilt folders have the same salts).
+    ControlliVoci controlli(os::PasswordArchivi());
+    archivio.setAllaVoceEstratta([&controlli](const QString& percorso) {
+        if (percorso.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) controlli.Avvia(percorso);
     });
     archivio.EstraiArchivio();
     const ArchivioCompresso::Esito estratto = archivio.UltimoEsito();
@@ -716,7 +796,7 @@ Esito ripristina() {
     };
     if (!vociCon(voci, VociCopia::kDocumenti).isEmpty()) {
         Preparato p;
-        const Esito e = ricostruisciDocumenti(w, voci, &suDisco, &p);
+        const Esito e = ricostruisciDocumenti(w, voci, &controlli, &suDisco, &p);
         if (e == Esito::Interrotto) return scarta(0);
         for (const ArchivioCompresso::Elemento& el : elementi)
             if (el.Prefisso.compare(VociCopia::kDocumenti, Qt::CaseInsensitive) == 0)
@@ -730,7 +810,7 @@ Esito ripristina() {
         }
         Preparato p;
         const Esito e = ricostruisciAzienda(w, vociDitta.value(a.chiave.toCaseFolded()), a.chiave, a.codice,
-                                            &suDisco, &p);
+                                            &controlli, &suDisco, &p);
         if (e == Esito::Interrotto) return scarta(0);
         p.descrizione = a.descrizione;
         if (e == Esito::Fatto) preparati << p;

@@ -119,6 +119,16 @@ int leggiSchema(sqlite3* db) {
     return rc;
 }
 
+// The first page alone, without the schema, which the first statement reads (a schema of many
+// tables takes longer to read than a lock).
+int leggiIntestazione(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    return rc;
+}
+
 // The first reading of the schema tells a good archive from a damaged or foreign one.
 vb::Errore erroreLettura(sqlite3* db, int rc, const QString& percorso) {
     switch (rc & 0xff) {
@@ -145,7 +155,7 @@ vb::Errore erroreLettura(sqlite3* db, int rc, const QString& percorso) {
 // Opens the file (never creating it) with the key for reading and writing (or for reading
 // only), and checks that it reads as an archive; sale receives the salt of its key.
 sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* err, QByteArray* sale = nullptr,
-                    bool solaLettura = false) {
+                    bool solaLettura = false, bool soloIntestazione = false) {
     auto fallisci = [&](const vb::Errore& e, sqlite3* db = nullptr) -> sqlite3* {
         if (db) sqlite3_close(db);
         if (err) *err = e;
@@ -177,7 +187,7 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
             db);
     sqlite3_busy_timeout(db, kAttesaOccupato);  // another workstation may be compacting it
     chiavePerFile(db, k, s);
-    rc = leggiSchema(db);
+    rc = soloIntestazione ? leggiIntestazione(db) : leggiSchema(db);
     if ((rc & 0xff) == SQLITE_NOTADB && chiavi::ChiaviGrezzeAttive()) {
         // A file the derived key does not open may still open with the password itself, if
         // the library derives its keys otherwise: then every opening goes back to the password.
@@ -194,7 +204,9 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
         sqlite3_close(prova);
     }
     if (rc != SQLITE_ROW) return fallisci(erroreLettura(db, rc, percorso), db);
-    if (!solaLettura) sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // A connection for locks changes nothing (setting the journal mode reads the schema).
+    if (!solaLettura && !soloIntestazione)
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     motore::RegistraFunzioni(db);
     return db;
@@ -385,6 +397,19 @@ ConnessionePtr Connessione::Apri(const QString& percorso, const QString& k, vb::
     }
     QByteArray sale;
     sqlite3* db = apriGrezzo(percorso, kb, errore, &sale);
+    if (!db) return nullptr;
+    ConnessionePtr c(new Connessione());
+    c->d_->db = db;
+    c->d_->percorso = percorso;
+    c->d_->chiave = kb;
+    c->d_->sale = sale;
+    return c;
+}
+
+ConnessionePtr Connessione::ApriPerBlocchi(const QString& percorso, const QString& k, vb::Errore* errore) {
+    const QByteArray kb = k.toUtf8();
+    QByteArray sale;
+    sqlite3* db = apriGrezzo(percorso, kb, errore, &sale, false, true);
     if (!db) return nullptr;
     ConnessionePtr c(new Connessione());
     c->d_->db = db;

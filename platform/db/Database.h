@@ -80,6 +80,12 @@ class Connessione : public std::enable_shared_from_this<Connessione> {
     // PRAGMA foreign_keys=ON, journal DELETE, the case-insensitive collation and the Jet
     // functions are registered on it.
     static ConnessionePtr Apri(const QString& percorso, const QString& chiave, vb::Errore* errore = nullptr);
+    // Opens an existing archive as Apri does (the same refusals), for a connection that takes
+    // locks and writes nothing: the key is checked on the file's first page, the schema is
+    // read by the first statement that needs it (a damaged schema is refused there), and the
+    // journal mode is left as the file has it.
+    static ConnessionePtr ApriPerBlocchi(const QString& percorso, const QString& chiave,
+                                         vb::Errore* errore = nullptr);
     // Opens an existing archive with the key for reading only (an archive of another program,
     // which this one never changes): the same refusals as Apri, except that a read-only file
     // or folder is fine; every statement that would write is refused by the engine.

@@ -309,6 +309,29 @@ TEST(LetturaXbrlRifiuti, UnTagDiTroppiAttributiERifiutatoPrimaDelParser) {
               "Il file selezionato non è un file XML valido: riga 4 (un elemento ha più di 256 attributi)");
 }
 
+// A tag of too many attributes far into a long text (the reader has long been at work on what
+// comes before it) is refused with its line, also when the text before it is no XML.
+TEST(LetturaXbrlRifiuti, UnTagDiTroppiAttributiInFondoAUnTestoLungo) {
+    QString troppi = "<f";
+    for (int i = 0; i < 60000; ++i) troppi += QString(" a%1=\"vv\"").arg(i);
+    troppi += "/>\n";
+    const QString righe = QString("<v>valore</v>\n").repeated(20000);  // 20,000 lines, 300 KB
+    struct Caso {
+        const char* nome;
+        QString testo;
+    };
+    const Caso casi[] = {
+        {"dopo XML buono", "<?xml version=\"1.0\"?>\n<xbrl>\n" + righe + troppi + "</xbrl>"},
+        {"dopo un errore", "<?xml version=\"1.0\"?>\n<xbrl>\n</y>\n" + righe + troppi + "</xbrl>"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString riga = QString::number(c.testo.left(c.testo.indexOf("<f ")).count(u'\n') + 1);
+        EXPECT_EQ(ControllaXml(c.testo), "Il file selezionato non è un file XML valido: riga " + riga +
+                                             " (un elemento ha più di 256 attributi)");
+    }
+}
+
 // A long text reaches the XML reader in pieces: every character comes through as it is, a
 // character outside the basic plane on any boundary included, and the reader's lines are those
 // of the whole text.

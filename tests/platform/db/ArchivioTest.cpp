@@ -462,13 +462,16 @@ TEST(Archivio, UnFileCheNonEUnArchivioSanoNonSiApreENonCambia) {
         ASSERT_TRUE(caso.rovina(percorso));
         const QByteArray prima = rovina::Impronta(percorso);
         vb::Errore e(0, {});
+        vb::Errore perBlocchi(0, {});
         {
             rovina::SenzaPrivilegiSuiFile comeUnUtente;
             EXPECT_FALSE(Connessione::Apri(percorso, kChiaveProva, &e));
+            EXPECT_FALSE(Connessione::ApriPerBlocchi(percorso, kChiaveProva, &perBlocchi));
             EXPECT_FALSE(
                 CompattaArchivio(percorso, kChiaveProva, cartella.file(QStringLiteral("Rovinato.bak"))));
         }
         EXPECT_EQ(e.Number(), caso.numero);
+        EXPECT_EQ(perBlocchi.Number(), caso.numero);
         EXPECT_TRUE(e.Description().contains(percorso)) << e.Description().toStdString();
         EXPECT_TRUE(e.Description().contains(QString::fromUtf8(caso.causa))) << e.Description().toStdString();
         EXPECT_EQ(rovina::Impronta(percorso), prima);

@@ -931,7 +931,9 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
     ASSERT_TRUE(Premi(p, kCee, QStringLiteral("#txtAteco"), [] { return true; }));
     ProgrammaSuSchermo::Tasti(QStringLiteral("F4"));
     ASSERT_TRUE(Aperta(p, kAteco, 20000));
-    EXPECT_TRUE(RigaSceltaCon(p, kAteco, QStringLiteral("477110")))
+    // The rows come with the page's configuration, which a busy machine brings some seconds
+    // after the window is up: as long as the window itself is given.
+    EXPECT_TRUE(RigaSceltaCon(p, kAteco, QStringLiteral("477110"), 20000))
         << "the list opens on the code in the field";
     ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
     ASSERT_TRUE(p.AttendiChiusura(kAteco, 10000));

@@ -308,15 +308,28 @@ QStringList RiprendiEliminazioniInterrotte(const QDateTime& limite) {
     QStringList avvisi;
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
     if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return avvisi;
-    const QStringList modello{QStringLiteral(".*.eliminazione")};
-    const QDir::Filters filtro = QDir::Files | QDir::Hidden | QDir::System;
+    // Only the names are read in each company folder, all folders at once (the start goes
+    // through all of them); a journal's name alone is looked at closer.
+    const auto diari = [](const QString& cartella, const QStringList& nomi) {
+        QStringList trovati;
+        for (const QString& nome : nomi)
+            if (nome.size() >= 14 && nome.startsWith(u'.') &&
+                nome.endsWith(QLatin1String(".eliminazione"), Qt::CaseInsensitive) &&
+                QFileInfo(cartella + nome).isFile())
+                trovati << nome;
+        trovati.sort();
+        return trovati;
+    };
     // The companies first: a year's journal lies in a company folder that may be put back.
-    for (const QString& f : QDir(ditte).entryList(modello, filtro)) riprendi(ditte + f, limite, &avvisi);
+    for (const QString& f : diari(ditte, os::NomiNellaCartella(ditte))) riprendi(ditte + f, limite, &avvisi);
+    QStringList aziende;
     for (const QFileInfo& c : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (!c.isSymLink() && !c.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive) &&
             !c.fileName().startsWith(QLatin1String("__")))
-            for (const QString& f : QDir(c.filePath()).entryList(modello, filtro))
-                riprendi(c.filePath() + u'/' + f, limite, &avvisi);
+            aziende << c.filePath() + u'/';
+    const QList<QStringList> nomi = os::NomiNelleCartelle(aziende);
+    for (qsizetype i = 0; i < aziende.size(); ++i)
+        for (const QString& f : diari(aziende[i], nomi[i])) riprendi(aziende[i] + f, limite, &avvisi);
     return avvisi;
 }
 

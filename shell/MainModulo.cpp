@@ -163,13 +163,17 @@ const QRegularExpression& nomeInCostruzione() {
 }
 constexpr qint64 kEtaLasciatoSecondi = 3600;
 
-void spazzaLasciati(const QString& cartella) {
+// The names are the folder's as read by the caller (the start reads hundreds of company
+// folders at once); a leftover's name alone gets a closer look.
+void spazzaLasciati(const QString& cartella, const QStringList& nomi) {
     const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
     QDir d(cartella);
-    for (const QFileInfo& f :
-         d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QRegularExpressionMatch m = nomeInCostruzione().match(f.fileName());
-        if (!m.hasMatch() || f.lastModified() > limite) continue;
+    for (const QString& nome : nomi) {
+        if (!nome.startsWith(u'.')) continue;  // every leftover's name is hidden
+        const QRegularExpressionMatch m = nomeInCostruzione().match(nome);
+        if (!m.hasMatch()) continue;
+        const QFileInfo f(d.filePath(nome));
+        if (f.lastModified() > limite) continue;
         // A side file goes with its archive: not while the archive is still young.
         const QFileInfo base(d.filePath(m.captured(1)));
         if (!m.captured(3).isEmpty() && base.exists() && base.lastModified() > limite) continue;
@@ -183,12 +187,15 @@ void spazzaLasciati(const QString& cartella) {
 // place (a kill between the two renames) it goes back, the load not done; beside the loaded
 // archive it stays, under a name the user sees and dated, and the user is told. Left alone
 // while another workstation has the archive in line (its load may be ending now).
-void riprendiSostituiti(const QString& cartella, QStringList* avvisi) {
+void riprendiSostituiti(const QString& cartella, const QStringList& nomi, QStringList* avvisi) {
     static const QRegularExpression re(QStringLiteral("^\\.(.+)\\.sostituito-[0-9]{6}$"));
     const QString ditta = QFileInfo(cartella).fileName();
-    for (const QFileInfo& f : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = re.match(f.fileName());
+    for (const QString& nome : nomi) {
+        if (!nome.startsWith(u'.')) continue;
+        const QRegularExpressionMatch m = re.match(nome);
         if (!m.hasMatch()) continue;
+        const QFileInfo f(cartella + u'/' + nome);
+        if (!f.isFile()) continue;
         const QString archivio = cartella + u'/' + m.captured(1);
         if (os::InUsoAltrove(archivio)) continue;
         try {
@@ -229,7 +236,8 @@ void riprendiLasciati(QStringList* avvisi) {
                      [&] { *avvisi << mEliminazione::RiprendiEliminazioniInterrotte(limite); });
     QStringList aziende;
     vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
-        spazzaLasciati(ditte);
+        spazzaLasciati(ditte, os::NomiNellaCartella(ditte));
+        QStringList cartelle;
         for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (f.isSymLink() || f.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) continue;
             // A company a restore rebuilt beside its folder and never swapped in: the package
@@ -240,10 +248,14 @@ void riprendiLasciati(QStringList* avvisi) {
                     aziende << f.fileName().mid(2).toUpper();
                 continue;
             }
-            spazzaLasciati(f.filePath());
-            riprendiSostituiti(f.filePath(), avvisi);
-            if (!os::PercorsoReale(f.filePath() + QStringLiteral("/DatiGenerali.mdb")).isEmpty())
-                aziende << f.fileName().toUpper();
+            cartelle << f.filePath();
+        }
+        const QList<QStringList> nomi = os::NomiNelleCartelle(cartelle);
+        for (qsizetype i = 0; i < cartelle.size(); ++i) {
+            spazzaLasciati(cartelle[i], nomi[i]);
+            riprendiSostituiti(cartelle[i], nomi[i], avvisi);
+            if (nomi[i].contains(QStringLiteral("DatiGenerali.mdb"), Qt::CaseInsensitive))
+                aziende << QFileInfo(cartelle[i]).fileName().toUpper();
         }
     });
     vb::IgnoraErrori("a restore's journal that cannot be read is read again at the next start",

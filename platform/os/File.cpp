@@ -15,6 +15,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace os {
 
@@ -46,11 +49,6 @@ bool corrisponde(const QString& nome, const QString& modello) {
     }
     while (m < modello.size() && modello[m] == u'*') ++m;
     return m == modello.size();
-}
-
-QStringList voci(const QString& cartella) {
-    return QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                    QDir::Name);
 }
 
 // The entry of the folder that is the name without regard to case (exact spelling first; of
@@ -86,6 +84,35 @@ QString cartellaReale(const QString& cartella) {
 }
 
 }  // namespace
+
+QStringList NomiNellaCartella(const QString& cartella) {
+    QStringList nomi;
+    DIR* d = ::opendir(QFile::encodeName(cartella.isEmpty() ? QStringLiteral(".") : cartella).constData());
+    if (!d) return nomi;
+    while (const dirent* e = ::readdir(d)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+        nomi << QFile::decodeName(n);
+    }
+    ::closedir(d);
+    return nomi;
+}
+
+QList<QStringList> NomiNelleCartelle(const QStringList& cartelle) {
+    std::vector<QStringList> nomi(size_t(cartelle.size()));
+    const qsizetype fili =
+        qBound<qsizetype>(1, cartelle.size() / 32, qsizetype(qMax(1u, std::thread::hardware_concurrency())));
+    std::atomic<qsizetype> prossima{0};
+    const auto leggi = [&] {
+        for (qsizetype i = prossima++; i < cartelle.size(); i = prossima++)
+            nomi[size_t(i)] = NomiNellaCartella(cartelle.at(i));
+    };
+    std::vector<std::thread> altri;
+    for (qsizetype f = 1; f < fili; ++f) altri.emplace_back(leggi);
+    leggi();
+    for (std::thread& t : altri) t.join();
+    return QList<QStringList>(std::make_move_iterator(nomi.begin()), std::make_move_iterator(nomi.end()));
+}
 
 bool CorrispondeModello(const QString& nome, const QString& modello) {
     const QString n = nome.toCaseFolded();
@@ -123,7 +150,7 @@ QStringList ElencoFile(const QString& modello, int attributi) {
     QString cartella = barra < 0 ? QStringLiteral("./") : cartellaReale(p.left(barra + 1));
     if (cartella.isEmpty()) return {};
     QStringList trovati;
-    for (const QString& v : voci(cartella)) {
+    for (const QString& v : NomiNellaCartella(cartella)) {
         if (!CorrispondeModello(v, nome)) continue;
         if (v.startsWith(u'.') && !(attributi & attrNascosto)) continue;
         if (!(attributi & attrCartella) && QFileInfo(cartella + v).isDir()) continue;

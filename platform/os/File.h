@@ -27,6 +27,14 @@ QString PercorsoReale(const QString& percorso);
 // and the name when there is none yet.
 QString FileNellaCartella(const QString& cartella, const QString& nome);
 
+// The names in the folder (hidden ones included, without "." and ".."), as the folder lists
+// them: unsorted, and no entry looked at, so that a scan of many folders reads each once.
+// Empty when the folder cannot be read. The folder is taken as written (no case matching).
+QStringList NomiNellaCartella(const QString& cartella);
+// NomiNellaCartella of each folder, in the folders' order, read on several cores at once: for
+// a scan of every company folder at the start.
+QList<QStringList> NomiNelleCartelle(const QStringList& cartelle);
+
 // The find-first-file test: true when a file or folder matches the path, whose last
 // component may hold the wildcards * and ?. A path ending with a separator, a root and an
 // empty path answer false.

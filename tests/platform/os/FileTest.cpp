@@ -93,6 +93,42 @@ TEST(File, CercaFileSecondoGliAttributi) {
     EXPECT_FALSE(os::CorrispondeModello("Esercizio", "*.m*"));
 }
 
+TEST(File, NomiDiOgniCartellaLettiInsieme) {
+    // Enough folders for the reading to go on several threads; each with names of its own, a
+    // hidden one, a folder and a dangling link among them; one folder missing.
+    CartellaProva c;
+    QStringList cartelle;
+    QList<QStringList> attesi;
+    for (int i = 0; i < 200; ++i) {
+        const QString cartella = c.file(QStringLiteral("DITTE/%1").arg(i, 5, 10, QLatin1Char('0')));
+        QStringList nomi{QStringLiteral("DatiGenerali.mdb"),
+                         QStringLiteral(".Esercizio%1.mdb.nuovo-000001").arg(i)};
+        for (int j = 0; j < i % 7; ++j) nomi << QStringLiteral("Città %1 & %2.rtf").arg(i).arg(j);
+        for (const QString& n : nomi)
+            c.scrivi(QStringLiteral("DITTE/%1/%2").arg(i, 5, 10, QLatin1Char('0')).arg(n), "x");
+        QDir().mkpath(cartella + QStringLiteral("/SOTTO"));
+        nomi << QStringLiteral("SOTTO");
+        if (i % 50 == 0) {
+            ASSERT_TRUE(
+                QFile::link(cartella + QStringLiteral("/manca"), cartella + QStringLiteral("/legame")));
+            nomi << QStringLiteral("legame");
+        }
+        cartelle << cartella;
+        attesi << nomi;
+    }
+    cartelle.insert(100, c.file(QStringLiteral("DITTE/nessuna")));
+    attesi.insert(100, QStringList());
+    const QList<QStringList> letti = os::NomiNelleCartelle(cartelle);
+    ASSERT_EQ(letti.size(), cartelle.size());
+    for (qsizetype i = 0; i < cartelle.size(); ++i) {
+        QStringList l = letti[i], a = attesi[i];
+        l.sort();
+        a.sort();
+        EXPECT_EQ(l, a) << cartelle[i].toStdString();
+    }
+    EXPECT_TRUE(os::NomiNelleCartelle({}).isEmpty());
+}
+
 TEST(File, FileTemporaneoCreatoInEsclusiva) {
     CartellaProva c;
     const QString bersaglio = c.scrivi("altrui.txt", "da non toccare");

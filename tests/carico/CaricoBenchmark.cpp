@@ -312,6 +312,15 @@ QStringList archiviDelloStudio() {
     return r;
 }
 
+// The companies the rebuild of the catalogue reads: every company folder of the studio, the
+// demonstration company shipped with the program among them.
+int aziendeNelloStudio() {
+    int n = 0;
+    for (const QString& d : QDir(ditte()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!os::PercorsoReale(ditte() + d + QStringLiteral("/DatiGenerali.mdb")).isEmpty()) ++n;
+    return n;
+}
+
 // The floor of the key derivations: n keys derived as the archive format derives them
 // (PBKDF2-HMAC-SHA1 of the password and a salt of 16 bytes, with the iterations the sqlcipher
 // shell reports), spread over the machine's cores.
@@ -463,7 +472,7 @@ void Registra(int n) {
         ->Iterations(gRipetizioni)
         ->UseRealTime();
     benchmark::RegisterBenchmark(conNome("DerivazioniCatalogo").c_str(), Derivazioni,
-                                 2 * int(gStudio.codici.size()))
+                                 2 * aziendeNelloStudio())
         ->Unit(benchmark::kMillisecond)
         ->Iterations(gRipetizioni)
         ->UseRealTime();

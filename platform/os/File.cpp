@@ -59,14 +59,8 @@ QString componente(const QString& cartella, const QString& nome) {
     if (QFileInfo::exists(cartella + nome) || QFileInfo(cartella + nome).isSymLink()) return nome;
     const QString piegato = nome.toCaseFolded();
     QString trovato;
-    DIR* d = ::opendir(QFile::encodeName(cartella.isEmpty() ? QStringLiteral(".") : cartella).constData());
-    if (!d) return {};
-    while (const dirent* e = ::readdir(d)) {
-        const QString v = QFile::decodeName(e->d_name);
-        if (v == QLatin1String(".") || v == QLatin1String("..") || v.toCaseFolded() != piegato) continue;
-        if (trovato.isEmpty() || v < trovato) trovato = v;
-    }
-    ::closedir(d);
+    for (const QString& v : NomiNellaCartella(cartella))
+        if (v.toCaseFolded() == piegato && (trovato.isEmpty() || v < trovato)) trovato = v;
     return trovato;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/Chiavi.h"
+#include "platform/db/Motore.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -29,7 +30,7 @@ int iterazioni() {
     static const int n = [] {
         sqlite3* db = nullptr;
         int letto = 0;
-        if (sqlite3_open(":memory:", &db) == SQLITE_OK) {
+        if (motore::ApriFile(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(db, "PRAGMA cipher_default_kdf_iter", -1, &st, nullptr) == SQLITE_OK &&
                 sqlite3_step(st) == SQLITE_ROW)

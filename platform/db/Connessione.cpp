@@ -168,7 +168,7 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
     const QByteArray nome = QFile::encodeName(percorso);
     sqlite3* db = nullptr;
     const int modo = solaLettura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    int rc = sqlite3_open_v2(nome.constData(), &db, modo, nullptr);
+    int rc = motore::ApriFile(nome, &db, modo);
     if (rc != SQLITE_OK) return fallisci(erroreLettura(db, rc, percorso), db);
     // SQLite falls back to reading only when the file is write-protected: every saving
     // would then fail, so the archive is not used.
@@ -192,7 +192,7 @@ sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* er
         // A file the derived key does not open may still open with the password itself, if
         // the library derives its keys otherwise: then every opening goes back to the password.
         sqlite3* prova = nullptr;
-        if (sqlite3_open_v2(nome.constData(), &prova, modo, nullptr) == SQLITE_OK) {
+        if (motore::ApriFile(nome, &prova, modo) == SQLITE_OK) {
             sqlite3_busy_timeout(prova, kAttesaOccupato);
             chiave(prova, k);
             if (leggiSchema(prova) == SQLITE_ROW) {
@@ -236,8 +236,7 @@ void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray&
     if (fd >= 0) ::close(fd);
     sqlite3* dst = nullptr;
     int rc = fd < 0 ? SQLITE_CANTOPEN
-                    : sqlite3_open_v2(QFile::encodeName(provvisorio).constData(), &dst, SQLITE_OPEN_READWRITE,
-                                      nullptr);
+                    : motore::ApriFile(QFile::encodeName(provvisorio), &dst, SQLITE_OPEN_READWRITE);
     if (rc != SQLITE_OK) {
         sqlite3_close(dst);
         QFile::remove(provvisorio);
@@ -291,8 +290,7 @@ qint64 byteUsatiCopia(const QString& copia, const QByteArray& k) {
     QByteArray sale;
     if (esaminaFile(copia, &sale)) return -1;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(copia).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
+    if (motore::ApriFile(QFile::encodeName(copia), &db, SQLITE_OPEN_READONLY) != SQLITE_OK) {
         sqlite3_close(db);
         return -1;
     }
@@ -453,7 +451,7 @@ bool Connessione::CreaArchivio(const QString& percorso, const QString& k, vb::Er
             kOrigine));
     ::close(fd);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = motore::ApriFile(QFile::encodeName(percorso), &db, SQLITE_OPEN_READWRITE);
     if (rc == SQLITE_OK) {
         // A salt of its own, and the key derived from it kept for the openings that follow.
         const QByteArray sale = chiavi::NuovoSale();
@@ -488,7 +486,7 @@ ConnessionePtr Connessione::ApriFileLavoro(const QString& percorso, bool crea, b
     const int modo = crea ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                           : (solaLettura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(percorso).constData(), &db, modo, nullptr);
+    int rc = motore::ApriFile(QFile::encodeName(percorso), &db, modo);
     if (rc != SQLITE_OK) return fallisci(erroreLettura(db, rc, percorso), db);
     sqlite3_busy_timeout(db, kAttesaOccupato);
     sqlite3_stmt* st = nullptr;

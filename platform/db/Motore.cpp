@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace db {
 
@@ -678,6 +679,12 @@ vb::Errore erroreSolaLettura(sqlite3* db, int esteso, const QString& origine) {
 }
 
 }  // namespace
+
+int ApriFile(const QByteArray& nome, sqlite3** db, int modo) {
+    static std::once_flag avviata;
+    std::call_once(avviata, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    return sqlite3_open_v2(nome.constData(), db, modo, nullptr);
+}
 
 vb::Errore Errore(sqlite3* db, int codice, const QString& sql) {
     const int esteso = db ? sqlite3_extended_errcode(db) : codice;

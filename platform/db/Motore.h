@@ -14,6 +14,12 @@
 
 namespace db::motore {
 
+// Opens a file as sqlite3_open_v2 does; every connection of the program is opened here. The
+// library is set up once first: without the count of the memory in use, which it would keep
+// under a lock of its own that every allocation of every connection takes (many threads reading
+// archives at once queued at that lock, reading the schemas).
+int ApriFile(const QByteArray& nome, sqlite3** db, int modo);
+
 // Registers the collation JETNOCASE, LIKE without regard to case and the jet_* functions.
 void RegistraFunzioni(sqlite3* db);
 

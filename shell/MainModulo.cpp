@@ -164,9 +164,9 @@ const QRegularExpression& nomeInCostruzione() {
 constexpr qint64 kEtaLasciatoSecondi = 3600;
 
 // The names are the folder's as read by the caller (the start reads hundreds of company
-// folders at once); a leftover's name alone gets a closer look.
-void spazzaLasciati(const QString& cartella, const QStringList& nomi) {
-    const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
+// folders at once); a leftover's name alone gets a closer look. What was last written before
+// the limit is left over.
+void spazzaLasciati(const QString& cartella, const QStringList& nomi, const QDateTime& limite) {
     QDir d(cartella);
     for (const QString& nome : nomi) {
         if (!nome.startsWith(u'.')) continue;  // every leftover's name is hidden
@@ -236,7 +236,7 @@ void riprendiLasciati(QStringList* avvisi) {
                      [&] { *avvisi << mEliminazione::RiprendiEliminazioniInterrotte(limite); });
     QStringList aziende;
     vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
-        spazzaLasciati(ditte, os::NomiNellaCartella(ditte));
+        spazzaLasciati(ditte, os::NomiNellaCartella(ditte), limite);
         QStringList cartelle;
         for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (f.isSymLink() || f.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) continue;
@@ -252,7 +252,7 @@ void riprendiLasciati(QStringList* avvisi) {
         }
         const QList<QStringList> nomi = os::NomiNelleCartelle(cartelle);
         for (qsizetype i = 0; i < cartelle.size(); ++i) {
-            spazzaLasciati(cartelle[i], nomi[i]);
+            spazzaLasciati(cartelle[i], nomi[i], limite);
             riprendiSostituiti(cartelle[i], nomi[i], avvisi);
             if (nomi[i].contains(QStringLiteral("DatiGenerali.mdb"), Qt::CaseInsensitive))
                 aziende << QFileInfo(cartelle[i]).fileName().toUpper();

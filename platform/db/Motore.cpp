@@ -188,16 +188,48 @@ void fLen(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
     protetto(c, [&] { sqlite3_result_int64(c, argomento(argv[0]).CStr().size()); });
 }
+// The shape of a stored date ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss"), which makes a text a
+// date to the Jet functions (argomento).
+bool formaDiData(const unsigned char* p, int n) {
+    static constexpr char kForma[] = "dddd-dd-dd dd:dd:dd";
+    if (n != 10 && n != 19) return false;
+    for (int i = 0; i < n; ++i) {
+        const bool cifra = p[i] >= '0' && p[i] <= '9';
+        if (kForma[i] == 'd' ? !cifra : p[i] != kForma[i]) return false;
+    }
+    return true;
+}
+
+// Trim, LTrim and RTrim of a text that is not a date: its blanks (one byte each in UTF-8) cut
+// off its bytes, without the conversions of the general path, which a condition on every row
+// of a table (Trim(Codice) = ?) pays for each row. False for anything else.
+bool tagliaBianchi(sqlite3_context* c, sqlite3_value* v, bool inizio, bool fine) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    const unsigned char* p = sqlite3_value_text(v);
+    int n = sqlite3_value_bytes(v);
+    if (!p || formaDiData(p, n)) return false;
+    int i = 0;
+    if (inizio)
+        while (i < n && p[i] == ' ') ++i;
+    if (fine)
+        while (n > i && p[n - 1] == ' ') --n;
+    sqlite3_result_text(c, reinterpret_cast<const char*>(p + i), n - i, SQLITE_TRANSIENT);
+    return true;
+}
+
 void fTrim(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    if (tagliaBianchi(c, argv[0], true, true)) return;
     protetto(c, [&] { risultatoTesto(c, vb::Trim(argomento(argv[0]).CStr())); });
 }
 void fLTrim(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    if (tagliaBianchi(c, argv[0], true, false)) return;
     protetto(c, [&] { risultatoTesto(c, vb::LTrim(argomento(argv[0]).CStr())); });
 }
 void fRTrim(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+    if (tagliaBianchi(c, argv[0], false, true)) return;
     protetto(c, [&] { risultatoTesto(c, vb::RTrim(argomento(argv[0]).CStr())); });
 }
 void fUCase(sqlite3_context* c, int, sqlite3_value** argv) {

@@ -289,6 +289,43 @@ TEST(Archivio, FunzioniJet) {
     sqlite3_finalize(st);
 }
 
+// Trim, LTrim and RTrim cut blanks off texts of every shape (a condition on each row of a
+// table takes them the short way); a text in the stored shape of a date is a date to them,
+// given back as a date is shown.
+TEST(Archivio, IBianchiTagliatiDaOgniTesto) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    const struct {
+        const char* espressione;
+        const char* atteso;
+    } casi[] = {
+        {"'|' & Trim('      0001') & '|'", "|0001|"},
+        {"'|' & LTrim('  àè & C.  ') & '|'", "|àè & C.  |"},
+        {"'|' & RTrim('  àè & C.  ') & '|'", "|  àè & C.|"},
+        {"'|' & Trim('   ') & '|'", "||"},
+        {"'|' & Trim('') & '|'", "||"},
+        {"'|' & Trim(' 2024-12-31') & '|'", "|2024-12-31|"},
+        {"'|' & Trim('2024-12-31') & '|'", "|31/12/2024|"},
+        {"'|' & RTrim('2024-12-31 10:20:30') & '|'", "|31/12/2024 10:20:30|"},
+        {"'|' & Trim('2024-13-45') & '|'", "|2024-13-45|"},
+        {"'|' & Trim('abcdefghij') & '|'", "|abcdefghij|"},
+        {"'|' & Trim(12.5) & '|'", "|12,5|"},
+        {"IsNull(Trim(Null))", "-1"},
+    };
+    for (const auto& k : casi)
+        EXPECT_EQ(Uno(*c, QStringLiteral("SELECT ") + QString::fromUtf8(k.espressione)).testo(),
+                  QString::fromUtf8(k.atteso))
+            << k.espressione;
+    c->Execute(QStringLiteral("CREATE TABLE Codici (Codice TEXT)"));
+    for (const char* k : {"      0001", "0002  ", " 0003 ", "0003x"})
+        c->Execute(QStringLiteral("INSERT INTO Codici (Codice) VALUES (?)"),
+                   {vb::Variante(QString::fromUtf8(k))});
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Count(*) FROM Codici WHERE Trim(Codice) = '0003'")).testo(),
+              "1");
+    EXPECT_EQ(Uno(*c, QStringLiteral("SELECT Codice FROM Codici WHERE Trim(Codice) = '0001'")).testo(),
+              "      0001");
+}
+
 TEST(Archivio, LeFunzioniDiTestoSonoQuelleDelLinguaggio) {
     CartellaProva cartella;
     auto c = CreaArchivioProva(cartella);

@@ -310,13 +310,28 @@ QString nomeDatato(const QString& attuale, const QString& copia) {
     return nome;
 }
 
+// The names of a folder without regard to case, read once for many swaps in it: a name not
+// among them is looked for no further (a name missing from a folder costs a reading of it).
+// Without the names (nullptr) every name is looked for.
+using NomiPiegati = QSet<QString>;
+
+NomiPiegati nomiPiegati(const QString& cartella) {
+    NomiPiegati nomi;
+    for (const QString& n : os::NomiNellaCartella(cartella)) nomi.insert(n.toCaseFolded());
+    return nomi;
+}
+
 // Puts the folder nuova in the place of attuale, which becomes attuale + ".BAK". A ".BAK"
 // from before keeps its data under a dated name (nomeDatato) until the user removes it; any
-// failure puts every folder back where it was. False when the swap did not happen.
-bool scambia(const QString& nuova, const QString& attuale) {
+// failure puts every folder back where it was. False when the swap did not happen. nomi: the
+// names of attuale's folder read before the swaps began, or nullptr.
+bool scambia(const QString& nuova, const QString& attuale, const NomiPiegati* nomi) {
     const QString reale = senzaBarra(os::PercorsoReale(attuale));
     const QString bak = reale.isEmpty() ? QString() : reale + QStringLiteral(".BAK");
-    const QString bakPrecedente = senzaBarra(os::PercorsoReale(senzaBarra(attuale) + QStringLiteral(".BAK")));
+    const QString nomeBak = senzaBarra(attuale) + QStringLiteral(".BAK");
+    const bool forseBak = !nomi || nomi->contains(QFileInfo(nomeBak).fileName().toCaseFolded()) ||
+                          QFileInfo::exists(nomeBak) || QFileInfo(nomeBak).isSymLink();
+    const QString bakPrecedente = forseBak ? senzaBarra(os::PercorsoReale(nomeBak)) : QString();
     const QFileInfo fi(senzaBarra(attuale));
     const QString parcheggio = bakPrecedente.isEmpty() ? QString() : nomeDatato(attuale, bakPrecedente);
     // A kill between the renames is repaired at the next start (RiprendiScambioInterrotto).
@@ -363,7 +378,7 @@ void registraNelCatalogo(const QString& codice, const QString& nome) {
 
 // RegistraAziendaRipristinata with the Ignore told apart from a success.
 Esito registra(const QString& origine, const QString& destinazione, const QString& tipo,
-               const QString& codice, const QString& nome) {
+               const QString& codice, const QString& nome, const NomiPiegati* nomi = nullptr) {
     const bool ditta = tipo == kDitta;
     const QString ditte = cartellaProgramma(TabellaPercorsi::kDitte);
     const QString nuova = ditta ? ditte + QStringLiteral("__") + codice : origine;
@@ -378,7 +393,7 @@ Esito registra(const QString& origine, const QString& destinazione, const QStrin
         QString guasto;
         const QString inUso = inLinea ? QString() : archiviInUso(reale, &guasto);
         errno = 0;
-        if (!inLinea && inUso.isEmpty() && scambia(nuova, attuale)) break;
+        if (!inLinea && inUso.isEmpty() && scambia(nuova, attuale, nomi)) break;
         const int numero = errno;
         QString causa;
         if (inLinea)
@@ -826,6 +841,9 @@ Esito ripristina() {
     QList<std::pair<QString, QString>> inPosto;
     for (const Preparato& p : preparati) inPosto.append({p.tipo, p.tipo == kDitta ? p.codice : QString()});
     DiarioRipristino diario(archivio.Pacchetto(), inPosto);
+    // The companies folder read once for the swaps of every company (each looks in it for an
+    // older ".BAK" of its own, which most have not).
+    const NomiPiegati nomiDitte = nomiPiegati(cartellaProgramma(TabellaPercorsi::kDitte));
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
         const QString codice = inPosto[i].second;
@@ -836,7 +854,8 @@ Esito ripristina() {
         }
         diario.Annota("scambio", p.tipo, codice);
         vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
-        const Esito e = registra(p.nuova, p.attuale, p.tipo, p.codice, p.nome);
+        const Esito e =
+            registra(p.nuova, p.attuale, p.tipo, p.codice, p.nome, p.tipo == kDitta ? &nomiDitte : nullptr);
         diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder, as
         // the documents stay in W.

@@ -156,6 +156,22 @@ TEST_F(Ripristino, SopraDittaEDocumentiEsistentiConIlCatalogo) {
     EXPECT_TRUE(os::ElencoFile(w + "/{DOCUMENTI}*.*").isEmpty());
 }
 
+// An older copy whose name differs in case only is still the company's older copy: it is kept
+// under its date, as one spelled in capitals is.
+TEST_F(Ripristino, UnaCopiaPrecedenteInMinuscoloRestaConLaSuaData) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    amb.scriviDati("DIT/0001.bak/vecchio.txt", "del ripristino precedente");
+
+    RipristinoCopia::RipristinaCopia();
+
+    EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.bak")));
+    EXPECT_TRUE(QFileInfo::exists(Voce("DIT/0001.BAK/DatiGenerali.MDB")));
+    const QStringList datate = QDir(amb.ditte).entryList({"0001-*"}, QDir::Dirs);
+    ASSERT_EQ(datate.size(), 1) << datate.join(' ').toStdString();
+    EXPECT_EQ(leggi(amb.ditte + datate[0] + "/vecchio.txt"), "del ripristino precedente");
+}
+
 TEST_F(Ripristino, LaDittaDimostrativaTornaUgualeInUnaCartellaDatiNuova) {
     // What makes DEMO this studio's own before the backup.
     const QString esercizio = Voce("DIT/DEMO/Esercizio" + anno + ".mdb");

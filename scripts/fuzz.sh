@@ -44,7 +44,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON "${launcher[@]}" >/dev/null
 fi
-if ! cmake --build "$build" -j "$(nproc 2>/dev/null || echo 4)" -- $(printf 'fuzz_%s ' "${harness[@]}") >"$build/build.log" 2>&1; then
+if ! cmake --build "$build" -j "${JOBS:-$(nproc 2>/dev/null || echo 4)}" -- $(printf 'fuzz_%s ' "${harness[@]}") >"$build/build.log" 2>&1; then
   echo "fuzz: COMPILAZIONE FALLITA (log in $build/build.log):"; grep -E 'error|FAILED' "$build/build.log" | head -20; exit 1
 fi
 

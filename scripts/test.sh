@@ -13,7 +13,7 @@ cd "$here/build"
 # Every test's result and output in a JUnit report, from which the skips are listed: a skip that
 # tests/salti-attesi.txt does not expect fails the run as a failed test does.
 esito=0
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 4)" --timeout 600 \
+ctest --output-on-failure -j "${JOBS:-$(nproc 2>/dev/null || echo 4)}" --timeout 600 \
     --output-junit "$here/build/ctest-risultati.xml" || esito=$?
 python3 "$here/scripts/salti.py" "$here/build/ctest-risultati.xml" "$here/tests/salti-attesi.txt" || esito=1
 if [ "$esito" -ne 0 ]; then exit "$esito"; fi

@@ -3,6 +3,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/SalvataggioBilancio.h"
 #include "company/OperazioneAnnullabile.h"
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/LetturaXbrl.h"
@@ -128,6 +129,8 @@ bool CaricaInLinea(const QString& testo, const QString& titolo, const std::funct
             op.Passo(QStringLiteral("caricamento"));
             op.Transazione(esercizio);
             Carica(*esercizio, testo);
+            // The notes' balance table follows the amounts loaded.
+            SalvataggioBilancio::ScriviTabellaNota();
             op.Passo(QStringLiteral("conferma"));
         });
 }

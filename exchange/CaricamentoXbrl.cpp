@@ -4,6 +4,7 @@
 #include "archive/mDatabase.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/SalvataggioBilancio.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
 #include "company/mFileAzienda.h"
@@ -258,6 +259,18 @@ void Carica(db::Connessione& c, const QString& istanza) {
     const Indice& indice = gia ? *gia->indice : indiceProprio.emplace(t);
     importaBilancio(c, t, indice, abbreviato, true);
     importaBilancio(c, t, indice, abbreviato, false);
+    // A full instance files no derived row of the abridged format: they follow its rows, its
+    // totals as filed. An abridged one files them.
+    SalvataggioBilancio::CompletaImporti(c.shared_from_this(),
+                                         abbreviato ? 0 : SalvataggioBilancio::kEntrambiGliAnni, false);
+}
+
+void AvvisoTabellaNota(const QString& titolo) {
+    if (const auto errore = SalvataggioBilancio::RiscriviTabellaNota())
+        vb::MsgBox(QStringLiteral("La tabella del bilancio della nota integrativa non è stata aggiornata: ") +
+                       errore->Description() +
+                       QStringLiteral("\r\nViene scritta al prossimo salvataggio degli importi di bilancio."),
+                   vb::vbExclamation, titolo);
 }
 
 QString MessaggioCodiceFiscale() {
@@ -420,6 +433,7 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
     mDittaInLinea::RagioneSocialeInLinea = r.denominazione.left(60);
     mDittaInLinea::BilancioAbbreviatoInLinea = r.tipo == u"Abbreviato";
     mDittaInLinea::MostraDittaInLinea();
+    AvvisoTabellaNota(titolo);
     return Esito::Caricato;
 }
 

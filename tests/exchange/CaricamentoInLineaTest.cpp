@@ -104,15 +104,16 @@ TEST_F(CaricamentoInLinea, SecondaDittaRiceveLAnnoComeNuovoEsercizioConGliImport
         return QString::number(at) + u'/' + QString::number(pr);
     };
     // The instance files EC.C.17 d..g as one fact and EC.A.05 a+c as one fact, each loaded into
-    // one row. The full format files no fact of the abridged format's own rows (receivables and
-    // payables split by due date, the net fixed assets) nor of the heading EC and of OR.1.01,
-    // which have no element: they come back empty.
+    // one row. The full format files no fact of the abridged format's own rows: the receivables
+    // and payables split by due date come back derived from the full rows, as the demonstration
+    // holds them; the depreciation is not filed, so the gross values are the net ones. Nor does it
+    // file the heading EC and OR.1.01, which have no element: they come back empty.
     QHash<QString, QString> attesi = prima;
     attesi["EC.C.17.f"] = somma({"EC.C.17.d", "EC.C.17.e", "EC.C.17.f", "EC.C.17.g"});
     attesi["EC.A.05.a"] = somma({"EC.A.05.a", "EC.A.05.c"});
+    for (const char* c : {"AT.B.I", "AT.B.II", "AT.B.III"}) attesi[QLatin1String(c) + ".97"] = prima.value(c);
     for (const char* c :
-         {"EC.C.17.d", "EC.C.17.e", "EC.C.17.g", "EC.A.05.c", "AT.B.I.97", "AT.B.I.98", "AT.B.II.97",
-          "AT.B.II.98", "AT.B.III.97", "AT.C.II.a", "AT.C.II.b", "PA.D.a", "PA.D.b", "EC", "OR.1.01"})
+         {"EC.C.17.d", "EC.C.17.e", "EC.C.17.g", "EC.A.05.c", "AT.B.I.98", "AT.B.II.98", "EC", "OR.1.01"})
         attesi[c] = "0/0";
     QStringList diversi;
     for (auto i = attesi.cbegin(); i != attesi.cend(); ++i)

@@ -444,8 +444,9 @@ TEST_F(ImportazioneUscite, OgniUscitaDaGliImportiDeiFileDelProgrammaPrecedente) 
             const qsizetype chiuso = l.indexOf("Valore al 31/12/2005");
             std::cout << d.nome.toStdString() << " | scheda | " << d.prospetto.toStdString() << " | "
                       << l.join(" / ").toStdString() << std::endl;
-            ASSERT_TRUE(aperto >= 0 && riaperto == aperto + 6 && chiuso > riaperto)
-                << l.join('\n').toStdString();
+            const bool scheda = aperto >= 0 && riaperto == aperto + 6 && chiuso > riaperto;
+            EXPECT_TRUE(scheda) << l.join('\n').toStdString();
+            if (!scheda) continue;
             const QStringList apertura = l.mid(aperto + 1, 5);
             EXPECT_EQ(apertura.value(0), d.prospetto.section(u'|', 1, 1)) << "cost: the gross value";
             EXPECT_EQ(apertura.value(4), d.prospetto.section(u'|', 2, 2)) << "the previous year's net value";

@@ -381,9 +381,13 @@ bool QDControls::EventoKeyPress(QKeyEvent* e) {
                     c = u',';
                 }
                 // A digit past the field's decimals would be cut when the field is left: it is
-                // refused here, where the user sees it.
-                if (ed && DecimaliDelTesto(conTasto(c)) > decimali_)
-                    return rifiuta(MotivoDecimali(virgolaDalPunto_));
+                // refused here, where the user sees it. (A text put in with more decimals, as a
+                // cell's stored amount may be, still takes the keys that add none.)
+                if (ed) {
+                    const int decimali = DecimaliDelTesto(conTasto(c));
+                    if (decimali > decimali_ && decimali > DecimaliDelTesto(resto))
+                        return rifiuta(MotivoDecimali(virgolaDalPunto_));
+                }
                 break;
             }
             case QdTextBoxDATA: {
@@ -451,6 +455,7 @@ QString QDControls::MotivoLunghezza() const {
 }
 
 QString QDControls::MotivoDecimali(bool dalPunto) const {
+    if (decimali_ == 0) return QStringLiteral("Il campo non ammette decimali.");
     QString motivo = decimali_ == 1
                          ? QStringLiteral("Il campo ammette al massimo un decimale.")
                          : QStringLiteral("Il campo ammette al massimo %1 decimali.").arg(decimali_);
@@ -524,9 +529,9 @@ bool QDControls::incolla(const QString& appunti) {
                 if (r != QLatin1String("-") && !vb::Valuta::daTesto(r))
                     return rifiuta(QStringLiteral("Il testo incollato non è un numero valido."));
                 // Decimals past the field's would be cut when it is left.
-                if (DecimaliDelTesto(r) > decimali_)
-                    return rifiuta(decimali_ == 0 ? QStringLiteral("Il campo non ammette decimali.")
-                                                  : MotivoDecimali(false));
+                if (DecimaliDelTesto(r) > decimali_ &&
+                    DecimaliDelTesto(r) > DecimaliDelTesto(QString(ed->text()).remove(inizio, tolti)))
+                    return rifiuta(MotivoDecimali(false));
                 break;
             }
             case QdTextBoxDATA: {

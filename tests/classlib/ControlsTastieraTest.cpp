@@ -174,6 +174,10 @@ TEST(QDControlsTasti, OgniTastoRifiutatoDiceIlPerche) {
         // Before the comma, or over a selected decimal, a digit goes in.
         {QdTextBoxVALUTA, 2, 15, "12,34", 2, 0, "5", "125,34", ""},
         {QdTextBoxVALUTA, 2, 15, "12,34", 4, 1, "5", "12,35", ""},
+        // A stored amount with more decimals than the field's (a cell's): the keys that add
+        // none go in, one more is refused.
+        {QdTextBoxVALUTA, 0, 15, "1234,56", 1, 0, "9", "19234,56", ""},
+        {QdTextBoxVALUTA, 0, 15, "1234,56", -1, 0, "7", "1234,56", "Il campo non ammette decimali."},
         // A comma that would leave three decimals behind it.
         {QdTextBoxVALUTA, 2, 15, "12345", 2, 0, ",", "12345", kDueDecimali},
         // The whole text selected, as after taking the focus: the comma replaces it.

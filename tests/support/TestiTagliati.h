@@ -61,7 +61,7 @@ inline QStringList TestiTagliati(const QWidget* finestra) {
                         casella ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, &o,
                         b);
             } else if (qobject_cast<const QPushButton*>(b)) {
-                serve.rwidth() += 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) / 2;
+                serve.rwidth() += b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
             }
             if (serve.width() > b->width() || serve.height() > b->height()) nota(w, testo, serve);
         }

@@ -36,6 +36,12 @@ class Shell {
     virtual void AttivaOpzione(long opzione, bool abilita) = 0;
     // Adds an entry to the recently used companies and redraws the menu.
     virtual void AggiungiRecente(const QString& voce) = 0;
+    // Takes out of the recently used companies every entry of the company code, or with a year
+    // only that year's, once they are deleted; redraws the menu.
+    virtual void TogliRecenti(const QString& codice, const QString& esercizio) {
+        (void)codice;
+        (void)esercizio;
+    }
     // Status panel texts: the panels "DITTA" and "ESERCIZIO", and the information line.
     virtual void ImpostaPannello(const QString& chiave, const QString& testo) = 0;
     virtual void ImpostaSpazioInfo(const QString& didascalia, const QString& suggerimento) = 0;

@@ -224,6 +224,10 @@ QString qdExplorerBar::CartellaProgramma() {
            QStringLiteral("/Veltrano/Corvane/");
 }
 
+QString qdExplorerBar::DomandaSalvataggio() {
+    return kDomandaSalvataggio;
+}
+
 // --- creation and start -----------------------------------------------------------------
 
 qdExplorerBar::qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore)

@@ -39,6 +39,11 @@ class qdExplorerBar : public QWidget {
     explicit qdExplorerBar(QWidget* finestra, qdExplorerBarEventi* gestore = nullptr);
     ~qdExplorerBar() override;
 
+    // The question a card with changes asks before it is left ("Alcuni dati sono stati
+    // modificati. Salvare le modifiche prima di chiudere?", Yes, No and Cancel), for the windows
+    // that keep typed data outside a card and ask the same.
+    static QString DomandaSalvataggio();
+
     // --- services the program registers -------------------------------------------------
     using CreaPagina = std::function<qdScheda::PaginaMenu*(QWidget* pannello)>;
     static void RegistraCreaPagina(CreaPagina crea);

@@ -8,6 +8,7 @@
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
+#include "platform/vb/DialogoFile.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/PassiPerProve.h"
@@ -16,7 +17,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
@@ -625,9 +625,9 @@ bool ArchivioCompresso::EstraiArchivio() {
     const QString scelto =
         sceltaPacchetto()
             ? sceltaPacchetto()(finestraPadre_, iniziale)
-            : QFileDialog::getOpenFileName(
-                  finestraPadre_, QStringLiteral("Selezionare la copia di sicurezza da ripristinare"),
-                  iniziale, QStringLiteral("Copie di sicurezza (*.QDB *.qdb)"));
+            : vb::ScegliFileDaAprire(finestraPadre_,
+                                     QStringLiteral("Selezionare la copia di sicurezza da ripristinare"),
+                                     iniziale, QStringLiteral("Copie di sicurezza (*.QDB *.qdb)"));
     if (scelto.isEmpty()) {
         esito_ = Esito::Annullato;
         return false;

@@ -986,8 +986,10 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
            QStringLiteral("demo"),
            Testo(p, kAssistenza, QStringLiteral("txtCodice")) + QStringLiteral(" / ") +
                Testo(p, kAssistenza, QStringLiteral("etcDescrizione")));
-    ASSERT_TRUE(
-        Premi(p, kAssistenza, QStringLiteral("Annulla"), [&] { return !Aperta(p, kAssistenza, 200); }));
+    // The request holds what was typed: "Annulla" asks first; "No" leaves it.
+    ASSERT_TRUE(Premi(p, kAssistenza, QStringLiteral("Annulla"), [&] { return Messaggio(p); }));
+    ASSERT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("No")));
+    EXPECT_TRUE(p.AttendiChiusura(kAssistenza, 10000));
     Riuscito();
 
     // A text of 300 characters pasted into "Bene utilizzato" (60): what fits goes in, and the

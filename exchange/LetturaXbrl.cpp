@@ -316,16 +316,17 @@ QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& av
         }
     }
     const qsizetype spostamento = frammento ? 8 : 0;  // "<radice>"
-    QString intero;
-    if (frammento) {
-        intero.reserve(testo.size() + 17);
-        intero += QStringView(testo).first(dichiarazione);
-        intero += u"<radice>";
-        intero += QStringView(testo).sliced(dichiarazione);
-        intero += u"</radice>";
-    } else {
-        intero = testo;
-    }
+    // Read only (an index into a text shared with the caller would copy it).
+    const QString intero = [&] {
+        if (!frammento) return testo;
+        QString r;
+        r.reserve(testo.size() + 17);
+        r += QStringView(testo).first(dichiarazione);
+        r += u"<radice>";
+        r += QStringView(testo).sliced(dichiarazione);
+        r += u"</radice>";
+        return r;
+    }();
     // The text is given to the reader in pieces, as a file is read, so that each is converted
     // and decoded while it stays in the cache. A token that a piece cuts is read again from
     // its start when the next piece comes: when the reader has found no token in its last
@@ -608,16 +609,22 @@ bool nil(const QXmlStreamAttributes& attributi) {
 }
 
 // The start tag as the reader gives it: the name, then every namespace declaration and
-// attribute as name="value".
+// attribute as name="value" (a double quote within a value written &quot;, so that a quoted
+// identifier is found only as a whole value).
 QString apertura(const QXmlStreamReader& x, const QXmlStreamAttributes& attributi) {
     QString r = x.qualifiedName().toString();
-    for (const QXmlStreamNamespaceDeclaration& n : x.namespaceDeclarations()) {
-        r += QStringLiteral(" xmlns");
-        if (!n.prefix().isEmpty()) r += u':' + n.prefix().toString();
-        r += QStringLiteral("=\"") + n.namespaceUri().toString() + u'"';
-    }
-    for (const QXmlStreamAttribute& a : attributi)
-        r += u' ' + a.qualifiedName().toString() + QStringLiteral("=\"") + a.value().toString() + u'"';
+    const auto aggiungi = [&r](QStringView nome, QStringView valore) {
+        r += u' ';
+        r += nome;
+        r += u"=\"";
+        r += valore.toString().replace(u'"', QStringLiteral("&quot;"));
+        r += u'"';
+    };
+    for (const QXmlStreamNamespaceDeclaration& n : x.namespaceDeclarations())
+        aggiungi(
+            n.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + n.prefix().toString(),
+            n.namespaceUri());
+    for (const QXmlStreamAttribute& a : attributi) aggiungi(a.qualifiedName(), a.value());
     return r;
 }
 
@@ -630,7 +637,7 @@ Indice::Indice(const QString& testo) {
 void Indice::Passo(const QXmlStreamReader& x) {
     switch (x.tokenType()) {
         case QXmlStreamReader::StartElement: {
-            valore_.resize(0);
+            if (!valore_.isEmpty()) valore_.resize(0);
             const QStringView nome = x.qualifiedName();
             chiave_.resize(nome.size());
             char16_t* chiave = reinterpret_cast<char16_t*>(chiave_.data());
@@ -669,7 +676,7 @@ void Indice::Passo(const QXmlStreamReader& x) {
                 if (Voce& v = voci_[size_t(a.voce)]; v.quante < 2)
                     v.occorrenze[v.quante++] = {std::move(a.apertura), valore_};
             aperti_.pop_back();
-            valore_.resize(0);
+            if (!valore_.isEmpty()) valore_.resize(0);
             break;
         }
         default:  // comments and processing instructions are no tags: the text goes on

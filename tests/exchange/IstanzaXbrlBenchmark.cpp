@@ -4,7 +4,9 @@
 // (1, 4 and 15 MB, under the readers' limit) read, checked and loaded: the time grows with the
 // size alone. Goals: the archive opens in under 50 ms; the 15 MB instance is read, checked and
 // loaded in at most 1.5 times a bare QXmlStreamReader pass over the same file, both measured in
-// turn in the same run (the best of five each), the ratio printed.
+// turn in the same run (the best of five each), the ratio printed. The instance and the external
+// export made 2 to 16 MiB large by one comment are read and loaded in time that grows with the
+// size alone, the 16 MiB comment in under a second.
 #include "IstanzaGonfiata.h"
 
 #include "exchange/CaricamentoDatiEsterni.h"

@@ -747,7 +747,7 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     o.sovrascrivi = true;
     o.nomi = nomi;
     limitiDelPacchetto(scelte, &o);
-    // Working copies, which the restore copies into place.
+    // Made anew and not synced one by one: the restore moves them into place and syncs them there.
     o.temporanei = true;
     o.scritto = allaVoceEstratta_;
     const zipx::EsitoEstrazione estratta = zipx::Estrai(pacchetto_, dove, o);

@@ -25,7 +25,9 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <limits>
 #include <memory>
 
@@ -432,11 +434,16 @@ bool ArchivioCompresso::CreaArchivio() {
             QStringLiteral("La copia di sicurezza '%1' non è stata scritta per intero.").arg(finale));
     // Every company's data: for the owner only, or the working group of a shared folder.
     os::ProteggiFileDati(provvisorio);
-    if (!os::Sincronizza(provvisorio))
+    // The package going to disk may take long on a slow one (a USB stick): meanwhile the window
+    // keeps answering, and a stop asked for then still stops it once the disk is done.
+    bool fermato = false;
+    std::future<bool> suDisco = std::async(std::launch::async, [&] { return os::Sincronizza(provvisorio); });
+    while (suDisco.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (avanzamento_ && !avanzamento_(100)) fermato = true;
+    if (!suDisco.get())
         return scarta(
             QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1'.").arg(finale));
-    // A stop asked for while the last bytes went to disk still stops it.
-    if (avanzamento_ && !avanzamento_(100)) {
+    if (fermato || (avanzamento_ && !avanzamento_(100))) {
         QFile::remove(provvisorio);
         return fallisci(Esito::Annullato, annullata);
     }

@@ -160,6 +160,17 @@ void PaginaNavigatore::ImpostaStileDisplay(const QString& id, const QString& val
                .arg(elemento(id), web::Navigatore::LetteraleJson(valore)));
 }
 
+void PaginaNavigatore::CliccaSeNascosto(const QString& daCliccare, const QString& id, bool nascosto) {
+    Esegui(QStringLiteral("(function(e,c,n){if(!e||!c)return;"
+                          "if((window.getComputedStyle(e).display==='none')===n)c.click();})(%1,%2,%3)")
+               .arg(elemento(id), elemento(daCliccare),
+                    nascosto ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void PaginaNavigatore::QuandoLibera(QObject* contesto, std::function<void()> azione) {
+    web::Navigatore::QuandoLibero(contesto, std::move(azione));
+}
+
 void PaginaNavigatore::DaiFuoco(const QString& id) {
     // The keys reach the element only while the browser control holds the window's focus.
     if (QWebEngineView* vista = navigatore_->Vista()) vista->setFocus(Qt::OtherFocusReason);

@@ -334,6 +334,8 @@ QVariant Navigatore::EseguiScript(const QString& script, bool* ok, int milliseco
         }
     }
     const Attesa inAttesa;
+    QElapsedTimer tempo;
+    tempo.start();
     auto attesa = std::make_shared<Risposta>();
     QEventLoop ciclo;
     attesa->ciclo = &ciclo;
@@ -350,7 +352,10 @@ QVariant Navigatore::EseguiScript(const QString& script, bool* ok, int milliseco
         ciclo.exec();
     }
     attesa->ciclo = nullptr;  // a late answer finds no loop to end
-    if (!attesa->finito) ++registro().conto.scadute;
+    if (!attesa->finito)
+        ++registro().conto.scadute;
+    else if (tempo.elapsed() > kRispostaLenta)
+        ++registro().conto.lente;
     if (ok) *ok = attesa->finito;
     return attesa->risultato;
 }

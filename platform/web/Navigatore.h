@@ -90,13 +90,16 @@ class Navigatore : public QWidget {
     QWebEngineView* Vista() const;
 
     // The waits for a page (its scripts' answers, its load, its printing) of every browser
-    // control of the program: how many began, how many began while another was under way, and
-    // how many scripts had no answer within their bound.
+    // control of the program: how many began, how many began while another was under way, how
+    // many scripts had no answer within their bound, and how many had it only after two seconds
+    // (the program's scripts take milliseconds: the page held the answer back).
     struct ContoAttese {
         int attese = 0;
         int annidate = 0;
         int scadute = 0;
+        int lente = 0;
     };
+    static constexpr int kRispostaLenta = 2000;
     static ContoAttese Attese();
     // A wait for a page is under way.
     static bool InAttesa();

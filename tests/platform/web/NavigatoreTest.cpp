@@ -83,7 +83,7 @@ TEST(Navigatore, IlClicCambiaIlTitoloEIlComandoArriva) {
 
 // What comes while a script's answer is waited for and asks to run when no wait is under way
 // runs after that wait, never inside it; a wait begun inside another is counted, and so is a
-// script whose answer does not come within its bound.
+// script whose answer does not come within its bound or comes late.
 TEST(Navigatore, LAzioneVenutaDuranteUnAttesaSegueLaSuaFine) {
     PaginaProva p;
     ASSERT_TRUE(p.carica());
@@ -110,6 +110,7 @@ TEST(Navigatore, LAzioneVenutaDuranteUnAttesaSegueLaSuaFine) {
     EXPECT_EQ(dopo.attese - prima.attese, 1);
     EXPECT_EQ(dopo.annidate, prima.annidate);
     EXPECT_EQ(dopo.scadute, prima.scadute);
+    EXPECT_EQ(dopo.lente, prima.lente);
     // With no wait under way the action runs at once.
     bool subito = false;
     Navigatore::QuandoLibero(&p.nav, [&] { subito = true; });
@@ -121,9 +122,17 @@ TEST(Navigatore, LAzioneVenutaDuranteUnAttesaSegueLaSuaFine) {
     bool ok = true;
     p.nav.EseguiScript(lento, &ok, 20);
     EXPECT_FALSE(ok);
+    // One whose answer comes after seconds is counted as late.
+    EXPECT_EQ(
+        p.nav
+            .EseguiScript(QStringLiteral("(function(){var s=Date.now();while(Date.now()-s<%1);return 8;})()")
+                              .arg(Navigatore::kRispostaLenta + 200))
+            .toInt(),
+        8);
     dopo = Navigatore::Attese();
     EXPECT_EQ(dopo.annidate - prima.annidate, 1);
     EXPECT_EQ(dopo.scadute - prima.scadute, 1);
+    EXPECT_EQ(dopo.lente - prima.lente, 1);
 }
 
 TEST(Navigatore, MessaggiAllaPaginaComeLetteraliJson) {

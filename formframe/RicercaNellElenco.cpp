@@ -182,10 +182,15 @@ bool RicercaNellElenco::Passo(Modo modo) {
     }
     std::optional<CriterioRicerca> criterio;
     int tipo = 0;
-    vb::IgnoraErrori("a field the list cannot describe is searched as text", [&] {
-        tipo = elenco_->FieldType(campo);
-        criterio = CreaCriterioRicerca(campo, testo, tipo, elenco_->DefinedSize(campo));
-    });
+    const bool descritto =
+        vb::IgnoraErrori("a field the list cannot describe leaves the list where it stands", [&] {
+            tipo = elenco_->FieldType(campo);
+            criterio = CreaCriterioRicerca(campo, testo, tipo, elenco_->DefinedSize(campo));
+        });
+    if (!descritto) {
+        ambiente_.MostraRiga();
+        return false;
+    }
     if (!criterio) {
         ambiente_.MostraRiga();
         MostraAvviso(QStringLiteral("Nell'elenco in quest'ordine si cercano %1: \"%2\" non lo è. Per cercare "

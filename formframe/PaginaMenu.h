@@ -55,8 +55,6 @@ class PaginaMenu : public QObject {
     }
     // Gives the keys to the element (and to the page's widget, when it has one).
     virtual void DaiFuoco(const QString& id) = 0;
-    // The id of the element that takes the keys, empty when the page does not have them.
-    virtual QString ElementoConFuoco() = 0;
     // Where the element stands in the page's widget, pixels; empty when unknown.
     virtual QRect RettangoloElemento(const QString& id) = 0;
     // Adds a style rule to the page (it outlasts the page's own scripts).

@@ -2,7 +2,6 @@
 
 #include "platform/web/Navigatore.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,14 +174,6 @@ void PaginaNavigatore::DaiFuoco(const QString& id) {
     // The keys reach the element only while the browser control holds the window's focus.
     if (QWebEngineView* vista = navigatore_->Vista()) vista->setFocus(Qt::OtherFocusReason);
     Esegui(QStringLiteral("(function(e){if(e)e.focus();})(%1)").arg(elemento(id)));
-}
-
-QString PaginaNavigatore::ElementoConFuoco() {
-    QWebEngineView* vista = navigatore_->Vista();
-    QWidget* fuoco = QApplication::focusWidget();
-    if (!vista || !fuoco || (fuoco != vista && !vista->isAncestorOf(fuoco))) return {};
-    return navigatore_->EseguiScriptTesto(QStringLiteral(
-        "(function(){var e=document.activeElement;return e&&e!==document.body?(e.id||''):'';})()"));
 }
 
 QRect PaginaNavigatore::RettangoloElemento(const QString& id) {

@@ -37,7 +37,6 @@ class PaginaNavigatore : public PaginaMenu {
     void CliccaSeNascosto(const QString& daCliccare, const QString& elemento, bool nascosto) override;
     void QuandoLibera(QObject* contesto, std::function<void()> azione) override;
     void DaiFuoco(const QString& id) override;
-    QString ElementoConFuoco() override;
     QRect RettangoloElemento(const QString& id) override;
     void AggiungiStile(const QString& regola) override;
     int LarghezzaCorpo() override;

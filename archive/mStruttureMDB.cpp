@@ -5,6 +5,7 @@
 #include "archive/ServiziEsterni.h"
 #include "archive/StrutturaDocumentazione.h"
 #include "archive/TabellaPercorsi.h"
+#include "archive/TestoRichiesta.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "archive/qdVersioni.h"
@@ -14,7 +15,6 @@
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/MsgBox.h"
-#include "platform/vb/Windows1252.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QtDebug>
 
@@ -31,6 +30,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace mStruttureMDB {
 
@@ -221,38 +221,15 @@ bool CopiaIntegra(const QString& copia) {
 
 // ---- Request files of the assistance log ----
 
-QString DecodificaTesto(const QByteArray& dati) {
-    return vb::Windows1252::DaUtf8OWindows1252(dati);
-}
-
-struct Richiesta {
-    QString protocollo;
-    QString oggetto;
-    QString descrizione;
-};
-
-// "OGGETTO:", line break, subject, line break, "DESCRIZIONE:", line break,
-// description. Line breaks may be CR LF or LF. False when the file has no
-// description marker or its protocol does not fit its field; the caller keeps
-// such a file.
-bool LeggiRichiesta(const QString& nomeFile, const QString& testoFile, Richiesta* r) {
+// The protocol of a request file "RICHIESTA-" + protocol + ".TXT"; nothing when it does not fit
+// its field.
+std::optional<QString> ProtocolloRichiesta(const QString& nomeFile) {
     static const QString kPrefisso = QStringLiteral("RICHIESTA-");
     static const QString kSuffisso = QStringLiteral(".TXT");
-    r->protocollo = nomeFile.mid(kPrefisso.size(), nomeFile.size() - kPrefisso.size() - kSuffisso.size());
-    if (r->protocollo.size() > 25) return false;
-    QString testo = testoFile;
-    if (testo.startsWith(QChar(0xFEFF))) testo.remove(0, 1);
-    static const QRegularExpression marcatore(QStringLiteral("\\r?\\nDESCRIZIONE:[ \\t]*(\\r?\\n)?"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    const auto m = marcatore.match(testo);
-    if (!m.hasMatch()) return false;
-    static const QRegularExpression intestazione(QStringLiteral("^OGGETTO:[ \\t]*(\\r?\\n)?"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    const auto i = intestazione.match(testo);
-    const qsizetype inizio = i.hasMatch() && i.capturedEnd() <= m.capturedStart() ? i.capturedEnd() : 0;
-    r->oggetto = testo.mid(inizio, m.capturedStart() - inizio).left(50);
-    r->descrizione = testo.mid(m.capturedEnd());
-    return true;
+    const QString protocollo =
+        nomeFile.mid(kPrefisso.size(), nomeFile.size() - kPrefisso.size() - kSuffisso.size());
+    if (protocollo.size() > 25) return std::nullopt;
+    return protocollo;
 }
 
 void ImportaRichieste(db::Connessione& c) {
@@ -263,9 +240,14 @@ void ImportaRichieste(db::Connessione& c) {
     const QStringList nomi = os::ElencoFile(cartella + QStringLiteral("RICHIESTA-*.TXT"));
     for (const QString& nome : nomi) {
         const QString percorso = cartella + nome;
+        const std::optional<QString> protocollo = ProtocolloRichiesta(nome);
         QFile file(percorso);
-        Richiesta r;
-        if (!file.open(QIODevice::ReadOnly) || !LeggiRichiesta(nome, DecodificaTesto(file.readAll()), &r)) {
+        // A file without the description marker, or whose protocol does not fit its field, stays;
+        // the subject is cut to its field.
+        const std::optional<TestoRichiesta::Richiesta> r = protocollo && file.open(QIODevice::ReadOnly)
+                                                               ? TestoRichiesta::Leggi(file.readAll())
+                                                               : std::nullopt;
+        if (!r) {
             qWarning().noquote() << "Richiesta di assistenza non importata, il file resta:" << percorso;
             continue;
         }
@@ -279,8 +261,8 @@ void ImportaRichieste(db::Connessione& c) {
             c.EseguiNativo(QStringLiteral("INSERT INTO ServizioAssistenza (Programma, DataOra, Protocollo, "
                                           "Oggetto, "
                                           "Descrizione, Tipo, Stato) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {QStringLiteral("Corvane"), dataOra, r.protocollo, r.oggetto, r.descrizione,
-                            QStringLiteral("I"), QStringLiteral("A")});
+                           {QStringLiteral("Corvane"), dataOra, *protocollo, r->oggetto.left(50),
+                            r->descrizione, QStringLiteral("I"), QStringLiteral("A")});
         } catch (const vb::Errore& e) {
             c.RollbackTrans();
             qWarning().noquote() << "Richiesta di assistenza non importata:" << percorso << e.Description();

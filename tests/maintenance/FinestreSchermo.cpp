@@ -92,7 +92,7 @@ TEST_F(Schermo, RicercaRisultatiEvidenziatiEscNonLasciaTracce) {
     // The page marks the words once it is loaded: on a busy machine that paint can come after
     // the pixels first stand still.
     QImage pagina;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             pagina = schermo::Attendi(&f);
             return schermo::Quota(pagina, f.rect(), kEvidenziato, 6) > 0.001;

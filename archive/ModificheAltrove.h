@@ -1,9 +1,9 @@
 #pragma once
-// Saves that rewrite what a window read (the balance amounts, the registry card, the EEC data),
-// which another workstation may have saved meanwhile. The window keeps the fingerprint of the
-// rows its save overwrites, read with its data. The save, inside its own transaction and once it
-// holds the archive's write lock, reads the fingerprint again: when it differs, another
-// connection has saved those rows since, and the save stores nothing. Changes to anything else
+// Saves that rewrite what a window read (the balance amounts, the registry card, the EEC data,
+// a schedule's rows, a document's record), which another workstation may have saved meanwhile. The window
+// keeps the fingerprint of the rows its save overwrites, read with its data. The save, inside its own
+// transaction and once it holds the archive's write lock, reads the fingerprint again: when it differs,
+// another connection has saved those rows since, and the save stores nothing. Changes to anything else
 // (another table, other rows, a compaction) leave the fingerprint as it was, and the save goes
 // on. The save reads the fingerprint of what it wrote before its commit, for the next save.
 #include "platform/db/Database.h"
@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -29,20 +30,23 @@ struct Lettura {
     QList<vb::Variante> parametri;
 };
 
-// What a save overwrites: the statements of its rows, and what its refusal says.
+// What a save overwrites: the statements of its rows, and what its refusal says. differenze,
+// when given, runs where the fingerprint differs (inside the save's transaction, under the write
+// lock) and gives what the message adds: the data that differ (ElencoDifferenze).
 struct Controllo {
     QList<Lettura> letture;
     QString messaggio;
+    std::function<QString()> differenze;
 };
 
 // The rows the statements give, in their order, as one fingerprint (every field's kind and
 // value). Raises the archive's error.
 QByteArray Impronta(db::Connessione& c, const QList<Lettura>& letture);
 
-// Inside the save's transaction on c, before it writes: takes the archive's write lock (no other
-// connection commits from here to the save's end), then compares the fingerprint with letta.
-// Raises vb::Errore(kModificatoAltrove, the control's message) when they differ; without letta
-// nothing is compared (the save overwrites).
+// Inside the save's transaction on c, before it reads or writes: takes the archive's write lock
+// (no other connection commits from here to the save's end), then compares the fingerprint with
+// letta. Raises vb::Errore(kModificatoAltrove, the control's message and its differences) when
+// they differ; without letta nothing is compared (the save overwrites).
 void Verifica(db::Connessione& c, const Controllo& controllo, const std::optional<QByteArray>& letta);
 
 // The work of a save on c, inside the caller's transaction: Verifica, then scrivi, then (when
@@ -51,15 +55,30 @@ void Verifica(db::Connessione& c, const Controllo& controllo, const std::optiona
 void Riscrivi(db::Connessione& c, const Controllo& controllo, const std::optional<QByteArray>& letta,
               const std::function<void()>& scrivi, QByteArray* scritta);
 
+// Called by a save right after its commit, before it hands the fingerprint back: the test step
+// "dopo la conferma: impronta", where a test lets another connection commit (a fault raised
+// there is logged; the save stays done).
+void DopoLaConferma();
+
+// What a refusal names: the data this window changed that the other workstation changed too
+// (where "Sì" puts this window's over the other's); when there are none, the data the other
+// workstation changed (which stay as it saved them). Empty when both lists are. Each list is
+// cut after its first ten, with the count of the rest.
+QString ElencoDifferenze(const QStringList& entrambe, const QStringList& altrove);
+
 // What the user chooses when a save was refused so. The default answer keeps the window as it
 // is: nothing is saved and nothing reloaded, so no one's work is lost.
 enum class Scelta { Sovrascrivi, Ricarica, Mantieni };
+// What "Sì" saves: the whole of what the window holds, over the other workstation's data, or
+// only what this window changed, the rest staying as the other workstation saved it.
+enum class Sovrascrittura { Tutto, SoloModifiche };
 // cosa: what the window holds, with its article ("gli importi", "i dati anagrafici").
-Scelta Domanda(const QString& messaggio, const QString& cosa, const QString& titolo, QWidget* genitore);
+Scelta Domanda(const QString& messaggio, const QString& cosa, const QString& titolo, QWidget* genitore,
+               Sovrascrittura sovrascrittura = Sovrascrittura::Tutto);
 
 // One try of a window's save on the fingerprint given (none: it overwrites), which puts the
-// fingerprint of what it wrote into *scritta. It gives the error that kept it from storing
-// anything, nothing when it stored.
+// fingerprint of what it wrote into *scritta. It gives (or raises) the error that kept it from
+// storing anything, nothing when it stored.
 using Prova =
     std::function<std::optional<vb::Errore>(const std::optional<QByteArray>& letta, QByteArray* scritta)>;
 
@@ -68,25 +87,29 @@ struct Finestra {
     QString cosa;  // as for Domanda
     QString titolo;
     QWidget* genitore = nullptr;
-    std::function<void()> ricarica;           // loads the data the other workstation saved
-    std::function<void()> primaDellaDomanda;  // e.g. takes a wait window away
+    std::function<void()> ricarica;                         // loads the data the other workstation saved
+    std::function<void()> primaDellaDomanda;                // e.g. takes a wait window away
+    Sovrascrittura sovrascrittura = Sovrascrittura::Tutto;  // what the try without a fingerprint writes
 };
 
 enum class Stato {
-    Salvato,     // stored
-    NonSalvato,  // the save failed: errore says why
-    Mantenuto,   // refused as changed elsewhere, the window kept as it is
-    Ricaricato   // refused as changed elsewhere, the window loaded again
+    Salvato,       // stored
+    Sovrascritto,  // stored after the user chose to save over the other workstation's data
+    NonSalvato,    // the save failed: errore says why
+    Mantenuto,     // refused as changed elsewhere, the window kept as it is
+    Ricaricato     // refused as changed elsewhere, the window loaded again
 };
 struct Esito {
     Stato stato = Stato::Salvato;
     vb::Errore errore{0, QString()};
+    bool Salvato() const { return stato == Stato::Salvato || stato == Stato::Sovrascritto; }
 };
 
 // The save of a window on the fingerprint read with its data (impronta): where the try is
 // refused because the rows changed elsewhere, the user is asked (Domanda): keeping the window
 // saves nothing; reloading runs the window's ricarica and saves nothing; overwriting tries again
-// without a fingerprint. Once stored, impronta becomes the fingerprint written.
+// without a fingerprint. Once stored, impronta becomes the fingerprint written: the one the try
+// read before its commit, never one read after it.
 Esito Salva(const Prova& prova, std::optional<QByteArray>& impronta, const Finestra& finestra);
 
 }  // namespace ModificheAltrove

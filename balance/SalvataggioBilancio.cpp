@@ -204,7 +204,8 @@ const ModificheAltrove::Controllo kImporti = {
           "ORDER BY ID"),
       {}}},
     QStringLiteral("Gli importi di bilancio dell'esercizio sono stati modificati da un'altra postazione "
-                   "dopo essere stati letti qui.")};
+                   "dopo essere stati letti qui."),
+    {}};
 
 }  // namespace
 

@@ -31,7 +31,7 @@ std::optional<Esito> Salva(const Salvataggio& salva, std::optional<QByteArray>& 
         scheda.SchedaCarica(aDati, id, intestazione, n);
     };
     const ModificheAltrove::Esito scelta =
-        ModificheAltrove::Salva(prova, impronta, {cosa, titolo, genitore, ricarica, {}});
+        ModificheAltrove::Salva(prova, impronta, {cosa, titolo, genitore, ricarica, {}, {}});
     if (scelta.stato == ModificheAltrove::Stato::Mantenuto ||
         scelta.stato == ModificheAltrove::Stato::Ricaricato)
         return std::nullopt;

@@ -106,7 +106,8 @@ const ModificheAltrove::Controllo& controlloScheda() {
          {QStringLiteral("SELECT * FROM DatiDittaSedi"), {}},
          {QStringLiteral("SELECT * FROM DatiDittaPersone"), {}}},
         QStringLiteral("I dati anagrafici dell'azienda sono stati modificati da un'altra postazione dopo "
-                       "essere stati letti qui.")};
+                       "essere stati letti qui."),
+        {}};
     return c;
 }
 
@@ -159,7 +160,9 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGeneral
     };
     const SalvataggioDueArchivi::Esito esito =
         SalvataggioDueArchivi::Salva(esercizio, annoArchivio, nomeCambiato ? studio : nullptr, catalogo);
-    if (scritta && esito.stato != SalvataggioDueArchivi::Stato::NonSalvato) *scritta = nuova;
+    if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato) return esito;
+    ModificheAltrove::DopoLaConferma();
+    if (scritta) *scritta = nuova;
     return esito;
 }
 

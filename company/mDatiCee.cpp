@@ -167,7 +167,8 @@ const ModificheAltrove::Controllo& controlloScheda() {
         {{QStringLiteral("SELECT InizioEsercizio, FineEsercizio FROM DatiDitta"), {}},
          {QStringLiteral("SELECT * FROM DatiDittaCee ORDER BY ID"), {}}},
         QStringLiteral("I dati Cee dell'esercizio sono stati modificati da un'altra postazione dopo essere "
-                       "stati letti qui.")};
+                       "stati letti qui."),
+        {}};
     return c;
 }
 
@@ -226,7 +227,9 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& 
     };
     const SalvataggioDueArchivi::Esito esito =
         SalvataggioDueArchivi::Salva(esercizio, annoArchivio, &generali, elencoEsercizi);
-    if (scritta && esito.stato != SalvataggioDueArchivi::Stato::NonSalvato) *scritta = nuova;
+    if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato) return esito;
+    ModificheAltrove::DopoLaConferma();
+    if (scritta) *scritta = nuova;
     return esito;
 }
 

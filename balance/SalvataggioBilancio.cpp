@@ -9,6 +9,7 @@
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/PassiPerProve.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -213,18 +214,102 @@ QByteArray Impronta() {
     return ModificheAltrove::Impronta(*g::Connessione(kEsercizio), kImporti.letture);
 }
 
-std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QByteArray* improntaScritta) {
+namespace {
+
+// For every row of da, the row of a with the same code (the k-th row of a code with the k-th of
+// that code), or -1.
+std::vector<long> accoppia(const BalanceGrid& da, const BalanceGrid& a) {
+    QHash<QString, QList<long>> righe;
+    for (long i = 0; i < long(a.righe.size()); ++i) righe[a.righe[size_t(i)].CodiceCee].append(i);
+    QHash<QString, int> viste;
+    std::vector<long> r;
+    r.reserve(da.righe.size());
+    for (const RigaBilancio& riga : da.righe) {
+        const int k = viste[riga.CodiceCee]++;
+        const QList<long> stesse = righe.value(riga.CodiceCee);
+        r.push_back(k < stesse.size() ? stesse[k] : -1);
+    }
+    return r;
+}
+
+// The amounts of a row by year: [0] current, [1] previous.
+const vb::Valuta& importo(const RigaBilancio& r, int anno) {
+    return anno == 0 ? r.AnnoAttuale : r.AnnoPrecedente;
+}
+vb::Valuta& importo(RigaBilancio& r, int anno) {
+    return anno == 0 ? r.AnnoAttuale : r.AnnoPrecedente;
+}
+
+QString nomeVoce(const RigaBilancio& r) {
+    return r.CodiceCee + u' ' + r.Descrizione.trimmed();
+}
+
+// The items of the view that differ: those this grid and the archive (ora) both changed, to
+// different amounts, against the grid as read, and those the archive alone changed. Total rows
+// follow their items and are not named.
+QString differenze(const BalanceGrid& griglia, const BalanceGrid& letta, const BalanceGrid& ora) {
+    const std::vector<long> inLetta = accoppia(griglia, letta), inOra = accoppia(griglia, ora);
+    QStringList entrambe, altrove;
+    for (size_t i = 0; i < griglia.righe.size(); ++i) {
+        const RigaBilancio& qui = griglia.righe[i];
+        if (qui.Totale() || inLetta[i] < 0 || inOra[i] < 0) continue;
+        const RigaBilancio& prima = letta.righe[size_t(inLetta[i])];
+        const RigaBilancio& dopo = ora.righe[size_t(inOra[i])];
+        bool contesa = false, cambiata = false;
+        for (int anno = 0; anno < 2; ++anno) {
+            const bool altra = importo(dopo, anno) != importo(prima, anno);
+            cambiata = cambiata || altra;
+            contesa = contesa || (altra && importo(qui, anno) != importo(prima, anno) &&
+                                  importo(qui, anno) != importo(dopo, anno));
+        }
+        if (contesa)
+            entrambe << nomeVoce(qui);
+        else if (cambiata)
+            altrove << nomeVoce(qui);
+    }
+    return ModificheAltrove::ElencoDifferenze(entrambe, altrove);
+}
+
+// The amounts stored now (ora) with the amounts this grid changed against the grid as read, and
+// the totals computed again. A row the grid as read lacks counts as changed.
+BalanceGrid unisci(const BalanceGrid& griglia, const BalanceGrid& letta, BalanceGrid ora) {
+    const std::vector<long> inLetta = accoppia(griglia, letta), inOra = accoppia(griglia, ora);
+    for (size_t i = 0; i < griglia.righe.size(); ++i) {
+        const RigaBilancio& qui = griglia.righe[i];
+        if (qui.Totale() || inOra[i] < 0) continue;
+        RigaBilancio& dopo = ora.righe[size_t(inOra[i])];
+        for (int anno = 0; anno < 2; ++anno)
+            if (inLetta[i] < 0 || importo(qui, anno) != importo(letta.righe[size_t(inLetta[i])], anno))
+                importo(dopo, anno) = importo(qui, anno);
+    }
+    ora.CalcolaTotaliBilancio();
+    return ora;
+}
+
+}  // namespace
+
+std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QByteArray* improntaScritta,
+                                std::optional<BalanceGrid>* unita) {
     bool iniziata = false;
     try {
         const db::ConnessionePtr c = g::Connessione(kEsercizio);
         g::IniziaTransazione(kEsercizio);
         iniziata = true;
+        ModificheAltrove::Controllo controllo = kImporti;
+        if (o.letta)
+            controllo.differenze = [&] {
+                return differenze(griglia, *o.letta, BalanceGrid::LeggiBilancio(o.vistaAbbreviata, c));
+            };
+        std::optional<BalanceGrid> unione;
         QByteArray scritta;
         ModificheAltrove::Riscrivi(
-            *c, kImporti, o.improntaLetta,
+            *c, controllo, o.improntaLetta,
             [&] {
                 vb::PassoPerProve(QStringLiteral("importi"));
-                scriviRighe(griglia, c, o.vistaAbbreviata);
+                // Saved over another workstation's amounts: only what this grid changed.
+                if (o.letta && !o.improntaLetta)
+                    unione = unisci(griglia, *o.letta, BalanceGrid::LeggiBilancio(o.vistaAbbreviata, c));
+                scriviRighe(unione ? *unione : griglia, c, o.vistaAbbreviata);
                 vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));
                 if (!o.vistaAbbreviata) AggiornaRigheAbbreviato();
                 vb::PassoPerProve(QStringLiteral("tabella della nota integrativa"));
@@ -234,7 +319,10 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QB
             improntaScritta ? &scritta : nullptr);
         vb::PassoPerProve(QStringLiteral("conferma"));
         g::ConfermaTransazione(kEsercizio);
+        iniziata = false;
+        ModificheAltrove::DopoLaConferma();
         if (improntaScritta) *improntaScritta = scritta;
+        if (unita) *unita = std::move(unione);
         return std::nullopt;
     } catch (const vb::Errore& e) {
         if (iniziata)

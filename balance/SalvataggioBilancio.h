@@ -26,6 +26,12 @@ struct Opzioni {
     // changed since by another connection (another workstation) stores nothing and fails with
     // kModificatoAltrove. None: the save overwrites whatever is there.
     std::optional<QByteArray> improntaLetta;
+    // The grid as it was read with that fingerprint (the amounts the archive held then). When
+    // given, a refusal names the items that differ (ModificheAltrove::ElencoDifferenze), and a
+    // save without a fingerprint (the user's choice to save over another workstation's amounts)
+    // writes only the amounts this grid changed against it over those the archive holds now, with
+    // the totals of the view computed again from them.
+    const BalanceGrid* letta = nullptr;
 };
 
 // The error of a save refused because the amounts changed elsewhere since the grid was read.
@@ -41,9 +47,11 @@ QByteArray Impronta();
 // is not known: neither it nor a total above it is written, so the totals stored stay as they
 // are. Nothing on success; the error that stopped it otherwise (the transaction
 // has been rolled back). improntaScritta (when given, and only on success) receives the
-// fingerprint of what the save wrote, read inside its transaction.
+// fingerprint of what the save wrote, read inside its transaction; unita the grid as written
+// when the save joined this grid's changes to the amounts stored (Opzioni::letta), else nothing.
 std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& opzioni,
-                                QByteArray* improntaScritta = nullptr);
+                                QByteArray* improntaScritta = nullptr,
+                                std::optional<BalanceGrid>* unita = nullptr);
 
 // The year in line as its user leaves it after confirming the balance window on the full
 // view and generating the schedules: the grid read from the archive with its totals, saved as

@@ -385,12 +385,13 @@ void frmGestioneBilancio::CaricaBilancio() {
     vb::IgnoraErrori("without a fingerprint the next save overwrites",
                      [&] { impronta = SalvataggioBilancio::Impronta(); });
     std::optional<BalanceGrid> letta = BalanceGrid::CaricaBilancio(lAbbreviato);
-    if (letta) improntaLetta = impronta;
     if (!letta) {
         // The chart did not open: the grid stays as it was.
         CalcolaTotaliBilancio();
         return;
     }
+    improntaLetta = impronta;
+    grigliaLetta = letta;
     griglia = std::move(*letta);
     nRighe = long(griglia.righe.size());
     grdInput0->Ridisegno(false);
@@ -442,6 +443,19 @@ void frmGestioneBilancio::CalcolaTotaliBilancio() {
     }
     for (long i = 1; i <= long(griglia.righe.size()) && i <= grdInput0->Rows(); ++i)
         if (griglia.righe[size_t(i - 1)].Totale()) ScriviImporti(i);
+}
+
+void frmGestioneBilancio::MostraImporti() {
+    ModelloGriglia* m = grdInput0->Modello();
+    for (long i = 1; i <= long(griglia.righe.size()) && i <= grdInput0->Rows(); ++i) {
+        const RigaBilancio& r = griglia.righe[size_t(i - 1)];
+        for (int c : {BalanceGrid::kAnnoAttuale, BalanceGrid::kAnnoPrecedente}) {
+            const vb::Valuta& v = c == BalanceGrid::kAnnoAttuale ? r.AnnoAttuale : r.AnnoPrecedente;
+            m->ImpostaValore(int(i - 1), c - 1, v);
+            m->ImpostaTesto(int(i - 1), c - 1, vb::Format(v, kFormatoImporti));
+        }
+    }
+    CalcolaTotaliBilancio();
 }
 
 void frmGestioneBilancio::ScriviImporti(long riga) {
@@ -533,23 +547,34 @@ bool frmGestioneBilancio::SalvaBilancio() {
     o.formatoAbbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
     o.dataAttuale = cDataAttuale;
     o.dataPrecedente = cDataPrecedente;
+    o.letta = grigliaLetta ? &*grigliaLetta : nullptr;
     // Another workstation may have saved this year's amounts meanwhile: the user chooses whose
-    // amounts stay.
+    // amounts stay. Saved over them, only the amounts changed here are written.
+    std::optional<BalanceGrid> unita;
     const auto prova = [&](const std::optional<QByteArray>& letta, QByteArray* scritta) {
         o.improntaLetta = letta;
-        return SalvataggioBilancio::Salva(griglia, o, scritta);
+        return SalvataggioBilancio::Salva(griglia, o, scritta, &unita);
     };
-    const ModificheAltrove::Esito esito =
-        ModificheAltrove::Salva(prova, improntaLetta,
-                                {QStringLiteral("gli importi"), QString::fromUtf8(kTitolo), this,
-                                 [this] { CaricaBilancio(); }, [this] { ChiudiAttesa(); }});
+    const ModificheAltrove::Finestra finestra{QStringLiteral("gli importi"),
+                                              QString::fromUtf8(kTitolo),
+                                              this,
+                                              [this] { CaricaBilancio(); },
+                                              [this] { ChiudiAttesa(); },
+                                              ModificheAltrove::Sovrascrittura::SoloModifiche};
+    const ModificheAltrove::Esito esito = ModificheAltrove::Salva(prova, improntaLetta, finestra);
     if (esito.stato == ModificheAltrove::Stato::NonSalvato) {
         ChiudiAttesa();
         vb::MsgBox(SalvataggioBilancio::MessaggioErrore(esito.errore), vb::vbCritical,
                    QString::fromUtf8(kTitolo), this);
         return false;
     }
-    if (esito.stato != ModificheAltrove::Stato::Salvato) return false;
+    if (!esito.Salvato()) return false;
+    // The grid shows what was stored: the other workstation's amounts beside this one's.
+    if (unita) {
+        griglia = std::move(*unita);
+        MostraImporti();
+    }
+    grigliaLetta = griglia;
     mDittaInLinea::ConfermaBilancioImportato = false;
     return true;
 }

@@ -56,6 +56,7 @@ class frmGestioneBilancio : public QWidget, public qdExplorerBarEventi, public c
     long nRighe = 0;
     BalanceGrid griglia;
     std::optional<QByteArray> improntaLetta;  // the year's fingerprint read with the grid's data
+    std::optional<BalanceGrid> grigliaLetta;  // the grid as read with it, or as last saved
     Quadratura::Riepilogo riepilogo;
 
     // Operations of the window.
@@ -65,6 +66,8 @@ class frmGestioneBilancio : public QWidget, public qdExplorerBarEventi, public c
     void AggiornaDecodifica();
     // Recomputes the totals of the rows and writes them into their cells.
     void CalcolaTotaliBilancio();
+    // Writes the amounts of the rows into their cells (the totals computed again).
+    void MostraImporti();
     void VerificaQuadratura();
     // The save of the card; true when it was committed (a failure has been told).
     bool SalvaBilancio();

@@ -5,6 +5,7 @@
 #include "AnnoBilancio.h"
 #include "balance/SalvataggioBilancio.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,120 @@ TEST(Salvataggio, UnSalvataggioDiUnAltraPostazioneNonVieneSovrascrittoInSilenzio
     o.improntaLetta.reset();
     salva(*g, o);
     EXPECT_EQ(anno.Importi("AT.B.I.01"), "300|0");
+}
+
+// Saved over another workstation's amounts: the refusal names the items both changed, or, when
+// there are none, those the other changed; the save then writes only the amounts this grid
+// changed, keeps the other's, and computes the totals from both. Figures by hand: the item
+// AT.B.I.01 and AT.B.I.02 are the only ones below AT.B.I, AT.B and AT.
+TEST(Salvataggio, SopraUnAltraPostazioneSoloCioCheLaFinestraHaCambiato) {
+    AnnoBilancio anno;
+    auto g = BalanceGrid::CaricaBilancio(false);
+    ASSERT_TRUE(g);
+    imposta(*g, "AT.B.I.01", "100", "10");
+    imposta(*g, "AT.B.I.02", "50", "5");
+    g->CalcolaTotaliBilancio();
+    salva(*g, opzioni(false));
+    const db::ConnessionePtr altra = db::Connessione::Apri(
+        anno.cartelle.ditta(anno.codice) + "Esercizio" + anno.anno + ".mdb", os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    const auto scriviAltrove = [&](const char* codice, const char* attuale) {
+        altra->Execute("UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ? WHERE codPianoContiCee = ?",
+                       {*vb::Valuta::daTesto(QString::fromLatin1(attuale)), QString::fromLatin1(codice)});
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<const char*, const char*>> altrove;  // current-year amounts
+        const char* qui;                                           // AT.B.I.01's current year
+        QString elenco;                                            // what the refusal names
+        const char* dopo;  // AT.B.I.01; AT.B.I.02; AT.B.I; AT as stored after the save over them
+    };
+    const QString altrove = "\n\nDati modificati dall'altra postazione:\n- ";
+    const QString entrambe = "\n\nDati modificati sia in questa finestra sia dall'altra postazione:\n- ";
+    const Caso casi[] = {
+        {"another item",
+         {{"AT.B.I.02", "70"}},
+         "300",
+         altrove + "AT.B.I.02 2) Avviamento",
+         "300|10 70|5 370|15 370|15"},
+        {"the same item and another",
+         {{"AT.B.I.01", "350"}, {"AT.B.I.02", "80"}},
+         "400",
+         entrambe + "AT.B.I.01 1) Costi di impianto",
+         "400|10 80|5 480|15 480|15"},
+        {"the same amount typed on both",
+         {{"AT.B.I.01", "500"}},
+         "500",
+         altrove + "AT.B.I.01 1) Costi di impianto",
+         "500|10 80|5 580|15 580|15"},
+    };
+    for (const Caso& c : casi) {
+        auto o = opzioni(false);
+        o.improntaLetta = SalvataggioBilancio::Impronta();
+        const BalanceGrid letta = *BalanceGrid::CaricaBilancio(false);
+        o.letta = &letta;
+        BalanceGrid qui = letta;
+        imposta(qui, "AT.B.I.01", c.qui, "10");
+        qui.CalcolaTotaliBilancio();
+        for (const auto& [codice, importo] : c.altrove) scriviAltrove(codice, importo);
+        const QString prima = anno.Importi("AT.B.I.01");
+        const auto rifiutato = SalvataggioBilancio::Salva(qui, o);
+        ASSERT_TRUE(rifiutato) << c.nome;
+        EXPECT_EQ(rifiutato->Number(), SalvataggioBilancio::kModificatoAltrove) << c.nome;
+        EXPECT_EQ(rifiutato->Description(),
+                  "Gli importi di bilancio dell'esercizio sono stati modificati da un'altra postazione dopo "
+                  "essere stati letti qui." +
+                      c.elenco)
+            << c.nome;
+        EXPECT_EQ(anno.Importi("AT.B.I.01"), prima) << c.nome << ": nothing stored";
+        // The user's "Sì".
+        o.improntaLetta.reset();
+        std::optional<BalanceGrid> unita;
+        const auto errore = SalvataggioBilancio::Salva(qui, o, nullptr, &unita);
+        ASSERT_FALSE(errore) << c.nome << ": " << errore->Description().toStdString();
+        QStringList dopo;
+        for (const char* codice : {"AT.B.I.01", "AT.B.I.02", "AT.B.I", "AT"})
+            dopo << anno.Importi(QString::fromLatin1(codice));
+        EXPECT_EQ(dopo.join(u' '), QString::fromLatin1(c.dopo)) << c.nome;
+        ASSERT_TRUE(unita) << c.nome;
+        EXPECT_EQ(unita->Riga("AT")->AnnoAttuale, *vb::Valuta::daTesto(dopo[3].section(u'|', 0, 0)))
+            << c.nome << ": the grid as written";
+    }
+}
+
+// The fingerprint a save gives back is the one read inside its transaction: a commit of another
+// connection right after the save's (the step "dopo la conferma: impronta") makes the next save
+// ask, and is not overwritten.
+TEST(Salvataggio, LImprontaDopoIlSalvataggioELaSuaNonUnaLettaDopo) {
+    AnnoBilancio anno;
+    auto g = BalanceGrid::CaricaBilancio(false);
+    ASSERT_TRUE(g);
+    salva(*g, opzioni(false));
+    const db::ConnessionePtr altra = db::Connessione::Apri(
+        anno.cartelle.ditta(anno.codice) + "Esercizio" + anno.anno + ".mdb", os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    auto o = opzioni(false);
+    o.improntaLetta = SalvataggioBilancio::Impronta();
+    int scritture = 0;
+    vb::ImpostaGuastoPerProve([&](const QString& passo) {
+        if (passo != "dopo la conferma: impronta") return;
+        ++scritture;
+        altra->Execute(
+            "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 7 WHERE codPianoContiCee = 'AT.B.I.02'");
+    });
+    imposta(*g, "AT.B.I.01", "100", "0");
+    QByteArray scritta;
+    const auto errore = SalvataggioBilancio::Salva(*g, o, &scritta);
+    vb::ImpostaGuastoPerProve({});
+    ASSERT_FALSE(errore) << errore->Description().toStdString();
+    ASSERT_EQ(scritture, 1);
+    o.improntaLetta = scritta;
+    imposta(*g, "AT.B.I.01", "200", "0");
+    const auto rifiutato = SalvataggioBilancio::Salva(*g, o);
+    ASSERT_TRUE(rifiutato);
+    EXPECT_EQ(rifiutato->Number(), SalvataggioBilancio::kModificatoAltrove);
+    EXPECT_EQ(anno.Importi("AT.B.I.02"), "7|0");
+    EXPECT_EQ(anno.Importi("AT.B.I.01"), "100|0");
 }
 
 // Another workstation in the middle of a change of the year (its write transaction open past

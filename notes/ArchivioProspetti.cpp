@@ -1,10 +1,12 @@
 #include "notes/ArchivioProspetti.h"
 
+#include "archive/ModificheAltrove.h"
 #include "archive/qdGestioneTabelle.h"
 #include "notes/LettureNominate.h"
 #include "notes/RtfProspetto.h"
 #include "notes/Transazione.h"
 #include "notes/mProspetti.h"
+#include "platform/vb/Formato.h"
 
 namespace ArchivioProspetti {
 
@@ -34,6 +36,13 @@ Riga rigaDa(const db::Recordset& rs) {
     return r;
 }
 
+ModificheAltrove::Controllo controlloRighe(long idProspetto) {
+    return {{{QStringLiteral("SELECT * FROM MacroDettagli WHERE IDMacro = ? ORDER BY ID"), {V(idProspetto)}}},
+            QStringLiteral("Le righe del prospetto sono state modificate da un'altra postazione dopo essere "
+                           "state lette qui."),
+            {}};
+}
+
 // The schedule's flag, as the model has it after the change, written to its Macro row; then
 // the schedule confirmed, inside the same transaction.
 void presenzaEConferma(long idProspetto, bool presenza, ModelloProspetto& modello) {
@@ -45,16 +54,57 @@ void presenzaEConferma(long idProspetto, bool presenza, ModelloProspetto& modell
     ConfermaProspetto(idProspetto);
 }
 
-// The change, with the model's flag put back when it fails.
+bool uguali(const Riga& a, const Riga& b) {
+    return a.id == b.id && a.sequenza == b.sequenza && a.descrizione == b.descrizione &&
+           a.colonne == b.colonne && a.livello == b.livello && a.tipo == b.tipo;
+}
+
+QString nomeRiga(const Riga& r) {
+    return (QStringLiteral("riga ") + vb::Format(r.sequenza, QStringLiteral("0")) + u' ' + r.descrizione)
+        .trimmed();
+}
+
+// The rows of the schedule that differ between what the window shows and the archive: the row
+// changed here (idRiga) when the other workstation changed or deleted it too, else the rows it
+// changed, added or deleted.
+QString differenze(long idProspetto, long idRiga, const std::vector<Riga>& mostrate) {
+    const std::vector<Riga> ora = RigheProspetto(idProspetto).righe;
+    const auto trova = [](const std::vector<Riga>& righe, long id) -> const Riga* {
+        for (const Riga& r : righe)
+            if (r.id == id) return &r;
+        return nullptr;
+    };
+    QStringList entrambe, altrove;
+    for (const Riga& m : mostrate) {
+        const Riga* o = trova(ora, m.id);
+        if (o && uguali(*o, m)) continue;
+        const QString nome = o ? nomeRiga(*o) : nomeRiga(m) + QStringLiteral(" (eliminata)");
+        (m.id == idRiga ? entrambe : altrove) << nome;
+    }
+    for (const Riga& o : ora)
+        if (!trova(mostrate, o.id)) altrove << nomeRiga(o) + QStringLiteral(" (aggiunta)");
+    return ModificheAltrove::ElencoDifferenze(entrambe, altrove);
+}
+
+// The change of a row, checked against another workstation's (the schedule's rows), with the
+// model's flag put back when it fails.
 template <typename Lavoro>
-void modifica(ModelloProspetto& modello, Lavoro&& lavoro) {
+void modifica(ModelloProspetto& modello, long idProspetto, long idRiga, const Verifica& v, Lavoro&& lavoro) {
     const bool prima = modello.PresenzaRighe();
+    ModificheAltrove::Controllo controllo = controlloRighe(idProspetto);
+    if (v.mostrate) controllo.differenze = [&] { return differenze(idProspetto, idRiga, *v.mostrate); };
+    QByteArray scritta;
     try {
-        Transazione::Esegui(kEsercizio, lavoro);
+        Transazione::Esegui(kEsercizio, [&] {
+            ModificheAltrove::Riscrivi(*g::Connessione(kEsercizio), controllo, v.letta, lavoro,
+                                       v.scritta ? &scritta : nullptr);
+        });
     } catch (...) {
         modello.PresenzaRighe(prima);
         throw;
     }
+    ModificheAltrove::DopoLaConferma();
+    if (v.scritta) *v.scritta = scritta;
 }
 
 }  // namespace
@@ -112,9 +162,13 @@ std::vector<Riga> RigheMovimenti(long id) {
     return righe;
 }
 
-long SalvaRiga(long idProspetto, const Riga& riga, ModelloProspetto& modello) {
+QByteArray Impronta(long idProspetto) {
+    return ModificheAltrove::Impronta(*g::Connessione(kEsercizio), controlloRighe(idProspetto).letture);
+}
+
+long SalvaRiga(long idProspetto, const Riga& riga, ModelloProspetto& modello, const Verifica& verifica) {
     long id = riga.id;
-    modifica(modello, [&] {
+    modifica(modello, idProspetto, riga.id, verifica, [&] {
         LettureNominate letture;
         db::Recordset& rs = letture.Apri(QStringLiteral("TabDettagli"),
                                          QStringLiteral("SELECT * FROM MacroDettagli WHERE ID = ?"),
@@ -141,10 +195,14 @@ long SalvaRiga(long idProspetto, const Riga& riga, ModelloProspetto& modello) {
     return id;
 }
 
-void EliminaRiga(long idProspetto, long idRiga, bool restanti, ModelloProspetto& modello) {
-    modifica(modello, [&] {
+void EliminaRiga(long idProspetto, long idRiga, bool restanti, ModelloProspetto& modello,
+                 const Verifica& verifica) {
+    modifica(modello, idProspetto, idRiga, verifica, [&] {
         g::Connessione(kEsercizio)
             ->Execute(QStringLiteral("DELETE * FROM MacroDettagli WHERE ID = ?"), {V(idRiga)});
+        // Checked against the window's rows, the schedule keeps what the archive keeps (rows the
+        // other workstation added when this deletion was saved over its change).
+        if (verifica.mostrate) restanti = !RigheProspetto(idProspetto).righe.empty();
         presenzaEConferma(idProspetto, restanti, modello);
     });
 }

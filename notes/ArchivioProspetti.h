@@ -29,12 +29,30 @@ std::optional<vb::Valuta> SequenzaMassima(long id);
 // The rows of the schedule when it is a movement schedule (type 33); none otherwise.
 std::vector<Riga> RigheMovimenti(long id);
 
+// The fingerprint of the schedule's rows, which its row saves and deletions check
+// (ModificheAltrove): read it before the rows.
+QByteArray Impronta(long idProspetto);
+
+// The check of a change of a row against another workstation's: the fingerprint read with the
+// rows (none: nothing is compared) and the rows the window shows, which a refusal compares with
+// the archive's to name the rows that differ; scritta receives the fingerprint of what the change
+// wrote, read before its commit.
+struct Verifica {
+    std::optional<QByteArray> letta;
+    const std::vector<Riga>* mostrate = nullptr;
+    QByteArray* scritta = nullptr;
+};
+
 // Writes the row (ID 0: a new one) of the schedule, the rows-present flag (the schedule has
 // rows; for a movement schedule, one with amounts) and the schedule's table; returns the
-// row's ID. The model's flag follows the archive, and is left as it was on a failure.
-long SalvaRiga(long idProspetto, const Riga& riga, ModelloProspetto& modello);
-// Deletes the row; restanti: whether the schedule keeps rows. As SalvaRiga for the rest.
-void EliminaRiga(long idProspetto, long idRiga, bool restanti, ModelloProspetto& modello);
+// row's ID. The model's flag follows the archive, and is left as it was on a failure. When the
+// schedule's rows changed since they were read (verifica), nothing is written and the error is
+// ModificheAltrove::kModificatoAltrove.
+long SalvaRiga(long idProspetto, const Riga& riga, ModelloProspetto& modello, const Verifica& verifica = {});
+// Deletes the row; restanti: whether the schedule keeps rows (with the rows the window shows,
+// whether the archive keeps any). As SalvaRiga for the rest.
+void EliminaRiga(long idProspetto, long idRiga, bool restanti, ModelloProspetto& modello,
+                 const Verifica& verifica = {});
 // Renders the schedule's table again into ProspettoRtf (empty without rows); nothing for an
 // ID of 0 or less.
 void ConfermaProspetto(long idProspetto);

@@ -453,10 +453,16 @@ M::RigaGriglia frmProspetti::LeggiRiga(long r) const {
 
 void frmProspetti::CaricaGrigliaProspetto() {
     const long id = qdExplorerBar1->IDRecord();
+    // The fingerprint before the rows: a change committed between the two is taken for one made
+    // after the reading, never missed.
+    std::optional<QByteArray> impronta;
+    vb::IgnoraErrori("without a fingerprint the next change of a row overwrites",
+                     [&] { impronta = ArchivioProspetti::Impronta(id); });
     std::optional<ArchivioProspetti::Righe> righe;
     vb::IgnoraErrori("a schedule whose rows cannot be read keeps the rows shown",
                      [&] { righe = ArchivioProspetti::RigheProspetto(id); });
     if (righe) {
+        impronta_ = impronta;
         grdInput0->Ridisegno(false);
         modello_->ImpostaColonneVisibili(righe->numeroColonne);
         modello_->ImpostaIntestazioniGriglia();
@@ -616,11 +622,26 @@ void frmProspetti::SchedaInternaConferma(ArrayCampi&, int& nScheda, long&, bool&
     M::RigaGriglia riga = modello_->RigaDaScheda(v);
     // The archive first: the grid shows the row only once it is stored.
     long id = 0;
-    try {
-        id = ArchivioProspetti::SalvaRiga(qdExplorerBar1->IDRecord(), M::ArchivioDaRiga(riga), *modello_);
-    } catch (const vb::Errore& e) {
-        ErroreArchivio(e);
-        Annulla = true;
+    const ModificheAltrove::Esito esito = CambiaRiga([&](const ArchivioProspetti::Verifica& verifica) {
+        id = ArchivioProspetti::SalvaRiga(qdExplorerBar1->IDRecord(), M::ArchivioDaRiga(riga), *modello_,
+                                          verifica);
+    });
+    if (esito.stato == ModificheAltrove::Stato::NonSalvato) ErroreArchivio(esito.errore);
+    // Kept as typed, or closed on the rows as the other workstation saved them.
+    if (!esito.Salvato()) {
+        Annulla = esito.stato != ModificheAltrove::Stato::Ricaricato;
+        return;
+    }
+    if (esito.stato == ModificheAltrove::Stato::Sovrascritto) {
+        // The grid shows the schedule's rows as stored now, the other workstation's with this one.
+        CaricaGrigliaProspetto();
+        for (long r = 1; r <= grdInput0->Rows(); ++r)
+            if (grdInput0->ValueMatrix(r, M::kId) == Valuta::daIntero(id)) nRigaCorrente = r;
+        if (nRigaCorrente > 0) grdInput0->Row(nRigaCorrente);
+        lRigaNuova = false;
+        nIDRiga = id;
+        qdExplorerBar1->RileggeDatabase();
+        modello_->ProspettoModificato(true);
         return;
     }
     nIDRiga = id;
@@ -654,12 +675,17 @@ void frmProspetti::SchedaInternaElimina(ArrayCampi&, int& nScheda, bool&) {
     if (vb::MsgBox(QStringLiteral("Confermi l'eliminazione del prospetto\n") + voce + u'?',
                    vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, windowTitle(), this) != vb::vbYes)
         return;
-    try {
-        ArchivioProspetti::EliminaRiga(qdExplorerBar1->IDRecord(),
-                                       long(grdInput0->ValueMatrix(r, M::kId).parteIntera()),
-                                       grdInput0->Rows() > 1, *modello_);
-    } catch (const vb::Errore& e) {
-        ErroreArchivio(e);
+    const long idRiga = long(grdInput0->ValueMatrix(r, M::kId).parteIntera());
+    const ModificheAltrove::Esito esito = CambiaRiga([&](const ArchivioProspetti::Verifica& verifica) {
+        ArchivioProspetti::EliminaRiga(qdExplorerBar1->IDRecord(), idRiga, grdInput0->Rows() > 1, *modello_,
+                                       verifica);
+    });
+    if (esito.stato == ModificheAltrove::Stato::NonSalvato) ErroreArchivio(esito.errore);
+    if (!esito.Salvato()) return;
+    if (esito.stato == ModificheAltrove::Stato::Sovrascritto) {
+        CaricaGrigliaProspetto();
+        modello_->ProspettoModificato(false);
+        qdExplorerBar1->RileggeDatabase();
         return;
     }
     grdInput0->RimuoviRiga(r);
@@ -668,6 +694,31 @@ void frmProspetti::SchedaInternaElimina(ArrayCampi&, int& nScheda, bool&) {
     if (grdInput0->Row() >= 2 && nRigaCorrente >= 1) grdInput0->Row(nRigaCorrente);
     modello_->ProspettoModificato(false);
     qdExplorerBar1->RileggeDatabase();
+}
+
+std::vector<M::RigaArchivio> frmProspetti::RigheMostrate() const {
+    std::vector<M::RigaArchivio> righe;
+    for (long r = 1; r <= grdInput0->Rows(); ++r) righe.push_back(M::ArchivioDaRiga(LeggiRiga(r)));
+    return righe;
+}
+
+ModificheAltrove::Esito frmProspetti::CambiaRiga(
+    const std::function<void(const ArchivioProspetti::Verifica& verifica)>& cambia) {
+    // Another workstation may have changed the schedule's rows since the grid read them: the
+    // user chooses; saved over them, only this row is written.
+    const std::vector<M::RigaArchivio> mostrate = RigheMostrate();
+    const ModificheAltrove::Finestra finestra{QStringLiteral("i dati del prospetto"),
+                                              windowTitle(),
+                                              this,
+                                              [this] { CaricaGrigliaProspetto(); },
+                                              {},
+                                              ModificheAltrove::Sovrascrittura::SoloModifiche};
+    return ModificheAltrove::Salva(
+        [&](const std::optional<QByteArray>& letta, QByteArray* scritta) -> std::optional<vb::Errore> {
+            cambia({letta, &mostrate, scritta});
+            return std::nullopt;
+        },
+        impronta_, finestra);
 }
 
 // --- commands ------------------------------------------------------------------------------------

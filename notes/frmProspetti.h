@@ -11,12 +11,17 @@
 //
 // What the window shows is kept by ModelloProspetto; the archive is reached through
 // ArchivioProspetti.
+#include "archive/ModificheAltrove.h"
 #include "formframe/GrigliaDati.h"
 #include "formframe/qdExplorerBar.h"
+#include "notes/ArchivioProspetti.h"
 #include "notes/ModelloProspetto.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -96,6 +101,11 @@ class frmProspetti : public QWidget, public qdExplorerBarEventi {
     ModelloProspetto::RigaGriglia LeggiRiga(long r) const;
     bool VerificaCampi();
     void ErroreArchivio(const vb::Errore& e, bool salvataggio = true);
+    // The rows the grid shows, as the archive holds them.
+    std::vector<ModelloProspetto::RigaArchivio> RigheMostrate() const;
+    // The change of a row checked against another workstation's (ModificheAltrove::Salva).
+    ModificheAltrove::Esito CambiaRiga(
+        const std::function<void(const ArchivioProspetti::Verifica& verifica)>& cambia);
 
     std::unique_ptr<ModelloProspetto> modello_;
     ArrayCampi aDati_;
@@ -104,4 +114,5 @@ class frmProspetti : public QWidget, public qdExplorerBarEventi {
     long nIDRiga = 0;
     vb::Valuta nLivelloRiga;
     QString cTipoRiga = QStringLiteral(" ");
+    std::optional<QByteArray> impronta_;  // the schedule's rows' fingerprint read with the grid
 };

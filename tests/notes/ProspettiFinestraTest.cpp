@@ -474,6 +474,72 @@ TEST_F(Prospetti, ArchivioBloccatoDaUnAltraPostazioneLasciaTuttoComEra) {
               QStringList{"77.0000"});
 }
 
+// Another workstation changes the schedule's rows after the grid read them: a row's save asks,
+// naming the rows that differ, and the default saves nothing; "Sì" writes this row only, the
+// other workstation's row staying as it saved it, and the grid shows both; the next save stands
+// on what that one wrote; a deletion asks the same way, naming a row changed on both sides.
+TEST_F(Prospetti, RigheCambiateDaUnAltraPostazioneChiedonoPrimaDiSalvare) {
+    const long id = anno.IdProspetto("OR");
+    riga(id, 1, "Garanzie prestate", "10", "20");
+    riga(id, 2, "Beni di terzi", "5", "0");
+    apri();
+    carica("OR");
+    auto altra = db::Connessione::Apri(archivio, os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    const QString colonne =
+        "SELECT Descrizione, printf('%.4f', Colonna1) FROM MacroDettagli WHERE IDMacro = " +
+        QString::number(id) + " ORDER BY Sequenza";
+    const QString domanda =
+        "Gestione Prospetti Contabili: Le righe del prospetto sono state modificate da un'altra postazione "
+        "dopo essere state lette qui.\n\n";
+    const QString si =
+        "\n\nSì: salvare solo le modifiche fatte in questa finestra; il resto rimane come l'ha salvato "
+        "l'altra postazione.";
+    altra->Execute("UPDATE MacroDettagli SET Colonna1 = 6 WHERE Sequenza = 2");
+
+    f->grdInput0->Row(1);
+    f->qdExplorerBar1->cmdGrid_Click(1);
+    incolla(M::kImporto1, "77");
+    risposte = {vb::vbCancel};
+    conferma();
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].startsWith(domanda +
+                                       "Dati modificati dall'altra postazione:\n- riga 2 Beni di terzi" + si))
+        << messaggi[0].toStdString();
+    EXPECT_TRUE(schedaAperta());
+    EXPECT_EQ(campo(M::kImporto1)->text(), "77,00");
+    EXPECT_EQ(cli(colonne), (QStringList{"Garanzie prestate|10.0000", "Beni di terzi|6.0000"}));
+
+    messaggi.clear();
+    risposte = {vb::vbYes};
+    conferma();
+    ASSERT_EQ(messaggi.size(), 1) << messaggi.join('\n').toStdString();
+    EXPECT_FALSE(schedaAperta());
+    EXPECT_EQ(cli(colonne), (QStringList{"Garanzie prestate|77.0000", "Beni di terzi|6.0000"}));
+    EXPECT_EQ(griglia(), (QStringList{"1|Garanzie prestate|77,00|20,00", "2|Beni di terzi|6,00|0,00"}));
+    EXPECT_EQ(rtfArchiviato(id), QString::fromLatin1(RtfProspetto::CreaRtfProspetto(id)));
+    messaggi.clear();
+    f->grdInput0->Row(2);
+    f->qdExplorerBar1->cmdGrid_Click(1);
+    incolla(M::kImporto1, "8");
+    conferma();
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    EXPECT_EQ(cli(colonne), (QStringList{"Garanzie prestate|77.0000", "Beni di terzi|8.0000"}));
+
+    altra->Execute("UPDATE MacroDettagli SET Descrizione = 'Garanzie altrove' WHERE Sequenza = 1");
+    messaggi.clear();
+    risposte = {vb::vbYes, vb::vbCancel};
+    f->grdInput0->Row(1);
+    f->qdExplorerBar1->cmdGrid_Click(2);
+    ASSERT_EQ(messaggi.size(), 2) << messaggi.join('\n').toStdString();
+    EXPECT_TRUE(messaggi[1].startsWith(
+        domanda +
+        "Dati modificati sia in questa finestra sia dall'altra postazione:\n- riga 1 Garanzie altrove" + si))
+        << messaggi[1].toStdString();
+    EXPECT_EQ(cli(colonne), (QStringList{"Garanzie altrove|77.0000", "Beni di terzi|8.0000"}));
+    EXPECT_EQ(griglia().size(), 2);
+}
+
 TEST_F(Prospetti, RigenerazioniDaBilancioEDelProspettoMostrato) {
     anno.Importi("AT.C.IV.01", "100", "80");
     const long liquide = anno.IdProspetto("AT.C.IV");

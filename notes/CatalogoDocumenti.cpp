@@ -1,5 +1,6 @@
 #include "notes/CatalogoDocumenti.h"
 
+#include "archive/ModificheAltrove.h"
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
 #include "notes/LettureNominate.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr long kFileNonTrovato = 53;
 constexpr long kErroreFile = 75;
+constexpr long kRigaMancante = 3021;
 
 vb::Variante V(const QString& s) {
     return vb::Variante(s);
@@ -123,17 +125,102 @@ long CatalogoDocumenti::aggiungiRiga(const Documento& d) const {
     return long(rs.Value(QStringLiteral("ID")).CLng());
 }
 
-long CatalogoDocumenti::Salva(const Documento& documento, const QString& nomeFileCaricato,
-                              const std::optional<QByteArray>& contenutoNuovo) {
+QByteArray CatalogoDocumenti::Impronta(long id) const {
+    return ModificheAltrove::Impronta(*g::Connessione(connessione_), controllo(id).letture);
+}
+
+ModificheAltrove::Controllo CatalogoDocumenti::controllo(long id) {
+    return {{{QStringLiteral("SELECT NumeroOrdine, NomeFile, Note FROM CatalogoDocumenti WHERE ID = ?"),
+              {V(qint64(id))}}},
+            QStringLiteral("I dati del documento sono stati modificati da un'altra postazione dopo essere "
+                           "stati letti qui."),
+            {}};
+}
+
+namespace {
+
+// The fields of a document, with the card's names.
+struct Campo {
+    const char* nome;
+    bool (*uguale)(const CatalogoDocumenti::Documento& a, const CatalogoDocumenti::Documento& b);
+    void (*copia)(CatalogoDocumenti::Documento& a, const CatalogoDocumenti::Documento& b);
+};
+const Campo kCampi[] = {
+    {"Numero d'ordine", [](const auto& a, const auto& b) { return a.numero == b.numero; },
+     [](auto& a, const auto& b) { a.numero = b.numero; }},
+    {"Titolo del documento", [](const auto& a, const auto& b) { return a.titolo == b.titolo; },
+     [](auto& a, const auto& b) { a.titolo = b.titolo; }},
+    {"Note", [](const auto& a, const auto& b) { return a.note == b.note; },
+     [](auto& a, const auto& b) { a.note = b.note; }},
+};
+
+// The fields that differ: those the card and the archive (ora, none when the row is gone) both
+// changed against the row as read, to different values, and those the archive alone changed.
+QString differenze(const CatalogoDocumenti::Documento& scheda, const CatalogoDocumenti::Documento& letto,
+                   const std::optional<CatalogoDocumenti::Documento>& ora) {
+    if (!ora) return QStringLiteral("\n\nIl documento è stato eliminato dall'altra postazione.");
+    QStringList entrambe, altrove;
+    for (const Campo& c : kCampi) {
+        if (c.uguale(*ora, letto)) continue;
+        (!c.uguale(scheda, letto) && !c.uguale(scheda, *ora) ? entrambe : altrove)
+            << QString::fromUtf8(c.nome);
+    }
+    return ModificheAltrove::ElencoDifferenze(entrambe, altrove);
+}
+
+// The row as it is now with the fields the card changed against the row as read.
+CatalogoDocumenti::Documento unisci(const CatalogoDocumenti::Documento& scheda,
+                                    const CatalogoDocumenti::Documento& letto,
+                                    CatalogoDocumenti::Documento ora) {
+    for (const Campo& c : kCampi)
+        if (!c.uguale(scheda, letto)) c.copia(ora, scheda);
+    return ora;
+}
+
+}  // namespace
+
+CatalogoDocumenti::Documento CatalogoDocumenti::Salva(const Documento& documento,
+                                                      const QString& nomeFileCaricato,
+                                                      const std::optional<QByteArray>& contenutoNuovo,
+                                                      const Verifica& verifica) {
     const bool nuovo = documento.id == 0;
-    const std::optional<Documento> prima = nuovo ? std::nullopt : Leggi(documento.id);
+    std::optional<Documento> prima;
     Documento d = documento;
+    QString caricato = nomeFileCaricato;
+    ModificheAltrove::Controllo controlloRiga = controllo(d.id);
+    if (verifica.letto)
+        controlloRiga.differenze = [&] {
+            return differenze(documento, *verifica.letto, Leggi(documento.id));
+        };
+    QByteArray scritta;
     Transazione::Esegui(connessione_, [&] {
-        if (nuovo)
+        if (nuovo) {
             d.id = aggiungiRiga(d);
-        else
-            scriviRiga(d, false);
+            // The next save of the new row checks against what was written here.
+            if (verifica.scritta)
+                scritta = ModificheAltrove::Impronta(*g::Connessione(connessione_), controllo(d.id).letture);
+            return;
+        }
+        ModificheAltrove::Riscrivi(
+            *g::Connessione(connessione_), controlloRiga, verifica.letta,
+            [&] {
+                prima = Leggi(d.id);
+                if (verifica.letto && !verifica.letta) {
+                    // Saved over another workstation's: only what the card changed, and the file
+                    // follows the title as it is now.
+                    if (!prima)
+                        throw vb::Errore(kRigaMancante,
+                                         QStringLiteral("Il documento non è più nell'archivio: è stato "
+                                                        "eliminato da un'altra postazione."),
+                                         QStringLiteral("CatalogoDocumenti"));
+                    d = unisci(documento, *verifica.letto, *prima);
+                    caricato = NomeFile(prima->titolo);
+                }
+                scriviRiga(d, false);
+            },
+            verifica.scritta ? &scritta : nullptr);
     });
+    ModificheAltrove::DopoLaConferma();
     // The row is in: now its file, which the row is put back for when it cannot follow.
     const auto ripristina = [&](long numero, const QString& messaggio) {
         vb::IgnoraErrori("the failure of the file is the one reported", [&] {
@@ -149,25 +236,29 @@ long CatalogoDocumenti::Salva(const Documento& documento, const QString& nomeFil
         throw vb::Errore(numero, messaggio, QStringLiteral("CatalogoDocumenti"));
     };
     const QString nome = NomeFile(d.titolo);
-    if (EsisteFile(nome)) return d.id;
+    const auto fatto = [&] {
+        if (verifica.scritta) *verifica.scritta = scritta;
+        return d;
+    };
+    if (EsisteFile(nome)) return fatto();
     const QString file = cartella_ + nome + QStringLiteral(".rtf");
-    if (nuovo || nomeFileCaricato.isEmpty()) {
+    if (nuovo || caricato.isEmpty()) {
         if (contenutoNuovo) {
             if (const int numero = os::ScriviFileDati(file, *contenutoNuovo); numero != 0)
                 ripristina(kErroreFile, QStringLiteral("Impossibile scrivere il file ") + file +
                                             QStringLiteral(" (") + os::DescrizioneErroreSistema(numero) +
                                             QStringLiteral("): il documento non è stato salvato."));
         }
-        return d.id;
+        return fatto();
     }
-    if (!EsisteFile(nomeFileCaricato))
-        ripristina(kFileNonTrovato, QStringLiteral("Il file ") + PercorsoFile(nomeFileCaricato) +
+    if (!EsisteFile(caricato))
+        ripristina(kFileNonTrovato, QStringLiteral("Il file ") + PercorsoFile(caricato) +
                                         QStringLiteral(" non esiste: il documento non è stato salvato."));
-    if (!QFile::rename(PercorsoFile(nomeFileCaricato), file))
-        ripristina(kErroreFile, QStringLiteral("Impossibile rinominare il file ") +
-                                    PercorsoFile(nomeFileCaricato) + QStringLiteral(" in ") + file +
+    if (!QFile::rename(PercorsoFile(caricato), file))
+        ripristina(kErroreFile, QStringLiteral("Impossibile rinominare il file ") + PercorsoFile(caricato) +
+                                    QStringLiteral(" in ") + file +
                                     QStringLiteral(": il documento non è stato salvato."));
-    return d.id;
+    return fatto();
 }
 
 void CatalogoDocumenti::Elimina(long id) {

@@ -10,6 +10,8 @@
 // deleted after; when the file cannot follow, the row is put back as it was in a second
 // transaction and the error (vb::Errore, an Italian description) reaches the caller: row
 // and file stay as they were.
+#include "archive/ModificheAltrove.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -44,16 +46,38 @@ class CatalogoDocumenti {
         QString note;
     };
     std::optional<Documento> Leggi(long id) const;
+    // The fingerprint of a document's row, which its save checks (ModificheAltrove): read it
+    // before the row.
+    QByteArray Impronta(long id) const;
 
-    // Saves the row (ID 0: a new row, whose ID is returned) and then its file: a document
-    // retitled has its file renamed when no file of the new name exists; contenutoNuovo, when
-    // given, is written as the file of a new document that has none.
-    long Salva(const Documento& documento, const QString& nomeFileCaricato,
-               const std::optional<QByteArray>& contenutoNuovo = std::nullopt);
+    // The check of a save against another workstation's: the fingerprint read with the row
+    // (none: nothing is compared) and the row as read; scritta receives the fingerprint of what
+    // the save wrote, read before its commit.
+    struct Verifica {
+        std::optional<QByteArray> letta;
+        std::optional<Documento> letto;
+        QByteArray* scritta = nullptr;
+    };
+
+    // Saves the row (ID 0: a new row) and then its file: a document retitled has its file
+    // renamed when no file of the new name exists; contenutoNuovo, when given, is written as the
+    // file of a new document that has none. Returns the document as saved, with its ID. When
+    // the row changed since it was read (verifica), nothing is saved and the error is
+    // ModificheAltrove::kModificatoAltrove, naming the fields that differ; with the row as read
+    // and no fingerprint (saved over the other workstation's), only the fields that differ from
+    // the row as read are written, over what the row holds now.
+    Documento Salva(const Documento& documento, const QString& nomeFileCaricato,
+                    const std::optional<QByteArray>& contenutoNuovo, const Verifica& verifica);
+    Documento Salva(const Documento& documento, const QString& nomeFileCaricato,
+                    const std::optional<QByteArray>& contenutoNuovo = std::nullopt) {
+        return Salva(documento, nomeFileCaricato, contenutoNuovo, Verifica());
+    }
     // Deletes the row and then its file, when there is one.
     void Elimina(long id);
 
   private:
+    // What a save of the row checks.
+    static ModificheAltrove::Controllo controllo(long id);
     void scriviRiga(const Documento& d, bool nuova) const;
     long aggiungiRiga(const Documento& d) const;
 

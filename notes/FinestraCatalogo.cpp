@@ -2,6 +2,7 @@
 
 #include "classlib/QDControls.h"
 #include "formframe/CampoQDControls.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QCoreApplication>
@@ -129,7 +130,14 @@ void FinestraCatalogo::InizializzaInput(ArrayCampi& aDati) {
 void FinestraCatalogo::SchedaCarica(ArrayCampi& aDati, long& IDRecord, QString&, int&) {
     lNuovoDocumento = false;
     idCaricato_ = IDRecord;
+    // The fingerprint before the row: a change committed between the two is taken for one made
+    // after the reading, never missed.
+    std::optional<QByteArray> impronta;
+    vb::IgnoraErrori("without a fingerprint the next save overwrites",
+                     [&] { impronta = catalogo_->Impronta(IDRecord); });
     const auto d = catalogo_->Leggi(IDRecord);
+    impronta_ = impronta;
+    letto_ = d;
     if (!d) return;
     aDati[0]->Valore(vb::Variante(qint64(d->numero)));
     aDati[1]->Valore(vb::Variante(d->titolo));
@@ -173,16 +181,46 @@ void FinestraCatalogo::SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nCon
 }
 
 bool FinestraCatalogo::SalvaDocumento(long& id, const std::optional<QByteArray>& contenutoNuovo) {
-    CatalogoDocumenti::Documento d{id, int(vb::Val(campi_[0]->Valore().testo())), campi_[1]->Valore().testo(),
-                                   campi_[2]->Valore().testo()};
-    try {
-        id = catalogo_->Salva(d, lNuovoDocumento ? QString() : cNomeFileCaricato, contenutoNuovo);
-    } catch (const vb::Errore& e) {
-        vb::MsgBox(e.Description(), vb::vbCritical, windowTitle(), this);
-        return false;
+    const CatalogoDocumenti::Documento d{id, int(vb::Val(campi_[0]->Valore().testo())),
+                                         campi_[1]->Valore().testo(), campi_[2]->Valore().testo()};
+    // Another workstation may have saved the document since the card read it: the user chooses;
+    // saved over it, only the fields changed here are written.
+    std::optional<CatalogoDocumenti::Documento> salvato;
+    const auto prova = [&](const std::optional<QByteArray>& letta,
+                           QByteArray* scritta) -> std::optional<vb::Errore> {
+        salvato = catalogo_->Salva(d, lNuovoDocumento ? QString() : cNomeFileCaricato, contenutoNuovo,
+                                   {letta, lNuovoDocumento ? std::nullopt : letto_, scritta});
+        return std::nullopt;
+    };
+    const auto ricarica = [this] {
+        long caricato = idCaricato_;
+        QString intestazione;
+        int scheda = 0;
+        SchedaCarica(campi_, caricato, intestazione, scheda);
+    };
+    std::optional<QByteArray> impronta = lNuovoDocumento ? std::nullopt : impronta_;
+    const ModificheAltrove::Esito esito =
+        ModificheAltrove::Salva(prova, impronta,
+                                {QStringLiteral("i dati del documento"),
+                                 windowTitle(),
+                                 this,
+                                 ricarica,
+                                 {},
+                                 ModificheAltrove::Sovrascrittura::SoloModifiche});
+    if (esito.stato == ModificheAltrove::Stato::NonSalvato)
+        vb::MsgBox(esito.errore.Description(), vb::vbCritical, windowTitle(), this);
+    if (!esito.Salvato() || !salvato) return false;
+    id = salvato->id;
+    impronta_ = impronta;
+    letto_ = salvato;
+    cNomeFileCaricato = CatalogoDocumenti::NomeFile(salvato->titolo);
+    nNumeroOrdineCaricato = salvato->numero;
+    if (esito.stato == ModificheAltrove::Stato::Sovrascritto) {
+        // The card shows what was stored: the other workstation's fields beside this one's.
+        campi_[0]->Valore(vb::Variante(qint64(salvato->numero)));
+        campi_[1]->Valore(vb::Variante(salvato->titolo));
+        campi_[2]->Valore(vb::Variante(salvato->note));
     }
-    cNomeFileCaricato = CatalogoDocumenti::NomeFile(d.titolo);
-    nNumeroOrdineCaricato = d.numero;
     return true;
 }
 

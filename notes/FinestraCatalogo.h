@@ -3,7 +3,8 @@
 // a record card over CatalogoDocumenti with the fields order number, title and note, the
 // link "Apri documento" and the waiting label, the checks of the order number and of the
 // title, the loading, saving and deletion of a document with its file. A save or deletion
-// that fails shows the error and keeps the card, the row and the file as they were.
+// that fails shows the error and keeps the card, the row and the file as they were; a save
+// after another workstation's of the same document asks first (ModificheAltrove).
 #include "formframe/qdExplorerBar.h"
 #include "notes/CatalogoDocumenti.h"
 
@@ -62,6 +63,9 @@ class FinestraCatalogo : public QWidget, public qdExplorerBarEventi {
     QString cNomeFileCaricato;
     int nNumeroOrdineCaricato = 0;
     long idCaricato_ = 0;
+    // The row as read and its fingerprint, for the check against another workstation's save.
+    std::optional<CatalogoDocumenti::Documento> letto_;
+    std::optional<QByteArray> impronta_;
 
   private:
     bool verificaNumero(ArrayCampi& aDati);

@@ -90,9 +90,9 @@ QString frmElaborazioneDocumenti::DomandaEliminazione() const {
 }
 
 void frmElaborazioneDocumenti::ApriDocumento() {
-    const QString nomeFile = CatalogoDocumenti::NomeFile(Titolo());
     if (!ConfermaScheda()) return;
+    // The file of the title saved (with another workstation's title when only its was kept).
     QString errore;
-    if (!ElaboratoreTesti::Apri(catalogo_->PercorsoFile(nomeFile), catalogo_->Cartella(), &errore))
+    if (!ElaboratoreTesti::Apri(catalogo_->PercorsoFile(cNomeFileCaricato), catalogo_->Cartella(), &errore))
         vb::MsgBox(errore, vb::vbCritical, windowTitle(), this);
 }

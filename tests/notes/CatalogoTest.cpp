@@ -10,6 +10,7 @@
 #include "notes/frmDocumentiStandard.h"
 #include "notes/frmElaborazioneDocumenti.h"
 #include "notes/qdRichText.h"
+#include "platform/os/Impostazioni.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -204,6 +205,84 @@ TEST_F(Catalogo, IlFileCheNonPuoSeguireLasciaTuttoComEra) {
                   ->Execute("UPDATE CatalogoDocumenti SET Note = Note WHERE Note = 'una nota'"),
               1);
     EXPECT_FALSE(QFile::exists(documenti + "RELAZIONEDELSINDACO.rtf"));
+}
+
+// Another workstation saves a document after this card read it: the save asks, naming the
+// fields that differ, and the default saves nothing; "Sì" writes what this card changed (the
+// title, which its file follows) and keeps what the other workstation changed (the note); a
+// document deleted elsewhere is told and not brought back.
+TEST_F(Catalogo, UnDocumentoSalvatoDaUnAltraPostazioneChiedePrimaDiSovrascrivere) {
+    auto* f = apri<frmDocumentiStandard>();
+    comando("#CMD:Aggiungi");
+    conferma(f, "Verbale", "nota");
+    const long id = idDi("Verbale");
+    ASSERT_NE(id, 0);
+    const db::ConnessionePtr altra =
+        db::Connessione::Apri(prova::g::Connessione("dbDocumenti")->Percorso(), os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    const auto note = [&] {
+        db::Recordset rs;
+        rs.Open("SELECT Note FROM CatalogoDocumenti WHERE ID = ?", altra, db::adOpenStatic,
+                db::adLockReadOnly, {qint64(id)});
+        return rs.Eof() ? QStringLiteral("<manca>") : rs.Value(0).testo();
+    };
+    const QString domanda =
+        "Gestione Documenti Standard: I dati del documento sono stati modificati da un'altra postazione "
+        "dopo essere stati letti qui.\n\n";
+    const QString si =
+        "\n\nSì: salvare solo le modifiche fatte in questa finestra; il resto rimane come l'ha salvato "
+        "l'altra postazione.";
+
+    f->qdExplorerBar1->ModificaScheda(id);
+    altra->Execute("UPDATE CatalogoDocumenti SET Note = 'nota altrove' WHERE ID = ?", {qint64(id)});
+    messaggi.clear();
+    risposte = {vb::vbCancel};
+    conferma(f, "Verbale del sindaco");
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].startsWith(domanda + "Dati modificati dall'altra postazione:\n- Note" + si))
+        << messaggi[0].toStdString();
+    EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 2);
+    EXPECT_EQ(f->txtTitolo->text(), "Verbale del sindaco");
+    EXPECT_EQ(righe(), QStringList{"1 Verbale"});
+    EXPECT_TRUE(QFile::exists(documenti + "VERBALE.rtf"));
+
+    messaggi.clear();
+    risposte = {vb::vbYes};
+    conferma(f, "Verbale del sindaco");
+    ASSERT_EQ(messaggi.size(), 1) << messaggi.join('\n').toStdString();
+    EXPECT_EQ(righe(), QStringList{"1 Verbale del sindaco"});
+    EXPECT_EQ(note(), "nota altrove");
+    EXPECT_FALSE(QFile::exists(documenti + "VERBALE.rtf"));
+    EXPECT_TRUE(QFile::exists(documenti + "VERBALEDELSINDACO.rtf"));
+    // The next save stands on what that save wrote: nothing asked.
+    f->qdExplorerBar1->ModificaScheda(id);
+    messaggi.clear();
+    conferma(f, "Verbale del sindaco", "nota qui");
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    EXPECT_EQ(note(), "nota qui");
+
+    // Both changed the note: named as changed on both sides; then the row deleted elsewhere.
+    f->qdExplorerBar1->ModificaScheda(id);
+    altra->Execute("UPDATE CatalogoDocumenti SET Note = 'di nuovo altrove' WHERE ID = ?", {qint64(id)});
+    messaggi.clear();
+    risposte = {vb::vbCancel};
+    conferma(f, "Verbale del sindaco", "ancora qui");
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].startsWith(
+        domanda + "Dati modificati sia in questa finestra sia dall'altra postazione:\n- Note" + si))
+        << messaggi[0].toStdString();
+    altra->Execute("DELETE * FROM CatalogoDocumenti WHERE ID = ?", {qint64(id)});
+    messaggi.clear();
+    risposte = {vb::vbYes};
+    conferma(f, "Verbale del sindaco", "ancora qui");
+    ASSERT_EQ(messaggi.size(), 2) << messaggi.join('\n').toStdString();
+    EXPECT_TRUE(
+        messaggi[0].startsWith(domanda + "Il documento è stato eliminato dall'altra postazione." + si))
+        << messaggi[0].toStdString();
+    EXPECT_TRUE(messaggi[1].contains("Il documento non è più nell'archivio")) << messaggi[1].toStdString();
+    EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 2);
+    EXPECT_TRUE(righe().isEmpty());
+    EXPECT_TRUE(QFile::exists(documenti + "VERBALEDELSINDACO.rtf"));
 }
 
 TEST_F(Catalogo, NumeroDOrdineGiaUsato) {

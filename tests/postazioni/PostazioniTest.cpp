@@ -125,24 +125,19 @@ bool Attendi(QProcess& p, QByteArray& letto, const QByteArray& riga, int ms = 60
            letto.contains(riga);
 }
 
+// Each case on a data folder of its own: the cases delete, load over and compact its companies.
 class Postazioni : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        prova_ = new CartellaProva;
-        studio_ = new carico::Studio;
-        QString errore;
-        ASSERT_TRUE(carico::GeneraStudio(prova_->file("a/home/"), 1, studio_, &errore))
-            << errore.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete studio_;
-        delete prova_;
-    }
     void SetUp() override {
+        prova_ = std::make_unique<CartellaProva>();
+        studio_ = std::make_unique<carico::Studio>();
+        QString errore;
+        ASSERT_TRUE(carico::GeneraStudio(prova_->file("a/home/"), 1, studio_.get(), &errore))
+            << errore.toStdString();
         const QString registroA =
             qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Veltrano/registry.conf");
-        a = nuovoUtente(prova_->file(QStringLiteral("u%1a/").arg(++caso_)), registroA);
-        b = nuovoUtente(prova_->file(QStringLiteral("u%1b/").arg(caso_)), registroA);
+        a = nuovoUtente(prova_->file(QStringLiteral("ua/")), registroA);
+        b = nuovoUtente(prova_->file(QStringLiteral("ub/")), registroA);
         ditta = studio_->dati + QStringLiteral("DIT/");
         anno = studio_->anno;
     }
@@ -212,9 +207,8 @@ class Postazioni : public ::testing::Test {
             .arg(QSysInfo::machineHostName(), qEnvironmentVariable("USER", QStringLiteral("root")));
     }
 
-    static inline CartellaProva* prova_ = nullptr;
-    static inline carico::Studio* studio_ = nullptr;
-    static inline int caso_ = 0;
+    std::unique_ptr<CartellaProva> prova_;
+    std::unique_ptr<carico::Studio> studio_;
     Utente a, b;
     QString ditta, anno;
 };
@@ -354,7 +348,7 @@ TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneEliminata) {
 // the first workstation has left the company, the next start compacts it.
 TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneSostituitaNeCompattata) {
     const QString demo = ditta + "DEMO/";
-    const QString radice = prova_->file(QStringLiteral("zub%1/").arg(caso_));
+    const QString radice = prova_->file(QStringLiteral("zub/"));
     QProcess zub;
     zub.start("/usr/bin/python3",
               {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice, "DEMO"});
@@ -409,7 +403,7 @@ TEST_F(Postazioni, IlSegnoRifiutaAncheDoveIlBloccoNonArriva) {
     const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
     if (bindfs.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")))
         GTEST_SKIP() << "bindfs or /dev/fuse missing: no second mount of the folder without shared locks";
-    const QString montata = prova_->file(QStringLiteral("montata%1").arg(caso_));
+    const QString montata = prova_->file(QStringLiteral("montata"));
     QDir().mkpath(montata);
     QProcess monta;
     monta.start(bindfs, {QDir::cleanPath(studio_->dati), montata});

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace StampeAnalisi {
@@ -56,13 +57,29 @@ std::unique_ptr<QDPrinterEngine> creaLavoro(QWidget* finestra, const QString& di
     return prn;
 }
 
+// The width of the printouts' columns, from 10 mm to 200 mm from the paper's left edge.
+constexpr long kLarghezzaCorpo = 190;
+// The least space between two figures of a line, mm.
+constexpr double kSpazio = 2;
+
+// The widest of the texts in the current font, mm.
+double massima(QDPrinterEngine& prn, const QStringList& testi) {
+    double m = 0;
+    for (const QString& t : testi) m = std::max(m, prn.LarghezzaTesto(t));
+    return m;
+}
+
 // The top of the page header the two printouts share: the company line, the date and the title.
 void testata(QDPrinterEngine& prn, const QString& titolo) {
     prn.Font().Name = QStringLiteral("Arial");
     prn.RigaSuccessiva();
     prn.Font().Bold = false;
     prn.Font().Size = 8;
-    prn.StampaTesto(RigaDitta(), peCENTRATOPAGINA, 0, 0, true);
+    // The company line wraps within the columns, from 10 mm to 200 mm, centred on the page, a
+    // millimetre inside them: the page draws a long text up to a point and a half wider than
+    // the layout measures it.
+    for (const QString& riga : prn.RigheAParole(RigaDitta(), kLarghezzaCorpo - 1))
+        prn.StampaTesto(riga, peCENTRATOPAGINA, 0, 0, true);
     prn.RigaSuccessiva();
     prn.Font().Size = 7;
     prn.StampaTesto(QStringLiteral("Data ") + vb::Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy")),
@@ -90,11 +107,14 @@ auto riabilita(QWidget* finestra) {
 
 QString RigaDitta() {
     // A part without its value is left out with its separator.
+    // The legal data card stores an empty R.E.A. number as 0, which the instance files empty.
     const QString rea = campo(QStringLiteral("DatiDittaCee"), QStringLiteral("ReaNumero"));
+    const vb::Variante numero(rea.trimmed());
+    const bool senzaRea = rea.trimmed().isEmpty() || (numero.IsNumeric() && numero.CCur().zero());
     QStringList parti;
     for (const QString& parte : {campo(QStringLiteral("DatiDitta"), QStringLiteral("CodiceFiscale")),
                                  campo(QStringLiteral("DatiDitta"), QStringLiteral("RagioneSociale")),
-                                 rea.trimmed().isEmpty() ? QString() : QStringLiteral("R.E.A. ") + rea})
+                                 senzaRea ? QString() : QStringLiteral("R.E.A. ") + rea})
         if (!parte.trimmed().isEmpty()) parti << parte;
     return parti.join(QStringLiteral(" - "));
 }
@@ -105,15 +125,60 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
     const ImpostazioniProspetto& imp = p.Impostazioni();
     auto prn = creaLavoro(finestra, imp.didascalia);
     if (!prn) return false;
+    const long righe = p.Righe();
+    const auto formato = [](const QString& testo) {
+        return vb::Format(vb::Variante(testo), QStringLiteral("#,##0"));
+    };
+    const auto percentuale = [&](long r, int colonna) {
+        return p.Valore(r, colonna).zero() ? QString() : p.Testo(r, colonna);
+    };
+    const auto font = [&](long r) {
+        prn->Font().Name = QStringLiteral("Arial");
+        prn->Font().Size = imp.DimensioneStampa(p.Valore(r, P::kLivello).parteIntera());
+        prn->Font().Bold = p.RigaTotale(r);
+    };
+    // The chart items of each line, read once: their amounts place the columns too.
+    std::vector<std::vector<DettagliConti::Voce>> voci(size_t(righe) + 1);
+    if (dettaglio)
+        for (long r = 1; r <= righe; ++r)
+            vb::IgnoraErrori("a line whose items cannot be read prints without them", [&] {
+                voci[size_t(r)] =
+                    DettagliConti::Leggi(imp.colonnaSigla, p.Testo(r, P::kCodice).trimmed(), !zeri);
+            });
+    // The columns' right ends, mm from the paper's left edge: the previous year's percentage
+    // at 200, its amount 15 mm before, the current year's percentage 25 mm before that and its
+    // amount 15 mm further; wider where the widest figure of a column, each in its line's font,
+    // needs it to stand kSpazio from the figure before. The items' column ends before the
+    // widest of their amounts.
+    double importo = 0, cifraPercentuale = 0, importoVoce = 0;
+    for (long r = 1; r <= righe; ++r) {
+        font(r);
+        importo = std::max(importo, massima(*prn, {formato(p.Testo(r, P::kAnnoAttuale)),
+                                                   formato(p.Testo(r, P::kAnnoPrecedente))}));
+        cifraPercentuale =
+            std::max(cifraPercentuale, massima(*prn, {percentuale(r, P::kPercentualeAttuale),
+                                                      percentuale(r, P::kPercentualePrecedente)}));
+        for (const DettagliConti::Voce& v : voci[size_t(r)])
+            importoVoce =
+                std::max(importoVoce, massima(*prn, {vb::Format(v.attuale, QStringLiteral("#,##0")),
+                                                     vb::Format(v.precedente, QStringLiteral("#,##0"))}));
+    }
+    importo = std::max(importo, importoVoce);
+    const double percentualePrecedente = 200;
+    const double precedente = percentualePrecedente - std::max(15.0, cifraPercentuale + kSpazio);
+    const double percentualeAttuale = precedente - std::max(25.0, importo + kSpazio);
+    const double attuale = percentualeAttuale - std::max(15.0, cifraPercentuale + kSpazio);
+    const long larghezzaVoce = std::min(95L, long(std::floor(attuale - importoVoce - kSpazio - 30)));
+
     prn->InizioTestata();
     testata(*prn, imp.titoloStampa);
     prn->Font().Size = 8;
     prn->Font().Bold = true;
     prn->StampaTesto(QStringLiteral("Descrizione"), peSINISTRA, 0, 10, false);
-    prn->StampaTesto(p.EtichettaAttuale(), peDESTRA, 0, 145, false);
-    prn->StampaTesto(QStringLiteral("%"), peDESTRA, 0, 160, false);
-    prn->StampaTesto(p.EtichettaPrecedente(), peDESTRA, 0, 185, false);
-    prn->StampaTesto(QStringLiteral("%"), peDESTRA, 0, 200, false);
+    prn->StampaTesto(p.EtichettaAttuale(), peDESTRA, 0, attuale, false);
+    prn->StampaTesto(QStringLiteral("%"), peDESTRA, 0, percentualeAttuale, false);
+    prn->StampaTesto(p.EtichettaPrecedente(), peDESTRA, 0, precedente, false);
+    prn->StampaTesto(QStringLiteral("%"), peDESTRA, 0, percentualePrecedente, false);
     prn->Font().Bold = false;
     prn->StampaTesto(regola(*prn, 10), peSINISTRA, 0, 10, true);
     prn->StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
@@ -123,12 +188,8 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
     prn->ImpostaColonnaCSV(1, false, 0, peTESTO);
     prn->ImpostaColonnaCSV(2, false, 0, peTESTO);
     for (int c = 3; c <= 6; ++c) prn->ImpostaColonnaCSV(c, true, 0, peVALUTA);
-    prn->ImpostaColonna(1, 30, 95, peSINISTRA);
-    const long righe = p.Righe();
+    prn->ImpostaColonna(1, 30, larghezzaVoce, peSINISTRA);
     if (!prn->IniziaStampa(imp.titoloStampa, 10, 15, 0, 0, righe)) return false;
-    const auto formato = [](const QString& testo) {
-        return vb::Format(vb::Variante(testo), QStringLiteral("#,##0"));
-    };
     // A line without amounts is a heading: it shares its page with the line after it. The
     // height of a line, with the empty line after a line of level 1, in its font.
     const auto intestazione = [&](long r) {
@@ -156,14 +217,10 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
         prn->Font().Bold = p.RigaTotale(r);
         prn->StampaColonna(1, QString(), false);
         prn->StampaTesto(p.Testo(r, P::kDescrizione), peSINISTRA, 0, 10 + 5 * double(livello), false);
-        prn->StampaTesto(formato(p.Testo(r, P::kAnnoAttuale)), peDESTRA, 0, 145, false);
-        prn->StampaTesto(
-            p.Valore(r, P::kPercentualeAttuale).zero() ? QString() : p.Testo(r, P::kPercentualeAttuale),
-            peDESTRA, 0, 160, false);
-        prn->StampaTesto(formato(p.Testo(r, P::kAnnoPrecedente)), peDESTRA, 0, 185, false);
-        prn->StampaTesto(
-            p.Valore(r, P::kPercentualePrecedente).zero() ? QString() : p.Testo(r, P::kPercentualePrecedente),
-            peDESTRA, 0, 200, true);
+        prn->StampaTesto(formato(p.Testo(r, P::kAnnoAttuale)), peDESTRA, 0, attuale, false);
+        prn->StampaTesto(percentuale(r, P::kPercentualeAttuale), peDESTRA, 0, percentualeAttuale, false);
+        prn->StampaTesto(formato(p.Testo(r, P::kAnnoPrecedente)), peDESTRA, 0, precedente, false);
+        prn->StampaTesto(percentuale(r, P::kPercentualePrecedente), peDESTRA, 0, percentualePrecedente, true);
         if (livello == 1) prn->StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
         if (r == 1) {
             const QStringList intestazione{QStringLiteral("Descrizione"),
@@ -180,24 +237,18 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
                               p.Testo(r, P::kAnnoPrecedente), p.Testo(r, P::kPercentualePrecedente)};
         for (int c = 0; c < csv.size(); ++c) prn->StampaColonnaCSV(c + 1, csv[c]);
         prn->RigaSuccessivaCSV();
-        if (dettaglio) {
-            std::vector<DettagliConti::Voce> voci;
-            vb::IgnoraErrori("a line whose items cannot be read prints without them", [&] {
-                voci = DettagliConti::Leggi(imp.colonnaSigla, p.Testo(r, P::kCodice).trimmed(), !zeri);
-            });
-            for (const DettagliConti::Voce& v : voci) {
-                const QString attuale = vb::Format(v.attuale, QStringLiteral("#,##0"));
-                const QString precedente = vb::Format(v.precedente, QStringLiteral("#,##0"));
-                prn->StampaColonna(1, v.codice + QStringLiteral(" ") + v.denominazione, false);
-                prn->StampaTesto(attuale, peDESTRA, 0, 145, false);
-                prn->StampaTesto(precedente, peDESTRA, 0, 185, false);
-                prn->RigaSuccessiva();
-                const QStringList riga{QString(),  v.codice + QStringLiteral(" - ") + v.denominazione,
-                                       attuale,    QString(),
-                                       precedente, QString()};
-                for (int c = 0; c < riga.size(); ++c) prn->StampaColonnaCSV(c + 1, riga[c]);
-                prn->RigaSuccessivaCSV();
-            }
+        for (const DettagliConti::Voce& v : voci[size_t(r)]) {
+            const QString attualeVoce = vb::Format(v.attuale, QStringLiteral("#,##0"));
+            const QString precedenteVoce = vb::Format(v.precedente, QStringLiteral("#,##0"));
+            prn->StampaColonna(1, v.codice + QStringLiteral(" ") + v.denominazione, false);
+            prn->StampaTesto(attualeVoce, peDESTRA, 0, attuale, false);
+            prn->StampaTesto(precedenteVoce, peDESTRA, 0, precedente, false);
+            prn->RigaSuccessiva();
+            const QStringList riga{QString(),      v.codice + QStringLiteral(" - ") + v.denominazione,
+                                   attualeVoce,    QString(),
+                                   precedenteVoce, QString()};
+            for (int c = 0; c < riga.size(); ++c) prn->StampaColonnaCSV(c + 1, riga[c]);
+            prn->RigaSuccessivaCSV();
         }
         if (prn->StampaInterrotta()) break;
     }
@@ -211,32 +262,45 @@ bool StampaIndici(const qdGriglia::ModelloGriglia& g, QWidget* finestra, const Q
     const auto abilita = riabilita(finestra);
     auto prn = creaLavoro(finestra, didascalia);
     if (!prn) return false;
+    const long righe = g.rowCount();
+    const auto testo = [&g](long r, int c) { return g.Testo(int(r - 1), c - 1); };
+    const auto gruppo = [&g](long r) { return g.Valore(int(r - 1), kLivello - 1).parteIntera() == 1; };
+    // The values' right ends: the previous year's at 200 mm, the current year's 20 mm before
+    // it, or further where the widest value, in its row's font, needs it to stand kSpazio from
+    // the other; the formulas' column ends before the widest.
+    double valore = 0;
+    for (long r = 1; r <= righe; ++r) {
+        prn->Font().Name = QStringLiteral("Arial");
+        prn->Font().Size = gruppo(r) ? 10 : 8;
+        prn->Font().Bold = gruppo(r);
+        valore = std::max(valore, massima(*prn, {testo(r, kIndiceAttuale), testo(r, kIndicePrecedente)}));
+    }
+    const double precedente = 200;
+    const double attuale = precedente - std::max(20.0, valore + kSpazio);
+    const long larghezzaFormula = std::min(75L, long(std::floor(attuale - valore - kSpazio - 80)));
     prn->InizioTestata();
     testata(*prn, didascalia);
     prn->Font().Size = 8;
     prn->Font().Bold = true;
     prn->StampaTesto(QStringLiteral("Indice"), peSINISTRA, 0, 10, false);
     prn->StampaTesto(QStringLiteral("Formula di calcolo"), peSINISTRA, 0, 80, false);
-    prn->StampaTesto(etichettaAttuale, peDESTRA, 0, 180, false);
-    prn->StampaTesto(etichettaPrecedente, peDESTRA, 0, 200, false);
+    prn->StampaTesto(etichettaAttuale, peDESTRA, 0, attuale, false);
+    prn->StampaTesto(etichettaPrecedente, peDESTRA, 0, precedente, false);
     prn->Font().Bold = false;
     prn->StampaTesto(regola(*prn, 10), peSINISTRA, 0, 10, true);
     prn->StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
     prn->FineTestata();
     prn->InizioPiedePagina();
     prn->FinePiedePagina();
-    const long righe = g.rowCount();
     prn->ImpostaColonnaCSV(1, false, 0, peTESTO);
     prn->ImpostaColonnaCSV(2, false, 0, peTESTO);
     prn->ImpostaColonnaCSV(3, true, 0, peVALUTA);
     prn->ImpostaColonnaCSV(4, true, 0, peVALUTA);
     prn->ImpostaColonna(1, 10, 70, peSINISTRA);
-    prn->ImpostaColonna(2, 80, 75, peSINISTRA);
+    prn->ImpostaColonna(2, 80, larghezzaFormula, peSINISTRA);
     if (!prn->IniziaStampa(didascalia, 10, 15, 0, 0, righe)) return false;
-    const auto testo = [&g](long r, int c) { return g.Testo(int(r - 1), c - 1); };
     // A group's heading (level 1: an empty line, its name) shares its page with the first ratio
     // of the group; each row measured in its own font.
-    const auto gruppo = [&g](long r) { return g.Valore(int(r - 1), kLivello - 1).parteIntera() == 1; };
     const auto altezza = [&](long r) {
         prn->Font().Size = gruppo(r) ? 10 : 8;
         prn->Font().Bold = gruppo(r);
@@ -257,8 +321,8 @@ bool StampaIndici(const qdGriglia::ModelloGriglia& g, QWidget* finestra, const Q
         }
         prn->StampaColonna(1, testo(r, kDescrizione), false);
         prn->StampaColonna(2, testo(r, kDescrizioneFormula), false);
-        prn->StampaTesto(testo(r, kIndiceAttuale), peDESTRA, 0, 180, false);
-        prn->StampaTesto(testo(r, kIndicePrecedente), peDESTRA, 0, 200, false);
+        prn->StampaTesto(testo(r, kIndiceAttuale), peDESTRA, 0, attuale, false);
+        prn->StampaTesto(testo(r, kIndicePrecedente), peDESTRA, 0, precedente, false);
         prn->RigaSuccessiva();
         if (r == 1) {
             prn->StampaColonnaCSV(1, QStringLiteral("Indice"));

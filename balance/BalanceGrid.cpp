@@ -9,39 +9,62 @@ QString BalanceGrid::ColonnaFormato(bool abbreviato) {
     return abbreviato ? QStringLiteral("Abbreviato") : QStringLiteral("Completo");
 }
 
-std::optional<BalanceGrid> BalanceGrid::CaricaBilancio(bool abbreviato) {
+namespace {
+
+// The rows of the view as stored, without their totals.
+BalanceGrid righeVista(bool abbreviato, const db::ConnessionePtr& c) {
     // The column of the view comes from the two names above, never from outside.
     const QString sql =
         QStringLiteral(
             "SELECT P.Livello, P.SubCodice, P.Denominazione, P.CodiceCee, P.Tipo, B.ImportoAnnoPrecedente, "
             "B.ImportoAnnoAttuale, P.Segno FROM PianoContiCee AS P LEFT JOIN BilancioUfficiale AS B ON "
             "B.codPianoContiCee = P.CodiceCee WHERE P.%1 <> 0 ORDER BY P.Classe, P.CodiceCee")
-            .arg(ColonnaFormato(abbreviato));
+            .arg(BalanceGrid::ColonnaFormato(abbreviato));
     BalanceGrid griglia;
+    db::Recordset rs;
+    rs.Open(sql, c, db::adOpenStatic, db::adLockReadOnly);
+    griglia.righe.reserve(size_t(rs.RecordCount()));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        RigaBilancio r;
+        r.Livello = int(rs.Value(0).Nz(0).CLng());
+        const vb::Variante sub = rs.Value(1);
+        r.Descrizione = QString(4 * qMax(0, r.Livello), u' ') +
+                        (sub.IsNull() ? QString() : sub.testo() + QStringLiteral(") ")) + rs.Value(2).testo();
+        r.CodiceCee = rs.Value(3).testo();
+        r.Tipo = rs.Value(4).testo();
+        r.AnnoPrecedente = rs.Value(5).Nz(0).CCur();
+        r.AnnoAttuale = rs.Value(6).Nz(0).CCur();
+        r.Segno = int(rs.Value(7).Nz(0).CLng());
+        griglia.righe.push_back(std::move(r));
+    }
+    rs.Close();
+    return griglia;
+}
+
+}  // namespace
+
+std::optional<BalanceGrid> BalanceGrid::CaricaBilancio(bool abbreviato) {
+    std::optional<BalanceGrid> griglia;
     try {
         if (!g::EsisteConnessione(QStringLiteral("dbEsercizio"))) return std::nullopt;
-        db::Recordset rs;
-        rs.Open(sql, g::Connessione(QStringLiteral("dbEsercizio")), db::adOpenStatic, db::adLockReadOnly);
-        griglia.righe.reserve(size_t(rs.RecordCount()));
-        for (; !rs.Eof(); rs.MoveNext()) {
-            RigaBilancio r;
-            r.Livello = int(rs.Value(0).Nz(0).CLng());
-            const vb::Variante sub = rs.Value(1);
-            r.Descrizione = QString(4 * qMax(0, r.Livello), u' ') +
-                            (sub.IsNull() ? QString() : sub.testo() + QStringLiteral(") ")) +
-                            rs.Value(2).testo();
-            r.CodiceCee = rs.Value(3).testo();
-            r.Tipo = rs.Value(4).testo();
-            r.AnnoPrecedente = rs.Value(5).Nz(0).CCur();
-            r.AnnoAttuale = rs.Value(6).Nz(0).CCur();
-            r.Segno = int(rs.Value(7).Nz(0).CLng());
-            griglia.righe.push_back(std::move(r));
-        }
+        griglia = righeVista(abbreviato, g::Connessione(QStringLiteral("dbEsercizio")));
     } catch (const vb::Errore&) {
         return std::nullopt;
     }
+    griglia->CalcolaTotaliBilancio();
+    return griglia;
+}
+
+BalanceGrid BalanceGrid::LeggiBilancio(bool abbreviato, const db::ConnessionePtr& c) {
+    BalanceGrid griglia = righeVista(abbreviato, c);
     griglia.CalcolaTotaliBilancio();
     return griglia;
+}
+
+bool BalanceGrid::NelTotale(const QString& totale, const QString& voce) {
+    return totale == QLatin1String("PA.A.X")
+               ? voce.startsWith(totale)
+               : voce.size() > totale.size() && voce.startsWith(totale) && voce[totale.size()] == u'.';
 }
 
 void BalanceGrid::CalcolaTotaliBilancio() {
@@ -50,14 +73,11 @@ void BalanceGrid::CalcolaTotaliBilancio() {
         vb::Valuta a[2];
     };
     Anni ecA, ecB, ecC, ecD, ecE, ec2, e22;
-    const QString kPaAX = QStringLiteral("PA.A.X");
     for (RigaBilancio& r : righe) {
         if (!r.Totale()) continue;
         vb::Valuta somma[2];
-        const bool soloCodice = r.CodiceCee == kPaAX;
-        const QString prefisso = soloCodice ? r.CodiceCee : r.CodiceCee + u'.';
         for (const RigaBilancio& foglia : righe) {
-            if (foglia.Totale() || !foglia.CodiceCee.startsWith(prefisso)) continue;
+            if (foglia.Totale() || !NelTotale(r.CodiceCee, foglia.CodiceCee)) continue;
             somma[0] += foglia.AnnoAttuale.per(int64_t(foglia.Segno));
             somma[1] += foglia.AnnoPrecedente.per(int64_t(foglia.Segno));
         }

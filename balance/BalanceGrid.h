@@ -6,6 +6,7 @@
 // every other routine of the balance (totals, squaring check, save, decode panel) reads and
 // writes them here. Amounts are vb::Valuta throughout: sums and products are exact and
 // nothing is rounded.
+#include "platform/db/Database.h"
 #include "platform/vb/Valuta.h"
 
 #include <QString>
@@ -47,6 +48,13 @@ class BalanceGrid {
     // years), ordered by Classe and code, then computes the totals. Nothing when the chart
     // cannot be read (the archive is not open, a table is missing): the caller keeps its rows.
     static std::optional<BalanceGrid> CaricaBilancio(bool abbreviato);
+    // The same on the year archive of the connection (one not in line too), raising the
+    // archive's error.
+    static BalanceGrid LeggiBilancio(bool abbreviato, const db::ConnessionePtr& c);
+
+    // True when the leaf of the code enters the total of the code: its code begins with the
+    // total's and a point ("PA.A.X": with the total's code alone).
+    static bool NelTotale(const QString& totale, const QString& voce);
 
     // Rewrites both amounts of every total row from the amounts the rows hold now: the sum
     // of the leaves below its code (a leaf's code begins with the total's code and a point;

@@ -2,6 +2,7 @@
 
 #include "archive/qdGestioneTabelle.h"
 #include "platform/vb/Formato.h"
+#include "printengine/QDPrinterEngine.h"
 
 namespace g = qdGestioneTabelle;
 
@@ -39,9 +40,12 @@ std::optional<DatiCee> LeggiDatiCee() {
         QStringLiteral(
             "SELECT CapitaleSociale, CapitaleVersato, RegistroImprese, Rea, ReaNumero FROM DatiDittaCee"),
         [](db::Recordset& rs) {
+            // The legal data card stores an empty number as 0, which the instance files empty.
             const vb::Variante numero = rs.Value(4);
+            const bool vuoto =
+                numero.IsNull() || numero.IsEmpty() || (numero.IsNumeric() && numero.CCur().zero());
             return DatiCee{rs.Value(0), rs.Value(1), rs.Value(2).testo(), rs.Value(3).testo(),
-                           numero.IsNull() ? QString() : vb::Format(numero, QStringLiteral("0"))};
+                           vuoto ? QString() : vb::Format(numero, QStringLiteral("0"))};
         });
 }
 
@@ -78,6 +82,13 @@ std::optional<Sede> LeggiSede() {
     return primaRiga(
         QStringLiteral("SELECT Indirizzo, CAP, Comune, Provincia FROM DatiDittaSedi ORDER BY TipoSede"),
         sede);
+}
+
+void Centrata(printengine::QDPrinterEngine& p, const QString& testo, double larghezza) {
+    // A millimetre inside: the page draws a long text up to a point and a half wider than the
+    // layout measures it.
+    for (const QString& riga : p.RigheAParole(testo, larghezza - 1))
+        p.StampaTesto(riga, printengine::peCENTRATOPAGINA, 0, 0, true);
 }
 
 }  // namespace IntestazioneStampa

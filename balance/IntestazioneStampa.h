@@ -1,12 +1,16 @@
 #pragma once
 // The company's data that the headings of the balance printouts show, read from the year
 // archive in line ("dbEsercizio"): the company row, the EEC legal data and the address of
-// the registered office.
+// the registered office; and the printing of a heading's centred lines.
 #include "platform/vb/Variante.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+namespace printengine {
+class QDPrinterEngine;
+}
 
 namespace IntestazioneStampa {
 
@@ -23,7 +27,7 @@ struct DatiCee {
     vb::Variante CapitaleVersato;
     QString RegistroImprese;
     QString Rea;
-    QString ReaNumero;  // as text: the number without decimals
+    QString ReaNumero;  // as text: the number without decimals; empty when it is 0 or missing
 };
 // The first row of DatiDittaCee; nothing when there is none.
 std::optional<DatiCee> LeggiDatiCee();
@@ -49,5 +53,9 @@ struct Sede {
 // The site of kind 1 (the registered office), else the first site in order of kind;
 // nothing when the company has no site.
 std::optional<Sede> LeggiSede();
+
+// A heading's text centred on the page in the current font, wrapped at its blanks into as many
+// lines as it needs to stay within the width (mm) centred on the page; each line ends its row.
+void Centrata(printengine::QDPrinterEngine& p, const QString& testo, double larghezza);
 
 }  // namespace IntestazioneStampa

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <algorithm>
 
 namespace g = qdGestioneTabelle;
 
@@ -86,6 +87,21 @@ void copia(const db::ConnessionePtr& origine, const QString& colonna, bool conSe
                 presenti.insert(chiave);
             }
         }
+        if (conSegno) {
+            // The accounting product's details: the totals of the full view and the derived rows
+            // of the year follow them.
+            SalvataggioBilancio::CompletaImporti(c, SalvataggioBilancio::kAnnoAttuale);
+        } else {
+            // The previous year as that year left its rows; one without the derived rows (its
+            // amounts came in before every way in wrote them) gets them from its full rows.
+            QSet<QString> origine;
+            for (const RigaOrigine& r : righe) origine.insert(r.codice.toCaseFolded());
+            const bool intera = std::all_of(
+                SalvataggioBilancio::CodiciDerivati().cbegin(), SalvataggioBilancio::CodiciDerivati().cend(),
+                [&](const QString& d) { return origine.contains(d.toCaseFolded()); });
+            SalvataggioBilancio::CompletaImporti(c, intera ? 0 : SalvataggioBilancio::kAnnoPrecedente);
+        }
+        SalvataggioBilancio::ScriviTabellaNota();
         g::ConfermaTransazione(kEsercizio);
     } catch (const vb::Errore&) {
         vb::IgnoraErrori("the copy's own error is the one reported",

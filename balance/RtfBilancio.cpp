@@ -12,6 +12,7 @@ namespace RtfBilancio {
 namespace {
 
 const QByteArray kRigaTotale = QByteArrayLiteral("---------------");
+const QByteArray kSenzaRientro = QByteArrayLiteral("\\li0 ");
 
 // The table being written: the result and the pending row of three cells.
 class Tabella {
@@ -22,8 +23,16 @@ class Tabella {
 
     QByteArray& Testo() { return testo_; }
     QByteArray& Cella(int n) { return celle_[n]; }
-    // Writes the pending row and clears it.
+    // Writes the pending row and clears it. A paragraph's indent holds until another is set, so
+    // an amount or a rule after an indented caption sets it back to 0: else it would stand
+    // indented in its cell, and a nine-digit amount would no longer fit on one line.
     void ScriviRiga() {
+        if (celle_[0].startsWith("\\li")) rientro_ = !celle_[0].startsWith(kSenzaRientro);
+        for (int n = 1; n <= 2; ++n)
+            if (rientro_ && !celle_[n].isEmpty()) {
+                celle_[n] = kSenzaRientro + celle_[n];
+                rientro_ = false;
+            }
         testo_ += qdRichText::CelleRigaRtf(celle_, allineamenti_);
         Svuota();
     }
@@ -43,6 +52,7 @@ class Tabella {
     TestiRtf allineamenti_;
     TestiRtf celle_{QByteArray(), QByteArray(), QByteArray()};
     QByteArray testo_;
+    bool rientro_ = false;  // the paragraphs written last carry an indent
 };
 
 QByteArray rientro(int livello) {

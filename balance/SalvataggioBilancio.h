@@ -12,6 +12,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace SalvataggioBilancio {
@@ -35,7 +36,10 @@ constexpr long kModificatoAltrove = ModificheAltrove::kModificatoAltrove;
 // the same amounts leave it as it was. Read it before the data.
 QByteArray Timbro();
 
-// Saves the grid. Nothing on success; the error that stopped it otherwise (the transaction
+// Saves the grid. In the abridged view a derived row that the table does not hold and that
+// holds nothing in the grid (a year whose amounts came in before every way in wrote those rows)
+// is not known: neither it nor a total above it is written, so the totals stored stay as they
+// are. Nothing on success; the error that stopped it otherwise (the transaction
 // has been rolled back). timbroScritto (when given, and only on success) receives the stamp of
 // what the save wrote, read inside its transaction.
 std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& opzioni,
@@ -49,12 +53,36 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& opzio
 // the archive as it was).
 std::optional<vb::Errore> SalvaEsercizioConProspetti();
 
+// The years of the amounts a routine works on.
+enum Anni : int { kAnnoAttuale = 1, kAnnoPrecedente = 2, kEntrambiGliAnni = 3 };
+
 // The seven derived rows of the abridged format, from the rows stored in BilancioUfficiale:
 // the receivables and payables within and beyond twelve months by the chart's column Mesi,
 // and the fixed assets ".97" joining an item with its ".98" and ".99" rows. A derived row
-// whose sources have no amount gets 0. Runs inside the caller's transaction; raises the
-// archive's error.
+// whose sources have no amount gets 0; a derived item of the chart without a row gets one. Runs
+// inside the caller's transaction (on "dbEsercizio", or on the connection given, for the years
+// given); raises the archive's error.
 void AggiornaRigheAbbreviato();
+void AggiornaRigheAbbreviato(const db::ConnessionePtr& c, int anni);
+
+// The codes of the seven derived rows.
+const QStringList& CodiciDerivati();
+
+// The official amounts of a year archive made whole after amounts came in from outside (the
+// import from the older program, the accounting product, the previous year, an instance): a
+// row for every item of the chart (the columns' default amounts, 0), then, for the years given
+// (none: the rows alone), with ricalcolaTotali the totals of the full view computed from the leaves stored
+// (as the balance window computes them) and the derived rows of the abridged format from what is stored. So
+// every view, the printouts and the instance find every row they read, and a save of either view with nothing
+// typed writes what the archive holds. Runs inside the caller's transaction on c; raises the archive's error.
+void CompletaImporti(const db::ConnessionePtr& c, int anni, bool ricalcolaTotali = true);
+
+// The notes' balance table of the year in line (the macro "Bilancio") written again from the
+// stored amounts, in the company's format and with the year's dates: inside the caller's
+// transaction (raising the archive's error), or in a transaction of its own (nothing on
+// success, else the error; the table is then as it was).
+void ScriviTabellaNota();
+std::optional<vb::Errore> RiscriviTabellaNota();
 
 // The codes that BilancioUfficiale holds on the connection, case-folded (the archive compares
 // texts without regard to case). Raises the archive's error.

@@ -23,9 +23,16 @@ constexpr double kColonnaAttuale = 160;
 constexpr double kColonnaPrecedente = 190;
 // The right edge of the body, from the left margin (A4 less the two margins of 5 mm).
 constexpr double kFineRiga = 200;
-// The least space between a caption and the amount that follows it on its line, mm.
+// The least space between a caption and the amount that follows it on its line, and between
+// the two amounts of a line, mm.
 constexpr double kSpazio = 3;
 constexpr int kTrattiSezione = 89;
+
+// The right ends of the two amount columns, mm from the left margin.
+struct Colonne {
+    double attuale = kColonnaAttuale;
+    double precedente = kColonnaPrecedente;
+};
 
 // Font size by level; nothing for a level that keeps the size in use.
 std::optional<float> dimensione(int livello) {
@@ -46,8 +53,9 @@ std::optional<float> dimensione(int livello) {
     }
 }
 
+// A line of the headings, wrapped within the margins.
 void centrata(QDPrinterEngine& p, const QString& testo) {
-    p.StampaTesto(testo, peCENTRATOPAGINA, 0, 0, true);
+    IntestazioneStampa::Centrata(p, testo, kFineRiga);
 }
 
 void testata(QDPrinterEngine& p, const std::optional<IntestazioneStampa::Ditta>& ditta,
@@ -140,12 +148,12 @@ std::pair<QString, QString> fineRigaDidascalia(const Opzioni& o, const RigaStamp
 // The lines of a row's caption at its column in the current font, wrapped so that it ends
 // before the amounts of its line, which stand on its last line. Nine captions are split at a
 // fixed point; a part that still does not fit wraps as well.
-QStringList righeDidascalia(QDPrinterEngine& p, const RigaStampa& r, const QString& attuale,
+QStringList righeDidascalia(QDPrinterEngine& p, const Colonne& c, const RigaStampa& r, const QString& attuale,
                             const QString& precedente) {
     const double colonna = 14 + 4 * r.Livello;
     double fine = kFineRiga;
-    if (!precedente.isEmpty()) fine = kColonnaPrecedente - p.LarghezzaTesto(precedente) - kSpazio;
-    if (!attuale.isEmpty()) fine = kColonnaAttuale - p.LarghezzaTesto(attuale) - kSpazio;
+    if (!precedente.isEmpty()) fine = c.precedente - p.LarghezzaTesto(precedente) - kSpazio;
+    if (!attuale.isEmpty()) fine = c.attuale - p.LarghezzaTesto(attuale) - kSpazio;
     const long larghezza = std::max(20L, long(std::floor(fine - colonna)));
     DueRighe due;
     const QStringList parti = DidascaliaSuDueRighe(r.Didascalia, r.SubCodice, r.Denominazione, &due)
@@ -187,13 +195,14 @@ void fontRiga(QDPrinterEngine& p, const RigaStampa& r) {
 // a total, the caption's lines, the blank line under a section's rule, the two lines of the
 // difference between value and costs of production. A merged total line takes none: its
 // amounts stand on its heading's line.
-double altezzaRiga(QDPrinterEngine& p, const Opzioni& o, const std::vector<RigaStampa>& righe, size_t i) {
+double altezzaRiga(QDPrinterEngine& p, const Opzioni& o, const Colonne& c,
+                   const std::vector<RigaStampa>& righe, size_t i) {
     const RigaStampa& r = righe[i];
     fontRiga(p, r);
     qsizetype linee = (r.RigaSopra ? 1 : 0) + (r.Sezione ? 1 : 0) + (r.Differenza ? 2 : 0);
     if (!r.Unita) {
         const auto [attuale, precedente] = fineRigaDidascalia(o, r, dopo(righe, i));
-        linee += righeDidascalia(p, r, attuale, precedente).size();
+        linee += righeDidascalia(p, c, r, attuale, precedente).size();
     }
     return double(linee) * p.AltezzaRiga();
 }
@@ -208,59 +217,86 @@ bool conLaSeguente(const std::vector<RigaStampa>& righe, size_t i) {
 // The height of a row with the rows it keeps on its page: itself and, while a row carries no
 // amount, the next one with its empty line. Measured in each row's font; the font in use is
 // put back.
-double altezzaDaTenereInsieme(QDPrinterEngine& p, const Opzioni& o, const std::vector<RigaStampa>& righe,
-                              size_t i) {
+double altezzaDaTenereInsieme(QDPrinterEngine& p, const Opzioni& o, const Colonne& c,
+                              const std::vector<RigaStampa>& righe, size_t i) {
     const float dimensioneInUso = p.Font().Size;
     const bool grassettoInUso = p.Font().Bold;
-    double altezza = altezzaRiga(p, o, righe, i);
+    double altezza = altezzaRiga(p, o, c, righe, i);
     for (size_t j = i; conLaSeguente(righe, j); ++j) {
         fontRiga(p, righe[j + 1]);
         if (righe[j + 1].RigaVuotaPrima) altezza += p.AltezzaRiga();
-        altezza += altezzaRiga(p, o, righe, j + 1);
+        altezza += altezzaRiga(p, o, c, righe, j + 1);
     }
     p.Font().Size = dimensioneInUso;
     p.Font().Bold = grassettoInUso;
     return altezza;
 }
 
+// The amount columns of the printout: the previous year's ends at 190 mm and the current
+// year's 30 mm before it, or further to the left where the widest text of the previous year's
+// column (an amount, a date, a rule; each in its row's font) needs it, so that it stands at
+// least kSpazio from the current year's. The same columns on every page; the font in use is
+// put back.
+Colonne colonne(QDPrinterEngine& p, const Opzioni& o, const std::vector<RigaStampa>& righe) {
+    const float dimensioneInUso = p.Font().Size;
+    const bool grassettoInUso = p.Font().Bold;
+    double larghezza = 0;
+    const auto misura = [&](const QString& testo) {
+        larghezza = std::max(larghezza, p.LarghezzaTesto(testo));
+    };
+    for (const RigaStampa& r : righe) {
+        fontRiga(p, r);
+        if (r.ConImporti) misura(r.TestoPrecedente());
+        if (r.Sezione) misura(o.dataPrecedente);
+        if (r.RigaSopra || r.Differenza) misura(kRigaTotale);
+        if (r.Differenza) misura(r.TestoDifferenza(1));
+    }
+    p.Font().Size = dimensioneInUso;
+    p.Font().Bold = grassettoInUso;
+    Colonne c;
+    c.attuale = c.precedente - std::max(c.precedente - c.attuale, larghezza + kSpazio);
+    return c;
+}
+
 // A row of the print chart (and, for a heading, the page break that keeps it with its items).
-void riga(QDPrinterEngine& p, const Opzioni& o, const std::vector<RigaStampa>& righe, size_t i) {
+void riga(QDPrinterEngine& p, const Opzioni& o, const Colonne& c, const std::vector<RigaStampa>& righe,
+          size_t i) {
     const RigaStampa& r = righe[i];
     if (const auto d = dimensione(r.Livello)) p.Font().Size = *d;
     if (r.RigaVuotaPrima) {
         p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
         p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, false);
     }
-    p.TieniInsieme(altezzaDaTenereInsieme(p, o, righe, i));
+    p.TieniInsieme(altezzaDaTenereInsieme(p, o, c, righe, i));
     p.Font().Bold = r.Grassetto;
     if (r.RigaSopra) {
         p.RigaSuccessiva();
-        p.StampaTesto(kRigaTotale, peDESTRA, 0, kColonnaAttuale, false);
-        p.StampaTesto(kRigaTotale, peDESTRA, 0, kColonnaPrecedente, false);
+        p.StampaTesto(kRigaTotale, peDESTRA, 0, c.attuale, false);
+        p.StampaTesto(kRigaTotale, peDESTRA, 0, c.precedente, false);
     }
     if (!r.Unita) {
         p.RigaSuccessiva();
         const auto [attuale, precedente] = fineRigaDidascalia(o, r, dopo(righe, i));
-        didascalia(p, r, righeDidascalia(p, r, attuale, precedente));
+        didascalia(p, r, righeDidascalia(p, c, r, attuale, precedente));
     }
     if (r.ConImporti) {
-        p.StampaTesto(r.TestoAttuale(), peDESTRA, 0, kColonnaAttuale, false);
-        p.StampaTesto(r.TestoPrecedente(), peDESTRA, 0, kColonnaPrecedente, false);
+        p.StampaTesto(r.TestoAttuale(), peDESTRA, 0, c.attuale, false);
+        p.StampaTesto(r.TestoPrecedente(), peDESTRA, 0, c.precedente, false);
     }
     if (r.Sezione) {
-        p.StampaTesto(o.dataAttuale, peDESTRA, 0, kColonnaAttuale, false);
-        p.StampaTesto(o.dataPrecedente, peDESTRA, 0, kColonnaPrecedente, false);
+        p.StampaTesto(o.dataAttuale, peDESTRA, 0, c.attuale, false);
+        p.StampaTesto(o.dataPrecedente, peDESTRA, 0, c.precedente, false);
         // The rule under the dates ends with the amount columns, whatever the font.
-        p.StampaTesto(p.Tratteggio(14, kColonnaPrecedente, kTrattiSezione), peSINISTRA, 0, 14, true);
+        p.StampaTesto(p.Tratteggio(14, c.precedente, kTrattiSezione), peSINISTRA, 0, 14, true);
         p.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, false);
     }
     if (r.Differenza) {
         p.RigaSuccessiva();
-        p.StampaTesto(kRigaTotale, peDESTRA, 0, kColonnaAttuale, false);
-        p.StampaTesto(kRigaTotale, peDESTRA, 0, kColonnaPrecedente, true);
+        p.StampaTesto(kRigaTotale, peDESTRA, 0, c.attuale, false);
+        p.StampaTesto(kRigaTotale, peDESTRA, 0, c.precedente, true);
         p.StampaTesto(QStringLiteral("DIFFER. TRA VALORE E COSTI DI PRODUZIONE"), peSINISTRA, 0, 18, false);
-        p.StampaTesto(r.TestoDifferenza(0), peDESTRA, 0, kColonnaAttuale, false);
-        p.StampaTesto(r.TestoDifferenza(1), peDESTRA, 0, kColonnaPrecedente, false);
+        p.StampaTesto(r.TestoDifferenza(0), peDESTRA, 0, c.attuale, false);
+        p.StampaTesto(r.TestoDifferenza(1), peDESTRA, 0, c.precedente, false);
     }
 }
 
@@ -326,7 +362,8 @@ void Stampa(const Opzioni& o, QWidget* finestra) {
         // line that follows it, and its caption makes room for them.
         std::vector<RigaStampa> righe;
         for (RigaStampa r; piano->Successiva(r);) righe.push_back(r);
-        for (size_t i = 0; i < righe.size() && !prn->StampaInterrotta(); ++i) riga(*prn, o, righe, i);
+        const Colonne c = colonne(*prn, o, righe);
+        for (size_t i = 0; i < righe.size() && !prn->StampaInterrotta(); ++i) riga(*prn, o, c, righe, i);
         prn.Chiudi();
     } catch (const vb::Errore& e) {
         vb::MsgBox(QStringLiteral("Errore %1 durante la stampa del bilancio:\n%2\n\nStampa interrotta.")

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cmath>
 
 using namespace printengine;
 
@@ -17,12 +18,48 @@ namespace InteressiDeducibili {
 namespace {
 
 const QString kTitolo = QStringLiteral("Calcolo Interessi Deducibili");
+// The lines of the heading wrap within the width of the list, from the account column at 15 mm
+// to the totals' at 194 mm, centred on the page.
+constexpr double kLarghezzaTestata = 180;
 
 void centrata(QDPrinterEngine& p, const QString& testo) {
-    p.StampaTesto(testo, peCENTRATOPAGINA, 0, 0, true);
+    IntestazioneStampa::Centrata(p, testo, kLarghezzaTestata);
 }
 
-void testata(QDPrinterEngine& p) {
+// The print columns of the list, mm from the paper's left edge: account, description, amount
+// and total. The total's column ends at 194 mm and the amount's 2 mm before it starts, each 27
+// mm wide, or as wide as the widest amount of the list in bold needs; the description ends
+// 3 mm before the amount's column.
+struct Colonne {
+    long importo = 138;
+    long totale = 167;
+    long larghezza = 27;
+    long descrizione = 90;
+};
+
+Colonne colonne(QDPrinterEngine& p, const QList<CelleRiga>& righe) {
+    const QString facciaInUso = p.Font().Name;
+    const float dimensioneInUso = p.Font().Size;
+    const bool grassettoInUso = p.Font().Bold;
+    p.Font().Name = QStringLiteral("Arial");
+    p.Font().Size = 10;
+    p.Font().Bold = true;
+    double larghezza = 0;
+    for (const CelleRiga& r : righe)
+        larghezza = std::max({larghezza, p.LarghezzaTesto(r[2].trimmed()), p.LarghezzaTesto(r[3].trimmed())});
+    p.Font().Name = facciaInUso;
+    p.Font().Size = dimensioneInUso;
+    p.Font().Bold = grassettoInUso;
+    Colonne c;
+    // A millimetre more than measured: the column wraps its text as the page lays it out.
+    c.larghezza = std::max(c.larghezza, long(std::ceil(larghezza + 1)));
+    c.totale = 194 - c.larghezza;
+    c.importo = c.totale - 2 - c.larghezza;
+    c.descrizione = std::min(c.descrizione, c.importo - 3 - 45);
+    return c;
+}
+
+void testata(QDPrinterEngine& p, const Colonne& c) {
     p.InizioTestata();
     p.Font().Name = QStringLiteral("Arial");
     p.RigaSuccessiva();
@@ -51,8 +88,8 @@ void testata(QDPrinterEngine& p) {
     p.Font().Bold = true;
     p.StampaTesto(QStringLiteral("Conto"), peSINISTRA, 0, 15, false);
     p.StampaTesto(QStringLiteral("Descrizione"), peSINISTRA, 0, 45, false);
-    p.StampaTesto(QStringLiteral("Importo"), peDESTRA, 0, 165, false);
-    p.StampaTesto(QStringLiteral("Totale"), peDESTRA, 0, 193, false);
+    p.StampaTesto(QStringLiteral("Importo"), peDESTRA, 0, double(c.importo + c.larghezza), false);
+    p.StampaTesto(QStringLiteral("Totale"), peDESTRA, 0, double(c.totale + c.larghezza - 1), false);
     p.Font().Bold = false;
     // The rule ends with the column of the totals, whatever the font.
     p.StampaTesto(p.Tratteggio(15, 193, 91), peSINISTRA, 0, 15, false);
@@ -76,11 +113,12 @@ void StampaInteressiDeducibili(const QList<CelleRiga>& righe, QWidget* finestra)
         prn->Orientamento(peVERTICALE);
         prn->MemorizzaFont();
         prn->NomeFile(GuardiaStampa::NomeFile(QStringLiteral("interessi-deducibili")));
-        testata(*prn);
+        const Colonne c = colonne(*prn, righe);
+        testata(*prn, c);
         prn->ImpostaColonna(1, 15, 20, peSINISTRA);
-        prn->ImpostaColonna(2, 45, 90, peSINISTRA);
-        prn->ImpostaColonna(3, 138, 27, peDESTRA);
-        prn->ImpostaColonna(4, 167, 27, peDESTRA);
+        prn->ImpostaColonna(2, 45, c.descrizione, peSINISTRA);
+        prn->ImpostaColonna(3, c.importo, c.larghezza, peDESTRA);
+        prn->ImpostaColonna(4, c.totale, c.larghezza, peDESTRA);
         if (!prn->IniziaStampa(kTitolo, -999, 15, 0, 0, 0)) return;
         // A row with a text and no amount is a heading: it shares its page with the rows after
         // it down to the first with an amount. The height of a row: its tallest cell, in the

@@ -108,17 +108,23 @@ QByteArray CellaSocio(const Righe& r) {
     return cella;
 }
 
-QByteArray BloccoLeasing(const Righe& r) {
+// The amounts of a leased asset's table, in the order of its rows.
+const char* const kImportiLeasing[] = {"ValoreCanoni", "OnereFinanziario",  "Ammortamenti",
+                                       "ValoreCosto",  "FondoAmmortamento", "ValoreBilancio"};
+
+QByteArray BloccoLeasing(const Righe& r, int faccia) {
+    const auto f = [faccia](const QByteArray& t) { return qdRichText::ConDimensioneRtf(t, faccia); };
     // The asset's two heading lines stay with its table ("\keepn", ended by "\pard" before it).
     QByteArray blocco = "\\keepn" + qdRichText::GrassettoRtf(1) + r.Rtf("Descrizione") + kNuovaRiga;
     blocco += qdRichText::GrassettoRtf(0) + "Contratto leasing nr. " + r.Numero("NumeroContratto") + " del " +
               r.Data("DataContratto") + kNuovaRiga + "\\pard\r\n";
     const qdRichText::TestiRtf formati{qdRichText::AllineaSinistraRtf(), qdRichText::AllineaDestraRtf()};
     QList<int> larghezze{70, 30};
-    blocco += qdRichText::RigaTabellaRtf(larghezze, {"Durata del contratto", r.Numero("DurataContratto")},
-                                         formati, true, qdRichText::kRigaCentrata);
+    blocco +=
+        qdRichText::RigaTabellaRtf(larghezze, {f("Durata del contratto"), f(r.Numero("DurataContratto"))},
+                                   formati, true, qdRichText::kRigaCentrata);
     const auto cella = [&](const char* didascalia, const QByteArray& valore) {
-        blocco += qdRichText::CelleRigaRtf({TestoRtf(QString::fromUtf8(didascalia)), valore}, formati);
+        blocco += qdRichText::CelleRigaRtf({f(TestoRtf(QString::fromUtf8(didascalia))), f(valore)}, formati);
     };
     cella("Valore canoni non scaduti", r.Formato("ValoreCanoni", kImportoParentesi));
     cella("Onere finanziario effettivo", r.Formato("OnereFinanziario", kImportoParentesi));
@@ -127,7 +133,7 @@ QByteArray BloccoLeasing(const Righe& r) {
     cella("Fondo ammortamento virtuale", r.Formato("FondoAmmortamento", kImportoParentesi));
     cella("Saggio di interesse effettivo", r.Formato("PercentualeInteresse", kPercentuale) + " %");
     cella("Valore di bilancio", r.Formato("ValoreBilancio", kImportoParentesi));
-    blocco += qdRichText::CelleRigaRtf({r.Rtf("Annotazioni"), QByteArray()}, formati);
+    blocco += qdRichText::CelleRigaRtf({f(r.Rtf("Annotazioni")), QByteArray()}, formati);
     return blocco + qdRichText::ParagrafoRtf(true);
 }
 
@@ -150,10 +156,16 @@ QByteArray GeneraRtfSoci() {
 }
 
 QByteArray GeneraRtfLeasing() {
+    const QString sql = QStringLiteral("SELECT * FROM Leasing ORDER BY NumeroOrdine, ID");
+    // Every asset's table in one face: the one in which the widest amount of them all fits
+    // its cell.
+    QList<qdRichText::TestoInCella> cifre;
+    for (Righe righe(sql); !righe.Fine(); righe.Avanti())
+        for (const char* campo : kImportiLeasing)
+            cifre << qdRichText::TestoInCella{30, vb::Format(righe.Importo(campo), kImportoParentesi)};
+    const int faccia = qdRichText::DimensioneTabellaRtf(cifre);
     QByteArray r;
-    for (Righe righe(QStringLiteral("SELECT * FROM Leasing ORDER BY NumeroOrdine, ID")); !righe.Fine();
-         righe.Avanti())
-        r += BloccoLeasing(righe);
+    for (Righe righe(sql); !righe.Fine(); righe.Avanti()) r += BloccoLeasing(righe, faccia);
     return r;
 }
 

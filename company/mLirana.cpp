@@ -125,8 +125,14 @@ void inserisci(db::Connessione& c, const QString& tabella, const QStringList& no
                    valori);
 }
 
+std::function<void(db::Connessione&)>& completamento() {
+    static std::function<void(db::Connessione&)> f;
+    return f;
+}
+
 // The amounts, with the current year's turned into the program's sign convention: multiplied
-// by the item's sign; a code without an item in the chart gets an empty current amount.
+// by the item's sign; a code without an item in the chart gets an empty current amount. Then
+// the balance completes them (RegistraCompletamentoImporti).
 void ScriviImporti(db::Connessione& c, const DatiLirana& d) {
     for (const Riga& r : d.importi)
         inserisci(c, QStringLiteral("BilancioUfficiale"),
@@ -137,6 +143,7 @@ void ScriviImporti(db::Connessione& c, const DatiLirana& d) {
         QStringLiteral("UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale * "
                        "(SELECT Segno FROM PianoContiCEE WHERE PianoContiCEE.CodiceCEE = "
                        "BilancioUfficiale.codPianoContiCee)"));
+    if (completamento()) completamento()(c);
 }
 
 QString nonEffettuata(const QString& cosa, const QString& codice, const QString& esercizio) {
@@ -145,6 +152,10 @@ QString nonEffettuata(const QString& cosa, const QString& codice, const QString&
 }
 
 }  // namespace
+
+void RegistraCompletamentoImporti(std::function<void(db::Connessione&)> completa) {
+    completamento() = std::move(completa);
+}
 
 QString ChiaveLirana() {
     return QStringLiteral("Software\\Veltrano\\Lirana");

@@ -9,6 +9,11 @@
 // program's archive password, as both products share it).
 #include <QDate>
 #include <QString>
+#include <functional>
+
+namespace db {
+class Connessione;
+}
 
 namespace mLirana {
 
@@ -40,5 +45,11 @@ bool AvvioDaLirana(const QString& codice, const QString& esercizio);
 // been shown).
 bool ImportaAziendaLirana(const QString& codice, const QString& esercizio);
 bool ImportaEsercizioLirana(const QString& codice, const QString& esercizio);
+
+// What the balance makes of the amounts taken over, inside the year archive's transaction,
+// before the new year is finished: every row of the chart, the totals and the derived rows of
+// the abridged format (the balance registers it at start-up, being a floor above). Without one
+// the amounts stay as they were taken over.
+void RegistraCompletamentoImporti(std::function<void(db::Connessione&)> completa);
 
 }  // namespace mLirana

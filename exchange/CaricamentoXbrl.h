@@ -30,7 +30,9 @@ QString TestoRiepilogo(const Riepilogo& r);
 bool CodiceFiscaleCorrisponde(const QString& memorizzato, const QString& istanza);
 
 // Empties the year's amounts and schedules' details, writes DatiDitta (tax code, VAT number,
-// name, dates), DatiDittaCee and the amounts of both years. Raises vb::Errore.
+// name, dates), DatiDittaCee and the amounts of both years, a row for every item of the chart;
+// a full instance's derived rows of the abridged format computed from its rows. Raises
+// vb::Errore.
 void Carica(db::Connessione& c, const QString& testo);
 
 // The file read once and checked whole (well-formed without document types, an accepted
@@ -50,6 +52,10 @@ enum class Esito { Caricato, Rifiutato, Fallito };
 Esito CaricaInLinea(const QString& testo, const QString& titolo,
                     const std::function<bool(const QString& anno)>& sovrascrivere,
                     const std::function<void()>& inizio = {});
+
+// After a load into the year in line: the notes' balance table written again from the amounts
+// loaded; when it cannot be, the user is told (the title given) that the next save writes it.
+void AvvisoTabellaNota(const QString& titolo);
 
 // Texts of the window.
 QString MessaggioCodiceFiscale();  // "Codice Fiscale non corrrispondente!" CR LF "NON è ..."

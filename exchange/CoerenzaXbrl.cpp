@@ -92,8 +92,10 @@ Esito Verifica(const QHash<QString, vb::Valuta>& fatti, bool abbreviato, const Q
     Esito esito;
     for (const QString& contesto : ordinati) {
         for (auto t = totali.cbegin(); t != totali.cend(); ++t) {
+            // A total left out while parts of it are filed is a total of 0 against them: the
+            // writer leaves out the facts of 0.
             const auto totale = fatti.constFind(t.key().second + u'|' + contesto);
-            if (totale == fatti.cend()) continue;
+            const vb::Valuta importo = totale == fatti.cend() ? vb::Valuta() : *totale;
             vb::Valuta somma;
             bool legata = false;
             for (const Relazione* r : t.value()) {
@@ -105,13 +107,43 @@ Esito Verifica(const QHash<QString, vb::Valuta>& fatti, bool abbreviato, const Q
             if (!legata) continue;
             ++esito.verificate;
             ++esito.perContesto[contesto];
-            if (somma != *totale) esito.scarti << Scarto{t.key().second, contesto, *totale, somma};
+            if (somma != importo) esito.scarti << Scarto{t.key().second, contesto, importo, somma};
         }
     }
     return esito;
 }
 
-QList<Squadratura> Quadratura(const QHash<QString, vb::Valuta>& fatti) {
+int VociSommate(const QHash<QString, vb::Valuta>& fatti, const QString& elemento, const QString& contesto,
+                bool abbreviato, const QList<Relazione>& relazioni) {
+    const QStringList ruoli = Ruoli(abbreviato);
+    QMultiHash<QString, QString> parti;
+    for (const Relazione& r : relazioni)
+        if (ruoli.contains(r.ruolo)) parti.insert(r.totale, r.voce);
+    if (parti.isEmpty()) {
+        // Without the arcs every amount filed in the context may be one.
+        int n = 0;
+        for (auto i = fatti.cbegin(); i != fatti.cend(); ++i) n += i.key().section(u'|', 1) == contesto;
+        return n;
+    }
+    // The elements below the total that are no total themselves, each once.
+    QSet<QString> visti;
+    QStringList daVedere{elemento};
+    int n = 0;
+    while (!daVedere.isEmpty()) {
+        const QString e = daVedere.takeLast();
+        if (visti.contains(e)) continue;
+        visti.insert(e);
+        const QList<QString> sotto = parti.values(e);
+        if (sotto.isEmpty())
+            n += fatti.contains(e + u'|' + contesto);
+        else
+            daVedere << sotto;
+    }
+    return n;
+}
+
+QList<Squadratura> Quadratura(const QHash<QString, vb::Valuta>& fatti, bool abbreviato,
+                              const QList<Relazione>& relazioni) {
     struct Coppia {
         Squadratura::Tipo tipo;
         const char* primo;
@@ -127,15 +159,26 @@ QList<Squadratura> Quadratura(const QHash<QString, vb::Valuta>& fatti) {
     for (const bool attuale : {true, false}) {
         const QString anno = attuale ? QStringLiteral("Attuale") : QStringLiteral("Precedente");
         for (const Coppia& c : coppie) {
-            const QString primo = QLatin1String(c.primo) +
-                                  (c.primoDiDurata ? QStringLiteral("|d_") : QStringLiteral("|i_")) + anno;
-            const QString secondo = QLatin1String(c.secondo) + QStringLiteral("|i_") + anno;
+            const QString contestoPrimo =
+                (c.primoDiDurata ? QStringLiteral("d_") : QStringLiteral("i_")) + anno;
+            const QString contestoSecondo = QStringLiteral("i_") + anno;
+            const QString primo = QLatin1String(c.primo) + u'|' + contestoPrimo;
+            const QString secondo = QLatin1String(c.secondo) + u'|' + contestoSecondo;
             if (!fatti.contains(primo) && !fatti.contains(secondo)) continue;
             const vb::Valuta a = fatti.value(primo), b = fatti.value(secondo);
-            if (a != b) r << Squadratura{c.tipo, attuale, a, b};
+            if (a == b) continue;
+            Squadratura q{c.tipo, attuale, a, b};
+            q.voci = VociSommate(fatti, QLatin1String(c.primo), contestoPrimo, abbreviato, relazioni) +
+                     VociSommate(fatti, QLatin1String(c.secondo), contestoSecondo, abbreviato, relazioni);
+            r << q;
         }
     }
     return r;
+}
+
+bool Squadratura::Arrotondamento() const {
+    // Each item rounded to units moves its total by half a euro at most.
+    return (primo - secondo).abs().per(int64_t(2)) <= vb::Valuta::daIntero(voci);
 }
 
 }  // namespace CoerenzaXbrl

@@ -4,7 +4,8 @@
 // the weighted sum of the contributing elements it carries, for the roles of its format (extended:
 // "SpCodCivile", "CEValProduzioneCodCivile"; abridged: "SPAbbreviata", "CEAbbreviata";
 // "ContiOrdine" in both). A total is checked when at least one of its contributing elements has a
-// fact in the same context; one without any is not bound to the relation.
+// fact in the same context; one without any is not bound to the relation. A total left out
+// while parts of it are filed counts 0 against them, as the writer leaves out facts of 0.
 #include "platform/vb/Valuta.h"
 
 #include <QHash>
@@ -59,7 +60,18 @@ struct Squadratura {
     bool attuale = true;  // the year: current, or previous
     vb::Valuta primo;     // total assets; the income statement's result
     vb::Valuta secondo;   // total liabilities; the equity's result
+    int voci = 0;         // the items filed that the two figures sum (VociSommate of both)
+    // True when the difference is within what rounding each item to whole euros can make of an
+    // exact balance that squares: half a euro per item summed.
+    bool Arrotondamento() const;
 };
-QList<Squadratura> Quadratura(const QHash<QString, vb::Valuta>& fatti);
+QList<Squadratura> Quadratura(const QHash<QString, vb::Valuta>& fatti, bool abbreviato,
+                              const QList<Relazione>& relazioni);
+
+// The items filed in the context that the total's figure sums: the elements below it in the
+// calculations of the format's roles that are no total themselves and have a fact there (the
+// element itself when it is no total). Without any arc, every amount filed in the context.
+int VociSommate(const QHash<QString, vb::Valuta>& fatti, const QString& elemento, const QString& contesto,
+                bool abbreviato, const QList<Relazione>& relazioni);
 
 }  // namespace CoerenzaXbrl

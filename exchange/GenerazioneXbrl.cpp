@@ -42,7 +42,7 @@ bool scriviTesto(const QString& percorso, const QString& testo, QString* errore)
 }
 
 bool costruisci(bool conFoglioStile, QString* istanza, QString* errore,
-                QStringList* campiSenzaTesto = nullptr) {
+                QList<IstanzaXbrl::CampoSenzaLettere>* campiSenzaTesto = nullptr) {
     try {
         IstanzaXbrl::GeneraIstanzaXbrl(*istanza, conFoglioStile, IstanzaXbrl::ImpostazioniCorrenti(),
                                        campiSenzaTesto);
@@ -140,30 +140,89 @@ QString importo(const vb::Valuta& v) {
     return vb::Format(v, QStringLiteral("#,##0"));
 }
 
-// A balance sheet that does not square, or two results that differ, with the rows where the
-// civil code books a difference of rounding to whole euros.
+// The half euros of rounding the items summed may make, "12,50".
+QString limiteArrotondamento(int voci) {
+    return vb::Format(vb::Valuta::daGrezzo(int64_t(voci) * 5000), QStringLiteral("#,##0.00"));
+}
+
+// A balance sheet that does not square, or two results that differ: within what rounding each
+// item to whole euros explains, with the rows where the civil code books a rounding difference;
+// beyond it, that the balance does not square.
 QString testoSquadratura(const CoerenzaXbrl::Squadratura& q, const NomiVoci& nomi) {
     const auto voce = [&](const char* codice) {
         return nomi.perCodice.value(QLatin1String(codice), QLatin1String(codice));
     };
     const QString differenza = importo((q.primo - q.secondo).abs());
+    const QString oltre =
+        QStringLiteral(
+            ": è più di quanto possa spiegare l'arrotondamento all'unità di euro delle %1 voci sommate (al "
+            "più %2). Il bilancio non quadra: gli importi vanno corretti.")
+            .arg(q.voci)
+            .arg(limiteArrotondamento(q.voci));
     if (q.tipo == CoerenzaXbrl::Squadratura::StatoPatrimoniale)
         return QStringLiteral("Lo stato patrimoniale al ") + dataAnno(q.attuale) +
                QStringLiteral(" non quadra: totale attivo ") + importo(q.primo) +
                QStringLiteral(", totale passivo ") + importo(q.secondo) + QStringLiteral(", differenza ") +
                differenza +
-               QStringLiteral(
-                   ". Il codice civile iscrive la differenza da arrotondamento all'unità di euro "
-                   "in una riserva del patrimonio netto: ") +
-               voce("PA.A.VII.04") + u'.';
+               (q.Arrotondamento()
+                    ? QStringLiteral(
+                          ". Il codice civile iscrive la differenza da arrotondamento all'unità di euro "
+                          "in una riserva del patrimonio netto: ") +
+                          voce("PA.A.VII.04") + u'.'
+                    : oltre);
     return QStringLiteral("L'utile (perdita) dell'esercizio al ") + dataAnno(q.attuale) +
            QStringLiteral(" del conto economico (") + importo(q.primo) +
            QStringLiteral(") è diverso da quello dello stato patrimoniale (") + importo(q.secondo) +
            QStringLiteral("), differenza ") + differenza +
-           QStringLiteral(
-               ". Il codice civile iscrive la differenza da arrotondamento all'unità di euro "
-               "del conto economico tra i proventi e gli oneri straordinari: ") +
-           voce("EC.E.20.b") + QStringLiteral(" o ") + voce("EC.E.21.c") + u'.';
+           (q.Arrotondamento()
+                ? QStringLiteral(
+                      ". Il codice civile iscrive la differenza da arrotondamento all'unità di euro "
+                      "del conto economico tra i proventi e gli oneri straordinari: ") +
+                      voce("EC.E.20.b") + QStringLiteral(" o ") + voce("EC.E.21.c") + u'.'
+                : oltre);
+}
+
+// Names joined as Italian lists them: "a", "a e b", "a, b e c".
+QString elenco(const QStringList& nomi) {
+    if (nomi.size() < 2) return nomi.join(QString());
+    return nomi.mid(0, nomi.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + nomi.last();
+}
+
+// The company's fields the instance files without their letters: those filed as blanks, and
+// those of which only digits or punctuation are left, each told with what is filed.
+QStringList testoCampiSenzaLettere(const QList<IstanzaXbrl::CampoSenzaLettere>& campi) {
+    QStringList bianchi, ridotti, depositati;
+    for (const IstanzaXbrl::CampoSenzaLettere& c : campi) {
+        (c.depositato.isEmpty() ? bianchi : ridotti) << u'"' + c.campo + u'"';
+        if (!c.depositato.isEmpty()) depositati << u'"' + c.depositato + u'"';
+    }
+    QStringList paragrafi;
+    if (!bianchi.isEmpty())
+        paragrafi
+            << (bianchi.size() == 1
+                    ? QStringLiteral("Il campo ") + bianchi.first() +
+                          QStringLiteral(
+                              " dei dati della ditta non ha alcun carattere che l'istanza XBRL possa "
+                              "rappresentare (lettere, cifre, punteggiatura comune): viene depositato "
+                              "in bianco.")
+                    : QStringLiteral("I campi ") + elenco(bianchi) +
+                          QStringLiteral(
+                              " dei dati della ditta non hanno alcun carattere che l'istanza XBRL possa "
+                              "rappresentare (lettere, cifre, punteggiatura comune): vengono depositati "
+                              "in bianco."));
+    if (!ridotti.isEmpty())
+        paragrafi << (ridotti.size() == 1
+                          ? QStringLiteral("Il campo ") + ridotti.first() +
+                                QStringLiteral(
+                                    " dei dati della ditta non ha alcuna lettera che l'istanza XBRL possa "
+                                    "rappresentare: viene depositato come ") +
+                                depositati.first() + u'.'
+                          : QStringLiteral("I campi ") + elenco(ridotti) +
+                                QStringLiteral(
+                                    " dei dati della ditta non hanno alcuna lettera che l'istanza XBRL possa "
+                                    "rappresentare: vengono depositati, nell'ordine, come ") +
+                                elenco(depositati) + u'.');
+    return paragrafi;
 }
 
 // The totals that the taxonomy's calculations find against their parts (12 at most named).
@@ -186,20 +245,14 @@ QString testoScarti(const CoerenzaXbrl::Esito& esito, const NomiVoci& nomi) {
 
 }  // namespace
 
-QString ControllaCoerenza(const QString& istanza, bool abbreviato, const QStringList& campiSenzaTesto) {
-    QStringList paragrafi;
-    if (!campiSenzaTesto.isEmpty())
-        paragrafi << (campiSenzaTesto.size() == 1 ? QStringLiteral("Il campo ")
-                                                  : QStringLiteral("I campi ")) +
-                         u'"' + campiSenzaTesto.join(QStringLiteral("\", \"")) + u'"' +
-                         QStringLiteral(
-                             " dei dati della ditta non ha alcun carattere che l'istanza XBRL possa "
-                             "rappresentare (lettere, cifre, punteggiatura comune): viene depositato "
-                             "in bianco.");
+QString ControllaCoerenza(const QString& istanza, bool abbreviato,
+                          const QList<IstanzaXbrl::CampoSenzaLettere>& campiSenzaTesto) {
+    QStringList paragrafi = testoCampiSenzaLettere(campiSenzaTesto);
     const QHash<QString, vb::Valuta> fatti = CoerenzaXbrl::FattiImporto(istanza);
-    const QList<CoerenzaXbrl::Squadratura> squadrature = CoerenzaXbrl::Quadratura(fatti);
     QString motivo;
     const QList<CoerenzaXbrl::Relazione>& relazioni = CoerenzaXbrl::Relazioni(&motivo);
+    const QList<CoerenzaXbrl::Squadratura> squadrature =
+        CoerenzaXbrl::Quadratura(fatti, abbreviato, relazioni);
     const CoerenzaXbrl::Esito esito =
         relazioni.isEmpty() ? CoerenzaXbrl::Esito() : CoerenzaXbrl::Verifica(fatti, abbreviato, relazioni);
     const NomiVoci nomi = squadrature.isEmpty() && esito.scarti.isEmpty() ? NomiVoci() : nomiVoci();
@@ -223,7 +276,7 @@ bool Genera(const QString& nome, QString* percorso, QString* errore,
     *percorso = dentro(cartella, nome, QStringLiteral(".xbrl"), errore);
     if (percorso->isEmpty()) return false;
     QString istanza;
-    QStringList campiSenzaTesto;
+    QList<IstanzaXbrl::CampoSenzaLettere> campiSenzaTesto;
     if (!costruisci(false, &istanza, errore, &campiSenzaTesto)) return false;
     if (scriviComunque) {
         const QString avviso =

@@ -3,6 +3,8 @@
 // instance written into the documents folder of the year in line (the text built first, the file
 // replaced in one step, the old one kept on any failure), the viewing copies in the private
 // temporary folder with the variant's stylesheet beside them, and the filing site.
+#include "exchange/IstanzaXbrl.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,13 +24,17 @@ QString NomeProposto();
 QString CartellaDestinazione();
 
 // What the user is told before the instance is written, empty when there is nothing to say:
-// the company's fields that the instance files as blanks (campiSenzaTesto, as the writer names
-// them); a year whose balance sheet does not square or whose two results differ, with both
-// figures, the difference and the rows where the civil code books a rounding difference; the
-// relations of the taxonomy's calculations that the instance breaks (a total stored against its
-// own parts), one line per total and year with the item, the total and the sum of its parts, or
-// that the relations cannot be read; then the question whether to write the file all the same.
-QString ControllaCoerenza(const QString& istanza, bool abbreviato, const QStringList& campiSenzaTesto = {});
+// the company's fields that the instance files without their letters, with what it files
+// (campiSenzaTesto, as the writer names them); a year whose balance sheet does not square or
+// whose two results differ, with both figures and the difference, and, when the difference is
+// within what rounding the items to whole euros can explain (half a euro per item summed), the
+// rows where the civil code books a rounding difference, else that the balance does not square
+// and how far rounding could go; the relations of the taxonomy's calculations that the instance
+// breaks (a total stored against its own parts, or left out while its parts are filed), one
+// line per total and year with the item, the total and the sum of its parts, or that the
+// relations cannot be read; then the question whether to write the file all the same.
+QString ControllaCoerenza(const QString& istanza, bool abbreviato,
+                          const QList<IstanzaXbrl::CampoSenzaLettere>& campiSenzaTesto = {});
 
 // Builds the instance, checks it (ControllaCoerenza) and writes it, followed by CR LF, to the
 // folder's file N + ".xbrl". When the check has something to say, scriviComunque is asked with

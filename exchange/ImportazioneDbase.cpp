@@ -5,18 +5,25 @@
 #include "archive/mDittaInLinea.h"
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneStringhe.h"
+#include "balance/BalanceGrid.h"
+#include "balance/SalvataggioBilancio.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
 #include "company/mFileAzienda.h"
 #include "platform/dbf/TabellaDbf.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
+#include "platform/os/PermessiDati.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <cerrno>
 
 namespace ImportazioneDbase {
 
@@ -68,6 +75,13 @@ struct Importi {
     vb::Valuta precedente;
 };
 
+// A row (the rows of one code) of the older balance left out, with its exact amounts.
+struct RigaEsclusa {
+    QString codice;
+    Importi importi;
+    QString motivo;
+};
+
 void inserisci(db::Connessione& c, const QString& tabella, const QStringList& campi,
                const QList<vb::Variante>& valori) {
     QStringList segni;
@@ -112,35 +126,53 @@ vb::Valuta importo(const dbf::TabellaDbf& b, qsizetype r, const char16_t* campo)
     return qdGestioneStringhe::Arrotonda(vb::Variante(numero(b, r, campo)), 0);
 }
 
-// The older balance by item code (letters in upper case), each row's amounts rounded to whole
-// units and the rows of one code summed.
-QHash<QString, Importi> leggiBilancio(const dbf::TabellaDbf& b) {
-    QHash<QString, Importi> r;
+// The older balance by item code (letters in upper case), in the order of its rows: each row's
+// amounts rounded to whole units and the rows of one code summed, and the same sums exact.
+struct BilancioDos {
+    QStringList codici;
+    QHash<QString, Importi> arrotondati, esatti;
+};
+
+BilancioDos leggiBilancio(const dbf::TabellaDbf& b) {
+    BilancioDos r;
     for (qsizetype i = 0; i < b.NumeroRecord(); ++i) {
         if (b.Cancellato(i) || b.Testo(i, u"Comple").trimmed() != QStringLiteral("1")) continue;
         const QString codice = CodiceDos(b.Testo(i, u"Classe"), b.Testo(i, u"Gruppo"), b.Testo(i, u"SGrupp"),
                                          b.Testo(i, u"Voce"), b.Testo(i, u"SVoce"))
                                    .toUpper();
-        Importi& imp = r[codice];
+        if (!r.arrotondati.contains(codice)) r.codici << codice;
+        Importi& imp = r.arrotondati[codice];
         imp.attuale = imp.attuale + importo(b, i, u"ImpAtt");
         imp.precedente = imp.precedente + importo(b, i, u"ImpPre");
+        Importi& esatto = r.esatti[codice];
+        esatto.attuale = esatto.attuale + numero(b, i, u"ImpAtt");
+        esatto.precedente = esatto.precedente + numero(b, i, u"ImpPre");
     }
     return r;
 }
 
+// The chart items the older rows matched, by the item's code (case folded): the code of the
+// rows, for the leaves and for the totals apart.
+struct Corrispondenze {
+    QHash<QString, QString> foglie, totali;
+};
+
 // One BilancioUfficiale row per chart item whose key (ExCodice, else CodiceCee) has amounts;
-// totals ("M") get 0 for both years.
-void scriviBilancio(const db::ConnessionePtr& c, const QHash<QString, Importi>& bilancio) {
+// totals ("M") get 0 for both years, computed from their leaves afterwards.
+Corrispondenze scriviBilancio(const db::ConnessionePtr& c, const BilancioDos& bilancio) {
     db::Recordset rs;
     rs.Open(QStringLiteral("SELECT CodiceCee, ExCodice, Tipo FROM PianoContiCee ORDER BY Classe, CodiceCee"),
             c, db::adOpenStatic, db::adLockReadOnly);
     QList<QList<vb::Variante>> righe;
+    Corrispondenze usate;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString ex = rs.Value(QStringLiteral("ExCodice")).Nz().testo().trimmed();
         const QString cee = rs.Value(QStringLiteral("CodiceCee")).Nz().testo();
-        const auto trovato = bilancio.constFind((ex.isEmpty() ? cee.trimmed() : ex).toUpper());
-        if (trovato == bilancio.cend()) continue;
+        const QString chiave = (ex.isEmpty() ? cee.trimmed() : ex).toUpper();
+        const auto trovato = bilancio.arrotondati.constFind(chiave);
+        if (trovato == bilancio.arrotondati.cend()) continue;
         const bool totale = rs.Value(QStringLiteral("Tipo")).Nz().testo().trimmed() == QStringLiteral("M");
+        (totale ? usate.totali : usate.foglie).insert(cee.toCaseFolded(), chiave);
         righe.append(
             {cee, totale ? vb::Valuta() : trovato->precedente, totale ? vb::Valuta() : trovato->attuale});
     }
@@ -150,6 +182,95 @@ void scriviBilancio(const db::ConnessionePtr& c, const QHash<QString, Importi>& 
                   {QStringLiteral("codPianoContiCee"), QStringLiteral("ImportoAnnoPrecedente"),
                    QStringLiteral("ImportoAnnoAttuale")},
                   r);
+    return usate;
+}
+
+QString cifre(const vb::Valuta& v) {
+    return vb::Format(v, QStringLiteral("#,##0.00"));
+}
+
+// The rows of the older balance that the year does not hold as they stand: a code that no item
+// of the chart has, and a total whose amounts are not the sum of its items' (the year holds the
+// sum of its items, rounded to units as they are). Called once the totals are computed.
+QList<RigaEsclusa> righeEscluse(const db::ConnessionePtr& c, const BilancioDos& bilancio,
+                                const Corrispondenze& usate) {
+    QSet<QString> trovati;
+    for (const QString& d : usate.foglie) trovati.insert(d);
+    for (const QString& d : usate.totali) trovati.insert(d);
+    QHash<QString, QString> motivi;
+    for (const QString& codice : bilancio.codici)
+        if (!trovati.contains(codice))
+            motivi.insert(codice, QStringLiteral("nessuna voce del piano dei conti"));
+    if (!usate.totali.isEmpty()) {
+        // The totals of the older rows' own amounts, as the balance computes them.
+        const BalanceGrid memorizzata = BalanceGrid::LeggiBilancio(false, c);
+        BalanceGrid esatta = memorizzata;
+        for (RigaBilancio& r : esatta.righe) {
+            const auto d = usate.foglie.constFind(r.CodiceCee.toCaseFolded());
+            if (r.Totale() || d == usate.foglie.cend()) continue;
+            r.AnnoAttuale = bilancio.esatti.value(*d).attuale;
+            r.AnnoPrecedente = bilancio.esatti.value(*d).precedente;
+        }
+        esatta.CalcolaTotaliBilancio();
+        for (size_t i = 0; i < esatta.righe.size(); ++i) {
+            const RigaBilancio& r = esatta.righe[i];
+            const auto d = usate.totali.constFind(r.CodiceCee.toCaseFolded());
+            if (!r.Totale() || d == usate.totali.cend()) continue;
+            const Importi& dos = bilancio.esatti.value(*d);
+            if (dos.attuale == r.AnnoAttuale && dos.precedente == r.AnnoPrecedente) continue;
+            const RigaBilancio& m = memorizzata.righe[i];
+            motivi.insert(*d, QStringLiteral("totale della voce %1, che è calcolato dalle sue voci: %2 e %3")
+                                  .arg(r.CodiceCee, cifre(m.AnnoAttuale), cifre(m.AnnoPrecedente)));
+        }
+    }
+    QList<RigaEsclusa> escluse;
+    for (const QString& codice : bilancio.codici)
+        if (motivi.contains(codice))
+            escluse << RigaEsclusa{codice, bilancio.esatti.value(codice), motivi.value(codice)};
+    return escluse;
+}
+
+// A text field of the list in the separated-values file: in quotes when it holds the separator,
+// a quote or a line break, its quotes doubled.
+QString campoCsv(const QString& testo) {
+    if (!testo.contains(u';') && !testo.contains(u'"') && !testo.contains(u'\n') && !testo.contains(u'\r'))
+        return testo;
+    return u'"' + QString(testo).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+// The rows left out, told to the user and kept in the year's documents folder.
+void comunicaRigheEscluse(const QString& codice, const QList<RigaEsclusa>& escluse) {
+    if (escluse.isEmpty()) return;
+    QString testo = QStringLiteral("Codice;Importo anno attuale;Importo anno precedente;Motivo\r\n");
+    for (const RigaEsclusa& r : escluse)
+        testo += campoCsv(r.codice) + u';' + vb::Format(r.importi.attuale, QStringLiteral("0.00")) + u';' +
+                 vb::Format(r.importi.precedente, QStringLiteral("0.00")) + u';' + campoCsv(r.motivo) +
+                 QStringLiteral("\r\n");
+    const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio);
+    const QString file = cartella + NomeFileRigheEscluse();
+    int errore = cartella.isEmpty() ? ENOENT : 0;
+    if (errore == 0) {
+        QDir().mkpath(cartella);
+        errore = os::ScriviFileDati(file, QByteArrayLiteral("\xEF\xBB\xBF") + testo.toUtf8());
+    }
+    QString messaggio =
+        (escluse.size() == 1
+             ? QStringLiteral("Una riga del bilancio del programma precedente non è stata importata")
+             : QStringLiteral("%1 righe del bilancio del programma precedente non sono state importate")
+                   .arg(escluse.size())) +
+        QStringLiteral(" nell'azienda %1 (importi attuale e precedente):\n").arg(codice);
+    const int mostrate = 15;
+    for (int i = 0; i < escluse.size() && i < mostrate; ++i) {
+        const RigaEsclusa& r = escluse[i];
+        messaggio += QStringLiteral("\n- %1: %2 e %3 (%4)")
+                         .arg(r.codice, cifre(r.importi.attuale), cifre(r.importi.precedente), r.motivo);
+    }
+    if (escluse.size() > mostrate)
+        messaggio += QStringLiteral("\n... e altre %1 righe").arg(escluse.size() - mostrate);
+    messaggio += errore == 0 ? QStringLiteral("\n\nL'elenco è salvato nel file '%1'.").arg(file)
+                             : QStringLiteral("\n\nL'elenco non è stato salvato nel file '%1': %2.")
+                                   .arg(file, os::DescrizioneErroreSistema(errore));
+    vb::MsgBox(messaggio, vb::vbExclamation, QStringLiteral("Importazione"));
 }
 
 // The archives the company folder holds: DatiGenerali.mdb and every Esercizio*.mdb, any case.
@@ -208,6 +329,10 @@ QString Anno() {
     return QStringLiteral("2005");
 }
 
+QString NomeFileRigheEscluse() {
+    return QStringLiteral("Righe non importate dal programma precedente.csv");
+}
+
 QString CodiceNormalizzato(const QString& codice) {
     static const QRegularExpression ammesso(QStringLiteral("^[A-Z0-9]{1,10}$"));
     const QString c = codice.trimmed().toUpper();
@@ -248,6 +373,7 @@ QString TabellaDitte(const QString& radice) {
 
 bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const QString& descrizione) {
     const QString codice = CodiceNormalizzato(codiceLetto);
+    QList<RigaEsclusa> escluse;
     if (!codice.isEmpty() && !sostituzioneAmmessa(TabellaPercorsi::Voce(TabellaPercorsi::kDitte), codice))
         return false;
     const bool riuscita = EseguiTuttoONiente(
@@ -292,7 +418,7 @@ bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const 
             const QString nomeBilancio = QStringLiteral("BI0") + Anno().right(2) + QStringLiteral(".DBF");
             const dbf::TabellaDbf bi =
                 apriTabella(os::PercorsoReale(dati + u'/' + codice + u'/' + nomeBilancio), nomeBilancio);
-            const QHash<QString, Importi> bilancio = leggiBilancio(bi);
+            const BilancioDos bilancio = leggiBilancio(bi);
 
             const QString elenco = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
             if (elenco.isEmpty() || !QFileInfo(elenco).isDir())
@@ -325,7 +451,10 @@ bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const 
                 anno->BeginTrans();
                 try {
                     scriviDitta(*anno, ditte, riga);
-                    scriviBilancio(anno, bilancio);
+                    const Corrispondenze usate = scriviBilancio(anno, bilancio);
+                    // Every row of the chart, the totals from the leaves, the derived rows.
+                    SalvataggioBilancio::CompletaImporti(anno, SalvataggioBilancio::kEntrambiGliAnni);
+                    escluse = righeEscluse(anno, bilancio, usate);
                     anno->CommitTrans();
                 } catch (...) {
                     if (anno->InTransazione()) anno->RollbackTrans();
@@ -397,7 +526,14 @@ bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const 
     QString inLinea = codice;
     QString anno = Anno();
     mDittaInLinea::ImpostaDittaInLinea(inLinea, anno);
-    mDittaInLinea::ApriDitta(true);
+    // The notes' balance table of the year, from the amounts imported.
+    if (!mDittaInLinea::ApriDitta(true)) return true;
+    if (const auto errore = SalvataggioBilancio::RiscriviTabellaNota())
+        vb::MsgBox(QStringLiteral("La tabella del bilancio della nota integrativa non è stata scritta: ") +
+                       errore->Description() +
+                       QStringLiteral("\nViene scritta al primo salvataggio degli importi di bilancio."),
+                   vb::vbExclamation, QStringLiteral("Importazione"));
+    comunicaRigheEscluse(codice, escluse);
     return true;
 }
 

@@ -14,6 +14,9 @@ namespace ImportazioneDbase {
 // The older program's year: the folder "ZUB05", the table "BI005" and the year "2005".
 QString Anno();
 
+// The file of the year's documents folder that lists the rows of the older balance left out.
+QString NomeFileRigheEscluse();
+
 // The code trimmed and upper-cased when it is 1 to 10 characters A-Z and 0-9; else empty.
 QString CodiceNormalizzato(const QString& codice);
 
@@ -27,7 +30,13 @@ QString CartellaDati(const QString& radice);
 QString TabellaDitte(const QString& radice);
 
 // Imports the company of the code (as read from the company table) from the root (the
-// wizard's "drive"), under the name listed by the wizard. True on success (no message); on
+// wizard's "drive"), under the name listed by the wizard. The year gets a row for every item
+// of the chart, its totals computed from the leaves imported (each rounded to whole units) and
+// the derived rows of the abridged format, and the notes' balance table. The rows of the older
+// balance it does not hold as they stand (a code no item has; a total other than the sum of
+// its items) are told to the user with their amounts and listed in the file
+// NomeFileRigheEscluse() of the year's documents folder (separated by ";", UTF-8). True on
+// success (no other message); on
 // failure "Errore durante l'importazione dati: ..." has been shown with the title
 // "Errore importazione" (or the refusal or question, with the title "Importazione") and nothing
 // of the data folder has changed.

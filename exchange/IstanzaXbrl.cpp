@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <algorithm>
 
 namespace IstanzaXbrl {
 
@@ -44,12 +45,25 @@ QString testo(db::Recordset* rs, const QString& campo) {
     return rs->Value(campo).Nz().testo();
 }
 
+bool conLettere(const QString& t) {
+    return std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); });
+}
+
 // The text escaped for its element. A text with something written in it that escapes to
-// blanks only (no character of it has a letter form) is named in persi by its field.
-QString escapato(QString t, const QString& campo, QStringList* persi) {
-    const bool scritto = !t.trimmed().isEmpty();
+// blanks only (no character of it has a letter form), or whose letters all go so (a Greek
+// address filed as its house number), is named in persi by its field with what is filed.
+QString escapato(QString t, const QString& campo, QList<CampoSenzaLettere>* persi) {
+    const QString scritto = t.trimmed();
     const QString e = qdGestioneStringhe::TestoXml(t);
-    if (scritto && e.trimmed().isEmpty() && persi) persi->append(campo);
+    const QString depositato = QString(e.trimmed())
+                                   .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                                   .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                                   .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                                   .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+                                   .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    if (persi && !scritto.isEmpty() &&
+        (depositato.isEmpty() || (conLettere(scritto) && !conLettere(depositato))))
+        persi->append({campo, depositato});
     return e;
 }
 
@@ -257,7 +271,7 @@ void ScriviContestiXbrl(QString& istanza, bool abbreviato, const DateContesti& d
     riga(istanza, QStringLiteral("</unit>"));
 }
 
-void ScriviDatiAnagrafici(QString& istanza, QStringList* campiSenzaTesto) {
+void ScriviDatiAnagrafici(QString& istanza, QList<CampoSenzaLettere>* campiSenzaTesto) {
     {
         Query rs(QStringLiteral("SELECT * FROM DatiDitta"));
         if (!rs->Eof()) {
@@ -374,7 +388,7 @@ void ScriviFattiBilancio(QString& istanza, bool abbreviato) {
 }
 
 void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni& impostazioni,
-                       QStringList* campiSenzaTesto) {
+                       QList<CampoSenzaLettere>* campiSenzaTesto) {
     const bool abbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
     QString testo;
     ScriviDichiarazioneXml(testo);
@@ -383,7 +397,7 @@ void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni
                        Date(mDittaInLinea::InizioEsercizioInLinea, mDittaInLinea::FineEsercizioInLinea),
                        impostazioni);
     QCoreApplication::processEvents();
-    QStringList persi;
+    QList<CampoSenzaLettere> persi;
     ScriviDatiAnagrafici(testo, &persi);
     QCoreApplication::processEvents();
     ScriviFattiBilancio(testo, abbreviato);

@@ -33,18 +33,24 @@ DateContesti Date(const QDate& inizio, const QDate& fine);
 // format are those of the company in line. Raises vb::Errore when the archive cannot be read;
 // every query it opened is closed on every path.
 void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile);
-// The same with settings given. campiSenzaTesto, when given, receives the Italian names of the
-// company's fields that hold a text none of whose characters has a letter form, so that the
-// instance files them as blanks.
+// A company field written with letters none of which has a letter form in the instance: its
+// Italian name and what is filed in its place (blanks, or what is left of it: digits,
+// punctuation), blanks around it trimmed.
+struct CampoSenzaLettere {
+    QString campo;
+    QString depositato;
+};
+// The same with settings given. campiSenzaTesto, when given, receives the company's fields
+// that lose every letter so (a text with no character with a letter form at all included).
 void GeneraIstanzaXbrl(QString& istanza, bool conFoglioStile, const Impostazioni& impostazioni,
-                       QStringList* campiSenzaTesto = nullptr);
+                       QList<CampoSenzaLettere>* campiSenzaTesto = nullptr);
 
 // The steps, in the order GeneraIstanzaXbrl runs them.
 void ScriviDichiarazioneXml(QString& istanza);
 void ScriviFoglioStile(QString& istanza, bool abbreviato);
 void ScriviContestiXbrl(QString& istanza, bool abbreviato, const DateContesti& date,
                         const Impostazioni& impostazioni);
-void ScriviDatiAnagrafici(QString& istanza, QStringList* campiSenzaTesto = nullptr);
+void ScriviDatiAnagrafici(QString& istanza, QList<CampoSenzaLettere>* campiSenzaTesto = nullptr);
 void ScriviFattiBilancio(QString& istanza, bool abbreviato);
 
 // The elements of the abridged taxonomy that stand for several details of the full format (A.2 +

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace RtfProspetto {
 
@@ -104,39 +105,55 @@ QByteArray righe(std::initializer_list<QString> testi) {
     return r;
 }
 
-// The card of a fixed-asset row: its name, the two headings, the position at the start of
-// the year and the movements of the year.
-QByteArray schedaImmobilizzazione(const db::Recordset& rs, const Date& d) {
+// A fixed-asset row: its name and its ten columns.
+struct Immobilizzazione {
+    QString descrizione;
     std::array<vb::Valuta, 11> c{};
-    for (int i = 1; i <= 10; ++i) c[i] = colonna(rs, i);
-    const auto F = [](const vb::Valuta& v) { return vb::Format(v, kFormatoImporto); };
-    const vb::Valuta iniziale = c[1] + c[2] - c[3] - c[4];
-    const vb::Valuta finale = iniziale + c[5] + c[6] - c[7] + c[8] - c[9] - c[10];
+    vb::Valuta iniziale() const { return c[1] + c[2] - c[3] - c[4]; }
+    vb::Valuta finale() const { return iniziale() + c[5] + c[6] - c[7] + c[8] - c[9] - c[10]; }
+    // The figures of its card, in the order of the card's two columns of amounts.
+    QStringList importi() const {
+        const auto F = [](const vb::Valuta& v) { return vb::Format(v, kFormatoImporto); };
+        return {F(c[1]), F(c[2]), F(c[3]), F(c[4]), F(iniziale()), F(iniziale()), F(c[5]),
+                F(c[6]), F(c[7]), F(c[8]), F(c[9]), F(c[10]),      F(finale())};
+    }
+};
+
+Immobilizzazione immobilizzazione(const db::Recordset& rs) {
+    Immobilizzazione r;
+    r.descrizione = rs.Value(QStringLiteral("Descrizione")).testo();
+    for (int i = 1; i <= 10; ++i) r.c[i] = colonna(rs, i);
+    return r;
+}
+
+// The card of a fixed-asset row: its name, the two headings, the position at the start of
+// the year and the movements of the year; every cell in the schedule's face.
+QByteArray schedaImmobilizzazione(const Immobilizzazione& v, const Date& d, int faccia) {
+    const QStringList F = v.importi();
+    const auto f = [faccia](const QByteArray& t) { return ConDimensioneRtf(t, faccia); };
     QByteArray r;
     QList<int> nome{150};
-    r += RigaTabellaRtf(nome, {grassetto(rs.Value(QStringLiteral("Descrizione")).testo())},
-                        {AllineaCentroRtf()}, true, kRigaCentrata) +
+    r += RigaTabellaRtf(nome, {f(grassetto(v.descrizione))}, {AllineaCentroRtf()}, true, kRigaCentrata) +
          ParagrafoRtf(false);
     QList<int> titoli{75, 75};
     r += RigaTabellaRtf(titoli,
-                        {TestoRtf(QStringLiteral("Variazioni esercizi precedenti")),
-                         TestoRtf(QStringLiteral("Variazioni dell'esercizio"))},
+                        {f(TestoRtf(QStringLiteral("Variazioni esercizi precedenti"))),
+                         f(TestoRtf(QStringLiteral("Variazioni dell'esercizio")))},
                         {AllineaCentroRtf(), AllineaCentroRtf()}, true, kRigaCentrata) +
          ParagrafoRtf(false);
     QList<int> quattro{45, 30, 45, 30};
-    r += RigaTabellaRtf(
-             quattro,
-             {righe({QStringLiteral("Costo storico"), QStringLiteral("Rivalutazioni"),
-                     QStringLiteral("Ammortamenti"), QStringLiteral("Svalutazioni"),
-                     QStringLiteral("Valore al ") + d.finePrecedente}),
-              righe({F(c[1]), F(c[2]), F(c[3]), F(c[4]), F(iniziale)}),
-              righe({QStringLiteral("Valore al ") + d.inizio, QStringLiteral("Acquisizioni"),
-                     QStringLiteral("Spostamenti"), QStringLiteral("Alienazioni"),
-                     QStringLiteral("Rivalutazioni"), QStringLiteral("Ammortamenti"),
-                     QStringLiteral("Svalutazioni"), QStringLiteral("Valore al ") + d.fine}),
-              righe({F(iniziale), F(c[5]), F(c[6]), F(c[7]), F(c[8]), F(c[9]), F(c[10]), F(finale)})},
-             {AllineaSinistraRtf(), AllineaDestraRtf(), AllineaSinistraRtf(), AllineaDestraRtf()}, true,
-             kRigaCentrata) +
+    r += RigaTabellaRtf(quattro,
+                        {f(righe({QStringLiteral("Costo storico"), QStringLiteral("Rivalutazioni"),
+                                  QStringLiteral("Ammortamenti"), QStringLiteral("Svalutazioni"),
+                                  QStringLiteral("Valore al ") + d.finePrecedente})),
+                         f(righe({F[0], F[1], F[2], F[3], F[4]})),
+                         f(righe({QStringLiteral("Valore al ") + d.inizio, QStringLiteral("Acquisizioni"),
+                                  QStringLiteral("Spostamenti"), QStringLiteral("Alienazioni"),
+                                  QStringLiteral("Rivalutazioni"), QStringLiteral("Ammortamenti"),
+                                  QStringLiteral("Svalutazioni"), QStringLiteral("Valore al ") + d.fine})),
+                         f(righe({F[5], F[6], F[7], F[8], F[9], F[10], F[11], F[12]}))},
+                        {AllineaSinistraRtf(), AllineaDestraRtf(), AllineaSinistraRtf(), AllineaDestraRtf()},
+                        true, kRigaCentrata) +
          ParagrafoRtf(true);
     return r;
 }
@@ -165,34 +182,50 @@ QByteArray CreaRtfProspetto(long id) {
     Colonne c = disposizione(colonneImporti, tipo, titolo, d);
     const QList<int> mostrate = colonneMostrate(colonneImporti, tipo);
     const QString formato = tipo == 32 ? kFormatoIntero : kFormatoImporto;
-    QByteArray r;
+    // The rows are read first: the widest figure of the schedule sets the face of its table.
+    QList<TestoInCella> cifre;
+    const auto cifra = [&](int colonnaTabella, const QString& testo) {
+        cifre << TestoInCella{c.larghezze.value(colonnaTabella), testo};
+        return TestoRtf(testo);
+    };
+    std::vector<TestiRtf> celleRighe;
+    std::vector<Immobilizzazione> immobilizzazioni;
+    QList<vb::Valuta> totali(mostrate.size());
     db::Recordset& dettagli =
         letture.Apri(QStringLiteral("rsRtfDettagli"),
                      QStringLiteral("SELECT * FROM MacroDettagli WHERE IDMacro = ? ORDER BY Sequenza"),
                      {vb::Variante(qint64(id))});
-    if (tipo != 51) r += RigaTabellaRtf(c.larghezze, c.intestazioni, c.allineamenti, true, kRigaCentrata);
-    QList<vb::Valuta> totali(mostrate.size());
-    int righeScritte = 0;
     for (; !dettagli.Eof(); dettagli.MoveNext()) {
         if (tipo == 51) {
-            r += schedaImmobilizzazione(dettagli, d);
+            immobilizzazioni.push_back(immobilizzazione(dettagli));
+            for (const QString& f : immobilizzazioni.back().importi()) cifre << TestoInCella{30, f};
             continue;
         }
         TestiRtf celle{TestoRtf(dettagli.Value(QStringLiteral("Descrizione")).testo())};
         for (int i = 0; i < mostrate.size(); ++i) {
             const vb::Valuta v = colonna(dettagli, mostrate[i]);
             totali[i] += v;
-            celle << TestoRtf(vb::Format(v, formato));
+            celle << cifra(i + 1, vb::Format(v, formato));
         }
-        r += CelleRigaRtf(celle, c.allineamenti);
-        ++righeScritte;
+        celleRighe.push_back(celle);
     }
     letture.Chiudi(QStringLiteral("rsRtfDettagli"));
-    if (tipo != 12 && tipo != 33 && tipo != 51 && righeScritte >= 2) {
-        TestiRtf celle{TestoRtf(QStringLiteral("Totale"))};
-        for (const vb::Valuta& t : totali) celle << TestoRtf(vb::Format(t, formato));
-        r += GrassettoRtf(1) + CelleRigaRtf(celle, c.allineamenti) + GrassettoRtf(0);
-    }
+    const bool conTotale = tipo != 12 && tipo != 33 && tipo != 51 && celleRighe.size() >= 2;
+    TestiRtf celleTotale{TestoRtf(QStringLiteral("Totale"))};
+    if (conTotale)
+        for (int i = 0; i < totali.size(); ++i) celleTotale << cifra(i + 1, vb::Format(totali[i], formato));
+    const int faccia = DimensioneTabellaRtf(cifre);
+    const auto nellaFaccia = [faccia](TestiRtf celle) {
+        for (QByteArray& t : celle) t = ConDimensioneRtf(t, faccia);
+        return celle;
+    };
+    QByteArray r;
+    if (tipo != 51)
+        r += RigaTabellaRtf(c.larghezze, nellaFaccia(c.intestazioni), c.allineamenti, true, kRigaCentrata);
+    for (const Immobilizzazione& v : immobilizzazioni) r += schedaImmobilizzazione(v, d, faccia);
+    for (const TestiRtf& celle : celleRighe) r += CelleRigaRtf(nellaFaccia(celle), c.allineamenti);
+    if (conTotale)
+        r += GrassettoRtf(1) + CelleRigaRtf(nellaFaccia(celleTotale), c.allineamenti) + GrassettoRtf(0);
     if (tipo != 51) r += ParagrafoRtf(true);
     return r;
 }

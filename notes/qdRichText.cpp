@@ -6,6 +6,7 @@
 #include "platform/vb/Windows1252.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace qdRichText {
@@ -142,6 +143,47 @@ QByteArray ParagrafoRtf(bool conParagrafo) {
 
 QByteArray GrassettoRtf(int n) {
     return QByteArrayLiteral("\\b") + QByteArray::number(n) + ' ';
+}
+
+int DimensioneTabellaRtf(const QList<TestoInCella>& testi) {
+    // Advances of Times New Roman in thousandths of the em; any other character as a whole em.
+    const auto avanzamento = [](QChar c) {
+        if (c.isDigit()) return 500;
+        switch (c.unicode()) {
+            case u'.':
+            case u',':
+            case u' ':
+                return 250;
+            case u'/':
+                return 278;
+            case u'(':
+            case u')':
+            case u'-':
+                return 333;
+            case u'%':
+                return 833;
+            default:
+                return 1000;
+        }
+    };
+    // The cell's inner margins and a word processor's rounding, in points.
+    constexpr double kMargini = 4;
+    constexpr int kDocumento = 24;
+    constexpr int kMinima = 8;
+    int mezziPunti = kDocumento;
+    for (const TestoInCella& t : testi) {
+        double em = 0;
+        for (QChar c : t.testo) em += avanzamento(c) / 1000.0;
+        if (em <= 0) continue;
+        const double spazio = std::max(10, t.larghezza) * 56.7 / 20 - kMargini;
+        mezziPunti = std::min(mezziPunti, int(std::floor(2 * spazio / em)));
+    }
+    return mezziPunti >= kDocumento ? 0 : std::max(mezziPunti, kMinima);
+}
+
+QByteArray ConDimensioneRtf(const QByteArray& testo, int mezziPunti) {
+    if (mezziPunti <= 0 || testo.isEmpty()) return testo;
+    return QByteArrayLiteral("{\\fs") + QByteArray::number(mezziPunti) + ' ' + testo + '}';
 }
 
 QByteArray InizioDocumentoRtf(const QString& titolo, bool macroInizio) {

@@ -42,6 +42,21 @@ QByteArray ParagrafoRtf(bool conParagrafo);
 // "\b", the number and a blank: 1 bold on, 0 off.
 QByteArray GrassettoRtf(int n);
 
+// The face of a table whose figures must each stand on one line of its cell. A document
+// without a font table is shown in the word processor's default face, Times New Roman at 12
+// points: the result is 0 when every text fits its cell at that size (the table keeps the
+// document's face), else the size in half points, 8 at the least, at which the widest fits.
+// The texts are measured in the advances of Times New Roman, with room for the cell's inner
+// margins; a width is in millimetres, as RigaTabellaRtf takes it.
+struct TestoInCella {
+    int larghezza = 0;
+    QString testo;
+};
+int DimensioneTabellaRtf(const QList<TestoInCella>& testi);
+// A cell's text in that face: as it is for 0 or an empty text, else in a group of its own,
+// "{\fs" and the half points, a blank, the text, "}", so the size ends with the cell.
+QByteArray ConDimensioneRtf(const QByteArray& testo, int mezziPunti);
+
 // The opening of a document: "{\rtf\ansi", a centred header with the title (plain text,
 // escaped), an empty footer and, when asked, the start-of-document macro.
 QByteArray InizioDocumentoRtf(const QString& titolo, bool macroInizio);

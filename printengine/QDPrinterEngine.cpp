@@ -6,6 +6,7 @@
 #include "platform/vb/Errore.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -283,6 +284,55 @@ double QDPrinterEngine::LarghezzaTesto(const QString& pTesto) {
     double larghezza = 0;
     esegui([&] { larghezza = unita::TwipsAMm(l_->prn().TextWidth(pTesto)); }, false);
     return larghezza;
+}
+
+QStringList QDPrinterEngine::RigheAParole(const QString& pTesto, double nLarghezza) {
+    QStringList righe;
+    esegui(
+        [&] {
+            const auto entra = [&](const QString& t) {
+                return unita::TwipsAMm(l_->prn().TextWidth(t)) <= nLarghezza;
+            };
+            // A text that fits is its one line as it is, blanks included; else the text is broken
+            // at the blanks before a word, which the new line leaves out.
+            if (entra(pTesto)) {
+                righe << pTesto;
+                return;
+            }
+            QString riga;
+            const auto aggiungi = [&](const QString& spazi, const QString& parola) {
+                if (riga.isEmpty() || entra(riga + spazi + parola)) {
+                    riga += (riga.isEmpty() && !righe.isEmpty() ? QString() : spazi) + parola;
+                    return;
+                }
+                righe << riga;
+                riga = parola;
+            };
+            static const QRegularExpression parole(QStringLiteral("( *)([^ ]+)"));
+            for (auto m = parole.globalMatch(pTesto); m.hasNext();) {
+                const QRegularExpressionMatch p = m.next();
+                const QString spazi = p.captured(1), parola = p.captured(2);
+                if (entra(parola)) {
+                    aggiungi(spazi, parola);
+                    continue;
+                }
+                // A word wider than the line: as many of its characters on each line as fit.
+                QString pezzo;
+                for (const QChar c : parola) {
+                    if (!pezzo.isEmpty() && !entra(pezzo + c)) {
+                        aggiungi(spazi, pezzo);
+                        righe << riga;
+                        riga.clear();
+                        pezzo.clear();
+                    }
+                    pezzo += c;
+                }
+                aggiungi(spazi, pezzo);
+            }
+            righe << riga;
+        },
+        false);
+    return righe;
 }
 
 QString QDPrinterEngine::Tratteggio(double nDa, double nA, int nMassimo) {

@@ -154,6 +154,11 @@ class QDPrinterEngine : public com::Oggetto {
     // themselves, so that nothing overlaps or runs past the printable area.
     QStringList RigheTesto(const QString& pTesto, long nLarghezza);
     double LarghezzaTesto(const QString& pTesto);
+    // The lines of a text wrapped at its blanks so that none is wider than nLarghezza (mm) as
+    // LarghezzaTesto measures it, which is the width StampaTesto aligns a text by: a line
+    // centred or right-aligned within nLarghezza stays within it. A text that fits is its one
+    // line, as it is; a word wider than the width is cut between its characters.
+    QStringList RigheAParole(const QString& pTesto, double nLarghezza);
     // A rule of underscores from column nDa to column nA (mm) in the current font, never more
     // than nMassimo of them (nor fewer than fit: nMassimo when the font has no width).
     QString Tratteggio(double nDa, double nA, int nMassimo);

@@ -1,8 +1,10 @@
 #include "shell/Bilancio.h"
 
+#include "balance/SalvataggioBilancio.h"
 #include "balance/frmGestioneBilancio.h"
 #include "balance/frmPianoContiCee.h"
 #include "balance/frmRol.h"
+#include "company/mLirana.h"
 #include "formframe/qdMinimize.h"
 #include "shell/FinestraUnica.h"
 
@@ -17,6 +19,11 @@ void Registra() {
                                  [] { return new frmGestioneBilancio(); });
     qdMinimize::RegistraFinestra(QStringLiteral("frmRol"), [] { return new frmRol(); });
     qdMinimize::RegistraFinestra(QStringLiteral("frmPianoContiCee"), [] { return new frmPianoContiCee(); });
+    // A company or year made from the accounting product gets every row of the chart, its totals
+    // and the derived rows of the abridged format, as every way in.
+    mLirana::RegistraCompletamentoImporti([](db::Connessione& c) {
+        SalvataggioBilancio::CompletaImporti(c.shared_from_this(), SalvataggioBilancio::kEntrambiGliAnni);
+    });
 }
 
 }  // namespace Bilancio

@@ -107,6 +107,15 @@ TEST_F(Ripresa, AnnoAttualeDalProdottoContabile) {
     EXPECT_EQ(anno.Importi("ZZ.NUOVA"), "|0") << "a code the chart lacks: added, without amount";
     EXPECT_EQ(anno.Importi("AT'X"), "|0") << "a code with an apostrophe is data";
     EXPECT_EQ(anno.Importi("AT.B.I.02"), "50|60") << "a row the source lacks keeps its amounts and sign";
+    // The year's totals and derived rows follow the details taken over; the previous year's
+    // column is left as it was, and the notes' table shows the new figures.
+    EXPECT_EQ(anno.Importi("AT.B.I"), "1285|0");
+    EXPECT_EQ(anno.Importi("AT"), "1285|0");
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "1285|0");
+    EXPECT_EQ(anno.Importi("EC.A"), "-1235|0");
+    EXPECT_EQ(anno.Importi("PA.D.b"), "0|0") << "every row of the chart";
+    EXPECT_TRUE(
+        anno.Campo("SELECT ProspettoRtf FROM Macro WHERE CodiceMacro = 'Bilancio'").contains("1.285"));
     // Taken over again: the same amounts, never signed twice.
     ASSERT_TRUE(RipresaValori::RiprendiValoriLirana("31/12/2010", "Gestione Importi di Bilancio", nullptr));
     EXPECT_EQ(anno.Importi("EC.C.17"), "-10|0");
@@ -213,6 +222,29 @@ TEST_F(Ripresa, AnnoPrecedenteDallEsercizioCheFinisceIlGiornoPrima) {
     EXPECT_EQ(anno.Importi("AT.B.I.01"), "1|-8") << "rounded half away, no sign";
     EXPECT_EQ(anno.Importi("EC.C.17"), "0|3");
     EXPECT_EQ(anno.Importi("AT.B.I.02"), "50|60") << "a row the previous year lacks keeps its amount";
+    // A previous year without the derived rows (amounts that came in before they were written):
+    // its totals and derived rows from its full rows, in the previous year's column only.
+    EXPECT_EQ(anno.Importi("AT.B.I"), "0|52");
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "0|52");
+    EXPECT_EQ(anno.Importi("AT.C.II.a"), "0|0");
+
+    // A previous year with every row, kept in the abridged format (its derived rows typed, no
+    // full detail): copied as that year left it.
+    QFile::remove(cartella + "Esercizio2009.mdb");
+    archivioSorgente(cartella + "Esercizio2009.mdb", {{"AT.B.I.97", "900"},
+                                                      {"AT.B.I.98", "100"},
+                                                      {"AT.B.I", "800"},
+                                                      {"AT.C.II.a", "70"},
+                                                      {"AT.C.II.b", "30"},
+                                                      {"AT.C.II", "100"},
+                                                      {"PA.D.a", "0"},
+                                                      {"PA.D.b", "0"},
+                                                      {"AT.B.II.97", "0"},
+                                                      {"AT.B.III.97", "0"}});
+    ASSERT_TRUE(RipresaValori::RiprendiAnnoPrecedente("31/12/2009", "Gestione Importi di Bilancio", nullptr));
+    for (const auto& [codice, importi] :
+         {std::pair{"AT.B.I.97", "0|900"}, {"AT.B.I", "0|800"}, {"AT.C.II.a", "0|70"}, {"AT.C.II", "0|100"}})
+        EXPECT_EQ(anno.Importi(QString::fromLatin1(codice)), importi) << codice;
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST(RtfBilancio, RientriGrassettiRigheESezioni) {
     EXPECT_TRUE(rtf.contains("\\ql \\b1 STATO PATRIMONIALE ATTIVO\\b0\\cell" + crlf +
                              "\\qr \\b1 31/12/2010\\b0\\cell" + crlf + "\\qr \\b1 31/12/2009\\b0\\cell"));
     EXPECT_TRUE(rtf.contains("\\ql \\li400 1)  Costi \\{di\\} impianto \\\\ ampliamento\\cell" + crlf +
-                             "\\qr 1.234\\cell"))
-        << "a detail at level 3: indent 400, no bold, the caption escaped";
+                             "\\qr \\li0 1.234\\cell"))
+        << "a detail at level 3: indent 400, no bold, the caption escaped; its amount not indented";
     EXPECT_TRUE(rtf.contains("\\ql \\li0 \\b1 TOTALE IMMOBILIZZAZIONI\\b0\\cell"))
         << "a total line at level 1";
     EXPECT_TRUE(rtf.contains("\\ql \\cell" + crlf + "\\qr \\b1 ---------------\\b0\\cell"))

@@ -183,7 +183,105 @@ TEST(Salvataggio, UnaRigaDerivataSenzaImportiDaSommareRiceveZero) {
     EXPECT_EQ(anno.Importi("AT.C.II.a"), "0|0");
     EXPECT_EQ(anno.Importi("PA.D.b"), "0|0") << "a source row without amounts";
     EXPECT_EQ(anno.Importi("AT.B.III.97"), "0|0");
-    EXPECT_EQ(anno.Importi("AT.B.II.97"), "<nessuna riga>") << "a derived row is never added";
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "0|0") << "a derived row the table lacks is added";
+    EXPECT_EQ(anno.Importi("AT.B.II.97"), "<nessuna riga>") << "not when the chart lacks it too";
+}
+
+// A year whose amounts came in without the rows of the abridged format (an import made before
+// every way in wrote them): an OK in the abridged view with nothing typed cannot compute the
+// totals above the missing derived rows, and keeps them as stored; the full view derives them,
+// and the abridged view then writes the same totals.
+TEST(Salvataggio, LaVistaAbbreviataNonScriveTotaliCheNonPuoCalcolare) {
+    AnnoBilancio anno;
+    for (const auto& [codice, attuale, precedente] : {std::tuple{"AT.B.I.01", "700", "600"},
+                                                      {"AT.B.I", "700", "600"},
+                                                      {"AT.B", "700", "600"},
+                                                      {"AT.C.II.01.a", "300", "200"},
+                                                      {"AT.C.II.01", "300", "200"},
+                                                      {"AT.C.II", "300", "200"},
+                                                      {"AT.C", "300", "200"},
+                                                      {"AT", "1000", "800"},
+                                                      {"PA.A.I", "1000", "800"},
+                                                      {"PA.A", "5", "5"},
+                                                      {"PA", "1000", "800"}})
+        anno.Importi(QString::fromLatin1(codice), QString::fromLatin1(attuale),
+                     QString::fromLatin1(precedente));
+    auto abbreviata = BalanceGrid::CaricaBilancio(true);
+    ASSERT_TRUE(abbreviata);
+    salva(*abbreviata, opzioni(true, true));
+    for (const auto& [codice, importi] : {std::pair{"AT.B.I", "700|600"},
+                                          {"AT.B", "700|600"},
+                                          {"AT.C.II", "300|200"},
+                                          {"AT.C", "300|200"},
+                                          {"AT", "1000|800"},
+                                          {"PA", "1000|800"},
+                                          {"AT.B.I.97", "<nessuna riga>"},
+                                          {"AT.C.II.b", "<nessuna riga>"}})
+        EXPECT_EQ(anno.Importi(QString::fromLatin1(codice)), importi) << codice << ": not known, as stored";
+    EXPECT_EQ(anno.Importi("PA.A"), "1000|800") << "a total it computes is written";
+    // Derived rows typed in the abridged view are known: the totals above them follow them.
+    auto digitata = BalanceGrid::CaricaBilancio(true);
+    imposta(*digitata, "AT.C.II.a", "310", "200");
+    imposta(*digitata, "AT.C.II.b", "5", "0");
+    digitata->CalcolaTotaliBilancio();
+    salva(*digitata, opzioni(true, true));
+    EXPECT_EQ(anno.Importi("AT.C.II"), "315|200");
+    EXPECT_EQ(anno.Importi("AT.C"), "315|200");
+    EXPECT_EQ(anno.Importi("AT"), "1000|800") << "still above the unknown AT.B.I.97";
+    // The full view's OK derives the rows; the abridged view's OK then writes what is stored.
+    salva(*BalanceGrid::CaricaBilancio(false), opzioni(false, true));
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "700|600");
+    EXPECT_EQ(anno.Importi("AT.C.II.a"), "300|200");
+    EXPECT_EQ(anno.Importi("AT.C.II.b"), "0|0");
+    EXPECT_EQ(anno.Importi("PA.D.a"), "0|0");
+    salva(*BalanceGrid::CaricaBilancio(true), opzioni(true, true));
+    for (const auto& [codice, importi] : {std::pair{"AT.B.I", "700|600"},
+                                          {"AT.B", "700|600"},
+                                          {"AT.C.II", "300|200"},
+                                          {"AT", "1000|800"},
+                                          {"PA.D", "0|0"},
+                                          {"PA", "1000|800"}})
+        EXPECT_EQ(anno.Importi(QString::fromLatin1(codice)), importi) << codice;
+}
+
+// The rows every way in leaves: one per item of the chart; for the years named, the full view's
+// totals from the leaves and the derived rows (the other year's amounts untouched); for none,
+// the rows alone.
+TEST(Salvataggio, ImportiCompletatiPerGliAnniIndicati) {
+    AnnoBilancio anno;
+    anno.Importi("AT.B.I.01", "100", "10");
+    anno.Importi("AT.B.I.02", "0,5", "20");
+    anno.Importi("AT.B.I.98", "30", "3");
+    anno.Importi("AT.B.I", "0", "999");
+    anno.Importi("PA.D.04.b", "40", "4");
+    anno.Importi("EC.A.01", "500", "50");
+    anno.Importi("EC.B.07", "200", "20");
+    const auto completa = [&](int anni, bool totali) {
+        prova::g::IniziaTransazione("dbEsercizio");
+        ASSERT_NO_THROW(
+            SalvataggioBilancio::CompletaImporti(prova::g::Connessione("dbEsercizio"), anni, totali));
+        prova::g::ConfermaTransazione("dbEsercizio");
+    };
+    completa(0, true);
+    EXPECT_EQ(anno.Conta("BilancioUfficiale"), long(prova::PianoPiccolo().size()));
+    EXPECT_EQ(anno.Importi("AT.B.I"), "0|999") << "the rows alone";
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "0|0");
+    completa(SalvataggioBilancio::kAnnoAttuale, true);
+    EXPECT_EQ(anno.Importi("AT.B.I"), "100.5|999");
+    EXPECT_EQ(anno.Importi("AT"), "100.5|0");
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "130.5|0") << "the item and its depreciation, as stored";
+    EXPECT_EQ(anno.Importi("PA.D.b"), "40|0");
+    EXPECT_EQ(anno.Importi("E.23"), "300|0") << "the income statement's formulas too";
+    completa(SalvataggioBilancio::kEntrambiGliAnni, true);
+    EXPECT_EQ(anno.Importi("AT.B.I"), "100.5|30");
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "130.5|33");
+    EXPECT_EQ(anno.Importi("E.23"), "300|30");
+    // Without the totals: the derived rows from the totals as stored.
+    anno.Importi("AT.B.I", "1000", "30");
+    completa(SalvataggioBilancio::kAnnoAttuale, false);
+    EXPECT_EQ(anno.Importi("AT.B.I"), "1000|30");
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "1030|33");
+    EXPECT_EQ(anno.Conta("BilancioUfficiale"), long(prova::PianoPiccolo().size()));
 }
 
 TEST(Salvataggio, LaTabellaDellaNotaSegueIlFormatoDellAzienda) {

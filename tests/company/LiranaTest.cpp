@@ -180,3 +180,32 @@ TEST_F(Lirana, UnGuastoAdOgniPassoDelleDueImportazioni) {
 }
 
 }  // namespace
+
+namespace {
+
+// The balance completes the amounts taken over (it registers itself at start-up): its routine
+// runs on the new year's archive, inside its transaction, after the amounts are signed; a
+// failure there undoes the import.
+TEST_F(Lirana, IlBilancioCompletaGliImportiPresi) {
+    QStringList visti;
+    mLirana::RegistraCompletamentoImporti([&](db::Connessione& c) {
+        visti << QString::number(c.InTransazione());
+        db::Recordset rs;
+        rs.Open("SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE codPianoContiCee = 'AT.A.01'",
+                c.shared_from_this(), db::adOpenStatic, db::adLockReadOnly);
+        visti << rs.Value(0).CCur().testoSql();
+        c.Execute("INSERT INTO BilancioUfficiale (codPianoContiCee) VALUES ('AT.B')");
+    });
+    ASSERT_TRUE(mLirana::AvvioDaLirana("ALFA", "2011")) << a.messaggi().join("\n").toStdString();
+    EXPECT_EQ(visti, (QStringList{"1", "-1235"}));
+    EXPECT_EQ(importi(a.ditta("ALFA") + "Esercizio2011.mdb").value(3), "AT.B|0|0");
+
+    mLirana::RegistraCompletamentoImporti([](db::Connessione&) { throw vb::Errore(3021, "guasto"); });
+    ArchivioLirana("BETA", "2011", "Beta Srl", QDate(2011, 1, 1), QDate(2011, 12, 31),
+                   {{"AT.A.01", "1", "1"}});
+    EXPECT_FALSE(mLirana::AvvioDaLirana("BETA", "2011"));
+    EXPECT_FALSE(QFileInfo::exists(a.ditta("BETA"))) << "nothing is left of the import";
+    mLirana::RegistraCompletamentoImporti(nullptr);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QWidget>
 #include <iostream>
@@ -286,6 +287,126 @@ TEST(CoerenzaXbrl, ContiDOrdineIncoerentiDettiPrimaDiScrivere) {
             avviso.contains("- OR \"CONTI D'ORDINE\" al 31/12/2010: totale 300, somma delle voci 999"))
             << avviso.toStdString();
     }
+}
+
+// A total left out while its parts are filed is a total of 0 against them; parts that cancel
+// out need no total. The facts and arcs are written here by hand.
+TEST(CoerenzaXbrl, UnTotaleAssenteContaZeroControLeSueVoci) {
+    const QList<CoerenzaXbrl::Relazione> arcs = {{"SpCodCivile", "itcc-ci:T", "itcc-ci:A", 1},
+                                                 {"SpCodCivile", "itcc-ci:T", "itcc-ci:B", -1},
+                                                 {"SpCodCivile", "itcc-ci:U", "itcc-ci:C", 1},
+                                                 {"CEAbbreviata", "itcc-ci:V", "itcc-ci:A", 1}};
+    const auto v = [](int n) { return Valuta::daIntero(n); };
+    const CoerenzaXbrl::Esito assente = CoerenzaXbrl::Verifica(
+        {{"itcc-ci:A|i_Attuale", v(100)}, {"itcc-ci:B|i_Attuale", v(30)}}, false, arcs);
+    ASSERT_EQ(assente.scarti.size(), 1);
+    EXPECT_EQ(assente.scarti[0].totale, "itcc-ci:T");
+    EXPECT_EQ(assente.scarti[0].importo, Valuta());
+    EXPECT_EQ(assente.scarti[0].somma, v(70));
+    EXPECT_EQ(assente.verificate, 1) << "U has no part filed; V is of the other format";
+    const CoerenzaXbrl::Esito annullate =
+        CoerenzaXbrl::Verifica({{"itcc-ci:A|i_Attuale", v(30)}, {"itcc-ci:B|i_Attuale", v(30)}}, false, arcs);
+    EXPECT_TRUE(annullate.scarti.isEmpty());
+    EXPECT_EQ(annullate.verificate, 1);
+}
+
+// The rounding advice only for a difference that rounding the items summed to whole euros can
+// make: half a euro per item below the two figures (arcs and facts by hand).
+TEST(CoerenzaXbrl, LaDifferenzaDaArrotondamentoHaUnLimite) {
+    const QList<CoerenzaXbrl::Relazione> arcs = {
+        {"SpCodCivile", "itcc-ci:TotaleAttivo", "itcc-ci:TotaleImmobilizzazioni", 1},
+        {"SpCodCivile", "itcc-ci:TotaleImmobilizzazioni", "itcc-ci:X", 1},
+        {"SpCodCivile", "itcc-ci:TotaleImmobilizzazioni", "itcc-ci:Y", 1},
+        {"SpCodCivile", "itcc-ci:TotaleImmobilizzazioni", "itcc-ci:Zero", 1},
+        {"SpCodCivile", "itcc-ci:TotalePassivo", "itcc-ci:Z", 1}};
+    struct Caso {
+        int attivo, passivo;
+        bool arrotondamento;
+    };
+    for (const Caso& c :
+         {Caso{3, 4, true}, Caso{3, 2, true}, Caso{3, 5, false}, Caso{3, 1, false}, Caso{123456, 0, false}}) {
+        const QHash<QString, Valuta> fatti = {
+            {"itcc-ci:TotaleAttivo|i_Attuale", Valuta::daIntero(c.attivo)},
+            {"itcc-ci:TotaleImmobilizzazioni|i_Attuale", Valuta::daIntero(c.attivo)},
+            {"itcc-ci:X|i_Attuale", Valuta::daIntero(1)},
+            {"itcc-ci:Y|i_Attuale", Valuta::daIntero(c.attivo - 1)},
+            {"itcc-ci:TotalePassivo|i_Attuale", Valuta::daIntero(c.passivo)},
+            {"itcc-ci:Z|i_Attuale", Valuta::daIntero(c.passivo)}};
+        const QList<CoerenzaXbrl::Squadratura> q = CoerenzaXbrl::Quadratura(fatti, false, arcs);
+        ASSERT_EQ(q.size(), 1) << c.attivo << " " << c.passivo;
+        EXPECT_EQ(q[0].voci, 3) << "X, Y and Z; the item without a fact is no item summed";
+        EXPECT_EQ(q[0].Arrotondamento(), c.arrotondamento) << c.attivo << " " << c.passivo;
+    }
+}
+
+// Before the file is written: a balance whose totals were left at 0 under their details (as an
+// import made them) and one whose total assets alone is 0 are told with the question; "No"
+// writes nothing. A difference of 123,456 between assets and liabilities is no rounding: the
+// question says the balance does not square, with the figures, and does not advise the reserve.
+TEST(CoerenzaXbrl, TotaliMancantiEBilancioCheNonQuadraDettiPrimaDiScrivere) {
+    prova::EsercizioProva anno(true);
+    const QString nome = "DEMO-" + anno.anno;
+    const QString fine = "31/12/" + anno.anno;
+    const auto chiedi = [&](QString* avviso) {
+        QString percorso, errore;
+        const bool scritto = GenerazioneXbrl::Genera(nome, &percorso, &errore, [&](const QString& a) {
+            *avviso = a;
+            return false;
+        });
+        EXPECT_FALSE(scritto);
+        EXPECT_EQ(errore, QString());
+        EXPECT_FALSE(QFile::exists(percorso)) << "No: nothing written";
+    };
+    db::Recordset rs;
+    rs.Open("SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE codPianoContiCee = 'AT'",
+            anno.c().shared_from_this(), db::adOpenStatic, db::adLockReadOnly);
+    const Valuta attivo = rs.Value(0).CCur();
+    rs.Close();
+
+    anno.c().Execute("UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 0 WHERE codPianoContiCee = 'AT'");
+    QString avviso;
+    chiedi(&avviso);
+    EXPECT_TRUE(avviso.contains("- AT \"STATO PATRIMONIALE ATTIVO\" al " + fine +
+                                ": totale 0, somma delle voci " + vb::Format(attivo, "#,##0")))
+        << avviso.toStdString();
+    EXPECT_TRUE(avviso.contains("Lo stato patrimoniale al " + fine +
+                                " non quadra: totale attivo 0, totale passivo " +
+                                vb::Format(attivo, "#,##0")))
+        << avviso.toStdString();
+
+    anno.c().Execute(
+        "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 0, ImportoAnnoPrecedente = 0 WHERE "
+        "codPianoContiCee IN "
+        "(SELECT CodiceCee FROM PianoContiCee WHERE Tipo = 'M')");
+    chiedi(&avviso);
+    for (const char* totale :
+         {"- EC.A \"VALORE DELLA PRODUZIONE\" al ", "- EC.B \"COSTI DELLA PRODUZIONE\" al "})
+        EXPECT_TRUE(avviso.contains(QString::fromUtf8(totale) + fine + ": totale 0, somma delle voci "))
+            << totale << "\n"
+            << avviso.toStdString();
+    EXPECT_TRUE(avviso.contains(QRegularExpression("\\.\\.\\. e altri [0-9]+ totali")))
+        << avviso.toStdString();
+    EXPECT_TRUE(avviso.contains("Generare comunque il file?"));
+
+    // The totals back, then 123,456 more of cash in the assets.
+    std::optional<BalanceGrid> griglia = BalanceGrid::CaricaBilancio(false);
+    ASSERT_TRUE(griglia);
+    for (RigaBilancio& r : griglia->righe)
+        if (r.CodiceCee == u"AT.C.IV.01") r.AnnoAttuale += Valuta::daIntero(123456);
+    griglia->CalcolaTotaliBilancio();
+    ASSERT_FALSE(SalvataggioBilancio::Salva(*griglia, {false, false, fine, "", std::nullopt}));
+    chiedi(&avviso);
+    const QString differenza =
+        "differenza 123.456: è più di quanto possa spiegare l'arrotondamento all'unità di "
+        "euro delle ";
+    EXPECT_TRUE(avviso.contains("Lo stato patrimoniale al " + fine + " non quadra: totale attivo " +
+                                vb::Format(attivo + Valuta::daIntero(123456), "#,##0") + ", totale passivo " +
+                                vb::Format(attivo, "#,##0") + ", " + differenza))
+        << avviso.toStdString();
+    EXPECT_TRUE(avviso.contains("Il bilancio non quadra: gli importi vanno corretti."))
+        << avviso.toStdString();
+    EXPECT_FALSE(avviso.contains("PA.A.VII.04")) << avviso.toStdString();
+    EXPECT_FALSE(avviso.contains("non sono la somma")) << "every total is the sum of its parts";
 }
 
 }  // namespace

@@ -221,4 +221,38 @@ TEST_F(Generazione, NomeSenzaLettereDettoPrimaDiScrivere) {
     vb::ImpostaIntercettaMsgBox(nullptr);
 }
 
+// Several fields: the one filed as blanks and the ones whose letters all go, leaving a digit, are
+// named with what is filed, in the Italian of one field or of several.
+TEST_F(Generazione, CampiSenzaLettereNominatiConCioCheSiDeposita) {
+    anno.c().Execute("UPDATE DatiDitta SET RagioneSociale = ?, CodiceFiscale = ?",
+                     {QStringLiteral("北京 ©"), QStringLiteral("Ωμέγα")});
+    anno.c().Execute("UPDATE DatiDittaSedi SET Indirizzo = ?, Comune = ?",
+                     {QStringLiteral("Οδός Αθηνάς 5"), QStringLiteral("Αθήνα")});
+    QString avviso;
+    QString percorso, errore;
+    EXPECT_FALSE(GenerazioneXbrl::Genera("DEMO-" + anno.anno, &percorso, &errore, [&](const QString& a) {
+        avviso = a;
+        return false;
+    }));
+    EXPECT_TRUE(
+        avviso.startsWith("I campi \"Ragione sociale\" e \"Codice fiscale\" dei dati della ditta non "
+                          "hanno alcun carattere che l'istanza XBRL possa rappresentare (lettere, cifre, "
+                          "punteggiatura comune): vengono depositati in bianco."))
+        << avviso.toStdString();
+    EXPECT_TRUE(
+        avviso.contains("Il campo \"Sede (indirizzo e comune)\" dei dati della ditta non ha alcuna "
+                        "lettera che l'istanza XBRL possa rappresentare: viene depositato come \"5\"."))
+        << avviso.toStdString();
+    EXPECT_FALSE(QFile::exists(percorso));
+    // A text that keeps some of its letters is filed as it is and not named.
+    anno.c().Execute("UPDATE DatiDitta SET RagioneSociale = 'Ωmega Srl', CodiceFiscale = 'RSSMRA80A01H501U'");
+    anno.c().Execute("UPDATE DatiDittaSedi SET Indirizzo = 'Via Roma 5', Comune = 'Roma'");
+    avviso.clear();
+    EXPECT_TRUE(GenerazioneXbrl::Genera("DEMO-" + anno.anno, &percorso, &errore, [&](const QString& a) {
+        avviso = a;
+        return true;
+    }));
+    EXPECT_EQ(avviso, QString());
+}
+
 }  // namespace

@@ -101,7 +101,27 @@ class Importazione : public ::testing::Test {
 
 TEST_F(Importazione, AziendaNuovaConIlSuoBilancio) {
     ASSERT_TRUE(ImportaDittaDbase("001", radice, "ALFA SRL àè")) << a.messaggi().join("\n").toStdString();
-    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join("\n").toStdString();
+    // The rows the year does not hold as they stand are told, with their amounts, and kept in the
+    // year's documents folder: a total against its items and a code no item has.
+    const QString elenco = a.ditta("001") + "Documenti2005/" + ImportazioneDbase::NomeFileRigheEscluse();
+    EXPECT_EQ(
+        a.messaggi(),
+        QStringList{"Importazione: 2 righe del bilancio del programma precedente non sono state importate "
+                    "nell'azienda 001 (importi attuale e precedente):\n\n- AT.B.III.1: 500,00 e 400,00 "
+                    "(totale della voce AT.B.III.01, che è calcolato dalle sue voci: 7,00 e 3,00)\n- "
+                    "AT.B.II..X: 5,00 e 5,00 (nessuna voce del piano dei conti)\n\nL'elenco è salvato nel "
+                    "file '" +
+                    elenco + "'."});
+    QFile csv(elenco);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        csv.readAll(),
+        QByteArray("\xEF\xBB\xBF"
+                   "Codice;Importo anno attuale;Importo anno precedente;Motivo\r\n"
+                   "AT.B.III.1;500,00;400,00;totale della voce AT.B.III.01, che \xC3\xA8 calcolato dalle sue "
+                   "voci: 7,00 e 3,00\r\nAT.B.II..X;5,00;5,00;nessuna voce del piano dei conti\r\n"));
+    csv.close();
+    a.messaggi().clear();
     const QString anno = a.ditta("001") + "Esercizio2005.mdb";
     EXPECT_EQ(Contenuto(a.ditta("001")), (QStringList{"DatiGenerali.mdb", "Esercizio2005.mdb"}));
     EXPECT_EQ(Contenuto(a.ditte()), (QStringList{"001", "DEMO"}));
@@ -119,13 +139,22 @@ TEST_F(Importazione, AziendaNuovaConIlSuoBilancio) {
                   "Amministratore, date(ScadenzaAmministrazione), CollegioSindacale, date(ScadenzaCollegio), "
                   "BilancioAbbreviato FROM DatiDittaCee"),
         QStringList{"0|0|ROMA|0|2|ROSSI MARIO|2007-04-30|-1|2008-04-30|-1"});
-    // Amounts in whole units (1000.50 + 10, -12.25), duplicates summed, totals 0, incomplete and
-    // unknown rows left out, codes in any case.
+    // Amounts in whole units (1000.50 + 10, -12.25), duplicates summed, totals the sums of their
+    // leaves (AT.B.III.01 not the older file's 500 and 400), the gross values of the abridged
+    // format, incomplete and unknown rows left out, codes in any case; a row for every item.
     EXPECT_EQ(
         Sqlcipher(anno,
                   "SELECT codPianoContiCee, ImportoAnnoPrecedente, ImportoAnnoAttuale FROM "
-                  "BilancioUfficiale ORDER BY ID"),
-        (QStringList{"AT.B.II.01|901|1011", "AT.B.II.03|0|-12", "AT.B.III.01|0|0", "AT.B.III.01.a|3|7"}));
+                  "BilancioUfficiale WHERE ImportoAnnoPrecedente <> 0 OR ImportoAnnoAttuale <> 0 ORDER BY "
+                  "codPianoContiCee COLLATE BINARY"),
+        (QStringList{"AT|904|1006", "AT.B|904|1006", "AT.B.II|901|999", "AT.B.II.01|901|1011",
+                     "AT.B.II.03|0|-12", "AT.B.II.97|901|999", "AT.B.III|3|7", "AT.B.III.01|3|7",
+                     "AT.B.III.01.a|3|7", "AT.B.III.97|3|7"}));
+    EXPECT_EQ(
+        Uno(anno,
+            "SELECT count(*) FROM PianoContiCee AS P WHERE NOT EXISTS (SELECT 1 FROM BilancioUfficiale AS "
+            "B WHERE upper(B.codPianoContiCee) = upper(P.CodiceCee))"),
+        "0");
     EXPECT_EQ(Uno(anno, "SELECT count(*) FROM sqlite_master WHERE name = 'BilancioDOS'"), "0");
     EXPECT_EQ(Sqlcipher(a.ditta("001") + "DatiGenerali.mdb",
                         "SELECT Codice, date(InizioEsercizio), date(FineEsercizio) FROM ElencoEsercizi"),
@@ -193,8 +222,10 @@ TEST_F(Importazione, SostituisceGliArchiviDellAziendaInLinea) {
             "SELECT CapitaleSociale, CapitaleVersato, ReaNumero, TipoAmministrazione, CollegioSindacale, "
             "BilancioAbbreviato FROM DatiDittaCee"),
         QStringList{"10000.5|5000|123456|1|0|0"});
-    EXPECT_EQ(Sqlcipher(anno, "SELECT codPianoContiCee, ImportoAnnoAttuale FROM BilancioUfficiale"),
-              QStringList{"AT.B.I.01|42"});
+    EXPECT_EQ(Sqlcipher(anno,
+                        "SELECT codPianoContiCee, ImportoAnnoAttuale FROM BilancioUfficiale WHERE "
+                        "ImportoAnnoAttuale <> 0 ORDER BY codPianoContiCee COLLATE BINARY"),
+              (QStringList{"AT|42", "AT.B|42", "AT.B.I|42", "AT.B.I.01|42", "AT.B.I.97|42"}));
     EXPECT_EQ(Sqlcipher(a.ditta("ALFA") + "DatiGenerali.mdb", "SELECT Codice FROM ElencoEsercizi"),
               QStringList{"2005"});
     EXPECT_EQ(
@@ -269,8 +300,13 @@ TEST_F(Importazione, CentesimiArrotondatiStessiImportiInGrigliaStampaEIstanza) {
     EXPECT_EQ(Sqlcipher(a.ditta("CENT") + "Esercizio2005.mdb",
                         "SELECT codPianoContiCee, ImportoAnnoAttuale FROM BilancioUfficiale WHERE "
                         "ImportoAnnoAttuale <> 0 ORDER BY codPianoContiCee COLLATE BINARY"),
-              (QStringList{"AT.B.II.01|100000", "AT.C.II.01.a|50000", "AT.C.IV.01|20001", "EC.A.01|300000",
-                           "EC.B.07|280000", "PA.A.I|10000", "PA.A.XX|20001", "PA.D.07.a|140001"}));
+              (QStringList{"AT|170001",          "AT.B|100000",     "AT.B.II|100000",   "AT.B.II.01|100000",
+                           "AT.B.II.97|100000",  "AT.C|70001",      "AT.C.II|50000",    "AT.C.II.01|50000",
+                           "AT.C.II.01.a|50000", "AT.C.II.a|50000", "AT.C.IV|20001",    "AT.C.IV.01|20001",
+                           "E.23|20000",         "EC|580000",       "EC.A|300000",      "EC.A.01|300000",
+                           "EC.B|280000",        "EC.B.07|280000",  "EC2|20000",        "PA|170002",
+                           "PA.A|30001",         "PA.A.I|10000",    "PA.A.X|20001",     "PA.A.XX|20001",
+                           "PA.D|140001",        "PA.D.07|140001",  "PA.D.07.a|140001", "PA.D.a|140001"}));
 
     prova::Ambiente stampa;
     stampa.servizi->usciteVere = true;

@@ -83,6 +83,32 @@ TEST(Colonne, UnTestoLungoVaACapoNeiSpaziEntroLaLarghezza) {
     EXPECT_EQ(righe.join(u' '), testo);
 }
 
+// A heading's text wrapped at its blanks for a width: "MMMM" is 4 x 0.833 em of Arial, 11.8 mm
+// at 10 points, "MMMM MMMM" 24.5 mm and with two blanks 25.5 mm; eight M fit 25 mm, nine do not.
+TEST(Colonne, RigheAParoleEntroLaLarghezza) {
+    Ambiente a;
+    auto prn = Ambiente::Motore();
+    prn->Font().Name = QStringLiteral("Arial");
+    prn->Font().Size = 10;
+    prn->Font().Bold = false;
+    const struct {
+        const char* testo;
+        double larghezza;
+        QStringList righe;
+    } casi[] = {
+        {"MMMM  MMMM", 26, {"MMMM  MMMM"}},  // it fits: as it is, both blanks kept
+        {"MMMM MMMM MMMM", 25, {"MMMM MMMM", "MMMM"}},
+        {"MMMM MMMM MMMM", 24, {"MMMM", "MMMM", "MMMM"}},
+        {"MMMM  MMMM", 25, {"MMMM", "MMMM"}},    // the blanks at a break are left out
+        {"MMMMMMMMMM", 25, {"MMMMMMMM", "MM"}},  // a word wider than the line is cut
+        {"", 25, {""}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        EXPECT_EQ(prn->RigheAParole(QString::fromLatin1(c.testo), c.larghezza), c.righe);
+    }
+}
+
 // A row of cells whose lines would pass the page's foot goes whole to the next page, with the
 // text the report places on its first line (an amount), whatever fits of it on the first page.
 TEST(Colonne, UnaRigaDiPiuLineeNonSiDivideTraDuePagine) {

@@ -3,15 +3,46 @@
 # on the command line: "Zub05/Dit/DITT0.DBF" (code page 850) with its companies and the
 # balance rows "Zub05/Dit/001/BI005.DBF" and "Zub05/Dit/alfa/bi005.dbf". With "centesimi" after
 # the root, the one company "CENT" instead, whose amounts have cents and whose exact balance
-# squares ("Zub05/Dit/CENT/BI005.DBF"). Any other code given after the root adds a company of
-# that code with one balance row.
+# squares ("Zub05/Dit/CENT/BI005.DBF"). With "--json" and a file after the root, the companies
+# that file describes instead: a list of {"codice", "denominazione", "tipbil", "righe"}, each
+# row [classe, gruppo, sgrupp, voce, svoce, impatt, imppre, comple], amounts as decimal texts.
+# Any other code given after the root adds a company of that code with one balance row.
 import datetime
+import decimal
+import json
 import os
 import sys
 
 import dbf
 
 radice = sys.argv[1]
+if sys.argv[2:3] == ["--json"]:
+    with open(sys.argv[3], encoding="utf-8") as f:
+        aziende = json.load(f)
+    dati = os.path.join(radice, "ZUB05", "DIT")
+    os.makedirs(dati, exist_ok=True)
+    DITTE = ("CODICE C(10); DENOMI C(60); PARIVA C(16); CODFIS C(16); DATDAL D; DATAL D; "
+             "INDIRI C(50); CAP C(5); COMUNE C(30); PROVIN C(2); TELEFO C(20); CAPSOC N(15,2); "
+             "CAPVER N(15,2); CIACOM C(20); CCIAA N(10,0); TIPAMM N(1,0); AMMUNI C(40); SCACON D; "
+             "COLLEG C(1); SCACOL D; TIPBIL N(1,0)")
+    t = dbf.Table(os.path.join(dati, "DITT0.DBF"), DITTE, codepage="cp850", dbf_type="db3")
+    t.open(dbf.READ_WRITE)
+    BILANCIO = ("CLASSE C(1); GRUPPO C(2); SGRUPP C(4); VOCE C(2); SVOCE C(2); IMPATT N(15,2); "
+                "IMPPRE N(15,2); COMPLE C(1)")
+    for a in aziende:
+        t.append((a["codice"], a["denominazione"], "12345678903", "12345678903",
+                  datetime.date(2005, 1, 1), datetime.date(2005, 12, 31), "VIA ROMA 1", "00100",
+                  "ROMA", "RM", "", 10000, 10000, "ROMA", 123456, 0, "", None, "", None,
+                  a["tipbil"]))
+        os.makedirs(os.path.join(dati, a["codice"]), exist_ok=True)
+        b = dbf.Table(os.path.join(dati, a["codice"], "BI005.DBF"), BILANCIO, codepage="cp850",
+                      dbf_type="db3")
+        b.open(dbf.READ_WRITE)
+        for r in a["righe"]:
+            b.append(tuple(r[:5]) + (decimal.Decimal(r[5]), decimal.Decimal(r[6]), r[7]))
+        b.close()
+    t.close()
+    sys.exit(0)
 centesimi = sys.argv[2:] == ["centesimi"]
 altra = sys.argv[2] if len(sys.argv) > 2 and not centesimi else None
 dati = os.path.join(radice, "Zub05", "Dit")

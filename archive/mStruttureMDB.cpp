@@ -9,6 +9,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "archive/qdVersioni.h"
 #include "platform/db/TipiJet.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
@@ -274,7 +275,7 @@ void ImportaRichieste(db::Connessione& c) {
         // The row and the deletion of its file go together: a file that cannot be
         // deleted leaves no row behind, so it is not imported twice at the next
         // start.
-        c.BeginTrans();
+        db::Transazione transazione(c);
         try {
             c.EseguiNativo(QStringLiteral("INSERT INTO ServizioAssistenza (Programma, DataOra, Protocollo, "
                                           "Oggetto, "
@@ -282,16 +283,14 @@ void ImportaRichieste(db::Connessione& c) {
                            {QStringLiteral("Corvane"), dataOra, r.protocollo, r.oggetto, r.descrizione,
                             QStringLiteral("I"), QStringLiteral("A")});
         } catch (const vb::Errore& e) {
-            c.RollbackTrans();
             qWarning().noquote() << "Richiesta di assistenza non importata:" << percorso << e.Description();
             continue;
         }
         if (!QFile::remove(percorso)) {
-            c.RollbackTrans();
             qWarning().noquote() << "Richiesta di assistenza non eliminabile, non importata:" << percorso;
             continue;
         }
-        c.CommitTrans();
+        transazione.Conferma();
     }
 }
 
@@ -381,14 +380,9 @@ void ConRiferimento(db::Connessione& c, const std::function<void(const QString& 
     const QString alias = QStringLiteral("riferimento");
     c.Attach(riferimento, alias, os::PasswordArchivi());
     try {
-        c.BeginTrans();
-        try {
-            lavoro(alias);
-            c.CommitTrans();
-        } catch (...) {
-            c.RollbackTrans();
-            throw;
-        }
+        db::Transazione transazione(c);
+        lavoro(alias);
+        transazione.Conferma();
     } catch (...) {
         c.Detach(alias);
         throw;
@@ -696,8 +690,8 @@ void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
                 "ON DELETE CASCADE)")
                 .arg(Sql(nome), Sql(campoEsterno), Sql(tabellaPrimaria), Sql(campoPrimario));
         c.EseguiNativo(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        c.BeginTrans();
         try {
+            db::Transazione transazione(c);
             c.EseguiNativo(nuova);
             c.EseguiNativo(
                 QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Sql(provvisoria), Sql(esterna)));
@@ -714,9 +708,8 @@ void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
                                  QStringLiteral("Impossibile creare la relazione: righe di '%1' senza riga "
                                                 "corrispondente in '%2'.")
                                      .arg(esterna, tabellaPrimaria));
-            c.CommitTrans();
+            transazione.Conferma();
         } catch (...) {
-            c.RollbackTrans();
             c.EseguiNativo(QStringLiteral("PRAGMA foreign_keys = ON"));
             throw;
         }

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Motore.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/PassiPerProve.h"
@@ -567,8 +568,9 @@ auto conEsterni(Connessione& c, const SqlTradotto& t, F&& f) {
 
 // SELECT ... INTO: the new table takes the types, sizes and counter of the source columns,
 // then receives the rows; nothing is left behind on failure.
-long long selezionaIn(sqlite3* db, const QString& tabella, const QString& select,
+long long selezionaIn(Connessione& c, const QString& tabella, const QString& select,
                       const QList<vb::Variante>& par) {
+    sqlite3* db = c.handle();
     sqlite3_stmt* st = motore::Prepara(db, select);
     QStringList definizioni;
     const int n = sqlite3_column_count(st);
@@ -599,18 +601,13 @@ long long selezionaIn(sqlite3* db, const QString& tabella, const QString& select
             definizioni << NomeSql(nome) + QLatin1Char(' ') + QString::fromUtf8(dich);
     }
     sqlite3_finalize(st);
-    motore::Esegui(db, QStringLiteral("SAVEPOINT jet_into"));
-    try {
-        motore::Esegui(db, QStringLiteral("CREATE TABLE %1 (%2)")
-                               .arg(NomeSql(tabella), definizioni.join(QStringLiteral(", "))));
-        const long long righe =
-            motore::Esegui(db, QStringLiteral("INSERT INTO %1 %2").arg(NomeSql(tabella), select), par);
-        motore::Esegui(db, QStringLiteral("RELEASE jet_into"));
-        return righe;
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK TO jet_into; RELEASE jet_into;", nullptr, nullptr, nullptr);
-        throw;
-    }
+    Transazione parte(c, QStringLiteral("jet_into"));
+    c.EseguiNativo(
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(NomeSql(tabella), definizioni.join(QStringLiteral(", "))));
+    const long long righe =
+        c.EseguiNativo(QStringLiteral("INSERT INTO %1 %2").arg(NomeSql(tabella), select), par);
+    parte.Conferma();
+    return righe;
 }
 
 }  // namespace
@@ -619,7 +616,7 @@ long long Connessione::Execute(const QString& sql, const QList<vb::Variante>& pa
     if (!d_->db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
     const SqlTradotto t = TraduciJet(sql);
     return conEsterni(*this, t, [&]() {
-        if (!t.TabellaInto.isEmpty()) return selezionaIn(d_->db, t.TabellaInto, t.Select, parametri);
+        if (!t.TabellaInto.isEmpty()) return selezionaIn(*this, t.TabellaInto, t.Select, parametri);
         return motore::Esegui(d_->db, t.Sql, parametri);
     });
 }

@@ -130,6 +130,11 @@ int leggiIntestazione(sqlite3* db) {
     return rc;
 }
 
+// What a connection is opened for: reading and writing; taking locks and writing nothing (the
+// first page read, the schema left to the first statement that needs it, the journal mode left
+// as the file has it); reading only.
+enum class Uso { Scrittura, Blocchi, SolaLettura };
+
 // The first reading of the schema tells a good archive from a damaged or foreign one.
 vb::Errore erroreLettura(sqlite3* db, int rc, const QString& percorso) {
     switch (rc & 0xff) {
@@ -153,10 +158,12 @@ vb::Errore erroreLettura(sqlite3* db, int rc, const QString& percorso) {
     }
 }
 
-// Opens the file (never creating it) with the key for reading and writing (or for reading
-// only), and checks that it reads as an archive; sale receives the salt of its key.
-sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, vb::Errore* err, QByteArray* sale = nullptr,
-                    bool solaLettura = false, bool soloIntestazione = false) {
+// Opens the file (never creating it) with the key for the use, and checks that it reads as an
+// archive; sale receives the salt of its key.
+sqlite3* apriGrezzo(const QString& percorso, const QByteArray& k, Uso uso, vb::Errore* err,
+                    QByteArray* sale = nullptr) {
+    const bool solaLettura = uso == Uso::SolaLettura;
+    const bool soloIntestazione = uso == Uso::Blocchi;
     auto fallisci = [&](const vb::Errore& e, sqlite3* db = nullptr) -> sqlite3* {
         if (db) sqlite3_close(db);
         if (err) *err = e;
@@ -312,6 +319,25 @@ struct Connessione::Dati {
     // The quick check passed, with the version of the data others had written then.
     bool controllata = false;
     long long versioneControllata = -1;
+
+    // A connection over a handle just opened (or kept by a UsoUnico), which it owns from now on.
+    static ConnessionePtr Avvolgi(sqlite3* db, const QString& percorso, const QByteArray& chiave = {},
+                                  const QByteArray& sale = {}) {
+        ConnessionePtr c(new Connessione());
+        c->d_->db = db;
+        c->d_->percorso = percorso;
+        c->d_->chiave = chiave;
+        c->d_->sale = sale;
+        return c;
+    }
+
+    // Opens the archive for the use (apriGrezzo): the connection, or nullptr and errore filled.
+    static ConnessionePtr Apri(const QString& percorso, const QString& chiave, Uso uso, vb::Errore* errore) {
+        const QByteArray kb = chiave.toUtf8();
+        QByteArray sale;
+        sqlite3* db = apriGrezzo(percorso, kb, uso, errore, &sale);
+        return db ? Avvolgi(db, percorso, kb, sale) : nullptr;
+    }
 };
 
 namespace {
@@ -383,52 +409,22 @@ ConnessionePtr Connessione::Apri(const QString& percorso, const QString& k, vb::
         auto& voci = tConservate.voci;
         for (auto it = voci.begin(); it != voci.end(); ++it) {
             if (it->dispositivo != dispositivo || it->inode != inode || it->chiave != kb) continue;
-            ConnessionePtr c(new Connessione());
-            c->d_->db = it->db;
-            c->d_->percorso = percorso;
-            c->d_->chiave = kb;
-            c->d_->sale = it->sale;
+            ConnessionePtr c = Dati::Avvolgi(it->db, percorso, kb, it->sale);
             c->d_->controllata = it->controllata;
             c->d_->versioneControllata = it->versioneControllata;
             voci.erase(it);
             return c;
         }
     }
-    QByteArray sale;
-    sqlite3* db = apriGrezzo(percorso, kb, errore, &sale);
-    if (!db) return nullptr;
-    ConnessionePtr c(new Connessione());
-    c->d_->db = db;
-    c->d_->percorso = percorso;
-    c->d_->chiave = kb;
-    c->d_->sale = sale;
-    return c;
+    return Dati::Apri(percorso, k, Uso::Scrittura, errore);
 }
 
 ConnessionePtr Connessione::ApriPerBlocchi(const QString& percorso, const QString& k, vb::Errore* errore) {
-    const QByteArray kb = k.toUtf8();
-    QByteArray sale;
-    sqlite3* db = apriGrezzo(percorso, kb, errore, &sale, false, true);
-    if (!db) return nullptr;
-    ConnessionePtr c(new Connessione());
-    c->d_->db = db;
-    c->d_->percorso = percorso;
-    c->d_->chiave = kb;
-    c->d_->sale = sale;
-    return c;
+    return Dati::Apri(percorso, k, Uso::Blocchi, errore);
 }
 
 ConnessionePtr Connessione::ApriSolaLettura(const QString& percorso, const QString& k, vb::Errore* errore) {
-    const QByteArray kb = k.toUtf8();
-    QByteArray sale;
-    sqlite3* db = apriGrezzo(percorso, kb, errore, &sale, true);
-    if (!db) return nullptr;
-    ConnessionePtr c(new Connessione());
-    c->d_->db = db;
-    c->d_->percorso = percorso;
-    c->d_->chiave = kb;
-    c->d_->sale = sale;
-    return c;
+    return Dati::Apri(percorso, k, Uso::SolaLettura, errore);
 }
 
 bool Connessione::CreaArchivio(const QString& percorso, const QString& k, vb::Errore* errore) {
@@ -496,10 +492,7 @@ ConnessionePtr Connessione::ApriFileLavoro(const QString& percorso, bool crea, b
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW) return fallisci(erroreLettura(db, rc, percorso), db);
     motore::RegistraFunzioni(db);
-    ConnessionePtr c(new Connessione());
-    c->d_->db = db;
-    c->d_->percorso = percorso;
-    return c;
+    return Dati::Avvolgi(db, percorso);
 }
 
 const QString& Connessione::Percorso() const {
@@ -908,7 +901,7 @@ void CopiaArchivio(const QString& origine, const QString& destinazione, const QS
     vb::Errore errore(0, {});
     const QByteArray kb = k.toUtf8();
     QByteArray sale;
-    sqlite3* src = apriGrezzo(origine, kb, &errore, &sale);
+    sqlite3* src = apriGrezzo(origine, kb, Uso::Scrittura, &errore, &sale);
     if (!src) throw errore;
     try {
         copiaConBackup(src, destinazione, chiavi::PerNuovoFile(kb, sale), provvisoria);
@@ -922,7 +915,7 @@ void CopiaArchivio(const QString& origine, const QString& destinazione, const QS
 void CambiaChiave(const QString& percorso, const QString& chiavePrecedente, const QString& chiaveNuova) {
     if (chiaveNuova.isEmpty()) throw erroreSenzaChiave(percorso);
     vb::Errore e(0, {});
-    sqlite3* db = apriGrezzo(percorso, chiavePrecedente.toUtf8(), &e);
+    sqlite3* db = apriGrezzo(percorso, chiavePrecedente.toUtf8(), Uso::Scrittura, &e);
     if (!db) throw e;
     const QByteArray nuova = chiaveNuova.toUtf8();
     const int rc = sqlite3_rekey(db, nuova.constData(), int(nuova.size()));

@@ -7,7 +7,6 @@
 #include "platform/db/Motore.h"
 #include "platform/db/Transazione.h"
 #include "platform/os/PermessiDati.h"
-#include "platform/vb/IgnoraErrori.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,31 +226,6 @@ void Connessione::Close() {
 
 namespace {
 
-// Runs f with the external archives of the translated statement attached.
-template <typename F>
-auto conEsterni(Connessione& c, const SqlTradotto& t, F&& f) {
-    QStringList attaccati;
-    auto stacca = [&]() {
-        for (const QString& a : attaccati) {
-            vb::IgnoraErrori("the statement's own result or error stands over a failed detach",
-                             [&] { c.Detach(a); });
-        }
-    };
-    try {
-        for (int i = 0; i < t.ArchiviEsterni.size(); ++i) {
-            const QString a = AliasEsterno(i + 1);
-            c.AttachStessaChiave(t.ArchiviEsterni[i], a);
-            attaccati << a;
-        }
-        auto r = f();
-        stacca();
-        return r;
-    } catch (...) {
-        stacca();
-        throw;
-    }
-}
-
 // SELECT ... INTO: the new table takes the types, sizes and counter of the source columns,
 // then receives the rows; nothing is left behind on failure.
 long long selezionaIn(Connessione& c, const QString& tabella, const QString& select,
@@ -301,7 +275,7 @@ long long selezionaIn(Connessione& c, const QString& tabella, const QString& sel
 long long Connessione::Execute(const QString& sql, const QList<vb::Variante>& parametri) {
     if (!d_->db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
     const SqlTradotto t = TraduciJet(sql);
-    return conEsterni(*this, t, [&]() {
+    return ConEsterni(*this, t, [&]() {
         if (!t.TabellaInto.isEmpty()) return selezionaIn(*this, t.TabellaInto, t.Select, parametri);
         return motore::Esegui(d_->db, t.Sql, parametri);
     });

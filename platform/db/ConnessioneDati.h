@@ -1,12 +1,16 @@
 #pragma once
 // The data of a connection, shared by its source files (Connessione.cpp: opening, statements,
 // transactions and attached archives; CopiaECompattazione.cpp: checks, copies, keys and
-// compaction; Catalogo.cpp: tables, fields and indexes). Not for use outside platform/db.
+// compaction; Catalogo.cpp: tables, fields and indexes), and the attaching of the external
+// archives of a statement, which recordsets share. Not for use outside platform/db.
 #include "platform/db/Apertura.h"
 #include "platform/db/Database.h"
+#include "platform/db/JetSql.h"
+#include "platform/vb/IgnoraErrori.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -41,5 +45,29 @@ struct Connessione::Dati {
         return db ? Avvolgi(db, percorso, kb, sale) : nullptr;
     }
 };
+
+// Runs f with the external archives of the translated statement attached ("t IN 'file'"),
+// detached again however f ends.
+template <typename F>
+auto ConEsterni(Connessione& c, const SqlTradotto& t, F&& f) {
+    // The key of the external archives is the connection's own: it never leaves the engine.
+    QStringList attaccati;
+    struct Stacca {
+        Connessione& c;
+        QStringList& a;
+        ~Stacca() {
+            for (const QString& x : a) {
+                vb::IgnoraErrori("the statement's own result or error stands over a failed detach",
+                                 [&] { c.Detach(x); });
+            }
+        }
+    } stacca{c, attaccati};
+    for (int i = 0; i < t.ArchiviEsterni.size(); ++i) {
+        const QString a = AliasEsterno(i + 1);
+        c.AttachStessaChiave(t.ArchiviEsterni[i], a);
+        attaccati << a;
+    }
+    return f();
+}
 
 }  // namespace db

@@ -1,10 +1,10 @@
 // Recordsets: the rows of a query read when it opens, with ADO's navigation, editing,
 // Find, Filter and Sort done in memory.
+#include "platform/db/ConnessioneDati.h"
 #include "platform/db/Criterio.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Motore.h"
-#include "platform/vb/IgnoraErrori.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -119,28 +119,6 @@ struct Recordset::Dati {
 };
 
 namespace {
-
-template <typename F>
-auto conEsterni(Connessione& c, const SqlTradotto& t, F&& f) {
-    // The key of the external archives is the connection's own: it never leaves the engine.
-    QStringList attaccati;
-    struct Stacca {
-        Connessione& c;
-        QStringList& a;
-        ~Stacca() {
-            for (const QString& x : a) {
-                vb::IgnoraErrori("the statement's own result or error stands over a failed detach",
-                                 [&] { c.Detach(x); });
-            }
-        }
-    } stacca{c, attaccati};
-    for (int i = 0; i < t.ArchiviEsterni.size(); ++i) {
-        const QString a = AliasEsterno(i + 1);
-        c.AttachStessaChiave(t.ArchiviEsterni[i], a);
-        attaccati << a;
-    }
-    return f();
-}
 
 bool primaParola(const QString& sql, const char* parola) {
     return sql.trimmed().startsWith(QLatin1String(parola), Qt::CaseInsensitive);
@@ -321,7 +299,7 @@ void Recordset::Dati::leggi() {
     sqlite3* db = conn->handle();
     if (!db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
     azzera();
-    conEsterni(*conn, tradotto, [&]() {
+    ConEsterni(*conn, tradotto, [&]() {
         Istruzione st(motore::Prepara(db, tradotto.Sql));
         const Origine origine = origineDi(st.get(), tradotto.Sql);
         conRowid(db, st, origine);

@@ -46,8 +46,8 @@ int collazione(void*, int la, const void* a, int lb, const void* b) {
             ascii = false;
             break;
         }
-        if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
+        x = vb::MinuscolaAscii(x);
+        y = vb::MinuscolaAscii(y);
         if (x != y) return x < y ? -1 : 1;
     }
     if (ascii) {

@@ -28,22 +28,23 @@ bool cartellaScrivibile(const QString& percorso) {
     return ::faccessat(AT_FDCWD, cartella.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-int leggiSchema(sqlite3* db) {
+// The first step of a statement: SQLITE_ROW when the file reads, else why not.
+int primoPasso(sqlite3* db, const char* sql) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
     sqlite3_finalize(st);
     return rc;
 }
 
+int leggiSchema(sqlite3* db) {
+    return primoPasso(db, "SELECT count(*) FROM sqlite_master");
+}
+
 // The first page alone, without the schema, which the first statement reads (a schema of many
 // tables takes longer to read than a lock).
 int leggiIntestazione(sqlite3* db) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &st, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    return rc;
+    return primoPasso(db, "PRAGMA schema_version");
 }
 
 }  // namespace

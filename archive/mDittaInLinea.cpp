@@ -462,6 +462,15 @@ QString VoceRecente(const QString& codice, const QString& esercizio, const QStri
     return prima + raddoppiaE(nome.left(30 - prima.size()));
 }
 
+bool LeggiVoceRecente(const QString& voce, QString& codice, QString& esercizio) {
+    const qsizetype barra = voce.indexOf(u'/');
+    const qsizetype trattino = barra < 0 ? -1 : voce.indexOf(QStringLiteral(" - "), barra + 1);
+    if (trattino < 0) return false;
+    codice = voce.left(barra).trimmed();
+    esercizio = voce.mid(barra + 1, trattino - barra - 1).trimmed();
+    return true;
+}
+
 bool CreaArchiviDitta(const QString& codice, const QString& esercizio) {
     QWidget* attiva = QApplication::activeWindow();
     cursoreAttesa(attiva, true);

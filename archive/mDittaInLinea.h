@@ -90,5 +90,8 @@ TestiStato TestiDittaInLinea();
 // The recently used entry of a company: code "/" year " - " name, cut to 30 characters, then
 // every "&" of the name doubled (so that the menu shows it as it stands).
 QString VoceRecente(const QString& codice, const QString& esercizio, const QString& nome);
+// The code and year of a recently used entry (trimmed); false when the entry has no "/" or no
+// " - " after it.
+bool LeggiVoceRecente(const QString& voce, QString& codice, QString& esercizio);
 
 }  // namespace mDittaInLinea

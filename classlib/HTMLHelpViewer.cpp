@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -126,6 +127,9 @@ HTMLHelpViewer::HTMLHelpViewer(QWidget* proprietario) : QWidget(proprietario, Qt
     auto avviaRicerca = [this] { MostraRicerca(testoRicerca_->text()); };
     connect(cerca, &QPushButton::clicked, this, avviaRicerca);
     connect(testoRicerca_, &QLineEdit::returnPressed, this, avviaRicerca);
+    // Esc closes the help window, from whichever of its parts has the keys.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
 }
 
 void HTMLHelpViewer::ImpostaCartella(const QString& cartella) {

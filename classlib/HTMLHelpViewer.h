@@ -1,7 +1,7 @@
 #pragma once
 // The help window: the topic pages of one help folder in a browser, with the contents,
 // the index and the full-text search beside them. Only pages inside the help folder are
-// shown; web and mail links open in the desktop's programs.
+// shown; web and mail links open in the desktop's programs. Esc closes it.
 #include <QString>
 #include <QStringList>
 #include <QUrl>

@@ -219,7 +219,7 @@ vb::Variante limitePerStile(enumSTILE stile, const vb::Variante& v) {
                 return d.isValid() ? vb::Variante(d) : vb::Variante();
             }
             case QdTextBoxNUMERI:
-                return vb::Variante(double(float(v.CDbl())));
+                return vb::Variante(v.CDbl());  // as the field's number is read: not in single precision
             default:
                 return {};
         }

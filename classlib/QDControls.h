@@ -175,6 +175,13 @@ class QDControls : public QObject, public com::Oggetto {
     bool incolla(const QString& appunti);
     // Why a number or amount field refuses the character typed into the text.
     QString MotivoTastoRifiutato(QChar c, const QString& testo) const;
+    // Why a digit past the field's decimals, or a key past its length, is refused.
+    QString MotivoDecimali(bool dalPunto) const;
+    QString MotivoLunghezza() const;
+    // The length typing may reach (the line edit's limit before the field widened it).
+    int limiteDigitabile() const;
+    // The digits after the decimal comma of a number as typed.
+    static int DecimaliDelTesto(const QString& testo);
     bool verificaUscita();
     void spostaFuoco(bool avanti);
     void AutoScroll();
@@ -206,6 +213,8 @@ class QDControls : public QObject, public com::Oggetto {
     bool inAssegnazione_ = false;
     bool inCalcolo_ = false;
     bool rifocalizza_ = false;
+    // The decimal comma of the text was typed as "." (told when a decimal is refused).
+    bool virgolaDalPunto_ = false;
     // The line edit's limit widened to show a text put in by the field, and the limit it had.
     bool allargato_ = false;
     int limiteDigitato_ = 0;

@@ -50,6 +50,10 @@ bool letteraAscii(QChar c) {
 bool cifra(QChar c) {
     return c >= u'0' && c <= u'9';
 }
+
+// Why a separator typed as "." may surprise: an Italian writes the thousands with it.
+const QString kVirgolaDalPunto =
+    QStringLiteral("Il tasto \".\" scrive la virgola dei decimali: le migliaia si scrivono senza punto.");
 }  // namespace
 
 void QDControls::ScrollBar(QScrollBar* v) {
@@ -237,6 +241,7 @@ void QDControls::EventoGotFocus() {
     controllo_->update();
 
     inAssegnazione_ = true;
+    virgolaDalPunto_ = false;
     if (QLineEdit* e = editor()) {
         if (stile_ == QdTextBoxVALUTA) {
             const int inizio = e->selectionStart() >= 0 ? e->selectionStart() : e->cursorPosition();
@@ -344,32 +349,51 @@ bool QDControls::EventoKeyPress(QKeyEvent* e) {
     }
     QLineEdit* ed = editor();
     const QString t = ed ? ed->text() : testo();
+    // The text without its selection, and the text the key would make: what a typed key
+    // replaces is the selection, or it goes in at the caret.
+    const int inizio = ed ? (ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition()) : 0;
+    const QString resto =
+        ed && ed->hasSelectedText() ? QString(t).remove(inizio, ed->selectedText().size()) : t;
+    const auto conTasto = [&](QChar k) { return QString(resto).insert(inizio, k); };
+    // Refused, with the reason where the user is looking.
+    const auto rifiuta = [this](const QString& motivo) {
+        ToolTipMessage(motivo, QString(), TTIconWarning, true);
+        return true;
+    };
     const bool testoCasella = testoOCombo();
     if (testoCasella) {
         switch (stile_) {
             case QdTextBoxVALUTA:
-                if (c == u'-' && !t.contains(u'-')) {
+                if (c == u'-' && !resto.contains(u'-')) {
                     if (ed) {
-                        QString resto = t;
-                        if (ed->hasSelectedText())
-                            resto.remove(ed->selectionStart(), ed->selectedText().size());
+                        if (resto.size() + 1 > limiteDigitabile()) return rifiuta(MotivoLunghezza());
                         impostaTesto(QStringLiteral("-") + resto);
                         ed->setCursorPosition(ed->text().size());
                     }
                     return true;
                 }
                 [[fallthrough]];
-            case QdTextBoxNUMERI:
-                if (cifra(c)) break;
-                if ((c == u',' || c == u'.') && decimali_ > 0 && !t.contains(u',')) {
+            case QdTextBoxNUMERI: {
+                const bool separatore = (c == u',' || c == u'.') && decimali_ > 0 && !resto.contains(u',');
+                if (!cifra(c) && !separatore) return rifiuta(MotivoTastoRifiutato(c, resto));
+                if (separatore) {
+                    virgolaDalPunto_ = c == u'.';
                     c = u',';
-                    break;
                 }
-                // Refused, with the reason where the user is looking.
-                ToolTipMessage(MotivoTastoRifiutato(c, t), QString(), TTIconWarning, true);
-                return true;
+                // A digit past the field's decimals would be cut when the field is left: it is
+                // refused here, where the user sees it. (A text put in with more decimals, as a
+                // cell's stored amount may be, still takes the keys that add none.)
+                if (ed) {
+                    const int decimali = DecimaliDelTesto(conTasto(c));
+                    if (decimali > decimali_ && decimali > DecimaliDelTesto(resto))
+                        return rifiuta(MotivoDecimali(virgolaDalPunto_));
+                }
+                break;
+            }
             case QdTextBoxDATA: {
-                if (!cifra(c)) return true;
+                if (!cifra(c))
+                    return rifiuta(QStringLiteral(
+                        "Il campo accetta solo cifre: le barre della data si aggiungono da sole."));
                 if (ed && (t.size() == 1 || t.size() == 4) && !ed->hasSelectedText()) {
                     impostaTesto(t + c + u'/');
                     ed->setCursorPosition(ed->text().size());
@@ -384,32 +408,74 @@ bool QDControls::EventoKeyPress(QKeyEvent* e) {
             }
             case QdTextBoxCODICEFISCALE:
             case QdTextBoxCODICEALFANUMERICO:
-                if (!letteraAscii(c) && !cifra(c)) return true;
+                if (!letteraAscii(c) && !cifra(c))
+                    return rifiuta(QStringLiteral("Il campo accetta solo lettere e cifre."));
                 break;
             case QdTextBoxPARTITAIVA:
                 if (cifra(c)) break;
                 if (letteraAscii(c) && ed && ed->cursorPosition() <= 2) break;
-                return true;
+                return rifiuta(letteraAscii(c)
+                                   ? QStringLiteral("Le lettere sono ammesse solo nel prefisso del paese, "
+                                                    "nelle prime tre posizioni.")
+                                   : QStringLiteral("Il campo accetta solo cifre e il prefisso del paese."));
             default:
                 break;
         }
     }
-    if (disabilitaApostrofo_ && c == u'\'') return true;
+    if (disabilitaApostrofo_ && c == u'\'')
+        return rifiuta(QStringLiteral("Il campo non ammette l'apostrofo."));
     if (tuttoMaiuscolo_ && c >= u'a' && c <= u'z') c = c.toUpper();
     if (tuttoMinuscolo_ && c >= u'A' && c <= u'Z') c = c.toLower();
+    // A key past the field's length: the line edit would drop it without a word.
+    if (ed && conTasto(c).size() > limiteDigitabile()) return rifiuta(MotivoLunghezza());
     if (c == testoTasto.at(0)) return false;  // the control types the key as it is
     if (ed) ed->insert(QString(c));
     return true;
 }
 
+int QDControls::limiteDigitabile() const {
+    // A text the field put in itself may have widened the line edit's limit: typing keeps to the
+    // limit it had.
+    QLineEdit* ed = editor();
+    if (!ed) return 0;
+    return allargato_ ? limiteDigitato_ : ed->maxLength();
+}
+
+int QDControls::DecimaliDelTesto(const QString& testo) {
+    const qsizetype virgola = testo.indexOf(u',');
+    if (virgola < 0) return 0;
+    int n = 0;
+    for (qsizetype i = virgola + 1; i < testo.size(); ++i)
+        if (cifra(testo.at(i))) ++n;
+    return n;
+}
+
+QString QDControls::MotivoLunghezza() const {
+    return QStringLiteral("Il campo ammette al massimo %1 caratteri.").arg(limiteDigitabile());
+}
+
+QString QDControls::MotivoDecimali(bool dalPunto) const {
+    if (decimali_ == 0) return QStringLiteral("Il campo non ammette decimali.");
+    QString motivo = decimali_ == 1
+                         ? QStringLiteral("Il campo ammette al massimo un decimale.")
+                         : QStringLiteral("Il campo ammette al massimo %1 decimali.").arg(decimali_);
+    if (dalPunto) motivo += u' ' + kVirgolaDalPunto;
+    return motivo;
+}
+
 QString QDControls::MotivoTastoRifiutato(QChar c, const QString& testo) const {
     const bool valuta = stile_ == QdTextBoxVALUTA;
-    if (c == u',' || c == u'.')
-        return decimali_ == 0 ? QStringLiteral("Il campo non ammette decimali.")
-                              : QStringLiteral("Il numero ha già la virgola dei decimali.");
+    if (c == u',' || c == u'.') {
+        if (decimali_ == 0) return QStringLiteral("Il campo non ammette decimali.");
+        return virgolaDalPunto_
+                   ? QStringLiteral("Il numero ha già la virgola dei decimali.") + u' ' + kVirgolaDalPunto
+                   : QStringLiteral("Il numero ha già la virgola dei decimali.");
+    }
     if (c == u'-' && valuta && testo.contains(u'-'))
         return QStringLiteral("Il segno \"-\" è già davanti al numero.");
     if (c == u'-' && !valuta) return QStringLiteral("Il campo non ammette numeri negativi.");
+    if ((c == u'(' || c == u')') && valuta)
+        return QStringLiteral("Un importo negativo si scrive con il segno \"-\" davanti, non tra parentesi.");
     if (valuta)
         return decimali_ > 0
                    ? QStringLiteral("Il campo accetta solo cifre, il segno \"-\" e la virgola dei decimali.")
@@ -462,6 +528,10 @@ bool QDControls::incolla(const QString& appunti) {
                 const QString r = risultato(pulito);
                 if (r != QLatin1String("-") && !vb::Valuta::daTesto(r))
                     return rifiuta(QStringLiteral("Il testo incollato non è un numero valido."));
+                // Decimals past the field's would be cut when it is left.
+                if (DecimaliDelTesto(r) > decimali_ &&
+                    DecimaliDelTesto(r) > DecimaliDelTesto(QString(ed->text()).remove(inizio, tolti)))
+                    return rifiuta(MotivoDecimali(false));
                 break;
             }
             case QdTextBoxDATA: {

@@ -130,7 +130,9 @@ bool QDControls::TestoCorretto(bool AutoCorrezione, bool NoErrorMsg) {
                                        QString(), TTIconError, true);
                     }
                 }
-                numero = double(float(numero));
+                // Compared with the bounds as written, not in single precision: there 2147483648
+                // equals 2147483647 (both become 2^31), and a whole number too large for its
+                // column would pass its maximum.
                 vuoto = numero == 0 && !nonValido;
                 break;
             }
@@ -160,8 +162,14 @@ bool QDControls::TestoCorretto(bool AutoCorrezione, bool NoErrorMsg) {
             };
             auto scritto = [&](const vb::Variante& limite) -> QString {
                 switch (stile_) {
-                    case QdTextBoxVALUTA:
-                        return limite.CCur().testoItaliano();
+                    case QdTextBoxVALUTA: {
+                        // An amount as the user reads it, with its thousands: 999.999.999.
+                        const vb::Valuta l = limite.CCur();
+                        const int decimali = DecimaliDelTesto(l.testoItaliano());
+                        return vb::Format(l, decimali == 0 ? QStringLiteral("#,##0")
+                                                           : QStringLiteral("#,##0.") +
+                                                                 QString(decimali, QLatin1Char('0')));
+                    }
                     case QdTextBoxDATA:
                         return vb::Format(limite.CDate(), QStringLiteral("dd/mm/yyyy"));
                     default:

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 CORVANE_REGISTRA_CLASSE(QDTooltip)
 
@@ -34,9 +35,12 @@ QStyle::StandardPixmap pixmapIcona(ttIconType icona) {
 
 // ---------------------------------------------------------------------------------------
 QDTooltipFinestra::QDTooltipFinestra(bool fumetto)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::WindowTransparentForInput),
       fumetto_(fumetto) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The pointer goes through the tip to what lies under it: a balloon that spreads over the next
+    // field would take the click meant for it, and the keys would stay in the field it is about.
     // The rounded shape is cut by a mask rather than drawn on a see-through window: without a
     // compositing window manager a see-through window's corners come out black.
     setObjectName(QStringLiteral("QDTooltip"));
@@ -87,6 +91,7 @@ void QDTooltipFinestra::MostraA(const QPoint& puntoGlobale, bool centrato) {
     }
     move(in);
     show();
+    lasciaPassare();
     raise();
 }
 
@@ -113,6 +118,16 @@ void QDTooltipFinestra::resizeEvent(QResizeEvent* evento) {
     bordo.setWidth(2);
     const QPainterPath f = forma();
     setMask(QRegion(f.united(bordo.createStroke(f)).toFillPolygon().toPolygon(), Qt::WindingFill));
+    lasciaPassare();
+}
+
+void QDTooltipFinestra::lasciaPassare() {
+    // On X11 the mask is the window's input shape too, set when the window is made and at every
+    // resize: the pointer is let through again after it.
+    if (QWindow* w = windowHandle()) {
+        w->setFlag(Qt::WindowTransparentForInput, false);
+        w->setFlag(Qt::WindowTransparentForInput, true);
+    }
 }
 
 void QDTooltipFinestra::paintEvent(QPaintEvent*) {

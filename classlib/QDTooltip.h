@@ -43,6 +43,8 @@ class QDTooltipFinestra : public QWidget {
 
   private:
     QRect corpo() const;
+    // The pointer goes through the tip to the window under it.
+    void lasciaPassare();
     // The balloon's outline (rounded body and, for a balloon, its pointer).
     QPainterPath forma() const;
     bool fumetto_;

@@ -67,6 +67,9 @@ QString ChiaveSocio(const QString& cognome, const QString& nome, const QString& 
 // The whole number a numeric field holds (digits, any grouping dots) as a Long of the
 // archive; vb::Errore(6) when it does not fit, 13 when it is no whole number. Empty is 0.
 long NumeroIntero(const vb::Variante& valore);
+// The bounds of a Long column, for the field that fills it: a number beyond them is refused on
+// the field, not by the save.
+constexpr qint32 kMassimoIntero = 2147483647, kMinimoIntero = -2147483647 - 1;
 
 // Error 3022 of a save: another row holds the value of a unique index.
 inline bool ValoreDuplicato(const vb::Errore& e) {

@@ -10,6 +10,7 @@
 #include "company/mCatalogoAziende.h"
 #include "formframe/RegolaCampo.h"
 #include "platform/os/File.h"
+#include "platform/vb/DialogoFile.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -190,6 +191,7 @@ void frmAziendaDatiAnagrafici::CreaPaginaAllegati() {
     dlgCommon->setObjectName(QStringLiteral("dlgCommon"));
     dlgCommon->setFileMode(QFileDialog::ExistingFile);
     dlgCommon->setNameFilter(QStringLiteral("Tutti i file (*)"));
+    vb::InItaliano(*dlgCommon);
     connect(cmdSfoglia, &QPushButton::clicked, this, [this] { cmdSfoglia_Click(); });
 }
 

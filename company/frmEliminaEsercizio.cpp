@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtDebug>
+#include <algorithm>
 
 namespace {
 
@@ -37,9 +38,14 @@ frmEliminaEsercizio::frmEliminaEsercizio(QWidget* genitore) : QWidget(genitore) 
     etcLabel1->setWordWrap(true);
     etcLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     etcLabel1->hide();
+    // The retyped year, under the field's own description.
+    etcLabel2 = SchedaAzienda::Etichetta(corInput0, QStringLiteral("etcLabel2"),
+                                         QStringLiteral("Esercizio da eliminare"), 20, 182, 120);
+    etcLabel2->setFixedWidth(etcLabel2->fontMetrics().horizontalAdvance(etcLabel2->text()) + 2);
     txtEsercizio = new QLineEdit(corInput0);
     txtEsercizio->setObjectName(QStringLiteral("txtEsercizio"));
-    txtEsercizio->setGeometry(150, 180, 110, 22);
+    txtEsercizio->setGeometry(std::max(150, etcLabel2->geometry().right() + 8), 180, 110, 22);
+    etcLabel2->setBuddy(txtEsercizio);
     txtEsercizio->setEnabled(false);
     connect(cmbEsercizio, &QComboBox::activated, this, [this] { cmbEsercizio_Click(); });
     qdExplorerBar1 = new qdExplorerBar(this, this);

@@ -21,6 +21,7 @@ class frmEliminaEsercizio : public QWidget, public qdExplorerBarEventi {
     QComboBox* cmbEsercizio = nullptr;
     QLineEdit* txtEsercizio = nullptr;
     QLabel* etcLabel1 = nullptr;  // the warning with the chosen year
+    QLabel* etcLabel2 = nullptr;  // the retype field's caption
 
     void InizializzaForm(QString& cDatabase, int& nInput) override;
     void InizializzaInput(ArrayCampi& aDati) override;

@@ -127,15 +127,19 @@ void frmLeasing::InizializzaInput(ArrayCampi& aDati) {
     const auto valuta = [](const char* descrizione, int decimali, long lunghezza = 0) {
         return Imp{QString::fromUtf8(descrizione), QdTextBoxVALUTA, decimali, lunghezza};
     };
+    // The order number, the contract number and the duration fill Long columns: each is
+    // refused on its field beyond a Long's range.
+    const vb::Variante massimo(RegistriEsercizio::kMassimoIntero), minimo(RegistriEsercizio::kMinimoIntero);
     ImpostaCampo(aDati, kNrOrdine, txtNrOrdine,
-                 {QStringLiteral("Numero ordine"), QdTextBoxNUMERI, -1, 0, {}, {}, true});
+                 {QStringLiteral("Numero ordine"), QdTextBoxNUMERI, -1, 0, {}, massimo, true});
     ImpostaCampo(aDati, kDescrizione, txtDescrizione,
                  {QStringLiteral("Descrizione bene"), QdTextBoxNORMALE, -1, 60, {}, {}, true});
     // A contract number is a code, written without thousands separators.
     ImpostaCampo(aDati, kNrContratto, txtNrContratto,
-                 {QStringLiteral("Numero contratto"), QdTextBoxNUMERI, -1});
+                 {QStringLiteral("Numero contratto"), QdTextBoxNUMERI, -1, 0, {}, massimo});
     ImpostaCampo(aDati, kData, txtData, {QStringLiteral("Data contratto"), QdTextBoxDATA});
-    ImpostaCampo(aDati, kDurata, txtDurata, valuta("Durata contratto", 0));
+    ImpostaCampo(aDati, kDurata, txtDurata,
+                 {QStringLiteral("Durata contratto"), QdTextBoxVALUTA, 0, 0, minimo, massimo});
     ImpostaCampo(aDati, kValoreCanone, txtValoreCanone, valuta("Valore canoni non scaduti", 2, 15));
     ImpostaCampo(aDati, kOnereFinanziario, txtOnereFinanziario, valuta("Onere finanziario effettivo", 2, 15));
     ImpostaCampo(aDati, kAmmortamenti, txtAmmortamenti,

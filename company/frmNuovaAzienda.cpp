@@ -93,10 +93,19 @@ void frmNuovaAzienda::SchedaValidate(ArrayCampi& aDati, bool& Annulla, int nCont
             Annulla = true;
         }
     }
-    if (nControllo == 2 || nControllo == 255)
-        if (QDControls* fine = SchedaAzienda::Campo(aDati, 3)) fine->ValoreMinimo(aDati[2]->Valore());
-    if (nControllo == 3 || nControllo == 255)
-        if (QDControls* inizio = SchedaAzienda::Campo(aDati, 2)) inizio->ValoreMassimo(aDati[3]->Valore());
+    // The order of the two dates is checked on the whole card only: held as either date is
+    // left, it would keep the focus in one date while the one to correct may be the other.
+    if (nControllo != 255) return;
+    const QDate inizio = SchedaAzienda::Data(aDati, 2), fine = SchedaAzienda::Data(aDati, 3);
+    if (!inizio.isValid() || !fine.isValid() || inizio <= fine) return;
+    Annulla = true;
+    if (QDControls* campo = SchedaAzienda::Campo(aDati, 2)) {
+        txtInizioEsercizio->setFocus();
+        txtInizioEsercizio->selectAll();
+        campo->ToolTipMessage(
+            QStringLiteral("Valore massimo consentito: ") + fine.toString(QStringLiteral("dd/MM/yyyy")),
+            campo->Descrizione(), TTIconError, true);
+    }
 }
 
 void frmNuovaAzienda::SchedaConferma(ArrayCampi& aDati, long&, bool& Annulla) {

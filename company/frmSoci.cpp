@@ -88,7 +88,15 @@ void frmSoci::InizializzaInput(ArrayCampi& aDati) {
         return SchedaRegistro::ImpostazioniCampo{QString::fromUtf8(descrizione), QdTextBoxDATA};
     };
     // Each field is checked on exit by its wrapper, and all of them by the frame on confirmation.
-    ImpostaCampo(aDati, kCodice, txtCodice, {QStringLiteral("Codice"), QdTextBoxNUMERI, -1, 0, {}, {}, true});
+    // The code fills a Long column: beyond its range it is refused on the field.
+    ImpostaCampo(aDati, kCodice, txtCodice,
+                 {QStringLiteral("Codice"),
+                  QdTextBoxNUMERI,
+                  -1,
+                  0,
+                  {},
+                  vb::Variante(RegistriEsercizio::kMassimoIntero),
+                  true});
     ImpostaCampo(aDati, kRagSoc, txtRagSoc, normale("Ragione sociale", 60));
     ImpostaCampo(aDati, kCodiceFiscale, txtCodiceFiscale,
                  {QStringLiteral("Codice fiscale"), QdTextBoxCODICEFISCALE});

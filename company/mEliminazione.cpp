@@ -1,5 +1,6 @@
 #include "company/mEliminazione.h"
 
+#include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
@@ -237,10 +238,13 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
         chiudiDiario(op, diario);
         op.Passo(QStringLiteral("conferma"));
     });
-    if (ok)
+    if (ok) {
+        // The recently used list no longer leads to it.
+        if (servizi::Shell* shell = servizi::ShellProgramma()) shell->TogliRecenti(codice, QString());
         vb::MsgBox(QStringLiteral("Azienda ") + codice + QStringLiteral(" - ") + descrizione +
                        QStringLiteral(" eliminata con successo!"),
                    vb::vbInformation, titolo);
+    }
     return ok;
 }
 
@@ -298,9 +302,12 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
             op.Passo(QStringLiteral("conferma"));
         },
         vb::vbInformation);
-    if (ok)
+    if (ok) {
+        if (servizi::Shell* shell = servizi::ShellProgramma())
+            shell->TogliRecenti(mDittaInLinea::CodiceDittaInLinea.trimmed(), codice);
         vb::MsgBox(QStringLiteral("Esercizio ") + codice + QStringLiteral(" eliminato con successo!"),
                    vb::vbInformation, titolo);
+    }
     return ok;
 }
 

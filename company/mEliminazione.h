@@ -16,12 +16,12 @@ namespace mEliminazione {
 inline const char* const kConfermaAzienda = "25203";
 
 // Deletes the company of that code (a catalogue code, trimmed) and name. When it is the
-// company in line, no company is in line afterwards. Shows the Part's messages (success or
-// failure, with the error) with the title; true on success.
+// company in line, no company is in line afterwards; its entries leave the recently used list.
+// Shows the messages (success or failure, with the error) with the title; true on success.
 bool EliminaAzienda(const QString& codice, const QString& descrizione, const QString& titolo);
 
-// Deletes the year of that code of the company in line (never the year in line). Shows the
-// messages with the title; true on success.
+// Deletes the year of that code of the company in line (never the year in line); its entry
+// leaves the recently used list. Shows the messages with the title; true on success.
 bool EliminaEsercizio(const QString& codice, const QString& titolo);
 
 QString MessaggioEsercizioInLinea();  // "Impossibile eliminare l'esercizio in linea!"

@@ -5,10 +5,10 @@
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/VisualizzaXml.h"
 #include "formframe/frmAttesa.h"
+#include "platform/vb/DialogoFile.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,9 +83,9 @@ QString frmCaricaBilancioXbrlEsterno::leggi(QString* testo) {
 
 void frmCaricaBilancioXbrlEsterno::cmdSfoglia_Click() {
     if (leggendo_) return;
-    const QString scelto = scelta() ? scelta()(this, txtFileName->text())
-                                    : QFileDialog::getOpenFileName(
-                                          this, windowTitle(), txtFileName->text(),
+    const QString scelto =
+        scelta() ? scelta()(this, txtFileName->text())
+                 : vb::ScegliFileDaAprire(this, windowTitle(), txtFileName->text(),
                                           QStringLiteral("File Xbrl (*.Xbrl *.xbrl);;Tutti i file (*)"));
     if (!scelto.isEmpty()) txtFileName->setText(scelto);
     if (txtFileName->text().isEmpty()) return;

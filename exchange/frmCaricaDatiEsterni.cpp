@@ -6,10 +6,10 @@
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/VisualizzaXml.h"
 #include "formframe/frmAttesa.h"
+#include "platform/vb/DialogoFile.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,8 +82,8 @@ QString frmCaricaDatiEsterni::leggi(QString* testo) {
 void frmCaricaDatiEsterni::cmdSfoglia_Click() {
     if (leggendo_) return;
     const QString scelto = scelta() ? scelta()(this, txtFileName->text())
-                                    : QFileDialog::getOpenFileName(this, windowTitle(), txtFileName->text(),
-                                                                   QStringLiteral("File Xml (*.Xml *.xml)"));
+                                    : vb::ScegliFileDaAprire(this, windowTitle(), txtFileName->text(),
+                                                             QStringLiteral("File Xml (*.Xml *.xml)"));
     if (!scelto.isEmpty()) txtFileName->setText(scelto);
     if (txtFileName->text().isEmpty()) return;
     const QString errore = leggi(&testo_);

@@ -89,7 +89,11 @@ int CodiceTasto(const QKeyEvent& tasto) {
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
     if (k == Qt::Key_Minus) return 189;
-    return k & 0xFFFF ? (k & 0xFFFF) : 255;
+    // Any other key has no code of its own among those the handlers compare with. Qt's code of a
+    // character is the character ("(" 40, "&" 38, "%" 37, "'" 39, "." 46) and the low bits of a
+    // special key's code are as small (Num Lock 37, Scroll Lock 38): taken as key codes they would
+    // be the arrows, Delete or Tab, and move or take what the user typed.
+    return 255;
 }
 
 int StatoMaiuscole(const QKeyEvent& tasto) {

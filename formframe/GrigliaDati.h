@@ -45,7 +45,7 @@ constexpr int kStileCellaConfermata = 0x18010;
 
 // Key codes and shift state of the original language (KeyCode, Shift), which the windows'
 // handlers compare with: 13 Enter, 27 Esc, 9 Tab, 37-40 arrows, 45 Insert, 46 Delete,
-// letters and digits their upper-case character code, F1 112...
+// letters and digits their upper-case character code, F1 112..., "-" 189, any other key 255.
 int CodiceTasto(const QKeyEvent& tasto);
 int StatoMaiuscole(const QKeyEvent& tasto);  // 1 Shift, 2 Ctrl, 4 Alt
 // The Qt key of a key code (for the keystrokes the grid sends).

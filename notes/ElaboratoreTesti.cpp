@@ -4,6 +4,7 @@
 #include "platform/os/File.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -108,7 +109,15 @@ bool Modifica::Avvia(const QString& documento, const QString& cartella, QString*
 }
 
 bool Modifica::ProcessoAttivo() const {
-    return processo_ > 0 && (::kill(pid_t(processo_), 0) == 0 || errno == EPERM);
+    if (processo_ <= 0 || (::kill(pid_t(processo_), 0) != 0 && errno != EPERM)) return false;
+    // A process that has ended stays until whoever adopted it reaps it, which may take seconds:
+    // its state (after the name in brackets) tells it is a zombie.
+    QFile stato(QStringLiteral("/proc/%1/stat").arg(processo_));
+    if (!stato.open(QIODevice::ReadOnly)) return true;
+    const QByteArray riga = stato.readAll();
+    const qsizetype fine = riga.lastIndexOf(')');
+    const char s = fine >= 0 && fine + 2 < riga.size() ? riga.at(fine + 2) : 'R';
+    return s != 'Z' && s != 'X';
 }
 
 bool Modifica::Bloccato() const {

@@ -31,7 +31,8 @@ class Modifica {
     bool Avvia(const QString& documento, const QString& cartella, QString* errore = nullptr);
     // A process was started for the document (none when the desktop opened it).
     bool ProcessoAvviato() const { return processo_ > 0; }
-    // The process started for the document still runs (never, when the desktop opened it).
+    // The process started for the document still runs (never, when the desktop opened it); one
+    // that has ended and waits to be reaped does not.
     bool ProcessoAttivo() const;
     // The office suite's lock file of the document exists.
     bool Bloccato() const;

@@ -38,11 +38,21 @@ void frmElaborazioneDocumenti::InizializzaForm(QString& cDatabase, int& nInput) 
     nInput = 3;
 }
 
-void frmElaborazioneDocumenti::SchedaAzzera(ArrayCampi&, QString&) {
-    // A new document is made by the wizard, not on the card: the card is left at once, as
-    // the Escape key leaves it.
+void frmElaborazioneDocumenti::SchedaAggiungi(bool& Annulla) {
+    // A new document is made by the wizard, not on the card: no empty card opens (its order
+    // number, required, would complain in a balloon over the wizard as the focus left it).
+    Annulla = true;
     lApriCreazione = true;
-    QTimer::singleShot(0, this, [this] { qdExplorerBar1->cmdButton_Click(1); });
+    if (qdExplorerBar1->Visualizza() != 2) {
+        QTimer::singleShot(0, this, [this] { ApriCreazioneDocumento(); });
+        return;
+    }
+    // From a document's card: the card is left as Esc leaves it, asking first when it was
+    // changed; the list then opens the wizard, unless the user stayed on the card.
+    QTimer::singleShot(0, this, [this] {
+        qdExplorerBar1->cmdButton_Click(1);
+        if (qdExplorerBar1->Visualizza() == 2) lApriCreazione = false;
+    });
 }
 
 void frmElaborazioneDocumenti::SchedaCarica(ArrayCampi& aDati, long& IDRecord, QString& cIntestazione,

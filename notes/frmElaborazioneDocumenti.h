@@ -18,7 +18,7 @@ class frmElaborazioneDocumenti : public FinestraCatalogo {
     static void RegistraProceduraGuidata(Procedura procedura);
 
     void InizializzaForm(QString& cDatabase, int& nInput) override;
-    void SchedaAzzera(ArrayCampi& aDati, QString& cIntestazione) override;
+    void SchedaAggiungi(bool& Annulla) override;
     void SchedaCarica(ArrayCampi& aDati, long& IDRecord, QString& cIntestazione, int& nScheda) override;
     void SchedaConferma(ArrayCampi& aDati, long& IDRecord, bool& Annulla) override;
     void SchedaVisualizza(ArrayCampi& aDati, long nTipo, int& nScheda) override;

@@ -4,6 +4,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "formframe/LayoutCornice.h"
 #include "notes/SelettoreMacro.h"
 #include "notes/mEditor.h"
 #include "platform/vb/MsgBox.h"
@@ -18,7 +19,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -42,11 +47,16 @@ frmSelezionaMacro::frmSelezionaMacro(QWidget* genitore)
     dbgElenco = new QTableView(this);
     dbgElenco->setObjectName(QStringLiteral("dbgElenco"));
     dbgElenco->hide();
+    // The list's column, sized while the picker was collapsed, fills the list as it is expanded.
+    dbgElenco->horizontalHeader()->setStretchLastSection(true);
     corInput0 = new QFrame(this);
     corInput0->setObjectName(QStringLiteral("corInput0"));
     grdInput0 = new QTableView(corInput0);
     grdInput0->setObjectName(QStringLiteral("grdInput0"));
-    grdInput0->setGeometry(4, 4, progettata_.width() - 40, progettata_.height() - 160);
+    // The grid fills its card, whatever size the frame gives the card.
+    auto* riquadro = new QVBoxLayout(corInput0);
+    riquadro->setContentsMargins(4, 4, 4, 4);
+    riquadro->addWidget(grdInput0);
     grdInput0->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdInput0->setSelectionMode(QAbstractItemView::SingleSelection);
     grdInput0->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -85,10 +95,35 @@ void frmSelezionaMacro::Riduci() {
     setFixedSize(ridotta_);
 }
 
+QSize frmSelezionaMacro::DimensioneEspansa() const {
+    // Four times the collapsed width, or more when the frame needs it: its side panel, its card's
+    // heading read whole and its buttons side by side ("Guida" on the left, the other two on the
+    // right) with their gaps.
+    const int pulsanti =
+        qdScheda::kLarghezzaPannello + 135 + 3 * qdScheda::kLarghezzaPulsante + 2 * 105 + 135;
+    const QLabel* titolo = qdExplorerBar1->TitoloScheda();
+    const int intestazione =
+        qdScheda::kLarghezzaPannello + 270 +
+        twips::DaPixelX(titolo ? titolo->fontMetrics().horizontalAdvance(titolo->text()) + 8 : 0);
+    // And the list's rows read whole, as far as the screen allows.
+    int riga = 0;
+    if (const QAbstractItemModel* m = dbgElenco->model())
+        for (int r = 0; r < m->rowCount(); ++r)
+            riga =
+                std::max(riga, dbgElenco->fontMetrics().horizontalAdvance(m->index(r, 0).data().toString()));
+    const int elenco =
+        qdScheda::kLarghezzaPannello + 270 +
+        twips::DaPixelX(riga + 2 * 8 + dbgElenco->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const int schermo = screen() ? screen()->availableGeometry().width() : 1024;
+    const int larghezza = std::max({ridotta_.width() * 4, twips::APixelX(pulsanti),
+                                    twips::APixelX(intestazione), std::min(twips::APixelX(elenco), schermo)});
+    return {larghezza, qRound(ridotta_.height() * 5.5)};
+}
+
 void frmSelezionaMacro::Espandi() {
     espanso_ = true;
     etcMacro->hide();
-    const QSize grande(ridotta_.width() * 4, qRound(ridotta_.height() * 5.5));
+    const QSize grande = DimensioneEspansa();
     setFixedSize(grande);
     qdExplorerBar1->show();
     qdExplorerBar1->DisponiControlli();
@@ -192,4 +227,9 @@ void frmSelezionaMacro::SchedaConferma(ArrayCampi&, long& IDRecord, bool& Annull
 void frmSelezionaMacro::SchedaVisualizza(ArrayCampi&, long nTipo, int&) {
     qdExplorerBar1->ButtonOK()->setVisible(true);
     if (nTipo == 3) qdExplorerBar1->ButtonOK()->setText(QStringLiteral("&Seleziona"));
+    // Another card's heading may need more room.
+    if (espanso_ && DimensioneEspansa().width() > width())
+        QTimer::singleShot(0, this, [this] {
+            if (espanso_) Espandi();
+        });
 }

@@ -27,6 +27,9 @@ class frmSelezionaMacro : public QWidget, public qdExplorerBarEventi {
     void Espandi();
     bool Espanso() const { return espanso_; }
     QSize DimensioneRidotta() const { return ridotta_; }
+    // The expanded size: four times the collapsed width and 5.5 times its height, widened to what
+    // the record card frame needs to show its heading and its three buttons apart.
+    QSize DimensioneEspansa() const;
 
     QLabel* etcMacro = nullptr;
     qdExplorerBar* qdExplorerBar1 = nullptr;

@@ -3,6 +3,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
+#include "formframe/qdExplorerBar.h"
 #include "notes/ElaboratoreTesti.h"
 #include "notes/Transazione.h"
 #include "notes/frmAnteprimaRTF.h"
@@ -238,18 +239,21 @@ QString frmWizard::ControllaTitolo(const QString& titolo, const QString& cartell
     return messaggio;
 }
 
-bool frmWizard::ControllaPasso() {
-    if (passo_ == 1 && chkPreleva->isChecked() && TitoloSpuntato().isEmpty()) {
-        vb::MsgBox(QStringLiteral("E' obbligatorio selezionare un documento standard!"), vb::vbCritical,
-                   QStringLiteral("Avvertimento"), this);
+bool frmWizard::ControllaPasso(int passo, bool avvisa) {
+    if (passo == 1 && chkPreleva->isChecked() && TitoloSpuntato().isEmpty()) {
+        if (avvisa)
+            vb::MsgBox(QStringLiteral("E' obbligatorio selezionare un documento standard!"), vb::vbCritical,
+                       QStringLiteral("Avvertimento"), this);
         return false;
     }
-    if (passo_ == 2) {
+    if (passo == 2) {
         const QString messaggio =
             ControllaTitolo(txtTitolo->text(), TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio));
         if (!messaggio.isEmpty()) {
-            vb::MsgBox(messaggio, vb::vbCritical, kTitoloCheck, this);
-            txtTitolo->setFocus();
+            if (avvisa) {
+                vb::MsgBox(messaggio, vb::vbCritical, kTitoloCheck, this);
+                txtTitolo->setFocus();
+            }
             return false;
         }
     }
@@ -265,16 +269,47 @@ void frmWizard::cmdNav_Click(int Index) {
             if (passo_ > 0) MostraPasso(passo_ - 1);
             return;
         case 3:
-            if (!ControllaPasso()) return;
+            if (!ControllaPasso(passo_)) return;
             if (passo_ < 4) MostraPasso(passo_ + 1);
             return;
         case 4:
-            if (!fine_ || !ControllaPasso()) return;
-            hide();
-            for (int i = 1; i <= 4; ++i) cmdNav[i]->setEnabled(false);
-            QCoreApplication::processEvents();
-            CreaDocumento();
-            accept();
+            if (!fine_ || !ControllaPasso(passo_)) return;
+            Termina();
+            return;
+        default:
+            return;
+    }
+}
+
+void frmWizard::Termina() {
+    hide();
+    for (int i = 1; i <= 4; ++i) cmdNav[i]->setEnabled(false);
+    QCoreApplication::processEvents();
+    CreaDocumento();
+    accept();
+}
+
+bool frmWizard::DatiDigitati() const {
+    return (txtTitolo->isModified() && !txtTitolo->text().trimmed().isEmpty()) ||
+           !txtNote->toPlainText().trimmed().isEmpty();
+}
+
+void frmWizard::reject() {
+    if (!isVisible() || !DatiDigitati()) return QDialog::reject();
+    switch (vb::MsgBox(qdExplorerBar::DomandaSalvataggio(), vb::vbYesNoCancel | vb::vbQuestion, QString(),
+                       this)) {
+        case vb::vbYes:
+            // As "&Fine" from here: a step whose check fails is shown with its reason.
+            for (int passo : {1, 2})
+                if (!ControllaPasso(passo, false)) {
+                    MostraPasso(passo);
+                    ControllaPasso(passo);
+                    return;
+                }
+            Termina();
+            return;
+        case vb::vbNo:
+            QDialog::reject();
             return;
         default:
             return;

@@ -4,7 +4,10 @@
 // the summary). On "&Fine" the document's row goes into the year's catalogue and its file,
 // with the macros replaced, into the documents folder of the year in one transaction; only
 // after the commit is the document opened in the word processor or shown in the preview. A
-// failure before the commit removes the file written and is shown.
+// failure before the commit removes the file written and is shown. Closed by "Annulla", Esc or
+// the title bar after a title or a comment was typed, it asks first, as a card does: "Sì" goes
+// on to "&Fine" through the checks of the steps (staying on the first step that fails), "No"
+// closes, "Annulla" stays.
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -40,6 +43,10 @@ class frmWizard : public QDialog {
 
     int Passo() const { return passo_; }
     void cmdNav_Click(int Index);
+    // A title or a comment typed by the user would be lost by a close.
+    bool DatiDigitati() const;
+    // "Annulla", Esc and the title bar's close.
+    void reject() override;
 
     // The message that refuses a title in the documents folder, empty when it is accepted
     // (the last failing check wins, as the steps check them in order).
@@ -57,7 +64,10 @@ class frmWizard : public QDialog {
   private:
     void CaricaElenco();
     void Spunta(QTreeWidgetItem* voce);
-    bool ControllaPasso();
+    // The checks of a step; with avvisa false the reason is not shown.
+    bool ControllaPasso(int passo, bool avvisa = true);
+    // "&Fine": the document created, the window closed.
+    void Termina();
     void MostraPasso(int passo);
     void CreaDocumento();
     QString TitoloSpuntato() const;

@@ -3,7 +3,10 @@
 #include "printengine/Unita.h"
 #include "printengine/mDialogHook.h"
 
+#include "platform/vb/DialogoFile.h"
+
 #include <QApplication>
+#include <QBoxLayout>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -30,28 +34,54 @@ long colore(const QColor& c) {
     return long(c.red()) | (long(c.green()) << 8) | (long(c.blue()) << 16);
 }
 
-// The system colours of the indexes 0 to 15 (scroll bar, desktop, active and inactive title,
+// The desktop's elements by their Windows index (scroll bar, desktop, active and inactive title,
 // menu, window, frame, menu text, window text, title text, borders, application background,
-// highlight and its text, button face and its shadow), from the desktop's palette.
+// highlight and its text, button face and its shadow, grey text, button text, inactive title
+// text, button highlight, 3D dark shadow and light, tooltip text and background, index 25 not
+// used, hot-track, the title gradients, menu highlight, menu bar), from the palette.
+struct ElementoSistema {
+    QPalette::ColorGroup gruppo;
+    QPalette::ColorRole ruolo;
+};
+constexpr int kElementiSistema = 31;
+constexpr int kElementoNonUsato = 25;
+const ElementoSistema kElementi[kElementiSistema] = {
+    {QPalette::Active, QPalette::Button},
+    {QPalette::Active, QPalette::Window},
+    {QPalette::Active, QPalette::Highlight},
+    {QPalette::Active, QPalette::Mid},
+    {QPalette::Active, QPalette::Base},
+    {QPalette::Active, QPalette::Base},
+    {QPalette::Active, QPalette::Shadow},
+    {QPalette::Active, QPalette::Text},
+    {QPalette::Active, QPalette::WindowText},
+    {QPalette::Active, QPalette::HighlightedText},
+    {QPalette::Active, QPalette::Mid},
+    {QPalette::Active, QPalette::Mid},
+    {QPalette::Active, QPalette::Dark},
+    {QPalette::Active, QPalette::Highlight},
+    {QPalette::Active, QPalette::HighlightedText},
+    {QPalette::Active, QPalette::Button},
+    {QPalette::Active, QPalette::Dark},
+    {QPalette::Disabled, QPalette::Text},
+    {QPalette::Active, QPalette::ButtonText},
+    {QPalette::Disabled, QPalette::WindowText},
+    {QPalette::Active, QPalette::Light},
+    {QPalette::Active, QPalette::Shadow},
+    {QPalette::Active, QPalette::Midlight},
+    {QPalette::Active, QPalette::ToolTipText},
+    {QPalette::Active, QPalette::ToolTipBase},
+    {QPalette::Active, QPalette::NoRole},
+    {QPalette::Active, QPalette::Link},
+    {QPalette::Active, QPalette::Highlight},
+    {QPalette::Active, QPalette::Mid},
+    {QPalette::Active, QPalette::Highlight},
+    {QPalette::Active, QPalette::Window},
+};
+
 long coloreSistema(int indice) {
-    const QPalette p = QApplication::palette();
-    static const QPalette::ColorRole ruoli[16] = {QPalette::Button,
-                                                  QPalette::Window,
-                                                  QPalette::Highlight,
-                                                  QPalette::Mid,
-                                                  QPalette::Base,
-                                                  QPalette::Base,
-                                                  QPalette::Shadow,
-                                                  QPalette::Text,
-                                                  QPalette::WindowText,
-                                                  QPalette::HighlightedText,
-                                                  QPalette::Mid,
-                                                  QPalette::Mid,
-                                                  QPalette::Dark,
-                                                  QPalette::Highlight,
-                                                  QPalette::HighlightedText,
-                                                  QPalette::Button};
-    return colore(p.color(ruoli[indice]));
+    const ElementoSistema& e = kElementi[indice];
+    return colore(QApplication::palette().color(e.gruppo, e.ruolo));
 }
 
 // A filter entry as the Qt dialog takes it: the description and its patterns in brackets
@@ -88,7 +118,7 @@ bool dialogoFile(GCommonDialog::ArgomentiFile& a, QWidget* proprietario, bool sa
                  const Esecuzione& esegui) {
     DialogoFile d(proprietario, a.titolo, a.cartella);
     if (a.aggancio) d.aggancio = mDialogHook::FileDialogHookProc;
-    d.setOption(QFileDialog::DontUseNativeDialog);
+    vb::InItaliano(d);
     d.setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d.setFileMode(salva ? QFileDialog::AnyFile
                         : (a.multipla ? QFileDialog::ExistingFiles
@@ -263,15 +293,76 @@ void GCommonDialog::CustomColor(int indice, long c) {
     coloriPersonali_[indice] = c;
 }
 
+long GCommonDialog::TraduciColore(long c) {
+    const unsigned long valore = static_cast<unsigned long>(c) & 0xFFFFFFFFUL;
+    switch (valore >> 24) {
+        case 0x00:
+        case 0x02:
+            return long(valore & 0xFFFFFF);
+        case 0x80: {
+            const unsigned long indice = valore & 0xFFFFFF;
+            if (indice >= kElementiSistema || indice == kElementoNonUsato) return -1;
+            return coloreSistema(int(indice));
+        }
+        default:
+            return -1;
+    }
+}
+
+long GCommonDialog::FlagsColore(bool qualsiasi, bool completo, bool senzaCompleto, bool aggancio) {
+    long flags = (qualsiasi ? 0x100 : 0x80) | 0x1 | (completo ? 0x2 : 0) | (senzaCompleto ? 0x4 : 0);
+    flags &= ~0x30L;
+    if (aggancio) flags |= 0x10;
+    return flags;
+}
+
+namespace {
+
+// The part of Qt's colour dialog that defines a colour (the spectrum, the luminance and the
+// values' boxes) with its "Add to custom colours", as the Windows dialog's full-open part.
+QList<QWidget*> parteCompleta(QColorDialog& d) {
+    QList<QWidget*> parte;
+    const QString aggiungi = QColorDialog::tr("&Add to Custom Colors");
+    for (QWidget* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QByteArray classe = w->metaObject()->className();
+        auto* pulsante = qobject_cast<QPushButton*>(w);
+        if (classe.endsWith("QColorPicker") || classe.endsWith("QColorLuminancePicker") ||
+            classe.endsWith("QColorShower") || (pulsante && pulsante->text() == aggiungi))
+            parte << w;
+    }
+    return parte;
+}
+
+// Full open shows the defining part; otherwise it comes with the button, which prevent-full-open
+// disables.
+void apriParteCompleta(QColorDialog& d, bool completo, bool senzaCompleto) {
+    const QList<QWidget*> parte = parteCompleta(d);
+    auto* definisci = new QPushButton(QStringLiteral("&Definisci colori personalizzati >>"), &d);
+    definisci->setObjectName(QStringLiteral("cmdDefinisci"));
+    definisci->setAutoDefault(false);
+    if (auto* colonna = qobject_cast<QBoxLayout*>(d.layout()))
+        colonna->insertWidget(colonna->count() - 1, definisci, 0, Qt::AlignLeft);
+    definisci->setEnabled(!completo && !senzaCompleto);
+    if (completo) return;
+    for (QWidget* w : parte) w->hide();
+    QObject::connect(definisci, &QPushButton::clicked, &d, [&d, parte, definisci] {
+        for (QWidget* w : parte) w->show();
+        definisci->setEnabled(false);
+        d.adjustSize();
+    });
+    d.adjustSize();
+}
+
+}  // namespace
+
 bool GCommonDialog::VBChooseColor(long& c, bool qualsiasi, bool completo, bool senzaCompleto,
                                   QWidget* proprietario, bool aggancio, RicevitoreAggancio* ricevitore) {
-    (void)qualsiasi;
-    (void)completo;
-    (void)senzaCompleto;
     avvia();
+    flagsDialogo_ = FlagsColore(qualsiasi, completo, senzaCompleto, aggancio);
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, qcolore(CustomColor(i)));
     QColorDialog d(c >= 0 ? qcolore(c) : QColor(Qt::black), proprietario);
     d.setOption(QColorDialog::DontUseNativeDialog);
+    apriParteCompleta(d, flagsDialogo_ & 0x2, flagsDialogo_ & 0x4);
     const bool scelto = esegui(d, aggancio, ricevitore, mDialogHook::ColorHookProc) == QDialog::Accepted;
     for (int i = 0; i < 16; ++i) CustomColor(i, colore(QColorDialog::customColor(i)));
     c = scelto ? colore(d.selectedColor()) : -1;
@@ -309,20 +400,49 @@ bool GCommonDialog::VBChooseFont(FontStampante& font, long& c, long minimo, long
     return fine(true);
 }
 
+long GCommonDialog::FlagsStampa(const ArgomentiStampa& a) {
+    long flags = a.flags;
+    if (a.senzaNumeriPagina) flags |= 0x8;
+    if (a.senzaSuFile) flags |= 0x80000;
+    if (a.senzaSelezione) flags |= 0x4;
+    if (a.suFile) flags |= 0x20;
+    if (!a.mostraSuFile) flags |= 0x100000;
+    if (a.senzaAvviso) flags |= 0x80;
+    if (a.fascicola) flags |= 0x10;
+    flags |= 0x40000 | 0x100;
+    if (a.intervallo == 1) flags |= 0x2;
+    if (a.intervallo == 2) flags |= 0x1;
+    for (long bit : {0x1000L, 0x4000L, 0x2000L, 0x8000L}) flags &= ~bit;
+    if (a.aggancio) flags |= (flags & 0x40) ? 0x2000 : 0x1000;
+    return flags;
+}
+
 bool GCommonDialog::VBPrintDlg(ArgomentiStampa& a, QPrinter* oggetto, QWidget* proprietario) {
     avvia();
+    const long flags = FlagsStampa(a);
+    flagsDialogo_ = flags;
+    const bool impostazione = flags & 0x40;
     std::unique_ptr<QPrinter> proprio;
     QPrinter* printer = stampanteOPropria(oggetto, proprio);
     QPrintDialog d(printer, proprietario);
-    QAbstractPrintDialog::PrintDialogOptions opzioni =
-        QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies;
-    if (!a.senzaNumeriPagina) opzioni |= QAbstractPrintDialog::PrintPageRange;
-    if (!a.senzaSelezione) opzioni |= QAbstractPrintDialog::PrintSelection;
-    if (a.mostraSuFile && !a.senzaSuFile) opzioni |= QAbstractPrintDialog::PrintToFile;
+    QAbstractPrintDialog::PrintDialogOptions opzioni = QAbstractPrintDialog::PrintShowPageSize;
+    if (!impostazione) {
+        opzioni |= QAbstractPrintDialog::PrintCollateCopies;
+        if (!(flags & 0x8)) opzioni |= QAbstractPrintDialog::PrintPageRange;
+        if (!(flags & 0x4)) opzioni |= QAbstractPrintDialog::PrintSelection;
+        if (!(flags & 0x180000)) opzioni |= QAbstractPrintDialog::PrintToFile;
+    }
     d.setOptions(opzioni);
     if (a.daPagina > 0 && a.aPagina >= a.daPagina) d.setFromTo(int(a.daPagina), int(a.aPagina));
+    if (!impostazione) {
+        if ((flags & 0x2) && (opzioni & QAbstractPrintDialog::PrintPageRange))
+            d.setPrintRange(QAbstractPrintDialog::PageRange);
+        else if ((flags & 0x1) && (opzioni & QAbstractPrintDialog::PrintSelection))
+            d.setPrintRange(QAbstractPrintDialog::Selection);
+        if (flags & 0x10) printer->setCollateCopies(true);
+    }
     // The print setup (flags with hex 40) and the print dialog have hook procedures of their own.
-    const auto procedura = (a.flags & 0x40) ? mDialogHook::SetupHookProc : mDialogHook::PrintHookProc;
+    const auto procedura = impostazione ? mDialogHook::SetupHookProc : mDialogHook::PrintHookProc;
     if (esegui(d, a.aggancio, a.ricevitore, procedura) != QDialog::Accepted) return fine(false);
     a.intervallo = d.printRange() == QAbstractPrintDialog::PageRange
                        ? 1

@@ -78,9 +78,22 @@ class GCommonDialog {
     // empty when there is none or it is longer than 259 characters.
     static QString VBGetFileTitle(const QString& percorso);
 
-    // Colour: a Windows colour value in and out (-1 after a cancel).
+    // Colour: a Windows colour value in and out (-1 after a cancel). The dialog runs with the
+    // flags FlagsColore gives: full open shows the part that defines custom colours at once;
+    // without it that part comes with the button "Definisci colori personalizzati >>", which
+    // prevent-full-open disables. Any colour and solid colour show the same dialog: every
+    // colour of a screen of today is solid.
     bool VBChooseColor(long& colore, bool qualsiasi, bool completo, bool senzaCompleto, QWidget* proprietario,
                        bool aggancio = false, RicevitoreAggancio* ricevitore = nullptr);
+    // The flag word of the colour dialog from its switches: any colour hex 100 (else solid
+    // colour hex 80), RGB initialise 1, full open 2, prevent full open 4, and enable hook hex 10
+    // with the hook.
+    static long FlagsColore(bool qualsiasi, bool completo, bool senzaCompleto, bool aggancio);
+    // A Windows colour value as its RGB: a system colour code (hex 80000000 and the index of the
+    // desktop's element, 0 to 30) becomes the colour the desktop's palette gives that element, a
+    // plain RGB value (high byte 0) and a palette-relative one (high byte 2) their RGB; anything
+    // else cannot be turned and gives -1.
+    static long TraduciColore(long colore);
     // The 16 custom colours: -1 outside 0 to 15; a colour set outside is ignored.
     long CustomColor(int indice) const;
     void CustomColor(int indice, long colore);
@@ -100,13 +113,27 @@ class GCommonDialog {
         long copie = 0;  // out
         bool mostraSuFile = false;
         bool senzaSuFile = false;
-        bool suFile = false;     // in and out
-        bool fascicola = false;  // in and out
+        bool suFile = false;       // in and out
+        bool fascicola = false;    // in and out
+        bool senzaAvviso = false;  // no warning without a default printer
         long flags = 0;
         bool aggancio = false;
         RicevitoreAggancio* ricevitore = nullptr;
     };
+    // The dialog follows the flag word FlagsStampa gives: with print setup (hex 40) it offers the
+    // printer and its paper only; otherwise the page range unless no page numbers (8), the
+    // selection unless no selection (4), the output to a file unless it is hidden (hex 100000) or
+    // disabled (hex 80000); page numbers (2) or selection (1) start it on that range and collate
+    // (hex 10) with collated copies. No warning (hex 80) has nothing to silence: Qt's dialog
+    // starts on the system's printer or on the PDF file.
     bool VBPrintDlg(ArgomentiStampa& a, QPrinter* oggetto, QWidget* proprietario);
+    // The flag word of the printer dialog: the caller's flags with the bits of the switches, use
+    // device copies and collate (hex 40000) and return device context (hex 100) always, the page
+    // numbers or selection bit of the print range, the hook and template bits cleared and the
+    // hook's own (print hex 1000, print setup hex 2000) set with the hook.
+    static long FlagsStampa(const ArgomentiStampa& a);
+    // The flag word the last colour or printer dialog ran with.
+    long FlagsDialogo() const { return flagsDialogo_; }
     // Of the printer chosen in the last printer dialog that ended with a choice.
     QString Driver() const { return driver_; }
     QString Device() const { return device_; }
@@ -152,6 +179,7 @@ class GCommonDialog {
     long apiReturn_ = 0;
     long extendedError_ = 0;
     long risultatoMessaggio_ = 0;
+    long flagsDialogo_ = 0;
     RicevitoreAggancio* ricevitore_ = nullptr;
     bool coloriPronti_ = false;
     long coloriPersonali_[16] = {};

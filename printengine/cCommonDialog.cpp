@@ -61,8 +61,7 @@ void cCommonDialog::ShowSave() {
 }
 
 void cCommonDialog::ShowColor() {
-    // A system colour code (the high bit set) has no RGB value here.
-    long c = (colore_ & 0x80000000L) ? -1 : colore_;
+    long c = GCommonDialog::TraduciColore(colore_);
     const bool scelto = g().VBChooseColor(c, flags_ & 0x100, flags_ & 0x2, flags_ & 0x4, proprietario_,
                                           hookDialog_, ricevitore());
     if (scelto)
@@ -85,6 +84,7 @@ void cCommonDialog::ShowPrinter() {
     a.senzaSuFile = flags_ & 0x80000;
     a.suFile = flags_ & 0x20;
     a.fascicola = flags_ & 0x10;
+    a.senzaAvviso = flags_ & 0x80;
     a.daPagina = daPagina_;
     a.aPagina = aPagina_;
     a.flags = flags_;

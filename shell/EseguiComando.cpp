@@ -119,14 +119,11 @@ void chiudiAzienda() {
 void apriRecente(const QString& chiave) {
     const int n = chiave.right(1).toInt();
     const QString voce = g_principale ? g_principale->VoceRecente(n) : QString();
-    const int barra = voce.indexOf(u'/');
-    const int trattino = voce.indexOf(QStringLiteral(" - "), barra + 1);
-    QString codice = voce.left(barra).trimmed();
-    QString esercizio = trattino < 0 ? QString() : voce.mid(barra + 1, trattino - barra - 1).trimmed();
+    QString codice, esercizio;
     // An entry comes from the settings file: only a code and a year that can name their
     // folder and archive are opened.
-    if (barra < 0 || trattino < 0 || !MainModulo::CodiceCartellaValido(codice) ||
-        !MainModulo::CodiceCartellaValido(esercizio)) {
+    if (!mDittaInLinea::LeggiVoceRecente(voce, codice, esercizio) ||
+        !MainModulo::CodiceCartellaValido(codice) || !MainModulo::CodiceCartellaValido(esercizio)) {
         vb::MsgBox(QStringLiteral("Voce dell'elenco delle aziende recenti non valida: ") + voce,
                    vb::vbExclamation, vb::TitoloProgramma());
         return;  // checked before anything is closed: the company in line stays as it was

@@ -227,7 +227,7 @@ ControlloPercorso::Codice ControlloPercorso::Controlla(const QString& percorsoDa
     if (p.codaArchivi.isEmpty() && !percorso.isEmpty()) {
         // The write test: a probe folder made and removed again.
         QDir cartella(percorso);
-        codice = NonScrivibile;
+        codice = cartella.exists() ? NonScrivibile : NonEsiste;
         if (cartella.exists() && cartella.mkdir(NomeSonda())) {
             codice = NuovaStruttura;
             completa = QStringLiteral("ARCHIVI.QD/Corvane/");
@@ -258,6 +258,8 @@ QString ControlloPercorso::TestoStato(Codice codice, Modo modo) {
         case NonScrivibile:
             return QStringLiteral(
                 "(Percorso NON VALIDO! - L'utente non dispone delle autorizzazioni di lettura/scrittura)");
+        case NonEsiste:
+            return QStringLiteral("(Percorso NON VALIDO! - La cartella non esiste)");
         case NonValido:
             break;
     }
@@ -267,7 +269,7 @@ QString ControlloPercorso::TestoStato(Codice codice, Modo modo) {
 QString ControlloPercorso::MessaggioRifiuto(Codice codice, Modo modo) {
     if (modo == NonRaggiungibile && codice != DatiEsistenti)
         return QStringLiteral("Cartella 'ARCHIVI.QD' non trovata! Seleziona il percorso corretto!");
-    if (codice == NonValido || codice == NonScrivibile)
+    if (codice == NonValido || codice == NonScrivibile || codice == NonEsiste)
         return QStringLiteral("Percorso NON valido! Seleziona un percorso corretto!");
     return QString();
 }

@@ -26,7 +26,9 @@ void CreaStrutturaDati();
 // The check of a folder picked in the dialog.
 class ControlloPercorso {
   public:
-    enum Codice { NonValido = 0, NuovaStruttura = 1, DatiEsistenti = 2, NonScrivibile = 3 };
+    // A folder that does not exist is told as such (NonEsiste), not as one the user may not
+    // write into.
+    enum Codice { NonValido = 0, NuovaStruttura = 1, DatiEsistenti = 2, NonScrivibile = 3, NonEsiste = 4 };
     enum Modo { Modifica = 0, PrimoAvvio = 1, NonRaggiungibile = 2 };
 
     // The parts of a path: up to the "ARCHIVI.QD" component, from it, from the product

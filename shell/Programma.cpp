@@ -112,6 +112,9 @@ void Programma::AggiungiRecente(const QString& voce) {
     principale_->MRUList->AddFile(voce);
     principale_->DisplayMRUList();
 }
+void Programma::TogliRecenti(const QString& codice, const QString& esercizio) {
+    if (principale_) principale_->TogliRecentiDi(codice, esercizio);
+}
 void Programma::ImpostaPannello(const QString& chiave, const QString& testo) {
     if (principale_) principale_->ImpostaPannello(chiave, testo);
 }

@@ -33,6 +33,7 @@ class Programma : public servizi::Shell, public mComandi::Principale, public Mai
     QWidget* FinestraPrincipale() override;
     void AttivaOpzione(long opzione, bool abilita) override;
     void AggiungiRecente(const QString& voce) override;
+    void TogliRecenti(const QString& codice, const QString& esercizio) override;
     void ImpostaPannello(const QString& chiave, const QString& testo) override;
     void ImpostaSpazioInfo(const QString& didascalia, const QString& suggerimento) override;
 

@@ -467,6 +467,18 @@ void frmMain::TogliRecente(long n) {
     DisplayMRUList();
 }
 
+void frmMain::TogliRecentiDi(const QString& codice, const QString& esercizio) {
+    if (!MRUList) return;
+    for (long n = MRUList->FileCount(); n >= 1; --n) {
+        QString c, e;
+        if (!mDittaInLinea::LeggiVoceRecente(MRUList->file(n), c, e)) continue;
+        if (c.compare(codice.trimmed(), Qt::CaseInsensitive) != 0) continue;
+        if (!esercizio.isEmpty() && e.compare(esercizio.trimmed(), Qt::CaseInsensitive) != 0) continue;
+        MRUList->RemoveFile(n);
+    }
+    DisplayMRUList();
+}
+
 void frmMain::barMenu_Click(int indice) {
     if (indice < 0 || indice >= voci_.size()) return;
     mComandi::EseguiComando(voci_[indice]->data().toString());

@@ -45,6 +45,9 @@ class frmMain : public QMainWindow {
     // Takes entry n out of the recently used companies (its company or year was deleted) and
     // shows the list again.
     void TogliRecente(long n);
+    // Takes out every entry of the company code (of that year only, when one is given), the
+    // codes compared without regard to case, and shows the list again.
+    void TogliRecentiDi(const QString& codice, const QString& esercizio);
     // A menu item was chosen.
     void barMenu_Click(int indice);
 

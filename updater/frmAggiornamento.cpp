@@ -18,11 +18,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 #include <cmath>
 
 using aggiornamento::StatoLibreria;
@@ -126,6 +128,24 @@ frmAggiornamento::frmAggiornamento(QWidget* genitore) : QDialog(genitore) {
     costruisciOpzioni(corInput_[0]);
     costruisciPannello(corInput_[1]);
     disponi();
+    // A face wider or taller than the design's: the window grows by what its panels lack.
+    int mancaLarghezza = 0;
+    for (QWidget* c : corInput_)
+        mancaLarghezza = qMax(mancaLarghezza, c->layout()->minimumSize().width() - c->width());
+    if (mancaLarghezza > 0) {
+        setFixedSize(width() + mancaLarghezza, height());
+        disponi();
+    }
+    int mancaAltezza = 0;
+    for (QWidget* c : corInput_) {
+        QLayout* l = c->layout();
+        const int serve = l->hasHeightForWidth() ? l->heightForWidth(c->width()) : l->minimumSize().height();
+        mancaAltezza = qMax(mancaAltezza, serve - c->height());
+    }
+    if (mancaAltezza > 0) {
+        setFixedSize(width(), height() + mancaAltezza);
+        disponi();
+    }
 
     connect(cmdAggiorna_, &QPushButton::clicked, this, &frmAggiornamento::aggiorna);
     connect(cmdChiudi_, &QPushButton::clicked, this, &frmAggiornamento::chiudi);
@@ -147,13 +167,15 @@ frmAggiornamento::frmAggiornamento(QWidget* genitore) : QDialog(genitore) {
 frmAggiornamento::~frmAggiornamento() = default;
 
 void frmAggiornamento::costruisciOpzioni(QWidget* c) {
-    etichetta(c, QStringLiteral("etcLabel11"),
-              QStringLiteral(
-                  "Verrà effettutata una ricerca di software attuale e aggiornato nel computer, nel CD di "
-                  "installazione o nel sito Web di Veltrano (con l'autorizzazione dell'utente)."),
-              0, 0, 5400, 675);
-    etichetta(c, QStringLiteral("etcLabel10"),
-              QStringLiteral("Scegliere una delle seguenti modalità di aggiornamento:"), 0, 720, 3930, 195);
+    QLabel* introduzione = etichetta(
+        c, QStringLiteral("etcLabel11"),
+        QStringLiteral(
+            "Verrà effettutata una ricerca di software attuale e aggiornato nel computer, nel CD di "
+            "installazione o nel sito Web di Veltrano (con l'autorizzazione dell'utente)."),
+        0, 0, 5400, 675);
+    QLabel* modalita = etichetta(c, QStringLiteral("etcLabel10"),
+                                 QStringLiteral("Scegliere una delle seguenti modalità di aggiornamento:"), 0,
+                                 720, 3930, 195);
     const QString testi[3] = {QStringLiteral("Sono connesso ad internet"),
                               QStringLiteral("Ho inserito il CD (o il floppy) di aggiornamento"),
                               QStringLiteral("Aggiorno da un percorso specifico (utente esperto)")};
@@ -177,7 +199,7 @@ void frmAggiornamento::costruisciOpzioni(QWidget* c) {
     colloca(cmdSfoglia_, 4560, 2145, 855, 315);
     cmdSfoglia_->setEnabled(false);
     connect(cmdSfoglia_, &QPushButton::clicked, this, &frmAggiornamento::sfoglia);
-    etichetta(
+    QLabel* problemi = etichetta(
         c, QStringLiteral("etcLabel0"),
         QStringLiteral("Se si hanno problemi di collegamento al Servizio Assistenza, prima di cliccare sul "
                        "pulsante Aggiorna, barrare la casella seguente:"),
@@ -185,6 +207,30 @@ void frmAggiornamento::costruisciOpzioni(QWidget* c) {
     chkScarica_ = new QCheckBox(QStringLiteral("Scarica file (aggiornamento manuale)"), c);
     chkScarica_->setObjectName(QStringLiteral("chkScarica"));
     colloca(chkScarica_, 360, 3120, 3015, 255);
+    // In the order and with the indents of the design, each text as large as it needs with the
+    // window's font (the design's twips were measured on another face).
+    auto* colonna = new QVBoxLayout(c);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->setSpacing(py(45));
+    colonna->addWidget(introduzione);
+    colonna->addWidget(modalita);
+    auto* opzioni = new QVBoxLayout;
+    opzioni->setContentsMargins(px(120), 0, 0, 0);
+    opzioni->setSpacing(0);
+    for (QRadioButton* o : optTipoAggiornamento_) opzioni->addWidget(o);
+    colonna->addLayout(opzioni);
+    auto* cartella = new QVBoxLayout;
+    cartella->setContentsMargins(px(360), py(45), 0, 0);
+    cartella->setSpacing(py(45));
+    cartella->addWidget(etcLabel5_);
+    auto* riga = new QHBoxLayout;
+    riga->addWidget(txtPath_, 1);
+    riga->addWidget(cmdSfoglia_);
+    cartella->addLayout(riga);
+    cartella->addWidget(problemi);
+    cartella->addWidget(chkScarica_);
+    colonna->addLayout(cartella);
+    colonna->addStretch(1);
     etcRicerca_ = etichetta(c, QStringLiteral("etcRicerca"), QStringLiteral(" "), 0, 3000, 5415, 855);
     etcRicerca_->setAlignment(Qt::AlignCenter);
     etcRicerca_->setFont(QFont(QStringLiteral("Tahoma"), 7));
@@ -215,6 +261,25 @@ void frmAggiornamento::costruisciPannello(QWidget* c) {
     chkAvvisa_ = new QCheckBox(QStringLiteral("Avvisa sempre prima di ricercare gli aggiornamenti"), c);
     chkAvvisa_->setObjectName(QStringLiteral("chkAvvisa"));
     colloca(chkAvvisa_, 840, 2520, 3855, 255);
+    auto* colonna = new QVBoxLayout(c);
+    colonna->setContentsMargins(px(120), py(120), px(60), 0);
+    colonna->setSpacing(py(45));
+    colonna->addWidget(etcInfo_[0]);
+    colonna->addWidget(etcInfo_[1]);
+    colonna->addSpacing(py(300));
+    auto* frequenza = new QHBoxLayout;
+    frequenza->setContentsMargins(px(360), 0, 0, 0);
+    frequenza->addWidget(etcInfo_[2]);
+    frequenza->addWidget(cmbFrequenza_);
+    frequenza->addStretch(1);
+    colonna->addLayout(frequenza);
+    colonna->addSpacing(py(240));
+    auto* avviso = new QHBoxLayout;
+    avviso->setContentsMargins(px(360), 0, 0, 0);
+    avviso->addWidget(chkAvvisa_);
+    avviso->addStretch(1);
+    colonna->addLayout(avviso);
+    colonna->addStretch(1);
 }
 
 void frmAggiornamento::resizeEvent(QResizeEvent* evento) {
@@ -239,6 +304,9 @@ void frmAggiornamento::disponi() {
     colloca(lineButton_, 3535, H - 375 - 270, W - 3400 - 270, 15);
     const int T = titolo + 100 + 375 + 135;
     for (QWidget* c : corInput_) colloca(c, 3535, T, W - 3400 - 270, (H - 375 - 270) - 15 - 135 - T);
+    // The search's progress, over the bottom of the options.
+    etcRicerca_->setGeometry(0, qMax(0, corInput_[0]->height() - py(855)), corInput_[0]->width(), py(855));
+    etcRicerca_->raise();
     inDisposizione_ = false;
 }
 
@@ -260,6 +328,8 @@ void frmAggiornamento::cambiaOpzione() {
     const int o = opzione();
     etcLabel5_->setEnabled(o == 2);
     cmdSfoglia_->setEnabled(o == 2);
+    // The path box is drawn disabled, and takes no typing, unless the folder is the choice.
+    txtPath_->setEnabled(o == 2);
     QPalette p = txtPath_->palette();
     p.setColor(QPalette::Base, o == 2 ? QColor(Qt::white) : QColor(0xE0, 0xE0, 0xE0));
     txtPath_->setPalette(p);

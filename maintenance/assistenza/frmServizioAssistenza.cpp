@@ -404,7 +404,31 @@ void frmServizioAssistenza::SchedaVisualizza(ArrayCampi&, long, int& nScheda) {
 }
 
 void frmServizioAssistenza::SchedaModificata(ArrayCampi&, bool& lModificata) {
-    lModificata = false;
+    lModificata = RichiestaScritta();
+}
+
+bool frmServizioAssistenza::RichiestaScritta() const {
+    if (qdExplorerBar1->SchedaInput() != 1 || occupata_ || !qdExplorerBar1->ButtonOK()->isVisible())
+        return false;
+    const auto scritto = [](const QString& testo) { return !testo.trimmed().isEmpty(); };
+    // A reply's subject is the practice's, written by the window.
+    return scritto(txtMittente->text()) || scritto(txtUtente->text()) ||
+           scritto(txtProblema->toPlainText()) || (txtOggetto->isEnabled() && scritto(txtOggetto->text()));
+}
+
+bool frmServizioAssistenza::LasciaRichiesta() {
+    if (!RichiestaScritta()) return true;
+    switch (vb::MsgBox(qdExplorerBar::DomandaSalvataggio(), vb::vbYesNoCancel | vb::vbQuestion, QString(),
+                       this)) {
+        case vb::vbYes:
+            // Saving the request is sending it: the confirmation, with its checks.
+            qdExplorerBar1->Conferma();
+            return false;
+        case vb::vbNo:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void frmServizioAssistenza::SchedaValidate(ArrayCampi&, bool& Annulla, int nControllo) {
@@ -480,11 +504,14 @@ bool frmServizioAssistenza::copiaArchiviMagazzino() {
     return true;
 }
 
-void frmServizioAssistenza::MenuComando(long& nTipo, QString& cComando, int&, bool& AnnullaComando) {
+void frmServizioAssistenza::MenuComando(long& nTipo, QString& cComando, int& nScheda, bool& AnnullaComando) {
     if (nTipo == 2 && cComando == QLatin1String("RicezioneMessaggi")) {
         AnnullaComando = true;
         CercaRisposte();
     }
+    // The history card empties the request's subject and description: asked first.
+    if (nTipo == 2 && cComando == QLatin1String("Scheda") && nScheda == 1 && !LasciaRichiesta())
+        AnnullaComando = true;
 }
 
 // --- handlers of the controls -----------------------------------------------------------
@@ -513,7 +540,7 @@ void frmServizioAssistenza::rigaScelta() {
 void frmServizioAssistenza::cmdButton_Click(int Index) {
     if (Index == 0) {
         if (qdExplorerBar1->ButtonOK()->isVisible()) {
-            qdExplorerBar1->SchedaInput(0);
+            if (LasciaRichiesta()) qdExplorerBar1->SchedaInput(0);
             return;
         }
         if (!sessione_) return;

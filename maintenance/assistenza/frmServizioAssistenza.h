@@ -94,6 +94,12 @@ class frmServizioAssistenza : public QWidget, public qdExplorerBarEventi {
     void PreparaArchiviAssistenza();
     void cmdButton_Click(int Index);
     void etcLabel_Click(int Index);
+    // The request card shows what the user typed (sender, user, subject, description) and no
+    // send runs: leaving it would lose it.
+    bool RichiestaScritta() const;
+    // Before "&Annulla" leaves a typed request: the cards' question; "Sì" sends it (true only
+    // when the card may be left at once, after "No" or with nothing typed).
+    bool LasciaRichiesta();
 
     // --- events of the frame ----------------------------------------------------------------
     void InizializzaForm(QString& cDatabase, int& nInput) override;

@@ -2,10 +2,10 @@
 
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
+#include "platform/vb/DialogoFile.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -27,7 +27,7 @@ QString chiediDestinazione(const QString& percorso, const QString& titolo, QWidg
     const QString filtro = file.suffix().isEmpty()
                                ? QString()
                                : QStringLiteral("*.%1 (*.%1);;Tutti i file (*)").arg(file.suffix());
-    return QFileDialog::getSaveFileName(
+    return vb::ScegliFileDaSalvare(
         genitore, (titolo.isEmpty() ? vb::TitoloProgramma() : titolo) + QStringLiteral(" - salva una copia"),
         proposta, filtro);
 }

@@ -30,24 +30,25 @@ struct Pulsante {
     QMessageBox::ButtonRole ruolo;
 };
 
-// The buttons of a style, in the order the language shows them.
+// The buttons of a style, in the order the language shows them, each but "OK" (the Enter key's)
+// with its Alt key.
 QVector<Pulsante> pulsantiDi(int stile) {
     switch (stile & 0x7) {
         case vbOKCancel:
-            return {{vbOK, "OK", QMessageBox::AcceptRole}, {vbCancel, "Annulla", QMessageBox::RejectRole}};
+            return {{vbOK, "OK", QMessageBox::AcceptRole}, {vbCancel, "&Annulla", QMessageBox::RejectRole}};
         case vbAbortRetryIgnore:
-            return {{vbAbort, "Interrompi", QMessageBox::ActionRole},
-                    {vbRetry, "Riprova", QMessageBox::ActionRole},
-                    {vbIgnore, "Ignora", QMessageBox::ActionRole}};
+            return {{vbAbort, "&Interrompi", QMessageBox::ActionRole},
+                    {vbRetry, "&Riprova", QMessageBox::ActionRole},
+                    {vbIgnore, "I&gnora", QMessageBox::ActionRole}};
         case vbYesNoCancel:
-            return {{vbYes, "Sì", QMessageBox::YesRole},
-                    {vbNo, "No", QMessageBox::NoRole},
-                    {vbCancel, "Annulla", QMessageBox::RejectRole}};
+            return {{vbYes, "&Sì", QMessageBox::YesRole},
+                    {vbNo, "&No", QMessageBox::NoRole},
+                    {vbCancel, "&Annulla", QMessageBox::RejectRole}};
         case vbYesNo:
-            return {{vbYes, "Sì", QMessageBox::YesRole}, {vbNo, "No", QMessageBox::NoRole}};
+            return {{vbYes, "&Sì", QMessageBox::YesRole}, {vbNo, "&No", QMessageBox::NoRole}};
         case vbRetryCancel:
-            return {{vbRetry, "Riprova", QMessageBox::AcceptRole},
-                    {vbCancel, "Annulla", QMessageBox::RejectRole}};
+            return {{vbRetry, "&Riprova", QMessageBox::AcceptRole},
+                    {vbCancel, "&Annulla", QMessageBox::RejectRole}};
         default:
             return {{vbOK, "OK", QMessageBox::AcceptRole}};
     }

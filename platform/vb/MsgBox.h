@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes as the original language's MsgBox: the program's title, Italian buttons
-// ("OK", "Annulla", "Sì", "No", "Interrompi", "Riprova", "Ignora"), the icon and default
+// ("OK", "&Annulla", "&Sì", "&No", "&Interrompi", "&Riprova", "I&gnora": each but "OK" with its
+// Alt key), the icon and default
 // button of the style. Headless runs and tests install an interceptor that receives every
 // message and gives the answer instead of showing a window.
 #include <QString>

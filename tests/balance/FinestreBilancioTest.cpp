@@ -193,7 +193,7 @@ TEST_F(FinestreBilancio, DigitareAggiornaITotaliAFineRiga) {
     digita(f, "AT.B.I.02", "1000000000");
     const QDTooltip* fumetto = f->objGridBilancio->ColonnaInput(3)->Fumetto();
     ASSERT_TRUE(fumetto);
-    EXPECT_EQ(fumetto->TipText(), "Valore massimo consentito: 999999999");
+    EXPECT_EQ(fumetto->TipText(), "Valore massimo consentito: 999.999.999");
     EXPECT_EQ(fumetto->Title(), "Importo anno attuale");
     EXPECT_TRUE(f->objGridBilancio->EditorVisibile()) << "the cell stays open";
     EXPECT_EQ(testo(f, "AT.B.I.02", 3), "0");

@@ -147,6 +147,90 @@ TEST(QDControlsTasti, VirgolaDecimaleQualunqueSiaLaLingua) {
     QLocale::setDefault(prima);
 }
 
+// Every key a field refuses says why in its balloon: the keys typed into a field holding a text
+// with the caret (or a selection) where the case puts it, what the field then holds and what the
+// balloon shows after the last key ("" none). A digit past the decimals and a key past the length
+// are refused as they are typed, never cut when the field is left.
+TEST(QDControlsTasti, OgniTastoRifiutatoDiceIlPerche) {
+    const QString kDueDecimali = "Il campo ammette al massimo 2 decimali.";
+    const QString kPunto =
+        " Il tasto \".\" scrive la virgola dei decimali: le migliaia si scrivono senza punto.";
+    const struct {
+        enumSTILE stile;
+        int decimali;  // -1: as the style sets them
+        long lunghezza;
+        const char* iniziale;
+        int cursore, selezione;  // cursore -1: at the end
+        const char* tasti;
+        const char* atteso;
+        QString fumetto;
+    } casi[] = {
+        // An Italian's two thousand five hundred: the dot is the decimal comma.
+        {QdTextBoxVALUTA, 2, 15, "", -1, 0, "2.500", "2,50", kDueDecimali + kPunto},
+        {QdTextBoxVALUTA, 2, 15, "", -1, 0, "12,345", "12,34", kDueDecimali},
+        {QdTextBoxVALUTA, 2, 14, "", -1, 0, "10.000,", "10,00",
+         "Il numero ha già la virgola dei decimali." + kPunto},
+        {QdTextBoxVALUTA, 1, 15, "", -1, 0, "1,25", "1,2", "Il campo ammette al massimo un decimale."},
+        // Before the comma, or over a selected decimal, a digit goes in.
+        {QdTextBoxVALUTA, 2, 15, "12,34", 2, 0, "5", "125,34", ""},
+        {QdTextBoxVALUTA, 2, 15, "12,34", 4, 1, "5", "12,35", ""},
+        // A stored amount with more decimals than the field's (a cell's): the keys that add
+        // none go in, one more is refused.
+        {QdTextBoxVALUTA, 0, 15, "1234,56", 1, 0, "9", "19234,56", ""},
+        {QdTextBoxVALUTA, 0, 15, "1234,56", -1, 0, "7", "1234,56", "Il campo non ammette decimali."},
+        // A comma that would leave three decimals behind it.
+        {QdTextBoxVALUTA, 2, 15, "12345", 2, 0, ",", "12345", kDueDecimali},
+        // The whole text selected, as after taking the focus: the comma replaces it.
+        {QdTextBoxVALUTA, 2, 15, "12,5", 0, 4, ",", ",", ""},
+        // Past the length: the cents of a sixteen-character amount.
+        {QdTextBoxVALUTA, 2, 14, "", -1, 0, "1234567890123,45", "1234567890123,",
+         "Il campo ammette al massimo 14 caratteri."},
+        {QdTextBoxVALUTA, 2, 15, "", -1, 0, "1234567890123,45", "1234567890123,4",
+         "Il campo ammette al massimo 15 caratteri."},
+        {QdTextBoxVALUTA, 0, 5, "12345", -1, 0, "-", "12345", "Il campo ammette al massimo 5 caratteri."},
+        {QdTextBoxVALUTA, 2, 15, "", -1, 0, "(", "",
+         "Un importo negativo si scrive con il segno \"-\" davanti, non tra parentesi."},
+        {QdTextBoxVALUTA, 2, 15, "5", -1, 0, "&", "5",
+         "Il campo accetta solo cifre, il segno \"-\" e la virgola dei decimali."},
+        {QdTextBoxVALUTA, 2, 15, "-5", -1, 0, "-", "-5", "Il segno \"-\" è già davanti al numero."},
+        {QdTextBoxNUMERI, 0, 0, "12", -1, 0, ",", "12", "Il campo non ammette decimali."},
+        {QdTextBoxNUMERI, 0, 0, "12", -1, 0, "-", "12", "Il campo non ammette numeri negativi."},
+        {QdTextBoxNUMERI, 3, 0, "1,25", -1, 0, "67", "1,256", "Il campo ammette al massimo 3 decimali."},
+        {QdTextBoxNORMALE, -1, 5, "abcde", -1, 0, "f", "abcde", "Il campo ammette al massimo 5 caratteri."},
+        {QdTextBoxDATA, -1, 0, "12/03/2024", -1, 0, "1", "12/03/2024",
+         "Il campo ammette al massimo 10 caratteri."},
+        {QdTextBoxDATA, -1, 0, "12", -1, 0, "a", "12",
+         "Il campo accetta solo cifre: le barre della data si aggiungono da sole."},
+        {QdTextBoxCODICEFISCALE, -1, 0, "RSS", -1, 0, "-", "RSS", "Il campo accetta solo lettere e cifre."},
+        {QdTextBoxCODICEALFANUMERICO, -1, 10, "AB", -1, 0, " ", "AB",
+         "Il campo accetta solo lettere e cifre."},
+        {QdTextBoxPARTITAIVA, -1, 0, "1234", -1, 0, "X", "1234",
+         "Le lettere sono ammesse solo nel prefisso del paese, nelle prime tre posizioni."},
+        {QdTextBoxPARTITAIVA, -1, 0, "IT", -1, 0, "/", "IT",
+         "Il campo accetta solo cifre e il prefisso del paese."},
+    };
+    for (const auto& c : casi) {
+        const std::string caso = std::string(c.iniziale) + " + " + c.tasti;
+        QLineEdit casella;
+        QDControls f;
+        f.QDOggetto(&casella);
+        f.Stile(c.stile);
+        if (c.decimali >= 0) f.Decimali(c.decimali);
+        if (c.lunghezza > 0) f.Lunghezza(c.lunghezza);
+        casella.setText(QString::fromUtf8(c.iniziale));
+        if (c.selezione > 0)
+            casella.setSelection(c.cursore, c.selezione);
+        else
+            casella.setCursorPosition(c.cursore < 0 ? int(casella.text().size()) : c.cursore);
+        digita(&casella, QString::fromUtf8(c.tasti));
+        EXPECT_EQ(casella.text(), QString::fromUtf8(c.atteso)) << caso;
+        EXPECT_EQ(f.Fumetto() ? f.Fumetto()->TipText() : QString(), c.fumetto) << caso;
+        if (f.Fumetto()) {
+            EXPECT_EQ(f.Fumetto()->Title(), "Avvertimento!!!") << caso;
+        }
+    }
+}
+
 TEST(QDControlsFuoco, ColoreEImportoInChiaroSenzaSegnareLaModifica) {
     Finestra f;
     f.fa.Stile(QdTextBoxVALUTA);
@@ -222,6 +306,8 @@ TEST(QDControlsIncolla, TestoPulitoORifiutatoPerStile) {
         {QdTextBoxVALUTA, "12", "abc", "12", true},
         {QdTextBoxVALUTA, "12", "3-4", "12", true},
         {QdTextBoxNUMERI, "", "-5", "", true},
+        {QdTextBoxVALUTA, "", "12,345", "", true},  // a third decimal would be cut on leaving
+        {QdTextBoxVALUTA, "12,3", "45", "12,3", true},
         {QdTextBoxCODICEFISCALE, "", "rss mra 85t10 a562s\n", "RSSMRA85T10A562S", false},
         {QdTextBoxCODICEFISCALE, "", "RSSMRA85T10A562SX", "RSSMRA85T10A562S", true},  // what fits
         {QdTextBoxCODICEFISCALE, "", "RSS-MRA", "", true},

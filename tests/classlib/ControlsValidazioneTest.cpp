@@ -46,7 +46,7 @@ TEST(QDControlsVerifica, LimitiConFumettoEAutocorrezione) {
         {QdTextBoxVALUTA, vb::Variante(100), nessuno, "50", false, true, false, "", "50"},
         {QdTextBoxVALUTA, vb::Variante(100), nessuno, "0,00", false, false, true, "", "0,00"},  // 0 is empty
         {QdTextBoxVALUTA, vb::Variante("0,5"), vb::Variante("1.000,25"), "1000,26", false, false, false,
-         "Valore massimo consentito: 1000,25", "1000,26"},
+         "Valore massimo consentito: 1.000,25", "1000,26"},
         {QdTextBoxVALUTA, nessuno, vb::Variante(1000), "1.000,00", false, false, true, "", "1.000,00"},
         {QdTextBoxDATA, nessuno, vb::Variante("31/12/2024"), "01/01/2025", false, false, false,
          "Valore massimo consentito: 31/12/2024", "01/01/2025"},
@@ -55,6 +55,13 @@ TEST(QDControlsVerifica, LimitiConFumettoEAutocorrezione) {
         {QdTextBoxNUMERI, vb::Variante(10), nessuno, "5", false, false, false, "Valore minimo consentito: 10",
          "5"},
         {QdTextBoxNUMERI, vb::Variante(10), nessuno, "10", false, false, true, "", "10"},
+        // A Long column's range, compared exactly (in single precision both are 2^31).
+        {QdTextBoxNUMERI, nessuno, vb::Variante(2147483647), "2147483648", false, false, false,
+         "Valore massimo consentito: 2147483647", "2147483648"},
+        {QdTextBoxNUMERI, nessuno, vb::Variante(2147483647), "2147483647", false, false, true, "",
+         "2147483647"},
+        {QdTextBoxVALUTA, vb::Variante(-999999999), vb::Variante(999999999), "1000000000", false, false,
+         false, "Valore massimo consentito: 999.999.999", "1000000000"},
     };
     for (const Caso& c : casi) {
         Campo x(c.stile);

@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
@@ -76,6 +78,27 @@ TEST_F(Guida, MostraLArgomentoSenzaRiguardoAlleMaiuscole) {
     h.HHTopicURL("Manca.HTM");
     h.HHDisplayTopicURL(&chiamante);
     EXPECT_TRUE(h.Finestra()->Browser()->toPlainText().contains("Argomento non trovato"));
+}
+
+// Esc closes the help window, whichever of its parts has the keys: the page, the index's box.
+TEST_F(Guida, EscChiudeLaFinestraDellaGuida) {
+    for (const char* parte : {"brwArgomento", "txtIndice"}) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a window closed before
+        h.HHTopicURL("ApriAzienda.HTM");
+        h.HHDisplayTopicURL(&chiamante);
+        HTMLHelpViewer* v = h.Finestra();
+        ASSERT_NE(v, nullptr);
+        QApplication::setActiveWindow(v);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(v)) << parte;
+        if (auto* schede = v->findChild<QTabWidget*>("tabGuida"))
+            schede->setCurrentIndex(QLatin1String(parte) == "txtIndice" ? 1 : 0);
+        auto* w = v->findChild<QWidget*>(parte);
+        ASSERT_NE(w, nullptr) << parte;
+        w->setFocus();
+        EXPECT_TRUE(w->hasFocus()) << parte;
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(!h.Finestra() || !h.Finestra()->isVisible()) << parte;
+    }
 }
 
 TEST_F(Guida, NomiDiFileNonValidiOMancanti) {

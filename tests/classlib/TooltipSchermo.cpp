@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 TEST(FumettoSchermo, AttornoAgliAngoliSiVedeLaFinestraSotto) {
@@ -44,4 +45,28 @@ TEST(AmbienteSchermo, OgniImpostazioneArriva) {
     EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb");
     EXPECT_EQ(qgetenv("QT_ENABLE_HIGHDPI_SCALING"), "0");
     EXPECT_EQ(qgetenv("LC_ALL"), "C.UTF-8");
+}
+
+// A balloon that spreads over the next field does not take the click meant for that field: the
+// pointer goes through to it, and the keys follow.
+TEST(FumettoSchermo, IlClicPassaAlCampoSotto) {
+    SCHERMO_RICHIESTO();
+    QWidget finestra;
+    finestra.setGeometry(100, 100, 500, 200);
+    auto* primo = new QLineEdit(&finestra);
+    primo->setGeometry(20, 20, 100, 24);
+    auto* secondo = new QLineEdit(&finestra);
+    secondo->setGeometry(140, 20, 100, 24);
+    ASSERT_TRUE(schermo::Mostra(&finestra));
+    primo->setFocus();
+    QDTooltipFinestra fumetto(true);
+    fumetto.Imposta("Inizio esercizio", TTIconError, "Valore massimo consentito: 31/12/2020", Qt::black,
+                    QColor(255, 192, 192));
+    fumetto.MostraA(primo->mapToGlobal(QPoint(primo->width(), 0)), false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fumetto));
+    schermo::Attendi(&fumetto);
+    const QPoint centro = secondo->mapToGlobal(secondo->rect().center());
+    ASSERT_TRUE(fumetto.frameGeometry().contains(centro)) << "the balloon lies over the second field";
+    ASSERT_TRUE(schermo::CliccaIn(centro));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secondo->hasFocus(); }, 3000));
 }

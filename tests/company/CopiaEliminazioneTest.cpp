@@ -8,6 +8,8 @@
 #include "company/mNuovoEsercizio.h"
 #include "company/mRipristinoCopie.h"
 
+#include "archive/ServiziEsterni.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -20,6 +22,22 @@ QString catalogo(AmbienteAziende& a) {
     return Sqlcipher(a.studio(), "SELECT trim(Codice) || '=' || Descrizione FROM ElencoAziende ORDER BY 1")
         .join(", ");
 }
+
+// The shell as a deletion sees it: which recently used entries it is asked to take out.
+struct ShellRecenti : servizi::Shell {
+    QStringList tolte;
+    ShellRecenti() { servizi::RegistraShell(this); }
+    ~ShellRecenti() override { servizi::RegistraShell(nullptr); }
+    void EseguiComando(const QString&, int) override {}
+    QWidget* FinestraPrincipale() override { return nullptr; }
+    void AttivaOpzione(long, bool) override {}
+    void AggiungiRecente(const QString&) override {}
+    void TogliRecenti(const QString& codice, const QString& esercizio) override {
+        tolte << codice + u'|' + esercizio;
+    }
+    void ImpostaPannello(const QString&, const QString&) override {}
+    void ImpostaSpazioInfo(const QString&, const QString&) override {}
+};
 
 class CopiaEliminazione : public ::testing::Test {
   protected:
@@ -73,7 +91,9 @@ TEST_F(CopiaEliminazione, EliminaAziendaSostituisceLaVecchiaCopiaBak) {
     a.cartelle.cartella.scrivi("Dati/Corvane/DIT/alfa.bak/vecchio.txt", "vecchio");
     a.cartelle.cartella.scrivi("Dati/Corvane/DIT/alfa.bak/Altro/Sotto/x.txt", "x");
     const auto alfa = Albero(a.ditta("ALFA"));
+    ShellRecenti shell;
     ASSERT_TRUE(mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"));
+    EXPECT_EQ(shell.tolte, QStringList{"ALFA|"}) << "every recently used entry of ALFA goes";
     EXPECT_FALSE(QFileInfo::exists(a.ditta("ALFA")));
     EXPECT_FALSE(QFileInfo::exists(a.ditte() + "alfa.bak"));
     EXPECT_EQ(Differenze(alfa, Albero(a.ditte() + "ALFA.BAK")), "");
@@ -99,8 +119,10 @@ TEST_F(CopiaEliminazione, EliminaAziendaNonRiuscitaLasciaTuttoComEra) {
     OperazioneAnnullabile::ImpostaGuastoPerProve([](const QString& passo) {
         if (passo == "catalogo") throw vb::Errore(3260, "Archivio bloccato (prova)");
     });
+    ShellRecenti shell;
     EXPECT_FALSE(mEliminazione::EliminaAzienda("DEMO", "Demo", "Elimina azienda"));
     OperazioneAnnullabile::ImpostaGuastoPerProve({});
+    EXPECT_TRUE(shell.tolte.isEmpty()) << "a company still there keeps its entries";
     EXPECT_TRUE(a.messaggi().last().startsWith(
         "Elimina azienda: Errore durante l'eliminazione dell'azienda \nDEMO - "
         "Demo\n(3260 Archivio bloccato (prova)): l'operazione è stata annullata!"))
@@ -155,9 +177,12 @@ TEST_F(CopiaEliminazione, EliminaEsercizioSpostaIDocumentiETogliLaRiga) {
     EXPECT_FALSE(mEliminazione::EliminaEsercizio(AnnoDemo(), "Elimina esercizio"));
     EXPECT_EQ(a.messaggi().last(), "Elimina esercizio: Impossibile eliminare l'esercizio in linea!");
 
+    ShellRecenti shell;
     const int passi = FallisciOgniPasso(
         a, [&] { return mEliminazione::EliminaEsercizio(nuovo.toLower(), "Elimina esercizio"); });
     EXPECT_GE(passi, 4);
+    EXPECT_EQ(shell.tolte, QStringList{"DEMO|" + nuovo.toLower()})
+        << "only the deletion that went through takes the year's entries out";
     EXPECT_FALSE(QFileInfo::exists(demo + "Esercizio" + nuovo + ".mdb"));
     EXPECT_FALSE(QFileInfo::exists(demo + "Documenti" + nuovo));
     EXPECT_TRUE(QFileInfo(demo + "Documenti" + nuovo + ".BAK/verbale.rtf").isFile());

@@ -3,6 +3,7 @@
 #include "AmbienteAziende.h"
 #include "FinestraPaginaFinta.h"
 #include "archive/ServiziEsterni.h"
+#include "company/SchedaAzienda.h"
 #include "company/ServiziStudio.h"
 #include "company/frmApriAzienda.h"
 #include "company/frmApriEsercizio.h"
@@ -204,6 +205,54 @@ TEST_F(FinestreAziende, DatiDigitatiNonSiPerdonoSenzaDomanda) {
               "Nuova azienda: Azienda ROSSI - Rossi & Figli S.r.l. creata con successo!")
         << a.messaggi().join('|').toStdString();
     EXPECT_TRUE(QFileInfo(a.ditta("ROSSI") + "DatiGenerali.mdb").isFile());
+}
+
+// Two dates in the wrong order hold the focus in neither: the user clicks into the one to
+// correct, the start or the end; "Conferma" refuses them on the start date, whose largest value
+// is the end date, and makes nothing.
+TEST_F(FinestreAziende, NuovaAziendaDateInDisordineSiCorreggeQualunque) {
+    QPointer<frmNuovaAzienda> w = Apri<frmNuovaAzienda>();
+    const auto clic = [](QLineEdit* casella) {
+        QTest::mouseClick(casella, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    const auto scrivi = [](QLineEdit* casella, const QString& testo) {
+        casella->selectAll();
+        QTest::keyClicks(casella, testo);
+    };
+    w->txtSigla->setFocus();
+    QTest::keyClicks(w->txtSigla, "ordine");
+    clic(w->txtRagioneSociale);
+    QTest::keyClicks(w->txtRagioneSociale, "Date in ordine");
+    // An end date before the start, then back to the start and to the end again.
+    clic(w->txtFineEsercizio);
+    scrivi(w->txtFineEsercizio, "31/12/2020");
+    clic(w->txtInizioEsercizio);
+    EXPECT_TRUE(w->txtInizioEsercizio->hasFocus()) << "the end date lets the start be corrected";
+    clic(w->txtFineEsercizio);
+    EXPECT_TRUE(w->txtFineEsercizio->hasFocus()) << "the start date lets the end be corrected";
+    clic(w->txtInizioEsercizio);
+    EXPECT_TRUE(w->txtInizioEsercizio->hasFocus());
+
+    a.messaggi().clear();
+    Conferma(w->qdExplorerBar1);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('|').toStdString();
+    QDControls* inizio = SchedaAzienda::Campo(w->qdExplorerBar1->aDatis(), 2);
+    ASSERT_TRUE(inizio && inizio->Fumetto());
+    EXPECT_EQ(inizio->Fumetto()->TipText(), "Valore massimo consentito: 31/12/2020");
+    EXPECT_EQ(inizio->Fumetto()->Title(), "Inizio esercizio");
+    EXPECT_TRUE(w->txtInizioEsercizio->hasFocus());
+    EXPECT_FALSE(QFileInfo::exists(a.ditta("ORDINE")));
+
+    // The end date is the wrong one: a click on it, the right year, and the company is made.
+    clic(w->txtFineEsercizio);
+    ASSERT_TRUE(w->txtFineEsercizio->hasFocus()) << "after the refusal, too";
+    scrivi(w->txtFineEsercizio, "31/12/" + anno);
+    Conferma(w->qdExplorerBar1);
+    EXPECT_EQ(a.messaggi().value(0), "Nuova azienda: Azienda ORDINE - Date in ordine creata con successo!")
+        << a.messaggi().join('|').toStdString();
+    EXPECT_TRUE(QFileInfo(a.ditta("ORDINE") + "Esercizio" + anno + ".mdb").isFile());
 }
 
 TEST_F(FinestreAziende, NuovaAziendaSenzaProgrammaContabile) {

@@ -296,6 +296,46 @@ TEST_F(RegistriFinestre, LeasingDataVuotaNumeroDiContrattoSenzaSeparatoriPresenz
     delete w;
 }
 
+// The whole numbers of the card fill Long columns: one past a Long's range is refused on its
+// field with the largest value, not by the save's "Overflow"; the largest is saved whole.
+TEST_F(RegistriFinestre, LeasingNumeriOltreIlLimiteRifiutatiSulCampo) {
+    QPointer<frmLeasing> w = Apri<frmLeasing>();
+    qdExplorerBar* c = w->qdExplorerBar1;
+    Comando("#CMD:Aggiungi");
+    ASSERT_EQ(c->Visualizza(), 2);
+    Scrivi(w->txtDescrizione, "Autocarro");
+    c->DisabilitaAutoIns = true;
+    const struct {
+        int campo;
+        QLineEdit* casella;
+        const char* testo;
+        const char* fumetto;
+    } oltre[] = {{2, w->txtNrContratto, "99999999999", "Valore massimo consentito: 2147483647"},
+                 {2, w->txtNrContratto, "2147483648", "Valore massimo consentito: 2147483647"},
+                 {0, w->txtNrOrdine, "2147483648", "Valore massimo consentito: 2147483647"},
+                 {4, w->txtDurata, "2147483648", "Valore massimo consentito: 2.147.483.647"},
+                 {4, w->txtDurata, "-2147483649", "Valore minimo consentito: -2.147.483.648"}};
+    for (const auto& o : oltre) {
+        Scrivi(o.casella, o.testo);
+        a.messaggi().clear();
+        Conferma(c);
+        EXPECT_TRUE(a.messaggi().isEmpty()) << o.testo << ": " << a.messaggi().join('\n').toStdString();
+        QDControls* campo = SchedaAzienda::Campo(c->aDatis(), o.campo);
+        ASSERT_TRUE(campo && campo->Fumetto()) << o.testo;
+        EXPECT_EQ(campo->Fumetto()->TipText(), o.fumetto) << o.testo;
+        EXPECT_TRUE(o.casella->hasFocus()) << o.testo;
+        EXPECT_EQ(Sql("SELECT count(*) FROM Leasing"), "0") << o.testo;
+        Scrivi(o.casella, "1");
+    }
+    Scrivi(w->txtNrContratto, "2147483647");
+    Scrivi(w->txtDurata, "2147483647");
+    Conferma(c);
+    EXPECT_TRUE(a.messaggi().isEmpty()) << a.messaggi().join('\n').toStdString();
+    EXPECT_EQ(Sql("SELECT NumeroOrdine, NumeroContratto, DurataContratto FROM Leasing"),
+              "1|2147483647|2147483647");
+    delete w;
+}
+
 TEST_F(RegistriFinestre, AnteprimaScriveElaboratoELoApre) {
     const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio);
     // The word processor of the settings writes down the documents it is given.

@@ -520,3 +520,51 @@ TEST_F(GrigliaModificabile, UnTastoTenutoNonCorreTraLeCelle) {
     }
     EXPECT_EQ(f->grdInput1->Row(), 4);
 }
+
+// Characters are not movement keys, whatever their code in Qt ("(" 40 Down, "&" 38 Up, "%" 37
+// Left, "'" 39 Right, "." 46 Delete): with a handler that takes Up and Down, as the balance
+// windows do, each reaches the cell and its field, which refuses a bracket in an amount with its
+// balloon; on the grid itself a character starts the input of the row.
+TEST_F(GrigliaModificabile, ICaratteriNonSonoTastiDiMovimento) {
+    auto f = finestra();
+    f->grdInput1->SelezioneRiga(false);
+    f->tastoGiu = [](int& KeyCode, int&) {
+        if (KeyCode == 38 || KeyCode == 40) KeyCode = 0;
+    };
+    apri(*f, 2);
+    ASSERT_EQ(f->griglia->ColonnaCorrente(), 2);
+    QTest::keyClick(f->griglia->Editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->griglia->Editor(), "(&%'.)");
+    scorri();
+    EXPECT_EQ(f->griglia->ColonnaCorrente(), 2) << "no key moved the cell";
+    EXPECT_EQ(f->griglia->Editor()->text(), "(&%'.)");
+    QTest::keyClick(f->griglia->Editor(), Qt::Key_Escape);
+    scorri();
+
+    // An amount column: the brackets are refused with the reason, the digits go in.
+    f->griglia->ColonnaInput(2)->Stile(QdTextBoxVALUTA);
+    apri(*f, 3);
+    QLineEdit* editor = f->griglia->Editor();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, '(');
+    ASSERT_NE(f->griglia->ColonnaInput(2)->Fumetto(), nullptr) << "\"(\" is told";
+    EXPECT_EQ(f->griglia->ColonnaInput(2)->Fumetto()->TipText(),
+              "Un importo negativo si scrive con il segno \"-\" davanti, non tra parentesi.");
+    QTest::keyClicks(editor, "500");
+    QTest::keyClick(editor, '&');
+    ASSERT_NE(f->griglia->ColonnaInput(2)->Fumetto(), nullptr) << "\"&\" is told";
+    EXPECT_EQ(f->griglia->ColonnaInput(2)->Fumetto()->TipText(),
+              "Il campo accetta solo cifre, il segno \"-\" e la virgola dei decimali.");
+    EXPECT_EQ(editor->text(), "500");
+    EXPECT_TRUE(f->griglia->EditorVisibile());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    scorri();
+
+    // On the grid, on its last row, "(" opens the row's input instead of leaving the grid.
+    f->grdInput1->setFocus();
+    f->grdInput1->Row(f->grdInput1->Rows());
+    f->griglia->DisabilitaNuoveRighe = true;
+    QTest::keyClick(f->grdInput1, '(');
+    scorri();
+    EXPECT_NE(QApplication::focusWidget(), f->txtDopo) << "\"(\" is not Down: the focus stays";
+}

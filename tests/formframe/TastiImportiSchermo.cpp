@@ -67,6 +67,8 @@ const QString kSoloCifre = QStringLiteral("Avvertimento!!!: Il campo accetta sol
 const QString kSoloCifreEVirgola =
     QStringLiteral("Avvertimento!!!: Il campo accetta solo cifre, il segno \"-\" e la virgola dei decimali.");
 const QString kNoDecimali = QStringLiteral("Avvertimento!!!: Il campo non ammette decimali.");
+const QString kParentesi = QStringLiteral(
+    "Avvertimento!!!: Un importo negativo si scrive con il segno \"-\" davanti, non tra parentesi.");
 
 // The same five cases for both kinds, by decimals: the balloon each refusal shows.
 const Caso kCasi0[] = {
@@ -79,7 +81,10 @@ QStringList attesi(const Caso& c, int decimali) {
     for (QChar k : tasti) {
         const bool cifra = k.isDigit() || k == u'-' || ((k == u',' || k == u'.') && decimali > 0);
         if (cifra) continue;
-        r << ((k == u',' || k == u'.') ? kNoDecimali : decimali > 0 ? kSoloCifreEVirgola : kSoloCifre);
+        r << ((k == u',' || k == u'.')   ? kNoDecimali
+              : (k == u'(' || k == u')') ? kParentesi
+              : decimali > 0             ? kSoloCifreEVirgola
+                                         : kSoloCifre);
     }
     return r;
 }

@@ -146,6 +146,81 @@ TEST_F(Assistenza, SchedeEProtocollo) {
     EXPECT_FALSE(f->chkProva->isVisible());
 }
 
+// A request typed and then left ("Annulla" of the frame without history, Esc, the title bar's
+// close, the history card of the side menu, "&Annulla" back to the history once there is one): the
+// cards' question first; "Annulla" keeps the card with what was typed, "No" leaves it. An untouched
+// request is left without a question.
+TEST_F(Assistenza, UnaRichiestaScrittaNonSiPerdeSenzaDomanda) {
+    amb->MettiDemoInLinea();
+    const QString domanda = "Alcuni dati sono stati modificati. Salvare le modifiche prima di chiudere?";
+    const auto scrivi = [](frmServizioAssistenza* f) {
+        f->txtMittente->setText("Rossi srl");
+        f->txtUtente->setText("Mario");
+        f->txtOggetto->setText("Stampa");
+        f->txtProblema->setPlainText("Il bilancio non si stampa");
+    };
+    const struct {
+        const char* via;
+        bool conCronologia;
+        std::function<void(frmServizioAssistenza*)> lascia;
+        std::function<bool(frmServizioAssistenza*)> lasciata;
+    } vie[] = {
+        {"Annulla della cornice", false,
+         [](frmServizioAssistenza* f) {
+             QTest::mouseClick(f->qdExplorerBar1->ButtonANNULLA(), Qt::LeftButton);
+         },
+         [](frmServizioAssistenza* f) { return !f->isVisible(); }},
+        {"Esc", false, [](frmServizioAssistenza* f) { QTest::keyClick(f->txtOggetto, Qt::Key_Escape); },
+         [](frmServizioAssistenza* f) { return !f->isVisible(); }},
+        {"chiusura della finestra", false, [](frmServizioAssistenza* f) { f->close(); },
+         [](frmServizioAssistenza* f) { return !f->isVisible(); }},
+        {"Cronologia del menu laterale", false,
+         [](frmServizioAssistenza* f) {
+             auto* pagina = qobject_cast<PaginaFinta*>(f->qdExplorerBar1->HTMLMenu());
+             ASSERT_TRUE(pagina);
+             pagina->Comando("#CMD:Scheda1");
+             QCoreApplication::processEvents();
+             QCoreApplication::processEvents();
+         },
+         [](frmServizioAssistenza* f) { return f->qdExplorerBar1->SchedaInput() == 0; }},
+        {"&Annulla verso la cronologia", true,
+         [](frmServizioAssistenza* f) { QTest::mouseClick(f->cmdButton[0], Qt::LeftButton); },
+         [](frmServizioAssistenza* f) { return f->qdExplorerBar1->SchedaInput() == 0; }},
+    };
+    for (const auto& v : vie) {
+        if (v.conCronologia)
+            registra("20260101-1", "I", "A", "Prima", "Testo", QDateTime::currentDateTime(),
+                     QDateTime::currentDateTime());
+        frmServizioAssistenza* f = apri();
+        ASSERT_TRUE(f) << v.via;
+        clicca(f->etcLabel[14]);  // "Richiesta assistenza"
+        ASSERT_EQ(f->qdExplorerBar1->SchedaInput(), 1) << v.via;
+        ASSERT_EQ(f->cmdButton[0]->isVisible(), v.conCronologia) << v.via;
+        scrivi(f);
+        amb->messaggi.clear();
+        amb->risposta = [](const QString&, int, const QString&) { return int(vb::vbCancel); };
+        v.lascia(f);
+        EXPECT_EQ(amb->messaggi, QStringList{"Corvane: " + domanda}) << v.via;
+        EXPECT_TRUE(f->isVisible()) << v.via;
+        EXPECT_EQ(f->qdExplorerBar1->SchedaInput(), 1) << v.via;
+        EXPECT_EQ(f->txtProblema->toPlainText(), "Il bilancio non si stampa") << v.via;
+        EXPECT_EQ(f->txtMittente->text(), "Rossi srl") << v.via;
+        amb->risposta = [](const QString&, int, const QString&) { return int(vb::vbNo); };
+        v.lascia(f);
+        EXPECT_TRUE(v.lasciata(f)) << v.via;
+        amb->risposta = nullptr;
+        delete QPointer<frmServizioAssistenza>(f).data();
+    }
+    // Nothing typed: left at once.
+    frmServizioAssistenza* f = apri();
+    ASSERT_TRUE(f);
+    clicca(f->etcLabel[14]);
+    amb->messaggi.clear();
+    QTest::mouseClick(f->cmdButton[0], Qt::LeftButton);
+    EXPECT_TRUE(amb->messaggi.isEmpty()) << amb->messaggi.join('\n').toStdString();
+    EXPECT_EQ(f->qdExplorerBar1->SchedaInput(), 0);
+}
+
 TEST_F(Assistenza, ControlliPrimaDellInvio) {
     amb->MettiDemoInLinea();
     // A plain file and a reply's folder in the temporary "Corvane": the check empties the first.

@@ -243,10 +243,17 @@ TEST_F(Catalogo, DocumentoDiProvaDelleMacro) {
 }
 
 TEST_F(Catalogo, DocumentiDellEsercizio) {
-    // The wizard stands in: it adds a document of the year with its file.
+    // The wizard stands in: it adds a document of the year with its file. As it opens, the
+    // window behind it shows its list and no balloon of a card's field.
     int procedure = 0;
+    frmElaborazioneDocumenti* f = nullptr;
+    QStringList allApertura;
     frmElaborazioneDocumenti::RegistraProceduraGuidata([&](QWidget*) {
         ++procedure;
+        allApertura << QStringLiteral("vista %1").arg(f->qdExplorerBar1->Visualizza());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("QDTooltipFinestra"))
+                allApertura << "fumetto " + w->windowTitle();
         prova::g::Connessione("dbEsercizio")
             ->Execute(
                 "INSERT INTO CatalogoDocumenti (NumeroOrdine, NomeFile, Note) VALUES (1, 'Verbale', '')");
@@ -254,11 +261,12 @@ TEST_F(Catalogo, DocumentiDellEsercizio) {
         file.open(QIODevice::WriteOnly);
         file.write("{\\rtf\\ansi verbale}");
     });
-    auto* f = apri<frmElaborazioneDocumenti>();
+    f = apri<frmElaborazioneDocumenti>();
     EXPECT_EQ(f->txtTitolo->objectName(), "txtTitoloModifica");
     comando("#CMD:Aggiungi");
     EXPECT_TRUE(attendi([&] { return procedure == 1; }));
     EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 3);  // never an empty card
+    EXPECT_EQ(allApertura, QStringList{"vista 3"});
     EXPECT_TRUE(attendi([f] { return f->dbgElenco->model() && f->dbgElenco->model()->rowCount() == 1; }));
 
     const long id = idDi("Verbale", "dbEsercizio");
@@ -266,6 +274,14 @@ TEST_F(Catalogo, DocumentiDellEsercizio) {
     EXPECT_TRUE(f->etcLabel[4]->isVisible());
     conferma(f, "Verbale approvazione");
     EXPECT_EQ(righe("dbEsercizio"), QStringList{"1 Verbale approvazione"});
+    // From a document's card, unchanged: the card is left and the wizard opens over the list.
+    f->qdExplorerBar1->ModificaScheda(id);
+    allApertura.clear();
+    comando("#CMD:Aggiungi");
+    EXPECT_TRUE(attendi([&] { return procedure == 2; }));
+    EXPECT_EQ(allApertura, QStringList{"vista 3"});
+    prova::g::Connessione("dbEsercizio")
+        ->Execute("DELETE FROM CatalogoDocumenti WHERE NumeroOrdine = 1 AND NomeFile = 'Verbale'");
     EXPECT_EQ(leggi(anno.documenti() + "VERBALEAPPROVAZIONE.rtf"), "{\\rtf\\ansi verbale}");
 
     // The document opens in the word processor of the settings, which is not waited for.

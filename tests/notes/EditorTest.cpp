@@ -13,6 +13,7 @@
 #include "notes/mNotaIntegrativa.h"
 #include "platform/os/File.h"
 #include "platform/os/FileProdotto.h"
+#include "support/TestiTagliati.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -136,14 +137,33 @@ TEST_F(Editor, ElaboratoreSenzaFileDiBloccoSeguitoFinoAllaSuaFine) {
     EXPECT_GE(durata, 1500);
     EXPECT_LT(durata, 4000);
     EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    // With the ten seconds a hand-off is given: a process that ran past a hand-off's few seconds
+    // was the word processor, and its end ends the editing then, not ten seconds after the start.
+    mEditor::ImpostaTempiPerProve(100, 8000, 10000);
+    elaboratore("sleep 3.5\n");
+    const qint64 lunga = modifica();
+    EXPECT_GE(lunga, 3500);
+    EXPECT_LT(lunga, 8000);
 }
 
+// A word processor that does not start: told as the other outputs tell it, with the document's
+// path, the cause and a copy offered, and the program's windows left as they were (no picker, the
+// main window not minimised).
 TEST_F(Editor, NessunElaboratoreNessunaAttesaSenzaFine) {
     RegistroProgramma::ScriviRegistro("ElaboratoreTesti", vb::Variante("/nessuna/cartella/elaboratore"));
+    principale.showNormal();
     EXPECT_LT(modifica(), 1000);
     ASSERT_EQ(messaggi.size(), 1);
-    EXPECT_TRUE(messaggi[0].contains("Impossibile avviare il programma di videoscrittura"))
+    EXPECT_TRUE(messaggi[0].contains(": Nessun programma ha aperto il file\r\n" +
+                                     QFileInfo(cartella + "VERBALE.rtf").absoluteFilePath() + "\r\n("))
         << messaggi[0].toStdString();
+    EXPECT_TRUE(messaggi[0].contains("(Impossibile avviare il programma di videoscrittura"))
+        << messaggi[0].toStdString();
+    EXPECT_TRUE(messaggi[0].contains("Vuoi salvarne una copia")) << messaggi[0].toStdString();
+    EXPECT_FALSE(principale.windowState() & Qt::WindowMinimized);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmSelezionaMacro*>(w) && w->isVisible())
+            << "no picker without a word processor";
     // A program that never shows the document: the wait ends when the time allowed is over.
     messaggi.clear();
     elaboratore("exit 0\n");
@@ -190,7 +210,25 @@ TEST_F(Editor, IlSelettoreMetteIRiferimentiNegliAppunti) {
     s->move(schermo.right() - 20, schermo.bottom() - 20);
     QTest::mouseClick(s->etcMacro, Qt::LeftButton);
     EXPECT_TRUE(s->Espanso());
-    EXPECT_EQ(s->size(), QSize(ridotta.width() * 4, qRound(ridotta.height() * 5.5)));
+    // At least four times as wide, as wide as the frame needs: its heading read whole, its three
+    // buttons apart, each row of its list read whole in the column.
+    EXPECT_GE(s->width(), ridotta.width() * 4);
+    EXPECT_EQ(s->height(), qRound(ridotta.height() * 5.5));
+    EXPECT_EQ(prova::TestiTagliati(s), QStringList());
+    QList<QRect> pulsanti;
+    for (QPushButton* b : {s->qdExplorerBar1->ButtonOK(), s->qdExplorerBar1->ButtonANNULLA(),
+                           s->findChild<QPushButton*>("cmdButton2")})
+        if (b && b->isVisible()) pulsanti << b->geometry();
+    ASSERT_EQ(pulsanti.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(pulsanti[i].intersects(pulsanti[j])) << i << " " << j;
+    const QAbstractItemModel* righe = s->dbgElenco->model();
+    ASSERT_TRUE(righe && righe->rowCount() > 0);
+    for (int r = 0; r < righe->rowCount(); ++r) {
+        const QString testo = righe->index(r, 0).data().toString();
+        EXPECT_LE(s->dbgElenco->fontMetrics().horizontalAdvance(testo), s->dbgElenco->columnWidth(0))
+            << testo.toStdString();
+    }
     EXPECT_TRUE(schermo.contains(s->frameGeometry().topLeft()));
     EXPECT_LE(s->x() + s->width(), schermo.right() + 1);
     EXPECT_LE(s->y() + s->height(), schermo.bottom() + 1);

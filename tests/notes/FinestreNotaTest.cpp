@@ -289,6 +289,89 @@ TEST_F(FinestreNota, ProceduraGuidataNuovoDocumento) {
     EXPECT_EQ(mostrati.size(), 2);
 }
 
+// Esc, the title bar and "Annulla" after a title or a comment was typed ask as a card does:
+// "Annulla" keeps the wizard with what was typed, "No" closes it with nothing made, "Sì" makes
+// the document through the checks of the steps, stopping on the step that refuses. Without
+// anything typed the wizard closes at once.
+TEST_F(FinestreNota, LaProceduraGuidataChiedePrimaDiPerdereCioCheEStatoScritto) {
+    const QString domanda =
+        "Corvane: Alcuni dati sono stati modificati. Salvare le modifiche prima di chiudere?";
+    QStringList mostrati;
+    frmWizard::ImpostaMostra(
+        [&](const QString& p, const QByteArray&, const QString&, bool, QWidget*) { mostrati << p; });
+    const auto finoAlCommento = [](frmWizard& w, const QString& titolo) {
+        w.show();
+        QTest::mouseClick(w.cmdNav[3], Qt::LeftButton);
+        w.chkPreleva->setChecked(false);
+        QTest::mouseClick(w.cmdNav[3], Qt::LeftButton);
+        w.txtTitolo->setFocus();
+        QTest::keyClicks(w.txtTitolo, titolo);
+        QTest::mouseClick(w.cmdNav[3], Qt::LeftButton);
+        QTest::keyClicks(w.txtNote, "Da firmare");
+    };
+    const struct {
+        const char* via;
+        std::function<void(frmWizard&)> chiudi;
+    } vie[] = {
+        {"Esc", [](frmWizard& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"X", [](frmWizard& w) { w.close(); }},
+        {"Annulla", [](frmWizard& w) { QTest::mouseClick(w.cmdNav[1], Qt::LeftButton); }},
+    };
+    for (const auto& v : vie) {
+        frmWizard w;
+        finoAlCommento(w, "Lettera ai soci");
+        messaggi.clear();
+        risposte = {vb::vbCancel};
+        v.chiudi(w);
+        EXPECT_EQ(messaggi, QStringList{domanda}) << v.via;
+        EXPECT_TRUE(w.isVisible()) << v.via;
+        EXPECT_EQ(w.txtTitolo->text(), "Lettera ai soci") << v.via;
+        EXPECT_EQ(w.txtNote->toPlainText(), "Da firmare") << v.via;
+        risposte = {vb::vbNo};
+        v.chiudi(w);
+        EXPECT_FALSE(w.isVisible()) << v.via;
+        EXPECT_EQ(w.result(), QDialog::Rejected) << v.via;
+    }
+    EXPECT_TRUE(mostrati.isEmpty());
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM CatalogoDocumenti"), "0");
+    // "Sì" with a title the checks refuse now (its file came meanwhile): the title's step with the
+    // reason, nothing made; another title, and "Sì" makes the document.
+    {
+        frmWizard w;
+        finoAlCommento(w, "Verbale del 3 marzo");
+        QFile occupato(anno.documenti() + "VERBALEDEL3MARZO.rtf");
+        ASSERT_TRUE(occupato.open(QIODevice::WriteOnly));
+        occupato.close();
+        messaggi.clear();
+        risposte = {vb::vbYes};
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(messaggi, (QStringList{domanda,
+                                         "Elaborazione nuovo documento: Documento già esistente: "
+                                         "specificare un altro nome da assegnare!"}));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Passo(), 2);
+        EXPECT_TRUE(mostrati.isEmpty());
+        QTest::keyClicks(w.txtTitolo, " bis");
+        messaggi.clear();
+        risposte = {vb::vbYes};
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(messaggi, QStringList{domanda});
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(mostrati, QStringList{anno.documenti() + "VERBALEDEL3MARZOBIS.rtf"});
+    EXPECT_EQ(campo("SELECT NomeFile || '|' || Note FROM CatalogoDocumenti"),
+              "Verbale del 3 marzo bis|Da firmare");
+    // Nothing typed: no question.
+    {
+        frmWizard w;
+        w.show();
+        messaggi.clear();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_TRUE(messaggi.isEmpty());
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
 TEST(ProceduraGuidata, TitoliRifiutati) {
     CartellaProva c;
     const QString cartella = c.percorso() + "/";

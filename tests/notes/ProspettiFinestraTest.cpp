@@ -275,8 +275,8 @@ TEST_F(Prospetti, NuovaRigaSalvataERiconfermataConLaTabellaDelProspetto) {
         const char* testo;
         const char* messaggio;
     } rifiutati[] = {{M::kSequenza, "0", "Valore minimo consentito: 1"},
-                     {M::kImporto1, "1.000.000.000", "Valore massimo consentito: 999999999"},
-                     {M::kImporto1 + 1, "-1.000.000.000", "Valore minimo consentito: -999999999"}};
+                     {M::kImporto1, "1.000.000.000", "Valore massimo consentito: 999.999.999"},
+                     {M::kImporto1 + 1, "-1.000.000.000", "Valore minimo consentito: -999.999.999"}};
     for (const auto& r : rifiutati) {
         scrivi(M::kSequenza, "9");
         incolla(r.campo, r.testo);

@@ -11,6 +11,7 @@
 #include "printengine/mDialogHook.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -18,7 +19,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -265,6 +268,163 @@ TEST(DialogoComune, ImpostaPaginaDaiMarginiDelChiamante) {
     quandoAperta([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(g.VBPageSetupDlg(q, &stampante, nullptr));
     EXPECT_EQ(q.sinistro, 3);
+}
+
+// A system colour code reaches the colour dialog as the colour of its element in the desktop's
+// palette; a value that names no colour is -1. The three switches give the dialog's flag word
+// and its defining part: shown at once with full open, behind "Definisci colori personalizzati
+// >>" otherwise, that button disabled by prevent-full-open.
+TEST(DialogoComune, IlColoreDiSistemaEGliInterruttoriDelColore) {
+    const QPalette prima = QApplication::palette();
+    QPalette p = prima;
+    p.setColor(QPalette::Active, QPalette::WindowText, QColor(0x12, 0x34, 0x56));
+    p.setColor(QPalette::Active, QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
+    p.setColor(QPalette::Active, QPalette::Button, QColor(0xD4, 0xD0, 0xC8));
+    QApplication::setPalette(p);
+    const struct {
+        long colore, rgb;
+    } colori[] = {
+        {0x00ABCDEF, 0xABCDEF},
+        {0x02ABCDEF, 0xABCDEF},        // palette-relative RGB
+        {long(0x80000008), 0x563412},  // window text
+        {long(0x80000018), 0xE1FFFF},  // tooltip background
+        {long(0x8000000F), 0xC8D0D4},  // button face
+        {long(0x80000019), -1},        // index 25 is no element
+        {long(0x8000001F), -1},        // past the last element
+        {0x01000005, -1},              // a palette index
+        {long(0xFF000000), -1},
+        {-1, -1},
+    };
+    for (const auto& c : colori)
+        EXPECT_EQ(GCommonDialog::TraduciColore(c.colore), c.rgb) << std::hex << c.colore;
+
+    cCommonDialog d;
+    d.Color(long(0x80000008));
+    QColor iniziale;
+    quandoAperta([&](QWidget* w) {
+        iniziale = qobject_cast<QColorDialog*>(w)->currentColor();
+        qobject_cast<QDialog*>(w)->accept();
+    });
+    d.ShowColor();
+    EXPECT_EQ(iniziale, QColor(0x12, 0x34, 0x56)) << "the dialog starts on the window text's colour";
+    EXPECT_EQ(d.Color(), 0x563412);
+    QApplication::setPalette(prima);
+
+    const struct {
+        bool qualsiasi, completo, senzaCompleto, aggancio;
+        long flags;
+        bool parteVisibile, pulsanteAbilitato;
+    } casi[] = {
+        {false, false, false, false, 0x81, false, true}, {true, false, false, false, 0x101, false, true},
+        {false, true, false, false, 0x83, true, false},  {false, false, true, true, 0x95, false, false},
+        {true, true, true, false, 0x107, true, false},
+    };
+    for (const auto& c : casi) {
+        GCommonDialog g;
+        long colore = 0x0000FF;
+        bool visibile = false, abilitato = false, dopoIlClic = false;
+        quandoAperta([&](QWidget* w) {
+            QWidget* spettro = nullptr;
+            for (QWidget* f : w->findChildren<QWidget*>())
+                if (QByteArray(f->metaObject()->className()).endsWith("QColorPicker")) spettro = f;
+            auto* definisci = w->findChild<QPushButton*>("cmdDefinisci");
+            ASSERT_TRUE(spettro && definisci);
+            visibile = spettro->isVisible();
+            abilitato = definisci->isEnabled();
+            if (abilitato) {
+                QTest::mouseClick(definisci, Qt::LeftButton);
+                dopoIlClic = spettro->isVisible() && !definisci->isEnabled();
+            }
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        EXPECT_FALSE(g.VBChooseColor(colore, c.qualsiasi, c.completo, c.senzaCompleto, nullptr, c.aggancio));
+        EXPECT_EQ(colore, -1);
+        EXPECT_EQ(g.FlagsDialogo(), c.flags) << std::hex << c.flags;
+        EXPECT_EQ(visibile, c.parteVisibile) << std::hex << c.flags;
+        EXPECT_EQ(abilitato, c.pulsanteAbilitato) << std::hex << c.flags;
+        EXPECT_EQ(dopoIlClic, c.pulsanteAbilitato) << "the button opens the defining part";
+    }
+}
+
+// The printer dialog's flag word, and the dialog that follows it: the print setup of the print
+// options (flags 64) offers the printer and its paper only; a print dialog starts on the range
+// and the collation its flags ask.
+TEST(DialogoComune, LaParolaDeiFlagDellaStampante) {
+    using A = GCommonDialog::ArgomentiStampa;
+    const auto argomenti = [](long flags, auto&& imposta) {
+        A a;
+        a.flags = flags;
+        imposta(a);
+        return a;
+    };
+    const struct {
+        A a;
+        long atteso;
+    } casi[] = {
+        // Flags 64, no page numbers and the print-to-file box shown: setup, no page numbers,
+        // return device context, use device copies and collate.
+        {argomenti(64, [](A& a) { a.senzaNumeriPagina = a.mostraSuFile = true; }), 0x40148},
+        // Nothing set: the print-to-file box hidden.
+        {argomenti(0, [](A&) {}), 0x140100},
+        // Pages, collate, print to file, no warning, no selection, print-to-file disabled.
+        {argomenti(0,
+                   [](A& a) {
+                       a.intervallo = 1;
+                       a.fascicola = a.suFile = a.senzaAvviso = a.senzaSelezione = a.senzaSuFile = true;
+                       a.mostraSuFile = true;
+                   }),
+         0xC01B6},
+        // The selection; the caller's hook and template bits cleared, the print hook set.
+        {argomenti(0xF000,
+                   [](A& a) {
+                       a.intervallo = 2;
+                       a.mostraSuFile = a.aggancio = true;
+                   }),
+         0x41101},
+        // The setup's own hook.
+        {argomenti(0x40, [](A& a) { a.mostraSuFile = a.aggancio = true; }), 0x42140},
+    };
+    for (const auto& c : casi) EXPECT_EQ(GCommonDialog::FlagsStampa(c.a), c.atteso) << std::hex << c.atteso;
+
+    // The print options' printer setup.
+    QPrinter stampante(QPrinter::HighResolution);
+    cCommonDialog d;
+    d.flags(64);
+    d.Object(&stampante);
+    QAbstractPrintDialog::PrintDialogOptions opzioni;
+    quandoAperta([&](QWidget* w) {
+        opzioni = qobject_cast<QPrintDialog*>(w)->options();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    d.ShowPrinter();
+    EXPECT_EQ(opzioni, QAbstractPrintDialog::PrintShowPageSize);
+
+    // The wrapper runs the dialog with the Part's flags; pages and collation come in.
+    GCommonDialog g;
+    A a = casi[0].a;
+    quandoAperta([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_FALSE(g.VBPrintDlg(a, &stampante, nullptr));
+    EXPECT_EQ(g.FlagsDialogo(), 0x40148);
+    A pagine;
+    pagine.intervallo = 1;
+    pagine.daPagina = 2;
+    pagine.aPagina = 5;
+    pagine.fascicola = true;
+    pagine.mostraSuFile = true;
+    stampante.setCollateCopies(false);
+    QAbstractPrintDialog::PrintRange intervallo = QAbstractPrintDialog::AllPages;
+    quandoAperta([&](QWidget* w) {
+        auto* s = qobject_cast<QPrintDialog*>(w);
+        intervallo = s->printRange();
+        opzioni = s->options();
+        s->reject();
+    });
+    EXPECT_FALSE(g.VBPrintDlg(pagine, &stampante, nullptr));
+    EXPECT_EQ(intervallo, QAbstractPrintDialog::PageRange);
+    EXPECT_TRUE(stampante.collateCopies());
+    EXPECT_TRUE(opzioni.testFlag(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_TRUE(opzioni.testFlag(QAbstractPrintDialog::PrintSelection));
+    EXPECT_TRUE(opzioni.testFlag(QAbstractPrintDialog::PrintToFile));
 }
 
 TEST(Memoria, UnBloccoConIlSuoManico) {

@@ -298,6 +298,37 @@ TEST_F(Comandi, UnaVoceRecenteEliminataEsceDallElencoELaDittaInLineaResta) {
     mComandi::RegistraPrincipale(nullptr);
 }
 
+// A deleted company takes all its entries out of the recently used list, a deleted year only
+// its own; codes and years compared without regard to case, another company's entries kept
+// though its code begins with the same letters.
+TEST_F(Comandi, UnaCancellazioneTogliLeSueVociRecenti) {
+    const QStringList voci = {"ALFA/2011 - Alfa", "BETA/2011 - Beta", "alfa/2012 - Alfa",
+                              "ALFAB/2011 - Alfa B"};
+    const struct {
+        const char* codice;
+        const char* esercizio;
+        QStringList restano;
+    } casi[] = {
+        {"ALFA", "", {"BETA/2011 - Beta", "ALFAB/2011 - Alfa B"}},
+        {"Alfa", "2012", {"ALFA/2011 - Alfa", "BETA/2011 - Beta", "ALFAB/2011 - Alfa B"}},
+        {"BETA", "2012", voci},
+        {"GAMMA", "", voci},
+    };
+    for (const auto& c : casi) {
+        frmMain w;
+        ASSERT_TRUE(w.MRUList);
+        for (int i = voci.size() - 1; i >= 0; --i) w.MRUList->AddFile(voci[i]);
+        w.TogliRecentiDi(c.codice, c.esercizio);
+        QStringList restano;
+        for (long n = 1; n <= w.MRUList->FileCount(); ++n) restano << w.MRUList->file(n);
+        EXPECT_EQ(restano, c.restano) << c.codice << " " << c.esercizio;
+        if (restano.size() < 4) {
+            EXPECT_FALSE(w.Voce(QStringLiteral("MRUList%1").arg(restano.size() + 1))->isVisible())
+                << "the menu shows the shorter list";
+        }
+    }
+}
+
 TEST_F(Comandi, CasellaDiRicercaEInformazioni) {
     frmMain w;
     w.show();

@@ -30,7 +30,8 @@ TEST(ControlloPercorso, CodiciECompletamento) {
         {"a/archivi.qd/corvane/", ControlloPercorso::DatiEsistenti, ""},
         {"b/ARCHIVI.QD/", ControlloPercorso::NonValido, "Corvane/"},
         {"b/ARCHIVI.QD/Corvane/", ControlloPercorso::NonValido, ""},
-        {"manca/", ControlloPercorso::NonScrivibile, ""},
+        {"manca/", ControlloPercorso::NonEsiste, ""},
+        {"manca/anche/questa", ControlloPercorso::NonEsiste, ""},
     };
     for (const auto& c : casi) {
         QString completamento = "?";
@@ -66,12 +67,13 @@ TEST(ControlloPercorso, TestiEMessaggiPerModo) {
               "(Percorso NON VALIDO! Occorre trovare la cartella 'ARCHIVI.QD')");
     EXPECT_EQ(C::TestoStato(C::DatiEsistenti, C::Modifica), "(Percorso valido per collegare dati esistenti)");
     EXPECT_EQ(C::TestoStato(C::NonValido, C::Modifica), "(Percorso NON VALIDO!)");
+    EXPECT_EQ(C::TestoStato(C::NonEsiste, C::PrimoAvvio), "(Percorso NON VALIDO! - La cartella non esiste)");
     // Mode 2 accepts only existing data; the others refuse codes 0 and 3.
     EXPECT_EQ(C::MessaggioRifiuto(C::NuovaStruttura, C::NonRaggiungibile),
               "Cartella 'ARCHIVI.QD' non trovata! Seleziona il percorso corretto!");
     EXPECT_TRUE(C::MessaggioRifiuto(C::DatiEsistenti, C::NonRaggiungibile).isEmpty());
     EXPECT_TRUE(C::MessaggioRifiuto(C::NuovaStruttura, C::PrimoAvvio).isEmpty());
-    for (C::Codice codice : {C::NonValido, C::NonScrivibile})
+    for (C::Codice codice : {C::NonValido, C::NonScrivibile, C::NonEsiste})
         EXPECT_EQ(C::MessaggioRifiuto(codice, C::Modifica),
                   "Percorso NON valido! Seleziona un percorso corretto!");
 }

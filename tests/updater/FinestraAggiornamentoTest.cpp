@@ -4,6 +4,7 @@
 #include "AmbienteAggiornamento.h"
 #include "classlib/SfogliaCartelle.h"
 #include "platform/web/Navigatore.h"
+#include "support/TestiTagliati.h"
 #include "updater/cQDUpdate.h"
 #include "updater/frmAggiornamento.h"
 
@@ -90,6 +91,31 @@ TEST_F(FinestraAggiornamento, OpzioniPannelloEChiusura) {
     EXPECT_TRUE(ini().contains("RichiediConferma=False"));
 
     EXPECT_TRUE(w.close()) << "accepted once ready";
+}
+
+// Every text of the options and of the frequency panel read whole, measured with the font each
+// widget uses; the path box, drawn disabled unless the folder option is chosen, takes no typing
+// then.
+TEST_F(FinestraAggiornamento, TestiInteriECasellaDelPercorso) {
+    frmAggiornamento w;
+    w.show();
+    ASSERT_TRUE(pronta(&w));
+    EXPECT_EQ(prova::TestiTagliati(&w), QStringList()) << "options";
+    auto* percorso = c<QLineEdit>(&w, "txtPath");
+    for (const char* opzione : {"optTipoAggiornamento0", "optTipoAggiornamento1"}) {
+        c<QRadioButton>(&w, opzione)->click();
+        percorso->setFocus();
+        QTest::keyClicks(percorso, "/media");
+        EXPECT_EQ(percorso->text(), "") << opzione;
+        EXPECT_FALSE(percorso->isEnabled()) << opzione;
+    }
+    c<QRadioButton>(&w, "optTipoAggiornamento2")->click();
+    EXPECT_TRUE(percorso->isEnabled());
+    percorso->setFocus();
+    QTest::keyClicks(percorso, "/media");
+    EXPECT_EQ(percorso->text(), "/media");
+    w.MostraConfigurazione();
+    EXPECT_EQ(prova::TestiTagliati(&w), QStringList()) << "frequency panel";
 }
 
 TEST_F(FinestraAggiornamento, InternetECartellaScelta) {

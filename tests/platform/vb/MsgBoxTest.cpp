@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -60,22 +61,22 @@ TEST(MsgBox, FinestraConPulsantiItaliani) {
         QMessageBox::Icon icona;
     } casi[] = {
         {vbOKOnly, {"OK"}, "OK", "OK", QMessageBox::NoIcon},
-        {vbOKCancel + vbExclamation, {"OK", "Annulla"}, "OK", "Annulla", QMessageBox::Warning},
+        {vbOKCancel + vbExclamation, {"OK", "&Annulla"}, "OK", "&Annulla", QMessageBox::Warning},
         {vbYesNoCancel + vbQuestion + vbDefaultButton2,
-         {"Sì", "No", "Annulla"},
-         "No",
-         "Annulla",
+         {"&Sì", "&No", "&Annulla"},
+         "&No",
+         "&Annulla",
          QMessageBox::Question},
-        {vbYesNo + vbCritical + vbDefaultButton2, {"Sì", "No"}, "No", nullptr, QMessageBox::Critical},
+        {vbYesNo + vbCritical + vbDefaultButton2, {"&Sì", "&No"}, "&No", nullptr, QMessageBox::Critical},
         {vbAbortRetryIgnore + vbDefaultButton3,
-         {"Interrompi", "Riprova", "Ignora"},
-         "Ignora",
+         {"&Interrompi", "&Riprova", "I&gnora"},
+         "I&gnora",
          nullptr,
          QMessageBox::NoIcon},
         {vbRetryCancel + vbInformation,
-         {"Riprova", "Annulla"},
-         "Riprova",
-         "Annulla",
+         {"&Riprova", "&Annulla"},
+         "&Riprova",
+         "&Annulla",
          QMessageBox::Information},
     };
     for (const auto& c : casi) {
@@ -99,6 +100,33 @@ TEST(MsgBox, FinestraConPulsantiItaliani) {
     }
     std::unique_ptr<QMessageBox> box(CreaFinestraMsgBox("x", vbOKOnly, "Titolo"));
     EXPECT_EQ(box->windowTitle(), "Titolo");
+}
+
+// Each button but "OK" answers its Alt key, one letter per button of a box: Alt+S "Sì", Alt+N
+// "No", Alt+A "Annulla", Alt+I "Interrompi", Alt+R "Riprova", Alt+G "Ignora".
+TEST(MsgBox, OgniPulsanteHaIlSuoTastoAlt) {
+    const struct {
+        int stile;
+        Qt::Key tasto;
+        int risposta;
+    } casi[] = {
+        {vbYesNoCancel, Qt::Key_S, vbYes},        {vbYesNoCancel, Qt::Key_N, vbNo},
+        {vbYesNoCancel, Qt::Key_A, vbCancel},     {vbYesNo, Qt::Key_N, vbNo},
+        {vbOKCancel, Qt::Key_A, vbCancel},        {vbRetryCancel, Qt::Key_R, vbRetry},
+        {vbAbortRetryIgnore, Qt::Key_I, vbAbort}, {vbAbortRetryIgnore, Qt::Key_G, vbIgnore},
+    };
+    for (const auto& c : casi) {
+        std::unique_ptr<QMessageBox> box(CreaFinestraMsgBox("Salvare le modifiche?", c.stile, QString()));
+        box->show();
+        QApplication::setActiveWindow(box.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+        QTest::keyClick(box.get(), c.tasto, Qt::AltModifier);
+        // The button's shortcut presses it and lets it go a moment later, as a click does.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box->clickedButton() != nullptr; }, 2000)) << c.stile;
+        const QAbstractButton* scelto = box->clickedButton();
+        ASSERT_NE(scelto, nullptr) << c.stile << " " << c.tasto;
+        EXPECT_EQ(scelto->property("risposta").toInt(), c.risposta) << c.stile;
+    }
 }
 
 // A short question under a long title: the box is wide enough for the title, in the bold face

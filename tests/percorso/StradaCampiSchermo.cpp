@@ -1,0 +1,405 @@
+// Keys typed into the real program's fields and cells, as a person types them: the program in its
+// own process on an X server with a window manager, driven only by the pointer and the keys
+// through the X server. Every key a field refuses says why in its balloon, read back from the map
+// of windows: the brackets and the ampersand in a balance cell, a third decimal in the two-decimal
+// amounts of the leasing and EEC cards (also "2.500" as an Italian writes two thousand five
+// hundred), an amount longer than its field, a contract number past a whole number's range; and
+// two dates in the wrong order on "Nuova azienda" let the user correct either.
+#include "ProgrammaEsterno.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/Impostazioni.h"
+#include "support/CartellaProva.h"
+#include "support/SchermoX.h"
+#include "support/ShellSqlcipher.h"
+
+#include <gtest/gtest.h>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <iostream>
+
+namespace {
+
+using schermo::Finestra;
+using schermo::ProgrammaSuSchermo;
+using schermo::Voce;
+
+const QString kPrincipale = QStringLiteral("^C O R V A N E");
+const QString kDomanda =
+    QStringLiteral("Alcuni dati sono stati modificati. Salvare le modifiche prima di chiudere?");
+
+QString programma() {
+    return QStringLiteral(CORVANE_BUILD_LIB "/../bin/corvane");
+}
+
+bool attendi(const std::function<bool()>& condizione, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!condizione()) {
+        if (t.elapsed() > ms) return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// What the windows show, for the reader of a failed step.
+std::string Descrivi(const QList<Finestra>& finestre) {
+    QString r;
+    for (const Finestra& f : finestre) {
+        r += QStringLiteral("finestra \"%1\" (%2)%3\n").arg(f.titolo, f.classe, f.attiva ? " attiva" : "");
+        for (const Voce& v : f.voci) {
+            if (v.visibile.isEmpty() || (v.testo.isEmpty() && v.nome.isEmpty())) continue;
+            r += QStringLiteral("  %1 %2 #%3 \"%4\"%5\n")
+                     .arg(v.tipo, v.classe, v.nome, v.testo.left(60), v.fuoco ? " (fuoco)" : "");
+        }
+    }
+    return r.toStdString();
+}
+
+// The xdotool name of each key typed.
+QString nomeTasto(QChar c) {
+    switch (c.unicode()) {
+        case ',':
+            return QStringLiteral("comma");
+        case '.':
+            return QStringLiteral("period");
+        case '-':
+            return QStringLiteral("minus");
+        case '(':
+            return QStringLiteral("parenleft");
+        case ')':
+            return QStringLiteral("parenright");
+        case '&':
+            return QStringLiteral("ampersand");
+        default:
+            return QString(c);
+    }
+}
+
+class StradaCampi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SCHERMO_RICHIESTO();
+        if (!QFileInfo(programma()).isExecutable()) GTEST_SKIP() << "program not built";
+        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) != 0)
+            GTEST_SKIP() << "xdotool missing (bash scripts/setup.sh)";
+        os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));  // the archives' key
+        dati_ = prova_.file("home/") + QStringLiteral("ARCHIVI.QD/Corvane/");
+    }
+    void TearDown() override {
+        os::ImpostaCartellaCondivisa(QString());
+        if (!visti_.isEmpty())
+            std::cout << "keys typed (window | field | keys | the field shows | the balloon says):\n  "
+                      << visti_.join(QStringLiteral("\n  ")).toStdString() << "\n";
+    }
+
+    QStringList Sql(const QString& archivio, const QString& sql) const {
+        return RigheSqlcipher(dati_ + archivio, os::PasswordArchivi(), sql);
+    }
+    bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000) {
+        return p.Attendi(titolo, ms).has_value();
+    }
+    bool Messaggio(ProgrammaSuSchermo& p) {
+        for (const Finestra& f : p.Mappa())
+            if (f.classe == QLatin1String("QMessageBox")) return true;
+        return false;
+    }
+    // Clicks the control of the window (by caption, or "#" and its name); the effect must follow.
+    bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
+               const std::function<bool()>& effetto, int ms = 10000) {
+        std::optional<Voce> voce;
+        if (!p.Attendi(titolo, 30000, [&](const Finestra& w) {
+                voce = w.Cerca(QString(), testo);
+                return voce && voce->abilitato;
+            })) {
+            ADD_FAILURE() << "\"" << testo.toStdString() << "\" not shown in \"" << titolo.toStdString()
+                          << "\"\n"
+                          << Descrivi(p.Mappa());
+            return false;
+        }
+        ProgrammaSuSchermo::Clic(voce->Centro());
+        if (attendi(effetto, ms)) return true;
+        ADD_FAILURE() << "a click on \"" << testo.toStdString() << "\" in \"" << titolo.toStdString()
+                      << "\" had no effect\n"
+                      << Descrivi(p.Mappa());
+        return false;
+    }
+    bool Menu(ProgrammaSuSchermo& p, const QStringList& voci, const std::function<bool()>& effetto) {
+        auto voceDiMenu = [&](const QString& nome) -> std::optional<Voce> {
+            for (const Finestra& f : p.Mappa())
+                if (f.classe == QLatin1String("QMenu"))
+                    if (const auto v = f.Cerca(QStringLiteral("voce"), QStringLiteral("#") + nome)) return v;
+            return std::nullopt;
+        };
+        if (!Premi(p, kPrincipale, QStringLiteral("#") + voci.first(),
+                   [&] { return voceDiMenu(voci.value(1)).has_value(); }))
+            return false;
+        for (int i = 1; i < voci.size(); ++i) {
+            const auto v = voceDiMenu(voci[i]);
+            if (!v) break;
+            ProgrammaSuSchermo::Clic(v->Centro());
+            if (i + 1 < voci.size()) {
+                if (!attendi([&] { return voceDiMenu(voci[i + 1]).has_value(); }, 5000)) break;
+                continue;
+            }
+            if (attendi(effetto, 15000)) return true;
+        }
+        ADD_FAILURE() << "the menu " << voci.join(" > ").toStdString() << " had no effect\n"
+                      << Descrivi(p.Mappa());
+        return false;
+    }
+    // A message box of the title that says the text: its button pressed.
+    bool Rispondi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
+                  const QString& pulsante) {
+        std::optional<Voce> v;
+        const auto m = p.Attendi(titolo, 30000, [&](const Finestra& f) {
+            return f.classe == QLatin1String("QMessageBox") &&
+                   f.Cerca([&](const Voce& x) { return x.testo.contains(testo); }) &&
+                   (v = f.Cerca(QStringLiteral("controllo"), pulsante)).has_value();
+        });
+        if (!m) {
+            ADD_FAILURE() << "no message \"" << testo.toStdString() << "\"\n" << Descrivi(p.Mappa());
+            return false;
+        }
+        ProgrammaSuSchermo::Clic(v->Centro());
+        return attendi(
+            [&] {
+                for (const Finestra& f : p.Mappa())
+                    if (f.id == m->id) return false;
+                return true;
+            },
+            10000);
+    }
+    // What the program's balloon says now, title and text (empty when none shows).
+    QString Fumetto(ProgrammaSuSchermo& p) {
+        for (const Finestra& f : p.Mappa(8000, false))
+            if (f.classe == QLatin1String("QDTooltipFinestra")) return f.titolo;
+        return {};
+    }
+    // The text of a control of the window, found by its name or by the start of its name.
+    QString Testo(ProgrammaSuSchermo& p, const QString& titolo, const QString& nome, bool inizio = false) {
+        const auto f = p.Attendi(titolo, 2000);
+        const auto v = !f       ? std::nullopt
+                       : inizio ? f->Cerca([&](const Voce& x) { return x.nome.startsWith(nome); })
+                                : f->Cerca(QString(), QStringLiteral("#") + nome);
+        return v ? v->testo : QString();
+    }
+    QString ConFuoco(ProgrammaSuSchermo& p, const QString& titolo) {
+        const auto f = p.Attendi(titolo, 2000);
+        const auto v = f ? f->Cerca([](const Voce& x) { return x.fuoco; }) : std::nullopt;
+        return v ? v->nome : QString();
+    }
+    // Clicks a field; true once it has the keys.
+    bool Clicca(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo) {
+        return Premi(p, titolo, QStringLiteral("#") + campo, [&] { return ConFuoco(p, titolo) == campo; });
+    }
+    // Types the keys one at a time, each handled before the next comes.
+    static void Digita(const QString& tasti) {
+        for (QChar c : tasti) {
+            ProgrammaSuSchermo::Tasti(nomeTasto(c));
+            QThread::msleep(40);
+        }
+    }
+    // The field (or cell editor) shows the text and the balloon holds the words; the step recorded.
+    void Legge(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo, const QString& tasti,
+               const QString& mostrato, const QString& parole, bool inizioNome = false) {
+        QString letto, fumetto;
+        const bool ok = attendi(
+            [&] {
+                letto = Testo(p, titolo, campo, inizioNome);
+                fumetto = Fumetto(p);
+                return letto == mostrato && fumetto.contains(parole);
+            },
+            8000);
+        EXPECT_TRUE(ok) << campo.toStdString() << " after \"" << tasti.toStdString() << "\" shows \""
+                        << letto.toStdString() << "\" (expected \"" << mostrato.toStdString()
+                        << "\"), balloon \"" << fumetto.toStdString() << "\" (expected to hold \""
+                        << parole.toStdString() << "\")";
+        visti_ << QStringLiteral("%1 | %2 | \"%3\" | \"%4\" | %5")
+                      .arg(titolo.mid(1).chopped(1), campo, tasti, letto, fumetto);
+    }
+    // The first start: the data folder confirmed by pointer, DEMO in line, the about box gone.
+    bool PrimoAvvio(ProgrammaSuSchermo& p) {
+        if (!p.Avvia()) return false;
+        if (!Premi(p, QStringLiteral("^Localizzazione Archivi$"), QStringLiteral("Conferma"),
+                   [&] { return Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 300); }))
+            return false;
+        if (!Premi(p, QStringLiteral("^Percorso ARCHIVI.QD$"), QStringLiteral("Sì"), [&] {
+                return !Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 200) &&
+                       !Aperta(p, QStringLiteral("^Localizzazione Archivi$"), 200);
+            }))
+            return false;
+        const auto principale = p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
+            const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
+            return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
+        });
+        if (!principale) {
+            ADD_FAILURE() << p.Errore().toStdString() << "\n" << Descrivi(p.Mappa());
+            return false;
+        }
+        return p.ChiudiInformazioni();
+    }
+
+    CartellaProva prova_;
+    QString dati_;
+    QStringList visti_;
+};
+
+TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
+    const int anno = QDate::currentDate().year() - 1;
+    const QString esercizio = QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno);
+    ProgrammaSuSchermo p(programma(), prova_.percorso());
+    ASSERT_TRUE(PrimoAvvio(p));
+
+    // A balance cell: "(" and "&" reach the cell's field, which says why it takes neither.
+    {
+        const QString kBilancio = QStringLiteral("^Gestione Importi di Bilancio$");
+        ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GestioneBilancio"),
+                          [&] { return Aperta(p, kBilancio, 300); }));
+        std::optional<Voce> riga;
+        ASSERT_TRUE(p.Attendi(kBilancio, 30000, [&](const Finestra& f) {
+            riga = f.Cerca([](const Voce& v) {
+                return v.tipo == QLatin1String("riga") && v.testo.startsWith(QStringLiteral("AT.B.I.07 "));
+            });
+            return riga.has_value();
+        })) << Descrivi(p.Mappa());
+        ProgrammaSuSchermo::Clic(riga->Centro());
+        QThread::msleep(300);
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        const QString kCella = QStringLiteral("grdInput0TextBox");
+        ASSERT_TRUE(attendi([&] { return ConFuoco(p, kBilancio).startsWith(kCella); }, 5000))
+            << "Return opens the cell\n"
+            << Descrivi(p.Mappa());
+        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+        const QString kParentesi = QStringLiteral("non tra parentesi");
+        Digita(QStringLiteral("("));
+        Legge(p, kBilancio, kCella, QStringLiteral("("), QString(), kParentesi, true);
+        Digita(QStringLiteral("500"));
+        Digita(QStringLiteral("&"));
+        Legge(p, kBilancio, kCella, QStringLiteral("(500&"), QStringLiteral("500"),
+              QStringLiteral("Il campo accetta solo cifre e il segno \"-\"."), true);
+        Digita(QStringLiteral(")"));
+        Legge(p, kBilancio, kCella, QStringLiteral("(500&)"), QStringLiteral("500"), kParentesi, true);
+        EXPECT_TRUE(ConFuoco(p, kBilancio).startsWith(kCella)) << "the cell stays open";
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
+        ASSERT_TRUE(
+            Premi(p, kBilancio, QStringLiteral("Annulla"), [&] { return !Aperta(p, kBilancio, 200); }));
+    }
+
+    // The leasing card: a third decimal, the dot that types the comma, an amount past the
+    // field's fifteen characters, a contract number past a whole number's range.
+    {
+        const QString kLeasing = QStringLiteral("^Beni in leasing$");
+        ASSERT_TRUE(Menu(p, {QStringLiteral("mnuModifica"), QStringLiteral("BeniInLeasing")},
+                         [&] { return Aperta(p, kLeasing, 300); }));
+        ASSERT_TRUE(Premi(p, kLeasing, QStringLiteral("#mnuAggiungi"), [&] {
+            const auto f = p.Attendi(kLeasing, 300);
+            const auto v =
+                f ? f->Cerca(QStringLiteral("controllo"), QStringLiteral("#txtDescrizione")) : std::nullopt;
+            return v && v->abilitato;
+        }));
+        ASSERT_TRUE(Clicca(p, kLeasing, QStringLiteral("txtDescrizione")));
+        ProgrammaSuSchermo::Scrivi(QStringLiteral("Autocarro"));
+        const QString kDueDecimali = QStringLiteral("Il campo ammette al massimo 2 decimali.");
+        const struct {
+            const char* campo;
+            const char* tasti;
+            const char* mostrato;
+            QString parole;
+        } casi[] = {
+            {"txtValoreCanone", "2.500", "2,50",
+             kDueDecimali + QStringLiteral(" Il tasto \".\" scrive la virgola dei decimali")},
+            {"txtOnereFinanziario", "12,345", "12,34", kDueDecimali},
+            {"txtCosto", "1234567890123,45", "1234567890123,4",
+             QStringLiteral("Il campo ammette al massimo 15 caratteri.")},
+        };
+        for (const auto& c : casi) {
+            const QString campo = QString::fromLatin1(c.campo);
+            ASSERT_TRUE(Clicca(p, kLeasing, campo));
+            ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+            Digita(QString::fromLatin1(c.tasti));
+            Legge(p, kLeasing, campo, QString::fromLatin1(c.tasti), QString::fromLatin1(c.mostrato),
+                  c.parole);
+        }
+        ASSERT_TRUE(Clicca(p, kLeasing, QStringLiteral("txtNrContratto")));
+        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+        ProgrammaSuSchermo::Scrivi(QStringLiteral("99999999999"));
+        ASSERT_TRUE(Premi(p, kLeasing, QStringLiteral("Conferma"),
+                          [&] { return Fumetto(p).contains(QStringLiteral("Valore massimo consentito")); }));
+        Legge(p, kLeasing, QStringLiteral("txtNrContratto"), QStringLiteral("99999999999 + Conferma"),
+              QStringLiteral("99999999999"), QStringLiteral("Valore massimo consentito: 2147483647"));
+        EXPECT_FALSE(Messaggio(p)) << "no \"Salvataggio NON effettuato! (6 Overflow)\"\n"
+                                   << Descrivi(p.Mappa());
+        EXPECT_EQ(ConFuoco(p, kLeasing), QStringLiteral("txtNrContratto"));
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
+        EXPECT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("No")));
+        EXPECT_EQ(Sql(esercizio, QStringLiteral("SELECT count(*) FROM Leasing")),
+                  QStringList{QStringLiteral("0")});
+        ASSERT_TRUE(Premi(p, kLeasing, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kLeasing, 200); }));
+    }
+
+    // The EEC card: "10.000,00" in "Capitale Sottoscritto", told at the third zero; sixteen
+    // characters in its fourteen.
+    {
+        const QString kCee = QStringLiteral("^Azienda dati Cee$");
+        const QString campo = QStringLiteral("txtCapSottoscritto");
+        ASSERT_TRUE(Menu(p, {QStringLiteral("mnuModifica"), QStringLiteral("AziendaDatiCee")},
+                         [&] { return Aperta(p, kCee, 300); }));
+        ASSERT_TRUE(Clicca(p, kCee, campo));
+        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+        Digita(QStringLiteral("10.000"));
+        Legge(p, kCee, campo, QStringLiteral("10.000"), QStringLiteral("10,00"),
+              QStringLiteral("Il campo ammette al massimo 2 decimali. Il tasto \".\" scrive la virgola dei "
+                             "decimali: le migliaia si scrivono senza punto."));
+        Digita(QStringLiteral(",00"));
+        Legge(p, kCee, campo, QStringLiteral("10.000,00"), QStringLiteral("10,00"),
+              QStringLiteral("Il campo ammette al massimo 2 decimali."));
+        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+        Digita(QStringLiteral("1234567890123,45"));
+        Legge(p, kCee, campo, QStringLiteral("1234567890123,45"), QStringLiteral("1234567890123,"),
+              QStringLiteral("Il campo ammette al massimo 14 caratteri."));
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
+        EXPECT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("No")));
+        EXPECT_TRUE(p.AttendiChiusura(kCee, 10000));
+    }
+
+    // "Nuova azienda": an end date before the start; a click on either date moves there, and
+    // "Conferma" refuses the two on the start date.
+    {
+        const QString kNuova = QStringLiteral("^Nuova azienda$");
+        ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_NuovaAzienda"),
+                          [&] { return Aperta(p, kNuova, 300); }));
+        ASSERT_TRUE(Clicca(p, kNuova, QStringLiteral("txtSigla")));
+        ProgrammaSuSchermo::Scrivi(QStringLiteral("date"));
+        ASSERT_TRUE(Clicca(p, kNuova, QStringLiteral("txtRagioneSociale")));
+        ProgrammaSuSchermo::Scrivi(QStringLiteral("Date in ordine"));
+        ASSERT_TRUE(Clicca(p, kNuova, QStringLiteral("txtFineEsercizio")));
+        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+        ProgrammaSuSchermo::Scrivi(QStringLiteral("31122020"));
+        ASSERT_TRUE(attendi(
+            [&] {
+                return Testo(p, kNuova, QStringLiteral("txtFineEsercizio")) == QStringLiteral("31/12/2020");
+            },
+            5000));
+        EXPECT_TRUE(Clicca(p, kNuova, QStringLiteral("txtInizioEsercizio"))) << "the start can be corrected";
+        EXPECT_TRUE(Clicca(p, kNuova, QStringLiteral("txtFineEsercizio"))) << "and the end, too";
+        ASSERT_TRUE(Premi(p, kNuova, QStringLiteral("Conferma"),
+                          [&] { return !Fumetto(p).isEmpty() || Messaggio(p); }));
+        Legge(p, kNuova, QStringLiteral("txtInizioEsercizio"), QStringLiteral("Conferma"),
+              QStringLiteral("01/01/%1").arg(anno), QStringLiteral("Valore massimo consentito: 31/12/2020"));
+        EXPECT_EQ(ConFuoco(p, kNuova), QStringLiteral("txtInizioEsercizio"));
+        // The balloon spreads over the end date: the click goes through it.
+        EXPECT_TRUE(Clicca(p, kNuova, QStringLiteral("txtFineEsercizio"))) << "after the refusal, too";
+        EXPECT_FALSE(QFileInfo::exists(dati_ + QStringLiteral("DIT/DATE")));
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
+        EXPECT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("No")));
+        EXPECT_TRUE(p.AttendiChiusura(kNuova, 10000));
+    }
+
+    ASSERT_TRUE(Premi(
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+}
+
+}  // namespace

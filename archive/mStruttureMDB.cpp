@@ -16,6 +16,7 @@
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/Stringhe.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -924,8 +925,7 @@ struct CatalogoArchivio {
 
     // A-Z folded, as the engine's NOCASE compares names.
     static QString nocase(QString n) {
-        for (QChar& ch : n)
-            if (ch >= u'A' && ch <= u'Z') ch = QChar(ch.unicode() + 32);
+        for (QChar& ch : n) ch = QChar(vb::MinuscolaAscii(ch.unicode()));
         return n;
     }
     static QString indice(const QString& tabella, const QString& nome) {

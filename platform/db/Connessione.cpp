@@ -348,7 +348,7 @@ void Connessione::Attach(const QString& percorso, const QString& nome, const QSt
     QByteArray sale;
     if (auto e = apertura::EsaminaFile(percorso, &sale)) throw *e;
     // The key derived for the attached file's salt; the password itself when the derived key
-    // does not open it (as apriGrezzo does).
+    // does not open it (as apertura::ApriArchivio does).
     auto collega = [&](const QByteArray& chiaveFile) {
         sqlite3_stmt* a = motore::Prepara(d_->db, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(nome));
         motore::Lega(a, 1, percorso);

@@ -41,7 +41,8 @@ QString FiltraAlfanumerico(const QString& testo, bool senzaSpazi);
 // The ASCII folding of case: an ASCII capital as its small letter, every other code (accented
 // letters too) as it is; for a byte of UTF-8 text, a UTF-16 code or a character alike. What
 // compares "without regard to case" in ASCII alone (the collation's fast path, the macros'
-// markers, the tags of an instance) folds each code through it.
+// markers, the names of an archive's catalogue as NOCASE compares them) folds each code
+// through it.
 template <std::integral C>
 constexpr C MinuscolaAscii(C c) {
     return c >= C('A') && c <= C('Z') ? C(c - C('A') + C('a')) : c;

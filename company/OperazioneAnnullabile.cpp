@@ -77,11 +77,8 @@ void OperazioneAnnullabile::Sposta(const QString& da, const QString& a) {
 }
 
 void OperazioneAnnullabile::Transazione(const db::ConnessionePtr& connessione) {
-    connessione->BeginTrans();
-    transazioni_.push_back(connessione);
-    annullamento_.push_back([connessione] {
-        if (connessione->IsOpen() && connessione->InTransazione()) connessione->RollbackTrans();
-    });
+    transazioni_.push_back({connessione, std::make_unique<db::Transazione>(*connessione)});
+    annullamento_.push_back([this, i = transazioni_.size() - 1] { transazioni_[i].transazione.reset(); });
 }
 
 void OperazioneAnnullabile::AlAnnullamento(std::function<void()> passo) {
@@ -117,8 +114,8 @@ void OperazioneAnnullabile::MettiInLinea(const QString& codiceArg, const QString
 
 void OperazioneAnnullabile::Conferma() {
     if (confermata_ || annullata_) return;
-    for (const db::ConnessionePtr& c : transazioni_)
-        if (c->IsOpen() && c->InTransazione()) c->CommitTrans();
+    for (const TransazioneAperta& t : transazioni_)
+        if (t.connessione->IsOpen() && t.connessione->InTransazione()) t.transazione->Conferma();
     confermata_ = true;
     annullamento_.clear();
     for (const auto& passo : conferma_) senzaInterrompere("Dopo la conferma:", passo);

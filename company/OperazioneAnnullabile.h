@@ -9,10 +9,12 @@
 //
 // Used by the creation, copy and deletion of companies and years, and by the imports.
 #include "platform/db/Database.h"
+#include "platform/db/Transazione.h"
 #include "platform/vb/Errore.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class OperazioneAnnullabile {
@@ -78,7 +80,11 @@ class OperazioneAnnullabile {
 
     std::vector<std::function<void()>> annullamento_;
     std::vector<std::function<void()>> conferma_;
-    std::vector<db::ConnessionePtr> transazioni_;
+    struct TransazioneAperta {
+        db::ConnessionePtr connessione;                // kept open as long as its transaction
+        std::unique_ptr<db::Transazione> transazione;  // rolled back when reset unconfirmed
+    };
+    std::vector<TransazioneAperta> transazioni_;
     StatoInLinea prima_;
     bool dittaCambiata_ = false;  // the company in line was closed or replaced
     bool azzeraDopo_ = false;     // ChiudiDitta(true): no company in line after the work

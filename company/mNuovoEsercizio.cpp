@@ -6,6 +6,7 @@
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/File.h"
 #include "platform/vb/Formato.h"
 #include "platform/vb/MsgBox.h"
@@ -71,29 +72,21 @@ void CopiaEsercizio(OperazioneAnnullabile& op, const QString& sorgente, const QS
     op.Passo(QStringLiteral("svuotamento"));
     {
         db::ConnessionePtr nuovo = mCatalogoAziende::ApriArchivio(provvisorio);
-        nuovo->BeginTrans();
-        try {
+        {
+            db::Transazione svuotamento(*nuovo);
             for (const char* tabella : {"BilancioUfficiale", "MacroDettagli", "CatalogoDocumenti"})
                 nuovo->EseguiNativo(QStringLiteral("DELETE FROM ") + QLatin1String(tabella));
             nuovo->EseguiNativo(QStringLiteral("UPDATE DatiDitta SET InizioEsercizio = ?, FineEsercizio = ?"),
                                 {inizio, fine});
-            nuovo->CommitTrans();
-        } catch (...) {
-            if (nuovo->InTransazione()) nuovo->RollbackTrans();
-            throw;
+            svuotamento.Conferma();
         }
         op.Passo(QStringLiteral("tabelle di riferimento"));
         mDatabase::AggiornaTabelleRiferimento(*nuovo);
         if (completa) {
             op.Passo(QStringLiteral("dati del nuovo esercizio"));
-            nuovo->BeginTrans();
-            try {
-                completa(*nuovo);
-                nuovo->CommitTrans();
-            } catch (...) {
-                if (nuovo->InTransazione()) nuovo->RollbackTrans();
-                throw;
-            }
+            db::Transazione dati(*nuovo);
+            completa(*nuovo);
+            dati.Conferma();
         }
         nuovo->Close();
     }

@@ -12,6 +12,7 @@
 #include "exchange/IstanzaXbrl.h"
 #include "exchange/LetturaXbrl.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Valuta.h"
@@ -385,13 +386,10 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
                     op.Passo(QStringLiteral("tabelle di riferimento"));
                     mDatabase::AggiornaTabelleRiferimento(*copia);
                     op.Passo(QStringLiteral("caricamento"));
-                    copia->BeginTrans();
-                    try {
+                    {
+                        db::Transazione caricamento(*copia);
                         Carica(*copia, testo);
-                        copia->CommitTrans();
-                    } catch (...) {
-                        if (copia->InTransazione()) copia->RollbackTrans();
-                        throw;
+                        caricamento.Conferma();
                     }
                     copia->Close();
                 }

@@ -12,6 +12,7 @@
 #include "platform/vb/MsgBox.h"
 
 #include <QCoreApplication>
+#include <QXmlStreamReader>
 
 namespace CaricamentoDatiEsterni {
 
@@ -45,18 +46,14 @@ QString LeggiDatiEsterni(const QString& percorso, QString* testo, const Avanzame
     *testo = LeggiFile(percorso, &errore, [&](int p) { return !avanzamento || avanzamento(p / 3); });
     if (errore.isEmpty() && !MinuscoloAscii(*testo).contains(QStringLiteral("xml-veltra-corvane")))
         errore = MessaggioNonValido();
-    if (errore.isEmpty()) {
-        // The elements are checked as one fragment, after the declaration when there is one.
-        QString corpo = *testo;
-        const qsizetype inizio = corpo.indexOf(u'<');
-        if (inizio >= 0 && corpo.mid(inizio, 5) == u"<?xml") {
-            const qsizetype fine = corpo.indexOf(QStringLiteral("?>"), inizio);
-            corpo = fine < 0 ? QString() : corpo.mid(fine + 2);
-        }
-        errore =
-            ControllaXml(corpo, true, [&](int p) { return !avanzamento || avanzamento(33 + p * 2 / 3); });
-    }
-    if (errore.isEmpty() && !Indice(*testo).Completo()) errore = MessaggioTroppiNomi();
+    // The elements are checked as one fragment, after the declaration when there is one, the
+    // names counted along the same pass.
+    Indice indice;
+    if (errore.isEmpty())
+        errore = ControllaXml(
+            *testo, true, [&](int p) { return !avanzamento || avanzamento(33 + p * 2 / 3); },
+            [&](const QXmlStreamReader& x) { indice.Passo(x); });
+    if (errore.isEmpty() && !indice.Completo()) errore = MessaggioTroppiNomi();
     if (!errore.isEmpty()) testo->clear();
     return errore;
 }

@@ -41,8 +41,8 @@ bool vero(const Testo& testo, const char* elemento) {
     return MinuscoloAscii(valore(testo, elemento)) == u"true";
 }
 
-// The instance LeggiIstanza last accepted, lower-cased and indexed, for the loading that
-// follows on the same text (the same data, which the copy kept here holds: a text changed
+// The instance LeggiIstanza last accepted, lower-cased and with the index of its reading, for
+// the loading that follows on the same text (the same data, which the copy kept here holds: a text changed
 // since is other data). Used on the window's thread only.
 struct Controllata {
     std::optional<Testo> testo;
@@ -81,11 +81,10 @@ struct Anno {
     void aggiorna(const QString& elemento, const QString& codice) const { scrivi(codice, leggi(elemento)); }
 };
 
-void importaDatiAnagrafici(db::Connessione& c, const Testo& t, bool abbreviato) {
+void importaDatiAnagrafici(db::Connessione& c, const Testo& t, const Indice& indice, bool abbreviato) {
     if (c.Execute(QStringLiteral("UPDATE DatiDittaCee SET BilancioAbbreviato=BilancioAbbreviato")) == 0)
         c.Execute(QStringLiteral("INSERT INTO DatiDittaCee (BilancioAbbreviato) VALUES (?)"), {abbreviato});
-    const Valuta capitale = ImportoDelFatto(QStringLiteral("itcc-ci:DatiAnagraficiCapitaleSociale"),
-                                            valore(t, "DatiAnagraficiCapitaleSociale"));
+    const Valuta capitale = indice.ImportoPrimo(QStringLiteral("itcc-ci:DatiAnagraficiCapitaleSociale"));
     const Valuta numeroRea = NumeroInUnita(valore(t, "DatiAnagraficiNumeroRea")).value_or(Valuta());
     c.Execute(
         QStringLiteral("UPDATE DatiDittaCee SET CapitaleSociale=?, CapitaleVersato=?, Rea=?, ReaNumero=?, "
@@ -237,8 +236,8 @@ bool CodiceFiscaleCorrisponde(const QString& memorizzato, const QString& istanza
 }
 
 void Carica(db::Connessione& c, const QString& istanza) {
-    // The text lower-cased once for every search of the loading (by the check, when it was the
-    // text it read).
+    // The text lower-cased and indexed once for the whole loading (by the check, when it was
+    // the text it read).
     const Controllata* gia = giaControllata(istanza);
     std::optional<Testo> proprio;
     const Testo& t = gia ? *gia->testo : proprio.emplace(istanza);
@@ -253,10 +252,10 @@ void Carica(db::Connessione& c, const QString& istanza) {
             "UPDATE DatiDitta SET CodiceFiscale=?, PartitaIva=?, RagioneSociale=?, InizioEsercizio=?, "
             "FineEsercizio=?"),
         {r.codiceFiscale, r.partitaIva.left(11), r.denominazione.left(60), data(r.inizio), data(r.fine)});
-    importaDatiAnagrafici(c, t, abbreviato);
-    // The chart's many names are looked up in one index of the text.
+    // The amounts are looked up in one index of the text.
     std::optional<Indice> indiceProprio;
-    const Indice& indice = gia ? *gia->indice : indiceProprio.emplace(t);
+    const Indice& indice = gia ? *gia->indice : indiceProprio.emplace(istanza);
+    importaDatiAnagrafici(c, t, indice, abbreviato);
     importaBilancio(c, t, indice, abbreviato, true);
     importaBilancio(c, t, indice, abbreviato, false);
     // A full instance files no derived row of the abridged format: they follow its rows, its

@@ -19,8 +19,10 @@ namespace {
 const QString kNonValido = QStringLiteral("Il file selezionato non è un file XML valido: riga ");
 // How many tokens a check reads between two reports of its progress.
 constexpr int kPassiAvanzamento = 4096;
-// The characters given to the XML reader at a time.
+// The most characters given to the XML reader at a time while it finds tokens in what it has.
 constexpr qsizetype kPezzoXml = 16384;
+// The tokens every ControllaXml has asked the reader for.
+std::atomic<qint64> lettureXml{0};
 
 // The progress of a reader at that position of the text, scaled into the range given.
 bool avanza(const Avanzamento& a, qint64 fatto, qint64 totale, int da = 0, int a100 = 100) {
@@ -29,8 +31,15 @@ bool avanza(const Avanzamento& a, qint64 fatto, qint64 totale, int da = 0, int a
     return a(da + int(quota * (a100 - da) / 100));
 }
 
-bool fineNome(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'>' || c == u'/' || c == u'<';
+// The blanks of XML (space, tab, CR, LF), the only ones xs:decimal collapses.
+bool biancoXml(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+QStringView senzaBianchiXml(QStringView t) {
+    while (!t.isEmpty() && biancoXml(t.front())) t = t.sliced(1);
+    while (!t.isEmpty() && biancoXml(t.back())) t.chop(1);
+    return t;
 }
 
 // The last occurrence starting at or before `da`; -1 when `da` is before the text's start
@@ -98,9 +107,9 @@ QString idContesto(const Testo& t, const QString& chiusura, bool attuale) {
 }
 
 // How far the scan for tags of too many attributes has got: the text before `fino` holds none
-// (it ends between two tags); `riga` is the line of the first such tag once one is found.
-// The scan runs ahead of the parser on another thread, and the parser is given no text the
-// scan has not passed.
+// (it ends before the "<" of a tag); `riga` is the line of the first such tag once one is
+// found. The scan runs ahead of the parser on another thread, and the parser is given no text
+// the scan has not passed.
 struct ScansioneAttributi {
     std::atomic<int> passo{0};  // grows at every news of the scan, which the parser waits for
     std::atomic<qsizetype> fino{0};
@@ -116,7 +125,6 @@ struct ScansioneAttributi {
 qint64 rigaTroppiAttributi(const QString& testo, ScansioneAttributi* scansione) {
     const QStringView t(testo);
     const qsizetype n = t.size();
-    qint64 riga = 1;
     qsizetype segnato = 0;
     const auto fine = [&](qint64 trovata) {
         scansione->riga.store(trovata);
@@ -128,18 +136,10 @@ qint64 rigaTroppiAttributi(const QString& testo, ScansioneAttributi* scansione) 
     };
     const auto salta = [&](qsizetype da, QStringView fine) {
         const qsizetype f = t.indexOf(fine, da);
-        const qsizetype a = f < 0 ? n : f + fine.size();
-        riga += t.mid(da, a - da).count(u'\n');
-        return a;
+        return f < 0 ? n : f + fine.size();
     };
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = t[i];
-        if (c == u'\n') ++riga;
-        if (c != u'<') {
-            ++i;
-            continue;
-        }
-        // Between two tags: what lies before is passed, told about a piece at a time.
+    for (qsizetype i = t.indexOf(u'<'); i >= 0 && i < n; i = t.indexOf(u'<', i)) {
+        // Before a tag: what lies before is passed, told about a piece at a time.
         if (i - segnato >= kPezzoXml) {
             if (scansione->basta.load(std::memory_order_relaxed)) return fine(0);
             segnato = i;
@@ -147,7 +147,7 @@ qint64 rigaTroppiAttributi(const QString& testo, ScansioneAttributi* scansione) 
             ++scansione->passo;
             scansione->passo.notify_all();
         }
-        const QStringView resto = t.mid(i);
+        const QStringView resto = t.sliced(i);
         if (resto.startsWith(u"<!--")) {
             i = salta(i + 4, u"-->");
             continue;
@@ -160,19 +160,17 @@ qint64 rigaTroppiAttributi(const QString& testo, ScansioneAttributi* scansione) 
             i = salta(i + 2, u"?>");
             continue;
         }
-        const qint64 rigaTag = riga;
         int attributi = 0;
         QChar virgolette;
         qsizetype j = i + 1;
         for (; j < n; ++j) {
             const QChar d = t[j];
-            if (d == u'\n') ++riga;
             if (!virgolette.isNull()) {
                 if (d == virgolette) virgolette = QChar();
             } else if (d == u'"' || d == u'\'') {
                 virgolette = d;
             } else if (d == u'=') {
-                if (++attributi > kMassimoAttributi) return fine(rigaTag);
+                if (++attributi > kMassimoAttributi) return fine(t.first(i).count(u'\n') + 1);
             } else if (d == u'>' || d == u'<') {
                 break;
             }
@@ -188,10 +186,9 @@ QString troppiAttributi(qint64 riga) {
            QString::number(kMassimoAttributi) + QStringLiteral(" attributi)");
 }
 
-// The text (blanks trimmed) written as XML Schema writes a decimal number: an optional sign,
-// digits with at most one ".", one digit at least; or nothing at all.
+// The text (XML blanks trimmed) written as XML Schema writes a decimal number: an optional
+// sign, digits with at most one ".", one digit at least.
 bool scrittoComeDecimale(QStringView t) {
-    if (t.isEmpty()) return true;
     qsizetype i = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
     bool cifre = false, punto = false;
     for (; i < t.size(); ++i) {
@@ -205,14 +202,30 @@ bool scrittoComeDecimale(QStringView t) {
     return cifre;
 }
 
+// NumeroInUnita, on a part of a text.
+std::optional<vb::Valuta> numeroInUnita(QStringView testo) {
+    qsizetype i = 0;
+    while (i < testo.size() && biancoXml(testo[i])) ++i;
+    bool negativo = false;
+    if (i < testo.size() && (testo[i] == u'-' || testo[i] == u'+')) negativo = testo[i++] == u'-';
+    int64_t unita = 0;
+    for (; i < testo.size() && testo[i].isDigit() && testo[i].unicode() < 128; ++i) {
+        if (unita > (INT64_MAX / vb::Valuta::kScala - 9) / 10) return std::nullopt;
+        unita = unita * 10 + (testo[i].unicode() - u'0');
+    }
+    // Half away from zero: the first decimal decides.
+    if (i + 1 < testo.size() && testo[i] == u'.' && testo[i + 1] >= u'5' && testo[i + 1] <= u'9') ++unita;
+    return vb::Valuta::daIntero(negativo ? -unita : unita);
+}
+
 // Why a fact's text is no amount ("non è un numero decimale: ..." or "è troppo grande: ..."),
-// the text quoted as read (blanks trimmed, control characters as blanks, cut when long);
+// the text quoted as read (XML blanks trimmed, control characters as blanks, cut when long);
 // empty when it is one.
-QString causaImporto(const QString& testo) {
-    const QString t = testo.trimmed();
+QString causaImporto(QStringView testo) {
+    const QStringView t = senzaBianchiXml(testo);
     const bool scritto = scrittoComeDecimale(t);
-    if (scritto && NumeroInUnita(t)) return {};
-    QString mostrato = t.size() > 40 ? t.left(40) + QStringLiteral("...") : t;
+    if (scritto && numeroInUnita(t)) return {};
+    QString mostrato = t.size() > 40 ? t.first(40).toString() + QStringLiteral("...") : t.toString();
     for (QChar& c : mostrato)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u' ';
     return (scritto ? QStringLiteral("è troppo grande: \"")
@@ -276,6 +289,10 @@ QString MessaggioTroppiNomi() {
            QStringLiteral(" nomi di elementi diversi: non è un file di bilancio!");
 }
 
+qint64 LettureXml() {
+    return lettureXml.load();
+}
+
 QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento,
                      const std::function<void(const QXmlStreamReader&)>& ogniPasso) {
     // The parser's check for repeated attributes grows with the square of their number: the
@@ -288,26 +305,52 @@ QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& av
         ScansioneAttributi& s;
         ~Fermata() { s.basta.store(true); }
     } fermata{scansione};
-    const qsizetype inizio = frammento ? 8 : 0;  // "<radice>" before the text
-    const QString intero =
-        frammento ? QStringLiteral("<radice>") + testo + QStringLiteral("</radice>") : testo;
+    // The elements of a fragment wrapped in a root of their own, after the declaration when
+    // there is one; what the scan has passed lies that much further on.
+    qsizetype dichiarazione = 0;
+    if (frammento) {
+        const qsizetype apre = testo.indexOf(u'<');
+        if (apre >= 0 && QStringView(testo).sliced(apre).startsWith(u"<?xml")) {
+            const qsizetype chiude = testo.indexOf(QStringLiteral("?>"), apre);
+            if (chiude >= 0) dichiarazione = chiude + 2;
+        }
+    }
+    const qsizetype spostamento = frammento ? 8 : 0;  // "<radice>"
+    // Read only (an index into a text shared with the caller would copy it).
+    const QString intero = [&] {
+        if (!frammento) return testo;
+        QString r;
+        r.reserve(testo.size() + 17);
+        r += QStringView(testo).first(dichiarazione);
+        r += u"<radice>";
+        r += QStringView(testo).sliced(dichiarazione);
+        r += u"</radice>";
+        return r;
+    }();
     // The text is given to the reader in pieces, as a file is read, so that each is converted
-    // and decoded while it stays in the cache (a text given whole is converted in one block).
+    // and decoded while it stays in the cache. A token that a piece cuts is read again from
+    // its start when the next piece comes: when the reader has found no token in its last
+    // piece, it is given all the scan has passed, which ends before a tag, so that a token is
+    // read again once at most (a comment of 16 MiB given in pieces of 16 KiB was read a
+    // thousand times over).
     QXmlStreamReader x;
     qsizetype dato = 0;
+    bool conToken = true;  // the reader has read a token since its last piece
     // False when the scan found a tag of too many attributes before the piece.
     const auto aggiungi = [&] {
         for (;;) {
             const int passo = scansione.passo.load();
-            if (scansione.finita.load() || scansione.fino.load() + inizio > dato) break;
+            if (scansione.finita.load() || scansione.fino.load() + spostamento > dato) break;
             scansione.passo.wait(passo);
         }
         const qsizetype passato = scansione.fino.load();
-        if (scansione.riga.load() != 0 && passato + inizio <= dato) return false;
+        if (scansione.riga.load() != 0 && passato + spostamento <= dato) return false;
         const qsizetype limite =
-            scansione.finita.load() && scansione.riga.load() == 0 ? intero.size() : passato + inizio;
-        qsizetype fine = qMin(limite, dato + kPezzoXml);
-        if (fine < intero.size() && intero[fine - 1].isHighSurrogate()) --fine;  // a pair stays whole
+            scansione.finita.load() && scansione.riga.load() == 0 ? intero.size() : passato + spostamento;
+        qsizetype fine = conToken ? qMin(limite, dato + kPezzoXml) : limite;
+        conToken = false;
+        // A pair stays whole.
+        if (fine < intero.size() && fine - 1 > dato && intero[fine - 1].isHighSurrogate()) --fine;
         x.addData(intero.mid(dato, fine - dato));
         dato = fine;
         return true;
@@ -318,15 +361,26 @@ QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& av
         const qint64 riga = scansioneFinita.get();
         return riga ? troppiAttributi(riga) : delParser;
     };
+    qint64 passi = 0;
+    struct Conta {
+        qint64& passi;
+        ~Conta() { lettureXml += passi; }
+    } conta{passi};
     if (!aggiungi()) return esito({});
-    for (int passi = 1;; ++passi) {
+    int profondita = 0;  // of the elements of the text, the added root not counted
+    for (;;) {
         x.readNext();
+        ++passi;
         if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && dato < intero.size()) {
             if (!aggiungi()) return esito({});
             continue;
         }
-        if (ogniPasso) ogniPasso(x);
-        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), testo.size()))
+        conToken = true;
+        // The added root's tags are not the text's.
+        const bool radice = frammento && ((x.isStartElement() && profondita++ == 0) ||
+                                          (x.isEndElement() && --profondita == 0));
+        if (ogniPasso && !radice) ogniPasso(x);
+        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), intero.size()))
             return MessaggioAnnullato();
         if (x.tokenType() == QXmlStreamReader::DTD)
             return esito(kNonValido + QString::number(x.lineNumber()) +
@@ -484,26 +538,13 @@ QString ElementoXbrl(const Testo& testo, const QString& nome) {
 }
 
 std::optional<vb::Valuta> NumeroInUnita(const QString& testo) {
-    qsizetype i = 0;
-    while (i < testo.size() &&
-           (testo[i] == u' ' || testo[i] == u'\t' || testo[i] == u'\r' || testo[i] == u'\n'))
-        ++i;
-    bool negativo = false;
-    if (i < testo.size() && (testo[i] == u'-' || testo[i] == u'+')) negativo = testo[i++] == u'-';
-    int64_t unita = 0;
-    for (; i < testo.size() && testo[i].isDigit() && testo[i].unicode() < 128; ++i) {
-        if (unita > (INT64_MAX / vb::Valuta::kScala - 9) / 10) return std::nullopt;
-        unita = unita * 10 + (testo[i].unicode() - u'0');
-    }
-    // Half away from zero: the first decimal decides.
-    if (i + 1 < testo.size() && testo[i] == u'.' && testo[i + 1] >= u'5' && testo[i + 1] <= u'9') ++unita;
-    return vb::Valuta::daIntero(negativo ? -unita : unita);
+    return numeroInUnita(testo);
 }
 
 std::optional<vb::Valuta> ImportoDecimale(const QString& testo) {
-    const QString t = testo.trimmed();
+    const QStringView t = senzaBianchiXml(testo);
     if (!scrittoComeDecimale(t)) return std::nullopt;
-    return NumeroInUnita(t);
+    return numeroInUnita(t);
 }
 
 QString ErroreImporto(const QString& elemento, const QString& testo) {
@@ -518,52 +559,20 @@ vb::Valuta ImportoDelFatto(const QString& elemento, const QString& testo) {
 }
 
 vb::Valuta ImportoElementoXbrl(const Testo& testo, const QString& nome) {
-    if (nome.isEmpty()) return {};
-    const QString v = ValoreElementoXbrl(testo, QStringLiteral("</") + nome + u'>');
-    return NumeroInUnita(v).value_or(vb::Valuta());
+    return Indice(testo.originale()).ImportoPrimo(nome);
 }
 
 vb::Valuta LeggiImportoXbrl(const Testo& testo, const QString& nome, const QString& idDurata,
                             const QString& idIstante) {
-    return Indice(testo).Importo(nome, idDurata, idIstante);
+    return Indice(testo.originale()).Importo(nome, idDurata, idIstante);
 }
 
 QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento, std::optional<Indice>* indice) {
-    // The amounts are checked along the XML check's own pass: the text of every fact with a
-    // unit (its children's text included) as the reader gives it.
-    // The index of the lower-cased text is made on another thread while the XML check reads
-    // the text.
-    auto indicizzato = std::async(std::launch::async, [&testo] { return Indice(testo); });
-    QString importoErrato;
-    struct Fatto {
-        QString valore;  // its capacity kept from one fact to the next
-        qint64 riga = 0;
-        int profondita = 0;
-    } fatto;
+    // The index, and with it the check of the amounts, made along the XML check's own pass.
+    Indice letto;
     const QString xml = ControllaXml(
         testo.originale(), false, [&](int p) { return !avanzamento || avanzamento(p * 90 / 100); },
-        [&](const QXmlStreamReader& x) {
-            if (!importoErrato.isEmpty()) return;
-            if (fatto.profondita > 0) {
-                if (x.isCharacters()) fatto.valore += x.text();
-                if (x.isStartElement()) ++fatto.profondita;
-                // The closing tag of the fact names it as its start tag did.
-                if (x.isEndElement() && --fatto.profondita == 0) {
-                    if (const QString causa = causaImporto(fatto.valore); !causa.isEmpty())
-                        importoErrato =
-                            QStringLiteral("L'importo di %1 alla riga %2 %3. Nessun dato è stato modificato.")
-                                .arg(x.qualifiedName().toString())
-                                .arg(fatto.riga)
-                                .arg(causa);
-                }
-                return;
-            }
-            if (x.isStartElement() && x.attributes().hasAttribute(QStringLiteral("unitRef"))) {
-                fatto.valore.resize(0);
-                fatto.riga = x.lineNumber();
-                fatto.profondita = 1;
-            }
-        });
+        [&](const QXmlStreamReader& x) { letto.Passo(x); });
     if (!xml.isEmpty()) return xml;
     if (!Accettata(testo))
         return QStringLiteral("Il file selezionato non è di tipo Bilancio Xbrl esteso o abbreviato!");
@@ -574,121 +583,142 @@ QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento, std
                        "Il file selezionato non contiene i periodi dei due esercizi (due date valide di ") +
                    QLatin1String(periodo) + QStringLiteral(")!");
     }
-    if (!importoErrato.isEmpty()) return importoErrato;
-    std::optional<Indice> proprio;
-    std::optional<Indice>& delTesto = indice ? *indice : proprio;
-    delTesto.emplace(indicizzato.get());
-    if (!delTesto->Completo()) return MessaggioTroppiNomi();
-    return avanza(avanzamento, 1, 1) ? QString() : MessaggioAnnullato();
+    if (const auto& e = letto.PrimoImportoErrato())
+        return QStringLiteral("L'importo di %1 alla riga %2 %3. Nessun dato è stato modificato.")
+            .arg(e->elemento)
+            .arg(e->riga)
+            .arg(e->causa);
+    if (!letto.Completo()) return MessaggioTroppiNomi();
+    if (!avanza(avanzamento, 1, 1)) return MessaggioAnnullato();
+    if (indice) indice->emplace(std::move(letto));
+    return {};
 }
 
-Indice::Indice(const Testo& testo) : testo_(testo) {
-    const QChar* t = testo_.minuscolo().constData();
-    const qsizetype n = testo_.minuscolo().size();
-    // The last start tag of each name, for the closing tags that follow.
-    QHash<QStringView, qsizetype> aperture;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (t[i] != u'<') {
-            // The next tag, found by the library's vector search.
-            const qsizetype salto = QStringView(t + i, n - i).indexOf(u'<');
-            if (salto < 0) break;
-            i += salto;
+namespace {
+
+const QString kXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
+// xsi:nil="true" (or "1", blanks around it collapsed): an element without a value.
+bool nil(const QXmlStreamAttributes& attributi) {
+    for (const QXmlStreamAttribute& a : attributi)
+        if (a.name() == u"nil" && a.namespaceUri() == kXsi) {
+            const QStringView v = senzaBianchiXml(a.value());
+            return v == u"true" || v == u"1";
         }
-        if (i + 1 < n && t[i + 1] == u'/') {
-            qsizetype j = i + 2;
-            while (j < n && t[j] != u'>' && t[j] != u'<') ++j;
-            if (j >= n) break;  // no ">" follows: no closing tag either
-            if (t[j] == u'<') {
-                i = j - 1;
-                continue;
-            }
-            const QStringView nome(t + i + 2, j - i - 2);
-            if (!nome.isEmpty()) {
-                auto v = voci_.find(nome);
-                if (v == voci_.end() && voci_.size() >= kMassimoNomi)
-                    completo_ = false;
-                else {
-                    if (v == voci_.end()) v = voci_.insert(nome, Voce());
-                    Occorrenza* o = v->prima.chiude < 0     ? &v->prima
-                                    : v->seconda.chiude < 0 ? &v->seconda
-                                                            : nullptr;
-                    if (o) *o = {i, aperture.value(nome, -1)};
-                }
-            }
-            i = j;
-            continue;
-        }
-        qsizetype j = i + 1;
-        while (j < n && !fineNome(t[j])) ++j;
-        const QStringView nome(t + i + 1, j - i - 1);
-        if (!nome.isEmpty()) {
-            if (aperture.size() < kMassimoNomi || aperture.contains(nome))
-                aperture.insert(nome, i);
-            else
+    return false;
+}
+
+// The start tag as the reader gives it: the name, then every namespace declaration and
+// attribute as name="value" (a double quote within a value written &quot;, so that a quoted
+// identifier is found only as a whole value).
+QString apertura(const QXmlStreamReader& x, const QXmlStreamAttributes& attributi) {
+    QString r = x.qualifiedName().toString();
+    const auto aggiungi = [&r](QStringView nome, QStringView valore) {
+        r += u' ';
+        r += nome;
+        r += u"=\"";
+        r += valore.toString().replace(u'"', QStringLiteral("&quot;"));
+        r += u'"';
+    };
+    for (const QXmlStreamNamespaceDeclaration& n : x.namespaceDeclarations())
+        aggiungi(
+            n.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + n.prefix().toString(),
+            n.namespaceUri());
+    for (const QXmlStreamAttribute& a : attributi) aggiungi(a.qualifiedName(), a.value());
+    return r;
+}
+
+}  // namespace
+
+Indice::Indice(const QString& testo) {
+    ControllaXml(testo, true, {}, [this](const QXmlStreamReader& x) { Passo(x); });
+}
+
+void Indice::Passo(const QXmlStreamReader& x) {
+    switch (x.tokenType()) {
+        case QXmlStreamReader::StartElement: {
+            if (!valore_.isEmpty()) valore_.resize(0);
+            const QStringView nome = x.qualifiedName();
+            chiave_.resize(nome.size());
+            char16_t* chiave = reinterpret_cast<char16_t*>(chiave_.data());
+            for (qsizetype i = 0; i < nome.size(); ++i) chiave[i] = minuscolo(nome[i].unicode());
+            Aperto a;
+            if (const auto v = nomi_.constFind(chiave_); v != nomi_.cend()) {
+                a.voce = *v;
+            } else if (nomi_.size() < kMassimoNomi) {
+                a.voce = int(voci_.size());
+                nomi_.insert(chiave_, a.voce);
+                voci_.emplace_back();
+            } else {
                 completo_ = false;
+            }
+            const QXmlStreamAttributes attributi = x.attributes();
+            if (!nil(attributi)) {
+                a.tenuto = a.voce >= 0 && voci_[size_t(a.voce)].quante < 2;
+                a.conUnita = attributi.hasAttribute(QStringLiteral("unitRef"));
+            }
+            a.riga = x.lineNumber();
+            if (a.tenuto) a.apertura = apertura(x, attributi);
+            aperti_.push_back(std::move(a));
+            break;
         }
-        i = j - 1;
+        case QXmlStreamReader::Characters:
+            if (!aperti_.empty() && (aperti_.back().tenuto || aperti_.back().conUnita)) valore_ += x.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            if (aperti_.empty()) break;
+            Aperto& a = aperti_.back();
+            if (a.conUnita && !errato_)
+                if (QString causa = causaImporto(valore_); !causa.isEmpty())
+                    errato_ = ImportoErrato{x.qualifiedName().toString(), a.riga, std::move(causa)};
+            // A name's occurrences come in the order their elements end, the inner first.
+            if (a.tenuto)
+                if (Voce& v = voci_[size_t(a.voce)]; v.quante < 2)
+                    v.occorrenze[v.quante++] = {std::move(a.apertura), valore_};
+            aperti_.pop_back();
+            if (!valore_.isEmpty()) valore_.resize(0);
+            break;
+        }
+        default:  // comments and processing instructions are no tags: the text goes on
+            break;
     }
 }
 
 const Indice::Voce* Indice::voce(const QString& nome) const {
-    const QString chiave = MinuscoloAscii(nome);
-    const auto v = voci_.constFind(QStringView(chiave));
-    return v == voci_.cend() ? nullptr : &*v;
-}
-
-QStringView Indice::apertura(const Occorrenza& o, qsizetype da) const {
-    const qsizetype inizio = o.apre >= da ? o.apre + 1 : da;
-    qsizetype fine = inizio;
-    while (fine < o.chiude && testo_.originale()[fine] != u'>') ++fine;
-    return QStringView(testo_.originale()).mid(inizio, qMin(fine + 1, o.chiude) - inizio);
-}
-
-QString Indice::valore(const Occorrenza& o, qsizetype da) const {
-    qsizetype inizio = o.chiude;
-    while (inizio > da && testo_.originale()[inizio - 1] != u'>') --inizio;
-    return testo_.originale().mid(inizio, o.chiude - inizio);
-}
-
-qsizetype Indice::dopoPrima(const Voce& v) const {
-    return testo_.minuscolo().indexOf(u'>', v.prima.chiude) + 1;
+    const auto v = nomi_.constFind(MinuscoloAscii(nome));
+    return v == nomi_.cend() ? nullptr : &voci_[size_t(*v)];
 }
 
 vb::Valuta Indice::Importo(const QString& nome, const QString& idDurata, const QString& idIstante) const {
     const Voce* v = nome.isEmpty() ? nullptr : voce(nome);
     if (!v) return {};
-    auto delAnno = [&](QStringView e) {
-        return (!idDurata.isEmpty() && e.contains(idDurata)) ||
-               (!idIstante.isEmpty() && e.contains(idIstante));
-    };
-    // A fact read as an amount is one, with or without a unit.
-    const auto importo = [&](const QString& testo) { return ImportoDelFatto(nome, testo); };
-    if (delAnno(apertura(v->prima, 0))) return importo(valore(v->prima, 0));
-    if (v->seconda.chiude < 0) return {};
-    const qsizetype da = dopoPrima(*v);
-    return delAnno(apertura(v->seconda, da)) ? importo(valore(v->seconda, da)) : vb::Valuta();
+    for (int i = 0; i < v->quante; ++i) {
+        const Occorrenza& o = v->occorrenze[i];
+        if ((!idDurata.isEmpty() && o.apertura.contains(idDurata)) ||
+            (!idIstante.isEmpty() && o.apertura.contains(idIstante)))
+            return ImportoDelFatto(nome, o.valore);
+    }
+    return {};
+}
+
+vb::Valuta Indice::ImportoPrimo(const QString& nome) const {
+    const Voce* v = nome.isEmpty() ? nullptr : voce(nome);
+    return v && v->quante > 0 ? ImportoDelFatto(nome, v->occorrenze[0].valore) : vb::Valuta();
 }
 
 std::optional<vb::Valuta> Indice::ImportoAnno(const QString& codice, const QString& parola,
                                               QString* letto) const {
     const Voce* v = codice.isEmpty() ? nullptr : voce(codice);
     if (!v) return vb::Valuta();
-    // The word is looked for in the lower-cased start tag.
-    const auto conParola = [&](const Occorrenza& o, qsizetype da) {
-        const QStringView a = apertura(o, da);
-        return QStringView(testo_.minuscolo())
-            .mid(a.data() - testo_.originale().constData(), a.size())
-            .contains(parola);
-    };
-    const auto importo = [&](const QString& testo) {
-        const std::optional<vb::Valuta> v = ImportoDecimale(testo);
-        if (!v && letto) *letto = testo;
-        return v;
-    };
-    if (conParola(v->prima, 0)) return importo(valore(v->prima, 0));
-    if (v->seconda.chiude < 0) return vb::Valuta();
-    const qsizetype da = dopoPrima(*v);
-    return conParola(v->seconda, da) ? importo(valore(v->seconda, da)) : vb::Valuta();
+    for (int i = 0; i < v->quante; ++i) {
+        const Occorrenza& o = v->occorrenze[i];
+        // The word is looked for in the lower-cased start tag.
+        if (!MinuscoloAscii(o.apertura).contains(parola)) continue;
+        const std::optional<vb::Valuta> importo = ImportoDecimale(o.valore);
+        if (!importo && letto) *letto = o.valore;
+        return importo;
+    }
+    return vb::Valuta();
 }
 
 }  // namespace LetturaXbrl

@@ -1,9 +1,10 @@
 #pragma once
 // Reading an XBRL instance of the itcc-ci taxonomy written by another program, and the text
 // scanning that also serves the external XML export: the file (at most kDimensioneMassima) is
-// held as one text and every value is found by the closing tag of its element in an ASCII
-// lower-cased copy, the positions applied to the text as read so that values keep their case.
-// The loaders look their many names up in an Indice made in one pass; the checks are one pass
+// held as one text; its company data, periods and contexts are found by the closing tag of
+// their element in an ASCII lower-cased copy, the positions applied to the text as read so that
+// values keep their case. Amounts are taken from the text of their element as the XML reader
+// gives it, through an Indice the loaders make in the reader's pass; the checks are one pass
 // each, and tell their progress and can be stopped.
 //
 // Before any scanning the text passes an XML parser that refuses a document type declaration,
@@ -18,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <vector>
 
 class QXmlStreamReader;
 
@@ -55,21 +57,42 @@ class Testo {
     std::shared_future<QString> minuscolo_;
 };
 
-// Every element of a text found in one pass, for the loaders that look up hundreds of names:
-// for each name (lower-cased as MinuscoloAscii does) its first two closing tags, each with the
-// start tag of that name last seen before it. A lookup costs the size of the element's start
-// tag and value, never the text's: reading a whole chart is linear in the text.
+// Every element of a text as the XML reader gives it, gathered along one pass of the reader:
+// for each name (lower-cased as MinuscoloAscii does) its first two occurrences, each with its
+// start tag (its name, then its namespace declarations and attributes written name="value",
+// references resolved) and its value, the character data after its start tag or its last
+// child: CDATA as text, character references resolved, comments and processing instructions
+// left out. An element with xsi:nil="true" has no value and is no occurrence: such a fact
+// counts as absent. What the reader reads after a fault of the XML is not in it. A lookup
+// costs the size of the element's start tag and value, never the text's.
 //
 // The lookups give what LeggiImportoXbrl and the external export's rule describe; an element
 // is known by its start tag (the context, the year's word).
 class Indice {
   public:
-    explicit Indice(const Testo& testo);
+    // Empty, to be given every token of a pass of the reader (ControllaXml's ogniPasso).
+    Indice() = default;
+    // The text read whole (as a sequence of elements after its XML declaration, so that an
+    // instance or an export alike).
+    explicit Indice(const QString& testo);
+    void Passo(const QXmlStreamReader& x);
+
     // False when the text uses more than kMassimoNomi names (the index then holds the first).
     bool Completo() const { return completo_; }
+    // The first fact with a unit (a unitRef attribute) whose value is no amount
+    // (ImportoDecimale): its name as written, the line of its start tag and why.
+    struct ImportoErrato {
+        QString elemento;
+        qint64 riga = 0;
+        QString causa;
+    };
+    const std::optional<ImportoErrato>& PrimoImportoErrato() const { return errato_; }
 
     // As LeggiImportoXbrl.
     vb::Valuta Importo(const QString& nome, const QString& idDurata, const QString& idIstante) const;
+    // The amount of the element's first occurrence, whatever its context; 0 when absent; raises
+    // as LeggiImportoXbrl.
+    vb::Valuta ImportoPrimo(const QString& nome) const;
     // The external export's amount of the code for the year whose word (lower case) is given:
     // the code's first element when its start tag holds the word, else the second when its
     // does, else 0; nullopt when the element's text is not an amount (ImportoDecimale), the
@@ -79,23 +102,30 @@ class Indice {
 
   private:
     struct Occorrenza {
-        qsizetype chiude = -1;  // the "<" of the closing tag
-        qsizetype apre = -1;    // the "<" of the start tag, -1 when none stands before it
+        QString apertura, valore;
     };
     struct Voce {
-        Occorrenza prima, seconda;
+        Occorrenza occorrenze[2];
+        int quante = 0;
+    };
+    // An element whose end tag is still to come.
+    struct Aperto {
+        int voce = -1;          // -1: a name beyond the index's bound
+        bool tenuto = false;    // one of the first two of its name
+        bool conUnita = false;  // a fact whose value is checked
+        qint64 riga = 0;
+        QString apertura;  // when tenuto
     };
     const Voce* voce(const QString& nome) const;
-    // From the start tag (or, without one, from da) to its ">" included.
-    QStringView apertura(const Occorrenza& o, qsizetype da) const;
-    // The value before the closing tag: after the last ">" at or after da.
-    QString valore(const Occorrenza& o, qsizetype da) const;
-    // The second occurrence's search starts after the first closing tag.
-    qsizetype dopoPrima(const Voce& v) const;
 
-    const Testo testo_;
-    QHash<QStringView, Voce> voci_;
+    QHash<QString, int> nomi_;  // name -> position in voci_
+    std::vector<Voce> voci_;
     bool completo_ = true;
+    std::optional<ImportoErrato> errato_;
+    // The reader's pass.
+    std::vector<Aperto> aperti_;
+    QString valore_;  // the character data since the last tag
+    QString chiave_;
 };
 
 // The bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
@@ -105,13 +135,17 @@ QString MinuscoloAscii(const QString& testo);
 
 // Empty when the text is well-formed XML without a document type declaration and without a
 // start tag of more than kMassimoAttributi attributes, else the message "Il file selezionato
-// non è un file XML valido: riga N" (with the cause). frammento:
-// the text is a sequence of elements without one root (the external export). avanzamento
-// (when given) is told the share of the text checked, from 0 to 100; a stop gives
-// MessaggioAnnullato(). ogniPasso (when given) sees the reader after every token it reads, so
-// that a further check of the text goes along the same pass.
+// non è un file XML valido: riga N" (with the cause). frammento: the text is a sequence of
+// elements without one root, after an optional XML declaration (the external export).
+// avanzamento (when given) is told the share of the text checked, from 0 to 100; a stop gives
+// MessaggioAnnullato(). ogniPasso (when given) sees the reader after every token it reads of
+// the text itself, so that a further check of the text goes along the same pass.
 QString ControllaXml(const QString& testo, bool frammento = false, const Avanzamento& avanzamento = {},
                      const std::function<void(const QXmlStreamReader&)>& ogniPasso = {});
+// How many tokens the XML reader has been asked for by ControllaXml in this process, the reads
+// that found the text ended among them: the work of the readers in a measure that no clock
+// gives (a token the reader had to read again from its start would count again).
+qint64 LettureXml();
 
 // The file read whole and decoded; errore gets a message when it cannot be read, is larger
 // than kDimensioneMassima (refused unread) or the reading is stopped through avanzamento.
@@ -137,11 +171,12 @@ QString IdContestoDurata(const Testo& testo, bool attuale);
 QString IdContestoIstante(const Testo& testo, bool attuale);
 // The element text of the element's first occurrence (name, attributes, ">" and value).
 QString ElementoXbrl(const Testo& testo, const QString& nome);
-// The amount of the element's first occurrence, rounded to units; 0 when absent.
+// The amount of the element's first occurrence as the XML reader gives its text, rounded to
+// units; 0 when absent; raises as LeggiImportoXbrl. Made through an Indice of the text.
 vb::Valuta ImportoElementoXbrl(const Testo& testo, const QString& nome);
 // The amount of the element for the year whose contexts are given: its first occurrence when
-// the start tag names one of the contexts, else the second (after the first's closing tag)
-// when its start tag does; 0 when neither does. The fact's text must be an amount
+// the start tag names one of the contexts, else the second when its start tag does; 0 when
+// neither does. The fact's text, as the XML reader gives it, must be an amount
 // (ImportoDecimale): otherwise vb::Errore 13 is raised with ErroreImporto's text. Made through
 // an Indice of the text: a loader of many names makes the index once.
 vb::Valuta LeggiImportoXbrl(const Testo& testo, const QString& nome, const QString& idDurata,
@@ -151,10 +186,10 @@ vb::Valuta LeggiImportoXbrl(const Testo& testo, const QString& nome, const QStri
 // nullopt when it does not fit an amount.
 std::optional<vb::Valuta> NumeroInUnita(const QString& testo);
 // The amount a fact's text gives when it is a decimal number as XML Schema writes one (an
-// optional sign, digits with an optional "." and decimals, no exponent, no thousands mark,
-// blanks around it), rounded half away from zero to units; an empty or blank text is 0, as an
-// absent fact. nullopt when the text is no such number ("abc", "NaN", "INF", "1e3", "100,5")
-// or does not fit an amount.
+// optional sign, digits with an optional "." and decimals, no exponent, no thousands mark; the
+// XML blanks around it, space, tab, CR and LF, collapsed as xs:decimal does), rounded half away
+// from zero to units. nullopt when the text is no such number ("", "  ", "abc", "NaN", "INF",
+// "1e3", "100,5", "2 800") or does not fit an amount.
 std::optional<vb::Valuta> ImportoDecimale(const QString& testo);
 // Why the text of the element is not an amount, naming the element and the text (cut when
 // long); empty when ImportoDecimale reads it.
@@ -171,9 +206,9 @@ inline constexpr int kMassimoAttributi = 256;
 // The whole check of an instance before any change: empty when accepted, else the message.
 // The instance is well-formed XML as ControllaXml checks it (no start tag of too many
 // attributes among it), is accepted, has two valid dates each of startDate, endDate and instant,
-// every amount (every fact with a unit) is a decimal number that fits an amount, and its names
-// fit the index. One pass of the XML reader makes both checks. indice (when given) receives the
-// index of the text, for a loading that follows.
+// every amount (every fact with a unit but a nil one) is a decimal number that fits an amount,
+// and its names fit the index. One pass of the XML reader makes the checks and the index,
+// which indice (when given) receives for a loading that follows.
 QString ControllaIstanza(const Testo& testo, const Avanzamento& avanzamento = {},
                          std::optional<Indice>* indice = nullptr);
 

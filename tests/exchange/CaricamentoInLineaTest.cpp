@@ -401,4 +401,117 @@ TEST_F(CaricamentoInLinea, DatiEsterniSostituisconoGliImportiInUnaTransazione) {
     EXPECT_EQ(Uno(mdb, "SELECT COUNT(*) FROM MacroDettagli"), "0");
 }
 
+// ---- Amounts as the XML reader gives them ----
+
+// True when xmllint finds the text a decimal number of XML Schema (xs:decimal, whose blanks
+// around are collapsed) as the content of an element.
+bool DecimaleSecondoXmllint(const QString& cartella, const QString& contenuto) {
+    const QString schema = cartella + "decimale.xsd", documento = cartella + "decimale.xml";
+    Scrivi(schema,
+           "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+           "<xs:element name=\"a\" type=\"xs:decimal\"/></xs:schema>");
+    Scrivi(documento, ("<?xml version=\"1.0\"?>\n<a>" + contenuto + "</a>\n").toUtf8());
+    QProcess p;
+    p.start("xmllint", {"--noout", "--schema", schema, documento});
+    p.waitForFinished(30000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Both loads take an amount from the element's text as the XML reader gives it (CDATA as text,
+// character references resolved, comments and processing instructions left out, blanks around
+// it collapsed as XML Schema's decimal type does) and store that value; a text that is no
+// decimal number (empty, only blanks, a blank inside, a non-breaking space) is refused naming
+// the element, with nothing stored. Which texts are decimals is asked of xmllint; the values
+// are written by hand.
+TEST_F(CaricamentoInLinea, ImportoLettoDalTestoCheDaIlLettoreXml) {
+    const struct {
+        const char* nome;
+        const char* testo;
+        const char* atteso;  // the whole euros stored; empty: refused
+    } casi[] = {
+        {"cifre", "2800", "2800"},
+        {"CDATA", "<![CDATA[2800]]>", "2800"},
+        {"commento in mezzo", "2800<!-- c -->1", "28001"},
+        {"istruzione di elaborazione", "2800<?pi x?>", "2800"},
+        {"riferimento a carattere", "&#50;800", "2800"},
+        {"spazi attorno", " \t\r\n-2800.5 \n", "-2801"},
+        {"spazi e CDATA", " <![CDATA[ 28]]>00 ", "2800"},
+        {"vuoto", "", ""},
+        {"solo spazi", " \n\t ", ""},
+        {"solo un commento", "<!-- 2800 -->", ""},
+        {"spazio dentro", "2 800", ""},
+        {"spazio non separabile", "&#160;2800", ""},
+    };
+    const QString mdb = a.ditta("DEMO") + "Esercizio" + anno + ".mdb";
+    // The first amount of the current year in the instance, and its item.
+    const qsizetype fatto = istanza.indexOf("contextRef=\"d_Attuale\" unitRef=");
+    ASSERT_GE(fatto, 0);
+    const qsizetype inizio = istanza.indexOf(u'>', fatto) + 1, fine = istanza.indexOf(u'<', inizio);
+    const qsizetype nome = istanza.lastIndexOf(u'<', fatto) + 1;
+    const QString elemento = istanza.mid(nome, istanza.indexOf(u' ', nome) - nome);
+    const QString codice =
+        Uno(mdb, "SELECT CodiceCEE FROM PianoContiCee WHERE Xbrl = '" + elemento + "' COLLATE BINARY");
+    ASSERT_FALSE(codice.isEmpty()) << elemento.toStdString();
+    const auto importo = [&](const QString& voce) {
+        return Uno(mdb,
+                   "SELECT CAST(ImportoAnnoAttuale AS INTEGER) FROM BilancioUfficiale WHERE "
+                   "codPianoContiCee || '' = '" +
+                       voce + "'");
+    };
+    // The questions answered Yes, every message kept.
+    vb::ImpostaIntercettaMsgBox([&](const QString& testo, int stile, const QString& titolo) {
+        a.messaggi() << titolo + ": " + testo;
+        return (stile & 0xf) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
+    });
+    frmCaricaBilancioXbrlEsterno xbrl;
+    frmCaricaDatiEsterni xml;
+    const struct Carico {
+        const char* nome;
+        QLineEdit* casella;
+        std::function<bool()> carica;
+        QString file, voce, rifiuto;
+        std::function<QByteArray(const QString&)> contenuto;
+    } carichi[] = {
+        {"xbrl", xbrl.txtFileName, [&] { return xbrl.Carica(); }, a.dati() + "importo.xbrl", codice,
+         "L'importo di " + elemento + " alla riga ",
+         [&](const QString& t) { return QString(istanza).replace(inizio, fine - inizio, t).toUtf8(); }},
+        {"xml", xml.txtFileName, [&] { return xml.Carica(); }, a.dati() + "importo.xml", "EC.A.05.a",
+         "(13 L'importo di EC.A.05.a non è un numero decimale",
+         [&](const QString& t) {
+             return Esportazione(
+                 "<EC.A.05.a anno=\"Precedente\">7</EC.A.05.a>\n<EC.A.05.a anno=\"Attuale\">" + t +
+                 "</EC.A.05.a>\n");
+         }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString testo = QString::fromUtf8(c.testo);
+        EXPECT_EQ(DecimaleSecondoXmllint(a.dati(), testo), *c.atteso != 0) << "xmllint";
+        for (const Carico& k : carichi) {
+            SCOPED_TRACE(k.nome);
+            // A value no case has, so that a load that stores nothing is seen.
+            Sqlcipher(mdb,
+                      "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 13 WHERE codPianoContiCee || '' "
+                      "= '" +
+                          k.voce + "'");
+            Scrivi(k.file, k.contenuto(testo));
+            const auto prima = Albero(a.dati());
+            a.messaggi().clear();
+            k.casella->setText(k.file);
+            const bool caricato = k.carica();
+            const QString ultimo = a.messaggi().value(a.messaggi().size() - 1);
+            if (*c.atteso) {
+                EXPECT_TRUE(caricato);
+                EXPECT_TRUE(ultimo.endsWith("Importazione eseguita con successo!")) << ultimo.toStdString();
+                EXPECT_EQ(importo(k.voce), QString::fromUtf8(c.atteso));
+            } else {
+                EXPECT_FALSE(caricato) << importo(k.voce).toStdString();
+                EXPECT_TRUE(ultimo.contains(k.rifiuto)) << ultimo.toStdString();
+                EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+            }
+            EXPECT_EQ(a.InLinea(), "DEMO/" + anno + " aperta");
+        }
+    }
+}
+
 }  // namespace

@@ -227,8 +227,8 @@ TEST(LetturaXbrlRifiuti, UnFattoCheNonEUnNumeroDecimaleNonDiventaUnImporto) {
         {"1.000.000", "0", 0, "non è un numero decimale: \"1.000.000\""},
         {"12abc", "0", 0, "non è un numero decimale: \"12abc\""},
         {"-", "0", 0, "non è un numero decimale: \"-\""},
-        {"", "0", 0, ""},
-        {"  \n ", "0", 0, ""},
+        {"", "0", 0, "non è un numero decimale: \"\""},
+        {"  \n ", "0", 0, "non è un numero decimale: \"\""},
         {"-0", "0", 0, ""},
         {"1.5", "1", 2, ""},
         {"-1.5", "1", -2, ""},
@@ -275,6 +275,38 @@ TEST(LetturaXbrlRifiuti, UnFattoCheNonEUnNumeroDecimaleNonDiventaUnImporto) {
             EXPECT_EQ(v, std::optional<Valuta>(Valuta::daIntero(c.importo)));
         }
     }
+}
+
+// A fact is what the XML reader reads: a fact written inside a comment is none, a nil fact has
+// no value and takes no place among the two occurrences of its name, a fact left empty is no
+// amount.
+TEST(LetturaXbrlRifiuti, FattiCommentatiNilEVuoti) {
+    fixtures::CartelleArchivi cartelle;
+    const auto istanza = [](const QString& fatti) {
+        return "<?xml version=\"1.0\"?>\n<xbrl "
+               "xmlns:itcc-ci-ese=\"http://www.infocamere.it/itnn/fr/itcc/ci/ese/"
+               "2011-01-04\" xmlns:itcc-ci=\"x\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+               "<context id=\"a\"><period><startDate>2010-01-01</startDate><endDate>2010-12-31</endDate>"
+               "</period></context><context id=\"b\"><period><startDate>2011-01-01</startDate>"
+               "<endDate>2011-12-31</endDate></period></context><context id=\"c\"><period><instant>2010-12-31"
+               "</instant></period></context><context id=\"d\"><period><instant>2011-12-31</instant></period>"
+               "</context>\n" +
+               fatti + "</xbrl>";
+    };
+    const QString t = istanza(
+        "<!-- <itcc-ci:A contextRef=\"b\" unitRef=\"eur\">999</itcc-ci:A> -->\n"
+        "<itcc-ci:A contextRef=\"a\" unitRef=\"eur\" xsi:nil=\"true\"/>\n"
+        "<itcc-ci:A contextRef=\"b\" unitRef=\"eur\" decimals=\"0\">5</itcc-ci:A>\n"
+        "<itcc-ci:A contextRef=\"a\" unitRef=\"eur\" decimals=\"0\">7</itcc-ci:A>\n");
+    std::optional<Indice> indice;
+    ASSERT_EQ(ControllaIstanza(t, {}, &indice), QString());
+    EXPECT_EQ(indice->Importo("itcc-ci:A", "\"b\"", "\"d\""), Valuta::daIntero(5));
+    EXPECT_EQ(indice->Importo("itcc-ci:A", "\"a\"", "\"c\""), Valuta::daIntero(7));
+    EXPECT_EQ(LeggiImportoXbrl(t, "itcc-ci:A", "\"b\"", "\"d\""), Valuta::daIntero(5));
+    EXPECT_EQ(ImportoElementoXbrl(t, "itcc-ci:A"), Valuta::daIntero(5));
+    EXPECT_EQ(ControllaIstanza(istanza("<itcc-ci:A contextRef=\"b\" unitRef=\"eur\" decimals=\"0\"/>")),
+              "L'importo di itcc-ci:A alla riga 3 non è un numero decimale: \"\". Nessun dato è stato "
+              "modificato.");
 }
 
 // One start tag of 60,000 attributes (a file of about 700 KB) is refused by a pass over the text
@@ -355,7 +387,7 @@ TEST(LetturaXbrlScansione, RegoleDelleIstanzeDiAltriProgrammi) {
     fixtures::CartelleArchivi cartelle;
     // Contexts in any order, identifiers with their quotes, c1 never taken for c10.
     const QString t =
-        "<xbrl xmlns:a=\"http://www.infocamere.it/itnn/fr/itcc/ci/abb/2009-02-16\">"
+        "<xbrl xmlns:a=\"http://www.infocamere.it/itnn/fr/itcc/ci/abb/2009-02-16\" xmlns:itcc-ci=\"x\">"
         "<context "
         "id=\"c10\"><period><startDate>2011-07-01</startDate><endDate>2012-06-30</endDate></period></context>"
         "<context "

@@ -20,3 +20,14 @@ inline QString IstanzaGonfiata(const QString& istanza, qsizetype dimensione) {
                  .arg(i);
     return r + istanza.mid(fine);
 }
+
+// The text with one comment put before the first occurrence of `prima`, the comment made of
+// `dentro` repeated (then "x"), so that the text in UTF-8 is `byte` long.
+inline QString ConUnCommento(const QString& testo, const QString& prima, qsizetype byte,
+                             const QString& dentro = QStringLiteral("x")) {
+    const qsizetype riempimento = byte - testo.toUtf8().size() - 7;  // "<!--" and "-->"
+    QString commento = dentro.repeated(riempimento / dentro.size());
+    commento += QString(riempimento - commento.size(), u'x');
+    QString r = testo;
+    return r.insert(testo.indexOf(prima), QStringLiteral("<!--") + commento + QStringLiteral("-->"));
+}

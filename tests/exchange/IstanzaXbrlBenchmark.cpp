@@ -4,9 +4,12 @@
 // (1, 4 and 15 MB, under the readers' limit) read, checked and loaded: the time grows with the
 // size alone. Goals: the archive opens in under 50 ms; the 15 MB instance is read, checked and
 // loaded in at most 1.5 times a bare QXmlStreamReader pass over the same file, both measured in
-// turn in the same run (the best of five each), the ratio printed.
+// turn in the same run (the best of five each), the ratio printed. The instance and the external
+// export made 2 to 16 MiB large by one comment are read and loaded in time that grows with the
+// size alone, the 16 MiB comment in under a second.
 #include "IstanzaGonfiata.h"
 
+#include "exchange/CaricamentoDatiEsterni.h"
 #include "exchange/CaricamentoXbrl.h"
 #include "exchange/IstanzaXbrl.h"
 #include "notes/EsercizioProva.h"
@@ -175,6 +178,60 @@ void IstanzaGrandeControLetturaXml(benchmark::State& stato) {
 BENCHMARK(IstanzaGrandeControLetturaXml)
     ->Arg(15)
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A file made large by one comment (2, 4, 8 and 16 MiB, the last at the readers' limit) read as
+// the windows read it: the instance read, checked whole and loaded, the external export read,
+// checked and loaded (each load rolled back). Goal: the time grows with the size alone, as for a
+// file of as many facts (IstanzaGrande); the 16 MiB comment in under a second.
+void IstanzaConUnCommento(benchmark::State& stato) {
+    prova::EsercizioProva anno{true};
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    const QString file = anno.documenti() + "commento.xbrl";
+    const QByteArray byte =
+        ConUnCommento(istanza, QStringLiteral("<context "), stato.range(0) * 1024 * 1024).toUtf8();
+    if (os::ScriviFileDati(file, byte) != 0) return stato.SkipWithError("non scritta");
+    for (auto _ : stato) {
+        const QString errore = caricaGrande(anno, file);
+        if (!errore.isEmpty()) return stato.SkipWithError(errore.toStdString().c_str());
+    }
+    stato.SetBytesProcessed(stato.iterations() * byte.size());
+}
+BENCHMARK(IstanzaConUnCommento)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void DatiEsterniConUnCommento(benchmark::State& stato) {
+    prova::EsercizioProva anno{true};
+    const QString esportazione = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<!-- Xml-Veltra-Corvane -->\n<CodiceFiscaleDitta>01234567890"
+        "</CodiceFiscaleDitta>\n<EC.A.05.a anno=\"Attuale\">1234.56</EC.A.05.a>\n"
+        "<EC.A.05.a anno=\"Precedente\">7</EC.A.05.a>\n<AT.A anno=\"Attuale\">5</AT.A>\n");
+    const QString file = anno.documenti() + "commento.xml";
+    const QByteArray byte =
+        ConUnCommento(esportazione, QStringLiteral("<EC.A.05.a"), stato.range(0) * 1024 * 1024).toUtf8();
+    if (os::ScriviFileDati(file, byte) != 0) return stato.SkipWithError("non scritta");
+    for (auto _ : stato) {
+        QString testo;
+        const QString errore = CaricamentoDatiEsterni::LeggiDatiEsterni(file, &testo);
+        if (!errore.isEmpty()) return stato.SkipWithError(errore.toStdString().c_str());
+        anno.c().BeginTrans();
+        CaricamentoDatiEsterni::Carica(anno.c(), testo);
+        anno.c().RollbackTrans();
+    }
+    stato.SetBytesProcessed(stato.iterations() * byte.size());
+}
+BENCHMARK(DatiEsterniConUnCommento)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -183,3 +183,76 @@ TEST_F(LetturaLimitata, UnFileDiTroppiNomiDiversiERifiutato) {
     EXPECT_TRUE(testo.isEmpty());
     EXPECT_TRUE(Indice("<r><a>1</a><b>2</b></r>").Completo());
 }
+
+// A file made 16 MiB large by one comment (the readers' limit) that holds a fact of other
+// amounts is loaded by both loads as the file without it, and the comment costs the XML reader
+// a handful of reads whatever its size: a token the reader has to read again from its start,
+// as more of the text reaches it, counts again (the comment given in pieces of 16 KiB: a
+// thousand reads).
+TEST_F(LetturaLimitata, UnCommentoDi16MiBSiLeggeUnaVolta) {
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    const qsizetype fatto = istanza.indexOf("contextRef=\"d_Attuale\" unitRef=");
+    ASSERT_GE(fatto, 0);
+    const qsizetype nome = istanza.lastIndexOf(u'<', fatto) + 1;
+    const QString elemento = istanza.mid(nome, istanza.indexOf(u' ', nome) - nome);
+    const QString originale = anno.cartelle.ditta("DEMO") + "Esercizio" + anno.anno + ".mdb";
+    // The reads of one loading of each file, and the amounts it stored.
+    const auto carica = [&](const QByteArray& byte, bool xbrl, QHash<QString, QString>* importi) {
+        static int n = 0;
+        const QString file = anno.documenti() + QString("commento%1.%2").arg(n).arg(xbrl ? "xbrl" : "xml");
+        const QString copia = anno.cartelle.ditta("DEMO") + QString("Commento%1.mdb").arg(n++);
+        Scrivi(file, byte);
+        db::CopiaArchivio(originale, copia, os::PasswordArchivi());
+        db::ConnessionePtr c = db::Connessione::Apri(copia, os::PasswordArchivi());
+        const qint64 prima = LettureXml();
+        QString testo;
+        const QString errore = xbrl ? CaricamentoXbrl::LeggiIstanza(file, &testo)
+                                    : CaricamentoDatiEsterni::LeggiDatiEsterni(file, &testo);
+        EXPECT_EQ(errore, QString());
+        c->BeginTrans();
+        if (xbrl)
+            CaricamentoXbrl::Carica(*c, testo);
+        else
+            CaricamentoDatiEsterni::Carica(*c, testo);
+        c->CommitTrans();
+        const qint64 letture = LettureXml() - prima;
+        c->Close();
+        *importi = Importi(copia);
+        return letture;
+    };
+    const QString esportazione =
+        "<?xml version=\"1.0\"?>\n<!-- Xml-Veltra-Corvane -->\n<CodiceFiscaleDitta>01234567890"
+        "</CodiceFiscaleDitta>\n<EC.A.05.a anno=\"Precedente\">7</EC.A.05.a>\n"
+        "<EC.A.05.a anno=\"Attuale\">1234.56</EC.A.05.a>\n";
+    const struct {
+        const char* nome;
+        bool xbrl;
+        QString testo, prima, dentro;
+    } casi[] = {
+        {"istanza", true, istanza, "<context ",
+         "<" + elemento + " contextRef=\"d_Attuale\" unitRef=\"eur\" decimals=\"0\">999999</" + elemento +
+             ">\n"},
+        {"esportazione", false, esportazione, "<EC.A.05.a",
+         "<EC.A.05.a anno=\"Attuale\">999999</EC.A.05.a>\n"},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.nome);
+        QHash<QString, QString> semplice, piccolo, grande;
+        const qint64 letture = carica(k.testo.toUtf8(), k.xbrl, &semplice);
+        const QByteArray conCommento = ConUnCommento(k.testo, k.prima, kDimensioneMassima, k.dentro).toUtf8();
+        ASSERT_EQ(conCommento.size(), kDimensioneMassima);
+        const qint64 lettureGrande = carica(conCommento, k.xbrl, &grande);
+        const qint64 lettureCommentoPiccolo = carica(
+            ConUnCommento(k.testo, k.prima, k.testo.size() + 1000, k.dentro).toUtf8(), k.xbrl, &piccolo);
+        EXPECT_GT(semplice.size(), 200);
+        EXPECT_EQ(grande, semplice);
+        EXPECT_EQ(piccolo, semplice);
+        if (!k.xbrl) {
+            EXPECT_EQ(semplice.value("EC.A.05.a"), "1235|7");
+        }
+        EXPECT_LE(lettureGrande - letture, 8) << letture << " " << lettureGrande;
+        EXPECT_LE(lettureGrande - lettureCommentoPiccolo, 4)
+            << lettureCommentoPiccolo << " " << lettureGrande;
+    }
+}

@@ -8,6 +8,9 @@
 #include "ScansioneXbrl.h"
 
 #include "exchange/LetturaXbrl.h"
+#include "platform/vb/Errore.h"
+
+#include <cstdlib>
 
 using namespace LetturaXbrl;
 
@@ -31,11 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     const Indice indice(testo);
     for (const QString& codice : codici)
         for (const char* anno : {"attuale", "precedente"}) indice.ImportoAnno(codice, QLatin1String(anno));
+    // The amount of an element is read from its text or refused by a raised error.
+    const auto importo = [](const QString& t, const QString& codice) {
+        try {
+            ImportoElementoXbrl(t, codice);
+        } catch (const vb::Errore& e) {
+            if (e.Number() != 13) std::abort();
+        }
+    };
     for (const QString& codice : codici) {
         fuzz::ControllaScansione(testo, codice);
         for (const char* anno : {"attuale", "precedente"}) {
             if (MinuscoloAscii(ElementoXbrl(testo, codice)).contains(QLatin1String(anno))) {
-                ImportoElementoXbrl(testo, codice);
+                importo(testo, codice);
                 continue;
             }
             const QString chiusura = QStringLiteral("</") + codice + u'>';
@@ -44,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
             const QString seguito = testo.mid(p + chiusura.size());
             fuzz::ControllaScansione(seguito, codice);
             if (MinuscoloAscii(ElementoXbrl(seguito, codice)).contains(QLatin1String(anno)))
-                ImportoElementoXbrl(seguito, codice);
+                importo(seguito, codice);
         }
     }
     return 0;

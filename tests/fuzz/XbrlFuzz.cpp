@@ -61,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
             } catch (const vb::Errore& e) {
                 if (e.Number() != 13) std::abort();
             }
-            ImportoElementoXbrl(testo, nome);
+            try {
+                ImportoElementoXbrl(testo, nome);
+            } catch (const vb::Errore& e) {
+                if (e.Number() != 13) std::abort();
+            }
             DecodificaTestoXbrl(ValoreElementoXbrl(testo, QStringLiteral("</") + nome + u'>'));
         }
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -22,6 +23,15 @@ class FinestraAttesa {
     virtual void Mostra(QWidget* proprietario) = 0;
     // Unloads the window (harmless when it is not shown).
     virtual void Scarica() = 0;
+    // For a long piece of work the user may stop: the function the work reports its progress
+    // to (0 to 100), which answers false once the user has asked to stop; the window shows
+    // the message, a bar and "Annulla" once the work has lasted a moment. Scarica ends it.
+    // Without such a window the work is never stopped.
+    virtual std::function<bool(int percento)> Annullabile(QWidget* proprietario, const QString& messaggio) {
+        (void)proprietario;
+        (void)messaggio;
+        return [](int) { return true; };
+    }
 };
 
 // The application shell as the lower floors see it.

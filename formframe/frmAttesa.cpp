@@ -32,6 +32,9 @@ class AttesaRegistrata : public servizi::FinestraAttesa {
     }
     void Mostra(QWidget* proprietario) override { frmAttesa::Istanza()->Show(proprietario); }
     void Scarica() override { frmAttesa::Scarica(); }
+    std::function<bool(int)> Annullabile(QWidget* proprietario, const QString& messaggio) override {
+        return frmAttesa::Annullabile(proprietario, messaggio);
+    }
 };
 
 const QString kPagina = QStringLiteral("working.htm");

@@ -1,6 +1,7 @@
 #include "maintenance/copie/ArchivioCompresso.h"
 
 #include "archive/RegistroProgramma.h"
+#include "archive/TabellaPercorsi.h"
 #include "classlib/cInifile.h"
 #include "maintenance/copie/frmElementiArchivio.h"
 #include "platform/com/Fabbrica.h"
@@ -24,7 +25,10 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -403,7 +407,18 @@ bool ArchivioCompresso::CreaArchivio() {
     o.silenzioso = true;
     o.memorizzati = kMemorizzati;
     o.commento = commento;
+    // The entries are the studio's files: unzip gives them the modes the data folder gives.
+    if (const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati); !dati.isEmpty())
+        o.modo = int(os::PermessiPer(dati).file);
+    const QString annullata =
+        QStringLiteral("Scrittura della copia di sicurezza '%1' annullata: la copia non è stata scritta.")
+            .arg(finale);
+    if (avanzamento_) o.avanzamento = [this](double frazione) { return avanzamento_(int(frazione * 100)); };
     const zipx::EsitoCreazione creata = zipx::Crea(provvisorio, file, o);
+    if (creata.codice == zipx::kAnnullato) {
+        QFile::remove(provvisorio);
+        return fallisci(Esito::Annullato, annullata);
+    }
     if (creata.codice != zipx::kOk) {
         const QString causa =
             creata.erroreSistema ? os::DescrizioneErroreSistema(creata.erroreSistema) : creata.errore;
@@ -419,9 +434,19 @@ bool ArchivioCompresso::CreaArchivio() {
             QStringLiteral("La copia di sicurezza '%1' non è stata scritta per intero.").arg(finale));
     // Every company's data: for the owner only, or the working group of a shared folder.
     os::ProteggiFileDati(provvisorio);
-    if (!os::Sincronizza(provvisorio))
+    // The package going to disk may take long on a slow one (a USB stick): meanwhile the window
+    // keeps answering, and a stop asked for then still stops it once the disk is done.
+    bool fermato = false;
+    std::future<bool> suDisco = std::async(std::launch::async, [&] { return os::Sincronizza(provvisorio); });
+    while (suDisco.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (avanzamento_ && !avanzamento_(100)) fermato = true;
+    if (!suDisco.get())
         return scarta(
             QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1'.").arg(finale));
+    if (fermato || (avanzamento_ && !avanzamento_(100))) {
+        QFile::remove(provvisorio);
+        return fallisci(Esito::Annullato, annullata);
+    }
     vb::PassoPerProve(QStringLiteral("pacchetto al suo posto"));
     if (std::rename(QFile::encodeName(provvisorio).constData(), QFile::encodeName(finale).constData()) != 0)
         return scarta(QStringLiteral("Impossibile sostituire la copia di sicurezza '%1': %2.")
@@ -485,6 +510,21 @@ class ElementiPerInizio {
     QHash<QString, QList<int>> perInizio_;
     QList<qsizetype> lunghezze_;
 };
+
+// A package of ours is bounded by what it declares, not by caps a backup does not share: a
+// large attachment (a scanned PDF) or a file that shrinks far (a long text) comes back as it
+// went. The run may give no more than the declared sizes (the check while unpacking refuses an
+// entry that inflates beyond its size), which the caller has weighed against the free space.
+void limitiDelPacchetto(const QList<zipx::Voce>& voci, zipx::OpzioniEstrazione* o) {
+    qint64 totale = 0;
+    for (const zipx::Voce& v : voci)
+        totale = v.dimensione > std::numeric_limits<qint64>::max() - totale
+                     ? std::numeric_limits<qint64>::max()
+                     : totale + v.dimensione;
+    o->limiteTotale = o->limiteVoce = totale;
+    o->rapportoMassimo = 0;
+    o->margineSpazio = 0;
+}
 
 // What the package says of itself and the entries of each item, from its comment (or the
 // entry the comment names) and its listing, without reading the entries' data: false with the
@@ -596,11 +636,9 @@ bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applic
     QList<zipx::Voce> voci;
     if (!leggiPacchetto(pacchetto, applicazione, &d, &voci, errore)) return false;
     // Every byte read back against its CRC.
-    qint64 totale = 0;
-    for (const zipx::Voce& v : voci) totale += v.dimensione;
     zipx::OpzioniEstrazione prova;
     prova.soloVerifica = true;
-    prova.limiteTotale = totale + 1;
+    limitiDelPacchetto(voci, &prova);
     const zipx::EsitoEstrazione letta = zipx::Estrai(pacchetto, QString(), prova);
     if (letta.codice != zipx::kOk || letta.scritti.size() != voci.size()) {
         if (errore)
@@ -689,15 +727,25 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     }
 
     const QSet<QString> richiesti(nomi.begin(), nomi.end());
-    qint64 necessari = 0;
+    QList<zipx::Voce> scelte;
     for (const zipx::Voce& v : voci)
-        if (richiesti.contains(v.nome)) necessari += v.dimensione;
+        if (richiesti.contains(v.nome)) scelte << v;
+    // What the chosen entries take on the disk: each its declared size in whole blocks.
     const QStorageInfo disco(dove);
+    const qint64 blocco = disco.isValid() && disco.blockSize() > 0 ? disco.blockSize() : 4096;
+    qint64 necessari = 0;
+    for (const zipx::Voce& v : scelte) {
+        const qint64 blocchi = v.dimensione / blocco + (v.dimensione % blocco != 0);
+        necessari = blocchi > (std::numeric_limits<qint64>::max() - necessari) / blocco
+                        ? std::numeric_limits<qint64>::max()
+                        : necessari + blocchi * blocco;
+    }
     if (disco.isValid() && disco.bytesAvailable() < necessari) {
         fallisci(Esito::Fallito,
-                 QStringLiteral("Spazio su disco insufficiente in '%1' per estrarre la copia di "
-                                "sicurezza '%2': servono %3, disponibili %4.")
-                     .arg(dove, pacchetto_, os::TestoByte(necessari), os::TestoByte(disco.bytesAvailable())));
+                 QStringLiteral("Spazio su disco insufficiente per estrarre la copia di sicurezza '%1' in "
+                                "'%2': servono %3, disponibili %4 nel disco %5.")
+                     .arg(pacchetto_, dove, os::TestoByte(necessari), os::TestoByte(disco.bytesAvailable()),
+                          disco.rootPath()));
         return esito_;
     }
 
@@ -705,8 +753,8 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     o.usaCartelle = false;
     o.sovrascrivi = true;
     o.nomi = nomi;
-    o.limiteTotale = necessari + 1;
-    // Working copies, which the restore copies into place.
+    limitiDelPacchetto(scelte, &o);
+    // Made anew and not synced one by one: the restore moves them into place and syncs them there.
     o.temporanei = true;
     o.scritto = allaVoceEstratta_;
     const zipx::EsitoEstrazione estratta = zipx::Estrai(pacchetto_, dove, o);

@@ -17,7 +17,8 @@
 // choose a package and the items to restore, checks the package first (names that are one
 // plain file name each, each in its item, the description), then unpacks the chosen items
 // checking every byte against its CRC, and leaves nothing unpacked when any check fails or the
-// user cancels; entries are working copies (not synced to disk) with their modification times.
+// user cancels; entries keep their modification times and are not synced to disk (the caller
+// syncs what it keeps).
 //
 // The class shows no message of its own: a failure is its result and the Italian text of
 // Errore(), which names the file.
@@ -68,6 +69,9 @@ class ArchivioCompresso {
     void setAllaVoceEstratta(std::function<void(const QString& percorso)> f) {
         allaVoceEstratta_ = std::move(f);
     }
+    // Told how much of the package CreaArchivio has written (0 to 100) as it writes it; false
+    // stops the writing (Esito::Annullato), and no package is left of it.
+    void setAvanzamento(std::function<bool(int percento)> f) { avanzamento_ = std::move(f); }
 
     // Adds as one item every plain file matching the pattern (a folder and a name with * and
     // ?, matched without regard to case); entries keep the files' names. The item's prefix
@@ -75,12 +79,15 @@ class ArchivioCompresso {
     // False (with Errore) when the pattern names no folder; an item may be empty.
     bool AggiungiFile(const QString& modello, const QString& descrizione, const QString& codice = QString());
 
-    // Writes CartellaLavoro + "/" + Applicazione + ".QDB". True when the package is there,
-    // complete; false with Errore, the previous package being left as it was.
+    // Writes CartellaLavoro + "/" + Applicazione + ".QDB", its entries with the modes the data
+    // folder gives its files. True when the package is there, complete; false with Errore, the
+    // previous package being left as it was (also when the writing was stopped).
     bool CreaArchivio();
 
     // Asks for a package (the file chooser), then for the items to restore, and writes their
-    // entries into CartellaLavoro. True when entries were written.
+    // entries into CartellaLavoro. True when entries were written. What the package declares
+    // bounds the unpacking: the chosen entries must fit the free space of CartellaLavoro's disk,
+    // and none may give more bytes than it declares (whatever its size or how far it shrank).
     bool EstraiArchivio();
     // The same for a package already chosen; scelta confirms the items (false: cancelled).
     Esito EstraiDa(const QString& pacchetto, const std::function<bool(QList<Elemento>& elementi)>& scelta);
@@ -129,6 +136,7 @@ class ArchivioCompresso {
     QString cartellaLavoro_;
     QWidget* finestraPadre_ = nullptr;
     std::function<void(const QString& percorso)> allaVoceEstratta_;
+    std::function<bool(int percento)> avanzamento_;
     QString pacchetto_;
     QString errore_;
     Esito esito_ = Esito::Nessuno;

@@ -532,7 +532,11 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
             archiviAvanti -= inCorso.takeFirst();
         }
     }
-    attesa(QStringLiteral("Attendere prego, compattazione in corso..."));
+    const QString scrittura = QStringLiteral("Attendere prego, compattazione in corso...");
+    attesa(scrittura);
+    // The package is the long part of a large backup: its progress is shown, and "Annulla"
+    // stops it with no package written.
+    if (finestra) archivio.setAvanzamento(finestra->Annullabile(proprietario, scrittura));
     vb::PassoPerProve(QStringLiteral("pacchetto"));
     if (!archivio.CreaArchivio()) return fine(false, archivio.Errore());
     return fine(true, QString());

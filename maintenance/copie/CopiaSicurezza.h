@@ -35,9 +35,10 @@ inline const QString kNotaIntegrativaPersonalizzata = QStringLiteral("NotaIntegr
 
 // Writes destinazione + "/Corvane.QDB" with the standard documents (when documenti) and the
 // ticked companies (when aziende). True when the package was written; false when the backup
-// stopped (the user's Abort, a failure, a destination that cannot take the package), after
-// the message "Copia di sicurezza interrotta!" with its cause; the previous package in the
-// destination is then left as it was. titolo and note go into the package's description.
+// stopped (the user's Abort, or Annulla of the wait window while the package is written, a
+// failure, a destination that cannot take the package), after the message "Copia di sicurezza
+// interrotta!" with its cause; the previous package in the destination is then left as it was. titolo and
+// note go into the package's description.
 bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, const QString& note,
                           bool aziende, bool documenti, const QList<RigaAzienda>& elenco,
                           QWidget* proprietario);

@@ -178,8 +178,8 @@ QString testoGuasto(const QString& archivio, const Guasto& g) {
 }
 
 // The archives unpacked into W, checked on the other cores while the unpacking goes on (the
-// key of each derived where it is checked): the rebuilt folders hold copies of these very
-// files, which need not be checked again.
+// key of each derived where it is checked): these very files move into the rebuilt folders,
+// where they need not be checked again.
 class ControlliVoci {
   public:
     explicit ControlliVoci(QString password) : password_(std::move(password)) {
@@ -189,6 +189,8 @@ class ControlliVoci {
         pool_.clear();
         pool_.waitForDone();
     }
+    // Waits for every check started: no file of W is open after.
+    void Ferma() { pool_.waitForDone(); }
     ControlliVoci(const ControlliVoci&) = delete;
     ControlliVoci& operator=(const ControlliVoci&) = delete;
 
@@ -228,9 +230,8 @@ class ControlliVoci {
 };
 
 // Every archive of the folder opens with the archive password and passes its integrity
-// check; the first that does not is named in the result. An archive copied from an entry of
-// W that was checked there (copie: the copy's path -> the entry's name) takes that check's
-// outcome.
+// check; the first that does not is named in the result. An archive moved there from an entry
+// of W that was checked in W (copie: its path -> the entry's name) takes that check's outcome.
 QString archiviIntegri(const QString& cartella, const QHash<QString, QString>& copie = {},
                        ControlliVoci* controlli = nullptr) {
     const QString password = os::PasswordArchivi();
@@ -376,6 +377,39 @@ void registraNelCatalogo(const QString& codice, const QString& nome) {
     }
 }
 
+// Why the folder in use (reale, as found on disk; empty when there is none) cannot be replaced
+// now: the company is in line on another workstation, or an archive of it is held by another
+// user or cannot be replaced; "" when it can.
+QString motivoInUso(const QString& tipo, const QString& codice, const QString& reale) {
+    if (reale.isEmpty()) return {};
+    const bool ditta = tipo == kDitta;
+    // A company another workstation has in line is never replaced under it.
+    if (const std::optional<QString> inLinea =
+            ditta ? mDittaInLinea::RifiutoInLineaAltrove(senzaBarra(reale) + u'/', codice,
+                                                         QStringLiteral("Avvertimento"))
+                  : std::nullopt)
+        return *inLinea + QStringLiteral(": non viene sostituita finché non è chiusa anche là.");
+    QString guasto;
+    const QString inUso = archiviInUso(reale, &guasto);
+    if (inUso.isEmpty()) return {};
+    if (!guasto.isEmpty())
+        return QStringLiteral("L'archivio '%1' non può essere sostituito: %2")
+            .arg(senzaBarra(reale) + u'/' + inUso, guasto);
+    return QStringLiteral("L'archivio '%1' è bloccato da un altro utente: %2 finché è in uso.")
+        .arg(senzaBarra(reale) + u'/' + inUso,
+             ditta ? QStringLiteral("l'azienda %1 non viene sostituita").arg(codice)
+                   : QStringLiteral("i documenti standard non vengono sostituiti"));
+}
+
+// The prompt of the kind after the cause: Retry, Ignore (Saltato) or Abort (Interrotto).
+std::optional<Esito> chiedi(const QString& causa, const QString& tipo, const QString& codice) {
+    const int r =
+        vb::MsgBox((causa.isEmpty() ? QString() : causa + kCRLF + kCRLF) + TestoErrore(tipo, codice),
+                   vb::vbAbortRetryIgnore | vb::vbExclamation, QStringLiteral("Avvertimento"));
+    if (r == vb::vbRetry) return std::nullopt;
+    return r == vb::vbIgnore ? Esito::Saltato : Esito::Interrotto;
+}
+
 // RegistraAziendaRipristinata with the Ignore told apart from a success.
 Esito registra(const QString& origine, const QString& destinazione, const QString& tipo,
                const QString& codice, const QString& nome, const NomiPiegati* nomi = nullptr) {
@@ -384,36 +418,13 @@ Esito registra(const QString& origine, const QString& destinazione, const QStrin
     const QString nuova = ditta ? ditte + QStringLiteral("__") + codice : origine;
     const QString attuale = ditta ? ditte + codice : destinazione;
     for (;;) {
-        const QString reale = os::PercorsoReale(attuale);
-        // A company another workstation has in line is never replaced under it.
-        const std::optional<QString> inLinea =
-            ditta && !reale.isEmpty() ? mDittaInLinea::RifiutoInLineaAltrove(senzaBarra(reale) + u'/', codice,
-                                                                             QStringLiteral("Avvertimento"))
-                                      : std::nullopt;
-        QString guasto;
-        const QString inUso = inLinea ? QString() : archiviInUso(reale, &guasto);
+        QString causa = motivoInUso(tipo, codice, os::PercorsoReale(attuale));
         errno = 0;
-        if (!inLinea && inUso.isEmpty() && scambia(nuova, attuale, nomi)) break;
-        const int numero = errno;
-        QString causa;
-        if (inLinea)
-            causa = *inLinea + QStringLiteral(": non viene sostituita finché non è chiusa anche là.");
-        else if (!inUso.isEmpty() && !guasto.isEmpty())
-            causa = QStringLiteral("L'archivio '%1' non può essere sostituito: %2")
-                        .arg(senzaBarra(reale) + u'/' + inUso, guasto);
-        else if (!inUso.isEmpty())
-            causa = QStringLiteral("L'archivio '%1' è bloccato da un altro utente: %2 finché è in uso.")
-                        .arg(senzaBarra(reale) + u'/' + inUso,
-                             ditta ? QStringLiteral("l'azienda %1 non viene sostituita").arg(codice)
-                                   : QStringLiteral("i documenti standard non vengono sostituiti"));
-        else if (numero != 0)
+        if (causa.isEmpty() && scambia(nuova, attuale, nomi)) break;
+        if (const int numero = errno; causa.isEmpty() && numero != 0)
             causa = QStringLiteral("Impossibile mettere la cartella ripristinata '%1' al posto di '%2': %3.")
                         .arg(nuova, senzaBarra(attuale), os::DescrizioneErroreSistema(numero));
-        if (!causa.isEmpty()) causa += kCRLF + kCRLF;
-        const int r = vb::MsgBox(causa + TestoErrore(tipo, codice),
-                                 vb::vbAbortRetryIgnore | vb::vbExclamation, QStringLiteral("Avvertimento"));
-        if (r == vb::vbRetry) continue;
-        return r == vb::vbIgnore ? Esito::Saltato : Esito::Interrotto;
+        if (const std::optional<Esito> e = chiedi(causa, tipo, codice)) return *e;
     }
     if (ditta) registraNelCatalogo(codice, nome);
     return Esito::Fatto;
@@ -429,17 +440,19 @@ QStringList vociCon(const QStringList& voci, const QString& prefisso) {
     return r;
 }
 
-// The files copied into a rebuilt folder and its folders, written to disk on other threads once
+// The files moved into a rebuilt folder and its folders, written to disk on other threads once
 // the folder has passed its checks, while the next one is rebuilt; the swaps wait for them.
 struct Copiati {
     QStringList file;
     QStringList cartelle;
-    QHash<QString, QString> daVoce;  // each copy's path -> the name of its entry in W
+    QHash<QString, QString> daVoce;  // each file's path -> the name of its entry in W
 };
 
-// One file from W into the rebuilt folder; false with the message shown.
-bool copiaInCartella(const QString& w, const QString& voce, const QString& cartella, const QString& nome,
-                     Copiati* copiati) {
+// One entry of W into the rebuilt folder, where it stays: W lies on the data's disk, so the
+// entry is renamed, never written again. An archive waits for its check in W to end first.
+// False with the message shown.
+bool spostaInCartella(const QString& w, const QString& voce, const QString& cartella, const QString& nome,
+                      ControlliVoci* controlli, Copiati* copiati) {
     QString errore;
     if (!copiati->cartelle.contains(cartella)) {
         if (!creaCartella(cartella)) {
@@ -449,7 +462,8 @@ bool copiaInCartella(const QString& w, const QString& voce, const QString& carte
         }
         copiati->cartelle << cartella;
     }
-    if (!os::CopiaFile(w + u'/' + voce, cartella + u'/' + nome, &errore)) {
+    if (controlli) controlli->Di(voce);
+    if (!os::SpostaFile(w + u'/' + voce, cartella + u'/' + nome, &errore)) {
         avvisa(errore);
         return false;
     }
@@ -472,7 +486,6 @@ struct Preparato {
     QString nuova;    // the rebuilt folder
     QString attuale;  // the folder it replaces (the standard documents)
     QString codice, nome;
-    QStringList voci;     // the entries of W it was made of
     QString descrizione;  // its item in the package, as the user chose it
 };
 
@@ -492,7 +505,7 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
         return Esito::Interrotto;
     }
     const QString prefissoNI = VociCopia::kDocumenti + VociCopia::kNI;
-    QStringList copiate, scartate;
+    QStringList scartate;
     Copiati copiati;
     copiati.cartelle << nuova << ni;
     for (const QString& v : vociCon(voci, VociCopia::kDocumenti)) {
@@ -502,11 +515,10 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
             scartate << v;
             continue;
         }
-        if (!copiaInCartella(w, v, testo ? ni : nuova, nome, &copiati)) {
+        if (!spostaInCartella(w, v, testo ? ni : nuova, nome, controlli, &copiati)) {
             rimuoviAlbero(nuova);
             return Esito::Interrotto;
         }
-        copiate << v;
     }
     avvisaScartati(scartate, QStringLiteral("documenti standard"));
     vb::PassoPerProve(QStringLiteral("controllo dei documenti"));
@@ -521,7 +533,7 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
         return Esito::Saltato;
     }
     suDisco->Aggiungi(copiati.file + copiati.cartelle);
-    *p = {kDocumenti, nuova, d, QString(), QString(), copiate, {}};
+    *p = {kDocumenti, nuova, d, QString(), QString(), {}};
     return Esito::Fatto;
 }
 
@@ -606,7 +618,8 @@ Esito ricostruisciAzienda(const QString& w, const QStringList& voci, const QStri
             continue;
         }
         vb::PassoPerProve(QStringLiteral("copia di ") + v);
-        if (!copiaInCartella(w, v, sotto == QLatin1String(".") ? t : t + u'/' + sotto, file, &copiati)) {
+        if (!spostaInCartella(w, v, sotto == QLatin1String(".") ? t : t + u'/' + sotto, file, controlli,
+                              &copiati)) {
             rimuoviAlbero(t);
             return Esito::Interrotto;
         }
@@ -621,7 +634,7 @@ Esito ricostruisciAzienda(const QString& w, const QStringList& voci, const QStri
         return Esito::Saltato;
     }
     suDisco->Aggiungi(copiati.file + copiati.cartelle);
-    *p = {kDitta, t, QString(), codice, nome, {}, {}};
+    *p = {kDitta, t, QString(), codice, nome, {}};
     return Esito::Fatto;
 }
 
@@ -643,16 +656,47 @@ void mettiMarcatori(const QString& w) {
     }
     if (!fileDi(cartellaProgramma(TabellaPercorsi::kTestiNotaStandard), true).isEmpty())
         metti(w, VociCopia::kDocumenti + VociCopia::kNI);
+    // Hidden names are the program's work (the work folder itself among them), never a company.
     for (const QString& d : os::ElencoFile(cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("*"),
                                            os::attrCartella | os::attrNascosto))
-        if (!d.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive) && ArchivioCompresso::NomeVoceValido(d))
+        if (!d.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive) && !d.startsWith(u'.') &&
+            ArchivioCompresso::NomeVoceValido(d))
             metti(w, VociCopia::PrefissoDitta(d));
 }
 
-void svuota(const QString& w) {
-    QDir(w).removeRecursively();
-    QDir().mkpath(w);
-}
+// The work folder W of one restore: hidden in the companies folder, on the disk of the data,
+// where the rebuilt folders take its entries by a rename (the private temporary folder is in
+// memory and may be far smaller than a studio). It is named as the work the start sweeps once
+// an hour old after a kill, and goes with all it holds however the restore ends.
+class CartellaLavoro {
+  public:
+    CartellaLavoro() {
+        // What an earlier version's restore left in the temporary folder, in memory.
+        if (const QString temporanea = os::CartellaTemporanea(); !temporanea.isEmpty())
+            rimuoviAlbero(temporanea + QStringLiteral("QDtmp"));
+        percorso_ = mFileAzienda::NomeProvvisorio(
+            cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
+            QStringLiteral("ripristino"));
+        errno = 0;
+        if (!creaCartella(percorso_)) {
+            errore_ = errno;
+            percorso_.clear();
+        }
+    }
+    ~CartellaLavoro() { Svuota(); }
+    CartellaLavoro(const CartellaLavoro&) = delete;
+    CartellaLavoro& operator=(const CartellaLavoro&) = delete;
+    const QString& Percorso() const { return percorso_; }
+    int Errore() const { return errore_; }
+    // Removes it with everything still in it.
+    void Svuota() {
+        if (!percorso_.isEmpty()) rimuoviAlbero(percorso_);
+    }
+
+  private:
+    QString percorso_;
+    int errore_ = 0;
+};
 
 // A code that names one folder of its own: "__" begins the names of the rebuilt folders, ".BAK"
 // ends those of the replaced data, "." those of the program's temporary folders.
@@ -739,20 +783,58 @@ bool confermaSostituzione(const Preparato& p) {
     return vb::MsgBox(testo, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, kTitolo) == vb::vbYes;
 }
 
-Esito ripristina() {
-    QString errore;
-    const QString temporanea = os::CartellaTemporanea(&errore);
-    if (temporanea.isEmpty()) {
-        avvisa(errore);
+// What a restore did with each item it took up, for the message of a restore that stopped.
+struct Resoconto {
+    QStringList voci;  // "i documenti standard", "l'azienda 0001", in the order taken up
+    QSet<QString> ripristinate;
+
+    static QString Di(const QString& tipo, const QString& codice) {
+        return tipo == kDitta ? QStringLiteral("l'azienda ") + codice
+                              : QStringLiteral("i documenti standard");
+    }
+    void Preso(const QString& voce) {
+        if (!voci.contains(voce)) voci << voce;
+    }
+    // "Ripristino copie interrotto!" with what was restored and what stayed as it was.
+    QString Testo() const {
+        QString testo = QStringLiteral("Ripristino copie interrotto!") + kCRLF + kCRLF;
+        if (ripristinate.isEmpty())
+            return testo +
+                   QStringLiteral("Non è stato ripristinato nulla: i dati in uso sono rimasti come prima.");
+        QStringList fatte, rimaste;
+        for (const QString& v : voci) (ripristinate.contains(v) ? fatte : rimaste) << v;
+        testo += QStringLiteral("Ripristinati: ") + fatte.join(QStringLiteral(", ")) + u'.';
+        if (!rimaste.isEmpty())
+            testo += kCRLF + QStringLiteral("Non ripristinati, rimasti come prima: ") +
+                     rimaste.join(QStringLiteral(", ")) + u'.';
+        return testo;
+    }
+};
+
+// Before anything is asked or replaced, an item whose folder in use cannot be replaced now (in
+// line on another workstation, an archive held) is told with the prompt of its kind: Retry
+// looks again, Ignore leaves the item out (Saltato), Abort stops the restore (Interrotto).
+Esito sostituibile(const Preparato& p) {
+    const QString attuale =
+        p.tipo == kDitta ? cartellaProgramma(TabellaPercorsi::kDitte) + p.codice : p.attuale;
+    for (;;) {
+        const QString causa = motivoInUso(p.tipo, p.codice, os::PercorsoReale(attuale));
+        if (causa.isEmpty()) return Esito::Fatto;
+        if (const std::optional<Esito> e = chiedi(causa, p.tipo, p.codice)) return *e;
+    }
+}
+
+Esito ripristina(Resoconto* resoconto) {
+    // W on the data's disk; nothing of the restore goes into the temporary folder in memory.
+    CartellaLavoro lavoro;
+    const QString w = lavoro.Percorso();
+    if (w.isEmpty()) {
+        avvisa(QStringLiteral("Impossibile creare la cartella di lavoro del ripristino in '%1': %2.")
+                   .arg(cartellaProgramma(TabellaPercorsi::kDitte),
+                        os::DescrizioneErroreSistema(lavoro.Errore())));
         return Esito::Interrotto;
     }
-    const QString w = temporanea + QStringLiteral("QDtmp");
     TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, w);
-    svuota(w);
-    if (!QFileInfo(w).isDir()) {
-        avvisa(QStringLiteral("Impossibile creare la cartella di lavoro '%1'.").arg(w));
-        return Esito::Interrotto;
-    }
     mettiMarcatori(w);
 
     ArchivioCompresso archivio;
@@ -764,7 +846,7 @@ Esito ripristina() {
     servizi::Shell* shell = servizi::ShellProgramma();
     archivio.setFinestraPadre(shell ? shell->FinestraPrincipale() : nullptr);
     // Each archive unpacked is checked on the other cores while the rest unpacks (its key
-    // derived there: the copies in the rebuilt folders have the same salts).
+    // derived there), and moved into its rebuilt folder once checked.
     ControlliVoci controlli(os::PasswordArchivi());
     archivio.setAllaVoceEstratta([&controlli](const QString& percorso) {
         if (percorso.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) controlli.Avvia(percorso);
@@ -772,7 +854,6 @@ Esito ripristina() {
     archivio.EstraiArchivio();
     const ArchivioCompresso::Esito estratto = archivio.UltimoEsito();
     if (estratto != ArchivioCompresso::Esito::Estratto) {
-        svuota(w);
         if (estratto == ArchivioCompresso::Esito::Rifiutato || estratto == ArchivioCompresso::Esito::Fallito)
             avvisa(archivio.Errore() + kCRLF + kCRLF + QStringLiteral("Non è stato ripristinato nulla."));
         return Esito::Saltato;
@@ -784,14 +865,10 @@ Esito ripristina() {
     for (const ArchivioCompresso::Elemento& e : archivio.Elementi())
         if (e.Scelto) elementi << e;
 
-    // Markers, and any empty entry, go.
+    // Markers, and any empty entry, stay behind.
     QStringList voci;
-    for (const QString& f : fileDi(w, true)) {
-        if (QFileInfo(w + u'/' + f).size() == 0)
-            QFile::remove(w + u'/' + f);
-        else
-            voci << f;
-    }
+    for (const QString& f : fileDi(w, true))
+        if (QFileInfo(w + u'/' + f).size() != 0) voci << f;
     // Each company's entries, found once: the entries of "{DITTA}{" + K + "}" by K in any case.
     QHash<QString, QStringList> vociDitta;
     for (const QString& v : voci) {
@@ -810,6 +887,7 @@ Esito ripristina() {
         return Esito::Interrotto;
     };
     if (!vociCon(voci, VociCopia::kDocumenti).isEmpty()) {
+        resoconto->Preso(Resoconto::Di(kDocumenti, QString()));
         Preparato p;
         const Esito e = ricostruisciDocumenti(w, voci, &controlli, &suDisco, &p);
         if (e == Esito::Interrotto) return scarta(0);
@@ -819,6 +897,7 @@ Esito ripristina() {
         if (e == Esito::Fatto) preparati << p;
     }
     for (const AziendaCopia& a : aziendeDi(voci, elementi)) {
+        resoconto->Preso(Resoconto::Di(kDitta, a.codice));
         if (!a.rifiuto.isEmpty()) {
             avvisa(a.rifiuto);
             continue;
@@ -830,11 +909,27 @@ Esito ripristina() {
         p.descrizione = a.descrizione;
         if (e == Esito::Fatto) preparati << p;
     }
+    // The entries are in their rebuilt folders: what W still holds (markers, entries no folder
+    // takes) goes now, before the questions.
+    controlli.Ferma();
+    lavoro.Svuota();
 
     // Every rebuilt folder on disk before the first goes in place.
     if (const QString mancato = suDisco.Attendi(); !mancato.isEmpty()) {
         avvisa(QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(mancato));
         return scarta(0);
+    }
+    // What cannot be replaced now is told first, before any question.
+    for (int i = 0; i < preparati.size();) {
+        const Esito e = sostituibile(preparati[i]);
+        if (e == Esito::Interrotto) return scarta(0);
+        if (e == Esito::Fatto) {
+            ++i;
+            continue;
+        }
+        // Ignore leaves a company's rebuilt folder, as after a swap that failed.
+        if (preparati[i].tipo == kDocumenti) rimuoviAlbero(preparati[i].nuova);
+        preparati.removeAt(i);
     }
     // Then each goes in place of its folder, once the user has agreed to the replacement; the
     // journal lets the next start tell what a kill left of it.
@@ -857,13 +952,10 @@ Esito ripristina() {
         const Esito e =
             registra(p.nuova, p.attuale, p.tipo, p.codice, p.nome, p.tipo == kDitta ? &nomiDitte : nullptr);
         diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
-        // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder, as
-        // the documents stay in W.
+        if (e == Esito::Fatto) resoconto->ripristinate.insert(Resoconto::Di(p.tipo, p.codice));
+        // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder.
         if (e == Esito::Interrotto) return scarta(i);
         if (e == Esito::Saltato && p.tipo == kDocumenti) rimuoviAlbero(p.nuova);
-        // Documents leave W once they are in place.
-        if (e == Esito::Fatto)
-            for (const QString& v : p.voci) QFile::remove(w + u'/' + v);
     }
     vb::PassoPerProve(QStringLiteral("sostituzioni finite"));
     return Esito::Fatto;
@@ -1003,11 +1095,11 @@ bool RegistraAziendaRipristinata(const QString& origine, const QString& destinaz
 
 void RipristinaCopia() {
     mDittaInLinea::ChiudiDitta(false);
-    const Esito esito = ripristina();
+    Resoconto resoconto;
+    const Esito esito = ripristina(&resoconto);
     vb::PassoPerProve(QStringLiteral("fine del ripristino"));
     if (servizi::FinestraAttesa* finestra = servizi::Attesa()) finestra->Scarica();
-    if (esito == Esito::Interrotto)
-        vb::MsgBox(QStringLiteral("Ripristino copie interrotto!"), vb::vbExclamation, QStringLiteral("Fine"));
+    if (esito == Esito::Interrotto) vb::MsgBox(resoconto.Testo(), vb::vbExclamation, QStringLiteral("Fine"));
     mDittaInLinea::ApriDitta(true);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The restore of a backup written by CopiaSicurezza: the user chooses a package and its
-// items (ArchivioCompresso), which are unpacked into the work folder W (the private
-// temporary folder + "QDtmp", folder-table entry 8). The standard documents and each
-// company are then rebuilt beside their folders ("__DOC", "__" + code), checked (every file
-// copied, every archive opening with the archive password and passing its integrity
-// check), and only then swapped with the folders in use, which survive with ".BAK"; a
-// company is then recorded in the company catalogue. A failure before the swap leaves the
-// folders in use exactly as they were.
+// items (ArchivioCompresso), which are unpacked into the work folder W (folder-table entry
+// 8): a hidden folder of the companies folder, on the data's disk, which goes with all it
+// holds however the restore ends. The standard documents and each company are then rebuilt
+// beside their folders ("__DOC", "__" + code) from the entries of W, moved there and never
+// written again, checked (every file there, every archive opening with the archive password
+// and passing its integrity check), and only then swapped with the folders in use, which
+// survive with ".BAK"; a company is then recorded in the company catalogue. A failure before
+// the swap leaves the folders in use exactly as they were. A folder in use that cannot be
+// replaced now is told before anything is asked; a restore that stops says what it restored.
 //
 // Codes, years and file names come from the package: only plain names are used, anything
 // else is skipped with a message. The company in line is closed at the start and put back

@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace zipx {
@@ -111,8 +112,14 @@ bool leggiVoce(zip_t* z, zip_uint64_t i, Voce* v) {
         grezzo && std::any_of(grezzo, grezzo + std::strlen(grezzo), [](char c) { return uchar(c) < 0x20; }))
         v->nome = QString::fromUtf8(grezzo);
     v->cartella = v->nome.endsWith(u'/');
-    v->dimensione = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
-    v->compressa = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+    // A size beyond what a signed 64-bit count holds (a forged zip64 field) counts as the most
+    // it holds: no sum of sizes turns negative and slips under a bound.
+    const auto misura = [](zip_uint64_t n) {
+        return n > zip_uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                    : qint64(n);
+    };
+    v->dimensione = (st.valid & ZIP_STAT_SIZE) ? misura(st.size) : 0;
+    v->compressa = (st.valid & ZIP_STAT_COMP_SIZE) ? misura(st.comp_size) : 0;
     v->crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
     if (st.valid & ZIP_STAT_MTIME) v->data = QDateTime::fromSecsSinceEpoch(st.mtime);
     v->metodo = (st.valid & ZIP_STAT_COMP_METHOD) ? nomeMetodo(st.comp_method) : QString();
@@ -265,7 +272,11 @@ std::optional<QByteArray> LeggiVoce(const QString& archivio, const QString& nome
 namespace {
 
 constexpr qint64 kSogliaRapporto = qint64(1) << 20;  // below this, any ratio is harmless
-constexpr qint64 kMargineSpazio = qint64(16) << 20;  // left free on the target's disk
+
+// A sum of sizes that stops at the most a count holds instead of turning negative.
+qint64 somma(qint64 a, qint64 b) {
+    return a > std::numeric_limits<qint64>::max() - b ? std::numeric_limits<qint64>::max() : a + b;
+}
 
 QString mega(qint64 byte) {
     return QString::number(double(byte) / (1024.0 * 1024.0), 'f', 1).replace(u'.', u',') +
@@ -289,13 +300,13 @@ QString pesa(zip_t* z, const QString& archivio, const QString& cartella, const Q
                        "La voce '%1' dell'archivio '%2' occupa %3 (al massimo %4): archivio rifiutato, "
                        "nulla estratto")
                 .arg(v.nome, archivio, mega(v.dimensione), mega(o.limiteVoce));
-        if (v.dimensione > kSogliaRapporto &&
-            v.dimensione > qint64(o.rapportoMassimo) * qMax<qint64>(v.compressa, 1))
+        if (o.rapportoMassimo > 0 && v.dimensione > kSogliaRapporto &&
+            (v.dimensione - 1) / o.rapportoMassimo >= qMax<qint64>(v.compressa, 1))
             return QStringLiteral(
                        "La voce '%1' dell'archivio '%2' occupa %3 compressi in %4: archivio rifiutato, "
                        "nulla estratto")
                 .arg(v.nome, archivio, mega(v.dimensione), mega(v.compressa));
-        totale += v.dimensione;
+        totale = somma(totale, v.dimensione);
     }
     if (totale > o.limiteTotale)
         return QStringLiteral(
@@ -307,12 +318,16 @@ QString pesa(zip_t* z, const QString& archivio, const QString& cartella, const Q
         while (!QFileInfo(esistente).isDir() && QFileInfo(esistente).absolutePath() != esistente)
             esistente = QFileInfo(esistente).absolutePath();
         const QStorageInfo disco(esistente);
-        if (disco.isValid() && disco.bytesAvailable() >= 0 &&
-            totale + kMargineSpazio > disco.bytesAvailable())
+        const qint64 margine = qMax<qint64>(o.margineSpazio, 0);
+        if (disco.isValid() && disco.bytesAvailable() >= 0 && somma(totale, margine) > disco.bytesAvailable())
             return QStringLiteral(
-                       "Spazio su disco insufficiente per estrarre l'archivio '%1' in '%2': servono %3, "
-                       "liberi %4")
-                .arg(archivio, cartella, mega(totale), mega(disco.bytesAvailable()));
+                       "Spazio su disco insufficiente per estrarre l'archivio '%1' in '%2': servono %3%4, "
+                       "liberi %5")
+                .arg(archivio, cartella, mega(somma(totale, margine)),
+                     margine > 0 ? QStringLiteral(" (%1 da estrarre e %2 da lasciare liberi)")
+                                       .arg(mega(totale), mega(margine))
+                                 : QString(),
+                     mega(disco.bytesAvailable()));
     }
     return {};
 }
@@ -894,6 +909,31 @@ bool daMemorizzare(const QString& nome, const QStringList& memorizzati) {
     });
 }
 
+// The permission bits an entry stores: those asked for, else the file's own (as zip stores
+// them), else the zip programs' usual ones.
+mode_t modoDi(const QString& percorso, const std::optional<int>& modo, mode_t solito) {
+    if (modo) return mode_t(*modo) & 0777;
+    struct stat st {};
+    return ::stat(QFile::encodeName(percorso).constData(), &st) == 0 ? st.st_mode & 0777 : solito;
+}
+
+// The caller's report of the archive being written, which may stop it: the library asks at
+// each block it writes whether to stop, and says the share written as it grows.
+struct Avanzamento {
+    const std::function<bool(double)>* riferisci = nullptr;
+    double frazione = 0;
+    bool fermato = false;
+
+    static void progresso(zip_t*, double frazione, void* stato) {
+        static_cast<Avanzamento*>(stato)->frazione = frazione;
+    }
+    static int annulla(zip_t*, void* stato) {
+        auto* a = static_cast<Avanzamento*>(stato);
+        if (!a->fermato && !(*a->riferisci)(a->frazione)) a->fermato = true;
+        return a->fermato ? 1 : 0;
+    }
+};
+
 QByteArray leggiConvertito(const QString& percorso, const OpzioniCreazione& o, bool* ok) {
     QFile f(percorso);
     *ok = f.open(QIODevice::ReadOnly);
@@ -982,7 +1022,7 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
                 return esito;
             }
             zip_file_set_external_attributes(z.get(), zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX,
-                                             zip_uint32_t(S_IFDIR | 0755) << 16);
+                                             zip_uint32_t(S_IFDIR | modoDi(e.percorso, o.modo, 0755)) << 16);
         } else {
             zip_source_t* src = nullptr;
             const bool memorizza = daMemorizzare(e.nome, o.memorizzati);
@@ -1040,7 +1080,7 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
             zip_set_file_compression(z.get(), zip_uint64_t(indice), memorizza ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                      memorizza ? 0 : zip_uint32_t(std::clamp(o.livello, 1, 9)));
             zip_file_set_external_attributes(z.get(), zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX,
-                                             zip_uint32_t(S_IFREG | 0644) << 16);
+                                             zip_uint32_t(S_IFREG | modoDi(e.percorso, o.modo, 0644)) << 16);
             if (o.password && zip_file_set_encryption(z.get(), zip_uint64_t(indice), ZIP_EM_AES_256,
                                                       o.password->constData()) < 0) {
                 esito.codice = kScritturaFallita;
@@ -1064,8 +1104,22 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
             return esito;
         }
     }
+    Avanzamento avanzamento{&o.avanzamento};
+    if (o.avanzamento) {
+        zip_register_progress_callback_with_state(z.get(), 0.001, &Avanzamento::progresso, nullptr,
+                                                  &avanzamento);
+        zip_register_cancel_callback_with_state(z.get(), &Avanzamento::annulla, nullptr, &avanzamento);
+    }
     zip_t* grezzo = z.release();
     if (zip_close(grezzo) < 0) {
+        if (avanzamento.fermato) {
+            // The library has removed what it had written: the archive is as it was.
+            esito.codice = kAnnullato;
+            esito.errore = QStringLiteral("Operazione annullata");
+            esito.aggiunti.clear();
+            zip_discard(grezzo);
+            return esito;
+        }
         esito.codice = kScritturaFallita;
         esito.errore = QStringLiteral("Impossibile scrivere l'archivio %1: %2")
                            .arg(archivio, QString::fromUtf8(zip_strerror(grezzo)));

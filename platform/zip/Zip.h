@@ -8,7 +8,10 @@
 // place. Before anything is written the entries to extract are weighed: an entry larger than
 // the caller's cap, or that unpacks to far more than it is packed (a zip bomb), a run larger
 // than its cap or than the free space of the target refuse the whole run; while extracting,
-// no entry may give more bytes than it declares.
+// no entry may give more bytes than it declares. A caller that knows the archive (its own
+// packages) may lift the caps and the ratio rule and bound the run by the sizes it declares
+// alone: the free space refuses what the disk cannot hold, and the check while extracting
+// refuses an entry that inflates beyond its declared size.
 // Entry names are decoded as UTF-8, falling back to CP437 for names written without the
 // UTF-8 flag; names are written as UTF-8.
 #include <QByteArray>
@@ -76,8 +79,11 @@ struct OpzioniEstrazione {
     qint64 limiteVoce = qint64(256) << 20;  // bytes of one entry
     qint64 limiteTotale = qint64(1) << 30;  // bytes extracted in one run
     // Unpacked size over packed size beyond which an entry larger than 1 MiB is refused
-    // (documents and pictures pack far less; deflate's own bound is about 1000).
+    // (documents and pictures pack far less; deflate's own bound is about 1000); 0: no such rule.
     int rapportoMassimo = 100;
+    // Bytes the run must leave free on the target's disk besides what it extracts (said in the
+    // refusal with the rest).
+    qint64 margineSpazio = qint64(16) << 20;
     // Files for this run of a program only: each replaces the file of its name by a new one
     // (made exclusively, so a link in its place is never followed) and is not synced to disk.
     // Otherwise a file is written under a name of its own and synced before it takes its name.
@@ -136,8 +142,14 @@ struct OpzioniCreazione {
     bool silenzioso = false;
     std::optional<QByteArray> password;  // AES-256 encryption of every file entry
     std::optional<QByteArray> commento;  // archive comment
+    // The permission bits stored for the entries (unzip gives them to the files it makes); by
+    // default each file's or folder's own, as zip stores them.
+    std::optional<int> modo;
     std::function<bool(const QString& nome)> annulla;
     std::function<void(const QString& testo)> messaggio;
+    // While the archive is written: the share written so far (0 to 1), on the caller's thread;
+    // false stops the run (kAnnullato) and the archive on disk is left as it was.
+    std::function<bool(double frazione)> avanzamento;
 };
 
 struct EsitoCreazione {

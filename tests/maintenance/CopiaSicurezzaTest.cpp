@@ -414,3 +414,56 @@ TEST_F(Copia, ArchiviTenutiDaUnAltraPostazione) {
         EXPECT_FALSE(QFile::exists(Pacchetto()));
     }
 }
+
+namespace {
+
+// The wait window of the program as the backup sees it: its progress reports recorded, and
+// "Annulla" pressed once the package is half written (as the window's button answers).
+class AttesaCheAnnulla : public servizi::FinestraAttesa {
+  public:
+    void Msg(const QString& testo, bool, int) override { messaggi << testo; }
+    void Mostra(QWidget*) override {}
+    void Scarica() override { ++scaricata; }
+    std::function<bool(int)> Annullabile(QWidget*, const QString& messaggio) override {
+        annullabile << messaggio;
+        return [this](int percento) {
+            riferiti << percento;
+            return percento < annullaA;
+        };
+    }
+    QStringList messaggi, annullabile;
+    QList<int> riferiti;
+    int annullaA = 50;
+    int scaricata = 0;
+};
+
+}  // namespace
+
+// Annulla while the package is written stops it there: no package, no half file and no staging
+// are left in the destination, a package written before stays as it was, and the stop is told.
+TEST_F(Copia, AnnullaMentreSiScriveIlPacchettoNonLasciaNulla) {
+    QByteArray grande(24 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(grande.data()), grande.size() / 4);
+    amb.scriviDati("DIT/0001/Allegati/scansione.pdf", grande);
+    const QString precedente = amb.scrivi("copie/Corvane.QDB", "la copia di ieri");
+    AttesaCheAnnulla attesa;
+    servizi::RegistraFinestraAttesa(&attesa);
+    const bool scritta = Esegui({"0001", "DEMO"});
+    servizi::RegistraFinestraAttesa(nullptr);
+
+    EXPECT_FALSE(scritta);
+    EXPECT_EQ(attesa.annullabile, QStringList{"Attendere prego, compattazione in corso..."});
+    ASSERT_FALSE(attesa.riferiti.isEmpty());
+    EXPECT_GE(attesa.riferiti.last(), 50);
+    EXPECT_LT(attesa.riferiti.last(), 100) << "stopped midway";
+    EXPECT_GE(attesa.scaricata, 1);
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(amb.messaggi[0], "Fine: Scrittura della copia di sicurezza '" + Pacchetto() +
+                                   "' annullata: la copia non è stata scritta.\r\n\r\nCopia di sicurezza "
+                                   "interrotta!");
+    EXPECT_EQ(QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Corvane.QDB"});
+    QFile f(precedente);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "la copia di ieri");
+}

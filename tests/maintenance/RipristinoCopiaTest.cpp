@@ -11,8 +11,10 @@
 #include "DiscoPieno.h"
 
 #include <gtest/gtest.h>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <optional>
 
 using namespace provacopia;
 
@@ -149,11 +151,16 @@ TEST_F(Ripristino, SopraDittaEDocumentiEsistentiConIlCatalogo) {
                                        "DEMO|Ditta Demo Rinominata|DITTADEMORINOMINATA"}));
     EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
     EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
-    // The companies' entries stay in the work folder until the next restore; the documents left it.
+    // The package was unpacked on the data's disk, not in the temporary folder in memory, and
+    // nothing of it is left there.
     const QString w = TabellaPercorsi::Voce(TabellaPercorsi::kLavoro);
-    EXPECT_EQ(w, os::CartellaTemporanea() + "QDtmp");
-    EXPECT_TRUE(QFileInfo::exists(w + "/{DITTA}{0001}DatiGenerali.MDB"));
-    EXPECT_TRUE(os::ElencoFile(w + "/{DOCUMENTI}*.*").isEmpty());
+    EXPECT_TRUE(w.startsWith(amb.ditte + ".Ripristino.ripristino-")) << w.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(w));
+    EXPECT_EQ(QDir(amb.ditte)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .filter(QRegularExpression("^[._]")),
+              QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(os::CartellaTemporanea() + "QDtmp"));
 }
 
 // An older copy whose name differs in case only is still the company's older copy: it is kept
@@ -274,16 +281,15 @@ TEST_F(Ripristino, CodiciEdElementiDellaCopia) {
     EXPECT_FALSE(QFileInfo::exists(Voce("DIT/SOLOANNO")));
     EXPECT_FALSE(QFileInfo::exists(Voce("DIT/A-1.BAK"))) << "no folder A-1 was there to keep";
     EXPECT_TRUE(Catalogo().contains("A-1|Trattino S.p.A.|TRATTINOSPA"));
-    const QString w = TabellaPercorsi::Voce(TabellaPercorsi::kLavoro);
-    EXPECT_TRUE(QFileInfo::exists(w + "/{DITTA}{SOLOANNO}Esercizio2023.mdb"));
+    // The entries no folder took (SOLOANNO's year) went with the work folder; the package has them.
+    EXPECT_FALSE(QFileInfo::exists(TabellaPercorsi::Voce(TabellaPercorsi::kLavoro)));
 
     // Cancelling the choice of the package restores nothing and says nothing.
     scelto.clear();
     const QString prima = HashAlbero(amb.dati);
     RipristinoCopia::RipristinaCopia();
     EXPECT_TRUE(amb.messaggi.isEmpty());
-    EXPECT_EQ(HashAlbero(amb.dati), prima);
-    EXPECT_TRUE(os::ElencoFile(w + "/*", os::attrNascosto).isEmpty()) << "the markers are gone";
+    EXPECT_EQ(HashAlbero(amb.dati), prima) << "the work folder and its markers are gone";
 }
 
 TEST_F(Ripristino, NomiDellaCopiaCheNonSonoNomiDiFile) {
@@ -352,8 +358,10 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
                                    "finché è in uso.\r\n\r\n" +
                                    RipristinoCopia::TestoErrore("Ditta", "0001"))
             << c.caso << Avvisi()[0].toStdString();
-        EXPECT_EQ(amb.messaggi.contains("Fine: Ripristino copie interrotto!"), c.risposta == vb::vbAbort)
-            << c.caso;
+        EXPECT_EQ(amb.messaggi.contains("Fine: Ripristino copie interrotto!\r\n\r\nNon è stato ripristinato "
+                                        "nulla: i dati in uso sono rimasti come prima."),
+                  c.risposta == vb::vbAbort)
+            << c.caso << amb.messaggi.join('\n').toStdString();
         EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima0001) << c.caso;
         EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK"))) << c.caso;
         EXPECT_EQ(QFileInfo::exists(Voce("DIT/__0001")), c.resta0001) << c.caso;
@@ -458,8 +466,29 @@ TEST_F(RipristinoSuDiscoPiccolo, DiscoPienoDuranteIlRipristino) {
     ASSERT_FALSE(amb.messaggi.isEmpty()) << spazio << " " << Dimensione(amb.dati);
     const QString causa = amb.messaggi[0];
     if (disco.Montato()) {
-        EXPECT_TRUE(causa.contains("spazio su disco esaurito")) << causa.toStdString();
-        EXPECT_EQ(amb.messaggi.last(), "Fine: Ripristino copie interrotto!");
+        // Refused before anything is written, with what the package's entries take on the disk
+        // (at least their declared sizes) and what the disk has.
+        ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(
+                "^Ripristino copie: Spazio su disco insufficiente per estrarre la copia di "
+                "sicurezza '(.*)' in '(.*)': servono ([0-9.]+) byte, disponibili ([0-9.]+) byte "
+                "nel disco (.*)\\.\r\n\r\nNon è stato ripristinato nulla\\.$")
+                .match(causa);
+        ASSERT_TRUE(m.hasMatch()) << causa.toStdString();
+        EXPECT_EQ(m.captured(1), copie + "Corvane.QDB");
+        EXPECT_TRUE(m.captured(2).startsWith(amb.dati + "DIT/.Ripristino.ripristino-"))
+            << causa.toStdString();
+        qint64 dichiarati = 0;
+        QList<zipx::Voce> voci;
+        ASSERT_TRUE(zipx::ElencaVoci(copie + "Corvane.QDB", &voci));
+        for (const zipx::Voce& v : voci) dichiarati += v.dimensione;
+        const qint64 servono = m.captured(3).remove('.').toLongLong();
+        const qint64 disponibili = m.captured(4).remove('.').toLongLong();
+        EXPECT_GE(servono, dichiarati);
+        EXPECT_LT(servono, dichiarati + qint64(voci.size()) * 4096 + 1);
+        EXPECT_LT(disponibili, servono);
+        EXPECT_GT(disponibili, 0);
     } else {
         EXPECT_TRUE(causa.contains("Impossibile estrarre la copia di sicurezza '" + copie + "Corvane.QDB'"))
             << causa.toStdString();
@@ -469,24 +498,242 @@ TEST_F(RipristinoSuDiscoPiccolo, DiscoPienoDuranteIlRipristino) {
     EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
 }
 
-// The private temporary folder, where the package is unpacked, is full: the restore says so
-// with the folder and the exact figures before it unpacks anything.
-TEST_F(Ripristino, CartellaTemporaneaPienaDettaComeTale) {
-    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
-    const QString temporanea = os::CartellaTemporanea();
-    DiscoPieno disco(temporanea, 64 * 1024);
-    if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+// A package made from a sound one with one more attachment of 64 MiB of zeros, deflated; with
+// "gonfiata" its headers declare 1,000 bytes for it (a zip bomb that lies about its size).
+namespace {
+
+const char* kAggiungiAllegato = R"(import sys, re, struct, zipfile
+src, dst, caso = sys.argv[1], sys.argv[2], sys.argv[3]
+zi = zipfile.ZipFile(src)
+generale = next(n for n in zi.namelist() if n.upper().endswith('DATIGENERALI.MDB'))
+prefisso = generale[:generale.index('}', 8) + 1]
+allegato = prefisso + '{ALLEGATI}zeri.txt'
+sezioni = re.split(r'(?=\[Elemento)', zi.comment.decode('latin-1'))
+conta = lambda m: m.group(1) + str(int(m.group(2)) + 1)
+sezioni = [re.sub(r'(Voci=)(\d+)', conta, t) if re.search('Prefisso=' + re.escape(prefisso) + r'\r?\n', t) else t
+           for t in sezioni]
+zo = zipfile.ZipFile(dst, 'w')
+for i in zi.infolist(): zo.writestr(i, zi.read(i))
+zo.writestr(allegato, b'\0' * (64 << 20), zipfile.ZIP_DEFLATED)
+zo.comment = ''.join(sezioni).encode('latin-1')
+zo.close()
+if caso == 'gonfiata':
+    b = bytearray(open(dst, 'rb').read())
+    info = zipfile.ZipFile(dst).getinfo(allegato)
+    struct.pack_into('<I', b, info.header_offset + 22, 1000)
+    p = struct.unpack_from('<I', b, b.rindex(b'PK\x05\x06') + 16)[0]
+    while b[p:p + 4] == b'PK\x01\x02':
+        n, m, k = struct.unpack_from('<HHH', b, p + 28)
+        if bytes(b[p + 46:p + 46 + n]) == allegato.encode(): struct.pack_into('<I', b, p + 24, 1000)
+        p += 46 + n + m + k
+    open(dst, 'wb').write(bytes(b))
+)";
+
+}  // namespace
+
+// The same package twice: once as the backup could write it (a long text that packs a
+// thousandfold comes back whole), once with its headers lying about that text's size: refused
+// while unpacking, before it has written more than it declared, with nothing changed.
+TEST_F(Ripristino, UnaCopiaCheSiGonfiaOltreQuantoDichiaraVieneRifiutata) {
+    const QString buona = amb.file("buona.QDB");
+    ASSERT_TRUE(QFile::rename(Copia({{true, "0001", "Rossi & C. S.r.l."}}, false), buona));
+    const QString vero = amb.file("vero.QDB"), gonfiato = amb.file("gonfiato.QDB");
+    for (const auto& [pacchetto, caso] : {std::pair{vero, "vera"}, std::pair{gonfiato, "gonfiata"}}) {
+        const Uscita fatto = Esegui("python3", {"-c", kAggiungiAllegato, buona, pacchetto, caso});
+        ASSERT_EQ(fatto.codice, 0) << fatto.testo.toStdString();
+    }
+    ASSERT_LT(QFileInfo(gonfiato).size(), 4 << 20);
     const QString prima = HashAlbero(amb.dati);
+    scelto = gonfiato;
+
     RipristinoCopia::RipristinaCopia();
+
     ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
-    EXPECT_TRUE(amb.messaggi[0].startsWith("Ripristino copie: Spazio su disco insufficiente in '" +
-                                           temporanea + "QDtmp' per estrarre la copia di sicurezza '" +
-                                           scelto + "': servono "))
-        << amb.messaggi[0].toStdString();
-    EXPECT_TRUE(
-        amb.messaggi[0].contains(QRegularExpression("servono [0-9.]+ byte, disponibili [0-9.]+ byte\\.")))
-        << amb.messaggi[0].toStdString();
+    EXPECT_TRUE(amb.messaggi[0].contains("'" + gonfiato + "'")) << amb.messaggi[0].toStdString();
+    EXPECT_TRUE(amb.messaggi[0].contains("{DITTA}{0001}{ALLEGATI}zeri.txt")) << amb.messaggi[0].toStdString();
+    EXPECT_TRUE(amb.messaggi[0].endsWith("Non è stato ripristinato nulla.")) << amb.messaggi[0].toStdString();
     EXPECT_EQ(HashAlbero(amb.dati), prima);
+    EXPECT_EQ(QDir(amb.ditte)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .filter(QRegularExpression("^[._]")),
+              QStringList{});
+
+    amb.messaggi.clear();
+    scelto = vero;
+    RipristinoCopia::RipristinaCopia();
+    EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(Voce("DIT/0001/Allegati/zeri.txt")).size(), 64 << 20);
+}
+
+// The private temporary folder in memory holds 1 MiB, less than the studio: the backup and the
+// restore both work on the data's disk, and leave nothing there.
+TEST_F(Ripristino, UnaCartellaTemporaneaDiUnMegaNonFermaCopiaERipristino) {
+    const QString temporanea = os::CartellaTemporanea();
+    DiscoPieno disco(temporanea, 1024 * 1024);
+    if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+    QByteArray grande(3 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(grande.data()), grande.size() / 4);
+    amb.scriviDati("DIT/0001/Allegati/grande.bin", grande);
+    Copia({{true, "0001", "Rossi & C. S.r.l."}, {true, "DEMO", "DITTA DIMOSTRATIVA S.R.L."}});
+    ASSERT_GT(QFileInfo(scelto).size(), 1024 * 1024);
+    const QString dump = Dump(Voce("DIT/0001/Esercizio2023.MDB"));
+    Apri(Voce("DIT/0001/Esercizio2023.MDB"))->EseguiNativo("DELETE FROM BilancioUfficiale");
+    QFile::remove(Voce("DIT/0001/Allegati/grande.bin"));
+
+    RipristinoCopia::RipristinaCopia();
+
+    EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(leggi(Voce("DIT/0001/Allegati/grande.bin")), grande);
+    EXPECT_EQ(Dump(Voce("DIT/0001/Esercizio2023.MDB")), dump);
+    EXPECT_EQ(leggi(Voce("DOC/lettera.rtf")), "{\\rtf1 lettera}");
+    EXPECT_EQ(QDir(temporanea).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
+}
+
+// A company with a scanned PDF of 257.5 MiB among its attachments (over the 256 MiB an entry of
+// a foreign archive may have) and a long text that packs more than a hundredfold: what the
+// backup wrote, the restore takes back whole. The PDF is sparse here; its copies are not.
+TEST_F(Ripristino, UnAllegatoGrandeEUnTestoMoltoComprimibileTornanoInteri) {
+    QString pdf = Voce("DIT/0001/Allegati/scansione.pdf");
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+        ASSERT_TRUE(f.resize(270'000'000 - 6));
+        ASSERT_TRUE(f.seek(f.size()));
+        f.write("%%EOF\n");
+    }
+    QByteArray righe;
+    while (righe.size() < 8 * 1024 * 1024) righe += "Registro dei beni ammortizzabili: riga invariata\n";
+    amb.scriviDati("DIT/0001/Allegati/registro.txt", righe);
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    const QStringList zipinfo = Esegui("zipinfo", {"-l", scelto}).testo.split('\n');
+    const QString riga = zipinfo.filter("registro.txt").value(0);
+    ASSERT_FALSE(riga.isEmpty()) << zipinfo.join('\n').toStdString();
+    EXPECT_LT(riga.split(' ', Qt::SkipEmptyParts).value(5).toLongLong() * 100, righe.size())
+        << "packed more than a hundredfold: " << riga.toStdString();
+    EXPECT_EQ(zipinfo.filter("scansione.pdf").value(0).split(' ', Qt::SkipEmptyParts).value(3), "270000000");
+    amb.scriviDati("DIT/0001/Allegati/registro.txt", "cambiato dopo la copia");
+
+    RipristinoCopia::RipristinaCopia();
+
+    EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+    // The restored files against the ones the backup read, now in the replaced folder.
+    const Uscita uguali =
+        Esegui("cmp", {Voce("DIT/0001/Allegati/scansione.pdf"), pdf.replace("/0001/", "/0001.BAK/")});
+    EXPECT_EQ(uguali.codice, 0) << uguali.testo.toStdString();
+    EXPECT_EQ(leggi(Voce("DIT/0001/Allegati/registro.txt")), righe);
+    EXPECT_EQ(Dump(Voce("DIT/0001/DatiGenerali.MDB")), Dump(Voce("DIT/0001.BAK/DatiGenerali.MDB")));
+    EXPECT_FALSE(QFileInfo::exists(TabellaPercorsi::Voce(TabellaPercorsi::kLavoro)));
+}
+
+// The modes a studio's files have: the package's entries carry those of the data folder's
+// files (as zipinfo reads them), and the restored files and folders get them again: for the
+// owner only, or for the working group of a shared folder (group-writable, set-group-ID).
+TEST_F(Ripristino, IModiDeiFileSonoQuelliDellaCartellaDati) {
+    const struct {
+        const char* caso;
+        const char* cartella;  // chmod of the data folders
+        const char* voce;      // zipinfo's mode of every entry
+        const char* file;      // find's mode of every restored file
+        const char* sotto;     // ... and folder
+    } casi[] = {
+        {"per il solo proprietario", "700", "-rw-------", "600", "700"},
+        {"per il gruppo di lavoro", "2770", "-rw-rw----", "660", "2770"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& d : {amb.dati, amb.ditte, amb.documenti})
+            ASSERT_EQ(Esegui("chmod", {c.cartella, d}).codice, 0);
+        Copia({{true, "0001", "Rossi & C. S.r.l."}});
+        QStringList modi;
+        for (const QString& r : Esegui("zipinfo", {scelto}).testo.split('\n'))
+            if (r.contains("{DITTA}") || r.contains("{DOCUMENTI}")) modi << r.section(' ', 0, 0);
+        ASSERT_FALSE(modi.isEmpty());
+        modi.removeDuplicates();
+        EXPECT_EQ(modi, QStringList{c.voce});
+        QDir(Voce("DIT/0001.BAK")).removeRecursively();
+        QDir(Voce("DOC.BAK")).removeRecursively();
+
+        RipristinoCopia::RipristinaCopia();
+
+        ASSERT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+        amb.messaggi.clear();
+        for (const QString& radice : {Voce("DIT/0001"), Voce("DOC")}) {
+            const auto modiDi = [&](const char* tipo) {
+                QStringList m = Esegui("find", {radice, "-type", tipo, "-printf", "%m\\n"})
+                                    .testo.split('\n', Qt::SkipEmptyParts);
+                m.removeDuplicates();
+                return m;
+            };
+            EXPECT_EQ(modiDi("f"), QStringList{c.file}) << radice.toStdString();
+            EXPECT_EQ(modiDi("d"), QStringList{c.sotto}) << radice.toStdString();
+        }
+    }
+}
+
+// A company another workstation holds is told before anything is asked or replaced; when it is
+// taken there only after its question, the stop says what was restored and what stayed.
+TEST_F(Ripristino, UnAziendaTenutaAltroveDettaPrimaEAllaFineCosaEStatoFatto) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}});
+    const struct {
+        const char* caso;
+        bool primaDelRipristino;  // the other workstation takes 0001 before the restore
+        QStringList domande;      // the questions asked, in order
+        bool documenti;           // the standard documents were replaced
+        QString fine;
+    } casi[] = {
+        {"tenuta prima",
+         true,
+         {},
+         false,
+         "Fine: Ripristino copie interrotto!\r\n\r\nNon è stato ripristinato nulla: i dati in uso sono "
+         "rimasti "
+         "come prima."},
+        {"tenuta dopo la domanda",
+         false,
+         {"Sostituire i documenti standard?", "Sostituire l'azienda 0001?"},
+         true,
+         "Fine: Ripristino copie interrotto!\r\n\r\nRipristinati: i documenti standard.\r\nNon ripristinati, "
+         "rimasti come prima: l'azienda 0001."},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        QDir(Voce("DOC.BAK")).removeRecursively();
+        amb.scriviDati("DOC/dopo.rtf", "{\\rtf1 dopo}");
+        amb.messaggi.clear();
+        std::optional<os::SegnoUso> altra;
+        if (c.primaDelRipristino) {
+            altra.emplace();
+            ASSERT_TRUE(altra->Metti(Voce("DIT/0001/DatiGenerali.MDB")));
+        }
+        QStringList domande;
+        amb.risposta = [&](const QString& testo, int stile, const QString&) {
+            if ((stile & 7) == vb::vbYesNo) {
+                domande << testo.section("\r\n", -1);
+                if (testo.endsWith("Sostituire l'azienda 0001?") && !altra) {
+                    altra.emplace();
+                    EXPECT_TRUE(altra->Metti(Voce("DIT/0001/DatiGenerali.MDB")));
+                }
+                return int(vb::vbYes);
+            }
+            return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbAbort) : int(vb::vbOK);
+        };
+        const QString prima0001 = HashAlbero(Voce("DIT/0001"), true);
+
+        RipristinoCopia::RipristinaCopia();
+
+        EXPECT_EQ(domande, c.domande);
+        ASSERT_EQ(Avvisi().size(), 2) << amb.messaggi.join('\n').toStdString();
+        EXPECT_TRUE(Avvisi()[0].startsWith("Avvertimento: L'azienda 0001 è in linea su un'altra postazione"))
+            << Avvisi()[0].toStdString();
+        EXPECT_EQ(Avvisi()[1], c.fine);
+        EXPECT_EQ(QFileInfo::exists(Voce("DOC/dopo.rtf")), !c.documenti);
+        EXPECT_EQ(QFileInfo::exists(Voce("DOC.BAK/dopo.rtf")), c.documenti);
+        EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima0001);
+        EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
+        EXPECT_FALSE(QFileInfo::exists(Voce("DIT/__0001")));
+    }
 }
 
 TEST_F(Ripristino, CopieGuasteOConUnAltraPassword) {

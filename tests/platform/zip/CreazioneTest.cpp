@@ -1,6 +1,7 @@
 // Writing archives: what does not shrink is stored and the rest deflated, as the library's own
 // reading and the zip tools see it; many files deflated on several cores come back, in their
-// order, byte for byte.
+// order, byte for byte; the entries keep their files' modes; the writing reports its progress
+// and stops when asked, leaving nothing.
 #include "platform/zip/Zip.h"
 
 #include "support/CartellaProva.h"
@@ -10,9 +11,12 @@
 #include <zip.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -153,6 +157,69 @@ TEST(Crea, ManyFilesDeflatedAheadComeBackInOrderByteForByte) {
     const Come grande = come(zip, "{DITTA}{S0000}voce 4.rtf");
     EXPECT_EQ(grande.metodo, ZIP_CM_DEFLATE);
     EXPECT_LT(grande.compressa, grande.dimensione / 3);
+}
+
+// The modes unzip gives the files it makes: each file's own, as zip stores them (an archive of
+// the studio for its owner only stays so), or those asked for.
+TEST(Crea, EntriesKeepTheirFilesModesOrTheModeAskedFor) {
+    const struct {
+        const char* caso;
+        QFile::Permissions file;
+        std::optional<int> modo;
+        const char* zipinfo;
+    } casi[] = {
+        {"for the owner only", QFile::ReadOwner | QFile::WriteOwner, std::nullopt, "-rw-------"},
+        {"read by the group", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, std::nullopt,
+         "-rw-r-----"},
+        {"the mode asked for", QFile::ReadOwner | QFile::WriteOwner, 0660, "-rw-rw----"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        CartellaProva dir;
+        const QString file = dir.scrivi("sorgente/Esercizio2024.mdb", "dati dello studio");
+        ASSERT_TRUE(QFile::setPermissions(file, c.file));
+        zipx::OpzioniCreazione o;
+        o.cartellaBase = dir.file("sorgente");
+        o.modo = c.modo;
+        const QString zip = dir.file("copia.zip");
+        ASSERT_EQ(zipx::Crea(zip, {"Esercizio2024.mdb"}, o).codice, zipx::kOk);
+        const Uscita elenco = esegui("zipinfo", {zip, "Esercizio2024.mdb"});
+        EXPECT_TRUE(elenco.testo.startsWith(c.zipinfo)) << elenco.testo.toStdString();
+    }
+}
+
+// A large archive being written tells how far it has got, in order up to the whole; asked to
+// stop midway, it stops there and leaves no archive and no half file of the library's.
+TEST(Crea, ReportsItsProgressAndStopsWhenAskedLeavingNothing) {
+    CartellaProva dir;
+    QStringList nomi;
+    QByteArray dati(4 * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < 6; ++i) {
+        QRandomGenerator(quint32(i)).fillRange(reinterpret_cast<quint32*>(dati.data()), dati.size() / 4);
+        nomi << QString("allegato%1.pdf").arg(i);
+        dir.scrivi("sorgente/" + nomi.last(), dati);
+    }
+    zipx::OpzioniCreazione o;
+    o.cartellaBase = dir.file("sorgente");
+    o.memorizzati = {".pdf"};
+    QList<double> riferite;
+    o.avanzamento = [&](double f) {
+        if (riferite.isEmpty() || riferite.last() != f) riferite << f;
+        return true;
+    };
+    const QString intero = dir.file("intero.zip");
+    ASSERT_EQ(zipx::Crea(intero, nomi, o).codice, zipx::kOk);
+    ASSERT_GE(riferite.size(), 6);
+    EXPECT_TRUE(std::is_sorted(riferite.begin(), riferite.end()));
+    EXPECT_LT(riferite[1], 0.5) << "reported as it goes, not only at the end";
+    EXPECT_EQ(riferite.last(), 1.0);
+
+    o.avanzamento = [](double f) { return f < 0.4; };
+    const QString fermato = dir.file("fermato.zip");
+    const zipx::EsitoCreazione e = zipx::Crea(fermato, nomi, o);
+    EXPECT_EQ(e.codice, zipx::kAnnullato);
+    EXPECT_TRUE(e.aggiunti.isEmpty());
+    EXPECT_EQ(QDir(dir.percorso()).entryList(QDir::Files | QDir::Hidden), QStringList{"intero.zip"});
 }
 
 }  // namespace

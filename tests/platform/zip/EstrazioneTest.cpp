@@ -1,5 +1,6 @@
 // Extraction safety: hostile entry names and links never write outside the target folder,
-// the refused entries are reported, and the cap on the extracted bytes holds.
+// the refused entries are reported, and the cap on the extracted bytes holds; with the caps
+// lifted, a large entry comes out whole and an entry that lies about its size is still stopped.
 #include "platform/zip/Zip.h"
 
 #include "support/CartellaProva.h"
@@ -12,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 namespace {
 
@@ -187,6 +189,59 @@ TEST(ElencaVoci, NamesWithoutTheUtf8FlagAreReadAsCp437) {
     ASSERT_EQ(voci.size(), 2);
     EXPECT_EQ(voci[0].nome, QString("città.txt"));
     EXPECT_EQ(voci[1].nome, QString("perché.txt"));
+}
+
+// Gives the first entry of a one-entry archive another unpacked size, in its local header and
+// in the central directory, as a forged archive declares it.
+bool dichiara(const QString& zip, quint32 dimensione) {
+    QFile f(zip);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    QByteArray b = f.readAll();
+    const auto scrivi32 = [&](qsizetype dove, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[dove + i] = char((v >> (8 * i)) & 0xff);
+    };
+    const auto leggi32 = [&](qsizetype dove) {
+        quint32 v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | uchar(b[dove + i]);
+        return v;
+    };
+    const qsizetype fine = b.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (!b.startsWith(QByteArray("PK\x03\x04", 4)) || fine < 0) return false;
+    const qsizetype centrale = qsizetype(leggi32(fine + 16));
+    scrivi32(22, dimensione);
+    scrivi32(centrale + 24, dimensione);
+    f.seek(0);
+    return f.write(b) == b.size();
+}
+
+// Without caps or the ratio rule (an archive the program wrote itself): an entry far over the
+// usual cap that shrank a thousandfold comes out whole; one that declares 1,000 bytes and
+// inflates to megabytes is stopped before it has written much more, and leaves no file.
+TEST(Estrai, WithoutCapsTheDeclaredSizeStillBoundsEachEntry) {
+    CartellaProva dir;
+    const QString zip = dir.file("grande.zip");
+    const QByteArray zeri(12 << 20, '\0');
+    {
+        ArchivioGrezzo a(zip);
+        a.aggiungi("zeri.txt", zeri);
+        ASSERT_TRUE(a.chiudi());
+    }
+    ASSERT_LT(QFileInfo(zip).size(), zeri.size() / 500);
+    zipx::OpzioniEstrazione o;
+    o.limiteVoce = o.limiteTotale = 8 << 20;
+    EXPECT_EQ(zipx::Estrai(zip, dir.file("limitata"), o).codice, zipx::kLimiteSuperato);
+    o.limiteVoce = o.limiteTotale = zeri.size();
+    o.rapportoMassimo = 0;
+    const zipx::EsitoEstrazione intera = zipx::Estrai(zip, dir.file("intera"), o);
+    EXPECT_EQ(intera.codice, zipx::kOk) << intera.errore.toStdString();
+    EXPECT_EQ(QFileInfo(dir.file("intera/zeri.txt")).size(), zeri.size());
+
+    ASSERT_TRUE(dichiara(zip, 1000));
+    o.limiteVoce = o.limiteTotale = std::numeric_limits<qint64>::max();
+    const zipx::EsitoEstrazione bomba = zipx::Estrai(zip, dir.file("bomba"), o);
+    EXPECT_NE(bomba.codice, zipx::kOk);
+    EXPECT_TRUE(bomba.errore.contains("zeri.txt")) << bomba.errore.toStdString();
+    EXPECT_EQ(fileSotto(dir.file("bomba")), QStringList{});
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// The backup's package on a real X server: while it is written, the program's wait window shows
+// its bar and "Annulla", a click there through the X server stops the writing, and no package is
+// left in the destination.
+#include "formframe/frmAttesa.h"
+#include "maintenance/copie/CopiaSicurezza.h"
+#include "support/SchermoX.h"
+
+#include "AmbienteCopia.h"
+
+#include <gtest/gtest.h>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QThread>
+
+using namespace provacopia;
+
+namespace {
+
+// The program's wait window, each progress report of the package held a moment so that the
+// writing lasts until the click reaches the window; the click is made, through the X server,
+// at the first report after "Annulla" has come on the screen.
+class AttesaLenta : public servizi::FinestraAttesa {
+  public:
+    void Msg(const QString& testo, bool alta, int dimensione) override {
+        frmAttesa::Istanza()->Msg(testo, alta, dimensione);
+    }
+    void Mostra(QWidget* proprietario) override { frmAttesa::Istanza()->Show(proprietario); }
+    void Scarica() override { frmAttesa::Scarica(); }
+    std::function<bool(int)> Annullabile(QWidget* proprietario, const QString& messaggio) override {
+        auto vera = frmAttesa::Annullabile(proprietario, messaggio);
+        return [this, vera](int percento) {
+            QThread::msleep(2);
+            const bool avanti = vera(percento);
+            frmAttesa* f = frmAttesa::Istanza();
+            if (!cliccato && f->isVisible() && f->cmdAnnulla->isVisible()) {
+                cliccato = true;
+                barra = f->barProgress->value();
+                EXPECT_TRUE(schermo::Clicca(f->cmdAnnulla));
+            }
+            ultimo = percento;
+            return avanti;
+        };
+    }
+    bool cliccato = false;
+    int barra = -1, ultimo = -1;
+};
+
+TEST(Schermo, AnnullaDuranteLaScritturaDelPacchettoNonLasciaLaCopia) {
+    SCHERMO_RICHIESTO();
+    Ambiente amb;
+    QByteArray grande(48 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(5).fillRange(reinterpret_cast<quint32*>(grande.data()), grande.size() / 4);
+    amb.scriviDati("DIT/DEMO/Allegati/scansione.pdf", grande);
+    const QString destinazione = amb.file("copie/");
+    QDir().mkpath(destinazione);
+    AttesaLenta attesa;
+    servizi::RegistraFinestraAttesa(&attesa);
+    const bool scritta =
+        CopiaSicurezza::EseguiCopiaSicurezza("prova", destinazione, QString(), true, false,
+                                             {{true, "DEMO", "DITTA DIMOSTRATIVA S.R.L."}}, nullptr);
+    servizi::RegistraFinestraAttesa(nullptr);
+
+    EXPECT_TRUE(attesa.cliccato) << "Annulla came on the screen while the package was written";
+    EXPECT_FALSE(scritta);
+    EXPECT_GE(attesa.barra, 0);
+    EXPECT_LT(attesa.ultimo, 100) << "stopped before the end";
+    EXPECT_FALSE(frmAttesa::Istanza()->isVisible());
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(
+        amb.messaggi[0].endsWith("annullata: la copia non è stata scritta.\r\n\r\nCopia di sicurezza "
+                                 "interrotta!"))
+        << amb.messaggi[0].toStdString();
+    EXPECT_EQ(QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
+    frmAttesa::Distruggi();
+}
+
+}  // namespace

@@ -12,9 +12,12 @@
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTableView>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -54,7 +57,39 @@ frmIndici::frmIndici(QWidget* genitore) : QWidget(genitore) {
     grdInput0->verticalHeader()->setDefaultSectionSize(17);
     corStampa0 = new QFrame(this);
     corStampa0->setObjectName(QStringLiteral("corStampa0"));
+    // What the printout holds, as the grid shows it: the ratio, its formula and the two values.
+    auto* stampa = new QVBoxLayout(corStampa0);
+    stampa->setContentsMargins(0, 0, 0, 0);
+    etcStampa = new QLabel(QStringLiteral("Il pulsante «Stampa» apre l'anteprima di stampa di queste righe."),
+                           corStampa0);
+    etcStampa->setObjectName(QStringLiteral("etcStampa"));
+    etcStampa->setContentsMargins(2, 0, 0, 6);
+    lstStampa = new QTableView(corStampa0);
+    lstStampa->setObjectName(QStringLiteral("lstStampa"));
+    lstStampa->setModel(grdInput0->Modello());
+    lstStampa->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstStampa->setSelectionMode(QAbstractItemView::NoSelection);
+    lstStampa->setWordWrap(true);
+    lstStampa->verticalHeader()->hide();
+    lstStampa->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stampa->addWidget(etcStampa);
+    stampa->addWidget(lstStampa, 1);
     qdExplorerBar1 = new qdExplorerBar(this, this);
+}
+
+void frmIndici::AllineaSchedaStampa() {
+    for (int c = 1; c <= ix::kColonne; ++c) {
+        const bool stampata = c == ix::kDescrizione || c == ix::kDescrizioneFormula ||
+                              c == ix::kIndiceAttuale || c == ix::kIndicePrecedente;
+        lstStampa->setColumnHidden(c - 1, !stampata);
+        if (stampata) lstStampa->setColumnWidth(c - 1, grdInput0->columnWidth(c - 1));
+    }
+    // The details icon's column is not printed: the formula takes its width.
+    lstStampa->setColumnWidth(
+        ix::kDescrizioneFormula - 1,
+        grdInput0->columnWidth(ix::kDescrizioneFormula - 1) + grdInput0->columnWidth(ix::kIcona - 1));
+    for (int r = 0; r < grdInput0->Modello()->rowCount(); ++r)
+        lstStampa->setRowHeight(r, grdInput0->rowHeight(r));
 }
 
 frmIndici::~frmIndici() = default;
@@ -133,6 +168,7 @@ void frmIndici::CalcolaIndici() {
     grdInput0->LarghezzaColonna(ix::kDescrizioneFormula,
                                 std::max(0, grdInput0->LarghezzaUtile() - kLarghezzaFisse));
     grdInput0->Ridisegno(true);
+    AllineaSchedaStampa();
     if (!letto)
         vb::MsgBox(QStringLiteral("Impossibile leggere gli indici di bilancio dall'esercizio in linea."),
                    vb::vbExclamation);

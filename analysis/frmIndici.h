@@ -10,6 +10,8 @@
 #include <QWidget>
 
 class QFrame;
+class QLabel;
+class QTableView;
 
 class frmIndici : public QWidget, public qdExplorerBarEventi {
     Q_OBJECT
@@ -27,6 +29,9 @@ class frmIndici : public QWidget, public qdExplorerBarEventi {
     qdExplorerBar* qdExplorerBar1 = nullptr;
     QFrame* corInput0 = nullptr;
     QFrame* corStampa0 = nullptr;
+    // The print card shows the rows the printout holds.
+    QLabel* etcStampa = nullptr;
+    QTableView* lstStampa = nullptr;
     qdGriglia::GrigliaDati* grdInput0 = nullptr;
     cDataGrid* objGridBilancio = nullptr;
     QString cDataAttuale;
@@ -56,6 +61,9 @@ class frmIndici : public QWidget, public qdExplorerBarEventi {
 
   private:
     void PuntatoreSopra(const QPoint& punto);
+    // The print card's rows as the grid has them: the columns the printout holds, the grid's
+    // widths and row heights.
+    void AllineaSchedaStampa();
     bool PulsantePremuto(const QPoint& punto);
 
     bool puntatoreDettagli_ = false;

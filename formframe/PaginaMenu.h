@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -40,10 +41,20 @@ class PaginaMenu : public QObject {
     virtual void ImpostaSpuntato(const QString& id, bool spuntato) = 0;
     virtual QString StileDisplay(const QString& id) = 0;
     virtual void ImpostaStileDisplay(const QString& id, const QString& valore) = 0;
+    // Clicks the element daCliccare when the display style of elemento is "none" (nascosto) or
+    // is not (!nascosto). A page in the browser control decides it itself, without an answer
+    // waited for.
+    virtual void CliccaSeNascosto(const QString& daCliccare, const QString& elemento, bool nascosto) {
+        if ((StileDisplay(elemento) == QLatin1String("none")) == nascosto) Clicca(daCliccare);
+    }
+    // Runs the action once no answer of a page is being waited for: at once when none is, else
+    // after the wait (never inside it). The action is dropped when contesto is gone by then.
+    virtual void QuandoLibera(QObject* contesto, std::function<void()> azione) {
+        (void)contesto;
+        azione();
+    }
     // Gives the keys to the element (and to the page's widget, when it has one).
     virtual void DaiFuoco(const QString& id) = 0;
-    // The id of the element that takes the keys, empty when the page does not have them.
-    virtual QString ElementoConFuoco() = 0;
     // Where the element stands in the page's widget, pixels; empty when unknown.
     virtual QRect RettangoloElemento(const QString& id) = 0;
     // Adds a style rule to the page (it outlasts the page's own scripts).

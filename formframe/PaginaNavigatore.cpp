@@ -2,7 +2,6 @@
 
 #include "platform/web/Navigatore.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -160,18 +159,21 @@ void PaginaNavigatore::ImpostaStileDisplay(const QString& id, const QString& val
                .arg(elemento(id), web::Navigatore::LetteraleJson(valore)));
 }
 
+void PaginaNavigatore::CliccaSeNascosto(const QString& daCliccare, const QString& id, bool nascosto) {
+    Esegui(QStringLiteral("(function(e,c,n){if(!e||!c)return;"
+                          "if((window.getComputedStyle(e).display==='none')===n)c.click();})(%1,%2,%3)")
+               .arg(elemento(id), elemento(daCliccare),
+                    nascosto ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void PaginaNavigatore::QuandoLibera(QObject* contesto, std::function<void()> azione) {
+    web::Navigatore::QuandoLibero(contesto, std::move(azione));
+}
+
 void PaginaNavigatore::DaiFuoco(const QString& id) {
     // The keys reach the element only while the browser control holds the window's focus.
     if (QWebEngineView* vista = navigatore_->Vista()) vista->setFocus(Qt::OtherFocusReason);
     Esegui(QStringLiteral("(function(e){if(e)e.focus();})(%1)").arg(elemento(id)));
-}
-
-QString PaginaNavigatore::ElementoConFuoco() {
-    QWebEngineView* vista = navigatore_->Vista();
-    QWidget* fuoco = QApplication::focusWidget();
-    if (!vista || !fuoco || (fuoco != vista && !vista->isAncestorOf(fuoco))) return {};
-    return navigatore_->EseguiScriptTesto(QStringLiteral(
-        "(function(){var e=document.activeElement;return e&&e!==document.body?(e.id||''):'';})()"));
 }
 
 QRect PaginaNavigatore::RettangoloElemento(const QString& id) {

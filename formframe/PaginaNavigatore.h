@@ -34,8 +34,9 @@ class PaginaNavigatore : public PaginaMenu {
     void ImpostaSpuntato(const QString& id, bool spuntato) override;
     QString StileDisplay(const QString& id) override;
     void ImpostaStileDisplay(const QString& id, const QString& valore) override;
+    void CliccaSeNascosto(const QString& daCliccare, const QString& elemento, bool nascosto) override;
+    void QuandoLibera(QObject* contesto, std::function<void()> azione) override;
     void DaiFuoco(const QString& id) override;
-    QString ElementoConFuoco() override;
     QRect RettangoloElemento(const QString& id) override;
     void AggiungiStile(const QString& regola) override;
     int LarghezzaCorpo() override;

@@ -75,10 +75,4 @@ std::optional<CriterioRicerca> CreaCriterioRicerca(const QString& campo, const Q
     }
 }
 
-bool RigaCorrisponde(const CriterioRicerca& criterio, const vb::Variante& valoreRiga, int tipoAdo) {
-    if (valoreRiga.IsNull() || valoreRiga.IsEmpty()) return criterio.valore.testo().trimmed().isEmpty();
-    if (tipoAdo == db::adDate) return true;
-    return valoreRiga.testo().trimmed().startsWith(criterio.valore.testo().trimmed(), Qt::CaseInsensitive);
-}
-
 }  // namespace qdScheda

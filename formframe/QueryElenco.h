@@ -34,9 +34,5 @@ struct CriterioRicerca {
 // nothing when the text cannot be compared with the field (a number field and a word).
 std::optional<CriterioRicerca> CreaCriterioRicerca(const QString& campo, const QString& testo, int tipoAdo,
                                                    long long dimensione);
-// Whether the row a search reached answers what was typed: its value, without padding, begins
-// with the criterion's (case aside) for a text, a number or an amount; for a date, any row at
-// or after it does.
-bool RigaCorrisponde(const CriterioRicerca& criterio, const vb::Variante& valoreRiga, int tipoAdo);
 
 }  // namespace qdScheda

@@ -374,9 +374,16 @@ void qdExplorerBar::PaginaNonCaricata(const QString& motivo) {
 }
 
 void qdExplorerBar::TitoloCambiato(const QString& titolo) {
-    if (scaricata_ || titolo.isEmpty() || titolo == ultimoTitolo_) return;
-    if (titolo != QLatin1String("#CMD:Ricerca")) ultimoTitolo_ = titolo;
-    EseguiComandoTitolo();
+    if (scaricata_ || titolo.isEmpty() || !pagina_) return;
+    // A command come while an answer of a page is waited for runs after that wait: the page
+    // would hold back the answers its own steps wait for until the outer wait ended.
+    QPointer<qdExplorerBar> io(this);
+    pagina_->QuandoLibera(this, [io, titolo] {
+        if (!io || io->scaricata_ || titolo == io->ultimoTitolo_) return;
+        if (titolo != QLatin1String("#CMD:Ricerca")) io->ultimoTitolo_ = titolo;
+        // The command as the page set it: a later title may have come meanwhile.
+        io->EseguiComandoTitolo(titolo);
+    });
 }
 
 // --- properties ---------------------------------------------------------------------------
@@ -771,9 +778,7 @@ void qdExplorerBar::ApplicaConfigurazione(const ConfigurazionePagina& c) {
     macro_ = c.macro;
     variabili_ = c.variabili;
     if (!macro_.isEmpty() || !variabili_.isEmpty()) AggiornaMacroVariabili();
-    campiElenco_ = c.campiElenco;
-    sorgenteElenco_ = c.sorgenteElenco;
-    condizioneElenco_ = c.condizioneElenco;
+    ricerca_.ImpostaParti(ParteElenco{c.campiElenco, c.sorgenteElenco, c.condizioneElenco});
     stato_.haElenco = c.haElenco;
 }
 
@@ -814,7 +819,7 @@ void qdExplorerBar::LeggiConfigurazione() {
         ModificaCorrente(0);
     } else {
         chiavi_ = conf->chiaviRicerca;
-        ordine_ = conf->ordineCorrente;
+        ricerca_.ImpostaOrdine(conf->ordineCorrente);
         campiIntestazione_ = conf->campiIntestazione;
         auto* griglia = qobject_cast<QAbstractItemView*>(Controllo(QStringLiteral("dbgElenco")));
         if (!griglia) {
@@ -836,14 +841,15 @@ void qdExplorerBar::LeggiConfigurazione() {
             try {
                 datElenco_ = creaSorgente() ? creaSorgente()() : std::make_unique<SorgenteElencoArchivio>();
                 stato_.ImpostaElenco(datElenco_.get());
+                ricerca_.ImpostaElenco(datElenco_.get());
                 // An archive named with ".USR" is taken whole; any other gets ".mdb".
                 const QString archivio = cDatabase.contains(QLatin1String(".USR"), Qt::CaseInsensitive)
                                              ? cDatabase
                                              : cDatabase + QStringLiteral(".mdb");
                 datElenco_->Apri(archivio);
-                queryElenco_ = SqlElenco();
-                datElenco_->ImpostaQuery(queryElenco_);
+                datElenco_->ImpostaQuery(SqlElenco());
                 datElenco_->Refresh();
+                ricerca_.BaseInUso();
             } catch (const vb::Errore& e) {
                 GuastoPagina(
                     QStringLiteral("Impossibile aprire l'elenco della finestra \"%1\" (pagina \"%2\"): "
@@ -879,6 +885,7 @@ void qdExplorerBar::LeggiConfigurazione() {
         }
         if (stato_.ricerca && pagina_) {
             pagina_->ImpostaValore(QStringLiteral("txtRicerca"), ricercaTesto_);
+            ricerca_.TestoScritto(ricercaTesto_);
             pagina_->Clicca(QStringLiteral("opz") + QString::number(ricercaOrdine_));
         }
     }

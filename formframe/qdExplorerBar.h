@@ -11,6 +11,7 @@
 #include "formframe/ConfigurazionePagina.h"
 #include "formframe/PaginaMenu.h"
 #include "formframe/QDInternalButton.h"
+#include "formframe/RicercaNellElenco.h"
 #include "formframe/SorgenteElenco.h"
 #include "formframe/StatoScheda.h"
 #include "formframe/qdExplorerBarEventi.h"
@@ -32,7 +33,7 @@ namespace qdScheda {
 class ModelloElenco;
 }
 
-class qdExplorerBar : public QWidget {
+class qdExplorerBar : public QWidget, private qdScheda::AmbienteRicerca {
     Q_OBJECT
   public:
     // Creates the frame on its data window and starts it (the page begins to load).
@@ -130,9 +131,9 @@ class qdExplorerBar : public QWidget {
     const QStringList& Macro() const { return macro_; }
     const QStringList& Variabili() const { return variabili_; }
     const QStringList& ChiaviRicerca() const { return chiavi_; }
-    const QString& OrdineCorrente() const { return ordine_; }
+    const QString& OrdineCorrente() const { return ricerca_.Ordine(); }
     // What the last search of the list said it found nothing for (empty when it found).
-    const QString& AvvisoRicerca() const { return avvisoRicerca_; }
+    const QString& AvvisoRicerca() const { return ricerca_.AvvisoAttuale(); }
     qdScheda::TestoSql SqlElenco() const;
     qdScheda::SorgenteElenco* DatElenco() const { return datElenco_.get(); }
     const QString& PercorsoPagina() const { return percorsoPagina_; }
@@ -207,26 +208,25 @@ class qdExplorerBar : public QWidget {
     void ApplicaRegolaIgnorandoErrori(const QVariantList& regola, int nDato);
     // List query.
     void OrdinaElenco(int n);
-    // The search (or, with filtro, the filter) of the side menu's text; true when a row answers
-    // the text (or the text is empty). Without conFuoco the focus stays where it is.
-    bool RicercaElenco(bool filtro, bool conFuoco = true);
-    bool CercaNellElenco(bool filtro);
-    void FuocoDopoLaRicerca(bool filtro);
     bool ApplicaQuery(const qdScheda::TestoSql& query);
-    // Typed search: the page holds the keys; what the search found nothing for, shown under
-    // the search box; the list as it was before the search box took the focus; Enter and
-    // Escape in the search box.
+    // Typed search (RicercaNellElenco): what it needs of the window, and the keys typed in the
+    // side menu's search box.
+    QString TestoCasella() override;
+    bool FiltroSpuntato() override;
+    void ScriviCasella(const QString& testo) override;
+    bool EseguiQuery(const qdScheda::TestoSql& query) override { return ApplicaQuery(query); }
+    void MostraRiga() override { SincronizzaGriglia(); }
+    void Avviso(const QString& testo) override;
+    bool FuocoDopoRicerca(bool filtro) override;
+    void Scegli() override;
     bool PaginaConFuoco() const;
-    void MostraAvvisoRicerca(const QString& testo);
     void NascondiAvvisoRicerca();
-    void RicordaPrimaDellaRicerca();
     bool TastoNellaRicerca(QKeyEvent* tasto, QWidget* ricevente);
-    void InvioNellaRicerca();
     long IdCorrente() const;
     void SincronizzaGriglia();
     void GrigliaCliccata();
     // Title commands.
-    void EseguiComandoTitolo();
+    void EseguiComandoTitolo(const QString& titolo);
     // Controls of the parent window.
     QWidget* Controllo(const QString& nome) const;
     QWidget* Scheda(const char* prefisso, int n) const;
@@ -279,19 +279,9 @@ class qdExplorerBar : public QWidget {
     QPointer<QWidget> proprietarioSalvato_;
     QStringList macro_;
     QStringList variabili_;
-    QString campiElenco_;
-    QString sorgenteElenco_;
-    qdScheda::TestoSql condizioneElenco_;
     QStringList chiavi_;
-    QString ordine_;
-    qdScheda::TestoSql queryElenco_;  // the query the list runs now
-    bool fuocoDallaCornice_ = false;  // the frame gave the search box the focus back
-    bool ricercaDopoEsc_ = false;     // Escape has just put the list back
-    bool ricercaInCorso_ = false;
-    std::optional<bool> ricercaPendente_;  // a search asked for while one ran (true: a filter)
-    long idPrimaRicerca_ = 0;              // the list as it was when the search box took the focus
-    QString testoPrimaRicerca_;
-    QString avvisoRicerca_;
+    // The list's query and order, and the typed search.
+    qdScheda::RicercaNellElenco ricerca_{static_cast<qdScheda::AmbienteRicerca&>(*this)};
     std::unique_ptr<QDTooltip> fumettoRicerca_;
     QTimer tempoAvviso_;
     std::optional<QStringList> campiIntestazione_;

@@ -160,7 +160,7 @@ void qdExplorerBar::RisolviMacro() {
 // --- list query, order, search, filter ----------------------------------------------------------
 
 TestoSql qdExplorerBar::SqlElenco() const {
-    return qdScheda::SqlElenco(ParteElenco{campiElenco_, sorgenteElenco_, condizioneElenco_}, ordine_);
+    return ricerca_.QueryBase();
 }
 
 bool qdExplorerBar::ApplicaQuery(const TestoSql& query) {
@@ -169,7 +169,6 @@ bool qdExplorerBar::ApplicaQuery(const TestoSql& query) {
         vb::IgnoraErrori("a query the list cannot run leaves the list with its former rows", [&] {
             datElenco_->ImpostaQuery(query);
             datElenco_->Refresh();
-            queryElenco_ = query;
         });
     modello_->Ricarica();
     SincronizzaGriglia();
@@ -178,106 +177,40 @@ bool qdExplorerBar::ApplicaQuery(const TestoSql& query) {
 
 void qdExplorerBar::OrdinaElenco(int n) {
     if (n < 1 || n > chiavi_.size()) return;
-    ordine_ = chiavi_[n - 1];
-    ApplicaQuery(SqlElenco());
-    RicercaElenco(false);
+    ricerca_.Ordina(chiavi_[n - 1]);
 }
 
-bool qdExplorerBar::RicercaElenco(bool filtro, bool conFuoco) {
-    // The page's text is read while events run: a search asked for meanwhile (the next key
-    // typed) waits and runs after this one with the text as it is then, so that the last key
-    // typed decides where the list stands.
-    if (ricercaInCorso_) {
-        ricercaPendente_ = ricercaPendente_ ? std::optional<bool>(*ricercaPendente_ || filtro) : filtro;
-        return false;
-    }
-    QPointer<qdExplorerBar> io(this);
-    ricercaInCorso_ = true;
-    bool trovata = CercaNellElenco(filtro);
-    while (io && ricercaPendente_) {
-        const bool f = *ricercaPendente_;
-        ricercaPendente_.reset();
-        filtro = filtro || f;
-        trovata = CercaNellElenco(f);
-    }
-    if (!io) return false;
-    ricercaInCorso_ = false;
-    if (conFuoco) FuocoDopoLaRicerca(filtro);
-    return trovata;
+QString qdExplorerBar::TestoCasella() {
+    return pagina_ ? pagina_->Valore(QStringLiteral("txtRicerca")) : QString();
 }
 
-bool qdExplorerBar::CercaNellElenco(bool filtro) {
-    if (!pagina_) return false;
-    NascondiAvvisoRicerca();
-    const QString testo = pagina_->Valore(QStringLiteral("txtRicerca"));
-    const QString campo = CampoRicerca(ordine_);
-    if (!datElenco_ || !datElenco_->Aperta()) return false;
-    const bool campoNoto = CampoValido(campo) && datElenco_->HasField(campo.trimmed());
-    const bool filtroRichiesto = !testo.isEmpty() && pagina_->Spuntato(QStringLiteral("chkFiltro"));
-    if (filtroRichiesto) {
-        if (!campoNoto) return false;
-        // A filter that would leave no row leaves the list as it was, and says so.
-        const TestoSql prima = queryElenco_;
-        const long id = IdCorrente();
-        ApplicaQuery(SqlFiltro(ParteElenco{campiElenco_, sorgenteElenco_, condizioneElenco_}, ordine_,
-                               campo.trimmed(), testo));
-        if (datElenco_->RecordCount() > 0) return true;
-        ApplicaQuery(prima);
-        if (id != 0) PosizionaRecord(id);
-        MostraAvvisoRicerca(
-            QStringLiteral("Nessuna riga dell'elenco contiene \"%1\": l'elenco resta com'era.").arg(testo));
-        return false;
-    }
-    if (filtro || testo.isEmpty()) ApplicaQuery(SqlElenco());
-    bool trovata = testo.isEmpty();
-    if (campoNoto && !testo.isEmpty()) {
-        // A text that no row begins with leaves the list on the row it stood on.
-        const long long partenza = datElenco_->AbsolutePosition();
-        const QString nome = campo.trimmed();
-        bool confrontabile = false;
-        int tipo = 0;
-        vb::IgnoraErrori("a search the list cannot make leaves the list where it stands", [&] {
-            tipo = datElenco_->FieldType(nome);
-            const auto criterio = CreaCriterioRicerca(nome, testo, tipo, datElenco_->DefinedSize(nome));
-            if (!criterio) return;
-            confrontabile = true;
-            datElenco_->TrovaDaInizio(criterio->campo, criterio->valore);
-            trovata = !datElenco_->Eof() && RigaCorrisponde(*criterio, datElenco_->Value(nome), tipo);
-        });
-        if (!trovata) {
-            if (partenza >= 1) datElenco_->ImpostaPosizione(partenza);
-            MostraAvvisoRicerca(
-                confrontabile
-                    ? QStringLiteral("Nessuna riga dell'elenco inizia con \"%1\": l'elenco resta "
-                                     "dov'era.")
-                          .arg(testo)
-                    : QStringLiteral(
-                          "Nell'elenco in quest'ordine si cercano %1: \"%2\" non lo è. Per cercare "
-                          "un testo si sceglie un altro ordine.")
-                          .arg(tipo == db::adDate ? QStringLiteral("date") : QStringLiteral("numeri"),
-                               testo));
-        }
-    }
-    SincronizzaGriglia();
-    return trovata;
+bool qdExplorerBar::FiltroSpuntato() {
+    return pagina_ && pagina_->Spuntato(QStringLiteral("chkFiltro"));
 }
 
-void qdExplorerBar::FuocoDopoLaRicerca(bool filtro) {
+void qdExplorerBar::ScriviCasella(const QString& testo) {
+    if (pagina_) pagina_->ImpostaValore(QStringLiteral("txtRicerca"), testo);
+}
+
+void qdExplorerBar::Scegli() {
+    if (pagina_ && !scaricata_ && stato_.vista == StatoScheda::kVistaElenco) cmdButton_Click(0);
+}
+
+bool qdExplorerBar::FuocoDopoRicerca(bool filtro) {
     QPointer<qdExplorerBar> io(this);
     if (filtro) {
         // The filtered list takes the focus.
         if (objGrid_) objGrid_->setFocus();
         QCoreApplication::processEvents();
-        return;
+        return false;
     }
     // The list shows the row found while the search box keeps the keys (or gets them back).
     // The grid is not given the focus on the way: the page would take it away from its search
     // box and give it back, and say both.
     QCoreApplication::processEvents();
-    if (io && pagina_ && !PaginaConFuoco()) {
-        fuocoDallaCornice_ = true;
-        pagina_->DaiFuoco(QStringLiteral("txtRicerca"));
-    }
+    if (!io || !pagina_ || PaginaConFuoco()) return false;
+    pagina_->DaiFuoco(QStringLiteral("txtRicerca"));
+    return true;
 }
 
 bool qdExplorerBar::PaginaConFuoco() const {
@@ -286,9 +219,13 @@ bool qdExplorerBar::PaginaConFuoco() const {
     return vista && fuoco && (fuoco == vista || vista->isAncestorOf(fuoco));
 }
 
-void qdExplorerBar::MostraAvvisoRicerca(const QString& testo) {
+void qdExplorerBar::Avviso(const QString& testo) {
+    if (testo.isEmpty()) {
+        tempoAvviso_.stop();
+        if (fumettoRicerca_) fumettoRicerca_->Hide();
+        return;
+    }
     QWidget* vista = pagina_ ? pagina_->Vista() : nullptr;
-    avvisoRicerca_ = testo;
     if (!vista || !vista->isVisible()) return;
     if (!fumettoRicerca_) {
         fumettoRicerca_ = com::Fabbrica::Crea<QDTooltip>();
@@ -298,7 +235,7 @@ void qdExplorerBar::MostraAvvisoRicerca(const QString& testo) {
         fumettoRicerca_->Title(QStringLiteral("Ricerca"));
         fumettoRicerca_->Create(vista);
         tempoAvviso_.setSingleShot(true);
-        connect(&tempoAvviso_, &QTimer::timeout, this, &qdExplorerBar::NascondiAvvisoRicerca);
+        connect(&tempoAvviso_, &QTimer::timeout, this, [this] { Avviso(QString()); });
     }
     fumettoRicerca_->TipText(testo);
     // Pointing at the end of the search box, where the eyes are: it lies over the list, not
@@ -314,57 +251,30 @@ void qdExplorerBar::MostraAvvisoRicerca(const QString& testo) {
 }
 
 void qdExplorerBar::NascondiAvvisoRicerca() {
-    avvisoRicerca_.clear();
-    tempoAvviso_.stop();
-    if (fumettoRicerca_) fumettoRicerca_->Hide();
-}
-
-void qdExplorerBar::RicordaPrimaDellaRicerca() {
-    idPrimaRicerca_ = stato_.SuRecord() ? IdCorrente() : 0;
-    testoPrimaRicerca_ = pagina_ ? pagina_->Valore(QStringLiteral("txtRicerca")) : QString();
+    ricerca_.NascondiAvviso();
 }
 
 bool qdExplorerBar::TastoNellaRicerca(QKeyEvent* tasto, QWidget* ricevente) {
-    // Enter and Escape typed in the side menu's search box, on the list.
-    const int k = tasto->key();
-    if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Escape) return false;
+    // The keys typed in the side menu's search box, on the list. Which element of the page has
+    // the keys is what the page itself said (its box's focus and blur): asking the page here
+    // would wait for it inside whatever wait the key came in.
     if (!pagina_ || stato_.vista != StatoScheda::kVistaElenco || !stato_.ElencoAperto()) return false;
     QWidget* vista = pagina_->Vista();
     if (!vista || !ricevente || (ricevente != vista && !vista->isAncestorOf(ricevente))) return false;
-    if (pagina_->ElementoConFuoco() != QLatin1String("txtRicerca")) return false;
-    if (k == Qt::Key_Escape) {
-        // The list goes back to what it was before the search box took the focus; when it is
-        // so already, Escape closes as everywhere.
-        const TestoSql base = SqlElenco();
-        const bool filtrato = !(queryElenco_.testo == base.testo && queryElenco_.parametri == base.parametri);
-        const bool cambiato = filtrato ||
-                              pagina_->Valore(QStringLiteral("txtRicerca")) != testoPrimaRicerca_ ||
-                              (idPrimaRicerca_ != 0 && IdCorrente() != idPrimaRicerca_);
-        if (!cambiato) return false;
-        NascondiAvvisoRicerca();
-        pagina_->ImpostaValore(QStringLiteral("txtRicerca"), testoPrimaRicerca_);
-        if (filtrato) ApplicaQuery(base);
-        if (idPrimaRicerca_ != 0) PosizionaRecord(idPrimaRicerca_);
-        SincronizzaGriglia();
-        ricercaDopoEsc_ = true;
-        return true;
+    if (!ricerca_.CasellaHaFuoco()) return false;
+    const int k = tasto->key();
+    if (k == Qt::Key_Escape) return ricerca_.Esc();
+    if (k != Qt::Key_Return && k != Qt::Key_Enter) {
+        if (!tasto->text().isEmpty() || k == Qt::Key_Backspace || k == Qt::Key_Delete)
+            ricerca_.TastoDigitato();
+        return false;
     }
-    InvioNellaRicerca();
-    return true;
-}
-
-void qdExplorerBar::InvioNellaRicerca() {
-    // Enter picks the row the text in the box finds, and nothing without a text or a row; an
-    // Enter come while a search still runs waits for it.
-    if (ricercaInCorso_) {
-        QTimer::singleShot(20, this, &qdExplorerBar::InvioNellaRicerca);
-        return;
-    }
-    if (!pagina_ || scaricata_ || stato_.vista != StatoScheda::kVistaElenco) return;
+    // Enter picks the row the text in the box finds, once no answer of a page is waited for.
     QPointer<qdExplorerBar> io(this);
-    if (pagina_->Valore(QStringLiteral("txtRicerca")).isEmpty()) return;
-    const bool trovata = RicercaElenco(false, false);
-    if (io && trovata && stato_.SuRecord()) cmdButton_Click(0);
+    pagina_->QuandoLibera(this, [io] {
+        if (io && !io->scaricata_ && io->stato_.vista == StatoScheda::kVistaElenco) io->ricerca_.Invio();
+    });
+    return true;
 }
 
 void qdExplorerBar::RileggeDatabase() {
@@ -372,20 +282,21 @@ void qdExplorerBar::RileggeDatabase() {
     try {
         const auto& el = pagina_->Elementi();
         const auto& v = qdVariabiliGlobali::Variabili();
-        campiElenco_ = SostituisciIdentificatori(LeggiRichiesto(el, QStringLiteral("SqlSelect"), nomePagina_),
-                                                 u'{', u'}', v, nomePagina_, QStringLiteral("SqlSelect"));
-        condizioneElenco_ = SostituisciValori(LeggiRichiesto(el, QStringLiteral("SqlWhere"), nomePagina_), v,
-                                              nomePagina_, QStringLiteral("SqlWhere"));
-        sorgenteElenco_ =
-            SostituisciIdentificatori(LeggiRichiesto(el, QStringLiteral("SqlFrom"), nomePagina_), u'[', u']',
-                                      v, nomePagina_, QStringLiteral("SqlFrom"));
+        ParteElenco parte;
+        parte.campi = SostituisciIdentificatori(LeggiRichiesto(el, QStringLiteral("SqlSelect"), nomePagina_),
+                                                u'{', u'}', v, nomePagina_, QStringLiteral("SqlSelect"));
+        parte.condizione = SostituisciValori(LeggiRichiesto(el, QStringLiteral("SqlWhere"), nomePagina_), v,
+                                             nomePagina_, QStringLiteral("SqlWhere"));
+        parte.sorgente = SostituisciIdentificatori(LeggiRichiesto(el, QStringLiteral("SqlFrom"), nomePagina_),
+                                                   u'[', u']', v, nomePagina_, QStringLiteral("SqlFrom"));
+        ricerca_.ImpostaParti(parte);
     } catch (const ErrorePagina& e) {
         // The list stays as it was: the page names a variable that does not exist.
         vb::MsgBox(e.Description(), vb::vbExclamation, QString(), objForm_);
         return;
     }
     const long id = IdCorrente();
-    ApplicaQuery(SqlElenco());
+    ricerca_.ApplicaBase();
     if (id != 0) PosizionaRecord(id);
     QPointer<qdExplorerBar> io(this);
     if (objGrid_) objGrid_->setFocus();
@@ -424,27 +335,28 @@ void qdExplorerBar::NascondiSchedaInput(int nScheda) {
     pagina_->AggiungiStile(QStringLiteral("#itmScheda%1{display:none!important}").arg(n));
 }
 
+// The page decides the click itself: the frame waits for no answer of the page here, as these
+// come from the page's own commands while other reads of the page may be under way.
 void qdExplorerBar::ApriSezione(const QString& cSezione) {
-    if (pagina_ && pagina_->StileDisplay(QStringLiteral("grp") + cSezione) == QLatin1String("none"))
-        pagina_->Clicca(QStringLiteral("title") + cSezione);
+    if (pagina_)
+        pagina_->CliccaSeNascosto(QStringLiteral("title") + cSezione, QStringLiteral("grp") + cSezione, true);
 }
 
 void qdExplorerBar::ChiudiSezione(const QString& cSezione) {
-    if (pagina_ && pagina_->EsisteElemento(QStringLiteral("grp") + cSezione) &&
-        pagina_->StileDisplay(QStringLiteral("grp") + cSezione) != QLatin1String("none"))
-        pagina_->Clicca(QStringLiteral("title") + cSezione);
+    if (pagina_ && pagina_->EsisteElemento(QStringLiteral("grp") + cSezione))
+        pagina_->CliccaSeNascosto(QStringLiteral("title") + cSezione, QStringLiteral("grp") + cSezione,
+                                  false);
 }
 
 // --- title commands -------------------------------------------------------------------------
 
-void qdExplorerBar::EseguiComandoTitolo() {
+void qdExplorerBar::EseguiComandoTitolo(const QString& titolo) {
     QPointer<qdExplorerBar> io(this);
     const auto fine = qScopeGuard([io] {
         if (io) io->ultimoTitolo_.clear();
     });
     AllineaMenuLaterale();
     if (stato_.numeroInput == 255 || !pagina_) return;
-    const QString titolo = pagina_->Titolo();
     if (stato_.vista == 4) MostraSchedaStampa(2);
     if (!titolo.contains(u'#')) return;
     const auto comando = AnalizzaTitolo(titolo);
@@ -512,22 +424,13 @@ void qdExplorerBar::EseguiComandoTitolo() {
                     campoRicercaFuoco_ = true;
                     ChiudiSezione(QStringLiteral("Dettagli"));
                     ev().CampoRicercaFocus();
-                    OrdinaElenco(nScheda);
-                    if (io) RicordaPrimaDellaRicerca();  // the list in its new order
+                    if (io) OrdinaElenco(nScheda);
                     break;
                 case Parola::Ricerca:
-                    // The release of the Escape that put the list back comes from the page as a
-                    // search of the text put back: the list stays as Escape left it.
-                    if (ricercaDopoEsc_ &&
-                        pagina_->Valore(QStringLiteral("txtRicerca")) == testoPrimaRicerca_) {
-                        ricercaDopoEsc_ = false;
-                        break;
-                    }
-                    ricercaDopoEsc_ = false;
-                    RicercaElenco(false);
+                    ricerca_.Ricerca();
                     break;
                 case Parola::Filtro:
-                    RicercaElenco(true);
+                    ricerca_.Filtro();
                     break;
                 case Parola::AggiungiScheda:
                 case Parola::ModificaScheda: {
@@ -548,25 +451,15 @@ void qdExplorerBar::EseguiComandoTitolo() {
                     ChiudiSezione(QStringLiteral("Dettagli"));
                     campoRicercaFuoco_ = true;
                     // The user's click in the box takes the list to its first row; the focus the
-                    // frame itself gave back to the box (after a search) leaves it where the
-                    // search put it. The box has the keys already: they stay there.
-                    if (fuocoDallaCornice_) {
-                        fuocoDallaCornice_ = false;
-                    } else {
-                        RicordaPrimaDellaRicerca();
-                        if (stato_.ElencoAperto()) {
-                            stato_.Primo();
-                            SincronizzaGriglia();
-                        }
-                    }
+                    // search itself gave back to the box leaves it where the search put it. The
+                    // box has the keys already: they stay there.
+                    ricerca_.CasellaConFuoco();
                     ev().CampoRicercaFocus();
                     break;
                 case Parola::RicercaBlur:
                     ApriSezione(QStringLiteral("Dettagli"));
                     campoRicercaFuoco_ = false;
-                    fuocoDallaCornice_ = false;
-                    ricercaDopoEsc_ = false;
-                    NascondiAvvisoRicerca();
+                    ricerca_.CasellaSenzaFuoco();
                     ev().CampoRicercaLostFocus();
                     break;
                 case Parola::Altra:

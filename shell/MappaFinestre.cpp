@@ -1,5 +1,6 @@
 #include "shell/MappaFinestre.h"
 
+#include "platform/web/Navigatore.h"
 #include "shell/TestiInVista.h"
 
 #include <QAbstractButton>
@@ -343,6 +344,16 @@ class Richiesta : public QObject {
             const QHash<const QWidget*, int> widget = punti ? indici(voci) : QHash<const QWidget*, int>{};
             QJsonArray a;
             for (const Voce& v : voci) a.append(json(v));
+            if (!a.isEmpty()) {
+                // The waits for the pages so far, on the window's own item.
+                const web::Navigatore::ContoAttese conto = web::Navigatore::Attese();
+                QJsonObject finestra = a.at(0).toObject();
+                finestra.insert(QStringLiteral("attese"), conto.attese);
+                finestra.insert(QStringLiteral("annidate"), conto.annidate);
+                finestra.insert(QStringLiteral("scadute"), conto.scadute);
+                finestra.insert(QStringLiteral("lente"), conto.lente);
+                a.replace(0, finestra);
+            }
             const int n = int(finestre->size());
             finestre->append(a);
             for (QWebEngineView* vista : w->findChildren<QWebEngineView*>()) {

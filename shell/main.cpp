@@ -2,6 +2,7 @@
 #include "archive/mDatabase.h"
 #include "archive/qdGestioneTabelle.h"
 #include "platform/vb/Caratteri.h"
+#include "platform/vb/StileFinestre.h"
 #include "shell/MainModulo.h"
 #include "shell/MappaFinestre.h"
 #include "shell/Programma.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     vb::PreparaCaratteri();
     QApplication app(argc, argv);
+    vb::ImpostaStileFinestre();
     vb::ImpostaCarattereFinestre();
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));

@@ -27,6 +27,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace web {
 
@@ -90,6 +92,57 @@ class FiltroRichieste : public QWebEngineUrlRequestInterceptor {
 };
 
 namespace {
+
+// The waits under way, and the actions that wait for their end.
+struct RegistroAttese {
+    int profondita = 0;
+    Navigatore::ContoAttese conto;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> dopo;
+    bool richiesto = false;
+};
+
+RegistroAttese& registro() {
+    static RegistroAttese r;
+    return r;
+}
+
+void eseguiDopo();
+
+void chiediEsecuzione() {
+    RegistroAttese& r = registro();
+    if (r.richiesto || r.dopo.empty()) return;
+    r.richiesto = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { eseguiDopo(); }, Qt::QueuedConnection);
+}
+
+// One action at a time, the oldest first, while no wait is under way; a wait begun by one of
+// them holds the others back until it ends.
+void eseguiDopo() {
+    RegistroAttese& r = registro();
+    r.richiesto = false;
+    while (r.profondita == 0 && !r.dopo.empty()) {
+        auto azione = std::move(r.dopo.front());
+        r.dopo.erase(r.dopo.begin());
+        if (azione.first) azione.second();
+    }
+}
+
+// Marks a wait for a page for as long as it lives.
+class Attesa {
+  public:
+    Attesa() {
+        RegistroAttese& r = registro();
+        ++r.conto.attese;
+        if (r.profondita > 0) ++r.conto.annidate;
+        ++r.profondita;
+    }
+    ~Attesa() {
+        if (--registro().profondita == 0) chiediEsecuzione();
+    }
+    Attesa(const Attesa&) = delete;
+    Attesa& operator=(const Attesa&) = delete;
+};
 
 // The first words of the console line through which a page reports itself ready.
 const QString kMarcaPronta = QStringLiteral("corvane:pagina-pronta:");
@@ -212,6 +265,7 @@ void Navigatore::NavigaFile(const QString& percorso) {
 
 bool Navigatore::AttendiCaricamento(int millisecondi) {
     if (!caricando_) return ultimoEsito_;
+    const Attesa attesa;
     QEventLoop ciclo;
     QTimer scadenza;
     scadenza.setSingleShot(true);
@@ -265,7 +319,7 @@ QString Navigatore::Titolo() const {
 }
 
 QVariant Navigatore::EseguiScript(const QString& script, bool* ok, int millisecondi) {
-    struct Attesa {
+    struct Risposta {
         bool finito = false;
         QVariant risultato;
         QEventLoop* ciclo = nullptr;
@@ -279,7 +333,10 @@ QVariant Navigatore::EseguiScript(const QString& script, bool* ok, int milliseco
             return {};
         }
     }
-    auto attesa = std::make_shared<Attesa>();
+    const Attesa inAttesa;
+    QElapsedTimer tempo;
+    tempo.start();
+    auto attesa = std::make_shared<Risposta>();
     QEventLoop ciclo;
     attesa->ciclo = &ciclo;
     vista_->page()->runJavaScript(script, [attesa](const QVariant& r) {
@@ -295,6 +352,10 @@ QVariant Navigatore::EseguiScript(const QString& script, bool* ok, int milliseco
         ciclo.exec();
     }
     attesa->ciclo = nullptr;  // a late answer finds no loop to end
+    if (!attesa->finito)
+        ++registro().conto.scadute;
+    else if (tempo.elapsed() > kRispostaLenta)
+        ++registro().conto.lente;
     if (ok) *ok = attesa->finito;
     return attesa->risultato;
 }
@@ -399,6 +460,7 @@ void Navigatore::ImpostaRapportoPronta(const QString& espressione) {
 bool Navigatore::Stampa(QPrinter* stampante, int millisecondi) {
     if (!stampante) return false;
     if (caricando_) AttendiCaricamento(millisecondi);
+    const Attesa attesa;
     QEventLoop ciclo;
     QTimer scadenza;
     scadenza.setSingleShot(true);
@@ -435,6 +497,24 @@ bool Navigatore::Stampa(QPrinter* stampante, int millisecondi) {
 
 QWebEngineView* Navigatore::Vista() const {
     return vista_;
+}
+
+Navigatore::ContoAttese Navigatore::Attese() {
+    return registro().conto;
+}
+
+bool Navigatore::InAttesa() {
+    return registro().profondita > 0;
+}
+
+void Navigatore::QuandoLibero(QObject* contesto, std::function<void()> azione) {
+    RegistroAttese& r = registro();
+    if (r.profondita == 0 && r.dopo.empty()) {
+        azione();
+        return;
+    }
+    r.dopo.emplace_back(QPointer<QObject>(contesto), std::move(azione));
+    if (r.profondita == 0) chiediEsecuzione();
 }
 
 }  // namespace web

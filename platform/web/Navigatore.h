@@ -8,11 +8,14 @@
 // cannot reach remote addresses, plugins are off and scripts cannot open windows.
 //
 // The synchronous helpers run a script with runJavaScript and wait for its answer in a
-// nested event loop bounded by a timeout; while they wait, other events are delivered.
+// nested event loop bounded by a timeout; while they wait, other events are delivered. A wait
+// begun inside another one may get its answer only when the outer one ends (the browser holds
+// it back), so whatever may start a wait and arrives meanwhile is run after it (QuandoLibero).
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class QPrinter;
 class QWebEngineView;
@@ -85,6 +88,25 @@ class Navigatore : public QWidget {
     bool Stampa(QPrinter* stampante, int millisecondi = 60000);
 
     QWebEngineView* Vista() const;
+
+    // The waits for a page (its scripts' answers, its load, its printing) of every browser
+    // control of the program: how many began, how many began while another was under way, how
+    // many scripts had no answer within their bound, and how many had it only after two seconds
+    // (the program's scripts take milliseconds: the page held the answer back).
+    struct ContoAttese {
+        int attese = 0;
+        int annidate = 0;
+        int scadute = 0;
+        int lente = 0;
+    };
+    static constexpr int kRispostaLenta = 2000;
+    static ContoAttese Attese();
+    // A wait for a page is under way.
+    static bool InAttesa();
+    // Runs the action once no wait for a page is under way: at once when none is, otherwise from
+    // the event loop after the wait has ended, in the order the actions came. An action whose
+    // contesto is gone by then is dropped.
+    static void QuandoLibero(QObject* contesto, std::function<void()> azione);
 
   signals:
     // Before the main frame goes to another address (a link, a script, a form): a handler

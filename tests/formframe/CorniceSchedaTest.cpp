@@ -79,13 +79,20 @@ TEST_F(CorniceScheda, OrdineRicercaEFiltroDallaPagina) {
     EXPECT_EQ(pagina->fuoco, "txtRicerca");  // the user goes on typing
     const int query = tabella->query.size();
     EXPECT_EQ(f->qdExplorerBar1->AvvisoRicerca(), "");
-    // A text no row begins with (here one past every value) leaves the list where it stood and
+    // A text no row begins with: the row after it; past every row, the last row, and the balloon
     // says so.
+    pagina->Digita("txtRicerca", "rz");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rigaCorrente(f), "Verdi Luca");
+    EXPECT_EQ(f->qdExplorerBar1->AvvisoRicerca(), "");
+    pagina->Digita("txtRicerca", "b");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rigaCorrente(f), "Bianchi Anna");
     pagina->Digita("txtRicerca", "zz");
     QCoreApplication::processEvents();
-    EXPECT_EQ(rigaCorrente(f), "Rossi Mario");
+    EXPECT_EQ(rigaCorrente(f), "Verdi Luca");
     EXPECT_EQ(f->qdExplorerBar1->AvvisoRicerca(),
-              "Nessuna riga dell'elenco inizia con \"zz\": l'elenco resta dov'era.");
+              "Nessuna riga dell'elenco inizia con \"zz\" né viene dopo: l'elenco va all'ultima riga.");
     EXPECT_EQ(tabella->query.size(), query);  // a search does not requery
 
     pagina->Digita("txtRicerca", "AN");
@@ -151,14 +158,14 @@ TEST_F(CorniceScheda, InvioEdEscNellaCasellaDiRicerca) {
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->eventi.filter("SchedaCarica").isEmpty());
 
-    // Enter with an empty box and with a text nothing begins with: no record opens.
+    // Enter with an empty box and with a text past every row: no record opens.
     tasto(Qt::Key_Return);
-    pagina->ImpostaValore("txtRicerca", "rz");  // typed, its search not yet arrived
+    pagina->ImpostaValore("txtRicerca", "zz");  // typed, its search not yet arrived
     tasto(Qt::Key_Return);
     EXPECT_EQ(f->qdExplorerBar1->Visualizza(), 3);
     EXPECT_EQ(rigaCorrente(f), "Verdi Luca");
     EXPECT_EQ(f->qdExplorerBar1->AvvisoRicerca(),
-              "Nessuna riga dell'elenco inizia con \"rz\": l'elenco resta dov'era.");
+              "Nessuna riga dell'elenco inizia con \"zz\" né viene dopo: l'elenco va all'ultima riga.");
     // Enter with a text a row begins with opens that row, even before its search has come.
     pagina->ImpostaValore("txtRicerca", "bia");
     tasto(Qt::Key_Return);

@@ -293,37 +293,6 @@ TEST(QueryElenco, CampoECriterioDiRicerca) {
     EXPECT_FALSE(CreaCriterioRicerca("x); DROP", "abc", db::adVarWChar, 4).has_value());
 }
 
-// Whether the row a search reached answers what was typed: its value begins with it (case and
-// padding aside); a row past it that does not begin with it (the nearest that follows) does not.
-TEST(QueryElenco, RigaCheRispondeAlTestoCercato) {
-    const struct {
-        const char* campo;
-        const char* testo;
-        int tipo;
-        vb::Variante riga;
-        bool risponde;
-    } casi[] = {{"Descrizione", "ross", db::adVarWChar, vb::Variante("Rossi Mario"), true},
-                {"Descrizione", "COMMERCIO AL DETTAGLIO DI", db::adVarWChar,
-                 vb::Variante("Commercio al dettaglio di confezioni per adulti"), true},
-                {"Descrizione", "rz", db::adVarWChar, vb::Variante("Verdi Luca"), false},
-                {"Descrizione", "commercio al dettaglio di", db::adVarWChar,
-                 vb::Variante("Commercio al dettaglio ambulante"), false},
-                {"Codice", "12", db::adVarWChar, vb::Variante("   12"), true},
-                {"Codice", "12", db::adVarWChar, vb::Variante("   13"), false},
-                {"Numero", "12", db::adInteger, vb::Variante(12), true},
-                {"Numero", "1", db::adInteger, vb::Variante(13), true},
-                {"Numero", "12", db::adInteger, vb::Variante(13), false},
-                {"Importo", "12,5", db::adCurrency,
-                 vb::Variante(*vb::Valuta::daTesto(QStringLiteral("12,50"))), true},
-                {"Data", "01/02/2024", db::adDate, vb::Variante(QDateTime(QDate(2024, 3, 1), QTime())), true},
-                {"Descrizione", "a", db::adVarWChar, vb::Variante::Null(), false}};
-    for (const auto& c : casi) {
-        const auto criterio = CreaCriterioRicerca(c.campo, c.testo, c.tipo, 5);
-        ASSERT_TRUE(criterio.has_value()) << c.testo;
-        EXPECT_EQ(RigaCorrisponde(*criterio, c.riga, c.tipo), c.risponde) << c.campo << " " << c.testo;
-    }
-}
-
 TEST(ComandoTitolo, Analisi) {
     const struct {
         const char* titolo;

@@ -156,6 +156,10 @@ QList<Finestra> ProgrammaSuSchermo::Mappa(int ms, bool pagine, bool punti) {
         fin.attiva = w.value("attiva").toBool();
         fin.modale = w.value("modale").toBool();
         fin.abilitata = w.value("abilitato").toBool();
+        fin.attese = w.value("attese").toInt();
+        fin.annidate = w.value("annidate").toInt();
+        fin.scadute = w.value("scadute").toInt();
+        fin.lente = w.value("lente").toInt();
         for (const QJsonValue& vv : voci) {
             const QJsonObject o = vv.toObject();
             Voce v;

@@ -43,6 +43,9 @@ struct Finestra {
     QRect rettangolo;
     quint64 id = 0;
     bool attiva = false, modale = false, abilitata = true;
+    // The program's waits for its pages' answers so far: begun, begun inside another wait,
+    // scripts whose answer did not come within their bound or came late (web::Navigatore::Attese).
+    int attese = 0, annidate = 0, scadute = 0, lente = 0;
     QList<Voce> voci;  // the window's controls, page elements included
     // The first visible item of the kind whose read caption is the text (or whose name is, for
     // a text starting with "#"); nullopt when there is none.

@@ -792,14 +792,17 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
         EXPECT_TRUE(RigaSceltaCon(p, kApri, atteso)) << Descrivi(p.Mappa());
         Annota(QStringLiteral("Apri azienda"), QStringLiteral("per denominazione"), QStringLiteral("ditta"),
                RigaScelta(p, kApri) ? RigaScelta(p, kApri)->testo : QString());
-        // A text no row begins with: the list stays, and the balloon says so.
+        // A text no row begins with: the row after it, and no balloon (there is a row after it).
+        const QString dopo =
+            primo(QStringLiteral("DatiStudio.mdb"),
+                  QStringLiteral("SELECT Descrizione FROM ElencoAziende WHERE lower(Descrizione) >= "
+                                 "'dittazzz' ORDER BY Descrizione COLLATE NOCASE LIMIT 1"));
+        ASSERT_EQ(dopo, kRagione);
         ProgrammaSuSchermo::Scrivi(QStringLiteral("zzz"));
-        EXPECT_TRUE(
-            attendi([&] { return Fumetto(p).contains(QStringLiteral("inizia con \"dittazzz\"")); }, 5000))
-            << Fumetto(p).toStdString();
-        EXPECT_TRUE(RigaSceltaCon(p, kApri, atteso));
+        EXPECT_TRUE(RigaSceltaCon(p, kApri, dopo)) << Descrivi(p.Mappa());
+        EXPECT_EQ(Fumetto(p), QString());
         Annota(QStringLiteral("Apri azienda"), QStringLiteral("per denominazione"),
-               QStringLiteral("dittazzz"), Fumetto(p));
+               QStringLiteral("dittazzz"), RigaScelta(p, kApri) ? RigaScelta(p, kApri)->testo : QString());
         // Escape: the list as it was, the box empty, the window open.
         ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
         EXPECT_TRUE(RigaSceltaCon(p, kApri, QStringLiteral("ROSSI"))) << Descrivi(p.Mappa());

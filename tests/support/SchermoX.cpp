@@ -17,6 +17,9 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace schermo {
 
@@ -131,6 +134,30 @@ Differenza Confronta(const QImage& a, const QImage& b, const QRect& regione, int
         }
     }
     return d;
+}
+
+double PosizioneCursore(const QImage& barra, Qt::Orientation verso, int freccia) {
+    const bool verticale = verso == Qt::Vertical;
+    const int lunghezza = verticale ? barra.height() : barra.width();
+    const int inizio = freccia, fine = lunghezza - freccia;
+    if (fine - inizio < 2) return -1;
+    const auto grigio = [&](int i) {
+        return qGray(verticale ? barra.pixel(barra.width() / 2, i) : barra.pixel(i, barra.height() / 2));
+    };
+    std::map<int, int> quanti;  // grey level -> pixels of it along the track
+    for (int i = inizio; i < fine; ++i) ++quanti[grigio(i)];
+    std::vector<std::pair<int, int>> colori(quanti.begin(), quanti.end());
+    std::sort(colori.begin(), colori.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (colori.size() < 2 || colori[1].second < 4) return -1;
+    const int scuro = std::min(colori[0].first, colori[1].first);
+    double somma = 0;
+    int pixel = 0;
+    for (int i = inizio; i < fine; ++i)
+        if (std::abs(grigio(i) - scuro) <= 3) {
+            somma += i;
+            ++pixel;
+        }
+    return (somma / pixel - inizio) / double(fine - inizio);
 }
 
 double Quota(const QImage& immagine, const QRect& regione, const QColor& colore, int tolleranza) {

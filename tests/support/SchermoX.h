@@ -56,6 +56,11 @@ Differenza Confronta(const QImage& a, const QImage& b, const QRect& regione = {}
 // The share (0..1) of the region's pixels that have the colour, within tolleranza per channel.
 double Quota(const QImage& immagine, const QRect& regione, const QColor& colore, int tolleranza = 8);
 
+// Where a scroll bar's thumb stands as a person reads it, from 0 (at the top, or the left) to 1:
+// the darker of the two colours along the middle of its track, the arrow buttons (freccia pixels
+// at each end) left out. -1 when the track holds one colour only (no thumb).
+double PosizioneCursore(const QImage& barra, Qt::Orientation verso, int freccia);
+
 // Keeps the image as <nome>.png for the reader of a failed check; answers the path.
 QString Conserva(const QImage& immagine, const QString& nome);
 

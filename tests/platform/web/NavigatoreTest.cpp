@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using web::Navigatore;
 
@@ -78,6 +79,60 @@ TEST(Navigatore, IlClicCambiaIlTitoloEIlComandoArriva) {
     ASSERT_TRUE(titoli.count() > 0 || titoli.wait(5000));
     EXPECT_EQ(titoli.last().at(0).toString(), "CMD:MNU:Apri");
     EXPECT_EQ(p.nav.Titolo(), "CMD:MNU:Apri");
+}
+
+// What comes while a script's answer is waited for and asks to run when no wait is under way
+// runs after that wait, never inside it; a wait begun inside another is counted, and so is a
+// script whose answer does not come within its bound or comes late.
+TEST(Navigatore, LAzioneVenutaDuranteUnAttesaSegueLaSuaFine) {
+    PaginaProva p;
+    ASSERT_TRUE(p.carica());
+    const char* lento = "(function(){var s=Date.now();while(Date.now()-s<150);return 7;})()";
+    const Navigatore::ContoAttese prima = Navigatore::Attese();
+    QStringList ordine;
+    bool dentro = true;
+    auto* contestoPerso = new QObject;
+    QTimer::singleShot(0, &p.nav, [&] {
+        ordine << "durante";
+        Navigatore::QuandoLibero(&p.nav, [&] {
+            ordine << "azione";
+            dentro = Navigatore::InAttesa();
+        });
+        Navigatore::QuandoLibero(contestoPerso, [&] { ordine << "persa"; });
+        delete contestoPerso;
+    });
+    EXPECT_EQ(p.nav.EseguiScript(lento).toInt(), 7);
+    ordine << "risposta";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ordine.contains("azione"); }, 3000));
+    EXPECT_EQ(ordine, (QStringList{"durante", "risposta", "azione"}));
+    EXPECT_FALSE(dentro);
+    Navigatore::ContoAttese dopo = Navigatore::Attese();
+    EXPECT_EQ(dopo.attese - prima.attese, 1);
+    EXPECT_EQ(dopo.annidate, prima.annidate);
+    EXPECT_EQ(dopo.scadute, prima.scadute);
+    EXPECT_EQ(dopo.lente, prima.lente);
+    // With no wait under way the action runs at once.
+    bool subito = false;
+    Navigatore::QuandoLibero(&p.nav, [&] { subito = true; });
+    EXPECT_TRUE(subito);
+
+    // A script waited for inside another wait is counted; one without an answer in its bound too.
+    QTimer::singleShot(0, &p.nav, [&] { p.nav.EseguiScript("1"); });
+    p.nav.EseguiScript(lento);
+    bool ok = true;
+    p.nav.EseguiScript(lento, &ok, 20);
+    EXPECT_FALSE(ok);
+    // One whose answer comes after seconds is counted as late.
+    EXPECT_EQ(
+        p.nav
+            .EseguiScript(QStringLiteral("(function(){var s=Date.now();while(Date.now()-s<%1);return 8;})()")
+                              .arg(Navigatore::kRispostaLenta + 200))
+            .toInt(),
+        8);
+    dopo = Navigatore::Attese();
+    EXPECT_EQ(dopo.annidate - prima.annidate, 1);
+    EXPECT_EQ(dopo.scadute - prima.scadute, 1);
+    EXPECT_EQ(dopo.lente - prima.lente, 1);
 }
 
 TEST(Navigatore, MessaggiAllaPaginaComeLetteraliJson) {

@@ -1,0 +1,382 @@
+// The lists of the real program as a person uses them, on an X server with a window manager and
+// the real browser control, driven only by the pointer and the keys through the X server: the
+// scroll bar of a long list, the side menu's sections while the search box has the keys, a
+// schedule of a thousand rows opened from its list, and the typed search of the activity codes.
+#include "ProgrammaEsterno.h"
+#include "platform/os/Cartelle.h"
+#include "platform/os/Impostazioni.h"
+#include "support/CartellaProva.h"
+#include "support/SchermoX.h"
+#include "support/ShellSqlcipher.h"
+#include "support/StampaQString.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+using schermo::Finestra;
+using schermo::ProgrammaSuSchermo;
+using schermo::Voce;
+
+const QString kPrincipale = QStringLiteral("^C O R V A N E");
+const QString kProspetti = QStringLiteral("^Gestione Prospetti Contabili$");
+
+QString programma() {
+    return QStringLiteral(CORVANE_BUILD_LIB "/../bin/corvane");
+}
+
+bool attendi(const std::function<bool()>& condizione, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!condizione()) {
+        if (t.elapsed() > ms) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+std::string Descrivi(const QList<Finestra>& finestre) {
+    QString r;
+    for (const Finestra& f : finestre) {
+        r += QStringLiteral("finestra \"%1\" (%2)\n").arg(f.titolo, f.classe);
+        for (const Voce& v : f.voci)
+            if (!v.visibile.isEmpty() && (!v.testo.isEmpty() || !v.nome.isEmpty()))
+                r += QStringLiteral("  %1 %2 #%3 \"%4\"\n").arg(v.tipo, v.classe, v.nome, v.testo.left(60));
+    }
+    return r.toStdString();
+}
+
+class StradaElenchi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SCHERMO_RICHIESTO();
+        if (!QFileInfo(programma()).isExecutable()) GTEST_SKIP() << "program not built";
+        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("version")}) != 0)
+            GTEST_SKIP() << "xdotool missing (bash scripts/setup.sh)";
+        os::ImpostaCartellaCondivisa(QStringLiteral(CORVANE_BUILD_SHARE "/"));
+        dati_ = prova_.file("home/") + QStringLiteral("ARCHIVI.QD/Corvane/");
+    }
+    void TearDown() override { os::ImpostaCartellaCondivisa(QString()); }
+
+    QStringList Sql(const QString& archivio, const QString& sql) const {
+        return RigheSqlcipher(dati_ + archivio, os::PasswordArchivi(), sql);
+    }
+
+    // The item of the window (by its caption, or by its name after "#"), once it shows enabled.
+    std::optional<Voce> Voce_(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
+                              int ms = 20000) {
+        std::optional<Voce> voce;
+        p.Attendi(titolo, ms, [&](const Finestra& w) {
+            voce = w.Cerca(QString(), testo);
+            return voce && voce->abilitato;
+        });
+        return voce;
+    }
+    // Clicks the item; the effect must follow.
+    bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
+               const std::function<bool()>& effetto, int ms = 10000) {
+        const auto voce = Voce_(p, titolo, testo);
+        if (!voce) {
+            ADD_FAILURE() << "\"" << testo.toStdString() << "\" not shown in \"" << titolo.toStdString()
+                          << "\"\n"
+                          << Descrivi(p.Mappa());
+            return false;
+        }
+        ProgrammaSuSchermo::Clic(voce->Centro());
+        if (attendi(effetto, ms)) return true;
+        ADD_FAILURE() << "a click on \"" << testo.toStdString() << "\" had no effect\n"
+                      << Descrivi(p.Mappa());
+        return false;
+    }
+    bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000) {
+        return p.Attendi(titolo, ms).has_value();
+    }
+    bool Messaggio(ProgrammaSuSchermo& p) {
+        for (const Finestra& f : p.Mappa())
+            if (f.classe == QLatin1String("QMessageBox")) return true;
+        return false;
+    }
+    bool Rispondi(ProgrammaSuSchermo& p, const QString& testo, const QString& pulsante) {
+        std::optional<Voce> v;
+        const auto m = p.Attendi(QStringLiteral("."), 30000, [&](const Finestra& f) {
+            return f.classe == QLatin1String("QMessageBox") &&
+                   f.Cerca([&](const Voce& x) { return x.testo.contains(testo); }) &&
+                   (v = f.Cerca(QStringLiteral("controllo"), pulsante)).has_value();
+        });
+        if (!m) return false;
+        ProgrammaSuSchermo::Clic(v->Centro());
+        return attendi(
+            [&] {
+                for (const Finestra& f : p.Mappa())
+                    if (f.id == m->id) return false;
+                return true;
+            },
+            10000);
+    }
+    bool Menu(ProgrammaSuSchermo& p, const QStringList& voci, const std::function<bool()>& effetto) {
+        if (!p.ApriMenu(voci)) {
+            ADD_FAILURE() << p.Errore().toStdString();
+            return false;
+        }
+        return attendi(effetto, 20000);
+    }
+    // The first start: the data folder confirmed, DEMO in line, the about box clicked away.
+    bool PrimoAvvio(ProgrammaSuSchermo& p) {
+        if (!p.Avvia()) return false;
+        if (!Premi(p, QStringLiteral("^Localizzazione Archivi$"), QStringLiteral("Conferma"),
+                   [&] { return Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 300); }))
+            return false;
+        if (!Premi(p, QStringLiteral("^Percorso ARCHIVI.QD$"), QStringLiteral("Sì"),
+                   [&] { return !Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 200); }))
+            return false;
+        if (!p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
+                const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
+                return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
+            }))
+            return false;
+        return p.ChiudiInformazioni();
+    }
+    std::optional<Voce> RigaScelta(ProgrammaSuSchermo& p, const QString& titolo) {
+        const auto f = p.Attendi(titolo, 2000);
+        return f ? f->Cerca([](const Voce& v) { return v.tipo == QLatin1String("riga") && v.spuntato == 1; })
+                 : std::nullopt;
+    }
+    bool RigaSceltaCon(ProgrammaSuSchermo& p, const QString& titolo, const QString& cella, int ms = 5000) {
+        return attendi(
+            [&] {
+                const auto r = RigaScelta(p, titolo);
+                return r && r->testo.split(QStringLiteral(" | ")).contains(cella);
+            },
+            ms);
+    }
+    QString Fumetto(ProgrammaSuSchermo& p) {
+        for (const Finestra& f : p.Mappa(8000, false))
+            if (f.classe == QLatin1String("QDTooltipFinestra")) return f.titolo;
+        return {};
+    }
+    QString Testo(ProgrammaSuSchermo& p, const QString& titolo, const QString& nome) {
+        const auto f = p.Attendi(titolo, 2000);
+        const auto v = f ? f->Cerca(QString(), QStringLiteral("#") + nome) : std::nullopt;
+        return v ? v->testo : QString();
+    }
+    // A click in the side menu's search box, then the text typed; true once the box reads it.
+    bool Cerca(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo) {
+        if (!Premi(p, titolo, QStringLiteral("#txtRicerca"), [] { return true; })) return false;
+        QThread::msleep(300);
+        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+        ProgrammaSuSchermo::Scrivi(testo);
+        return attendi([&] { return Testo(p, titolo, QStringLiteral("txtRicerca")) == testo; }, 5000);
+    }
+    // Where the vertical scroll bar of the window's list stands, as read from the screen.
+    double CursoreElenco(ProgrammaSuSchermo& p, const QString& titolo, const QString& griglia) {
+        const auto f = p.Attendi(titolo, 2000);
+        if (!f) return -2;
+        const auto elenco = f->Cerca(QStringLiteral("controllo"), QStringLiteral("#") + griglia);
+        if (!elenco) return -2;
+        const auto barra = f->Cerca([&](const Voce& v) {
+            return v.classe == QLatin1String("QScrollBar") && v.rettangolo.height() > v.rettangolo.width() &&
+                   elenco->rettangolo.contains(v.rettangolo);
+        });
+        if (!barra) return -2;
+        const QImage immagine = schermo::AfferraArea(barra->rettangolo);
+        const double posizione =
+            schermo::PosizioneCursore(immagine, Qt::Vertical, barra->rettangolo.width() + 2);
+        ultimaBarra_ = immagine;
+        return posizione;
+    }
+    // A page element of the window is in view (not folded away).
+    bool InVista(ProgrammaSuSchermo& p, const QString& titolo, const QString& nome) {
+        const auto f = p.Attendi(titolo, 2000);
+        const auto v = f ? f->Cerca(QStringLiteral("elemento"), QStringLiteral("#") + nome) : std::nullopt;
+        return v && !v->visibile.isEmpty();
+    }
+    // The program's waits for its pages so far: begun inside another, without an answer in their
+    // bound, answered only after seconds.
+    std::tuple<int, int, int> Attese(ProgrammaSuSchermo& p) {
+        const auto f = p.Attendi(kPrincipale, 2000);
+        return f ? std::tuple{f->annidate, f->scadute, f->lente} : std::tuple{-1, -1, -1};
+    }
+
+    CartellaProva prova_;
+    QString dati_;
+    QImage ultimaBarra_;
+};
+
+TEST_F(StradaElenchi, ElenchiLunghiProspettiEIndiciComeLiVedeUnaPersona) {
+    const int anno = QDate::currentDate().year() - 1;
+    const QString esercizio = QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno);
+    ProgrammaSuSchermo p(programma(), prova_.percorso());
+    ASSERT_TRUE(PrimoAvvio(p));
+
+    // The schedules' list: its scroll bar's thumb at the top on the first rows, at the bottom on
+    // the last ones.
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuNotaIntegrativa"), QStringLiteral("Prospetti")},
+                     [&] { return Messaggio(p) || Aperta(p, kProspetti, 300); }));
+    if (Messaggio(p)) {
+        ASSERT_TRUE(Rispondi(p, QStringLiteral("L'archivio prospetti è vuoto!"), QStringLiteral("Sì")));
+    }
+    // A schedule of a thousand rows, written from outside while its list is open.
+    const QString id =
+        Sql(esercizio, QStringLiteral("SELECT ID FROM Macro WHERE CodiceMacro || '' = 'AT.A'")).value(0);
+    ASSERT_GT(id.toInt(), 0) << id.toStdString();
+    EXPECT_EQ(Sql(esercizio,
+                  QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                 "i < 1000) INSERT INTO MacroDettagli (IDMacro, Sequenza, Descrizione, "
+                                 "Colonna1, Livello, Tipo) SELECT %1, (i - 1) / 4 + 1, 'Riga ' || i, i, 0, "
+                                 "'D' FROM n; SELECT count(*) FROM MacroDettagli WHERE IDMacro = %1")
+                      .arg(id)),
+              QStringList{QStringLiteral("1000")});
+
+    const auto primaRiga = [&]() -> std::optional<Voce> {
+        const auto f = p.Attendi(kProspetti, 20000, [](const Finestra& w) {
+            return w.Cerca([](const Voce& v) { return v.tipo == QLatin1String("riga"); }).has_value();
+        });
+        return f ? f->Cerca([](const Voce& v) { return v.tipo == QLatin1String("riga"); }) : std::nullopt;
+    }();
+    ASSERT_TRUE(primaRiga) << Descrivi(p.Mappa());
+    ProgrammaSuSchermo::Clic(primaRiga->Centro());
+    for (const auto& [tasto, da, a] : {std::tuple{"Home", 0.0, 0.4}, std::tuple{"End", 0.6, 1.0}}) {
+        ProgrammaSuSchermo::Tasti(QString::fromLatin1(tasto));
+        double cursore = -2;
+        EXPECT_TRUE(attendi(
+            [&] {
+                cursore = CursoreElenco(p, kProspetti, QStringLiteral("dbgElenco"));
+                return cursore >= da && cursore <= a;
+            },
+            5000))
+            << tasto << ": the thumb stands at " << cursore << " of the track "
+            << schermo::Conserva(ultimaBarra_, QStringLiteral("barra-prospetti-%1").arg(tasto)).toStdString();
+    }
+
+    // While the search box has the keys the side menu's operations stay there, also seconds later
+    // (the time a read of the page used to wait in vain).
+    const auto prima = Attese(p);
+    ASSERT_TRUE(Premi(p, kProspetti, QStringLiteral("#opz3"), [] { return true; }));
+    ASSERT_TRUE(Cerca(p, kProspetti, QStringLiteral("crediti verso")));
+    EXPECT_TRUE(RigaSceltaCon(p, kProspetti, QStringLiteral("AT.A")));
+    EXPECT_TRUE(InVista(p, kProspetti, QStringLiteral("mnuModifica"))) << Descrivi(p.Mappa());
+    QThread::msleep(6000);
+    EXPECT_TRUE(InVista(p, kProspetti, QStringLiteral("mnuModifica"))) << Descrivi(p.Mappa());
+    EXPECT_TRUE(InVista(p, kProspetti, QStringLiteral("mnuAnteprimaRtf")));
+
+    // The schedule opened twice from the search box with Enter. From the search box's first focus
+    // on, no read of a page waits inside another, in vain or for seconds (a read stalled so has a
+    // bound of 5 seconds: it shows once they are past).
+    for (int volta = 1; volta <= 2; ++volta) {
+        if (volta == 2) {
+            ASSERT_TRUE(Cerca(p, kProspetti, QStringLiteral("crediti verso")));
+        }
+        QElapsedTimer t;
+        t.start();
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        const bool aperto = attendi(
+            [&] {
+                const auto f = p.Attendi(kProspetti, 500);
+                return f && f->Cerca([](const Voce& v) {
+                    return v.tipo == QLatin1String("riga") && v.testo.contains(QStringLiteral("Riga 1 |"));
+                });
+            },
+            30000);
+        std::cout << "schedule of 1000 rows, opening " << volta << ": " << t.elapsed() << " ms\n";
+        ASSERT_TRUE(aperto) << Descrivi(p.Mappa());
+        ASSERT_TRUE(Premi(p, kProspetti, QStringLiteral("Annulla"), [&] {
+            const auto f = p.Attendi(kProspetti, 500);
+            const auto g =
+                f ? f->Cerca(QStringLiteral("controllo"), QStringLiteral("#dbgElenco")) : std::nullopt;
+            return g && !g->visibile.isEmpty();
+        }));
+    }
+    ASSERT_TRUE(Premi(p, kProspetti, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kProspetti, 200); }));
+    QThread::msleep(6000);
+    const auto [annidate, scadute, lente] = Attese(p);
+    EXPECT_EQ(annidate, std::get<0>(prima)) << "reads of a page waited for inside another";
+    EXPECT_EQ(scadute, std::get<1>(prima)) << "reads of a page that waited in vain";
+    EXPECT_EQ(lente, std::get<2>(prima)) << "reads of a page answered only after seconds";
+
+    // The activity codes by code: a code no row begins with takes the list to the next code, one
+    // past every code to the last with the balloon. The public ATECO 2007 list: after 47.11.50
+    // comes 47.19.10 "Grandi magazzini"; its last code is 99.00.00.
+    const QString kCee = QStringLiteral("^Azienda dati Cee$");
+    const QString kAteco = QStringLiteral("^Codici Ateco$");
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuModifica"), QStringLiteral("AziendaDatiCee")},
+                     [&] { return Aperta(p, kCee, 300); }));
+    ASSERT_TRUE(Premi(p, kCee, QStringLiteral("#txtAteco"), [] { return true; }));
+    ProgrammaSuSchermo::Tasti(QStringLiteral("F4"));
+    ASSERT_TRUE(Aperta(p, kAteco, 20000)) << Descrivi(p.Mappa());
+    ASSERT_TRUE(Premi(p, kAteco, QStringLiteral("#opz1"), [] { return true; }));
+    ASSERT_TRUE(Cerca(p, kAteco, QStringLiteral("4712")));
+    EXPECT_TRUE(RigaSceltaCon(p, kAteco, QStringLiteral("471910"))) << Descrivi(p.Mappa());
+    EXPECT_EQ(Fumetto(p), QString());
+    ASSERT_TRUE(Cerca(p, kAteco, QStringLiteral("999")));
+    EXPECT_TRUE(RigaSceltaCon(p, kAteco, QStringLiteral("990000"))) << Descrivi(p.Mappa());
+    QString fumetto;
+    EXPECT_TRUE(attendi(
+        [&] {
+            fumetto = Fumetto(p);
+            return fumetto.contains(
+                QStringLiteral("Nessuna riga dell'elenco inizia con \"999\" né viene dopo: "
+                               "l'elenco va all'ultima riga."));
+        },
+        5000))
+        << fumetto.toStdString();
+    // Enter on a code past every code chooses nothing; Escape closes the lookup.
+    ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+    EXPECT_TRUE(Aperta(p, kAteco, 2000));
+    ProgrammaSuSchermo::Tasti(QStringLiteral("Escape Escape"));
+    ASSERT_TRUE(p.AttendiChiusura(kAteco, 10000));
+    ASSERT_TRUE(Premi(p, kCee, QStringLiteral("Annulla"), [&] { return !Aperta(p, kCee, 200); }));
+
+    // The ratios' print card shows the rows the printout holds.
+    const QString kIndici = QStringLiteral("^Indici di Solidità$");
+    const int indici =
+        Sql(esercizio, QStringLiteral("SELECT count(*) FROM IndiciBilancio WHERE Tipo = 2 AND Livello > 0"))
+            .value(0)
+            .toInt();
+    ASSERT_GT(indici, 0);
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuAnalisiIndici"), QStringLiteral("Solidita")},
+                     [&] { return Aperta(p, kIndici, 300); }));
+    ASSERT_TRUE(Premi(p, kIndici, QStringLiteral("#mnuStampa"), [&] {
+        const auto f = p.Attendi(kIndici, 300);
+        const auto l = f ? f->Cerca(QStringLiteral("controllo"), QStringLiteral("#lstStampa")) : std::nullopt;
+        return l && !l->visibile.isEmpty();
+    }));
+    QStringList righe;
+    EXPECT_TRUE(attendi(
+        [&] {
+            righe.clear();
+            const auto f = p.Attendi(kIndici, 500);
+            if (!f) return false;
+            int lista = -1;
+            for (int i = 0; i < f->voci.size(); ++i)
+                if (f->voci[i].nome == QLatin1String("lstStampa")) lista = i;
+            for (const Voce& v : f->voci)
+                if (v.tipo == QLatin1String("riga") && v.padre == lista && !v.visibile.isEmpty())
+                    righe << v.testo;
+            return righe.size() == indici;
+        },
+        5000))
+        << righe.join(u'\n').toStdString() << "\n"
+        << Descrivi(p.Mappa());
+    EXPECT_TRUE(std::any_of(righe.begin(), righe.end(), [](const QString& r) {
+        return r.contains(QStringLiteral("Mezzi propri"));
+    })) << righe.join(u'\n').toStdString();
+    ASSERT_TRUE(Premi(p, kIndici, QStringLiteral("Annulla"), [&] {
+        const auto f = p.Attendi(kIndici, 300);
+        const auto l = f ? f->Cerca(QStringLiteral("controllo"), QStringLiteral("#lstStampa")) : std::nullopt;
+        return f && !l;
+    }));
+    ASSERT_TRUE(Premi(p, kIndici, QStringLiteral("Annulla"), [&] { return !Aperta(p, kIndici, 200); }));
+
+    ASSERT_TRUE(Premi(
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+}
+
+}  // namespace

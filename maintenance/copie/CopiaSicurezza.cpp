@@ -4,6 +4,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDatabase.h"
 #include "archive/qdVersioni.h"
+#include "company/mFileAzienda.h"
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
@@ -127,7 +128,7 @@ QStringList fileDi(const QString& cartella) {
     const QString reale = os::PercorsoReale(cartella);
     if (reale.isEmpty() || !QFileInfo(reale).isDir()) return nomi;
     for (const QString& n : os::ElencoFile(conBarra(reale) + QStringLiteral("*.*"), os::attrNormale))
-        if (!VociCopia::FileGiornale(n)) nomi << n;
+        if (!VociCopia::FileGiornale(n) && !mFileAzienda::FileDiLavoro(n)) nomi << n;
     return nomi;
 }
 

@@ -56,6 +56,33 @@ TEST_F(CopiaEliminazione, CopiaConNuovaSiglaUgualeAllaSorgente) {
     EXPECT_EQ(a.InLinea(), "ALFA/2011 aperta");
 }
 
+// A company copied while another workstation holds it: the copy carries none of the program's
+// files of work beside the data (that workstation's mark, a compaction's flag, a journal), so it
+// is in line nowhere and its deletion goes through at once.
+TEST_F(CopiaEliminazione, LaCopiaNonPortaSegniFlagNeDiari) {
+    const QString segno = a.ditta("ALFA") + "DatiGenerali.mdb.InUso.PC-2.77-0f0f0f0f";
+    a.cartelle.cartella.scrivi(
+        "Dati/Corvane/DIT/ALFA/DatiGenerali.mdb.InUso.PC-2.77-0f0f0f0f",
+        "InUso\npostazione=PC-2\nutente=anna\nprocesso=77\navvio=1\nhost=PC-2\nboot=b\n"
+        "macchina=0f0f0f0f\nrinnovo=3\n");
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/ALFA/Allegati/nota.txt", "dati");
+    ASSERT_TRUE(a.MettiInLinea("ALFA", "2011"));
+    const QStringList dati = QDir(a.ditta("ALFA")).entryList(QDir::Files | QDir::Hidden);
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/ALFA/Esercizio2011.Flag", "Flag\n");
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/ALFA/.Esercizio2010.mdb.eliminazione", "azienda=ALFA\n");
+    ASSERT_TRUE(mCopiaAzienda::Copia("ALFA3", "Salva con nome azienda"))
+        << a.messaggi().join("\n").toStdString();
+    QStringList attesi;
+    for (const QString& f : dati)
+        if (!f.contains(".InUso.")) attesi << f;
+    EXPECT_EQ(QDir(a.ditta("ALFA3")).entryList(QDir::Files | QDir::Hidden), attesi);
+    EXPECT_TRUE(QFileInfo::exists(a.ditta("ALFA3") + "Allegati/nota.txt"));
+    EXPECT_TRUE(QFileInfo::exists(segno)) << "the source keeps its marks";
+    ASSERT_TRUE(mEliminazione::EliminaAzienda("ALFA3", "Copia", "Elimina azienda"))
+        << a.messaggi().join("\n").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(a.ditta("ALFA3")));
+}
+
 TEST_F(CopiaEliminazione, CopiaRifiutataEGuastiAdOgniPasso) {
     const auto prima = Albero(a.dati());
     EXPECT_FALSE(mCopiaAzienda::Copia("alfa", "Salva con nome azienda"));

@@ -1,8 +1,8 @@
 // The backup: the entries and items of a package, the prompts of a copy that fails, a copy
 // taken while another process writes the year archive, a full disk, and destinations or
 // codes that stop the backup before anything is written.
-#include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/ArchivioCompresso.h"
+#include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/PassiPerProve.h"
@@ -334,11 +334,10 @@ TEST_F(Copia, LasciatiDaCopieInterrotteTolteSoloDopoUnOra) {
         for (const QString& l : lasciati)
             ASSERT_EQ(utime(QFile::encodeName(destinazione + l).constData(), &t), 0) << l.toStdString();
         const QString segno = "Corvane.QDB.InUso.PC-2." + QString::number(70 + i) + "-0f0f0f0f";
-        amb.scrivi("copie/" + segno, "InUso\npostazione=PC-2\nutente=anna\nprocesso=" +
-                                         QByteArray::number(70 + int(i)) +
-                                         "\navvio=1\nhost=PC-2\nboot=b\nmacchina=0f0f0f0f\nlasciato=" +
-                                         lasciati[0].toUtf8() + "\nlasciato=" + lasciati[2].toUtf8() +
-                                         "\nrinnovo=9\n");
+        amb.scrivi("copie/" + segno,
+                   "InUso\npostazione=PC-2\nutente=anna\nprocesso=" + QByteArray::number(70 + int(i)) +
+                       "\navvio=1\nhost=PC-2\nboot=b\nmacchina=0f0f0f0f\nlasciato=" + lasciati[0].toUtf8() +
+                       "\nlasciato=" + lasciati[2].toUtf8() + "\nrinnovo=9\n");
         // This workstation meets the mark now.
         EXPECT_FALSE(ArchivioCompresso::LasciatoDaRimuovere(QFileInfo(destinazione + lasciati[0])));
         if (!e.tolti) restano << lasciati << segno;

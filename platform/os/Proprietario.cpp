@@ -135,7 +135,7 @@ class Osservatorio {
             n.ultimo = ora;
             cambiate_.insert(k);
             salva();
-        } else if (ora - n.ultimo > 3600) {
+        } else if (ora - n.ultimo > kRinfrescoNota) {
             n.ultimo = ora;
             cambiate_.insert(k);
             salva();
@@ -153,6 +153,9 @@ class Osservatorio {
     }
 
   private:
+    // How often the time a note was last looked at is written again (it only serves to drop the
+    // notes of files no longer seen, after 30 days).
+    static constexpr qint64 kRinfrescoNota = 24 * 3600;
     struct Nota {
         QByteArray firma;
         qint64 primo = 0;
@@ -487,7 +490,15 @@ Giudizio Giudica(const QString& percorso, const QByteArray& contenuto) {
         case Presenza::Altrove:
             break;
     }
-    const Osservazione o = Osserva(percorso, QCryptographicHash::hash(contenuto, QCryptographicHash::Sha1));
+    // The bytes and the file's time together: a time that moves is a renewal seen too (earlier
+    // versions renewed their marks so), and is only compared with the time this reader saw before.
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(contenuto);
+    struct stat st {};
+    if (::stat(QFile::encodeName(percorso).constData(), &st) == 0)
+        h.addData(QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+                  QByteArray::number(qint64(st.st_mtim.tv_nsec)));
+    const Osservazione o = Osserva(percorso, h.result());
     return {o.ferma ? Vita::Ferma : Vita::Viva, o.dal};
 }
 

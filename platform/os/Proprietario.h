@@ -11,8 +11,9 @@
 //   journals carry a renewal counter that their owner moves on every kRinnovoSegnoSecondi from a
 //   thread of its own (also while its window thread is busy); the reader notes what it saw and
 //   when, on its own clock (kept across its runs), and takes the owner for gone only once it has
-//   seen the same bytes for the age rule (EtaSecondi). Times written by another machine's clock
-//   (file times, dates in the files) are never compared with the reader's.
+//   seen the same bytes and the same file time for the age rule (EtaSecondi). Times written by
+//   another machine's clock (file times, dates in the files) are never compared with the
+//   reader's: a file time only counts as changed or not since the reader's last look.
 // - A leftover (a temporary name of work being built) is named, before it is made, in the mark
 //   of the work that makes it (Lavoro): it goes once that work is gone. A leftover no mark names
 //   is judged by its own changes in the same way.

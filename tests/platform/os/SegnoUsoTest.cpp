@@ -250,17 +250,15 @@ TEST_F(Presenza, UnProprietarioOccupatoRestaVivo) {
     ASSERT_EQ(::read(tubo[0], &messo, 1), 1);
     ::close(tubo[0]);
     ASSERT_EQ(messo, '1');
+    // Ten looks, 400 ms apart: twice the age rule at least.
     QElapsedTimer orologio;
     orologio.start();
-    int viste = 0;
-    while (orologio.elapsed() < 5000) {
+    for (int vista = 0; vista < 10; ++vista) {
         const auto uso = os::UsoAltrove(archivio);
         ASSERT_TRUE(uso);
         EXPECT_TRUE(uso->certo) << orologio.elapsed() << " ms";
-        ++viste;
         QThread::msleep(400);
     }
-    EXPECT_GE(viste, 10);
     ::kill(figlio, SIGKILL);
     ::waitpid(figlio, nullptr, 0);
     bool inDubbio = false;

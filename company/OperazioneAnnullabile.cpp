@@ -5,6 +5,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "company/mFileAzienda.h"
 #include "platform/os/File.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PassiPerProve.h"
 
@@ -52,12 +53,24 @@ void OperazioneAnnullabile::Passo(const QString& nome) {
     vb::PassoPerProve(nome);
 }
 
+void OperazioneAnnullabile::annota(const QString& percorso) {
+    if (!lavoro_) {
+        const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati);
+        if (dati.isEmpty()) return;
+        lavoro_ = std::make_unique<os::Lavoro>(dati + QStringLiteral("DatiStudio.mdb"));
+    }
+    if (!lavoro_->Messo() || !lavoro_->Annota(percorso))
+        throw vb::Errore(70, lavoro_->Errore(), QStringLiteral("Gestione aziende"));
+}
+
 QString OperazioneAnnullabile::Nuovo(const QString& percorso) {
-    if (!esiste(percorso))
+    if (!esiste(percorso)) {
+        annota(percorso);
         annullamento_.push_back([percorso] {
             if (!mFileAzienda::RimuoviAlbero(percorso))
                 qWarning().noquote() << "Impossibile rimuovere" << percorso;
         });
+    }
     return percorso;
 }
 
@@ -121,6 +134,7 @@ void OperazioneAnnullabile::Conferma() {
     for (const auto& passo : conferma_) senzaInterrompere("Dopo la conferma:", passo);
     conferma_.clear();
     transazioni_.clear();
+    lavoro_.reset();
     if (dittaCambiata_ && !nuovaInLinea_ && !azzeraDopo_)
         RipristinaInLinea(messaggiDopo_);
     else if (!dittaCambiata_)
@@ -135,6 +149,7 @@ void OperazioneAnnullabile::Annulla() {
     annullamento_.clear();
     conferma_.clear();
     transazioni_.clear();
+    lavoro_.reset();
     if (dittaCambiata_)
         senzaInterrompere("Ripristino dell'azienda in linea:", [this] { RipristinaInLinea(false); });
     else

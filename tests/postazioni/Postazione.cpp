@@ -158,10 +158,10 @@ int bilancio() {
     return 0;
 }
 
-// The balance amount of the item saved as the window saves it, on the stamp read with the grid.
+// The balance amount of the item saved as the window saves it, on the fingerprint read with the grid.
 int importi(const QString& voce, const QString& importo) {
     SalvataggioBilancio::Opzioni o;
-    o.timbroLetto = SalvataggioBilancio::Timbro();
+    o.improntaLetta = SalvataggioBilancio::Impronta();
     std::optional<BalanceGrid> g = BalanceGrid::CaricaBilancio(false);
     if (!g) return 4;
     for (RigaBilancio& r : g->righe)

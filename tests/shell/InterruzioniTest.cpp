@@ -665,7 +665,7 @@ TEST_F(Interruzioni, SalvataggioDelBilancioUccisoAOgniPasso) {
         o.formatoAbbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
         o.dataAttuale = "31/12/" + servizi::AnnoDittaDemo();
         o.dataPrecedente = "31/12/" + QString::number(servizi::AnnoDittaDemo().toInt() - 1);
-        o.timbroLetto = SalvataggioBilancio::Timbro();
+        o.improntaLetta = SalvataggioBilancio::Impronta();
         return !SalvataggioBilancio::Salva(*griglia, o).has_value();
     };
     avvia(true);

@@ -10,11 +10,13 @@
 #include "archive/qdGestioneTabelle.h"
 #include "archive/qdVersioni.h"
 #include "platform/db/TipiJet.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/Stringhe.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -267,7 +269,7 @@ void ImportaRichieste(db::Connessione& c) {
         // The row and the deletion of its file go together: a file that cannot be
         // deleted leaves no row behind, so it is not imported twice at the next
         // start.
-        c.BeginTrans();
+        db::Transazione transazione(c);
         try {
             c.EseguiNativo(QStringLiteral("INSERT INTO ServizioAssistenza (Programma, DataOra, Protocollo, "
                                           "Oggetto, "
@@ -275,16 +277,14 @@ void ImportaRichieste(db::Connessione& c) {
                            {QStringLiteral("Corvane"), dataOra, *protocollo, r->oggetto.left(50),
                             r->descrizione, QStringLiteral("I"), QStringLiteral("A")});
         } catch (const vb::Errore& e) {
-            c.RollbackTrans();
             qWarning().noquote() << "Richiesta di assistenza non importata:" << percorso << e.Description();
             continue;
         }
         if (!QFile::remove(percorso)) {
-            c.RollbackTrans();
             qWarning().noquote() << "Richiesta di assistenza non eliminabile, non importata:" << percorso;
             continue;
         }
-        c.CommitTrans();
+        transazione.Conferma();
     }
 }
 
@@ -374,14 +374,9 @@ void ConRiferimento(db::Connessione& c, const std::function<void(const QString& 
     const QString alias = QStringLiteral("riferimento");
     c.Attach(riferimento, alias, os::PasswordArchivi());
     try {
-        c.BeginTrans();
-        try {
-            lavoro(alias);
-            c.CommitTrans();
-        } catch (...) {
-            c.RollbackTrans();
-            throw;
-        }
+        db::Transazione transazione(c);
+        lavoro(alias);
+        transazione.Conferma();
     } catch (...) {
         c.Detach(alias);
         throw;
@@ -683,8 +678,8 @@ void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
                 "ON DELETE CASCADE)")
                 .arg(Sql(nome), Sql(campoEsterno), Sql(tabellaPrimaria), Sql(campoPrimario));
         c.EseguiNativo(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        c.BeginTrans();
         try {
+            db::Transazione transazione(c);
             c.EseguiNativo(nuova);
             c.EseguiNativo(
                 QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Sql(provvisoria), Sql(esterna)));
@@ -701,9 +696,8 @@ void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
                                  QStringLiteral("Impossibile creare la relazione: righe di '%1' senza riga "
                                                 "corrispondente in '%2'.")
                                      .arg(esterna, tabellaPrimaria));
-            c.CommitTrans();
+            transazione.Conferma();
         } catch (...) {
-            c.RollbackTrans();
             c.EseguiNativo(QStringLiteral("PRAGMA foreign_keys = ON"));
             throw;
         }
@@ -931,8 +925,7 @@ struct CatalogoArchivio {
 
     // A-Z folded, as the engine's NOCASE compares names.
     static QString nocase(QString n) {
-        for (QChar& ch : n)
-            if (ch >= u'A' && ch <= u'Z') ch = QChar(ch.unicode() + 32);
+        for (QChar& ch : n) ch = QChar(vb::MinuscolaAscii(ch.unicode()));
         return n;
     }
     static QString indice(const QString& tabella, const QString& nome) {

@@ -13,6 +13,7 @@
 #include "notes/frmProspetti.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/Registro.h"
+#include "platform/vb/PassiPerProve.h"
 #include "platform/vb/Twips.h"
 #include "support/AnteprimaModale.h"
 #include "support/ConversioneRtf.h"
@@ -538,6 +539,44 @@ TEST_F(Prospetti, RigheCambiateDaUnAltraPostazioneChiedonoPrimaDiSalvare) {
         << messaggi[1].toStdString();
     EXPECT_EQ(cli(colonne), (QStringList{"Garanzie altrove|77.0000", "Beni di terzi|8.0000"}));
     EXPECT_EQ(griglia().size(), 2);
+}
+
+// The fingerprint a row's save hands back is the one read before its commit: another
+// connection's commit right after it (the step "dopo la conferma: impronta") makes the next save
+// ask, and is not overwritten.
+TEST_F(Prospetti, UnaRigaCambiataAltroveDopoLaConfermaFaChiedereIlSalvataggioSeguente) {
+    const long id = anno.IdProspetto("OR");
+    riga(id, 1, "Garanzie prestate", "10", "20");
+    riga(id, 2, "Beni di terzi", "5", "0");
+    apri();
+    carica("OR");
+    auto altra = db::Connessione::Apri(archivio, os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    int scritture = 0;
+    vb::ImpostaGuastoPerProve([&](const QString& passo) {
+        if (passo != "dopo la conferma: impronta") return;
+        ++scritture;
+        altra->Execute("UPDATE MacroDettagli SET Colonna1 = 9 WHERE Sequenza = 2");
+    });
+    f->grdInput0->Row(1);
+    f->qdExplorerBar1->cmdGrid_Click(1);
+    incolla(M::kImporto1, "77");
+    conferma();
+    vb::ImpostaGuastoPerProve({});
+    EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
+    ASSERT_EQ(scritture, 1);
+
+    f->grdInput0->Row(1);
+    f->qdExplorerBar1->cmdGrid_Click(1);
+    incolla(M::kImporto1, "78");
+    risposte = {vb::vbCancel};
+    conferma();
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].contains("Dati modificati dall'altra postazione:\n- riga 2 Beni di terzi"))
+        << messaggi[0].toStdString();
+    EXPECT_EQ(cli("SELECT printf('%.4f', Colonna1) FROM MacroDettagli WHERE IDMacro = " +
+                  QString::number(id) + " ORDER BY Sequenza"),
+              (QStringList{"77.0000", "9.0000"}));
 }
 
 TEST_F(Prospetti, RigenerazioniDaBilancioEDelProspettoMostrato) {

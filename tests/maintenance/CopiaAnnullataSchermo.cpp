@@ -29,6 +29,7 @@ class AttesaLenta : public servizi::FinestraAttesa {
     void Scarica() override { frmAttesa::Scarica(); }
     std::function<bool(int)> Annullabile(QWidget* proprietario, const QString& messaggio) override {
         auto vera = frmAttesa::Annullabile(proprietario, messaggio);
+        if (messaggio.isEmpty()) return vera;  // the copies before the package
         return [this, vera](int percento) {
             QThread::msleep(2);
             const bool avanti = vera(percento);

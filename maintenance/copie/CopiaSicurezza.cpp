@@ -29,6 +29,7 @@
 
 #include <sys/stat.h>
 #include <cerrno>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <vector>
@@ -330,13 +331,18 @@ class CopiaAvanti {
     }
     CopiaAvanti(const CopiaAvanti&) = delete;
     CopiaAvanti& operator=(const CopiaAvanti&) = delete;
-    // Before company i: its own copy ahead over, those of the next ones started. A copy ahead
-    // that failed (out of memory among the rest) leaves its files to the company's own copy.
-    void Prima(qsizetype i) {
+    // Before company i: its own copy ahead over, those of the next ones started; false when
+    // the user stopped the backup while it was waited for. A copy ahead that failed (out of
+    // memory among the rest) leaves its files to the company's own copy.
+    bool Prima(qsizetype i) {
         for (qsizetype j = i + 1; j < aziende_.size() && j <= i + lavoro_.NumeroFili(); ++j)
             if (!futuri_[size_t(j)].valid())
                 futuri_[size_t(j)] = lavoro_.Avvia([this, r = *aziende_[j]] { copiaAvanti(r, lavoro_); });
-        if (futuri_[size_t(i)].valid()) futuri_[size_t(i)].wait();
+        const std::shared_future<void>& propria = futuri_[size_t(i)];
+        if (propria.valid())
+            while (propria.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+                if (!g_annullamento.Continua()) return false;
+        return true;
     }
     void Ferma() { lavoro_.Ferma(); }
 
@@ -574,7 +580,10 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
                 inCorso << int(archivi.size());
                 archiviAvanti += int(archivi.size());
             }
-            copiaAvanti.Prima(i);
+            if (!copiaAvanti.Prima(i)) {
+                copiaAvanti.Ferma();
+                return fine(false, QString());
+            }
             causa.clear();
             if (copiaAzienda(archivio, *scelte[i], &causa) == vb::vbAbort) {
                 copiaAvanti.Ferma();

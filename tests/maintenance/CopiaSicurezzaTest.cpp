@@ -489,8 +489,8 @@ TEST_F(Copia, AnnullaMentreSiScriveIlPacchettoNonLasciaNulla) {
 
 namespace {
 
-// The wait window with "Annulla" pressed as the copy of the second company begins, while the
-// next ones are being copied ahead.
+// The wait window with "Annulla" pressed once the second company's turn has come and the next
+// ones are being copied ahead (their files counted in avanti, those begun after the stop in dopo).
 class AttesaCheAnnullaLeCopie : public servizi::FinestraAttesa {
   public:
     void Msg(const QString&, bool, int) override {}
@@ -500,12 +500,13 @@ class AttesaCheAnnullaLeCopie : public servizi::FinestraAttesa {
         annullabile << messaggio;
         if (!messaggio.isEmpty()) return [](int) { return true; };
         return [this](int percento) {
-            if (percento > 0) annullato = true;
+            if (percento > 0 && avanti >= 2) annullato = true;
             return !annullato;
         };
     }
     QStringList annullabile;
     std::atomic<bool> annullato{false};
+    std::atomic<int> avanti{0}, dopo{0};
 };
 
 }  // namespace
@@ -522,10 +523,9 @@ TEST_F(Copia, AnnullaMentreSiCopianoLeAziendeFermaLeCopieAvanti) {
         codici << codice;
     }
     AttesaCheAnnullaLeCopie attesa;
-    std::atomic<int> avanti{0}, dopo{0};
     CopiaSicurezza::ImpostaCopiaAvantiPerProve([&](const QString&) {
-        ++avanti;
-        if (attesa.annullato) ++dopo;
+        ++attesa.avanti;
+        if (attesa.annullato) ++attesa.dopo;
         QThread::msleep(20);
     });
     servizi::RegistraFinestraAttesa(&attesa);
@@ -536,9 +536,8 @@ TEST_F(Copia, AnnullaMentreSiCopianoLeAziendeFermaLeCopieAvanti) {
     EXPECT_FALSE(scritta);
     EXPECT_TRUE(attesa.annullato);
     EXPECT_EQ(attesa.annullabile, QStringList{""}) << "stopped before the package";
-    EXPECT_GT(avanti.load(), 0) << "the next companies were being copied ahead";
     // Each copy under way makes at most the file it was at.
-    EXPECT_LE(dopo.load(), os::LavoroAvanti::Fili(os::LavoroAvanti::Genere::Attesa, 8));
+    EXPECT_LE(attesa.dopo.load(), os::LavoroAvanti::Fili(os::LavoroAvanti::Genere::Attesa, 8));
     ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
     EXPECT_EQ(amb.messaggi[0], "Fine: Copia di sicurezza '" + Pacchetto() +
                                    "' annullata: la copia non è stata scritta.\r\n\r\nCopia di sicurezza "

@@ -26,7 +26,8 @@ class FinestraAttesa {
     // For a long piece of work the user may stop: the function the work reports its progress
     // to (0 to 100), which answers false once the user has asked to stop; the window shows
     // the message, a bar and "Annulla" once the work has lasted a moment. Scarica ends it.
-    // Without such a window the work is never stopped.
+    // Without such a window the work is never stopped. An empty message keeps the one last
+    // shown: the work then tells its steps by Msg with the tall window.
     virtual std::function<bool(int percento)> Annullabile(QWidget* proprietario, const QString& messaggio) {
         (void)proprietario;
         (void)messaggio;

@@ -2,6 +2,7 @@
 
 #include "exchange/IstanzaXbrl.h"
 #include "platform/os/CopiaFile.h"
+#include "platform/os/LavoroAvanti.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Windows1252.h"
 
@@ -115,7 +116,7 @@ struct ScansioneAttributi {
     std::atomic<qsizetype> fino{0};
     std::atomic<qint64> riga{0};
     std::atomic<bool> finita{false};
-    std::atomic<bool> basta{false};  // the parser has stopped: the scan may stop too
+    const os::LavoroAvanti* avanti = nullptr;  // stopped once the parser has: the scan may stop too
 };
 
 // The line of the first start tag with more than kMassimoAttributi attributes; 0 when none.
@@ -141,7 +142,7 @@ qint64 rigaTroppiAttributi(const QString& testo, ScansioneAttributi* scansione) 
     for (qsizetype i = t.indexOf(u'<'); i >= 0 && i < n; i = t.indexOf(u'<', i)) {
         // Before a tag: what lies before is passed, told about a piece at a time.
         if (i - segnato >= kPezzoXml) {
-            if (scansione->basta.load(std::memory_order_relaxed)) return fine(0);
+            if (scansione->avanti->Fermato()) return fine(0);
             segnato = i;
             scansione->fino.store(i);
             ++scansione->passo;
@@ -277,7 +278,9 @@ Testo::Testo(const QString& testo) : testo_(testo) {
 }
 
 Testo Testo::ConCopiaInCorso(const QString& testo) {
-    return Testo(testo, std::async(std::launch::async, [testo] { return MinuscoloAscii(testo); }).share());
+    auto avanti = std::make_shared<os::LavoroAvanti>(os::LavoroAvanti::Genere::Calcolo, 1);
+    std::shared_future<QString> minuscolo = avanti->Avvia([testo] { return MinuscoloAscii(testo); });
+    return Testo(testo, std::move(minuscolo), std::move(avanti));
 }
 
 QString MessaggioAnnullato() {
@@ -299,12 +302,23 @@ QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& av
     // text is scanned for tags of too many on another thread, ahead of the parser, which reads
     // only what the scan has passed.
     ScansioneAttributi scansione;
-    auto scansioneFinita =
-        std::async(std::launch::async, [&] { return rigaTroppiAttributi(testo, &scansione); });
+    os::LavoroAvanti avanti(os::LavoroAvanti::Genere::Calcolo, 1);
+    scansione.avanti = &avanti;
+    const std::shared_future<qint64> scansioneFinita = avanti.Avvia([&] {
+        try {
+            return rigaTroppiAttributi(testo, &scansione);
+        } catch (...) {
+            // The parser waits no more: what the scan raised is raised to it with the outcome.
+            scansione.finita.store(true);
+            ++scansione.passo;
+            scansione.passo.notify_all();
+            throw;
+        }
+    });
     struct Fermata {
-        ScansioneAttributi& s;
-        ~Fermata() { s.basta.store(true); }
-    } fermata{scansione};
+        os::LavoroAvanti& avanti;
+        ~Fermata() { avanti.Ferma(); }
+    } fermata{avanti};
     // The elements of a fragment wrapped in a root of their own, after the declaration when
     // there is one; what the scan has passed lies that much further on.
     qsizetype dichiarazione = 0;

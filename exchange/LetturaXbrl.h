@@ -18,10 +18,15 @@
 #include <QStringView>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QXmlStreamReader;
+
+namespace os {
+class LavoroAvanti;
+}
 
 namespace LetturaXbrl {
 
@@ -51,10 +56,11 @@ class Testo {
     const QString& minuscolo() const { return minuscolo_.get(); }
 
   private:
-    Testo(QString testo, std::shared_future<QString> minuscolo)
-        : testo_(std::move(testo)), minuscolo_(std::move(minuscolo)) {}
+    Testo(QString testo, std::shared_future<QString> minuscolo, std::shared_ptr<os::LavoroAvanti> avanti)
+        : testo_(std::move(testo)), minuscolo_(std::move(minuscolo)), avanti_(std::move(avanti)) {}
     QString testo_;
     std::shared_future<QString> minuscolo_;
+    std::shared_ptr<os::LavoroAvanti> avanti_;  // the thread of the copy in course, when there is one
 };
 
 // Every element of a text as the XML reader gives it, gathered along one pass of the reader:

@@ -112,7 +112,11 @@ std::function<bool(int)> frmAttesa::Annullabile(QWidget* proprietario, const QSt
     return [stato, owner, messaggio](int percento) {
         if (!stato->finestra && stato->inizio.elapsed() >= kRitardoAnnullabileMs) {
             frmAttesa* f = Istanza();
-            f->Msg(messaggio, true, 2);
+            // Without a message of its own the work tells its steps (Msg with the tall window).
+            if (!messaggio.isEmpty())
+                f->Msg(messaggio, true, 2);
+            else
+                f->impostaAltezza(1300);
             f->annullabile(true);
             // The work has already lasted the delay: the window comes now, not after another.
             f->Show(owner);

@@ -62,7 +62,9 @@ class frmAttesa : public QWidget {
     // reports it (0 to 100; the answer false stops it): once the work has lasted
     // kRitardoAnnullabileMs, the tall window with the message, its bar counting and an
     // "Annulla" button beside it; each report lets the event loop run (at most every 50 ms,
-    // re-entrancy is the caller's to guard). Scarica takes the window away.
+    // re-entrancy is the caller's to guard). Scarica takes the window away. An empty message
+    // keeps the page the work last showed: a work that tells its steps calls Msg with the tall
+    // window, which keeps the bar and "Annulla".
     static std::function<bool(int percento)> Annullabile(QWidget* proprietario, const QString& messaggio);
     static constexpr int kRitardoAnnullabileMs = 300;
 

@@ -9,6 +9,7 @@
 #include "platform/db/Transazione.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/LavoroAvanti.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -17,10 +18,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QMutex>
-#include <QThread>
-#include <QThreadPool>
-#include <QWaitCondition>
 #include <utility>
 #include <vector>
 
@@ -119,32 +116,25 @@ LetturaRapida leggiRapida(const QString& cartella, const QString& password) {
 // The companies read ahead on every core, waited for in their order.
 class LettureAvanti {
   public:
-    explicit LettureAvanti(const QStringList& cartelle) : letture_(size_t(cartelle.size())) {
-        pool_.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+    explicit LettureAvanti(const QStringList& cartelle) {
         const QString password = os::PasswordArchivi();
-        for (qsizetype i = 0; i < cartelle.size(); ++i)
-            pool_.start([this, i, cartella = cartelle[i], password] {
-                LetturaRapida l = leggiRapida(cartella, password);
-                QMutexLocker blocco(&mutex_);
-                letture_[size_t(i)] = {true, std::move(l)};
-                pronta_.wakeAll();
-            });
+        for (const QString& cartella : cartelle)
+            letture_.push_back(
+                lavoro_.Avvia([cartella, password] { return leggiRapida(cartella, password); }));
     }
-    ~LettureAvanti() {
-        pool_.clear();
-        pool_.waitForDone();
-    }
+    // A reading that failed there (out of memory) is made again by the main thread, as one
+    // that found a fault.
     LetturaRapida Attendi(qsizetype i) {
-        QMutexLocker blocco(&mutex_);
-        while (!letture_[size_t(i)].first) pronta_.wait(&mutex_);
-        return letture_[size_t(i)].second;
+        try {
+            return letture_[size_t(i)].get();
+        } catch (...) {
+            return {};
+        }
     }
 
   private:
-    std::vector<std::pair<bool, LetturaRapida>> letture_;
-    QMutex mutex_;
-    QWaitCondition pronta_;
-    QThreadPool pool_;
+    os::LavoroAvanti lavoro_{os::LavoroAvanti::Genere::Attesa};
+    std::vector<std::shared_future<LetturaRapida>> letture_;
 };
 
 // The entries of the companies folder that are companies, in the order the file system gives

@@ -8,6 +8,7 @@
 #include "platform/os/Cartelle.h"
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
+#include "platform/os/LavoroAvanti.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/DialogoFile.h"
@@ -452,7 +453,9 @@ bool ArchivioCompresso::CreaArchivio() {
     // The package going to disk may take long on a slow one (a USB stick): meanwhile the window
     // keeps answering, and a stop asked for then still stops it once the disk is done.
     bool fermato = false;
-    std::future<bool> suDisco = std::async(std::launch::async, [&] { return os::Sincronizza(provvisorio); });
+    os::LavoroAvanti sincronizzazione(os::LavoroAvanti::Genere::Attesa, 1);
+    const std::shared_future<bool> suDisco =
+        sincronizzazione.Avvia([&provvisorio] { return os::Sincronizza(provvisorio); });
     while (suDisco.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
         if (avanzamento_ && !avanzamento_(100)) fermato = true;
     if (!suDisco.get())

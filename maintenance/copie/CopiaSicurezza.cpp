@@ -12,6 +12,7 @@
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/LavoroAvanti.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PassiPerProve.h"
@@ -25,11 +26,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-#include <QThread>
-#include <QThreadPool>
 
 #include <sys/stat.h>
 #include <cerrno>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <vector>
@@ -112,10 +112,28 @@ QString prefissoCopie(const QString& codice) {
     return copieAzienda(codice) + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(codice));
 }
 
+// "Annulla" of the wait window while the backup copies: its progress (the standard documents,
+// then a step per company), asked before each company and each copy with its prompt. Once the
+// user has stopped, every later question answers so.
+struct Annullamento {
+    std::function<bool(int)> avanza;  // none outside a backup, or without a wait window
+    int percento = 0;
+    bool chiesto = false;
+
+    bool Continua() {
+        if (!chiesto && avanza && !avanza(percento)) chiesto = true;
+        return !chiesto;
+    }
+};
+Annullamento g_annullamento;
+
 void attesa(const QString& testo) {
-    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, false, 2);
+    // The tall window keeps the bar and "Annulla" while the copies may be stopped.
+    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, bool(g_annullamento.avanza), 2);
     QCoreApplication::processEvents();
 }
+
+std::function<void(const QString&)> g_passoAvantiPerProve;
 
 QString conBarra(const QString& cartella) {
     return cartella.endsWith(u'/') ? cartella : cartella + u'/';
@@ -276,7 +294,7 @@ CopieAnticipate& anticipate() {
 
 // Every file the copy of the company takes, under the name it gives it: its attachments, the
 // documents of its years, its notes texts (as copiaAzienda finds them) and its archives.
-void copiaAvanti(const RigaAzienda& r) {
+void copiaAvanti(const RigaAzienda& r, const os::LavoroAvanti& lavoro) {
     if (!QDir().mkpath(copieAzienda(r.Codice))) return;
     const QString f = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/';
     const QString p = prefissoCopie(r.Codice);
@@ -290,6 +308,9 @@ void copiaAvanti(const RigaAzienda& r) {
     }
     for (const QString& a : archiviAzienda(r)) copie.append({a, p + QFileInfo(a).fileName()});
     for (const auto& [origine, destinazione] : copie) {
+        // Stopped (Annulla, or the backup's end): what is not copied is not needed.
+        if (lavoro.Fermato()) return;
+        if (g_passoAvantiPerProve) g_passoAvantiPerProve(origine);
         // A copy that fails here is made again, with its prompt, when its company comes.
         QString causa;
         if (copia(origine, destinazione, &causa)) anticipate().Aggiungi(origine, destinazione);
@@ -297,34 +318,38 @@ void copiaAvanti(const RigaAzienda& r) {
 }
 
 // The copies ahead of the companies that follow the current one, a few at a time on other
-// threads; the copy of a company waits for its own, and the backup's end for all.
+// threads (they wait for the disks: eight at most); the copy of a company waits for its own,
+// and the backup's end for all. Ferma (Annulla) drops those not begun and ends those under way
+// at their next file.
 class CopiaAvanti {
   public:
-    explicit CopiaAvanti(const QList<const RigaAzienda*>& aziende) : aziende_(aziende) {
-        pool_.setMaxThreadCount(qBound(2, QThread::idealThreadCount() / 2, 8));
-        futuri_.resize(size_t(aziende.size()));
-    }
+    explicit CopiaAvanti(const QList<const RigaAzienda*>& aziende)
+        : aziende_(aziende), futuri_(size_t(aziende.size())) {}
     ~CopiaAvanti() {
-        pool_.clear();
-        pool_.waitForDone();
+        lavoro_.Ferma();
         anticipate().Svuota();
     }
-    // Before company i: its own copy ahead over, those of the next ones started.
-    void Prima(qsizetype i) {
-        for (qsizetype j = i + 1; j < aziende_.size() && j <= i + pool_.maxThreadCount(); ++j)
-            if (!futuri_[size_t(j)].valid()) {
-                auto lavoro =
-                    std::make_shared<std::packaged_task<void()>>([r = *aziende_[j]] { copiaAvanti(r); });
-                futuri_[size_t(j)] = lavoro->get_future();
-                pool_.start([lavoro] { (*lavoro)(); });
-            }
-        if (futuri_[size_t(i)].valid()) futuri_[size_t(i)].wait();
+    CopiaAvanti(const CopiaAvanti&) = delete;
+    CopiaAvanti& operator=(const CopiaAvanti&) = delete;
+    // Before company i: its own copy ahead over, those of the next ones started; false when
+    // the user stopped the backup while it was waited for. A copy ahead that failed (out of
+    // memory among the rest) leaves its files to the company's own copy.
+    bool Prima(qsizetype i) {
+        for (qsizetype j = i + 1; j < aziende_.size() && j <= i + lavoro_.NumeroFili(); ++j)
+            if (!futuri_[size_t(j)].valid())
+                futuri_[size_t(j)] = lavoro_.Avvia([this, r = *aziende_[j]] { copiaAvanti(r, lavoro_); });
+        const std::shared_future<void>& propria = futuri_[size_t(i)];
+        if (propria.valid())
+            while (propria.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+                if (!g_annullamento.Continua()) return false;
+        return true;
     }
+    void Ferma() { lavoro_.Ferma(); }
 
   private:
     const QList<const RigaAzienda*>& aziende_;
-    std::vector<std::future<void>> futuri_;
-    QThreadPool pool_;
+    std::vector<std::shared_future<void>> futuri_;
+    os::LavoroAvanti lavoro_{os::LavoroAvanti::Genere::Attesa, 8};
 };
 
 // The company's archive files, under the names the copy ahead gives them: OK, Ignore (the
@@ -369,6 +394,7 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* cau
 
     const QString allegati = conBarra(os::PercorsoReale(f + QStringLiteral("Allegati")));
     for (const QString& a : fileDi(f + QStringLiteral("Allegati"))) {
+        if (!g_annullamento.Continua()) return vb::vbAbort;
         if (anticipate().Prendi(allegati + a, p + VociCopia::kAllegati + a)) continue;
         if (!os::CopiaFile(allegati + a, p + VociCopia::kAllegati + a, causa)) return vb::vbAbort;
     }
@@ -391,6 +417,10 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* cau
 
 QString CartellaPreparazione() {
     return g_preparazione;
+}
+
+void ImpostaCopiaAvantiPerProve(std::function<void(const QString&)> passo) {
+    g_passoAvantiPerProve = std::move(passo);
 }
 
 QString TestoErrore(const QString& tipo, const QString& nome, const QString& causa) {
@@ -432,6 +462,7 @@ QString TestoErrore(const QString& tipo, const QString& nome, const QString& cau
 
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
                          const QString& destinazione) {
+    if (!g_annullamento.Continua()) return vb::vbAbort;
     vb::PassoPerProve(QStringLiteral("copia di ") + origine);
     if (anticipate().Prendi(origine, destinazione)) return vb::vbOK;
     for (;;) {
@@ -501,9 +532,19 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
 
     servizi::FinestraAttesa* finestra = servizi::Attesa();
     if (finestra) finestra->Mostra(proprietario);
+    // The copies may be stopped from the wait window (the package too, below).
+    struct FineAnnullamento {
+        ~FineAnnullamento() { g_annullamento = {}; }
+    } fineAnnullamento;
+    if (finestra) g_annullamento.avanza = finestra->Annullabile(proprietario, QString());
     auto fine = [&](bool riuscita, const QString& motivo) {
         if (finestra) finestra->Scarica();
-        if (!riuscita) interrotta(motivo);
+        if (!riuscita)
+            interrotta(
+                g_annullamento.chiesto
+                    ? QStringLiteral("Copia di sicurezza '%1' annullata: la copia non è stata scritta.")
+                          .arg(archivio.PercorsoPacchetto())
+                    : motivo);
         return riuscita;
     };
 
@@ -528,19 +569,31 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
         const QString password = os::PasswordArchivi();
         CopiaAvanti copiaAvanti(scelte);
         for (qsizetype i = 0; i < scelte.size(); ++i) {
+            g_annullamento.percento = int(i * 100 / scelte.size());
+            if (!g_annullamento.Continua()) {
+                copiaAvanti.Ferma();
+                return fine(false, QString());
+            }
             while (preparata < scelte.size() && (preparata <= i || archiviAvanti < avanti)) {
                 const QStringList archivi = archiviAzienda(*scelte[preparata++]);
                 db::PreparaChiavi(archivi, password);
                 inCorso << int(archivi.size());
                 archiviAvanti += int(archivi.size());
             }
-            copiaAvanti.Prima(i);
+            if (!copiaAvanti.Prima(i)) {
+                copiaAvanti.Ferma();
+                return fine(false, QString());
+            }
             causa.clear();
-            if (copiaAzienda(archivio, *scelte[i], &causa) == vb::vbAbort) return fine(false, causa);
+            if (copiaAzienda(archivio, *scelte[i], &causa) == vb::vbAbort) {
+                copiaAvanti.Ferma();
+                return fine(false, causa);
+            }
             archiviAvanti -= inCorso.takeFirst();
         }
     }
     const QString scrittura = QStringLiteral("Attendere prego, compattazione in corso...");
+    g_annullamento = {};
     attesa(scrittura);
     // The package is the long part of a large backup: its progress is shown, and "Annulla"
     // stops it with no package written.

@@ -14,6 +14,7 @@
 // registered. The caller closes the company in line before and opens it again after.
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -35,9 +36,10 @@ inline const QString kNotaIntegrativaPersonalizzata = QStringLiteral("NotaIntegr
 
 // Writes destinazione + "/Corvane.QDB" with the standard documents (when documenti) and the
 // ticked companies (when aziende). True when the package was written; false when the backup
-// stopped (the user's Abort, or Annulla of the wait window while the package is written, a
-// failure, a destination that cannot take the package), after the message "Copia di sicurezza
-// interrotta!" with its cause; the previous package in the destination is then left as it was. titolo and
+// stopped (the user's Abort, or Annulla of the wait window while the files are copied or the
+// package is written, a failure, a destination that cannot take the package), after the
+// message "Copia di sicurezza interrotta!" with its cause; the previous package in the
+// destination is then left as it was, and the copies ahead end with the backup. titolo and
 // note go into the package's description.
 bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, const QString& note,
                           bool aziende, bool documenti, const QList<RigaAzienda>& elenco,
@@ -45,6 +47,10 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
 
 // The staging folder of the backup under way (ends with "/"); empty outside a backup.
 QString CartellaPreparazione();
+
+// For the tests: called on the copying thread before each copy made ahead of its company, with
+// the file's path (nothing when empty, the default).
+void ImpostaCopiaAvantiPerProve(std::function<void(const QString& origine)> passo);
 
 // Copies one file, with the prompt of the kind when the copy fails: vbOK (1) when copied,
 // vbAbort (3) or vbIgnore (5) as the user answered; Retry copies again. nome is the company

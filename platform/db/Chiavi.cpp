@@ -1,5 +1,6 @@
 #include "platform/db/Chiavi.h"
 #include "platform/db/Motore.h"
+#include "platform/os/LavoroAvanti.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -9,8 +10,6 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QThread>
-#include <QThreadPool>
 #include <QtDebug>
 
 #include <atomic>
@@ -73,20 +72,16 @@ struct Derivazione {
 using DerivazionePtr = std::shared_ptr<Derivazione>;
 
 // The threads that derive ahead, one per core; what they have not started when the process
-// ends is dropped.
+// ends is dropped. A derivation that fails there (out of memory) is made again by the opening
+// that needs the key.
 class Derivatori {
   public:
-    Derivatori() { pool_.setMaxThreadCount(qMax(1, QThread::idealThreadCount())); }
-    ~Derivatori() {
-        pool_.clear();
-        pool_.waitForDone();
-    }
     void Avvia(DerivazionePtr d) {
-        pool_.start([d = std::move(d)] { d->Chiave(); });
+        lavoro_.Avvia([d = std::move(d)] { d->Chiave(); });
     }
 
   private:
-    QThreadPool pool_;
+    os::LavoroAvanti lavoro_{os::LavoroAvanti::Genere::Calcolo};
 };
 
 Derivatori& derivatori() {

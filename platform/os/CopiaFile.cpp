@@ -1,5 +1,6 @@
 #include "platform/os/CopiaFile.h"
 
+#include "platform/os/LavoroAvanti.h"
 #include "platform/os/PermessiDati.h"
 
 #include "platform/vb/Formato.h"
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QStorageInfo>
-#include <QThread>
-#include <QThreadPool>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -198,18 +197,17 @@ bool Sincronizza(const QString& percorso) {
 }
 
 struct SincronizzazioneInCorso::Dati {
-    QThreadPool pool;
+    // The disk takes many writes together: jobs that wait.
+    LavoroAvanti lavoro{LavoroAvanti::Genere::Attesa};
     QMutex mutex;
     QStringList percorsi;     // in the order added
-    std::vector<char> esiti;  // 1 written, 0 not (yet)
+    std::vector<char> esiti;  // 1 written, 0 not (yet, or the job failed)
 };
 
-SincronizzazioneInCorso::SincronizzazioneInCorso() : d_(std::make_unique<Dati>()) {
-    d_->pool.setMaxThreadCount(qBound(2, QThread::idealThreadCount(), 16));
-}
+SincronizzazioneInCorso::SincronizzazioneInCorso() : d_(std::make_unique<Dati>()) {}
 
 SincronizzazioneInCorso::~SincronizzazioneInCorso() {
-    d_->pool.waitForDone();
+    d_->lavoro.Attendi();
 }
 
 void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
@@ -221,7 +219,7 @@ void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
             d_->percorsi << p;
             d_->esiti.push_back(0);
         }
-        d_->pool.start([d = d_.get(), i, p] {
+        d_->lavoro.Avvia([d = d_.get(), i, p] {
             const char scritto = Sincronizza(p) ? 1 : 0;
             QMutexLocker l(&d->mutex);
             d->esiti[size_t(i)] = scritto;
@@ -230,7 +228,7 @@ void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
 }
 
 QString SincronizzazioneInCorso::Attendi() {
-    d_->pool.waitForDone();
+    d_->lavoro.Attendi();
     QMutexLocker l(&d_->mutex);
     for (qsizetype i = 0; i < d_->percorsi.size(); ++i)
         if (!d_->esiti[size_t(i)]) return d_->percorsi[i];

@@ -1,6 +1,7 @@
 #include "platform/os/File.h"
 
 #include "platform/os/Cartelle.h"
+#include "platform/os/LavoroAvanti.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <vector>
 
 namespace os {
@@ -94,17 +94,25 @@ QStringList NomiNellaCartella(const QString& cartella) {
 
 QList<QStringList> NomiNelleCartelle(const QStringList& cartelle) {
     std::vector<QStringList> nomi(size_t(cartelle.size()));
-    const qsizetype fili =
-        qBound<qsizetype>(1, cartelle.size() / 32, qsizetype(qMax(1u, std::thread::hardware_concurrency())));
     std::atomic<qsizetype> prossima{0};
     const auto leggi = [&] {
         for (qsizetype i = prossima++; i < cartelle.size(); i = prossima++)
             nomi[size_t(i)] = NomiNellaCartella(cartelle.at(i));
     };
-    std::vector<std::thread> altri;
-    for (qsizetype f = 1; f < fili; ++f) altri.emplace_back(leggi);
-    leggi();
-    for (std::thread& t : altri) t.join();
+    // A thread for every 32 folders (fewer are read here before a thread would start), this
+    // one among them.
+    const int fili = LavoroAvanti::Fili(
+        LavoroAvanti::Genere::Attesa, int(qMin<qsizetype>(cartelle.size() / 32, LavoroAvanti::kMassimoFili)));
+    if (fili <= 1) {
+        leggi();
+    } else {
+        LavoroAvanti altri(LavoroAvanti::Genere::Attesa, fili - 1);
+        std::vector<std::shared_future<void>> letture;
+        for (int f = 1; f < fili; ++f) letture.push_back(altri.Avvia(leggi));
+        leggi();
+        altri.Attendi();
+        for (const auto& l : letture) l.get();  // what a reading raised, raised here
+    }
     return QList<QStringList>(std::make_move_iterator(nomi.begin()), std::make_move_iterator(nomi.end()));
 }
 

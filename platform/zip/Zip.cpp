@@ -1,6 +1,7 @@
 #include "platform/zip/Zip.h"
 
 #include "platform/os/CopiaFile.h"
+#include "platform/os/LavoroAvanti.h"
 #include "platform/os/PermessiDati.h"
 
 #include <zip.h>
@@ -16,8 +17,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
-#include <QThread>
-#include <QThreadPool>
 #include <QWaitCondition>
 #include <algorithm>
 #include <cerrno>
@@ -781,14 +780,8 @@ Deflato deflata(const QString& percorso, int livello) {
 // a single thread would write.
 class DeflatoreAvanti {
   public:
-    explicit DeflatoreAvanti(int livello) : livello_(livello) {
-        pool_.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-        avanti_ = 4 * pool_.maxThreadCount();
-    }
-    ~DeflatoreAvanti() {
-        pool_.clear();
-        pool_.waitForDone();
-    }
+    explicit DeflatoreAvanti(int livello) : livello_(livello) {}
+    ~DeflatoreAvanti() { lavoro_.Ferma(); }
     DeflatoreAvanti(const DeflatoreAvanti&) = delete;
     DeflatoreAvanti& operator=(const DeflatoreAvanti&) = delete;
 
@@ -827,23 +820,36 @@ class DeflatoreAvanti {
     void avvia(int i) {
         inVolo_ += voci_[i].dimensione;
         const QString percorso = voci_[i].percorso;
-        pool_.start([this, i, percorso] {
-            Deflato d = deflata(percorso, livello_);
+        lavoro_.Avvia([this, i, percorso] {
+            Deflato d;
+            std::exception_ptr errore;
+            try {
+                d = deflata(percorso, livello_);
+            } catch (...) {
+                // Out of memory: the entry fails as a read would, with the cause.
+                d = Deflato{};
+                d.fallito = true;
+                d.erroreSistema = ENOMEM;
+                errore = std::current_exception();
+            }
             d.pronto = true;
-            QMutexLocker l(&mutex_);
-            voci_[i].esito = std::move(d);
-            pronto_.wakeAll();
+            {
+                QMutexLocker l(&mutex_);
+                voci_[i].esito = std::move(d);
+                pronto_.wakeAll();
+            }
+            if (errore) std::rethrow_exception(errore);
         });
     }
 
     const int livello_;
-    int avanti_ = 4;
+    const int avanti_ = 4 * os::LavoroAvanti::Fili(os::LavoroAvanti::Genere::Calcolo);
     std::vector<Voce> voci_;  // never resized once the library writes
     int avviate_ = 0;
     qint64 inVolo_ = 0;
     QMutex mutex_;
     QWaitCondition pronto_;
-    QThreadPool pool_;
+    os::LavoroAvanti lavoro_{os::LavoroAvanti::Genere::Calcolo};
 };
 
 // The library's source of an entry deflated ahead.

@@ -4,6 +4,7 @@
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/VociCopia.h"
+#include "platform/os/LavoroAvanti.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/PassiPerProve.h"
 #include "platform/zip/Zip.h"
@@ -433,8 +434,9 @@ TEST_F(Copia, ArchiviTenutiDaUnAltraPostazione) {
 
 namespace {
 
-// The wait window of the program as the backup sees it: its progress reports recorded, and
-// "Annulla" pressed once the package is half written (as the window's button answers).
+// The wait window of the program as the backup sees it: the progress reports of the package
+// recorded, and "Annulla" pressed once it is half written (as the window's button answers);
+// the copies before it go on.
 class AttesaCheAnnulla : public servizi::FinestraAttesa {
   public:
     void Msg(const QString& testo, bool, int) override { messaggi << testo; }
@@ -442,6 +444,7 @@ class AttesaCheAnnulla : public servizi::FinestraAttesa {
     void Scarica() override { ++scaricata; }
     std::function<bool(int)> Annullabile(QWidget*, const QString& messaggio) override {
         annullabile << messaggio;
+        if (messaggio.isEmpty()) return [](int) { return true; };
         return [this](int percento) {
             riferiti << percento;
             return percento < annullaA;
@@ -468,7 +471,7 @@ TEST_F(Copia, AnnullaMentreSiScriveIlPacchettoNonLasciaNulla) {
     servizi::RegistraFinestraAttesa(nullptr);
 
     EXPECT_FALSE(scritta);
-    EXPECT_EQ(attesa.annullabile, QStringList{"Attendere prego, compattazione in corso..."});
+    EXPECT_EQ(attesa.annullabile, (QStringList{"", "Attendere prego, compattazione in corso..."}));
     ASSERT_FALSE(attesa.riferiti.isEmpty());
     EXPECT_GE(attesa.riferiti.last(), 50);
     EXPECT_LT(attesa.riferiti.last(), 100) << "stopped midway";
@@ -482,4 +485,63 @@ TEST_F(Copia, AnnullaMentreSiScriveIlPacchettoNonLasciaNulla) {
     QFile f(precedente);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "la copia di ieri");
+}
+
+namespace {
+
+// The wait window with "Annulla" pressed once the second company's turn has come and the next
+// ones are being copied ahead (their files counted in avanti, those begun after the stop in dopo).
+class AttesaCheAnnullaLeCopie : public servizi::FinestraAttesa {
+  public:
+    void Msg(const QString&, bool, int) override {}
+    void Mostra(QWidget*) override {}
+    void Scarica() override {}
+    std::function<bool(int)> Annullabile(QWidget*, const QString& messaggio) override {
+        annullabile << messaggio;
+        if (!messaggio.isEmpty()) return [](int) { return true; };
+        return [this](int percento) {
+            if (percento > 0 && avanti >= 2) annullato = true;
+            return !annullato;
+        };
+    }
+    QStringList annullabile;
+    std::atomic<bool> annullato{false};
+    std::atomic<int> avanti{0}, dopo{0};
+};
+
+}  // namespace
+
+// Annulla while the companies are copied stops the copies ahead too: those not begun never
+// start, those under way end at their next file; nothing is left in the destination and the
+// stop is told.
+TEST_F(Copia, AnnullaMentreSiCopianoLeAziendeFermaLeCopieAvanti) {
+    QStringList codici;
+    for (int a = 1; a <= 6; ++a) {
+        const QString codice = QStringLiteral("A%1").arg(a);
+        for (int f = 0; f < 10; ++f)
+            amb.scriviDati(QStringLiteral("DIT/%1/Allegati/%2.pdf").arg(codice).arg(f), "%PDF-1.4 allegato");
+        codici << codice;
+    }
+    AttesaCheAnnullaLeCopie attesa;
+    CopiaSicurezza::ImpostaCopiaAvantiPerProve([&](const QString&) {
+        ++attesa.avanti;
+        if (attesa.annullato) ++attesa.dopo;
+        QThread::msleep(20);
+    });
+    servizi::RegistraFinestraAttesa(&attesa);
+    const bool scritta = Esegui(codici, false);
+    servizi::RegistraFinestraAttesa(nullptr);
+    CopiaSicurezza::ImpostaCopiaAvantiPerProve(nullptr);
+
+    EXPECT_FALSE(scritta);
+    EXPECT_TRUE(attesa.annullato);
+    EXPECT_EQ(attesa.annullabile, QStringList{""}) << "stopped before the package";
+    // Each copy under way makes at most the file it was at.
+    EXPECT_LE(attesa.dopo.load(), os::LavoroAvanti::Fili(os::LavoroAvanti::Genere::Attesa, 8));
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(amb.messaggi[0], "Fine: Copia di sicurezza '" + Pacchetto() +
+                                   "' annullata: la copia non è stata scritta.\r\n\r\nCopia di sicurezza "
+                                   "interrotta!");
+    EXPECT_EQ(QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
 }

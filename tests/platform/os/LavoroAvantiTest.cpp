@@ -1,0 +1,135 @@
+// Work ahead on other threads: how many threads each kind of work gets (and runs at once), a stop
+// that drops the jobs not begun and is seen by those running, and what a job raises (a memory
+// error among it) carried back to the caller instead of ending the program.
+#include "platform/os/LavoroAvanti.h"
+#include "platform/vb/Errore.h"
+
+#include <gtest/gtest.h>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using os::LavoroAvanti;
+using Genere = LavoroAvanti::Genere;
+
+namespace {
+
+const int kNuclei = qMax(1, QThread::idealThreadCount());
+
+void attendiFinche(const std::function<bool()>& condizione) {
+    for (int i = 0; i < 5000 && !condizione(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+TEST(LavoroAvanti, FiliPerGenereELimite) {
+    const struct {
+        Genere genere;
+        int massimo, attesi;
+    } casi[] = {
+        {Genere::Calcolo, LavoroAvanti::kMassimoFili, qMin(kNuclei, 16)},
+        {Genere::Attesa, LavoroAvanti::kMassimoFili, qMin(qMax(2, kNuclei), 16)},
+        {Genere::Calcolo, 1000, qMin(kNuclei, 16)},  // never above 16
+        {Genere::Attesa, 1, 1},                      // the caller's bound wins
+        {Genere::Calcolo, 0, 1},                     // at least one
+        {Genere::Attesa, 2, 2},                      // two even on one core
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(LavoroAvanti::Fili(c.genere, c.massimo), c.attesi)
+            << (c.genere == Genere::Calcolo ? "Calcolo " : "Attesa ") << c.massimo;
+        EXPECT_EQ(LavoroAvanti(c.genere, c.massimo).NumeroFili(), c.attesi);
+    }
+
+    // The jobs run on as many threads as the rule gives, no more.
+    for (const int massimo : {1, 3}) {
+        LavoroAvanti lavoro(Genere::Attesa, massimo);
+        std::atomic<int> insieme{0}, picco{0};
+        std::vector<std::shared_future<void>> futuri;
+        for (int i = 0; i < 4 * massimo; ++i)
+            futuri.push_back(lavoro.Avvia([&] {
+                const int ora = ++insieme;
+                for (int p = picco.load(); p < ora && !picco.compare_exchange_weak(p, ora);) {
+                }
+                attendiFinche([&] { return picco.load() >= massimo; });
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                --insieme;
+            }));
+        lavoro.Attendi();
+        for (auto& f : futuri) EXPECT_NO_THROW(f.get());
+        EXPECT_EQ(picco.load(), massimo);
+    }
+}
+
+// Ferma drops what has not begun, lets what runs see the flag and end, and waits for it; a
+// job given afterwards is never run.
+TEST(LavoroAvanti, FermaLasciaIlNonIniziatoEAttendeIlResto) {
+    LavoroAvanti lavoro(Genere::Attesa, 1);
+    std::atomic<bool> iniziato{false};
+    std::atomic<int> passi{0}, eseguiti{0};
+    auto primo = lavoro.Avvia([&] {
+        iniziato = true;
+        while (!lavoro.Fermato() && passi < 10000) {
+            ++passi;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return passi.load();
+    });
+    std::vector<std::shared_future<int>> altri;
+    for (int i = 0; i < 5; ++i) altri.push_back(lavoro.Avvia([&] { return ++eseguiti; }));
+    attendiFinche([&] { return iniziato.load(); });
+    ASSERT_TRUE(iniziato);
+    const auto inizio = std::chrono::steady_clock::now();
+    lavoro.Ferma();
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(2));
+    EXPECT_TRUE(lavoro.Fermato());
+    EXPECT_LT(primo.get(), 10000) << "the running job saw the flag";
+    for (auto& f : altri) EXPECT_THROW(f.get(), os::LavoroFermato);
+    EXPECT_EQ(eseguiti.load(), 0);
+    auto dopo = lavoro.Avvia([&] { return ++eseguiti; });
+    EXPECT_THROW(dopo.get(), os::LavoroFermato);
+    EXPECT_EQ(eseguiti.load(), 0);
+    EXPECT_EQ(lavoro.PrimoErrore(), nullptr) << "a stop is no fault of a job";
+}
+
+// Whatever a job raises comes back through its future and as the first error, said in Italian;
+// the other jobs go on and the program with them.
+TEST(LavoroAvanti, QuelloCheUnLavoroSollevaTornaAlChiamante) {
+    const struct {
+        const char* caso;
+        std::function<void()> solleva;
+        const char* testo;
+    } casi[] = {
+        {"memoria", [] { throw std::bad_alloc(); }, "memoria insufficiente"},
+        {"errore del programma", [] { throw vb::Errore(3343, "archivio danneggiato"); },
+         "archivio danneggiato"},
+        {"eccezione standard", [] { throw std::runtime_error("lettura non riuscita"); },
+         "lettura non riuscita"},
+        {"altro", [] { throw 42; }, "errore sconosciuto"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        LavoroAvanti lavoro(Genere::Calcolo, 2);
+        auto prima = lavoro.Avvia([] { return 1; });
+        EXPECT_EQ(prima.get(), 1);
+        auto guasto = lavoro.Avvia([&c] {
+            c.solleva();
+            return 2;
+        });
+        auto dopo = lavoro.Avvia([] { return 3; });
+        lavoro.Attendi();
+        EXPECT_EQ(dopo.get(), 3);
+        std::exception_ptr e;
+        try {
+            guasto.get();
+        } catch (...) {
+            e = std::current_exception();
+        }
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(LavoroAvanti::Descrizione(e), QString::fromUtf8(c.testo));
+        EXPECT_EQ(lavoro.Errore(), QString::fromUtf8(c.testo));
+    }
+}

@@ -2,8 +2,8 @@
 
 #include "archive/TabellaPercorsi.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/File.h"
-#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/Valuta.h"
 
 #include <QFile>
@@ -108,9 +108,9 @@ bool ScriviImportiDemo(db::Connessione& connessione, QString* errore) {
 
     // Inside the caller's transaction when there is one, else in one of its own; a code
     // the table already holds has its amounts replaced, so nothing is doubled.
-    const bool propria = !connessione.InTransazione();
     try {
-        if (propria) connessione.BeginTrans();
+        std::optional<db::Transazione> propria;
+        if (!connessione.InTransazione()) propria.emplace(connessione);
         for (const Importo& i : importi) {
             const long long aggiornate = connessione.Execute(
                 QStringLiteral(
@@ -123,12 +123,8 @@ bool ScriviImportiDemo(db::Connessione& connessione, QString* errore) {
                                    "ImportoAnnoPrecedente, ImportoAnnoAttuale) VALUES (?, ?, ?)"),
                     {vb::Variante(i.codice), i.precedente, i.attuale});
         }
-        if (propria) connessione.CommitTrans();
+        if (propria) propria->Conferma();
     } catch (const vb::Errore& e) {
-        if (propria && connessione.InTransazione()) {
-            vb::IgnoraErrori("the write's own error is the one reported",
-                             [&] { connessione.RollbackTrans(); });
-        }
         Imposta(errore, QStringLiteral("Scrittura degli importi dell'azienda dimostrativa non riuscita: %1")
                             .arg(e.Description()));
         return false;

@@ -1,6 +1,5 @@
 #include "archive/ModificheAltrove.h"
 
-#include "platform/vb/Errore.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QCryptographicHash>
@@ -26,13 +25,20 @@ QByteArray Impronta(db::Connessione& c, const QList<Lettura>& letture) {
     return h.result();
 }
 
-void Verifica(db::Connessione& c, const QList<Lettura>& letture, const std::optional<QByteArray>& letta,
-              const QString& messaggio) {
+void Verifica(db::Connessione& c, const Controllo& controllo, const std::optional<QByteArray>& letta) {
     if (!letta) return;
     // A write that changes nothing takes the write lock: from here no other connection can
     // commit, so what is read now stays so up to this save's commit.
     c.EseguiNativo(QStringLiteral("UPDATE QDVersione SET Versione = Versione WHERE 0"));
-    if (Impronta(c, letture) != *letta) throw vb::Errore(kModificatoAltrove, messaggio);
+    if (Impronta(c, controllo.letture) != *letta) throw vb::Errore(kModificatoAltrove, controllo.messaggio);
+}
+
+void Riscrivi(db::Connessione& c, const Controllo& controllo, const std::optional<QByteArray>& letta,
+              const std::function<void()>& scrivi, QByteArray* scritta) {
+    Verifica(c, controllo, letta);
+    scrivi();
+    // What this save wrote, read before anyone else can commit.
+    if (scritta) *scritta = Impronta(c, controllo.letture);
 }
 
 Scelta Domanda(const QString& messaggio, const QString& cosa, const QString& titolo, QWidget* genitore) {
@@ -45,6 +51,28 @@ Scelta Domanda(const QString& messaggio, const QString& cosa, const QString& tit
                 .arg(cosa),
         vb::vbYesNoCancel | vb::vbExclamation | vb::vbDefaultButton3, titolo, genitore);
     return r == vb::vbYes ? Scelta::Sovrascrivi : r == vb::vbNo ? Scelta::Ricarica : Scelta::Mantieni;
+}
+
+Esito Salva(const Prova& prova, std::optional<QByteArray>& impronta, const Finestra& f) {
+    QByteArray scritta;
+    std::optional<vb::Errore> errore = prova(impronta, &scritta);
+    if (errore && errore->Number() == kModificatoAltrove) {
+        if (f.primaDellaDomanda) f.primaDellaDomanda();
+        // The default keeps the window as it is, saving nothing.
+        switch (Domanda(errore->Description(), f.cosa, f.titolo, f.genitore)) {
+            case Scelta::Mantieni:
+                return {Stato::Mantenuto};
+            case Scelta::Ricarica:
+                if (f.ricarica) f.ricarica();
+                return {Stato::Ricaricato};
+            case Scelta::Sovrascrivi:
+                errore = prova(std::nullopt, &scritta);
+                break;
+        }
+    }
+    if (errore) return {Stato::NonSalvato, *errore};
+    impronta = scritta;
+    return {Stato::Salvato};
 }
 
 }  // namespace ModificheAltrove

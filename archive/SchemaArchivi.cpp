@@ -317,22 +317,56 @@ QList<const Tabella*> TabelleEsercizio() {
             &Leasing()};
 }
 
+namespace {
+
+Piano pianoTabelle(const QList<const Tabella*>& tabelle) {
+    Piano piano;
+    for (const Tabella* t : tabelle) piano << Passo{Passo::Tipo::Tabella, t, {}};
+    return piano;
+}
+
+}  // namespace
+
+Piano PianoDatiStudio() {
+    return pianoTabelle({&ElencoAziende()});
+}
+
+Piano PianoCatalogo() {
+    return pianoTabelle({&CatalogoDocumenti()});
+}
+
+Piano PianoSupporto() {
+    return pianoTabelle({&ServizioAssistenza()});
+}
+
+Piano PianoDatiGenerali() {
+    return pianoTabelle({&ElencoEsercizi()});
+}
+
+Piano PianoEsercizio(bool riferimenti, bool relazione) {
+    Piano piano = pianoTabelle(TabelleEsercizio());
+    if (riferimenti) piano << Passo{Passo::Tipo::Riferimenti, nullptr, {}};
+    if (relazione) piano << Passo{Passo::Tipo::Relazione, nullptr, RelazioneMacroDettagli()};
+    return piano << Passo{Passo::Tipo::QueryStampa, nullptr, {}};
+}
+
 QStringList TabelleArchivio(const QString& nomeArchivio) {
-    QList<const Tabella*> tabelle;
+    Piano piano;
     if (nomeArchivio.compare(QLatin1String("DatiStudio"), Qt::CaseInsensitive) == 0)
-        tabelle = {&ElencoAziende()};
+        piano = PianoDatiStudio();
     else if (nomeArchivio.compare(QLatin1String("Catalogo"), Qt::CaseInsensitive) == 0)
-        tabelle = {&CatalogoDocumenti()};
+        piano = PianoCatalogo();
     else if (nomeArchivio.compare(QLatin1String("Supporto"), Qt::CaseInsensitive) == 0)
-        tabelle = {&ServizioAssistenza()};
+        piano = PianoSupporto();
     else if (nomeArchivio.compare(QLatin1String("DatiGenerali"), Qt::CaseInsensitive) == 0)
-        tabelle = {&ElencoEsercizi()};
+        piano = PianoDatiGenerali();
     else if (nomeArchivio.startsWith(QLatin1String("Esercizio"), Qt::CaseInsensitive))
-        tabelle = TabelleEsercizio();
+        piano = PianoEsercizio(false, false);
     else
         return {};
     QStringList nomi;
-    for (const Tabella* t : tabelle) nomi << t->nome;
+    for (const Passo& p : piano)
+        if (p.tipo == Passo::Tipo::Tabella) nomi << p.tabella->nome;
     return nomi << QDVersione().nome;
 }
 

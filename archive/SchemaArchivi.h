@@ -77,13 +77,33 @@ const Tabella& QDVersione();
 
 // The tables that the year builder defines itself, in its order.
 QList<const Tabella*> TabelleEsercizio();
+
+// One step of an archive builder: a table with its fields and indexes, the copy of the
+// reference tables with the index of Macro, a relation, or the stored query of the printed
+// chart. The builder makes each step and the fast path checks each one, from this alone; a new
+// kind of step needs a case in both (mStruttureMDB), which the compiler asks for.
+struct Passo {
+    enum class Tipo { Tabella, Riferimenti, Relazione, QueryStampa };
+    Tipo tipo = Tipo::Tabella;
+    const Tabella* tabella = nullptr;  // Tipo::Tabella
+    Relazione relazione;               // Tipo::Relazione
+};
+// The steps of an archive, in the order its builder makes them, after the version table that
+// every new archive receives.
+using Piano = QList<Passo>;
+Piano PianoDatiStudio();
+Piano PianoCatalogo();
+Piano PianoSupporto();
+Piano PianoDatiGenerali();
+// A year's: its tables, the reference copy and the relation when asked, the stored query.
+Piano PianoEsercizio(bool riferimenti, bool relazione);
 // The reference tables every year archive copies from "Tabelle.mdb", where their names
 // carry a leading underscore; the refresh copies the first three whole and merges Macro.
 QStringList TabelleRiferimento();
 
-// The tables the builders give the archive of that name ("DatiStudio", "Catalogo",
-// "Supporto", "DatiGenerali", "Esercizio" followed by the year), QDVersione included, in
-// their order; empty for any other archive.
+// The tables the plan of the archive of that name gives it ("DatiStudio", "Catalogo",
+// "Supporto", "DatiGenerali", "Esercizio" followed by the year, without the reference copy),
+// QDVersione included, in their order; empty for any other archive.
 QStringList TabelleArchivio(const QString& nomeArchivio);
 
 // The index of the copied Macro table: "idxID", primary, on ID.

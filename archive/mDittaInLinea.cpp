@@ -7,6 +7,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "archive/qdSistema.h"
 #include "platform/db/Database.h"
+#include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/os/Proprietario.h"
@@ -46,6 +47,7 @@ const QString kNessunaDitta = QStringLiteral("NESSUNA DITTA IN LINEA");
 const QString kTitoloErrore = QStringLiteral("Errore apertura ditta");
 
 // Folder-table entries used here.
+constexpr long kCartellaDati = 2;
 constexpr long kCartellaDitte = 4;
 constexpr long kCartellaDitta = 7;
 constexpr long kCartellaDocumentiEsercizio = 11;
@@ -159,13 +161,15 @@ std::optional<QString> RifiutoInLineaAltrove(const QString& cartellaDitta, const
             const QString quando = vb::Format(uso->ultimoSegno, QStringLiteral("dd/mm/yyyy hh:nn"));
             const int r = vb::MsgBox(
                 QStringLiteral("L'azienda %1 risulta in linea sulla %2, ma quella postazione non ne dà più "
-                               "segno dal %3: può essere stata spenta, o il programma si è interrotto.\n\n"
+                               "segno: questa postazione vede il suo segno fermo dal %3, da più di un'ora. "
+                               "Può essere stata spenta, o il programma si è interrotto.\n\n"
                                "Se Corvane non è più aperto con questa azienda sulla postazione %4, il "
                                "segno che vi ha lasciato può essere tolto.\n\nTogliere il segno e "
                                "continuare?")
                     .arg(codice, chi, quando, uso->postazione),
                 vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2, titolo);
             if (r == vb::vbYes && QFile::remove(uso->segno)) {
+                os::Dimentica(uso->segno);
                 qWarning().noquote() << "Segno di uso" << uso->segno << "tolto su richiesta dell'utente";
                 continue;
             }
@@ -173,6 +177,98 @@ std::optional<QString> RifiutoInLineaAltrove(const QString& cartellaDitta, const
         return QStringLiteral("L'azienda ") + codice + QStringLiteral(" è in linea su un'altra postazione") +
                (chi.isEmpty() ? QString() : QStringLiteral(" (") + chi + u')');
     }
+}
+
+namespace {
+
+// A journal as a claim on a company: who wrote it, whether that work may still be under way, and
+// the lines of the work.
+struct DiarioLetto {
+    QString postazione;
+    bool interrotto = false;
+    QStringList righe;
+};
+
+std::optional<DiarioLetto> leggiDiario(const QString& file, const QString& proprio) {
+    if (!proprio.isEmpty() && QFileInfo(file).absoluteFilePath() == QFileInfo(proprio).absoluteFilePath())
+        return std::nullopt;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray testo = f.read(1024 * 1024);
+    // A journal stopped before it was whole did nothing; this process's own is no other work.
+    if (!testo.contains("\nprocesso=") || os::DiQuestoProcesso(testo)) return std::nullopt;
+    DiarioLetto c;
+    for (const QString& riga : QString::fromUtf8(testo).split(u'\n', Qt::SkipEmptyParts)) {
+        if (riga.startsWith(QLatin1String("host="))) c.postazione = riga.mid(5);
+        c.righe << riga;
+    }
+    c.interrotto = os::Giudica(file, testo).vita != os::Vita::Viva;
+    return c;
+}
+
+}  // namespace
+
+QString LavoroAltrui::Descrizione() const {
+    const QString dove = postazione.isEmpty() ? QStringLiteral("su un'altra postazione")
+                                              : QStringLiteral("sulla postazione ") + postazione;
+    if (interrotto)
+        return dove + QStringLiteral(
+                          " si è interrotto un lavoro (%1), che viene ripreso al prossimo avvio del "
+                          "programma")
+                          .arg(lavoro);
+    return dove + QStringLiteral(" è in corso ") + lavoro;
+}
+
+std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QString& anno,
+                                             const QString& proprio) {
+    const QString ditte = cartella(kCartellaDitte);
+    if (ditte.isEmpty() || !codiceCartella(codice) || codice.isEmpty()) return std::nullopt;
+    struct Candidato {
+        QString file, lavoro;
+    };
+    QList<Candidato> candidati{
+        {ditte + u'.' + codice + QStringLiteral(".eliminazione"),
+         QStringLiteral("l'eliminazione dell'azienda ") + codice},
+        {ditte + u'.' + codice + QStringLiteral(".importazione"),
+         QStringLiteral("l'importazione dal programma precedente dell'azienda ") + codice}};
+    if (!anno.trimmed().isEmpty() && codiceCartella(anno)) {
+        const QString base =
+            ditte + codice + QStringLiteral("/.Esercizio") + anno.trimmed() + QStringLiteral(".mdb");
+        const QString di = anno.trimmed() + QStringLiteral(" dell'azienda ") + codice;
+        candidati.append(
+            {base + QStringLiteral(".eliminazione"), QStringLiteral("l'eliminazione dell'esercizio ") + di});
+        candidati.append(
+            {base + QStringLiteral(".creazione"), QStringLiteral("la creazione dell'esercizio ") + di});
+    }
+    for (const Candidato& c : candidati) {
+        const QString reale = os::PercorsoReale(c.file);
+        if (reale.isEmpty()) continue;
+        if (const auto l = leggiDiario(reale, proprio))
+            return LavoroAltrui{c.lavoro, l->postazione, l->interrotto};
+    }
+    // A restore claims the companies it will put in place until each is done.
+    const QString dati = cartella(kCartellaDati);
+    if (dati.isEmpty()) return std::nullopt;
+    for (const QString& f : QDir(dati).entryList({QStringLiteral(".Ripristino.diario-*")},
+                                                 QDir::Files | QDir::Hidden | QDir::System)) {
+        if (f.endsWith(u'~')) continue;
+        const auto l = leggiDiario(dati + f, proprio);
+        if (!l) continue;
+        const QString voce = QStringLiteral("Ditta\t") + codice;
+        bool nominata = false, finita = false;
+        for (const QString& r : l->righe) {
+            const QString dopo = r.section(u'\t', 1);
+            if (dopo.compare(voce, Qt::CaseInsensitive) != 0) continue;
+            nominata = nominata || r.startsWith(QLatin1String("voce\t"));
+            finita =
+                finita || r.startsWith(QLatin1String("fatto\t")) || r.startsWith(QLatin1String("saltato\t"));
+        }
+        if (nominata && !finita)
+            return LavoroAltrui{QStringLiteral("il ripristino dell'azienda ") + codice +
+                                    QStringLiteral(" da una copia di sicurezza"),
+                                l->postazione, l->interrotto};
+    }
+    return std::nullopt;
 }
 
 // ---- Global variables ----
@@ -294,7 +390,33 @@ bool ApriDitta(bool mostraMessaggi) {
              qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta),
                                                  QStringLiteral("Esercizio") + EsercizioInLinea)},
             os::PasswordArchivi());
+    // The company is marked before anything of it is read or written, and only then is other
+    // work that replaces it looked for (that work writes its journal before it looks for marks):
+    // an opening and a deletion that meet never both go through.
+    if (!CodiceDittaInLinea.isEmpty() &&
+        qdSistema::EsisteFile(cartella(kCartellaDitta) + QStringLiteral("DatiGenerali.mdb"))) {
+        const QString generale =
+            qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta), QStringLiteral("DatiGenerali"));
+        if (!segnoInLinea().Metti(generale) && !segnoInLinea().Errore().isEmpty())
+            vb::MsgBox(
+                QStringLiteral("L'azienda %1 viene aperta, ma %2.\nLe altre postazioni potrebbero non vedere "
+                               "che è in linea su questa: liberare spazio nella cartella dei dati.")
+                    .arg(CodiceDittaInLinea, segnoInLinea().Errore()),
+                vb::vbExclamation, kTitoloErrore);
+        if (const auto altro = LavoroSullaDitta(CodiceDittaInLinea, EsercizioInLinea)) {
+            segnoInLinea().Togli();
+            if (mostraMessaggi)
+                vb::MsgBox(QStringLiteral("Impossibile aprire la ditta con codice '") + CodiceDittaInLinea +
+                               QStringLiteral("': ") + altro->Descrizione() + u'.',
+                           vb::vbCritical, kTitoloErrore);
+            QString vuoto, vuotoAnno;
+            ImpostaDittaInLinea(vuoto, vuotoAnno);
+            MostraDittaInLinea();
+            return false;
+        }
+    }
     if (!VerificaArchiviDitta(mostraMessaggi)) {
+        segnoInLinea().Togli();
         QString vuoto, vuotoAnno;
         ImpostaDittaInLinea(vuoto, vuotoAnno);
         return false;
@@ -397,9 +519,6 @@ bool ApriDitta(bool mostraMessaggi) {
         }
     }
 
-    if (riuscita)
-        segnoInLinea().Metti(
-            qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta), QStringLiteral("DatiGenerali")));
     if (riuscita && shell) shell->AggiungiRecente(VoceRecente(codice, anno, RagioneSocialeInLinea));
     if (shell) shell->AttivaOpzione(0, riuscita);
     if (principale) principale->setEnabled(true);

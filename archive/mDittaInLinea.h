@@ -79,6 +79,24 @@ std::optional<os::UsoAltrui> UsoAltroveDitta(const QString& cartellaDitta);
 std::optional<QString> RifiutoInLineaAltrove(const QString& cartellaDitta, const QString& codice,
                                              const QString& titolo);
 
+// Work of another process that replaces the company (its deletion, an import over it, a restore
+// of it) or, when a year is given, that year (its deletion, its creation), as the journal that
+// claims it tells (DiarioOperazione, in the companies folder, in the company folder, or a
+// restore's in the data folder naming the company among the items it has still to put in place):
+// under way, or stopped and waiting for the next start. proprio: the caller's own journal.
+// Every such work writes its journal before it looks for workstations that have the company in
+// line, and the opening marks the company before it looks for such journals, so that of two that
+// meet at least one sees the other.
+struct LavoroAltrui {
+    QString lavoro;      // "l'eliminazione dell'azienda DEMO"
+    QString postazione;  // the workstation that wrote the journal
+    bool interrotto = false;
+    // "sulla postazione PC-2 è in corso l'eliminazione dell'azienda DEMO"
+    QString Descrizione() const;
+};
+std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QString& anno = {},
+                                             const QString& proprio = {});
+
 // The texts that MostraDittaInLinea writes, for the current state.
 struct TestiStato {
     QString pannelloDitta;      // panel "DITTA"

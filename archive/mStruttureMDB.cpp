@@ -5,16 +5,18 @@
 #include "archive/ServiziEsterni.h"
 #include "archive/StrutturaDocumentazione.h"
 #include "archive/TabellaPercorsi.h"
+#include "archive/TestoRichiesta.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "archive/qdVersioni.h"
 #include "platform/db/TipiJet.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/MsgBox.h"
-#include "platform/vb/Windows1252.h"
+#include "platform/vb/Stringhe.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -22,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QtDebug>
 
@@ -31,6 +32,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace mStruttureMDB {
 
@@ -39,6 +41,9 @@ namespace {
 using TabellaPercorsi::PercorsoLavoro;
 
 using SchemaArchivi::Campo;
+using SchemaArchivi::Indice;
+using SchemaArchivi::Passo;
+using SchemaArchivi::Piano;
 using SchemaArchivi::Tabella;
 
 // Error numbers of the engine that the steps look at.
@@ -46,12 +51,6 @@ constexpr long kFormatoNonRiconosciuto = 3343;
 constexpr long kTabellaInesistente = 3078;
 // The language's path/file access error: a documentation page that could not be written.
 constexpr long kErroreAccessoFile = 75;
-
-struct IndiceInSospeso {
-    QString primo;
-    bool primario = false;
-    QString secondo;
-};
 
 // The builder state: one set for the whole program.
 struct StatoCostruzione {
@@ -62,7 +61,7 @@ struct StatoCostruzione {
     bool tabellaEsiste = false;
     QStringList colonneEsistenti;
     QStringList definizioniNuove;
-    QList<IndiceInSospeso> indiciInSospeso;
+    QList<Indice> indiciInSospeso;
     // Documentation mode.
     bool documentazione = false;
     QString cartellaDocumentazione;
@@ -119,18 +118,32 @@ bool IndiceEsiste(db::Connessione& c, const QString& tabella, const QString& nom
 
 // SQLite index names are shared by the whole archive, so the index "idxID" of
 // Soci and the one of Macro carry their table's name in front: "Soci_idxID".
-QString NomeIndiceSql(const QString& tabella, const QString& nomeIndice) {
-    return tabella + QLatin1Char('_') + nomeIndice;
+QString NomeIndiceSql(const QString& tabella, const Indice& indice) {
+    return tabella + QLatin1Char('_') + indice.Nome();
 }
 
-void CreaIndiceSql(db::Connessione& c, const QString& tabella, const IndiceInSospeso& indice) {
-    const QString nome = NomeIndiceSql(tabella, QStringLiteral("idx") + indice.primo + indice.secondo);
+void CreaIndiceSql(db::Connessione& c, const QString& tabella, const Indice& indice) {
+    const QString nome = NomeIndiceSql(tabella, indice);
     if (IndiceEsiste(c, tabella, nome)) return;
     QString campi = Sql(indice.primo);
     if (!indice.secondo.isEmpty()) campi += QStringLiteral(", ") + Sql(indice.secondo);
     // Every index is unique; a primary index on the counter is the counter's own
     // key as well, which SQLite holds already.
     c.EseguiNativo(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(Sql(nome), Sql(tabella), campi));
+}
+
+// Whether the table esterna (its name in the archive) has a foreign key on campoEsterno to
+// tabellaPrimaria.
+bool RelazioneEsiste(db::Connessione& c, const QString& esterna, const QString& tabellaPrimaria,
+                     const QString& campoEsterno) {
+    const QString elenco = QStringLiteral("PRAGMA foreign_key_list(%1)").arg(Sql(esterna));
+    const QStringList riferite = LeggiTesti(c, elenco, {}, 2);
+    const QStringList campi = LeggiTesti(c, elenco, {}, 3);
+    for (int i = 0; i < riferite.size(); ++i)
+        if (riferite[i].compare(tabellaPrimaria, Qt::CaseInsensitive) == 0 &&
+            campi.value(i).compare(campoEsterno, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // The column definition for ALTER TABLE ADD COLUMN: SQLite adds a NOT NULL
@@ -221,38 +234,15 @@ bool CopiaIntegra(const QString& copia) {
 
 // ---- Request files of the assistance log ----
 
-QString DecodificaTesto(const QByteArray& dati) {
-    return vb::Windows1252::DaUtf8OWindows1252(dati);
-}
-
-struct Richiesta {
-    QString protocollo;
-    QString oggetto;
-    QString descrizione;
-};
-
-// "OGGETTO:", line break, subject, line break, "DESCRIZIONE:", line break,
-// description. Line breaks may be CR LF or LF. False when the file has no
-// description marker or its protocol does not fit its field; the caller keeps
-// such a file.
-bool LeggiRichiesta(const QString& nomeFile, const QString& testoFile, Richiesta* r) {
+// The protocol of a request file "RICHIESTA-" + protocol + ".TXT"; nothing when it does not fit
+// its field.
+std::optional<QString> ProtocolloRichiesta(const QString& nomeFile) {
     static const QString kPrefisso = QStringLiteral("RICHIESTA-");
     static const QString kSuffisso = QStringLiteral(".TXT");
-    r->protocollo = nomeFile.mid(kPrefisso.size(), nomeFile.size() - kPrefisso.size() - kSuffisso.size());
-    if (r->protocollo.size() > 25) return false;
-    QString testo = testoFile;
-    if (testo.startsWith(QChar(0xFEFF))) testo.remove(0, 1);
-    static const QRegularExpression marcatore(QStringLiteral("\\r?\\nDESCRIZIONE:[ \\t]*(\\r?\\n)?"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    const auto m = marcatore.match(testo);
-    if (!m.hasMatch()) return false;
-    static const QRegularExpression intestazione(QStringLiteral("^OGGETTO:[ \\t]*(\\r?\\n)?"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    const auto i = intestazione.match(testo);
-    const qsizetype inizio = i.hasMatch() && i.capturedEnd() <= m.capturedStart() ? i.capturedEnd() : 0;
-    r->oggetto = testo.mid(inizio, m.capturedStart() - inizio).left(50);
-    r->descrizione = testo.mid(m.capturedEnd());
-    return true;
+    const QString protocollo =
+        nomeFile.mid(kPrefisso.size(), nomeFile.size() - kPrefisso.size() - kSuffisso.size());
+    if (protocollo.size() > 25) return std::nullopt;
+    return protocollo;
 }
 
 void ImportaRichieste(db::Connessione& c) {
@@ -263,9 +253,14 @@ void ImportaRichieste(db::Connessione& c) {
     const QStringList nomi = os::ElencoFile(cartella + QStringLiteral("RICHIESTA-*.TXT"));
     for (const QString& nome : nomi) {
         const QString percorso = cartella + nome;
+        const std::optional<QString> protocollo = ProtocolloRichiesta(nome);
         QFile file(percorso);
-        Richiesta r;
-        if (!file.open(QIODevice::ReadOnly) || !LeggiRichiesta(nome, DecodificaTesto(file.readAll()), &r)) {
+        // A file without the description marker, or whose protocol does not fit its field, stays;
+        // the subject is cut to its field.
+        const std::optional<TestoRichiesta::Richiesta> r = protocollo && file.open(QIODevice::ReadOnly)
+                                                               ? TestoRichiesta::Leggi(file.readAll())
+                                                               : std::nullopt;
+        if (!r) {
             qWarning().noquote() << "Richiesta di assistenza non importata, il file resta:" << percorso;
             continue;
         }
@@ -274,24 +269,22 @@ void ImportaRichieste(db::Connessione& c) {
         // The row and the deletion of its file go together: a file that cannot be
         // deleted leaves no row behind, so it is not imported twice at the next
         // start.
-        c.BeginTrans();
+        db::Transazione transazione(c);
         try {
             c.EseguiNativo(QStringLiteral("INSERT INTO ServizioAssistenza (Programma, DataOra, Protocollo, "
                                           "Oggetto, "
                                           "Descrizione, Tipo, Stato) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {QStringLiteral("Corvane"), dataOra, r.protocollo, r.oggetto, r.descrizione,
-                            QStringLiteral("I"), QStringLiteral("A")});
+                           {QStringLiteral("Corvane"), dataOra, *protocollo, r->oggetto.left(50),
+                            r->descrizione, QStringLiteral("I"), QStringLiteral("A")});
         } catch (const vb::Errore& e) {
-            c.RollbackTrans();
             qWarning().noquote() << "Richiesta di assistenza non importata:" << percorso << e.Description();
             continue;
         }
         if (!QFile::remove(percorso)) {
-            c.RollbackTrans();
             qWarning().noquote() << "Richiesta di assistenza non eliminabile, non importata:" << percorso;
             continue;
         }
-        c.CommitTrans();
+        transazione.Conferma();
     }
 }
 
@@ -381,14 +374,9 @@ void ConRiferimento(db::Connessione& c, const std::function<void(const QString& 
     const QString alias = QStringLiteral("riferimento");
     c.Attach(riferimento, alias, os::PasswordArchivi());
     try {
-        c.BeginTrans();
-        try {
-            lavoro(alias);
-            c.CommitTrans();
-        } catch (...) {
-            c.RollbackTrans();
-            throw;
-        }
+        db::Transazione transazione(c);
+        lavoro(alias);
+        transazione.Conferma();
     } catch (...) {
         c.Detach(alias);
         throw;
@@ -628,7 +616,7 @@ void CreaCampo(const QString& nomeCampo, const QString& exNome, int tipo, int di
 void CreaIndice(const QString& primoCampo, bool primario, const QString& secondoCampo) {
     auto& s = S();
     if (s.documentazione || !s.archivio || !s.tabellaInCorso) return;
-    const IndiceInSospeso indice{primoCampo, primario, secondoCampo};
+    const Indice indice{primoCampo, primario, secondoCampo};
     if (s.tabellaEsiste)
         CreaIndiceSql(*s.archivio, s.tabella, indice);
     else
@@ -658,13 +646,7 @@ void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
             throw vb::Errore(kTabellaInesistente,
                              QStringLiteral("Tabella '%1' inesistente.").arg(tabellaPrimaria));
         // The relation exists already: nothing to do.
-        const QString elenco = QStringLiteral("PRAGMA foreign_key_list(%1)").arg(Sql(esterna));
-        const QStringList riferite = LeggiTesti(c, elenco, {}, 2);
-        const QStringList campi = LeggiTesti(c, elenco, {}, 3);
-        for (int i = 0; i < riferite.size(); ++i)
-            if (riferite[i].compare(tabellaPrimaria, Qt::CaseInsensitive) == 0 &&
-                campi.value(i).compare(campoEsterno, Qt::CaseInsensitive) == 0)
-                return;
+        if (RelazioneEsiste(c, esterna, tabellaPrimaria, campoEsterno)) return;
 
         // SQLite declares a foreign key only with its table: the foreign table is
         // rebuilt with the relation, in one transaction, keeping its rows, indexes
@@ -696,8 +678,8 @@ void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
                 "ON DELETE CASCADE)")
                 .arg(Sql(nome), Sql(campoEsterno), Sql(tabellaPrimaria), Sql(campoPrimario));
         c.EseguiNativo(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        c.BeginTrans();
         try {
+            db::Transazione transazione(c);
             c.EseguiNativo(nuova);
             c.EseguiNativo(
                 QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(Sql(provvisoria), Sql(esterna)));
@@ -714,9 +696,8 @@ void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
                                  QStringLiteral("Impossibile creare la relazione: righe di '%1' senza riga "
                                                 "corrispondente in '%2'.")
                                      .arg(esterna, tabellaPrimaria));
-            c.CommitTrans();
+            transazione.Conferma();
         } catch (...) {
-            c.RollbackTrans();
             c.EseguiNativo(QStringLiteral("PRAGMA foreign_keys = ON"));
             throw;
         }
@@ -809,13 +790,52 @@ void CreaIndiceMacro() {
     ChiudiTabella();
 }
 
+// ---- Plans of the archive builders ----
+
+namespace {
+
+// Makes one step of a plan on the archive being built (passoFatto, below, tells whether an
+// archive holds it). In documentation mode the tables are documented and the reference copy
+// and the stored query touch nothing.
+void costruisciPasso(const Passo& passo, bool dittaDemo) {
+    auto& s = S();
+    switch (passo.tipo) {
+        case Passo::Tipo::Tabella:
+            CostruisciTabella(*passo.tabella);
+            return;
+        case Passo::Tipo::Riferimenti:
+            if (s.documentazione) return;
+            CopiaRiferimenti(*s.archivio, dittaDemo);
+            if (dittaDemo) {
+                QString codice = QStringLiteral("DEMO");
+                QString anno = servizi::AnnoDittaDemo();
+                mDittaInLinea::ImpostaDittaInLinea(codice, anno);
+            }
+            CreaIndiceMacro();
+            return;
+        case Passo::Tipo::Relazione:
+            CreaRelazione(passo.relazione.tabellaPrimaria, passo.relazione.campoPrimario,
+                          passo.relazione.tabellaEsterna, passo.relazione.campoEsterno);
+            return;
+        case Passo::Tipo::QueryStampa:
+            if (!s.documentazione) CreaQueryStampa(*s.archivio);
+            return;
+    }
+}
+
+void costruisciPiano(const Piano& piano, bool dittaDemo = false) {
+    for (const Passo& passo : piano) costruisciPasso(passo, dittaDemo);
+}
+
+}  // namespace
+
 // ---- Archive builders ----
 
 void CreaArchivioDatiStudio() {
     const bool doc = S().documentazione;
     CreaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kDati), QStringLiteral("DatiStudio"));
     if (!S().archivio && !doc) return;
-    CreaTabellaElencoAziende();
+    costruisciPiano(SchemaArchivi::PianoDatiStudio());
     ChiudiStruttura();
 }
 
@@ -823,7 +843,7 @@ bool CreaArchivioCatalogo(const QString& nomeArchivio, bool) {
     const bool doc = S().documentazione;
     creaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kDocumenti), nomeArchivio, true);
     if (!S().archivio && !doc) return false;
-    CreaTabellaCatalogoDocumenti();
+    costruisciPiano(SchemaArchivi::PianoCatalogo());
     ChiudiStruttura();
     return true;
 }
@@ -832,7 +852,7 @@ bool CreaArchivioSupporto(const QString& nomeArchivio) {
     const bool doc = S().documentazione;
     creaDatabase(doc ? QString() : PercorsoLavoro(TabellaPercorsi::kSupporto), nomeArchivio, true);
     if (!S().archivio && !doc) return false;
-    CreaTabellaServizioAssistenza();
+    costruisciPiano(SchemaArchivi::PianoSupporto());
     if (!doc) {
         try {
             ImportaRichieste(*S().archivio);
@@ -856,7 +876,7 @@ bool CreaArchivioDatiGenerali(const QString& codiceDitta, const QString& nomeArc
     }
     CreaDatabase(cartella, nomeArchivio);
     if (!s.archivio && !doc) return false;
-    CreaTabellaElencoEsercizi();
+    costruisciPiano(SchemaArchivi::PianoDatiGenerali());
     if (!doc && primaRigaEsercizio) {
         const QString anno = servizi::AnnoDittaDemo();
         s.archivio->EseguiNativo(QStringLiteral("INSERT INTO ElencoEsercizi (Codice, InizioEsercizio, "
@@ -875,21 +895,7 @@ bool CreaArchivioEsercizio(const QString& codiceEsercizio, const QString& prefis
                  prefisso + codiceEsercizio);
     if (!s.archivio && !doc) return false;
     try {
-        for (const Tabella* t : SchemaArchivi::TabelleEsercizio()) CostruisciTabella(*t);
-        if (!doc && (dittaDemo || copiaRiferimenti)) {
-            CopiaRiferimenti(*s.archivio, dittaDemo);
-            if (dittaDemo) {
-                QString codice = QStringLiteral("DEMO");
-                QString anno = servizi::AnnoDittaDemo();
-                mDittaInLinea::ImpostaDittaInLinea(codice, anno);
-            }
-            CreaIndiceMacro();
-        }
-        if (relazione) {
-            const auto r = SchemaArchivi::RelazioneMacroDettagli();
-            CreaRelazione(r.tabellaPrimaria, r.campoPrimario, r.tabellaEsterna, r.campoEsterno);
-        }
-        if (!doc) CreaQueryStampa(*s.archivio);
+        costruisciPiano(SchemaArchivi::PianoEsercizio(dittaDemo || copiaRiferimenti, relazione), dittaDemo);
         // The demonstration amounts come last, on an archive already complete: when the
         // shipped amounts cannot be read, the error reaches the caller and the year stays
         // usable.
@@ -919,13 +925,14 @@ struct CatalogoArchivio {
 
     // A-Z folded, as the engine's NOCASE compares names.
     static QString nocase(QString n) {
-        for (QChar& ch : n)
-            if (ch >= u'A' && ch <= u'Z') ch = QChar(ch.unicode() + 32);
+        for (QChar& ch : n) ch = QChar(vb::MinuscolaAscii(ch.unicode()));
         return n;
     }
     static QString indice(const QString& tabella, const QString& nome) {
         return nocase(tabella) + u'\n' + nome.toCaseFolded();
     }
+    // The table's own name in the archive, or empty.
+    QString tabella(const QString& nome) const { return tabelle.value(nocase(nome)); }
     explicit CatalogoArchivio(db::Connessione& c) {
         for (const QString& riga :
              LeggiTesti(c, QStringLiteral("SELECT type || char(10) || name || char(10) || "
@@ -942,29 +949,57 @@ struct CatalogoArchivio {
 
 // What CostruisciTabella would find: the table, each field and each index of its definition.
 bool tabellaAggiornata(db::Connessione& c, const CatalogoArchivio& catalogo, const Tabella& t) {
-    const QString esistente = catalogo.tabelle.value(CatalogoArchivio::nocase(t.nome));
+    const QString esistente = catalogo.tabella(t.nome);
     if (esistente.isEmpty()) return false;
     const QStringList colonne = Colonne(c, esistente);
     for (const auto& campo : t.campi)
         if (!colonne.contains(campo.nome, Qt::CaseInsensitive)) return false;
     for (const auto& i : t.indici)
-        if (!catalogo.indici.contains(CatalogoArchivio::indice(
-                esistente, NomeIndiceSql(esistente, QStringLiteral("idx") + i.primo + i.secondo))))
+        if (!catalogo.indici.contains(CatalogoArchivio::indice(esistente, NomeIndiceSql(esistente, i))))
             return false;
     return true;
 }
 
+// Whether the archive holds what costruisciPasso makes of the step.
+bool passoFatto(db::Connessione& c, const CatalogoArchivio& catalogo, const Passo& passo) {
+    switch (passo.tipo) {
+        case Passo::Tipo::Tabella:
+            return tabellaAggiornata(c, catalogo, *passo.tabella);
+        case Passo::Tipo::Riferimenti:
+            for (const QString& nome : SchemaArchivi::TabelleRiferimento())
+                if (catalogo.tabella(nome).isEmpty()) return false;
+            return tabellaAggiornata(c, catalogo,
+                                     Tabella{QStringLiteral("Macro"), {}, {SchemaArchivi::IndiceMacro()}});
+        case Passo::Tipo::Relazione: {
+            const QString esterna = catalogo.tabella(passo.relazione.tabellaEsterna);
+            return !esterna.isEmpty() &&
+                   RelazioneEsiste(c, esterna, passo.relazione.tabellaPrimaria, passo.relazione.campoEsterno);
+        }
+        case Passo::Tipo::QueryStampa:
+            return queryStampaAggiornata(c);
+    }
+    return false;
+}
+
 }  // namespace
 
+bool StrutturaAggiornata(db::Connessione& c, const Piano& piano) {
+    const CatalogoArchivio catalogo(c);
+    // The version table, with its row, that every new archive receives (creaDatabase).
+    if (!tabellaAggiornata(c, catalogo, SchemaArchivi::QDVersione()) ||
+        LeggiTesti(c, QStringLiteral("SELECT 1 FROM QDVersione LIMIT 1")).isEmpty())
+        return false;
+    for (const Passo& passo : piano)
+        if (!passoFatto(c, catalogo, passo)) return false;
+    return true;
+}
+
 bool StrutturaDatiGeneraliAggiornata(db::Connessione& c) {
-    return tabellaAggiornata(c, CatalogoArchivio(c), SchemaArchivi::ElencoEsercizi());
+    return StrutturaAggiornata(c, SchemaArchivi::PianoDatiGenerali());
 }
 
 bool StrutturaEsercizioAggiornata(db::Connessione& c) {
-    const CatalogoArchivio catalogo(c);
-    for (const Tabella* t : SchemaArchivi::TabelleEsercizio())
-        if (!tabellaAggiornata(c, catalogo, *t)) return false;
-    return queryStampaAggiornata(c);
+    return StrutturaAggiornata(c, SchemaArchivi::PianoEsercizio(false, false));
 }
 
 // ---- Structure documentation ----

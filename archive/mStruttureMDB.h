@@ -10,6 +10,7 @@
 // The builders work on one archive at a time, opened directly from its file with the
 // archive password, apart from the named connections of qdGestioneTabelle. A builder is
 // never re-entered.
+#include "archive/SchemaArchivi.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -61,6 +62,9 @@ void CreaTabellaSoci();
 void CreaTabellaLeasing();
 
 // ---- Archive builders ----
+// Each makes the steps of its archive's plan (SchemaArchivi::Piano), which StrutturaAggiornata
+// checks as well: a new table, index, relation or stored query goes into the plan, never into
+// a builder's body, or the catalogue's fast path would not see it.
 void CreaArchivioDatiStudio();
 bool CreaArchivioCatalogo(const QString& nomeArchivio, bool nonUsato = false);
 bool CreaArchivioSupporto(const QString& nomeArchivio);
@@ -70,10 +74,13 @@ bool CreaArchivioEsercizio(const QString& codiceEsercizio, const QString& prefis
                            bool dittaDemo, bool copiaRiferimenti);
 bool NessunaOperazione();
 
-// Whether the builder of a company's general archive (CreaArchivioDatiGenerali) or of a
-// year's archive (CreaArchivioEsercizio, without the relation) would change nothing in the
-// archive open on the connection: every table, field and index (and the year's stored query)
-// is there as the builder makes it. Reads only, on the caller's connection: any thread.
+// Whether the archive open on the connection holds all that a builder following the plan
+// makes: the version table with its row, and each step of the plan as the builder makes it
+// (every table with each field and index, the reference tables with the index of Macro, the
+// relation, the stored query). Reads only, on the caller's connection: any thread.
+bool StrutturaAggiornata(db::Connessione& c, const SchemaArchivi::Piano& piano);
+// The same for the plans of a company's general archive (CreaArchivioDatiGenerali) and of a
+// year's archive built without the reference copy and the relation (CreaArchivioEsercizio).
 bool StrutturaDatiGeneraliAggiornata(db::Connessione& c);
 bool StrutturaEsercizioAggiornata(db::Connessione& c);
 

@@ -8,6 +8,7 @@
 #include "archive/mStruttureMDB.h"
 #include "archive/qdVersioni.h"
 #include "platform/db/TipiJet.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
@@ -566,14 +567,10 @@ RecordsetPtr RecuperaTabella(const db::ConnessionePtr& connessione, const QStrin
             QStringLiteral("Impossibile trovare la tabella '%1' nell'archivio di riferimento.").arg(tabella),
             kOrigine);
     // The table with its indexes, all or nothing.
-    connessione->EseguiNativo(QStringLiteral("SAVEPOINT qdrecupero"));
-    try {
+    {
+        db::Transazione parte(*connessione, QStringLiteral("qdrecupero"));
         for (const QString& d : definizioni) connessione->EseguiNativo(d);
-        connessione->EseguiNativo(QStringLiteral("RELEASE qdrecupero"));
-    } catch (...) {
-        connessione->EseguiNativo(QStringLiteral("ROLLBACK TO qdrecupero"));
-        connessione->EseguiNativo(QStringLiteral("RELEASE qdrecupero"));
-        throw;
+        parte.Conferma();
     }
     auto rs = std::make_shared<db::Recordset>();
     rs->Open(sql, connessione, tipoCursore, tipoBlocco, parametri);

@@ -198,40 +198,42 @@ std::optional<vb::Errore> RiscriviTabellaNota() {
 
 namespace {
 
-const QList<ModificheAltrove::Lettura> kImporti = {
-    {QStringLiteral(
-         "SELECT codPianoContiCee, ImportoAnnoPrecedente, ImportoAnnoAttuale FROM BilancioUfficiale "
-         "ORDER BY ID"),
-     {}}};
+const ModificheAltrove::Controllo kImporti = {
+    {{QStringLiteral(
+          "SELECT codPianoContiCee, ImportoAnnoPrecedente, ImportoAnnoAttuale FROM BilancioUfficiale "
+          "ORDER BY ID"),
+      {}}},
+    QStringLiteral("Gli importi di bilancio dell'esercizio sono stati modificati da un'altra postazione "
+                   "dopo essere stati letti qui.")};
 
 }  // namespace
 
-QByteArray Timbro() {
-    return ModificheAltrove::Impronta(*g::Connessione(kEsercizio), kImporti);
+QByteArray Impronta() {
+    return ModificheAltrove::Impronta(*g::Connessione(kEsercizio), kImporti.letture);
 }
 
-std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QByteArray* timbroScritto) {
+std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QByteArray* improntaScritta) {
     bool iniziata = false;
     try {
         const db::ConnessionePtr c = g::Connessione(kEsercizio);
         g::IniziaTransazione(kEsercizio);
         iniziata = true;
-        ModificheAltrove::Verifica(
-            *c, kImporti, o.timbroLetto,
-            QStringLiteral("Gli importi di bilancio dell'esercizio sono stati modificati "
-                           "da un'altra postazione dopo essere stati letti qui."));
-        vb::PassoPerProve(QStringLiteral("importi"));
-        scriviRighe(griglia, c, o.vistaAbbreviata);
-        vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));
-        if (!o.vistaAbbreviata) AggiornaRigheAbbreviato();
-        vb::PassoPerProve(QStringLiteral("tabella della nota integrativa"));
-        RtfBilancio::ScriviMacroBilancio(
-            RtfBilancio::GeneraRtfBilancio(o.formatoAbbreviato, o.dataAttuale, o.dataPrecedente));
-        // What this save wrote, read before anyone else can commit.
-        const QByteArray scritto = timbroScritto ? Timbro() : QByteArray();
+        QByteArray scritta;
+        ModificheAltrove::Riscrivi(
+            *c, kImporti, o.improntaLetta,
+            [&] {
+                vb::PassoPerProve(QStringLiteral("importi"));
+                scriviRighe(griglia, c, o.vistaAbbreviata);
+                vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));
+                if (!o.vistaAbbreviata) AggiornaRigheAbbreviato();
+                vb::PassoPerProve(QStringLiteral("tabella della nota integrativa"));
+                RtfBilancio::ScriviMacroBilancio(
+                    RtfBilancio::GeneraRtfBilancio(o.formatoAbbreviato, o.dataAttuale, o.dataPrecedente));
+            },
+            improntaScritta ? &scritta : nullptr);
         vb::PassoPerProve(QStringLiteral("conferma"));
         g::ConfermaTransazione(kEsercizio);
-        if (timbroScritto) *timbroScritto = scritto;
+        if (improntaScritta) *improntaScritta = scritta;
         return std::nullopt;
     } catch (const vb::Errore& e) {
         if (iniziata)

@@ -22,28 +22,28 @@ struct Opzioni {
     bool formatoAbbreviato = false;  // the company's format, which the table of the notes follows
     QString dataAttuale;             // the year-end dates of the table's headings, "dd/mm/yyyy"
     QString dataPrecedente;
-    // The stamp read with the grid's data (Timbro): a save that finds the amounts changed
-    // since by another connection (another workstation) stores nothing and fails with
+    // The fingerprint read with the grid's data (Impronta): a save that finds the amounts
+    // changed since by another connection (another workstation) stores nothing and fails with
     // kModificatoAltrove. None: the save overwrites whatever is there.
-    std::optional<QByteArray> timbroLetto;
+    std::optional<QByteArray> improntaLetta;
 };
 
 // The error of a save refused because the amounts changed elsewhere since the grid was read.
 constexpr long kModificatoAltrove = ModificheAltrove::kModificatoAltrove;
 
-// The stamp of the year's amounts: the fingerprint of every row of BilancioUfficiale, which
-// a save overwrites. Rows of other tables (a schedule's details), a compaction or a save of
-// the same amounts leave it as it was. Read it before the data.
-QByteArray Timbro();
+// The fingerprint of the year's amounts: every row of BilancioUfficiale, which a save
+// overwrites. Rows of other tables (a schedule's details), a compaction or a save of the same
+// amounts leave it as it was. Read it before the data.
+QByteArray Impronta();
 
 // Saves the grid. In the abridged view a derived row that the table does not hold and that
 // holds nothing in the grid (a year whose amounts came in before every way in wrote those rows)
 // is not known: neither it nor a total above it is written, so the totals stored stay as they
 // are. Nothing on success; the error that stopped it otherwise (the transaction
-// has been rolled back). timbroScritto (when given, and only on success) receives the stamp of
-// what the save wrote, read inside its transaction.
+// has been rolled back). improntaScritta (when given, and only on success) receives the
+// fingerprint of what the save wrote, read inside its transaction.
 std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& opzioni,
-                                QByteArray* timbroScritto = nullptr);
+                                QByteArray* improntaScritta = nullptr);
 
 // The year in line as its user leaves it after confirming the balance window on the full
 // view and generating the schedules: the grid read from the archive with its totals, saved as

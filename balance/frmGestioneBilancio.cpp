@@ -1,5 +1,6 @@
 #include "balance/frmGestioneBilancio.h"
 
+#include "archive/ModificheAltrove.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
@@ -378,13 +379,13 @@ void frmGestioneBilancio::Intestazione(const QString& testo) {
 }
 
 void frmGestioneBilancio::CaricaBilancio() {
-    // The stamp before the data: a change committed between the two is taken for one made
+    // The fingerprint before the data: a change committed between the two is taken for one made
     // after the reading, never missed.
-    std::optional<QByteArray> timbro;
-    vb::IgnoraErrori("without a stamp the next save overwrites",
-                     [&] { timbro = SalvataggioBilancio::Timbro(); });
+    std::optional<QByteArray> impronta;
+    vb::IgnoraErrori("without a fingerprint the next save overwrites",
+                     [&] { impronta = SalvataggioBilancio::Impronta(); });
     std::optional<BalanceGrid> letta = BalanceGrid::CaricaBilancio(lAbbreviato);
-    if (letta) timbroLetto = timbro;
+    if (letta) improntaLetta = impronta;
     if (!letta) {
         // The chart did not open: the grid stays as it was.
         CalcolaTotaliBilancio();
@@ -532,34 +533,24 @@ bool frmGestioneBilancio::SalvaBilancio() {
     o.formatoAbbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
     o.dataAttuale = cDataAttuale;
     o.dataPrecedente = cDataPrecedente;
-    o.timbroLetto = timbroLetto;
-    QByteArray scritto;
-    auto errore = SalvataggioBilancio::Salva(griglia, o, &scritto);
-    if (errore && errore->Number() == SalvataggioBilancio::kModificatoAltrove) {
-        // Another workstation saved this year's amounts meanwhile: the user chooses whose amounts
-        // stay; the default keeps this window's as they are, saving nothing.
+    // Another workstation may have saved this year's amounts meanwhile: the user chooses whose
+    // amounts stay.
+    const auto prova = [&](const std::optional<QByteArray>& letta, QByteArray* scritta) {
+        o.improntaLetta = letta;
+        return SalvataggioBilancio::Salva(griglia, o, scritta);
+    };
+    const ModificheAltrove::Esito esito =
+        ModificheAltrove::Salva(prova, improntaLetta,
+                                {QStringLiteral("gli importi"), QString::fromUtf8(kTitolo), this,
+                                 [this] { CaricaBilancio(); }, [this] { ChiudiAttesa(); }});
+    if (esito.stato == ModificheAltrove::Stato::NonSalvato) {
         ChiudiAttesa();
-        switch (ModificheAltrove::Domanda(errore->Description(), QStringLiteral("gli importi"),
-                                          QString::fromUtf8(kTitolo), this)) {
-            case ModificheAltrove::Scelta::Mantieni:
-                return false;
-            case ModificheAltrove::Scelta::Ricarica:
-                CaricaBilancio();
-                return false;
-            case ModificheAltrove::Scelta::Sovrascrivi:
-                break;
-        }
-        o.timbroLetto.reset();
-        errore = SalvataggioBilancio::Salva(griglia, o, &scritto);
-    }
-    if (errore) {
-        ChiudiAttesa();
-        vb::MsgBox(SalvataggioBilancio::MessaggioErrore(*errore), vb::vbCritical, QString::fromUtf8(kTitolo),
-                   this);
+        vb::MsgBox(SalvataggioBilancio::MessaggioErrore(esito.errore), vb::vbCritical,
+                   QString::fromUtf8(kTitolo), this);
         return false;
     }
+    if (esito.stato != ModificheAltrove::Stato::Salvato) return false;
     mDittaInLinea::ConfermaBilancioImportato = false;
-    timbroLetto = scritto;
     return true;
 }
 

@@ -55,7 +55,7 @@ class frmGestioneBilancio : public QWidget, public qdExplorerBarEventi, public c
     bool lModificato = false;
     long nRighe = 0;
     BalanceGrid griglia;
-    std::optional<QByteArray> timbroLetto;  // the year's stamp read with the grid's data
+    std::optional<QByteArray> improntaLetta;  // the year's fingerprint read with the grid's data
     Quadratura::Riepilogo riepilogo;
 
     // Operations of the window.

@@ -18,65 +18,15 @@ function(corvane_library name kind)
     endif()
 endfunction()
 
-# corvane_collega_webengine(<variable> <libraries>...): TRUE when one of the libraries, or one they
-# link in turn, is a Qt WebEngine module.
-function(corvane_collega_webengine variabile)
-    set(da_vedere ${ARGN})
-    set(visti "")
-    while(da_vedere)
-        list(POP_FRONT da_vedere lib)
-        if(lib MATCHES "Qt6?::WebEngine")
-            set(${variabile} TRUE PARENT_SCOPE)
-            return()
-        endif()
-        if(NOT TARGET "${lib}" OR lib IN_LIST visti)
-            continue()
-        endif()
-        list(APPEND visti "${lib}")
-        get_target_property(alias "${lib}" ALIASED_TARGET)
-        if(alias)
-            list(APPEND da_vedere "${alias}")
-        endif()
-        get_target_property(tipo "${lib}" TYPE)
-        set(proprieta INTERFACE_LINK_LIBRARIES)
-        if(NOT tipo STREQUAL "INTERFACE_LIBRARY")
-            get_target_property(importato "${lib}" IMPORTED)
-            if(NOT importato)
-                list(APPEND proprieta LINK_LIBRARIES)
-            endif()
-        endif()
-        foreach(p IN LISTS proprieta)
-            get_target_property(collegate "${lib}" ${p})
-            if(collegate)
-                list(APPEND da_vedere ${collegate})
-            endif()
-        endforeach()
-    endwhile()
-    set(${variabile} FALSE PARENT_SCOPE)
-endfunction()
-
-# corvane_proprieta_navigatore(<name> <turno> <sanitizzatori>): the CTest properties of a test
-# program. <turno>: the programs that start browser controls (CORVANE_TEST_NAVIGATORE) take turns,
-# since several Chromium instances starting at once on a loaded machine make the pages' bounded
-# waits run out. <sanitizzatori>: under the sanitizers the sized-delete check is off in every
-# program that links Qt WebEngine (and in the programs they start, which inherit the setting):
-# the system's WebEngine library, not built with the sanitizer, frees with a size other than the
-# allocated one, and GCC's AddressSanitizer has no suppression by library for that report. Read
-# from what the program links, so that a new test of a window cannot miss it.
-function(corvane_proprieta_navigatore name turno sanitizzatori)
+# corvane_proprieta_navigatore(<name> <turno>): the CTest properties of a test program. The
+# programs that start browser controls (CORVANE_TEST_NAVIGATORE) take turns, since several
+# Chromium instances starting at once on a loaded machine make the pages' bounded waits run out.
+function(corvane_proprieta_navigatore name turno)
     set(t "")
-    set(s "")
     if(name IN_LIST CORVANE_TEST_NAVIGATORE)
         set(t RESOURCE_LOCK navigatore)
     endif()
-    if(CORVANE_SANITIZERS)
-        corvane_collega_webengine(webengine ${name})
-        if(webengine)
-            set(s ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
-        endif()
-    endif()
     set(${turno} "${t}" PARENT_SCOPE)
-    set(${sanitizzatori} "${s}" PARENT_SCOPE)
 endfunction()
 
 # corvane_ambiente_scoperta(<variable> <NAME=value>...): the value of ENVIRONMENT for the
@@ -89,6 +39,13 @@ function(corvane_ambiente_scoperta variabile)
     set(${variabile} "${valore}" PARENT_SCOPE)
 endfunction()
 
+# Under the sanitizers every test program runs through scripts/sanitizers-prova.sh, which shows
+# the reports of the program and of the programs it starts and sorts out their leaks.
+set(CORVANE_LANCIO_PROVE "")
+if(CORVANE_SANITIZERS)
+    set(CORVANE_LANCIO_PROVE "${CMAKE_SOURCE_DIR}/scripts/sanitizers-prova.sh")
+endif()
+
 # corvane_test(<name> SOURCES ... LIBS ... [GUI])
 # A GoogleTest program registered with CTest; GUI tests run offscreen at 96 DPI.
 function(corvane_test name)
@@ -99,12 +56,15 @@ function(corvane_test name)
         CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}"
         CORVANE_BUILD_LIB="${CMAKE_BINARY_DIR}/lib")
-    corvane_proprieta_navigatore(${name} turno sanitizzatori)
+    if(CORVANE_LANCIO_PROVE)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CORVANE_LANCIO_PROVE}")
+    endif()
+    corvane_proprieta_navigatore(${name} turno)
     corvane_ambiente_scoperta(ambiente QT_FONT_DPI=96 QT_QPA_PLATFORM=offscreen QT_ENABLE_HIGHDPI_SCALING=0
         LC_ALL=C.UTF-8)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ${sanitizzatori} ENVIRONMENT "${ambiente}"
+        PROPERTIES ENVIRONMENT "${ambiente}"
         ${turno})
 endfunction()
 
@@ -115,7 +75,7 @@ endfunction()
 # (`ctest -L schermo` runs them alone).
 function(corvane_test_schermo name)
     cmake_parse_arguments(ARG "" "SCHERMO" "SOURCES;LIBS" ${ARGN})
-    set(emulatore "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh")
+    set(emulatore ${CORVANE_LANCIO_PROVE} "${CMAKE_SOURCE_DIR}/tests/support/server-x.sh")
     if(ARG_SCHERMO)
         list(APPEND emulatore --schermo ${ARG_SCHERMO})
     endif()
@@ -127,11 +87,11 @@ function(corvane_test_schermo name)
         CORVANE_BUILD_LIB="${CMAKE_BINARY_DIR}/lib")
     # The server script runs the listing of the cases and every case.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulatore}")
-    corvane_proprieta_navigatore(${name} turno sanitizzatori)
+    corvane_proprieta_navigatore(${name} turno)
     corvane_ambiente_scoperta(ambiente QT_FONT_DPI=96 QT_ENABLE_HIGHDPI_SCALING=0 LC_ALL=C.UTF-8)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS schermo ${sanitizzatori} ENVIRONMENT "${ambiente}"
+        PROPERTIES LABELS schermo ENVIRONMENT "${ambiente}"
         ${turno})
 endfunction()
 
@@ -144,11 +104,11 @@ function(corvane_programma_benchmark name etichette ambiente)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
     target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         CORVANE_BUILD_SHARE="${CORVANE_BUILD_SHARE}")
-    add_test(NAME ${name} COMMAND ${ARG_COMANDO})
+    add_test(NAME ${name} COMMAND ${CORVANE_LANCIO_PROVE} ${ARG_COMANDO})
     set_tests_properties(${name} PROPERTIES LABELS "${etichette}" ENVIRONMENT "${ambiente}")
-    corvane_proprieta_navigatore(${name} turno sanitizzatori)
-    if(turno OR sanitizzatori)
-        set_tests_properties(${name} PROPERTIES ${turno} ${sanitizzatori})
+    corvane_proprieta_navigatore(${name} turno)
+    if(turno)
+        set_tests_properties(${name} PROPERTIES ${turno})
     endif()
 endfunction()
 
@@ -157,7 +117,7 @@ endfunction()
 # the measures themselves are taken by running it by hand.
 function(corvane_benchmark name)
     corvane_programma_benchmark(${name} benchmark "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" ${ARGN}
-        COMANDO ${name} --benchmark_min_time=0.01)
+        COMANDO $<TARGET_FILE:${name}> --benchmark_min_time=0.01)
 endfunction()
 
 # corvane_benchmark_schermo(<name> SOURCES ... LIBS ...)
@@ -181,15 +141,20 @@ function(corvane_folder_library name kind)
 endfunction()
 
 # corvane_programmi_sanitizzati(<folder>): under the sanitizers, every program of the folder and of
-# the folders below it gets cmake/SenzaScaricamento.cpp (no library unloaded, for LeakSanitizer),
-# exported so that the libraries the program opens call it.
+# the folders below it gets cmake/SenzaScaricamento.cpp (no library unloaded, for LeakSanitizer)
+# and cmake/CancellazioniDimensionate.cpp (the sized deletes, checked except Qt WebEngine's own),
+# exported so that the libraries the program opens call them.
 function(corvane_programmi_sanitizzati cartella)
     get_property(obiettivi DIRECTORY "${cartella}" PROPERTY BUILDSYSTEM_TARGETS)
     foreach(obiettivo IN LISTS obiettivi)
         get_target_property(tipo ${obiettivo} TYPE)
         if(tipo STREQUAL "EXECUTABLE")
-            target_sources(${obiettivo} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/SenzaScaricamento.cpp")
-            target_link_options(${obiettivo} PRIVATE "LINKER:--export-dynamic-symbol=dlclose")
+            target_sources(${obiettivo} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/SenzaScaricamento.cpp"
+                "${CMAKE_SOURCE_DIR}/cmake/CancellazioniDimensionate.cpp")
+            target_link_options(${obiettivo} PRIVATE "LINKER:--export-dynamic-symbol=dlclose"
+                "LINKER:--export-dynamic-symbol=_ZdlPvm" "LINKER:--export-dynamic-symbol=_ZdaPvm"
+                "LINKER:--export-dynamic-symbol=_ZdlPvmSt11align_val_t"
+                "LINKER:--export-dynamic-symbol=_ZdaPvmSt11align_val_t")
         endif()
     endforeach()
     get_property(sottocartelle DIRECTORY "${cartella}" PROPERTY SUBDIRECTORIES)

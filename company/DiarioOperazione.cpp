@@ -1,25 +1,45 @@
 #include "company/DiarioOperazione.h"
 
+#include "archive/TabellaPercorsi.h"
 #include "company/mFileAzienda.h"
 #include "platform/os/CopiaFile.h"
+#include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
-#include "platform/os/Proprietario.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/PassiPerProve.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
+#include <QtDebug>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <mutex>
 
 namespace {
 
-// The owner's lines are those of os::TestoProprietario.
-bool rigaProprietario(const QString& riga) {
-    for (const char* nome : {"processo=", "avvio=", "host=", "boot="})
-        if (riga.startsWith(QLatin1String(nome))) return true;
-    return false;
+const QString kOrigine = QStringLiteral("Gestione aziende");
+
+// The first line, of fixed width, whose digits the renewal writes in place.
+const QByteArray kRinnovo = "rinnovo=";
+constexpr int kCifreRinnovo = 10;
+
+QString senzaBarra(QString percorso) {
+    while (percorso.size() > 1 && percorso.endsWith(u'/')) percorso.chop(1);
+    return percorso;
+}
+
+QString nome(const QString& percorso) {
+    return QFileInfo(senzaBarra(percorso)).fileName();
+}
+
+bool esiste(const QString& percorso) {
+    const QString p = senzaBarra(percorso);
+    return QFileInfo::exists(p) || QFileInfo(p).isSymLink();
 }
 
 void scriviTutto(int fd, const QByteArray& dati, const QString& percorso) {
@@ -32,44 +52,353 @@ void scriviTutto(int fd, const QByteArray& dati, const QString& percorso) {
     if (::fsync(fd) != 0) mFileAzienda::ErroreSistema(errno, percorso);
 }
 
+// A path of a journal's line: a relative one, each of its names a plain name.
+bool relativoSemplice(const QString& r) {
+    if (r.isEmpty() || r.startsWith(u'/') || r.contains(QChar(0))) return false;
+    for (const QString& n : r.split(u'/'))
+        if (n.isEmpty() || n == u"." || n == u"..") return false;
+    return true;
+}
+
+QString rigaPasso(const DiarioOperazione::Passo& p, const QString& da, const QString& a) {
+    return p.cosa == u"nuovo" ? p.cosa + u'\t' + da : p.cosa + u'\t' + da + u'\t' + a;
+}
+
 }  // namespace
 
-DiarioOperazione::DiarioOperazione(const QString& percorso, const QStringList& righe) : percorso_(percorso) {
-    fd_ = os::CreaFileDati(percorso);
-    if (fd_ < 0) mFileAzienda::ErroreSistema(errno, percorso);
+// The journal's open file, shared with the renewal thread.
+struct DiarioOperazione::Scrittura {
+    std::mutex mutex;
+    int fd = -1;
+    quint64 rinnovo = 0;
+    void rinnova() {
+        std::lock_guard<std::mutex> l(mutex);
+        if (fd < 0) return;
+        const QByteArray cifre = QByteArray::number(++rinnovo).rightJustified(kCifreRinnovo, '0');
+        if (::pwrite(fd, cifre.constData(), size_t(cifre.size()), kRinnovo.size()) != cifre.size())
+            qWarning().noquote() << "Rinnovo del diario non scritto:" << errno;
+    }
+};
+
+DiarioOperazione::DiarioOperazione(const QString& percorso, const QStringList& righe)
+    : percorso_(percorso), cartella_(QFileInfo(percorso).absolutePath()) {
+    const QByteArray testo = kRinnovo + QByteArray(kCifreRinnovo, '0') + '\n' +
+                             (righe.join(u'\n') + u'\n').toUtf8() + os::TestoProprietario();
+    const QByteArray finale = QFile::encodeName(percorso);
+    if (esiste(percorso) || !os::PercorsoReale(percorso).isEmpty())
+        mFileAzienda::ErroreSistema(EEXIST, percorso);
+    // Written whole under a name of its own, then renamed into place without replacing any
+    // journal: a kill leaves either no journal or a whole one.
+    const QString provvisorio = os::NomeProvvisorio(percorso);
+    const QByteArray nomeProvvisorio = QFile::encodeName(provvisorio);
+    // The work's mark on the data folder names it first: a kill leaves nothing nobody owns.
+    if (const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati); !dati.isEmpty()) {
+        lavoro_ = std::make_unique<os::Lavoro>(dati + QStringLiteral("DatiStudio.mdb"));
+        if (!lavoro_->Messo() || !lavoro_->Annota(provvisorio))
+            throw vb::Errore(70, lavoro_->Errore(), kOrigine);
+    }
+    int fd = os::CreaFileDati(provvisorio);
+    if (fd < 0) mFileAzienda::ErroreSistema(errno, percorso);
     try {
-        scriviTutto(fd_, (righe.join(u'\n') + u'\n').toUtf8() + os::TestoProprietario(), percorso);
+        scriviTutto(fd, testo, percorso);
+        vb::PassoPerProve(QStringLiteral("diario: scritto"));
+        if (::renameat2(AT_FDCWD, nomeProvvisorio.constData(), AT_FDCWD, finale.constData(),
+                        RENAME_NOREPLACE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS) mFileAzienda::ErroreSistema(errno, percorso);
+            // A file system without the flag: a link fails when the name is taken.
+            if (::link(nomeProvvisorio.constData(), finale.constData()) == 0) {
+                ::unlink(nomeProvvisorio.constData());
+            } else if (errno == EEXIST) {
+                mFileAzienda::ErroreSistema(EEXIST, percorso);
+            } else {
+                // Nor links (some shares): the journal is created in place, exclusively.
+                ::close(fd);
+                fd = -1;
+                ::unlink(nomeProvvisorio.constData());
+                fd = os::CreaFileDati(percorso);
+                if (fd < 0) mFileAzienda::ErroreSistema(errno, percorso);
+                try {
+                    scriviTutto(fd, testo, percorso);
+                } catch (...) {
+                    ::close(fd);
+                    fd = -1;
+                    QFile::remove(percorso);
+                    throw;
+                }
+            }
+        }
     } catch (...) {
-        ::close(fd_);
-        fd_ = -1;
+        if (fd >= 0) ::close(fd);
+        ::unlink(nomeProvvisorio.constData());
+        throw;
+    }
+    try {
+        vb::PassoPerProve(QStringLiteral("diario: al suo posto"));
+    } catch (...) {
+        ::close(fd);
         QFile::remove(percorso);
         throw;
     }
     // The journal's name is on the disk too before the first step.
-    os::Sincronizza(QFileInfo(percorso).absolutePath());
+    os::Sincronizza(cartella_);
+    lavoro_.reset();
+    scrittura_ = std::make_shared<Scrittura>();
+    scrittura_->fd = fd;
+    rinnovo_ = std::make_unique<os::Rinnovo>([s = scrittura_] { s->rinnova(); });
 }
 
 DiarioOperazione::~DiarioOperazione() {
-    if (fd_ >= 0) ::close(fd_);
+    rinnovo_.reset();
+    if (scrittura_) {
+        std::lock_guard<std::mutex> l(scrittura_->mutex);
+        if (scrittura_->fd >= 0) ::close(scrittura_->fd);
+        scrittura_->fd = -1;
+    }
 }
 
 void DiarioOperazione::Annota(const QString& riga) {
-    scriviTutto(fd_, (riga + u'\n').toUtf8(), percorso_);
+    Annota(QStringList{riga});
 }
 
-std::optional<DiarioOperazione::Letto> DiarioOperazione::Leggi(const QString& percorso,
-                                                               const QDateTime& limite) {
+void DiarioOperazione::Annota(const QStringList& righe) {
+    if (righe.isEmpty()) return;
+    vb::PassoPerProve(QStringLiteral("diario: ") + righe.first().section(u'\t', 0, 0));
+    std::lock_guard<std::mutex> l(scrittura_->mutex);
+    if (scrittura_->fd < 0) mFileAzienda::ErroreSistema(EBADF, percorso_);
+    scriviTutto(scrittura_->fd, (righe.join(u'\n') + u'\n').toUtf8(), percorso_);
+}
+
+QString DiarioOperazione::relativo(const QString& percorso) const {
+    const QString r = QDir(cartella_).relativeFilePath(QFileInfo(senzaBarra(percorso)).absoluteFilePath());
+    if (!relativoSemplice(r) || r.contains(u'\t') || r.contains(u'\n'))
+        throw vb::Errore(5,
+                         QStringLiteral("'%1' non è nella cartella del diario '%2'").arg(percorso, percorso_),
+                         kOrigine);
+    return r;
+}
+
+void DiarioOperazione::pianifica(const QList<Passo>& passi) {
+    QStringList righe;
+    for (const Passo& p : passi)
+        righe << rigaPasso(p, relativo(p.da), p.a.isEmpty() ? QString() : relativo(p.a));
+    Annota(righe);
+    fatti_ << passi;
+}
+
+void DiarioOperazione::esegui(const Passo& p) {
+    if (p.cosa == u"nuovo") return;
+    if (p.cosa == u"conserva") {
+        QString di = nome(p.da);
+        if (di.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) di.chop(4);
+        vb::PassoPerProve(QStringLiteral("rinomina la copia precedente di ") + di);
+    }
+    mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
+}
+
+void DiarioOperazione::Sposta(const QString& da, const QString& a) {
+    const Passo p{QStringLiteral("sposta"), senzaBarra(da), senzaBarra(a)};
+    pianifica({p});
+    vb::PassoPerProve(QStringLiteral("rinomina ") + nome(da));
+    esegui(p);
+}
+
+void DiarioOperazione::Togli(const QString& da, const QString& aParte) {
+    const Passo p{QStringLiteral("togli"), senzaBarra(da), senzaBarra(aParte)};
+    pianifica({p});
+    vb::PassoPerProve(QStringLiteral("rinomina ") + nome(da));
+    esegui(p);
+}
+
+void DiarioOperazione::Nuovo(const QString& percorso) {
+    Nuovo(QStringList{percorso});
+}
+
+void DiarioOperazione::Nuovo(const QStringList& percorsi) {
+    QList<Passo> passi;
+    for (const QString& p : percorsi)
+        if (!esiste(p)) passi.append({QStringLiteral("nuovo"), senzaBarra(p), {}});
+    if (!passi.isEmpty()) pianifica(passi);
+}
+
+QString DiarioOperazione::NomeDatato(const QString& copia) {
+    QString base = senzaBarra(copia);
+    const QString data = QFileInfo(base).lastModified().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    if (base.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) base.chop(4);
+    base += u'-' + data;
+    QString r = base + QStringLiteral(".BAK");
+    for (int n = 2; esiste(r) || !os::PercorsoReale(r).isEmpty(); ++n)
+        r = base + u'-' + QString::number(n) + QStringLiteral(".BAK");
+    return r;
+}
+
+namespace {
+
+// The older copy of that name, in any case; empty when none.
+QString copiaPrecedente(const QString& copia, const QSet<QString>* nomi) {
+    const QString c = senzaBarra(copia);
+    if (esiste(c)) return c;
+    if (nomi && !nomi->contains(QFileInfo(c).fileName().toCaseFolded())) return {};
+    return senzaBarra(os::PercorsoReale(c));
+}
+
+}  // namespace
+
+QString DiarioOperazione::ConservaPrecedente(const QString& copia, const QSet<QString>* nomi) {
+    const QString precedente = copiaPrecedente(copia, nomi);
+    if (precedente.isEmpty()) return {};
+    const Passo p{QStringLiteral("conserva"), precedente, NomeDatato(precedente)};
+    pianifica({p});
+    esegui(p);
+    return p.a;
+}
+
+void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuova,
+                                   const QSet<QString>* nomi) {
+    const QString attuale = senzaBarra(attualeArg);
+    const QString reale = senzaBarra(os::PercorsoReale(attuale));
+    const QString bak = (reale.isEmpty() ? attuale : reale) + QStringLiteral(".BAK");
+    // The older copy is looked for only when there is a copy to make.
+    const QString precedente = reale.isEmpty() ? QString() : copiaPrecedente(bak, nomi);
+    QList<Passo> piano;
+    if (!precedente.isEmpty()) piano.append({QStringLiteral("conserva"), precedente, NomeDatato(precedente)});
+    if (!reale.isEmpty()) piano.append({QStringLiteral("sposta"), reale, bak});
+    if (!nuova.isEmpty()) piano.append({QStringLiteral("sposta"), senzaBarra(nuova), attuale});
+    if (piano.isEmpty()) return;
+    pianifica(piano);
+    try {
+        for (const Passo& p : std::as_const(piano)) {
+            if (p.cosa == u"sposta")
+                vb::PassoPerProve(p.da == reale
+                                      ? QStringLiteral("rinomina ") + nome(reale) + QStringLiteral(" in .BAK")
+                                      : QStringLiteral("rinomina ") + nome(p.da));
+            esegui(p);
+        }
+    } catch (...) {
+        // Every folder back where it was, and the plan struck out of the journal: the start does
+        // not finish a replacement that failed here.
+        const int numero = errno;
+        disfa(piano);
+        fatti_.resize(fatti_.size() - piano.size());
+        vb::IgnoraErrori("a plan not struck out is undone or finished by the start as the work's kind says",
+                         [&] { Annota(QStringLiteral("annullati\t") + QString::number(piano.size())); });
+        errno = numero;
+        throw;
+    }
+    os::Sincronizza(QFileInfo(attuale).absolutePath());
+}
+
+void DiarioOperazione::Conferma() {
+    Annota(QStringLiteral("confermata"));
+}
+
+bool DiarioOperazione::disfa(const QList<Passo>& passi) {
+    bool tutto = true;
+    for (auto p = passi.crbegin(); p != passi.crend(); ++p) {
+        try {
+            if (p->cosa == u"nuovo") {
+                if (esiste(p->da) && !mFileAzienda::RimuoviAlbero(p->da))
+                    throw vb::Errore(75, QStringLiteral("Impossibile rimuovere '%1'").arg(p->da), kOrigine);
+            } else if (esiste(p->a) && !esiste(p->da)) {
+                mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
+            }
+        } catch (const vb::Errore& e) {
+            tutto = false;
+            qWarning().noquote() << "Annullamento:" << e.Number() << e.Description();
+        }
+    }
+    return tutto;
+}
+
+void DiarioOperazione::Annulla() {
+    const bool tutto = disfa(fatti_);
+    fatti_.clear();
+    if (tutto) Rimuovi();
+}
+
+void DiarioOperazione::Completa() {
+    bool tutto = true;
+    for (const Passo& p : std::as_const(fatti_)) {
+        if (p.cosa != u"togli") continue;
+        try {
+            vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione di ") + nome(p.a));
+            if (esiste(p.a) && !mFileAzienda::RimuoviAlbero(p.a))
+                throw vb::Errore(75, QStringLiteral("Impossibile rimuovere '%1'").arg(p.a), kOrigine);
+        } catch (const vb::Errore& e) {
+            tutto = false;
+            qWarning().noquote() << "Dopo la conferma:" << e.Number() << e.Description();
+        } catch (const std::exception& e) {
+            tutto = false;
+            qWarning().noquote() << "Dopo la conferma:" << e.what();
+        }
+    }
+    fatti_.clear();
+    if (!tutto) return;
+    vb::IgnoraErrori("the work is done: a journal left is finished by the start",
+                     [] { vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione del diario")); });
+    Rimuovi();
+}
+
+void DiarioOperazione::Rimuovi() {
+    rinnovo_.reset();
+    if (scrittura_) {
+        std::lock_guard<std::mutex> l(scrittura_->mutex);
+        if (scrittura_->fd >= 0) ::close(scrittura_->fd);
+        scrittura_->fd = -1;
+    }
+    QFile::remove(percorso_);
+    os::Sincronizza(cartella_);
+}
+
+std::optional<DiarioOperazione::Letto> DiarioOperazione::Leggi(const QString& percorso) {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray testo = f.read(1024 * 1024);
     Letto l;
-    for (const QString& riga : QString::fromUtf8(testo).split(u'\n', Qt::SkipEmptyParts)) {
-        if (riga.startsWith(QLatin1String("host="))) l.host = riga.mid(5);
-        if (!rigaProprietario(riga)) l.righe << riga;
+    l.testo = f.read(1024 * 1024);
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    bool proprietario = false;
+    for (const QString& riga : QString::fromUtf8(l.testo).split(u'\n', Qt::SkipEmptyParts)) {
+        if (riga.startsWith(QLatin1String("rinnovo="))) continue;
+        if (os::RigaProprietario(riga)) {
+            proprietario = true;
+            if (riga.startsWith(QLatin1String("host="))) l.host = riga.mid(5);
+            continue;
+        }
+        if (riga == u"confermata") {
+            l.confermata = true;
+            continue;
+        }
+        const QStringList c = riga.split(u'\t');
+        // The plan of a replacement that failed and was undone in its process.
+        if (c.size() == 2 && c[0] == u"annullati") {
+            l.passi.resize(std::max<qsizetype>(0, l.passi.size() - c[1].toInt()));
+            continue;
+        }
+        const QString& cosa = c.first();
+        if ((c.size() == 3 && (cosa == u"sposta" || cosa == u"togli" || cosa == u"conserva")) ||
+            (c.size() == 2 && cosa == u"nuovo")) {
+            if (!relativoSemplice(c[1]) || (c.size() == 3 && !relativoSemplice(c[2]))) {
+                l.leggibile = false;
+                continue;
+            }
+            l.passi.append(
+                {cosa, cartella + u'/' + c[1], c.size() == 3 ? cartella + u'/' + c[2] : QString()});
+            continue;
+        }
+        if (riga.startsWith(QLatin1String("operazione="))) l.tipo = riga.mid(11);
+        l.righe << riga;
     }
-    // This host knows whether its process runs; another host's is judged by the journal's age.
-    l.abbandonato = l.host == QSysInfo::machineHostName() ? os::ProprietarioScomparso(testo)
-                                                          : QFileInfo(percorso).lastModified() <= limite;
+    // The journals of earlier versions named no kind.
+    if (l.tipo.isEmpty()) {
+        if (!Valore(l.righe, QStringLiteral("azienda")).isEmpty() ||
+            !Valore(l.righe, QStringLiteral("esercizio")).isEmpty())
+            l.tipo = QStringLiteral("eliminazione");
+        else if (!Valore(l.righe, QStringLiteral("pacchetto")).isEmpty())
+            l.tipo = QStringLiteral("ripristino");
+    }
+    // The owner's lines were written with the rest, in one piece: without them nothing of the
+    // journal was written whole, and no step followed it.
+    l.vuoto = !proprietario;
+    l.giudizio = os::Giudica(percorso, l.testo);
     return l;
 }
 
@@ -77,4 +406,29 @@ QString DiarioOperazione::Valore(const QStringList& righe, const QString& nome) 
     for (const QString& r : righe)
         if (r.startsWith(nome + u'=')) return r.mid(nome.size() + 1);
     return {};
+}
+
+void DiarioOperazione::Riprendi(const QString& percorso, const Letto& letto, bool completa) {
+    if (!letto.leggibile)
+        throw vb::Errore(5, QStringLiteral("il diario '%1' non è leggibile").arg(percorso), kOrigine);
+    if (completa) {
+        for (const Passo& p : letto.passi) {
+            if (p.cosa == u"nuovo") continue;
+            if (!esiste(p.a) && esiste(p.da)) mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
+            if (p.cosa == u"togli" && esiste(p.a) && !mFileAzienda::RimuoviAlbero(p.a))
+                throw vb::Errore(75, QStringLiteral("impossibile rimuovere '%1'").arg(p.a), kOrigine);
+        }
+    } else {
+        for (auto p = letto.passi.crbegin(); p != letto.passi.crend(); ++p) {
+            if (p->cosa == u"nuovo") {
+                if (esiste(p->da) && !mFileAzienda::RimuoviAlbero(p->da))
+                    throw vb::Errore(75, QStringLiteral("impossibile rimuovere '%1'").arg(p->da), kOrigine);
+            } else if (esiste(p->a) && !esiste(p->da)) {
+                mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
+            }
+        }
+    }
+    QFile::remove(percorso);
+    os::Dimentica(percorso);
+    os::Sincronizza(QFileInfo(percorso).absolutePath());
 }

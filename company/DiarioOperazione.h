@@ -1,44 +1,125 @@
 #pragma once
 // The journal of a piece of work on the shared data folder that a kill or a power cut may stop
-// between its steps (the deletion of a company or of a year, a restore): a hidden file written
-// before the first step, with the work's own lines and the workstation doing it
-// (os::TestoProprietario), one line for each step before the step is made, and removed after
-// the last. The next start reads the journal of a work that stopped, finishes or undoes the
-// work and tells the user. A journal whose owner may still be at work (a live process of this
-// host, or another host's journal changed within the hour) is left alone.
+// between its steps (the deletion of a company or of a year, the creation of a year, the import
+// over an existing company, a restore): a hidden file, whole on the disk under its name before
+// the work's first step (written under another name and renamed into place, never over a
+// journal that is there: the journal named after a company or a year is also the claim that no
+// other work replaces it meanwhile). It holds a renewal counter, moved on the renewal thread
+// while the object lives (os::Rinnovo), the kind of work ("operazione=") and the work's own
+// lines, the workstation doing it (os::TestoProprietario); then the steps, each written before it
+// is made, and it is removed after the last.
+//
+// Its steps are the program's one way to replace data in use: the replace step (Sostituisci)
+// keeps the data replaced as "<name>.BAK" and an older "<name>.BAK" under its date, never
+// dropped; renames, asides removed once the work is confirmed, new paths removed on undo. The
+// paths are written relative to the journal's folder, and a journal that names a path outside it
+// is not followed.
+//
+// The next start reads the journal of a work that stopped (RipresaLavori), finishes or undoes
+// its steps by the rule of its kind, tells the user and removes it. A journal whose owner may
+// still be at work (os::Giudica: a live process of this machine, or another machine's journal
+// that changed within the age rule) is left alone.
+#include "platform/os/Proprietario.h"
+
 #include <QByteArray>
-#include <QDateTime>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class DiarioOperazione {
   public:
-    // Creates the journal at percorso, which must not exist, with the lines given and the
-    // owner's, on the disk before it returns. Raises vb::Errore 58 when a journal is there (a
-    // work of the same name under way or stopped), another number when it cannot be written.
+    // Creates the journal at percorso, which must not exist, with the lines given (the first
+    // "operazione=" and the kind) and the owner's, on the disk before it returns. Raises
+    // vb::Errore 58 when a journal is there (a work of the same name under way or stopped),
+    // another number when it cannot be written.
     DiarioOperazione(const QString& percorso, const QStringList& righe);
+    // The renewal stops; the journal stays unless the work removed it (Completa, Annulla,
+    // Rimuovi): a work that ends by an exception leaves it for the start.
     ~DiarioOperazione();
     DiarioOperazione(const DiarioOperazione&) = delete;
     DiarioOperazione& operator=(const DiarioOperazione&) = delete;
 
-    // Appends a line (no line break in it), on the disk before it returns; raises vb::Errore.
+    // Appends lines (no line break in them), on the disk before it returns; raises vb::Errore.
     void Annota(const QString& riga);
+    void Annota(const QStringList& righe);
     const QString& Percorso() const { return percorso_; }
 
-    // A journal as the start reads it: its lines (the owner's taken out) and who wrote it.
-    struct Letto {
-        QStringList righe;
-        QString host;              // the workstation that wrote it
-        bool abbandonato = false;  // its owner is gone, or it is older than limite
+    // ---- Steps: each written into the journal before it is made; vb::Errore on failure ----
+    // Renames da to a (never over a): undone when the work is not confirmed.
+    void Sposta(const QString& da, const QString& a);
+    // Renames da aside to aParte: undone when the work is not confirmed; aParte is removed with
+    // everything below it once the work is complete (Completa).
+    void Togli(const QString& da, const QString& aParte);
+    // A path the work is about to make: removed with everything below it on undo.
+    void Nuovo(const QString& percorso);
+    void Nuovo(const QStringList& percorsi);
+    // An older copy (copia, found in any case) takes its dated name (NomeDatato), so that a
+    // newer copy can take its name: never dropped, only renamed back on undo. The dated name,
+    // or empty when there is no such copy. nomi: the names of copia's folder, case-folded, read
+    // once for many steps (a name not among them is looked for no further).
+    QString ConservaPrecedente(const QString& copia, const QSet<QString>* nomi = nullptr);
+    // The replace step: what is at attuale (found in any case) becomes attuale + ".BAK", an
+    // older ".BAK" keeping its data under its date, and nuova (when given) takes attuale's
+    // name. The whole plan is written before the first rename, so that the start can finish it
+    // or undo it. A failure puts back what this step renamed (its plan struck out of the
+    // journal) and raises with errno of the rename that failed.
+    void Sostituisci(const QString& attuale, const QString& nuova, const QSet<QString>* nomi = nullptr);
+    // The work has passed the point after which the start finishes it rather than undoes it.
+    void Conferma();
+
+    // Undoes every step of this process, last first, and removes the journal (it stays when a
+    // step cannot be undone: the start tries again). Never raises: what fails goes to the log.
+    void Annulla();
+    // The work is complete: what Togli put aside goes, then the journal.
+    void Completa();
+    // Removes the journal (the work ended without a step, or is complete).
+    void Rimuovi();
+
+    // "<name>-<yyyyMMdd-hhmmss of its last change>.BAK" beside it (a name ending ".BAK" without
+    // that ending first), "-2", "-3"... added when the name is taken.
+    static QString NomeDatato(const QString& copia);
+
+    // A step as the journal holds it (paths made absolute from the journal's folder).
+    struct Passo {
+        QString cosa;  // "sposta", "togli", "conserva", "nuovo"
+        QString da, a;
     };
-    // nullopt when the file cannot be read. A journal of this host is abandoned once its process
-    // has ended; one of another host once it was last changed before limite.
-    static std::optional<Letto> Leggi(const QString& percorso, const QDateTime& limite);
+    // A journal as the start reads it.
+    struct Letto {
+        QString tipo;       // the kind of work ("eliminazione", "creazione", "importazione", "ripristino")
+        QStringList righe;  // the work's own lines
+        QList<Passo> passi;
+        bool confermata = false;
+        bool leggibile = true;  // false: a step names a path outside the journal's folder
+        // Nothing in it: the work was stopped before its journal was whole (by an earlier
+        // version, which wrote it in place), so nothing was done.
+        bool vuoto = false;
+        QString host;  // the workstation that wrote it
+        os::Giudizio giudizio;
+        QByteArray testo;
+    };
+    // nullopt when the file cannot be read.
+    static std::optional<Letto> Leggi(const QString& percorso);
     // The value of the first line "nome=value" among the lines; empty when none.
     static QString Valore(const QStringList& righe, const QString& nome);
+    // A stopped work taken up: its steps finished (completa) or undone, last first, and the
+    // journal removed. Raises vb::Errore when a step cannot be made (the journal stays).
+    static void Riprendi(const QString& percorso, const Letto& letto, bool completa);
 
   private:
+    QString relativo(const QString& percorso) const;
+    void pianifica(const QList<Passo>& passi);
+    void esegui(const Passo& p);
+    static bool disfa(const QList<Passo>& passi);
+
     QString percorso_;
-    int fd_ = -1;
+    QString cartella_;
+    struct Scrittura;
+    std::shared_ptr<Scrittura> scrittura_;
+    std::unique_ptr<os::Rinnovo> rinnovo_;
+    std::unique_ptr<os::Lavoro> lavoro_;  // names the journal's temporary name while it is written
+    QList<Passo> fatti_;                  // the steps planned in this process
 };

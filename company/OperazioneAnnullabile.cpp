@@ -5,6 +5,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "company/mFileAzienda.h"
 #include "platform/os/File.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PassiPerProve.h"
 
@@ -52,12 +53,24 @@ void OperazioneAnnullabile::Passo(const QString& nome) {
     vb::PassoPerProve(nome);
 }
 
+void OperazioneAnnullabile::annota(const QString& percorso) {
+    if (!lavoro_) {
+        const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati);
+        if (dati.isEmpty()) return;
+        lavoro_ = std::make_unique<os::Lavoro>(dati + QStringLiteral("DatiStudio.mdb"));
+    }
+    if (!lavoro_->Messo() || !lavoro_->Annota(percorso))
+        throw vb::Errore(70, lavoro_->Errore(), QStringLiteral("Gestione aziende"));
+}
+
 QString OperazioneAnnullabile::Nuovo(const QString& percorso) {
-    if (!esiste(percorso))
+    if (!esiste(percorso)) {
+        annota(percorso);
         annullamento_.push_back([percorso] {
             if (!mFileAzienda::RimuoviAlbero(percorso))
                 qWarning().noquote() << "Impossibile rimuovere" << percorso;
         });
+    }
     return percorso;
 }
 
@@ -77,11 +90,8 @@ void OperazioneAnnullabile::Sposta(const QString& da, const QString& a) {
 }
 
 void OperazioneAnnullabile::Transazione(const db::ConnessionePtr& connessione) {
-    connessione->BeginTrans();
-    transazioni_.push_back(connessione);
-    annullamento_.push_back([connessione] {
-        if (connessione->IsOpen() && connessione->InTransazione()) connessione->RollbackTrans();
-    });
+    transazioni_.push_back({connessione, std::make_unique<db::Transazione>(*connessione)});
+    annullamento_.push_back([this, i = transazioni_.size() - 1] { transazioni_[i].transazione.reset(); });
 }
 
 void OperazioneAnnullabile::AlAnnullamento(std::function<void()> passo) {
@@ -117,13 +127,14 @@ void OperazioneAnnullabile::MettiInLinea(const QString& codiceArg, const QString
 
 void OperazioneAnnullabile::Conferma() {
     if (confermata_ || annullata_) return;
-    for (const db::ConnessionePtr& c : transazioni_)
-        if (c->IsOpen() && c->InTransazione()) c->CommitTrans();
+    for (const TransazioneAperta& t : transazioni_)
+        if (t.connessione->IsOpen() && t.connessione->InTransazione()) t.transazione->Conferma();
     confermata_ = true;
     annullamento_.clear();
     for (const auto& passo : conferma_) senzaInterrompere("Dopo la conferma:", passo);
     conferma_.clear();
     transazioni_.clear();
+    lavoro_.reset();
     if (dittaCambiata_ && !nuovaInLinea_ && !azzeraDopo_)
         RipristinaInLinea(messaggiDopo_);
     else if (!dittaCambiata_)
@@ -138,6 +149,7 @@ void OperazioneAnnullabile::Annulla() {
     annullamento_.clear();
     conferma_.clear();
     transazioni_.clear();
+    lavoro_.reset();
     if (dittaCambiata_)
         senzaInterrompere("Ripristino dell'azienda in linea:", [this] { RipristinaInLinea(false); });
     else

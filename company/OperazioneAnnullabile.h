@@ -9,11 +9,17 @@
 //
 // Used by the creation, copy and deletion of companies and years, and by the imports.
 #include "platform/db/Database.h"
+#include "platform/db/Transazione.h"
 #include "platform/vb/Errore.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace os {
+class Lavoro;
+}
 
 class OperazioneAnnullabile {
   public:
@@ -27,7 +33,10 @@ class OperazioneAnnullabile {
     void Passo(const QString& nome);
 
     // A path this run is about to create (a file or a folder): removed with everything below
-    // it on undo. A path that exists already is never recorded. Returns the path.
+    // it on undo. A path that exists already is never recorded. Returns the path. The path is
+    // named first in the work's mark on the data folder (os::Lavoro, put at the first such
+    // path and taken off at the end), so that what a kill leaves is known for this work's; a
+    // mark that cannot be written raises, and the work does not go on.
     QString Nuovo(const QString& percorso);
     // A free hidden name beside the final one (mFileAzienda::NomeProvvisorio), recorded as new.
     QString Provvisorio(const QString& finale, const QString& motivo);
@@ -75,10 +84,15 @@ class OperazioneAnnullabile {
     };
     void RipristinaInLinea(bool messaggi);
     void RipristinaCartellaDitta();
+    void annota(const QString& percorso);
 
     std::vector<std::function<void()>> annullamento_;
     std::vector<std::function<void()>> conferma_;
-    std::vector<db::ConnessionePtr> transazioni_;
+    struct TransazioneAperta {
+        db::ConnessionePtr connessione;                // kept open as long as its transaction
+        std::unique_ptr<db::Transazione> transazione;  // rolled back when reset unconfirmed
+    };
+    std::vector<TransazioneAperta> transazioni_;
     StatoInLinea prima_;
     bool dittaCambiata_ = false;  // the company in line was closed or replaced
     bool azzeraDopo_ = false;     // ChiudiDitta(true): no company in line after the work
@@ -86,6 +100,7 @@ class OperazioneAnnullabile {
     bool nuovaInLinea_ = false;  // MettiInLinea succeeded
     bool confermata_ = false;
     bool annullata_ = false;
+    std::unique_ptr<os::Lavoro> lavoro_;
 };
 
 // Runs lavoro as one piece of work. On success true. On failure (vb::Errore or any other

@@ -1,6 +1,8 @@
 #include "company/SalvataggioDueArchivi.h"
 
-#include "platform/vb/IgnoraErrori.h"
+#include "platform/db/Transazione.h"
+
+#include <optional>
 
 namespace SalvataggioDueArchivi {
 
@@ -13,12 +15,6 @@ Guasto& guasto() {
 
 void passo(const char* nome) {
     if (guasto()) guasto()(QString::fromLatin1(nome));
-}
-
-void annulla(db::Connessione* c) {
-    if (c && c->InTransazione())
-        vb::IgnoraErrori("the rollback after a failure: the first error is the one reported",
-                         [&] { c->RollbackTrans(); });
 }
 
 vb::Errore errore(const std::exception& e) {
@@ -35,20 +31,21 @@ void ImpostaGuastoPerProve(Guasto g) {
 Esito Salva(db::Connessione& primo, const Lavoro& lavoroPrimo, db::Connessione* secondo,
             const Lavoro& lavoroSecondo) {
     Esito esito;
+    // Declared in this order, the second is rolled back before the first.
+    std::optional<db::Transazione> transazionePrimo;
+    std::optional<db::Transazione> transazioneSecondo;
     try {
-        primo.BeginTrans();
+        transazionePrimo.emplace(primo);
         passo("primo");
         if (lavoroPrimo) lavoroPrimo(primo);
         if (secondo) {
-            secondo->BeginTrans();
+            transazioneSecondo.emplace(*secondo);
             passo("secondo");
             if (lavoroSecondo) lavoroSecondo(*secondo);
         }
         passo("conferma primo");
-        primo.CommitTrans();
+        transazionePrimo->Conferma();
     } catch (const std::exception& e) {
-        annulla(secondo);
-        annulla(&primo);
         esito.stato = Stato::NonSalvato;
         esito.errore = errore(e);
         return esito;
@@ -56,9 +53,8 @@ Esito Salva(db::Connessione& primo, const Lavoro& lavoroPrimo, db::Connessione* 
     if (!secondo) return esito;
     try {
         passo("conferma secondo");
-        secondo->CommitTrans();
+        transazioneSecondo->Conferma();
     } catch (const std::exception& e) {
-        annulla(secondo);
         esito.stato = Stato::SecondoNonSalvato;
         esito.errore = errore(e);
     }

@@ -13,33 +13,28 @@ std::optional<Esito> Salva(const Salvataggio& salva, std::optional<QByteArray>& 
                            const QString& titolo, QWidget* genitore, qdExplorerBarEventi& scheda,
                            qdScheda::ArrayCampi& aDati) {
     Esito esito;
-    QByteArray scritta;
-    const auto prova = [&](const std::optional<QByteArray>& letta) {
+    const auto prova = [&](const std::optional<QByteArray>& letta,
+                           QByteArray* scritta) -> std::optional<vb::Errore> {
         try {
-            esito = salva(letta, &scritta);
+            esito = salva(letta, scritta);
         } catch (const vb::Errore& e) {
             esito = {Stato::NonSalvato, e};
         }
+        // The year archive written, the fingerprint follows it, the second archive or not.
+        if (esito.stato == Stato::NonSalvato) return esito.errore;
+        return std::nullopt;
     };
-    prova(impronta);
-    if (esito.stato == Stato::NonSalvato && esito.errore.Number() == ModificheAltrove::kModificatoAltrove) {
-        // The default keeps the card as it is, saving nothing.
-        switch (ModificheAltrove::Domanda(esito.errore.Description(), cosa, titolo, genitore)) {
-            case ModificheAltrove::Scelta::Mantieni:
-                return std::nullopt;
-            case ModificheAltrove::Scelta::Ricarica: {
-                long id = 0;
-                QString intestazione;
-                int n = 0;
-                scheda.SchedaCarica(aDati, id, intestazione, n);
-                return std::nullopt;
-            }
-            case ModificheAltrove::Scelta::Sovrascrivi:
-                prova(std::nullopt);
-                break;
-        }
-    }
-    if (esito.stato != Stato::NonSalvato) impronta = scritta;
+    const auto ricarica = [&] {
+        long id = 0;
+        QString intestazione;
+        int n = 0;
+        scheda.SchedaCarica(aDati, id, intestazione, n);
+    };
+    const ModificheAltrove::Esito scelta =
+        ModificheAltrove::Salva(prova, impronta, {cosa, titolo, genitore, ricarica, {}});
+    if (scelta.stato == ModificheAltrove::Stato::Mantenuto ||
+        scelta.stato == ModificheAltrove::Stato::Ricaricato)
+        return std::nullopt;
     return esito;
 }
 

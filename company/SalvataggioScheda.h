@@ -13,13 +13,12 @@ class QWidget;
 
 namespace SalvataggioScheda {
 
-// salva runs with the fingerprint read with the card (impronta) and gives the fingerprint of what
-// it wrote; a vb::Errore it raises is an esito of nothing saved. Where it is refused because the
-// rows changed elsewhere, the user is asked (ModificheAltrove::Domanda with cosa and titolo):
-// keeping the card saves nothing; reloading loads the card's fields again (SchedaCarica of scheda
-// on aDati) and saves nothing; overwriting saves again without a fingerprint. Returns nothing
-// where the card was kept or reloaded; else the esito, impronta becoming the fingerprint written
-// unless nothing was written.
+// The card's two-archive save in the flow of ModificheAltrove::Salva: salva runs with the
+// fingerprint read with the card (impronta) and gives the fingerprint of what it wrote; a
+// vb::Errore it raises is an esito of nothing saved. Where it is refused because the rows changed
+// elsewhere, the user is asked (with cosa and titolo): reloading loads the card's fields again
+// (SchedaCarica of scheda on aDati). Returns nothing where the card was kept or reloaded; else the
+// esito, impronta becoming the fingerprint written unless nothing was written.
 using Salvataggio =
     std::function<SalvataggioDueArchivi::Esito(const std::optional<QByteArray>& letta, QByteArray* scritta)>;
 std::optional<SalvataggioDueArchivi::Esito> Salva(const Salvataggio& salva,

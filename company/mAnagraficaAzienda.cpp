@@ -100,18 +100,47 @@ QList<Persona> LeggiPersone(db::Connessione& esercizio) {
 
 namespace {
 
-const QList<ModificheAltrove::Lettura>& lettureScheda() {
-    static const QList<ModificheAltrove::Lettura> l = {
-        {QStringLiteral("SELECT RagioneSociale, CodiceFiscale, PartitaIva, Note FROM DatiDitta"), {}},
-        {QStringLiteral("SELECT * FROM DatiDittaSedi"), {}},
-        {QStringLiteral("SELECT * FROM DatiDittaPersone"), {}}};
-    return l;
+const ModificheAltrove::Controllo& controlloScheda() {
+    static const ModificheAltrove::Controllo c = {
+        {{QStringLiteral("SELECT RagioneSociale, CodiceFiscale, PartitaIva, Note FROM DatiDitta"), {}},
+         {QStringLiteral("SELECT * FROM DatiDittaSedi"), {}},
+         {QStringLiteral("SELECT * FROM DatiDittaPersone"), {}}},
+        QStringLiteral("I dati anagrafici dell'azienda sono stati modificati da un'altra postazione dopo "
+                       "essere stati letti qui.")};
+    return c;
+}
+
+// The general data into the first row of DatiDitta, the sites and the persons rewritten whole.
+void scriviScheda(db::Connessione& c, const DatiGenerali& d, const QList<Sede>& sedi,
+                  const QList<Persona>& persone) {
+    const QList<vb::Variante> generali = {d.ragioneSociale, d.codiceFiscale, d.partitaIva, d.note};
+    if (c.EseguiNativo(
+            QStringLiteral("UPDATE DatiDitta SET RagioneSociale = ?, CodiceFiscale = ?, "
+                           "PartitaIva = ?, Note = ? WHERE rowid = (SELECT MIN(rowid) FROM DatiDitta)"),
+            generali) == 0)
+        c.EseguiNativo(
+            QStringLiteral("INSERT INTO DatiDitta (RagioneSociale, CodiceFiscale, PartitaIva, Note) "
+                           "VALUES (?, ?, ?, ?)"),
+            generali);
+    c.EseguiNativo(QStringLiteral("DELETE FROM DatiDittaSedi"));
+    for (const Sede& s : sedi)
+        c.EseguiNativo(
+            QStringLiteral("INSERT INTO DatiDittaSedi (TipoSede, Indirizzo, CAP, Comune, Provincia, "
+                           "Telefono, Fax, RecapitoPostale) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {s.tipo, s.indirizzo, s.cap, s.comune, s.provincia, s.telefono, s.fax, s.recapitoPostale});
+    c.EseguiNativo(QStringLiteral("DELETE FROM DatiDittaPersone"));
+    for (const Persona& p : persone)
+        c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaPersone (Tipo, Telefono, Cognome, Nome, Sesso, "
+                                      "DataNascita, ComuneNascita, ProvinciaNascita, CodiceFiscale, Email) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {p.tipo, p.telefono, p.cognome, p.nome, p.sesso, dataOppureNull(p.dataNascita),
+                        p.comuneNascita, p.provinciaNascita, p.codiceFiscale, p.email});
 }
 
 }  // namespace
 
 QByteArray Impronta(db::Connessione& esercizio) {
-    return ModificheAltrove::Impronta(esercizio, lettureScheda());
+    return ModificheAltrove::Impronta(esercizio, controlloScheda().letture);
 }
 
 SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGenerali& d, const QList<Sede>& sedi,
@@ -120,33 +149,9 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGeneral
                                    const std::optional<QByteArray>& letta, QByteArray* scritta) {
     QByteArray nuova;
     const auto annoArchivio = [&](db::Connessione& c) {
-        ModificheAltrove::Verifica(c, lettureScheda(), letta,
-                                   QStringLiteral("I dati anagrafici dell'azienda sono stati modificati da "
-                                                  "un'altra postazione dopo essere stati letti qui."));
-        const QList<vb::Variante> generali = {d.ragioneSociale, d.codiceFiscale, d.partitaIva, d.note};
-        if (c.EseguiNativo(
-                QStringLiteral("UPDATE DatiDitta SET RagioneSociale = ?, CodiceFiscale = ?, "
-                               "PartitaIva = ?, Note = ? WHERE rowid = (SELECT MIN(rowid) FROM DatiDitta)"),
-                generali) == 0)
-            c.EseguiNativo(
-                QStringLiteral("INSERT INTO DatiDitta (RagioneSociale, CodiceFiscale, PartitaIva, Note) "
-                               "VALUES (?, ?, ?, ?)"),
-                generali);
-        c.EseguiNativo(QStringLiteral("DELETE FROM DatiDittaSedi"));
-        for (const Sede& s : sedi)
-            c.EseguiNativo(
-                QStringLiteral("INSERT INTO DatiDittaSedi (TipoSede, Indirizzo, CAP, Comune, Provincia, "
-                               "Telefono, Fax, RecapitoPostale) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {s.tipo, s.indirizzo, s.cap, s.comune, s.provincia, s.telefono, s.fax, s.recapitoPostale});
-        c.EseguiNativo(QStringLiteral("DELETE FROM DatiDittaPersone"));
-        for (const Persona& p : persone)
-            c.EseguiNativo(
-                QStringLiteral("INSERT INTO DatiDittaPersone (Tipo, Telefono, Cognome, Nome, Sesso, "
-                               "DataNascita, ComuneNascita, ProvinciaNascita, CodiceFiscale, Email) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {p.tipo, p.telefono, p.cognome, p.nome, p.sesso, dataOppureNull(p.dataNascita),
-                 p.comuneNascita, p.provinciaNascita, p.codiceFiscale, p.email});
-        if (scritta) nuova = Impronta(c);
+        ModificheAltrove::Riscrivi(
+            c, controlloScheda(), letta, [&] { scriviScheda(c, d, sedi, persone); },
+            scritta ? &nuova : nullptr);
     };
     const bool nomeCambiato = studio && d.ragioneSociale != nomePrecedente;
     const auto catalogo = [&](db::Connessione& c) {

@@ -162,17 +162,52 @@ SchedaCee Leggi(db::Connessione& esercizio) {
 
 namespace {
 
-const QList<ModificheAltrove::Lettura>& lettureScheda() {
-    static const QList<ModificheAltrove::Lettura> l = {
-        {QStringLiteral("SELECT InizioEsercizio, FineEsercizio FROM DatiDitta"), {}},
-        {QStringLiteral("SELECT * FROM DatiDittaCee ORDER BY ID"), {}}};
-    return l;
+const ModificheAltrove::Controllo& controlloScheda() {
+    static const ModificheAltrove::Controllo c = {
+        {{QStringLiteral("SELECT InizioEsercizio, FineEsercizio FROM DatiDitta"), {}},
+         {QStringLiteral("SELECT * FROM DatiDittaCee ORDER BY ID"), {}}},
+        QStringLiteral("I dati Cee dell'esercizio sono stati modificati da un'altra postazione dopo essere "
+                       "stati letti qui.")};
+    return c;
+}
+
+// The dates into the first row of DatiDitta and the card into the first row of DatiDittaCee.
+void scriviScheda(db::Connessione& c, const SchedaCee& s) {
+    const QList<vb::Variante> date = {dataOppureNull(s.inizio), dataOppureNull(s.fine)};
+    if (c.EseguiNativo(QStringLiteral("UPDATE DatiDitta SET InizioEsercizio = ?, FineEsercizio = ? "
+                                      "WHERE rowid = (SELECT MIN(rowid) FROM DatiDitta)"),
+                       date) == 0)
+        c.EseguiNativo(QStringLiteral("INSERT INTO DatiDitta (InizioEsercizio, FineEsercizio) VALUES (?, ?)"),
+                       date);
+    const auto colonne = Colonne(s);
+    QStringList nomi, segnaposto;
+    QList<vb::Variante> valori;
+    for (const auto& [nome, valore] : colonne) {
+        nomi << nome;
+        segnaposto << QStringLiteral("?");
+        valori << valore;
+    }
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT ID FROM DatiDittaCee ORDER BY ID"), c.shared_from_this(), db::adOpenStatic,
+            db::adLockReadOnly);
+    if (rs.Eof()) {
+        c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaCee (%1) VALUES (%2)")
+                           .arg(nomi.join(QStringLiteral(", ")), segnaposto.join(QStringLiteral(", "))),
+                       valori);
+    } else {
+        const vb::Variante id = rs.Value(0);
+        rs.Close();
+        valori << id;
+        c.EseguiNativo(QStringLiteral("UPDATE DatiDittaCee SET %1 = ? WHERE ID = ?")
+                           .arg(nomi.join(QStringLiteral(" = ?, "))),
+                       valori);
+    }
 }
 
 }  // namespace
 
 QByteArray Impronta(db::Connessione& esercizio) {
-    return ModificheAltrove::Impronta(esercizio, lettureScheda());
+    return ModificheAltrove::Impronta(esercizio, controlloScheda().letture);
 }
 
 SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& generali,
@@ -180,39 +215,8 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& 
                                    const std::optional<QByteArray>& letta, QByteArray* scritta) {
     QByteArray nuova;
     const auto annoArchivio = [&](db::Connessione& c) {
-        ModificheAltrove::Verifica(c, lettureScheda(), letta,
-                                   QStringLiteral("I dati Cee dell'esercizio sono stati modificati da "
-                                                  "un'altra postazione dopo essere stati letti qui."));
-        const QList<vb::Variante> date = {dataOppureNull(s.inizio), dataOppureNull(s.fine)};
-        if (c.EseguiNativo(QStringLiteral("UPDATE DatiDitta SET InizioEsercizio = ?, FineEsercizio = ? "
-                                          "WHERE rowid = (SELECT MIN(rowid) FROM DatiDitta)"),
-                           date) == 0)
-            c.EseguiNativo(
-                QStringLiteral("INSERT INTO DatiDitta (InizioEsercizio, FineEsercizio) VALUES (?, ?)"), date);
-        const auto colonne = Colonne(s);
-        QStringList nomi, segnaposto;
-        QList<vb::Variante> valori;
-        for (const auto& [nome, valore] : colonne) {
-            nomi << nome;
-            segnaposto << QStringLiteral("?");
-            valori << valore;
-        }
-        db::Recordset rs;
-        rs.Open(QStringLiteral("SELECT ID FROM DatiDittaCee ORDER BY ID"), c.shared_from_this(),
-                db::adOpenStatic, db::adLockReadOnly);
-        if (rs.Eof()) {
-            c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaCee (%1) VALUES (%2)")
-                               .arg(nomi.join(QStringLiteral(", ")), segnaposto.join(QStringLiteral(", "))),
-                           valori);
-        } else {
-            const vb::Variante id = rs.Value(0);
-            rs.Close();
-            valori << id;
-            c.EseguiNativo(QStringLiteral("UPDATE DatiDittaCee SET %1 = ? WHERE ID = ?")
-                               .arg(nomi.join(QStringLiteral(" = ?, "))),
-                           valori);
-        }
-        if (scritta) nuova = Impronta(c);
+        ModificheAltrove::Riscrivi(
+            c, controlloScheda(), letta, [&] { scriviScheda(c, s); }, scritta ? &nuova : nullptr);
     };
     const auto elencoEsercizi = [&](db::Connessione& c) {
         c.EseguiNativo(

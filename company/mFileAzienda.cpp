@@ -147,6 +147,17 @@ void CopiaFile(const QString& da, const QString& a) {
     if (!os::Sincronizza(a)) ErroreSistema(errno, a);
 }
 
+bool FileDiLavoro(const QString& nome) {
+    if (nome.contains(QLatin1String(".InUso."), Qt::CaseInsensitive) ||
+        nome.endsWith(QLatin1String(".Flag"), Qt::CaseInsensitive) || nome.endsWith(QLatin1String(".tmp~")) ||
+        nome.endsWith(QLatin1String(".part~")))
+        return true;
+    if (!nome.startsWith(u'.')) return false;
+    for (const char* diario : {".eliminazione", ".creazione", ".importazione"})
+        if (nome.endsWith(QLatin1String(diario), Qt::CaseInsensitive)) return true;
+    return nome.startsWith(QLatin1String(".Ripristino.diario-"));
+}
+
 void CopiaAlbero(const QString& daArg, const QString& aArg,
                  const std::function<void(const QString&)>& perOgniFile) {
     const QString da = senzaBarra(daArg);
@@ -157,6 +168,7 @@ void CopiaAlbero(const QString& daArg, const QString& aArg,
     for (const QFileInfo& v : voci) {
         const QString origine = da + u'/' + v.fileName();
         const QString destinazione = a + u'/' + v.fileName();
+        if (!v.isDir() && FileDiLavoro(v.fileName())) continue;
         if (v.isSymLink()) {
             if (!QFile::link(v.symLinkTarget(), destinazione)) ErroreSistema(EIO, destinazione);
         } else if (v.isDir()) {

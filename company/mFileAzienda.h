@@ -31,10 +31,17 @@ bool RimuoviAlbero(const QString& percorso);
 // Copies a file into a new file a (which must not exist) through the program's one copy
 // (os::CopiaFile), flushed to the disk; a failure is raised as the other file operations here.
 void CopiaFile(const QString& da, const QString& a);
+// True for a file the program keeps beside a company's data while it works on them, which is
+// no data of the company and never goes into a copy of it: the mark of a workstation that has
+// it in line ("<file>.InUso.<workstation>.<process>"), the flag of a compaction ("<name>.Flag")
+// and its temporary copy ("*.tmp~"), the journal of a work (hidden, ".eliminazione",
+// ".creazione", ".importazione", ".Ripristino.diario-"), a file being written whole ("*.part~").
+bool FileDiLavoro(const QString& nome);
+
 // Copies the folder da with everything below it into the new folder a (which must not
 // exist): files with their modification times, folders, links as links; modes as the data
-// folders' rule gives them. perOgniFile is
-// called before each file is copied (the work may stop there by raising).
+// folders' rule gives them; the program's files of work (FileDiLavoro) are left out. perOgniFile
+// is called before each file is copied (the work may stop there by raising).
 void CopiaAlbero(const QString& da, const QString& a,
                  const std::function<void(const QString&)>& perOgniFile = {});
 

@@ -7,6 +7,7 @@
 #include "company/mCatalogoAziende.h"
 #include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 
@@ -84,14 +85,9 @@ QString CostruisciAzienda(OperazioneAnnullabile& op, const QString& codice,
         db::ConnessionePtr anno = mCatalogoAziende::ApriArchivio(provvisoria + QStringLiteral("Esercizio") +
                                                                  esercizio.codice + QStringLiteral(".mdb"));
         mDatabase::AggiornaTabelleRiferimento(*anno);
-        anno->BeginTrans();
-        try {
-            datiEsercizio(*anno);
-            anno->CommitTrans();
-        } catch (...) {
-            if (anno->InTransazione()) anno->RollbackTrans();
-            throw;
-        }
+        db::Transazione transazione(*anno);
+        datiEsercizio(*anno);
+        transazione.Conferma();
         anno->Close();
     }
     op.Passo(QStringLiteral("elenco esercizi"));

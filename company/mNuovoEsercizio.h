@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 
+class DiarioOperazione;
 class OperazioneAnnullabile;
 
 namespace mNuovoEsercizio {
@@ -31,17 +32,21 @@ QString CodiceNuovoEsercizio(const QString& cartellaDitta, const QDate& fine);
 // copy of the archive sorgente: BilancioUfficiale, MacroDettagli and CatalogoDocumenti
 // emptied, every DatiDitta row with the new dates, the reference tables refreshed, then
 // completa (when given) on the new archive's connection, in one transaction; then renamed
-// into place. Everything it makes is recorded in the work, so a later failure removes it.
+// into place (through the journal's step when a journal is given). Everything it makes is
+// recorded in the work, so a later failure removes it.
 // The source is read with chiaveSorgente (empty: the archive password). Used by the new
 // year, by the year import from the accounting product and by the restore of a backup.
 void CopiaEsercizio(OperazioneAnnullabile& operazione, const QString& sorgente, const QString& destinazione,
                     const QDate& inizio, const QDate& fine,
-                    const std::function<void(db::Connessione& nuovo)>& completa = {});
+                    const std::function<void(db::Connessione& nuovo)>& completa = {},
+                    DiarioOperazione* diario = nullptr);
 
 // The new year of the company in line (the window's confirmation): checks the dates, chooses
 // the code, copies the latest year, writes the year row and puts the new year in line, all
-// or nothing. Shows the failure's message with the title; the new code on success, empty on
-// failure (the success message is the caller's).
+// or nothing, also across a kill (a journal, DiarioOperazione). An archive of the code that is
+// not in the year list is never replaced: the user is asked whether to take the next code. Shows the
+// failure's message with the title; the new code on success, empty on failure (the success message is the
+// caller's).
 QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo);
 
 QString MessaggioCreato(const QString& codice);  // "Esercizio " code " creato con successo!"

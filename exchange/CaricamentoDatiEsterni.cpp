@@ -99,37 +99,21 @@ bool CaricaInLinea(const QString& testo, const QString& titolo, const std::funct
         vb::MsgBox(messaggio, vb::vbCritical, titolo);
         return false;
     };
-    if (mDittaInLinea::CodiceDittaInLinea.isEmpty() ||
-        !qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbEsercizio")))
-        return rifiuta(QStringLiteral("Nessuna ditta in linea!"));
+    if (const auto rifiuto = CaricamentoXbrl::RifiutoSenzaDitta()) return rifiuta(*rifiuto);
     db::ConnessionePtr esercizio = qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
-    QString memorizzato;
-    try {
-        db::Recordset rs;
-        rs.Open(QStringLiteral("SELECT CodiceFiscale FROM DatiDitta"), esercizio);
-        if (!rs.Eof()) memorizzato = rs.Value(0).Nz().testo();
-    } catch (const vb::Errore& e) {
-        return rifiuta(MessaggioConCausa(CaricamentoXbrl::MessaggioNonEseguita(), e));
-    }
-    if (!CaricamentoXbrl::CodiceFiscaleCorrisponde(memorizzato, CodiceFiscale(testo)))
-        return rifiuta(CaricamentoXbrl::MessaggioCodiceFiscale());
-    if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(
+    if (const auto rifiuto = CaricamentoXbrl::RifiutoDitta(
             TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + mDittaInLinea::CodiceDittaInLinea + u'/',
-            mDittaInLinea::CodiceDittaInLinea, titolo))
-        return rifiuta(*altrove + QStringLiteral(": i dati esterni non vengono caricati finché non è chiusa "
-                                                 "anche là.\r\nNessun archivio è stato modificato."));
+            CodiceFiscale(testo), QStringLiteral("i dati esterni non vengono caricati"), titolo))
+        return rifiuta(*rifiuto);
     if (!domanda()) return false;
-    return EseguiTuttoONiente(
-        titolo,
-        [](const vb::Errore& e) { return MessaggioConCausa(CaricamentoXbrl::MessaggioNonEseguita(), e); },
-        [&](OperazioneAnnullabile& op) {
-            op.Passo(QStringLiteral("caricamento"));
-            op.Transazione(esercizio);
-            Carica(*esercizio, testo);
-            // The notes' balance table follows the amounts loaded.
-            SalvataggioBilancio::ScriviTabellaNota();
-            op.Passo(QStringLiteral("conferma"));
-        });
+    return EseguiTuttoONiente(titolo, CaricamentoXbrl::NonEseguita, [&](OperazioneAnnullabile& op) {
+        op.Passo(QStringLiteral("caricamento"));
+        op.Transazione(esercizio);
+        Carica(*esercizio, testo);
+        // The notes' balance table follows the amounts loaded.
+        SalvataggioBilancio::ScriviTabellaNota();
+        op.Passo(QStringLiteral("conferma"));
+    });
 }
 
 }  // namespace CaricamentoDatiEsterni

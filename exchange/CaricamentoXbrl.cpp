@@ -12,6 +12,7 @@
 #include "exchange/IstanzaXbrl.h"
 #include "exchange/LetturaXbrl.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Valuta.h"
@@ -288,6 +289,37 @@ QString MessaggioNonEseguita() {
     return QStringLiteral("Importazione NON effettuata: gli archivi sono rimasti come erano!");
 }
 
+QString NonEseguita(const vb::Errore& causa) {
+    return MessaggioConCausa(MessaggioNonEseguita(), causa);
+}
+
+std::optional<QString> RifiutoSenzaDitta() {
+    if (mDittaInLinea::CodiceDittaInLinea.isEmpty() ||
+        !qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbEsercizio")))
+        return QStringLiteral("Nessuna ditta in linea!");
+    return std::nullopt;
+}
+
+std::optional<QString> RifiutoDitta(const QString& cartella, const QString& codiceFiscale,
+                                    const QString& nonCaricato, const QString& titolo) {
+    QString memorizzato;
+    try {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT CodiceFiscale FROM DatiDitta"),
+                qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")));
+        if (!rs.Eof()) memorizzato = rs.Value(0).Nz().testo();
+    } catch (const vb::Errore& e) {
+        return NonEseguita(e);
+    }
+    if (!CodiceFiscaleCorrisponde(memorizzato, codiceFiscale)) return MessaggioCodiceFiscale();
+    // A company another workstation has in line keeps its archives as they are.
+    if (const auto altrove =
+            mDittaInLinea::RifiutoInLineaAltrove(cartella, mDittaInLinea::CodiceDittaInLinea, titolo))
+        return *altrove + QStringLiteral(": ") + nonCaricato +
+               QStringLiteral(" finché non è chiusa anche là.\r\nNessun archivio è stato modificato.");
+    return std::nullopt;
+}
+
 QString LeggiIstanza(const QString& percorso, QString* testo, const Avanzamento& avanzamento) {
     // Reading is a tenth of the work, the checks (one pass) the rest.
     const auto parte = [&](int da, int a) {
@@ -318,30 +350,16 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
         vb::MsgBox(messaggio, vb::vbCritical, titolo);
         return Esito::Rifiutato;
     };
+    if (const auto rifiuto = RifiutoSenzaDitta()) return rifiuta(*rifiuto);
     const QString codiceDitta = mDittaInLinea::CodiceDittaInLinea;
-    if (codiceDitta.isEmpty() || !qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbEsercizio")))
-        return rifiuta(QStringLiteral("Nessuna ditta in linea!"));
     const Riepilogo r = LeggiRiepilogo(testo);
     const QDate inizio = data(r.inizio), fine = data(r.fine);
     if (!inizio.isValid() || !fine.isValid() || inizio > fine)
         return rifiuta(QStringLiteral("Il file selezionato non contiene le date dell'esercizio!"));
-    QString memorizzato;
-    try {
-        db::Recordset rs;
-        rs.Open(QStringLiteral("SELECT CodiceFiscale FROM DatiDitta"),
-                qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")));
-        if (!rs.Eof()) memorizzato = rs.Value(0).Nz().testo();
-    } catch (const vb::Errore& e) {
-        return rifiuta(MessaggioConCausa(MessaggioNonEseguita(), e));
-    }
-    if (!CodiceFiscaleCorrisponde(memorizzato, r.codiceFiscale)) return rifiuta(MessaggioCodiceFiscale());
-
     const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codiceDitta + u'/';
-    // A company another workstation has in line keeps its archives as they are.
-    if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella, codiceDitta, titolo))
-        return rifiuta(*altrove +
-                       QStringLiteral(": il file Xbrl non viene caricato finché non è chiusa anche "
-                                      "là.\r\nNessun archivio è stato modificato."));
+    if (const auto rifiuto = RifiutoDitta(cartella, r.codiceFiscale,
+                                          QStringLiteral("il file Xbrl non viene caricato"), titolo))
+        return rifiuta(*rifiuto);
     const QString anno = r.anno;
     // One test, in any case, for the archive of the year.
     const bool esiste =
@@ -353,7 +371,7 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
         generale = mCatalogoAziende::ApriDatiGenerali(cartella);
         ultimo = mCatalogoAziende::UltimoEsercizio(*generale);
     } catch (const vb::Errore& e) {
-        return rifiuta(MessaggioConCausa(MessaggioNonEseguita(), e));
+        return rifiuta(NonEseguita(e));
     }
     QString sorgente;
     if (!esiste) {
@@ -366,66 +384,60 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
     }
     if (avvio) avvio();
     QString codice = anno;
-    const bool ok = EseguiTuttoONiente(
-        titolo, [](const vb::Errore& e) { return MessaggioConCausa(MessaggioNonEseguita(), e); },
-        [&](OperazioneAnnullabile& op) {
-            if (esiste) {
-                // The year is loaded into a copy of its archive whose reference tables are
-                // refreshed first, as a new year gets them (the refresh cannot run inside a
-                // transaction); the copy then takes the archive's place, the old one going
-                // only at confirmation.
-                const QString archivio =
-                    os::PercorsoReale(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb"));
-                op.ChiudiDitta();
-                op.Passo(QStringLiteral("copia dell'archivio"));
-                const QString provvisorio = op.Provvisorio(archivio, QStringLiteral("caricamento"));
-                mFileAzienda::EsportaArchivio(archivio, provvisorio, QString());
+    const bool ok = EseguiTuttoONiente(titolo, NonEseguita, [&](OperazioneAnnullabile& op) {
+        if (esiste) {
+            // The year is loaded into a copy of its archive whose reference tables are
+            // refreshed first, as a new year gets them (the refresh cannot run inside a
+            // transaction); the copy then takes the archive's place, the old one going
+            // only at confirmation.
+            const QString archivio =
+                os::PercorsoReale(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb"));
+            op.ChiudiDitta();
+            op.Passo(QStringLiteral("copia dell'archivio"));
+            const QString provvisorio = op.Provvisorio(archivio, QStringLiteral("caricamento"));
+            mFileAzienda::EsportaArchivio(archivio, provvisorio, QString());
+            {
+                db::ConnessionePtr copia = mCatalogoAziende::ApriArchivio(provvisorio);
+                op.Passo(QStringLiteral("tabelle di riferimento"));
+                mDatabase::AggiornaTabelleRiferimento(*copia);
+                op.Passo(QStringLiteral("caricamento"));
                 {
-                    db::ConnessionePtr copia = mCatalogoAziende::ApriArchivio(provvisorio);
-                    op.Passo(QStringLiteral("tabelle di riferimento"));
-                    mDatabase::AggiornaTabelleRiferimento(*copia);
-                    op.Passo(QStringLiteral("caricamento"));
-                    copia->BeginTrans();
-                    try {
-                        Carica(*copia, testo);
-                        copia->CommitTrans();
-                    } catch (...) {
-                        if (copia->InTransazione()) copia->RollbackTrans();
-                        throw;
-                    }
-                    copia->Close();
+                    db::Transazione caricamento(*copia);
+                    Carica(*copia, testo);
+                    caricamento.Conferma();
                 }
-                op.Passo(QStringLiteral("archivio dell'esercizio"));
-                const QString accantonato = op.Provvisorio(archivio, QStringLiteral("sostituito"));
-                op.Sposta(archivio, accantonato);
-                op.Sposta(provvisorio, archivio);
-                op.AllaConferma([accantonato] { QFile::remove(accantonato); });
-                op.Nuovo(cartella + QStringLiteral("Documenti") + anno);
-                op.Nuovo(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".bak"));
-                op.Passo(QStringLiteral("esercizio in linea"));
-                op.MettiInLinea(codiceDitta, anno);
-                op.Passo(QStringLiteral("elenco esercizi"));
-                op.Transazione(generale);
-                generale->Execute(
-                    QStringLiteral(
-                        "UPDATE ElencoEsercizi SET InizioEsercizio=?, FineEsercizio=? WHERE Codice=?"),
-                    {inizio, fine, anno});
-            } else {
-                codice = mNuovoEsercizio::CodiceNuovoEsercizio(cartella, fine);
-                op.ChiudiDitta();
-                mNuovoEsercizio::CopiaEsercizio(
-                    op, sorgente, cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb"),
-                    inizio, fine, [&](db::Connessione& c) { Carica(c, testo); });
-                op.Passo(QStringLiteral("elenco esercizi"));
-                op.Transazione(generale);
-                mCatalogoAziende::AggiungiEsercizio(*generale, {codice, inizio, fine});
-                op.Passo(QStringLiteral("esercizio in linea"));
-                op.Nuovo(cartella + QStringLiteral("Documenti") + codice);
-                op.Nuovo(cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".bak"));
-                op.MettiInLinea(codiceDitta, codice);
+                copia->Close();
             }
-            op.Passo(QStringLiteral("conferma"));
-        });
+            op.Passo(QStringLiteral("archivio dell'esercizio"));
+            const QString accantonato = op.Provvisorio(archivio, QStringLiteral("sostituito"));
+            op.Sposta(archivio, accantonato);
+            op.Sposta(provvisorio, archivio);
+            op.AllaConferma([accantonato] { QFile::remove(accantonato); });
+            op.Nuovo(cartella + QStringLiteral("Documenti") + anno);
+            op.Nuovo(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".bak"));
+            op.Passo(QStringLiteral("esercizio in linea"));
+            op.MettiInLinea(codiceDitta, anno);
+            op.Passo(QStringLiteral("elenco esercizi"));
+            op.Transazione(generale);
+            generale->Execute(
+                QStringLiteral("UPDATE ElencoEsercizi SET InizioEsercizio=?, FineEsercizio=? WHERE Codice=?"),
+                {inizio, fine, anno});
+        } else {
+            codice = mNuovoEsercizio::CodiceNuovoEsercizio(cartella, fine);
+            op.ChiudiDitta();
+            mNuovoEsercizio::CopiaEsercizio(
+                op, sorgente, cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb"),
+                inizio, fine, [&](db::Connessione& c) { Carica(c, testo); });
+            op.Passo(QStringLiteral("elenco esercizi"));
+            op.Transazione(generale);
+            mCatalogoAziende::AggiungiEsercizio(*generale, {codice, inizio, fine});
+            op.Passo(QStringLiteral("esercizio in linea"));
+            op.Nuovo(cartella + QStringLiteral("Documenti") + codice);
+            op.Nuovo(cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".bak"));
+            op.MettiInLinea(codiceDitta, codice);
+        }
+        op.Passo(QStringLiteral("conferma"));
+    });
     if (!ok) return Esito::Fallito;
     mDittaInLinea::InizioEsercizioInLinea = inizio;
     mDittaInLinea::FineEsercizioInLinea = fine;

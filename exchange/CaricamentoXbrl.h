@@ -7,9 +7,13 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace db {
 class Connessione;
+}
+namespace vb {
+class Errore;
 }
 
 namespace CaricamentoXbrl {
@@ -28,6 +32,16 @@ QString TestoRiepilogo(const Riepilogo& r);
 
 // True when the stored tax code (trimmed) is empty or equals the instance's, case-sensitively.
 bool CodiceFiscaleCorrisponde(const QString& memorizzato, const QString& istanza);
+
+// The checks a load into the company in line makes before anything changes, each giving the
+// refusal to show or nothing. No company in line with its year open: "Nessuna ditta in linea!".
+std::optional<QString> RifiutoSenzaDitta();
+// The file's tax code against the one stored in the year in line (CodiceFiscaleCorrisponde),
+// then the company of the folder (ending with "/") not in line on another workstation, the
+// refusal then saying that nonCaricato ("il file Xbrl non viene caricato") until it is closed
+// there. A failure reading the stored code is refused with its cause.
+std::optional<QString> RifiutoDitta(const QString& cartella, const QString& codiceFiscale,
+                                    const QString& nonCaricato, const QString& titolo);
 
 // Empties the year's amounts and schedules' details, writes DatiDitta (tax code, VAT number,
 // name, dates), DatiDittaCee and the amounts of both years, a row for every item of the chart;
@@ -62,5 +76,7 @@ QString MessaggioCodiceFiscale();  // "Codice Fiscale non corrrispondente!" CR L
 QString DomandaSovrascrivi(const QString& anno);
 QString MessaggioEseguita();  // "Importazione eseguita con successo!"
 QString MessaggioNonEseguita();
+// MessaggioNonEseguita with the error that caused it (MessaggioConCausa).
+QString NonEseguita(const vb::Errore& causa);
 
 }  // namespace CaricamentoXbrl

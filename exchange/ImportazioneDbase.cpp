@@ -7,6 +7,7 @@
 #include "archive/qdGestioneStringhe.h"
 #include "balance/BalanceGrid.h"
 #include "balance/SalvataggioBilancio.h"
+#include "company/DiarioOperazione.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
 #include "company/mFileAzienda.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
+#include <memory>
 
 namespace ImportazioneDbase {
 
@@ -313,14 +315,22 @@ bool sostituzioneAmmessa(const QString& elenco, const QString& codice) {
                              : anni.size() == 1
                                  ? QStringLiteral("l'esercizio ") + anni.first()
                                  : QStringLiteral("gli esercizi ") + anni.join(QStringLiteral(", "));
-    return vb::MsgBox(
-               QStringLiteral("L'azienda %1 esiste già, con %2.\n\nL'importazione sostituisce il suo "
-                              "archivio generale e tutti i suoi esercizi con il solo esercizio %3 del "
-                              "programma precedente; i documenti restano. Gli archivi sostituiti sono "
-                              "conservati nella cartella '%4' (al posto di una copia precedente con lo "
-                              "stesso nome).\n\nContinuare l'importazione?")
-                   .arg(codice, esercizi, Anno(), elenco + codice + QStringLiteral(".BAK")),
-               vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, titolo) == vb::vbYes;
+    // An older copy of that name is never dropped: it keeps its data under its date.
+    const QString bak = elenco + codice + QStringLiteral(".BAK");
+    const QString precedente = os::PercorsoReale(bak);
+    const QString conservata =
+        precedente.isEmpty()
+            ? QString()
+            : QStringLiteral(
+                  " La copia precedente che ha quel nome resta conservata, con la sua data, nella "
+                  "cartella '%1'.")
+                  .arg(DiarioOperazione::NomeDatato(precedente));
+    return vb::MsgBox(QStringLiteral("L'azienda %1 esiste già, con %2.\n\nL'importazione sostituisce il suo "
+                                     "archivio generale e tutti i suoi esercizi con il solo esercizio %3 del "
+                                     "programma precedente; i documenti restano. Gli archivi sostituiti sono "
+                                     "conservati nella cartella '%4'.%5\n\nContinuare l'importazione?")
+                          .arg(codice, esercizi, Anno(), bak, conservata),
+                      vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, titolo) == vb::vbYes;
 }
 
 }  // namespace
@@ -490,26 +500,50 @@ bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const 
                 esportati << destinazione;
             }
             // The replaced archives are kept in the company's ".BAK" folder, as a restore keeps
-            // a replaced company (an older folder of that name goes at confirmation).
+            // a replaced company, an older folder of that name under its date; every rename is
+            // journalled, so that a kill is finished or undone at the next start (RipresaLavori).
+            std::shared_ptr<DiarioOperazione> diario;
             const QStringList vecchi = archiviAttuali(cartella);
             if (!vecchi.isEmpty()) {
                 op.Passo(QStringLiteral("cartella degli archivi sostituiti"));
+                diario = std::make_shared<DiarioOperazione>(
+                    elenco + u'.' + QFileInfo(cartella.chopped(1)).fileName() +
+                        QStringLiteral(".importazione"),
+                    QStringList{QStringLiteral("operazione=importazione"),
+                                QStringLiteral("azienda=") + codice});
+                op.AlAnnullamento([diario] { diario->Annulla(); });
+                // Once the journal claims the company: no other work replaces it, and no other
+                // workstation put it in line meanwhile.
+                if (const auto altro = mDittaInLinea::LavoroSullaDitta(codice, {}, diario->Percorso()))
+                    throw vb::Errore(70,
+                                     QStringLiteral("L'azienda ") + codice +
+                                         QStringLiteral(" non può essere sostituita ora: ") +
+                                         altro->Descrizione(),
+                                     kOrigine);
+                if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella, codice,
+                                                                              QStringLiteral("Importazione")))
+                    throw vb::Errore(70, *altrove + QStringLiteral(": l'importazione non viene eseguita"),
+                                     kOrigine);
                 const QString bak = elenco + codice + QStringLiteral(".BAK");
-                const QString precedente = os::PercorsoReale(bak);
-                if (!precedente.isEmpty()) {
-                    const QString accantonata = op.Provvisorio(precedente, QStringLiteral("sostituito"));
-                    op.Sposta(precedente, accantonata);
-                    op.AllaConferma([accantonata] { mFileAzienda::RimuoviAlbero(accantonata); });
-                }
-                op.NuovaCartella(bak);
+                diario->ConservaPrecedente(bak);
+                diario->Nuovo(bak);
+                mFileAzienda::CreaCartella(bak);
                 for (const QString& vecchio : vecchi) {
                     op.Passo(QStringLiteral("archivio sostituito ") + QFileInfo(vecchio).fileName());
-                    op.Sposta(vecchio, bak + u'/' + QFileInfo(vecchio).fileName());
+                    diario->Sposta(vecchio, bak + u'/' + QFileInfo(vecchio).fileName());
                 }
             }
             for (qsizetype i = 0; i < nuovi.size(); ++i) {
                 op.Passo(QStringLiteral("archivio ") + nuovi[i]);
-                op.Sposta(esportati[i], cartella + nuovi[i]);
+                if (diario)
+                    diario->Sposta(esportati[i], cartella + nuovi[i]);
+                else
+                    op.Sposta(esportati[i], cartella + nuovi[i]);
+            }
+            // The new archives are all in place: a kill from here on is finished at the start.
+            if (diario) {
+                diario->Conferma();
+                op.AllaConferma([diario] { diario->Completa(); });
             }
             op.AllaConferma([provvisoria] { mFileAzienda::RimuoviAlbero(provvisoria); });
 

@@ -4,8 +4,9 @@
 // BI005.DBF" (every name found in any case). The company becomes a company of this program
 // with the single year "2005": its general archive and year archive are built complete under
 // temporary names, the archives the company had are moved only then into its folder "<code>.BAK"
-// (in place of an older one), its catalogue row is written and it is put in line. Any failure
-// puts back what the company had and the company that was in line. A company that exists is
+// (an older one keeping its data under its date; the renames journalled, DiarioOperazione), its
+// catalogue row is written and it is put in line. Any failure puts back what the company had
+// and the company that was in line; a kill is finished or undone at the next start. A company that exists is
 // replaced only when no other workstation has it in line and the user agrees, told its years.
 #include <QString>
 

@@ -7,6 +7,7 @@
 #include "classlib/cUnzip.h"
 #include "formframe/ComandoTitolo.h"
 #include "formframe/DimensioneFinestra.h"
+#include "formframe/FinestraAccessibile.h"
 #include "formframe/LayoutCornice.h"
 #include "formframe/ModelloElenco.h"
 #include "formframe/PaginaNavigatore.h"
@@ -30,7 +31,6 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,15 +107,6 @@ QPixmap glifo(int numero) {
         g.drawLine(5, 14, 14, 14);
     }
     return p;
-}
-
-// A data window shows to assistive tools as a window named by its title, not as a nameless
-// part of the screen: its record card frame marks it.
-QAccessibleInterface* finestraAccessibile(const QString&, QObject* oggetto) {
-    auto* w = qobject_cast<QWidget*>(oggetto);
-    if (!w || !w->isWindow() || !w->findChild<qdExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
-        return nullptr;
-    return new QAccessibleWidget(w, QAccessible::Window);
 }
 
 // A file of a folder, its name matched without regard to case; empty when none.

@@ -4,6 +4,7 @@
 #include "notes/LettureNominate.h"
 #include "notes/qdRichText.h"
 #include "platform/vb/Formato.h"
+#include "platform/vb/Stringhe.h"
 
 #include <QHash>
 #include <functional>
@@ -253,12 +254,8 @@ QByteArray sostituto(const QByteArray& chiave, const QByteArray& riferimento, co
 
 // ASCII letters without regard to case; every other byte exactly.
 bool ugualeSenzaMaiuscole(const char* a, const char* b, qsizetype n) {
-    for (qsizetype i = 0; i < n; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = char(x - 32);
-        if (y >= 'a' && y <= 'z') y = char(y - 32);
-        if (x != y) return false;
-    }
+    for (qsizetype i = 0; i < n; ++i)
+        if (vb::MinuscolaAscii(a[i]) != vb::MinuscolaAscii(b[i])) return false;
     return true;
 }
 

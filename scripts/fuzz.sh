@@ -49,7 +49,6 @@ if ! cmake --build "$build" -j "${JOBS:-$(nproc 2>/dev/null || echo 4)}" -- $(pr
 fi
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/tests/fuzz/lsan.supp}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 # The harnesses' files, in memory where the system allows (their writes are synced each run),

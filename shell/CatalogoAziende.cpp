@@ -6,6 +6,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "company/mCodiciAzienda.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transazione.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/Errore.h"
@@ -245,7 +246,7 @@ void caricaCatalogo(const Ditte& elenco, LettureAvanti& avanti) {
         chiudi(kEsercizio);
     };
 
-    studio->BeginTrans();
+    db::Transazione transazione(*studio);
     try {
         studio->Execute(QStringLiteral("DELETE FROM ElencoAziende"));
         // Every company is read ahead on the other cores (each archive's key derived where it
@@ -262,9 +263,8 @@ void caricaCatalogo(const Ditte& elenco, LettureAvanti& avanti) {
             else if (l.conRiga)
                 inserisci(aziende[i], l.ragione);
         }
-        studio->CommitTrans();
+        transazione.Conferma();
     } catch (...) {
-        if (studio->InTransazione()) studio->RollbackTrans();
         if (!cartellaInLinea.isEmpty())
             TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDittaInLinea, cartellaInLinea);
         throw;

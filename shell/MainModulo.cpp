@@ -7,9 +7,8 @@
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
 #include "classlib/cUnzip.h"
-#include "company/mEliminazione.h"
+#include "company/RipresaLavori.h"
 #include "company/mFileAzienda.h"
-#include "maintenance/copie/RipristinoCopia.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
@@ -32,10 +31,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtDebug>
+#include <algorithm>
 
 namespace MainModulo {
 
@@ -152,34 +153,59 @@ void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString&
 // The temporary names the company work gives what it builds (mFileAzienda::NomeProvvisorio):
 // hidden, the final name, the reason, six digits; an archive among them with the side files of
 // the engine beside it (its rollback journal, a super-journal of a transaction on two
-// archives). Only the reasons of work still being built (never data put aside, which may be
-// the only copy of something) are swept, and only an hour after their last change: another
-// workstation may be building one now.
+// archives); and a journal or another file written whole under a name of its own
+// (os::NomeProvvisorio, ".<8 hex>.part~"). Only the reasons of work still being built (never
+// data put aside, which may be the only copy of something) are swept, and only once the work
+// that made them is gone (os::Lasciati: the mark of that work names them; one no mark names
+// once seen unchanged for the age rule): another workstation may be building one now.
 const QRegularExpression& nomeInCostruzione() {
     static const QRegularExpression re(
         QStringLiteral("^(\\..+\\.(nuova|nuovo|copia|importa|ripristino|caricamento)-[0-9]{6})(-journal|-wal|"
-                       "-shm|-mj[0-9A-Fa-f]+)?$"));
+                       "-shm|-mj[0-9A-Fa-f]+)?$|^(\\..+\\.[0-9a-f]{8}\\.part~)()()$"));
     return re;
 }
-constexpr qint64 kEtaLasciatoSecondi = 3600;
 
 // The names are the folder's as read by the caller (the start reads hundreds of company
-// folders at once); a leftover's name alone gets a closer look. What was last written before
-// the limit is left over.
-void spazzaLasciati(const QString& cartella, const QStringList& nomi, const QDateTime& limite) {
+// folders at once); a leftover's name alone gets a closer look.
+void spazzaLasciati(const QString& cartella, const QStringList& nomi, os::Lasciati& lasciati) {
     QDir d(cartella);
+    // Judged first, removed after: a side file goes with its archive, not while the archive's
+    // work may go on, and alone once the archive has gone.
+    QHash<QString, bool> via;
+    const auto daRimuovere = [&](const QString& f) {
+        const auto it = via.constFind(f);
+        return it != via.cend() ? *it : *via.insert(f, lasciati.DaRimuovere(f));
+    };
+    QStringList rimossi;
     for (const QString& nome : nomi) {
         if (!nome.startsWith(u'.')) continue;  // every leftover's name is hidden
         const QRegularExpressionMatch m = nomeInCostruzione().match(nome);
         if (!m.hasMatch()) continue;
-        const QFileInfo f(d.filePath(nome));
-        if (f.lastModified() > limite) continue;
-        // A side file goes with its archive: not while the archive is still young.
-        const QFileInfo base(d.filePath(m.captured(1)));
-        if (!m.captured(3).isEmpty() && base.exists() && base.lastModified() > limite) continue;
-        qWarning().noquote() << "Rimosso quanto lasciato da un'operazione interrotta:" << f.filePath();
-        mFileAzienda::RimuoviAlbero(f.filePath());
+        const QString f = d.filePath(nome);
+        const QString base = d.filePath(m.captured(1));
+        const bool conArchivio = !m.captured(3).isEmpty() && QFileInfo::exists(base);
+        if (conArchivio ? daRimuovere(base) : daRimuovere(f)) rimossi << f;
     }
+    for (const QString& f : std::as_const(rimossi)) {
+        qWarning().noquote() << "Rimosso quanto lasciato da un'operazione interrotta:" << f;
+        mFileAzienda::RimuoviAlbero(f);
+    }
+}
+
+// A folder a restore rebuilt beside the folder in use ("__" + its name) and never swapped in:
+// the package still holds it. It goes once the restore that made it is gone.
+void spazzaRicostruita(const QString& ricostruita, os::Lasciati& lasciati) {
+    const QFileInfo f(ricostruita);
+    if (!f.isDir() || f.isSymLink() || !lasciati.DaRimuovere(ricostruita)) return;
+    qWarning().noquote() << "Rimosso quanto lasciato da un ripristino interrotto:" << ricostruita;
+    mFileAzienda::RimuoviAlbero(ricostruita);
+}
+
+// What the restores stopped by a kill left told at the start (they are taken up before the
+// standard documents are looked at, and told with the rest).
+QStringList& ripristiniRipresi() {
+    static QStringList r;
+    return r;
 }
 
 // The archive a load replaced, put aside under a hidden name until the load is confirmed
@@ -224,42 +250,54 @@ void riprendiSostituiti(const QString& cartella, const QStringList& nomi, QStrin
     }
 }
 
-// What a company operation stopped by a kill leaves: a deletion half done is finished or undone
-// by its journal; temporary names in the companies folder and in each company's folder are
-// swept; a company folder that took its name but never got its catalogue row is found again by
-// the rebuild of the catalogue (it would block its code). What was finished or undone is told.
+// What a company operation stopped by a kill leaves: a deletion, an import or a new year half
+// done is finished or undone by its journal; temporary names in the companies folder and in each
+// company's folder are swept; a company folder that took its name but never got its catalogue
+// row is found again by the rebuild of the catalogue (it would block its code). What was finished
+// or undone is told.
 void riprendiLasciati(QStringList* avvisi) {
+    *avvisi << ripristiniRipresi();
+    ripristiniRipresi().clear();
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati);
     if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return;
-    const QDateTime limite = QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi);
-    vb::IgnoraErrori("a deletion that cannot be taken up now is tried again at the next start",
-                     [&] { *avvisi << mEliminazione::RiprendiEliminazioniInterrotte(limite); });
+    vb::IgnoraErrori("a work that cannot be taken up now is tried again at the next start",
+                     [&] { *avvisi << RipresaLavori::RiprendiAziende(); });
+    // The marks of the work in the data folder, read once for the whole look.
+    os::Lasciati lasciati(dati + QStringLiteral("DatiStudio.mdb"));
+    // A restore's journal still there (its restore under way, or not taken up) may need its
+    // rebuilt folders.
+    const QStringList diari =
+        QDir(dati).entryList({QStringLiteral(".Ripristino.diario-*")}, QDir::Files | QDir::Hidden);
+    const bool ripristinoInCorso =
+        std::any_of(diari.cbegin(), diari.cend(), [](const QString& d) { return !d.endsWith(u'~'); });
     QStringList aziende;
     vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
-        spazzaLasciati(ditte, os::NomiNellaCartella(ditte), limite);
+        spazzaLasciati(dati, os::NomiNellaCartella(dati), lasciati);
+        spazzaLasciati(ditte, os::NomiNellaCartella(ditte), lasciati);
+        if (!ripristinoInCorso) {
+            const QFileInfo documenti(QDir::cleanPath(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti)));
+            spazzaRicostruita(documenti.absolutePath() + QStringLiteral("/__") + documenti.fileName(),
+                              lasciati);
+        }
         QStringList cartelle;
         for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (f.isSymLink() || f.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) continue;
-            // A company a restore rebuilt beside its folder and never swapped in: the package
-            // still holds it. Dropped once the company's own folder is there. A restore
-            // stopped between the renames of its swap is finished first.
             if (f.fileName().startsWith(QLatin1String("__"))) {
-                if (RipristinoCopia::RiprendiScambioInterrotto(ditte + f.fileName().mid(2), true, limite))
-                    aziende << f.fileName().mid(2).toUpper();
+                if (!ripristinoInCorso) spazzaRicostruita(f.filePath(), lasciati);
                 continue;
             }
             cartelle << f.filePath();
         }
         const QList<QStringList> nomi = os::NomiNelleCartelle(cartelle);
         for (qsizetype i = 0; i < cartelle.size(); ++i) {
-            spazzaLasciati(cartelle[i], nomi[i], limite);
+            spazzaLasciati(cartelle[i], nomi[i], lasciati);
             riprendiSostituiti(cartelle[i], nomi[i], avvisi);
             if (nomi[i].contains(QStringLiteral("DatiGenerali.mdb"), Qt::CaseInsensitive))
                 aziende << QFileInfo(cartelle[i]).fileName().toUpper();
         }
+        lasciati.TogliSegniFiniti();
     });
-    vb::IgnoraErrori("a restore's journal that cannot be read is read again at the next start",
-                     [&] { *avvisi << RipristinoCopia::RiprendiRipristiniInterrotti(limite); });
     if (aziende.isEmpty() || !qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbDatiStudio"))) return;
     QStringList elencate;
     if (!vb::IgnoraErrori("without the catalogue there is nothing to compare", [&] {
@@ -493,13 +531,10 @@ EsitoAvvio Main(const QStringList& argomenti) {
     }
     // 5. The data folder, asked for on the first start.
     if (!LeggiPercorsiArchivi(QString())) return EsitoAvvio::SenzaArchivi;
-    // 6. The documents package (after a restore of the documents stopped in its swap is
-    // finished: a folder found missing would be filled with the shipped documents).
-    vb::IgnoraErrori("the standard documents are filled again when they cannot be put back", [] {
-        RipristinoCopia::RiprendiScambioInterrotto(
-            TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti), false,
-            QDateTime::currentDateTime().addSecs(-kEtaLasciatoSecondi));
-    });
+    // 6. The documents package (after a restore stopped in its swaps is finished: a folder
+    // found missing would be filled with the shipped documents).
+    vb::IgnoraErrori("the standard documents are filled again when they cannot be put back",
+                     [] { ripristiniRipresi() = RipresaLavori::RiprendiRipristini(); });
     AggiornaDocumenti(programma);
     // 7. An installed update.
     if (a.VerificaAggiornamento()) {

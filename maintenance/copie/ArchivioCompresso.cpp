@@ -9,6 +9,7 @@
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/DialogoFile.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
@@ -284,7 +285,12 @@ bool ArchivioCompresso::ConCaratteriDiControllo(const QString& nome) {
 }
 
 bool ArchivioCompresso::LasciatoDaRimuovere(const QFileInfo& lasciato) {
-    return lasciato.lastModified() <= QDateTime::currentDateTime().addSecs(-3600);
+    // The package the leftover was being made for: its name up to ".<8 hex>.".
+    static const QRegularExpression nome(QStringLiteral("^(.+)\\.[0-9a-f]{8}\\.(preparazione|tmp)(\\..*)?$"));
+    const QRegularExpressionMatch m = nome.match(lasciato.fileName());
+    if (!m.hasMatch()) return false;
+    return os::Lasciati(lasciato.absolutePath() + u'/' + m.captured(1))
+        .DaRimuovere(lasciato.absoluteFilePath());
 }
 
 bool ArchivioCompresso::fallisci(Esito esito, const QString& testo) {
@@ -394,7 +400,16 @@ bool ArchivioCompresso::CreaArchivio() {
                                             QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[0-9A-Za-z]{6})?")));
     for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden))
         if (lasciato.match(f.fileName()).hasMatch() && LasciatoDaRimuovere(f)) QFile::remove(f.filePath());
+    // The marks of backups that are gone, once what they named has gone (the staging folders
+    // before, their packages now).
+    os::Lasciati(finale).TogliSegniFiniti();
     const QString provvisorio = finale + u'.' + casuale() + QStringLiteral(".tmp");
+    // Named in the mark of the backup's work before it is made (see LasciatoDaRimuovere).
+    os::Lavoro lavoro(finale);
+    if (!lavoro.Messo() || !lavoro.Annota(provvisorio))
+        return fallisci(
+            Esito::Fallito,
+            QStringLiteral("Impossibile scrivere nella cartella '%1': %2.").arg(dove, lavoro.Errore()));
     auto scarta = [&](const QString& testo) {
         QFile::remove(provvisorio);
         return fallisci(Esito::Fallito, testo);

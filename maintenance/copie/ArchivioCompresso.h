@@ -115,8 +115,9 @@ class ArchivioCompresso {
     // True when the name holds a control character (C0, DEL or C1).
     static bool ConCaratteriDiControllo(const QString& nome);
     // What a backup stopped by a kill left beside its package (its package under a temporary
-    // name, its staging folder) may go once it was last changed an hour ago or more: before,
-    // another workstation may be writing it now.
+    // name, its staging folder) may go once the backup that made it is gone: the mark of that
+    // backup's work beside the package names it (os::Lavoro, os::Lasciati); one no mark names
+    // goes once seen unchanged for the age rule. Before, another workstation may be writing it.
     static bool LasciatoDaRimuovere(const QFileInfo& lasciato);
 
     // Tests: the file chooser (given the owner and the starting folder, the chosen package or

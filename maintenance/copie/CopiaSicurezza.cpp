@@ -4,6 +4,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDatabase.h"
 #include "archive/qdVersioni.h"
+#include "company/mFileAzienda.h"
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
@@ -11,6 +12,7 @@
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PassiPerProve.h"
 
@@ -53,7 +55,8 @@ QString temporanea() {
 // The staging folder of one backup, beside the package it becomes: on the destination's disk,
 // which the user chose and must hold the package anyway (a temporary folder in memory may be
 // far smaller than a studio). Only this user may read it, and it goes with everything in it
-// however the backup ends; one a kill left is swept by the next backup there, an hour later.
+// however the backup ends; one a kill left is swept by the next backup there once the backup
+// that made it is gone (ArchivioCompresso::LasciatoDaRimuovere).
 class Preparazione {
   public:
     explicit Preparazione(const QString& pacchetto) {
@@ -64,10 +67,14 @@ class Preparazione {
             if (lasciata.match(f.fileName()).hasMatch() && !f.isSymLink() &&
                 ArchivioCompresso::LasciatoDaRimuovere(f))
                 QDir(f.filePath()).removeRecursively();
+        // The backup's work is marked beside its package, naming its staging folder before it is
+        // made: another backup into the folder leaves it while this one runs.
+        lavoro_ = std::make_unique<os::Lavoro>(pacchetto);
         for (int tentativi = 0; tentativi < 16 && cartella_.isEmpty(); ++tentativi) {
             const QString c =
                 pacchetto + QStringLiteral(".%1.preparazione")
                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            lavoro_->Annota(c);
             errno = 0;
             if (::mkdir(QFile::encodeName(c).constData(), 0700) == 0)
                 cartella_ = c + u'/';
@@ -87,6 +94,7 @@ class Preparazione {
     int Errore() const { return errore_; }
 
   private:
+    std::unique_ptr<os::Lavoro> lavoro_;
     QString cartella_;
     int errore_ = 0;
 };
@@ -120,7 +128,7 @@ QStringList fileDi(const QString& cartella) {
     const QString reale = os::PercorsoReale(cartella);
     if (reale.isEmpty() || !QFileInfo(reale).isDir()) return nomi;
     for (const QString& n : os::ElencoFile(conBarra(reale) + QStringLiteral("*.*"), os::attrNormale))
-        if (!VociCopia::FileGiornale(n)) nomi << n;
+        if (!VociCopia::FileGiornale(n) && !mFileAzienda::FileDiLavoro(n)) nomi << n;
     return nomi;
 }
 

@@ -66,10 +66,6 @@ QString senzaBarra(QString percorso) {
     return percorso;
 }
 
-bool rinomina(const QString& da, const QString& a) {
-    return std::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) == 0;
-}
-
 // A folder the restore makes gets the modes of the data folders.
 bool creaCartella(const QString& cartella) {
     return os::CreaCartellaDati(cartella);
@@ -96,23 +92,18 @@ QString cartellaProgramma(long indice) {
 
 // The journal (DiarioOperazione) of a restore that has begun to put rebuilt folders in place:
 // hidden in the data folder, ".Ripristino.diario-" and six digits (one per restore, so that
-// two workstations do not meet). Its lines: "pacchetto=" the package, "inizio=" when it began,
-// then "voce", "scambio" (the swap begins), "fatto" (in place and recorded) or "saltato", each
-// with the kind and the code (the standard documents: no code), tab-separated.
-const QString kDiario = QStringLiteral(".Ripristino.diario-");
-
-// What the start's repair of a stopped swap did, by folder (lower-cased): true when it
-// finished the swap, false when it put the replaced data back or removed the rebuilt folder.
-QHash<QString, bool>& scambiRipresi() {
-    static QHash<QString, bool> h;
-    return h;
-}
+// two workstations do not meet). Its lines: "operazione=ripristino", "pacchetto=" the package,
+// "inizio=" when it began, then "voce" for each item it will put in place (its claim on those
+// companies, mDittaInLinea::LavoroSullaDitta), "scambio" (the swap begins), the steps of each swap
+// (DiarioOperazione::Sostituisci), "fatto" (in place and recorded) or "saltato", each item with
+// its kind and code (the standard documents: no code), tab-separated.
 
 QString chiaveVoce(const QString& tipo, const QString& codice) {
     return tipo + u'\t' + codice;
 }
 
 // The journal goes when the restore ends, whatever its end; a kill leaves it for the start.
+// Raises vb::Errore when it cannot be written: nothing is put in place without it.
 class DiarioRipristino {
   public:
     DiarioRipristino(const QString& pacchetto, const QList<std::pair<QString, QString>>& voci) {
@@ -120,31 +111,42 @@ class DiarioRipristino {
         QString mostrato = pacchetto;
         for (QChar& c : mostrato)
             if (c.unicode() < 0x20) c = u'?';
-        QStringList righe{QStringLiteral("pacchetto=") + mostrato,
+        QStringList righe{QStringLiteral("operazione=ripristino"), QStringLiteral("pacchetto=") + mostrato,
                           QStringLiteral("inizio=") +
                               QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))};
         for (const auto& [tipo, codice] : voci) righe << QStringLiteral("voce\t") + chiaveVoce(tipo, codice);
-        try {
-            diario_ = std::make_unique<DiarioOperazione>(
-                mFileAzienda::NomeProvvisorio(dati + QStringLiteral("Ripristino"), QStringLiteral("diario")),
-                righe);
-        } catch (const vb::Errore& e) {
-            // The restore goes on: only what the next start could tell after a kill is lost.
-            qWarning().noquote() << "Diario del ripristino non scritto:" << e.Description();
-        }
+        diario_ = std::make_unique<DiarioOperazione>(
+            mFileAzienda::NomeProvvisorio(dati + QStringLiteral("Ripristino"), QStringLiteral("diario")),
+            righe);
     }
-    ~DiarioRipristino() {
-        if (diario_) QFile::remove(diario_->Percorso());
-    }
+    ~DiarioRipristino() { diario_->Rimuovi(); }
     void Annota(const char* cosa, const QString& tipo, const QString& codice) {
-        if (!diario_) return;
         vb::IgnoraErrori("the restore goes on when its journal cannot be written",
                          [&] { diario_->Annota(QLatin1String(cosa) + u'\t' + chiaveVoce(tipo, codice)); });
     }
+    DiarioOperazione& Diario() { return *diario_; }
 
   private:
     std::unique_ptr<DiarioOperazione> diario_;
 };
+
+// ---- The mark of the restore's work ----
+
+QString fileSegnato() {
+    return cartellaProgramma(TabellaPercorsi::kDati) + QStringLiteral("DatiStudio.mdb");
+}
+
+// A rebuilt folder is named in the mark of the restore's work before it is made: another
+// workstation's start leaves it while this restore runs, however long it waits on a question.
+bool segnaLasciato(const QString& cartella) {
+    os::Lavoro lavoro(fileSegnato());
+    if (lavoro.Messo() && lavoro.Annota(cartella)) return true;
+    avvisa(
+        QStringLiteral("Impossibile segnare alle altre postazioni il ripristino in corso (%1): non è stato "
+                       "sostituito nulla.")
+            .arg(lavoro.Errore()));
+    return false;
+}
 
 // ---- Checks on a rebuilt folder and on the folder in use ----
 
@@ -299,18 +301,6 @@ QString archiviInUso(const QString& cartella, QString* causa) {
 
 // ---- The swap ----
 
-// The name under which an older copy of the replaced data is kept: attuale, the date and
-// time of that copy, ".BAK" (so that no list of companies or documents takes it for data in
-// use), never the name of a folder already there.
-QString nomeDatato(const QString& attuale, const QString& copia) {
-    const QString base = senzaBarra(attuale) + u'-' +
-                         QFileInfo(copia).lastModified().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString nome = base + QStringLiteral(".BAK");
-    for (int n = 2; QFileInfo::exists(nome) || QFileInfo(nome).isSymLink(); ++n)
-        nome = base + u'-' + QString::number(n) + QStringLiteral(".BAK");
-    return nome;
-}
-
 // The names of a folder without regard to case, read once for many swaps in it: a name not
 // among them is looked for no further (a name missing from a folder costs a reading of it).
 // Without the names (nullptr) every name is looked for.
@@ -323,37 +313,21 @@ NomiPiegati nomiPiegati(const QString& cartella) {
 }
 
 // Puts the folder nuova in the place of attuale, which becomes attuale + ".BAK". A ".BAK"
-// from before keeps its data under a dated name (nomeDatato) until the user removes it; any
-// failure puts every folder back where it was. False when the swap did not happen. nomi: the
-// names of attuale's folder read before the swaps began, or nullptr.
-bool scambia(const QString& nuova, const QString& attuale, const NomiPiegati* nomi) {
-    const QString reale = senzaBarra(os::PercorsoReale(attuale));
-    const QString bak = reale.isEmpty() ? QString() : reale + QStringLiteral(".BAK");
-    const QString nomeBak = senzaBarra(attuale) + QStringLiteral(".BAK");
-    const bool forseBak = !nomi || nomi->contains(QFileInfo(nomeBak).fileName().toCaseFolded()) ||
-                          QFileInfo::exists(nomeBak) || QFileInfo(nomeBak).isSymLink();
-    const QString bakPrecedente = forseBak ? senzaBarra(os::PercorsoReale(nomeBak)) : QString();
-    const QFileInfo fi(senzaBarra(attuale));
-    const QString parcheggio = bakPrecedente.isEmpty() ? QString() : nomeDatato(attuale, bakPrecedente);
-    // A kill between the renames is repaired at the next start (RiprendiScambioInterrotto).
-    vb::PassoPerProve(QStringLiteral("rinomina la copia precedente di ") + fi.fileName());
-    if (!bakPrecedente.isEmpty() && !rinomina(bakPrecedente, parcheggio)) return false;
-    auto ripristinaBak = [&] {
-        if (!bakPrecedente.isEmpty()) rinomina(parcheggio, bakPrecedente);
-    };
-    vb::PassoPerProve(QStringLiteral("rinomina ") + fi.fileName() + QStringLiteral(" in .BAK"));
-    if (!reale.isEmpty() && !rinomina(reale, bak)) {
-        ripristinaBak();
+// from before keeps its data under a dated name until the user removes it; any failure puts
+// every folder back where it was (DiarioOperazione::Sostituisci, the one replace step). False
+// when the swap did not happen, errno telling why. nomi: the names of attuale's folder read
+// before the swaps began, or nullptr.
+bool scambia(DiarioRipristino& diario, const QString& nuova, const QString& attuale,
+             const NomiPiegati* nomi) {
+    try {
+        diario.Diario().Sostituisci(attuale, nuova, nomi);
+        return true;
+    } catch (const vb::Errore& e) {
+        const int numero = errno;
+        qWarning().noquote() << "Sostituzione non eseguita:" << e.Description();
+        errno = numero;
         return false;
     }
-    vb::PassoPerProve(QStringLiteral("rinomina __") + fi.fileName());
-    if (!rinomina(nuova, senzaBarra(attuale))) {
-        if (!reale.isEmpty()) rinomina(bak, reale);
-        ripristinaBak();
-        return false;
-    }
-    os::Sincronizza(fi.absolutePath());
-    return true;
 }
 
 // ---- The catalogue ----
@@ -411,16 +385,25 @@ std::optional<Esito> chiedi(const QString& causa, const QString& tipo, const QSt
 }
 
 // RegistraAziendaRipristinata with the Ignore told apart from a success.
-Esito registra(const QString& origine, const QString& destinazione, const QString& tipo,
-               const QString& codice, const QString& nome, const NomiPiegati* nomi = nullptr) {
+Esito registra(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
+               const QString& tipo, const QString& codice, const QString& nome,
+               const NomiPiegati* nomi = nullptr) {
     const bool ditta = tipo == kDitta;
     const QString ditte = cartellaProgramma(TabellaPercorsi::kDitte);
     const QString nuova = ditta ? ditte + QStringLiteral("__") + codice : origine;
     const QString attuale = ditta ? ditte + codice : destinazione;
     for (;;) {
-        QString causa = motivoInUso(tipo, codice, os::PercorsoReale(attuale));
+        const QString reale = os::PercorsoReale(attuale);
+        // Nor a company that other work replaces (its journal claims it): the check comes after
+        // this restore's own journal claimed the company.
+        const std::optional<mDittaInLinea::LavoroAltrui> altro =
+            ditta ? mDittaInLinea::LavoroSullaDitta(codice, {}, diario.Diario().Percorso()) : std::nullopt;
+        QString causa = altro ? QStringLiteral("L'azienda ") + codice +
+                                    QStringLiteral(" non può essere sostituita ora: ") +
+                                    altro->Descrizione() + u'.'
+                              : motivoInUso(tipo, codice, reale);
         errno = 0;
-        if (causa.isEmpty() && scambia(nuova, attuale, nomi)) break;
+        if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi)) break;
         if (const int numero = errno; causa.isEmpty() && numero != 0)
             causa = QStringLiteral("Impossibile mettere la cartella ripristinata '%1' al posto di '%2': %3.")
                         .arg(nuova, senzaBarra(attuale), os::DescrizioneErroreSistema(numero));
@@ -498,6 +481,7 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
     const QString nuova = fi.absolutePath() + QStringLiteral("/__") + fi.fileName();
     rimuoviAlbero(nuova);
     const QString ni = nuova + QStringLiteral("/NI");
+    if (!segnaLasciato(nuova)) return Esito::Interrotto;
     if (!creaCartella(nuova) || !creaCartella(ni)) {
         avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
                    .arg(nuova, os::DescrizioneErroreSistema(errno)));
@@ -591,6 +575,7 @@ Esito ricostruisciAzienda(const QString& w, const QStringList& voci, const QStri
            QStringLiteral(" in corso..."));
     const QString t = cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("__") + codice;
     rimuoviAlbero(t);
+    if (!segnaLasciato(t)) return Esito::Interrotto;
     if (!creaCartella(t)) {
         avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
                    .arg(t, os::DescrizioneErroreSistema(errno)));
@@ -836,6 +821,15 @@ Esito ripristina(Resoconto* resoconto) {
     }
     TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, w);
     mettiMarcatori(w);
+    // The mark of the restore's work, from here to its end.
+    const os::Lavoro segno(fileSegnato());
+    if (!segno.Messo()) {
+        avvisa(QStringLiteral(
+                   "Impossibile segnare alle altre postazioni il ripristino in corso (%1): non è stato "
+                   "ripristinato nulla.")
+                   .arg(segno.Errore()));
+        return Esito::Interrotto;
+    }
 
     ArchivioCompresso archivio;
     archivio.setApplicazione(QStringLiteral("Corvane"));
@@ -935,7 +929,17 @@ Esito ripristina(Resoconto* resoconto) {
     // journal lets the next start tell what a kill left of it.
     QList<std::pair<QString, QString>> inPosto;
     for (const Preparato& p : preparati) inPosto.append({p.tipo, p.tipo == kDitta ? p.codice : QString()});
-    DiarioRipristino diario(archivio.Pacchetto(), inPosto);
+    std::unique_ptr<DiarioRipristino> diarioScritto;
+    try {
+        diarioScritto = std::make_unique<DiarioRipristino>(archivio.Pacchetto(), inPosto);
+    } catch (const vb::Errore& e) {
+        avvisa(QStringLiteral(
+                   "Impossibile scrivere il diario del ripristino (%1): senza di esso un'interruzione "
+                   "lascerebbe i dati a metà, perciò non è stato sostituito nulla.")
+                   .arg(e.Description()));
+        return scarta(0);
+    }
+    DiarioRipristino& diario = *diarioScritto;
     // The companies folder read once for the swaps of every company (each looks in it for an
     // older ".BAK" of its own, which most have not).
     const NomiPiegati nomiDitte = nomiPiegati(cartellaProgramma(TabellaPercorsi::kDitte));
@@ -949,8 +953,8 @@ Esito ripristina(Resoconto* resoconto) {
         }
         diario.Annota("scambio", p.tipo, codice);
         vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
-        const Esito e =
-            registra(p.nuova, p.attuale, p.tipo, p.codice, p.nome, p.tipo == kDitta ? &nomiDitte : nullptr);
+        const Esito e = registra(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
+                                 p.tipo == kDitta ? &nomiDitte : nullptr);
         diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
         if (e == Esito::Fatto) resoconto->ripristinate.insert(Resoconto::Di(p.tipo, p.codice));
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder.
@@ -962,107 +966,6 @@ Esito ripristina(Resoconto* resoconto) {
 }
 
 }  // namespace
-
-bool RiprendiScambioInterrotto(const QString& attualeArg, bool ditta, const QDateTime& limite) {
-    const QString attuale = senzaBarra(attualeArg);
-    const QFileInfo fi(attuale);
-    const QString nuova =
-        senzaBarra(os::PercorsoReale(fi.absolutePath() + QStringLiteral("/__") + fi.fileName()));
-    if (nuova.isEmpty() || !QFileInfo(nuova).isDir() || QFileInfo(nuova).isSymLink()) return false;
-    if (!os::PercorsoReale(attuale).isEmpty() || QFileInfo(attuale).isSymLink()) {
-        // Rebuilt and never swapped in: the package still holds it.
-        if (QFileInfo(nuova).lastModified() <= limite) {
-            qWarning().noquote() << "Rimosso quanto lasciato da un ripristino interrotto:" << nuova;
-            rimuoviAlbero(nuova);
-            scambiRipresi().insert(attuale.toLower(), false);
-        }
-        return false;
-    }
-    const QString bak = senzaBarra(os::PercorsoReale(attuale + QStringLiteral(".BAK")));
-    if (bak.isEmpty() || !QFileInfo(bak).isDir()) return false;
-    // A company whose row is gone was deleted (its folder too goes to ".BAK"): nothing of it
-    // is put back.
-    if (ditta && mStruttureMDB::LeggiTesti(*mCatalogoAziende::ConnessioneStudio(),
-                                           QStringLiteral("SELECT Codice FROM ElencoAziende WHERE "
-                                                          "Upper(Trim(Codice)) = Upper(?)"),
-                                           {fi.fileName()})
-                     .isEmpty())
-        return false;
-    QString guasto = !ditta && os::PercorsoReale(nuova + QStringLiteral("/Catalogo.mdb")).isEmpty()
-                         ? QStringLiteral("manca il catalogo (Catalogo.mdb)")
-                         : archiviIntegri(nuova);
-    if (guasto.isEmpty() && ditta) guasto = incompleta(nuova);
-    const QString da = guasto.isEmpty() ? nuova : bak;
-    if (!rinomina(da, attuale)) {
-        qWarning().noquote() << "Ripristino interrotto: impossibile rinominare" << da << "in" << attuale
-                             << ':' << os::DescrizioneErroreSistema(errno);
-        return false;
-    }
-    os::Sincronizza(fi.absolutePath());
-    scambiRipresi().insert(attuale.toLower(), guasto.isEmpty());
-    if (guasto.isEmpty())
-        qWarning().noquote() << "Completato il ripristino interrotto di" << attuale
-                             << "(i dati sostituiti sono in" << bak + u')';
-    else
-        qWarning().noquote() << "Ripristino interrotto di" << attuale
-                             << "non completato (" + guasto +
-                                    "): i dati sostituiti sono tornati al loro posto";
-    return true;
-}
-
-QStringList RiprendiRipristiniInterrotti(const QDateTime& limite) {
-    QStringList avvisi;
-    const QString dati = cartellaProgramma(TabellaPercorsi::kDati);
-    if (dati.isEmpty()) return avvisi;
-    for (const QString& f :
-         QDir(dati).entryList({kDiario + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString percorso = dati + f;
-        const std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(percorso, limite);
-        if (!l || !l->abbandonato) continue;
-        QStringList voci;
-        QSet<QString> scambio, fatto;
-        for (const QString& r : l->righe) {
-            const qsizetype tab = r.indexOf(u'\t');
-            const QString cosa = r.left(tab), voce = r.mid(tab + 1);
-            if (tab < 0) continue;
-            if (cosa == u"voce") voci << voce;
-            if (cosa == u"scambio") scambio << voce;
-            if (cosa == u"fatto") fatto << voce;
-        }
-        QStringList ripristinati, rimasti;
-        for (const QString& v : voci) {
-            const QString tipo = v.section(u'\t', 0, 0), codice = v.section(u'\t', 1);
-            const bool ditta = tipo == kDitta;
-            if (ditta && !mCodiciAzienda::NomeSingolo(codice)) continue;
-            const QString attuale = senzaBarra(ditta ? cartellaProgramma(TabellaPercorsi::kDitte) + codice
-                                                     : cartellaProgramma(TabellaPercorsi::kDocumenti));
-            const QFileInfo fi(attuale);
-            // A swap begun and not recorded as done: what the start's repair did, else it had
-            // ended (the rebuilt folder has gone into place).
-            bool inPosto = fatto.contains(v);
-            if (!inPosto && scambio.contains(v))
-                inPosto = scambiRipresi().value(
-                    attuale.toLower(),
-                    os::PercorsoReale(fi.absolutePath() + QStringLiteral("/__") + fi.fileName()).isEmpty());
-            (inPosto ? ripristinati : rimasti)
-                << (ditta ? QStringLiteral("l'azienda ") + codice : QStringLiteral("i documenti standard"));
-        }
-        QString testo = QStringLiteral(
-                            "Il ripristino della copia di sicurezza '%1' iniziato il %2 non è arrivato alla "
-                            "fine (il programma si è interrotto).")
-                            .arg(DiarioOperazione::Valore(l->righe, QStringLiteral("pacchetto")),
-                                 DiarioOperazione::Valore(l->righe, QStringLiteral("inizio")));
-        if (!ripristinati.isEmpty())
-            testo += QStringLiteral("\nRipristinati: ") + ripristinati.join(QStringLiteral(", ")) + u'.';
-        if (!rimasti.isEmpty())
-            testo += QStringLiteral("\nNon ripristinati, rimasti come prima: ") +
-                     rimasti.join(QStringLiteral(", ")) +
-                     QStringLiteral(".\nPer ripristinarli ripetere il ripristino da quella copia.");
-        avvisi << testo;
-        QFile::remove(percorso);
-    }
-    return avvisi;
-}
 
 QString TestoErrore(const QString& tipo, const QString& codice) {
     if (tipo == kDitta)
@@ -1090,7 +993,13 @@ QString TestoErrore(const QString& tipo, const QString& codice) {
 
 bool RegistraAziendaRipristinata(const QString& origine, const QString& destinazione, const QString& tipo,
                                  const QString& codice, const QString& nome) {
-    return registra(origine, destinazione, tipo, codice, nome) != Esito::Interrotto;
+    try {
+        DiarioRipristino diario({}, {{tipo, tipo == kDitta ? codice : QString()}});
+        return registra(diario, origine, destinazione, tipo, codice, nome) != Esito::Interrotto;
+    } catch (const vb::Errore& e) {
+        avvisa(e.Description());
+        return false;
+    }
 }
 
 void RipristinaCopia() {

@@ -6,14 +6,17 @@
 // beside their folders ("__DOC", "__" + code) from the entries of W, moved there and never
 // written again, checked (every file there, every archive opening with the archive password
 // and passing its integrity check), and only then swapped with the folders in use, which
-// survive with ".BAK"; a company is then recorded in the company catalogue. A failure before
-// the swap leaves the folders in use exactly as they were. A folder in use that cannot be
-// replaced now is told before anything is asked; a restore that stops says what it restored.
+// survive with ".BAK" (an older ".BAK" under its date), through the one journalled replace
+// step (DiarioOperazione): a kill between the renames is finished at the next start
+// (RipresaLavori). A company is then recorded in the company catalogue. A failure before the
+// swap leaves the folders in use exactly as they were. A folder in use that cannot be replaced
+// now is told before anything is asked; a restore that stops says what it restored. The whole
+// restore holds the mark of its work on the data folder (os::Lavoro), which names the rebuilt
+// folders before they are made.
 //
 // Codes, years and file names come from the package: only plain names are used, anything
 // else is skipped with a message. The company in line is closed at the start and put back
 // in line at the end, on every path.
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -31,24 +34,6 @@ void RipristinaCopia();
 // false, Ignore returns true with nothing changed.
 bool RegistraAziendaRipristinata(const QString& origine, const QString& destinazione, const QString& tipo,
                                  const QString& codice, const QString& nome);
-
-// A restore stopped between the two renames of its swap (the folder in use already renamed to
-// ".BAK", the rebuilt "__" folder not yet in its place) leaves the company (ditta) or the
-// standard documents without their folder attuale. Run at the start, before the folder is
-// used: the swap the user had confirmed is finished when the rebuilt folder is whole (as the
-// restore checked it) and, for a company, its catalogue row is there, the replaced data
-// staying as ".BAK" as after a finished restore; when the rebuilt folder is not whole the
-// replaced data go back in place. True when a folder was put in place. A rebuilt folder
-// beside a folder in place (a restore stopped before its swap) is removed once last changed
-// before limite (another workstation may be restoring now).
-bool RiprendiScambioInterrotto(const QString& attuale, bool ditta, const QDateTime& limite);
-
-// Run at the start, after the stopped swaps were taken up (RiprendiScambioInterrotto): for each
-// restore that a kill stopped after it began to put rebuilt folders in place (its journal in
-// the data folder, its owner gone, or another workstation's last changed before limite), a
-// sentence for the user naming the package and what was restored and what stayed as it was.
-// The journal goes.
-QStringList RiprendiRipristiniInterrotti(const QDateTime& limite);
 
 // The text of the prompt for a kind ("Ditta" or "Documenti").
 QString TestoErrore(const QString& tipo, const QString& codice);

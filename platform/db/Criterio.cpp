@@ -1,6 +1,7 @@
 #include "platform/db/Criterio.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Motore.h"
 #include "platform/vb/Errore.h"
 
 #include <QDateTime>
@@ -82,7 +83,7 @@ std::optional<vb::Valuta> comeValuta(const Letterale& l) {
 QDateTime comeData(const Letterale& l) {
     if (l.genere == Letterale::Data) return l.data;
     if (l.genere == Letterale::Testo) {
-        QDateTime d = QDateTime::fromString(l.testo, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const QDateTime d = motore::DataDaTesto(l.testo);
         return d.isValid() ? d : vb::leggiData(l.testo);
     }
     return {};
@@ -290,8 +291,7 @@ class Lettore {
                     QDateTime(QDate(a, m.captured(1).toInt(), m.captured(2).toInt()),
                               QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()));
             } else {
-                l.data = QDateTime::fromString(d.size() == 10 ? d + QStringLiteral(" 00:00:00") : d,
-                                               QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                l.data = motore::DataDaTesto(d);
             }
             if (!l.data.isValid()) throw criterioNonValido(s);
             l.genere = Letterale::Data;

@@ -10,13 +10,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <span>
 
 namespace db {
 
@@ -46,8 +46,8 @@ int collazione(void*, int la, const void* a, int lb, const void* b) {
             ascii = false;
             break;
         }
-        if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
+        x = vb::MinuscolaAscii(x);
+        y = vb::MinuscolaAscii(y);
         if (x != y) return x < y ? -1 : 1;
     }
     if (ascii) {
@@ -109,14 +109,10 @@ void risultato(sqlite3_context* c, const vb::Variante& v) {
 
 // A value as the Jet functions see it: texts that hold a stored date become dates.
 vb::Variante argomento(sqlite3_value* v) {
-    static const QRegularExpression reData(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2})?$"));
     if (sqlite3_value_type(v) == SQLITE_TEXT) {
         const QString s = testo(v);
-        if (s.size() >= 10 && s.size() <= 19 && reData.match(s).hasMatch()) {
-            QDateTime d = QDateTime::fromString(s.size() == 10 ? s + QStringLiteral(" 00:00:00") : s,
-                                                QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            if (d.isValid()) return vb::Variante(d);
-        }
+        if (FormaDiData(sqlite3_value_text(v), sqlite3_value_bytes(v)))
+            if (const QDateTime d = DataDaTesto(s); d.isValid()) return vb::Variante(d);
         return vb::Variante(s);
     }
     // A number that is the nearest double of an amount of four decimals (what a currency
@@ -188,18 +184,6 @@ void fLen(sqlite3_context* c, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(c);
     protetto(c, [&] { sqlite3_result_int64(c, argomento(argv[0]).CStr().size()); });
 }
-// The shape of a stored date ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss"), which makes a text a
-// date to the Jet functions (argomento).
-bool formaDiData(const unsigned char* p, int n) {
-    static constexpr char kForma[] = "dddd-dd-dd dd:dd:dd";
-    if (n != 10 && n != 19) return false;
-    for (int i = 0; i < n; ++i) {
-        const bool cifra = p[i] >= '0' && p[i] <= '9';
-        if (kForma[i] == 'd' ? !cifra : p[i] != kForma[i]) return false;
-    }
-    return true;
-}
-
 // Trim, LTrim and RTrim of a text that is not a date: its blanks (one byte each in UTF-8) cut
 // off its bytes, without the conversions of the general path, which a condition on every row
 // of a table (Trim(Codice) = ?) pays for each row. False for anything else.
@@ -207,7 +191,7 @@ bool tagliaBianchi(sqlite3_context* c, sqlite3_value* v, bool inizio, bool fine)
     if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
     const unsigned char* p = sqlite3_value_text(v);
     int n = sqlite3_value_bytes(v);
-    if (!p || formaDiData(p, n)) return false;
+    if (!p || FormaDiData(p, n)) return false;
     int i = 0;
     if (inizio)
         while (i < n && p[i] == ' ') ++i;
@@ -437,81 +421,84 @@ void sommaFine(sqlite3_context* c) {
     risultato(c, vb::Variante(vb::Valuta::daGrezzo(s->grezzo)));
 }
 
-void funzione(sqlite3* db, const char* nome, int argc, void (*f)(sqlite3_context*, int, sqlite3_value**),
-              bool deterministica = true) {
-    sqlite3_create_function_v2(db, nome, argc, SQLITE_UTF8 | (deterministica ? SQLITE_DETERMINISTIC : 0),
-                               nullptr, f, nullptr, nullptr, nullptr);
-}
-
 }  // namespace
+
+// Each function once: the name the translator writes for it, the name under which SQL that
+// reaches the engine untranslated calls it, as Jet does (a program's fixed statement, the layer's
+// own SQL). Left and Right are words of SQLite's grammar and Trim, LTrim, RTrim and Date are its
+// own functions, which keep their names; Int and Now are called only through the translator,
+// which writes IIf and Nz itself (CASE and coalesce, evaluated lazily). LIKE is SQLite's operator,
+// here without regard to case; SUM adds exactly under both names, so that native SQL agrees
+// with the translated one.
+std::span<const FunzioneJet> FunzioniJet() {
+    static constexpr FunzioneJet kFunzioni[] = {
+        {"jet_left", nullptr, 2, 2, fLeft},
+        {"jet_right", nullptr, 2, 2, fRight},
+        {"jet_mid", "mid", 2, 3, fMid},
+        {"jet_instr", "instr", 2, 4, fInstr},
+        {"jet_len", "len", 1, 1, fLen},
+        {"jet_trim", nullptr, 1, 1, fTrim},
+        {"jet_ltrim", nullptr, 1, 1, fLTrim},
+        {"jet_rtrim", nullptr, 1, 1, fRTrim},
+        {"jet_ucase", "ucase", 1, 1, fUCase},
+        {"jet_lcase", "lcase", 1, 1, fLCase},
+        {"jet_space", "space", 1, 1, fSpace},
+        {"jet_format", "format", 1, 2, fFormat},
+        {"jet_val", "val", 1, 1, fVal},
+        {"jet_datevalue", "datevalue", 1, 1, fDateValue},
+        {"jet_ccur", "ccur", 1, 1, fCCur},
+        {"jet_clng", "clng", 1, 1, fCLng},
+        {nullptr, "cint", 1, 1, fCLng},
+        {"jet_cdbl", "cdbl", 1, 1, fCDbl},
+        {"jet_cstr", "cstr", 1, 1, fCStr},
+        {"jet_int", nullptr, 1, 1, fInt},
+        {"jet_year", "year", 1, 1, fParteData<0>},
+        {"jet_month", "month", 1, 1, fParteData<1>},
+        {"jet_day", "day", 1, 1, fParteData<2>},
+        {"jet_now", nullptr, 0, 0, fNow, nullptr, nullptr, false},
+        {"jet_date", nullptr, 0, 0, fDate, nullptr, nullptr, false},
+        {nullptr, "iif", 3, 3, fIIf},
+        {nullptr, "nz", 1, 2, fNz},
+        {nullptr, "like", 2, 3, fLike},
+        {"jet_sum", "sum", 1, 1, nullptr, sommaPasso, sommaFine},
+    };
+    return kFunzioni;
+}
 
 void RegistraFunzioni(sqlite3* db) {
     sqlite3_create_collation_v2(db, kCollazioneJet, SQLITE_UTF8, nullptr, collazione, nullptr);
-    funzione(db, "like", 2, fLike);
-    funzione(db, "like", 3, fLike);
-    funzione(db, "jet_left", 2, fLeft);
-    funzione(db, "jet_right", 2, fRight);
-    funzione(db, "jet_mid", 2, fMid);
-    funzione(db, "jet_mid", 3, fMid);
-    funzione(db, "jet_instr", 2, fInstr);
-    funzione(db, "jet_instr", 3, fInstr);
-    funzione(db, "jet_instr", 4, fInstr);
-    funzione(db, "jet_len", 1, fLen);
-    funzione(db, "jet_trim", 1, fTrim);
-    funzione(db, "jet_ltrim", 1, fLTrim);
-    funzione(db, "jet_rtrim", 1, fRTrim);
-    funzione(db, "jet_ucase", 1, fUCase);
-    funzione(db, "jet_lcase", 1, fLCase);
-    funzione(db, "jet_space", 1, fSpace);
-    funzione(db, "jet_format", 1, fFormat);
-    funzione(db, "jet_format", 2, fFormat);
-    funzione(db, "jet_val", 1, fVal);
-    funzione(db, "jet_datevalue", 1, fDateValue);
-    funzione(db, "jet_ccur", 1, fCCur);
-    funzione(db, "jet_clng", 1, fCLng);
-    funzione(db, "jet_cdbl", 1, fCDbl);
-    funzione(db, "jet_cstr", 1, fCStr);
-    funzione(db, "jet_int", 1, fInt);
-    funzione(db, "jet_year", 1, fParteData<0>);
-    funzione(db, "jet_month", 1, fParteData<1>);
-    funzione(db, "jet_day", 1, fParteData<2>);
-    funzione(db, "jet_now", 0, fNow, false);
-    funzione(db, "jet_date", 0, fDate, false);
-    // The same functions under their Jet names, for SQL that reaches the engine untranslated
-    // (Left, Right and IsNull are words of SQLite's grammar and go through the translator).
-    funzione(db, "iif", 3, fIIf);
-    funzione(db, "nz", 1, fNz);
-    funzione(db, "nz", 2, fNz);
-    funzione(db, "mid", 2, fMid);
-    funzione(db, "mid", 3, fMid);
-    funzione(db, "instr", 2, fInstr);
-    funzione(db, "instr", 3, fInstr);
-    funzione(db, "instr", 4, fInstr);
-    funzione(db, "len", 1, fLen);
-    funzione(db, "ucase", 1, fUCase);
-    funzione(db, "lcase", 1, fLCase);
-    funzione(db, "space", 1, fSpace);
-    funzione(db, "format", 1, fFormat);
-    funzione(db, "format", 2, fFormat);
-    funzione(db, "val", 1, fVal);
-    funzione(db, "datevalue", 1, fDateValue);
-    funzione(db, "ccur", 1, fCCur);
-    funzione(db, "clng", 1, fCLng);
-    funzione(db, "cint", 1, fCLng);
-    funzione(db, "cdbl", 1, fCDbl);
-    funzione(db, "cstr", 1, fCStr);
-    funzione(db, "year", 1, fParteData<0>);
-    funzione(db, "month", 1, fParteData<1>);
-    funzione(db, "day", 1, fParteData<2>);
-    // SUM itself adds exactly, so that native SQL agrees with the translated one.
-    sqlite3_create_function_v2(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sommaPasso,
-                               sommaFine, nullptr);
-    sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                               sommaPasso, sommaFine, nullptr);
+    for (const FunzioneJet& f : FunzioniJet()) {
+        const int modo = SQLITE_UTF8 | (f.deterministica ? SQLITE_DETERMINISTIC : 0);
+        for (const char* nome : {f.tradotta, f.nativa}) {
+            if (!nome) continue;
+            for (int argc = f.minimoArgomenti; argc <= f.massimoArgomenti; ++argc)
+                sqlite3_create_function_v2(db, nome, argc, modo, nullptr, f.scalare, f.passo, f.fine,
+                                           nullptr);
+        }
+    }
 }
 
+namespace {
+const QString kFormatoData = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+}  // namespace
+
 QString TestoData(const QDateTime& d) {
-    return d.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return d.toString(kFormatoData);
+}
+
+bool FormaDiData(const unsigned char* testo, qsizetype n) {
+    static constexpr char kForma[] = "dddd-dd-dd dd:dd:dd";
+    if (!testo || (n != 10 && n != 19)) return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const bool cifra = testo[i] >= '0' && testo[i] <= '9';
+        if (kForma[i] == 'd' ? !cifra : testo[i] != kForma[i]) return false;
+    }
+    return true;
+}
+
+QDateTime DataDaTesto(const QString& testo) {
+    return QDateTime::fromString(testo.size() == 10 ? testo + QStringLiteral(" 00:00:00") : testo,
+                                 kFormatoData);
 }
 
 void Lega(sqlite3_stmt* st, int i, const vb::Variante& v) {
@@ -594,7 +581,7 @@ vb::Variante Leggi(sqlite3_value* v, int tipoDao) {
         case dbDate:
             if (t == SQLITE_TEXT) {
                 const QString s = testo(v);
-                QDateTime d = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                QDateTime d = DataDaTesto(s);
                 if (!d.isValid()) d = vb::leggiData(s);
                 if (d.isValid()) return vb::Variante(d);
                 return vb::Variante(s);

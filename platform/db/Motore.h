@@ -9,8 +9,10 @@
 #include "platform/vb/Errore.h"
 #include "platform/vb/Variante.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <span>
 
 namespace db::motore {
 
@@ -20,7 +22,22 @@ namespace db::motore {
 // archives at once queued at that lock, reading the schemas).
 int ApriFile(const QByteArray& nome, sqlite3** db, int modo);
 
-// Registers the collation JETNOCASE, LIKE without regard to case and the jet_* functions.
+// A function of Jet registered on every connection: under the name the translator writes
+// (jet_...) and under its own, each where not null, for each count of arguments from the least
+// to the most; a scalar function, or an aggregate by its step and end.
+struct FunzioneJet {
+    const char* tradotta;
+    const char* nativa;
+    int minimoArgomenti;
+    int massimoArgomenti;
+    void (*scalare)(sqlite3_context*, int, sqlite3_value**);
+    void (*passo)(sqlite3_context*, int, sqlite3_value**) = nullptr;
+    void (*fine)(sqlite3_context*) = nullptr;
+    bool deterministica = true;
+};
+std::span<const FunzioneJet> FunzioniJet();
+
+// Registers the collation JETNOCASE and the functions of FunzioniJet.
 void RegistraFunzioni(sqlite3* db);
 
 // Binds a value: Yes/No as -1/0, currency as a number of at most four decimals, dates as
@@ -46,7 +63,11 @@ sqlite3_stmt* Prepara(sqlite3* db, const QString& sql);
 // Runs one statement with its parameters, ignoring rows; returns the rows changed.
 long long Esegui(sqlite3* db, const QString& sql, const QList<vb::Variante>& parametri = {});
 
-// The stored text of a date.
+// The stored shape of a date: "yyyy-mm-dd hh:mm:ss", written by TestoData, and "yyyy-mm-dd", a
+// day alone. A text of that shape (n bytes of UTF-8) is a date to the Jet functions; DataDaTesto
+// reads it (a day alone at midnight), invalid when it holds no real date ("2024-13-45").
 QString TestoData(const QDateTime& d);
+bool FormaDiData(const unsigned char* testo, qsizetype n);
+QDateTime DataDaTesto(const QString& testo);
 
 }  // namespace db::motore

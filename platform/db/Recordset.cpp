@@ -1,14 +1,15 @@
 // Recordsets: the rows of a query read when it opens, with ADO's navigation, editing,
 // Find, Filter and Sort done in memory.
+#include "platform/db/ConnessioneDati.h"
 #include "platform/db/Criterio.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
 #include "platform/db/Motore.h"
-#include "platform/vb/IgnoraErrori.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 
 namespace db {
 
@@ -39,6 +40,20 @@ struct Riga {
 QString chiaveNome(const QString& nome) {
     return nome.toCaseFolded();
 }
+
+struct Finalizza {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+// A prepared statement, finalized when it goes out of scope.
+using Istruzione = std::unique_ptr<sqlite3_stmt, Finalizza>;
+
+// The one table the columns of a statement come from, and whether the statement reads it
+// plainly (a SELECT without grouping, union, DISTINCT or joins), so that its rows can be written
+// back to it when its key is read.
+struct Origine {
+    QString schema, tabella;
+    bool base = false;
+};
 
 }  // namespace
 
@@ -71,7 +86,14 @@ struct Recordset::Dati {
 
     QString filtro, ordine;
 
+    // Reads the rows of the query, step by step.
     void leggi();
+    void azzera();
+    void conRowid(sqlite3* db, Istruzione& st, const Origine& origine);
+    void leggiColonne(sqlite3* db, sqlite3_stmt* st, const Origine& origine);
+    void aggiungiColonna(Colonna c, const char* tabella, int omonime);
+    void leggiRighe(sqlite3* db, sqlite3_stmt* st);
+    void tipiDaiValori();
     void ricostruisciVista();
     bool haCorrente() const { return !suCancellata && pos >= 0 && pos < ll(vista.size()); }
     Riga& corrente() { return righe[vista[size_t(pos)]]; }
@@ -98,37 +120,83 @@ struct Recordset::Dati {
 
 namespace {
 
-template <typename F>
-auto conEsterni(Connessione& c, const SqlTradotto& t, F&& f) {
-    // The key of the external archives is the connection's own: it never leaves the engine.
-    QStringList attaccati;
-    struct Stacca {
-        Connessione& c;
-        QStringList& a;
-        ~Stacca() {
-            for (const QString& x : a) {
-                vb::IgnoraErrori("the statement's own result or error stands over a failed detach",
-                                 [&] { c.Detach(x); });
-            }
-        }
-    } stacca{c, attaccati};
-    for (int i = 0; i < t.ArchiviEsterni.size(); ++i) {
-        const QString a = AliasEsterno(i + 1);
-        c.AttachStessaChiave(t.ArchiviEsterni[i], a);
-        attaccati << a;
-    }
-    return f();
-}
-
 bool primaParola(const QString& sql, const char* parola) {
     return sql.trimmed().startsWith(QLatin1String(parola), Qt::CaseInsensitive);
 }
 
+Origine origineDi(sqlite3_stmt* st, const QString& sql) {
+    Origine o;
+    bool una = true;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const char* t = sqlite3_column_table_name(st, i);
+        if (!t) continue;
+        const QString s = QString::fromUtf8(sqlite3_column_database_name(st, i));
+        const QString tt = QString::fromUtf8(t);
+        if (o.tabella.isEmpty()) {
+            o.schema = s;
+            o.tabella = tt;
+        } else if (o.tabella.compare(tt, Qt::CaseInsensitive) != 0 || o.schema != s) {
+            una = false;
+        }
+    }
+    static const QRegularExpression reNonAggiornabile(
+        QStringLiteral("\\b(GROUP\\s+BY|UNION|DISTINCT|JOIN|HAVING)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    o.base = una && !o.tabella.isEmpty() && !o.schema.startsWith(QLatin1String("jetin")) &&
+             primaParola(sql, "SELECT") && !reNonAggiornabile.match(sql).hasMatch();
+    return o;
+}
+
+// The field is the table's rowid (an INTEGER PRIMARY KEY).
+bool chiaveIntera(sqlite3* db, const Origine& o, const QString& campo) {
+    const char* tipo = nullptr;
+    const char* collazione = nullptr;
+    int nonNull = 0, chiave = 0, contatore = 0;
+    return sqlite3_table_column_metadata(db, o.schema.toUtf8().constData(), o.tabella.toUtf8().constData(),
+                                         campo.toUtf8().constData(), &tipo, &collazione, &nonNull, &chiave,
+                                         &contatore) == SQLITE_OK &&
+           chiave && tipo &&
+           QString::fromUtf8(tipo).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+}
+
+// A column as the statement declares it: its name and, for a field of a table, its type.
+Colonna colonnaDi(sqlite3_stmt* st, int i) {
+    Colonna c;
+    c.info.Name = QString::fromUtf8(sqlite3_column_name(st, i));
+    if (const char* dichiarato = sqlite3_column_decltype(st, i)) {
+        c.dichiarato = true;
+        c.tipo = LeggiTipoDichiarato(QString::fromUtf8(dichiarato));
+    } else {
+        c.tipo.dao = 0;
+    }
+    c.info.Type = c.tipo.ado;
+    c.info.DefinedSize = c.tipo.dimensione;
+    return c;
+}
+
+// The type of a column without a declared type (an expression), by its first value.
+void tipoDalPrimoValore(InfoCampo& info, const vb::Variante& v) {
+    switch (v.tipo()) {
+        case vb::TipoVariante::Intero:
+            info.Type = adInteger;
+            info.DefinedSize = 4;
+            break;
+        case vb::TipoVariante::Doppio:
+            info.Type = adDouble;
+            info.DefinedSize = 8;
+            break;
+        case vb::TipoVariante::Binario:
+            info.Type = adLongVarBinary;
+            info.DefinedSize = 1073741823;
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
-void Recordset::Dati::leggi() {
-    sqlite3* db = conn->handle();
-    if (!db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
+void Recordset::Dati::azzera() {
     colonne.clear();
     perNome.clear();
     righe.clear();
@@ -137,160 +205,119 @@ void Recordset::Dati::leggi() {
     colonnaChiave = -1;
     schemaBase.clear();
     tabellaBase.clear();
+}
 
-    conEsterni(*conn, tradotto, [&]() {
-        sqlite3_stmt* st = motore::Prepara(db, tradotto.Sql);
-        // The one table the columns come from, if any.
-        const int n = sqlite3_column_count(st);
-        QString schema, tabella;
-        bool una = true;
-        for (int i = 0; i < n; ++i) {
-            const char* t = sqlite3_column_table_name(st, i);
-            if (!t) continue;
-            const QString s = QString::fromUtf8(sqlite3_column_database_name(st, i));
-            const QString tt = QString::fromUtf8(t);
-            if (tabella.isEmpty()) {
-                schema = s;
-                tabella = tt;
-            } else if (tabella.compare(tt, Qt::CaseInsensitive) != 0 || schema != s) {
-                una = false;
-            }
+// Reads the rowid too, in a first column of its own, when the query reads the table itself; not
+// with ORDER BY 1, which counts the columns: there the table's own key is kept alone.
+void Recordset::Dati::conRowid(sqlite3* db, Istruzione& st, const Origine& o) {
+    static const QRegularExpression reOrdinePerPosizione(QStringLiteral("\\bORDER\\s+BY\\s+\\d"),
+                                                         QRegularExpression::CaseInsensitiveOption);
+    if (!o.base || reOrdinePerPosizione.match(tradotto.Sql).hasMatch()) return;
+    const QString sql = tradotto.Sql.trimmed().replace(
+        QRegularExpression(QStringLiteral("^SELECT\\s"), QRegularExpression::CaseInsensitiveOption),
+        QStringLiteral("SELECT %1.%2.rowid AS %3, ")
+            .arg(NomeSql(o.schema), NomeSql(o.tabella), QLatin1String(kColonnaRowid)));
+    const QByteArray b = sql.toUtf8();
+    sqlite3_stmt* grezza = nullptr;
+    const bool preparata =
+        sqlite3_prepare_v2(db, b.constData(), int(b.size()), &grezza, nullptr) == SQLITE_OK;
+    Istruzione nuova(grezza);
+    if (preparata && nuova && sqlite3_column_count(nuova.get()) == sqlite3_column_count(st.get()) + 1) {
+        st = std::move(nuova);
+        colonnaRowid = 0;
+    }
+}
+
+void Recordset::Dati::leggiColonne(sqlite3* db, sqlite3_stmt* st, const Origine& o) {
+    const int primo = colonnaRowid >= 0 ? 1 : 0;
+    const int n = sqlite3_column_count(st);
+    QHash<QString, int> omonime;
+    for (int i = primo; i < n; ++i) omonime[chiaveNome(QString::fromUtf8(sqlite3_column_name(st, i)))]++;
+    for (int i = primo; i < n; ++i) {
+        Colonna c = colonnaDi(st, i);
+        const char* tabella = sqlite3_column_table_name(st, i);
+        if (tabella && o.base) {
+            c.campoBase = QString::fromUtf8(sqlite3_column_origin_name(st, i));
+            if (chiaveIntera(db, o, c.campoBase)) colonnaChiave = int(colonne.size());
         }
-        static const QRegularExpression reNonAggiornabile(
-            QStringLiteral("\\b(GROUP\\s+BY|UNION|DISTINCT|JOIN|HAVING)\\b"),
-            QRegularExpression::CaseInsensitiveOption);
-        const bool base = una && !tabella.isEmpty() && !schema.startsWith(QLatin1String("jetin")) &&
-                          primaParola(tradotto.Sql, "SELECT") &&
-                          !reNonAggiornabile.match(tradotto.Sql).hasMatch();
-        // ORDER BY 1 counts the columns: the rowid would shift them, so such a query keeps the
-        // table's own key alone.
-        static const QRegularExpression reOrdinePerPosizione(QStringLiteral("\\bORDER\\s+BY\\s+\\d"),
-                                                             QRegularExpression::CaseInsensitiveOption);
-        if (base && !reOrdinePerPosizione.match(tradotto.Sql).hasMatch()) {
-            // Read the rowid too, when the query reads the table itself.
-            const QString conRowid = tradotto.Sql.trimmed().replace(
-                QRegularExpression(QStringLiteral("^SELECT\\s"), QRegularExpression::CaseInsensitiveOption),
-                QStringLiteral("SELECT %1.%2.rowid AS %3, ")
-                    .arg(NomeSql(schema), NomeSql(tabella), QLatin1String(kColonnaRowid)));
-            const QByteArray b = conRowid.toUtf8();
-            sqlite3_stmt* st2 = nullptr;
-            if (sqlite3_prepare_v2(db, b.constData(), int(b.size()), &st2, nullptr) == SQLITE_OK && st2 &&
-                sqlite3_column_count(st2) == n + 1) {
-                sqlite3_finalize(st);
-                st = st2;
-                colonnaRowid = 0;
-            } else {
-                sqlite3_finalize(st2);
-            }
+        const int quante = omonime.value(chiaveNome(c.info.Name));
+        aggiungiColonna(std::move(c), tabella, quante);
+    }
+}
+
+// A column found by its name (any case); where several share it, each also by its table's name
+// before it ("Tabella.Campo"), which it then shows, the first keeping the plain name.
+void Recordset::Dati::aggiungiColonna(Colonna c, const char* tabella, int omonime) {
+    const int indice = int(colonne.size());
+    const QString k = chiaveNome(c.info.Name);
+    if (omonime > 1 && tabella) {
+        const QString qualificato = QString::fromUtf8(tabella) + QLatin1Char('.') + c.info.Name;
+        perNome.insert(chiaveNome(qualificato), indice);
+        if (!perNome.contains(k)) perNome.insert(k, indice);
+        c.info.Name = qualificato;
+    } else if (!perNome.contains(k)) {
+        perNome.insert(k, indice);
+    }
+    colonne.push_back(std::move(c));
+}
+
+void Recordset::Dati::leggiRighe(sqlite3* db, sqlite3_stmt* st) {
+    motore::LegaTutti(st, parametri);
+    const int primo = colonnaRowid >= 0 ? 1 : 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Riga r;
+        r.valori.reserve(colonne.size());
+        for (size_t i = 0; i < colonne.size(); ++i)
+            r.valori.push_back(motore::LeggiColonna(st, int(i) + primo, colonne[i].tipo.dao));
+        if (colonnaRowid >= 0) {
+            r.rowid = sqlite3_column_int64(st, 0);
+            r.haRowid = true;
+        } else if (colonnaChiave >= 0 && !r.valori[size_t(colonnaChiave)].IsNull()) {
+            r.rowid = r.valori[size_t(colonnaChiave)].CLng();
+            r.haRowid = true;
         }
-        const int primo = colonnaRowid >= 0 ? 1 : 0;
-        QHash<QString, int> conteggio;
-        for (int i = primo; i < sqlite3_column_count(st); ++i)
-            conteggio[chiaveNome(QString::fromUtf8(sqlite3_column_name(st, i)))]++;
-        for (int i = primo; i < sqlite3_column_count(st); ++i) {
-            Colonna c;
-            c.info.Name = QString::fromUtf8(sqlite3_column_name(st, i));
-            const char* dich = sqlite3_column_decltype(st, i);
-            const char* t = sqlite3_column_table_name(st, i);
-            if (dich) {
-                c.dichiarato = true;
-                c.tipo = LeggiTipoDichiarato(QString::fromUtf8(dich));
-            } else {
-                c.tipo.dao = 0;
-            }
-            if (t && base) {
-                c.campoBase = QString::fromUtf8(sqlite3_column_origin_name(st, i));
-                const char* tipoDich = nullptr;
-                const char* coll = nullptr;
-                int nn = 0, pk = 0, ai = 0;
-                if (sqlite3_table_column_metadata(
-                        db, schema.toUtf8().constData(), tabella.toUtf8().constData(),
-                        c.campoBase.toUtf8().constData(), &tipoDich, &coll, &nn, &pk, &ai) == SQLITE_OK &&
-                    pk && tipoDich &&
-                    QString::fromUtf8(tipoDich).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                    colonnaChiave = int(colonne.size());
-            }
-            c.info.Type = c.tipo.ado;
-            c.info.DefinedSize = c.tipo.dimensione;
-            const QString k = chiaveNome(c.info.Name);
-            if (conteggio.value(k) > 1 && t) {
-                const QString qualificato = QString::fromUtf8(t) + QLatin1Char('.') + c.info.Name;
-                perNome.insert(chiaveNome(qualificato), int(colonne.size()));
-                if (!perNome.contains(k)) perNome.insert(k, int(colonne.size()));
-                c.info.Name = qualificato;
-            } else if (!perNome.contains(k)) {
-                perNome.insert(k, int(colonne.size()));
-            }
-            colonne.push_back(std::move(c));
-        }
-        try {
-            motore::LegaTutti(st, parametri);
-        } catch (...) {
-            sqlite3_finalize(st);
-            throw;
-        }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            Riga r;
-            r.valori.reserve(colonne.size());
-            for (size_t i = 0; i < colonne.size(); ++i)
-                r.valori.push_back(motore::LeggiColonna(st, int(i) + primo, colonne[i].tipo.dao));
-            if (colonnaRowid >= 0) {
-                r.rowid = sqlite3_column_int64(st, 0);
-                r.haRowid = true;
-            } else if (colonnaChiave >= 0 && !r.valori[size_t(colonnaChiave)].IsNull()) {
-                r.rowid = r.valori[size_t(colonnaChiave)].CLng();
-                r.haRowid = true;
-            }
-            righe.push_back(std::move(r));
-        }
-        if (rc != SQLITE_DONE) {
-            vb::Errore e = motore::Errore(db, rc);
-            sqlite3_finalize(st);
-            throw e;
-        }
-        sqlite3_finalize(st);
-        if (base && (colonnaRowid >= 0 || colonnaChiave >= 0)) {
-            aggiornabile = true;
-            schemaBase = schema;
-            tabellaBase = tabella;
-        }
-        return 0;
-    });
-    // Columns without a declared type (expressions) take the type of their first value.
+        righe.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE) throw motore::Errore(db, rc);
+}
+
+// Columns without a declared type (expressions) take the type of their first value.
+void Recordset::Dati::tipiDaiValori() {
     for (size_t i = 0; i < colonne.size(); ++i) {
         Colonna& c = colonne[i];
         if (c.dichiarato) continue;
         c.info.Type = adVarWChar;
         c.info.DefinedSize = 255;
-        for (const Riga& r : righe) {
-            const vb::Variante& v = r.valori[i];
-            if (v.IsNull()) continue;
-            switch (v.tipo()) {
-                case vb::TipoVariante::Intero:
-                    c.info.Type = adInteger;
-                    c.info.DefinedSize = 4;
-                    break;
-                case vb::TipoVariante::Doppio:
-                    c.info.Type = adDouble;
-                    c.info.DefinedSize = 8;
-                    break;
-                case vb::TipoVariante::Binario:
-                    c.info.Type = adLongVarBinary;
-                    c.info.DefinedSize = 1073741823;
-                    break;
-                default:
-                    break;
-            }
-            break;
-        }
+        const auto primo =
+            std::find_if(righe.begin(), righe.end(), [&](const Riga& r) { return !r.valori[i].IsNull(); });
+        if (primo != righe.end()) tipoDalPrimoValore(c.info, primo->valori[i]);
     }
+}
+
+void Recordset::Dati::leggi() {
+    sqlite3* db = conn->handle();
+    if (!db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
+    azzera();
+    ConEsterni(*conn, tradotto, [&]() {
+        Istruzione st(motore::Prepara(db, tradotto.Sql));
+        const Origine origine = origineDi(st.get(), tradotto.Sql);
+        conRowid(db, st, origine);
+        leggiColonne(db, st.get(), origine);
+        leggiRighe(db, st.get());
+        if (origine.base && (colonnaRowid >= 0 || colonnaChiave >= 0)) {
+            aggiornabile = true;
+            schemaBase = origine.schema;
+            tabellaBase = origine.tabella;
+        }
+        return 0;
+    });
+    tipiDaiValori();
     if (!aggiornabile) colonnaChiave = -1;
     ricostruisciVista();
     pos = 0;
     suCancellata = false;
 }
-
 void Recordset::Dati::ricostruisciVista() {
     vista.clear();
     std::optional<Criterio> f;

@@ -3,6 +3,7 @@
 // from 1 and 0 means "not found"; Trim removes blanks (character 32) only, never tabs or
 // line ends. A start below 1 or a negative length raises vb::Errore(5).
 #include <QString>
+#include <concepts>
 
 namespace vb {
 
@@ -36,5 +37,15 @@ QString Stringa(int n, QChar carattere);
 // so accented letters, punctuation and symbols are dropped ("Perù-Sud.ttf" gives "PERSUDTTF").
 // Codes, keys, document names and the print engine's picture and font keys are made by it.
 QString FiltraAlfanumerico(const QString& testo, bool senzaSpazi);
+
+// The ASCII folding of case: an ASCII capital as its small letter, every other code (accented
+// letters too) as it is; for a byte of UTF-8 text, a UTF-16 code or a character alike. What
+// compares "without regard to case" in ASCII alone (the collation's fast path, the macros'
+// markers, the names of an archive's catalogue as NOCASE compares them) folds each code
+// through it.
+template <std::integral C>
+constexpr C MinuscolaAscii(C c) {
+    return c >= C('A') && c <= C('Z') ? C(c - C('A') + C('a')) : c;
+}
 
 }  // namespace vb

@@ -44,6 +44,20 @@ struct ChiudiVoce {
 };
 using FileVoce = std::unique_ptr<zip_file_t, ChiudiVoce>;
 
+// Opens the entry (with the password, for an encrypted one); null with the archive's error set
+// when it cannot. An encryption method libzip does not know is refused before libzip is asked:
+// libzip 1.7 loses the layers it has built for such an entry when it gives up on it.
+FileVoce apriVoce(zip_t* z, zip_uint64_t i, const char* password) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, i, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+        st.encryption_method != ZIP_EM_NONE && !zip_encryption_method_supported(st.encryption_method, 0)) {
+        zip_error_set(zip_get_error(z), ZIP_ER_ENCRNOTSUPP, 0);
+        return nullptr;
+    }
+    return FileVoce(password ? zip_fopen_index_encrypted(z, i, 0, password) : zip_fopen_index(z, i, 0));
+}
+
 // Why an archive does not open, in Italian for what a user meets (a file that is no zip, one
 // cut short, one that cannot be read); libzip's own text for the rest.
 QString testoErroreApertura(int codice) {
@@ -259,7 +273,7 @@ std::optional<QByteArray> LeggiVoce(const QString& archivio, const QString& nome
     if (!z) return std::nullopt;
     const zip_int64_t i = zip_name_locate(z.get(), nome.toUtf8().constData(), 0);
     if (i < 0) return std::nullopt;
-    FileVoce f(zip_fopen_index(z.get(), zip_uint64_t(i), 0));
+    FileVoce f = apriVoce(z.get(), zip_uint64_t(i), nullptr);
     if (!f) return std::nullopt;
     QByteArray dati;
     char buf[65536];
@@ -498,9 +512,9 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
                 problemi = esito.voceIlleggibile = true;
                 continue;
             }
-            f.reset(zip_fopen_index_encrypted(z.get(), zip_uint64_t(i), 0, pwd->constData()));
+            f = apriVoce(z.get(), zip_uint64_t(i), pwd->constData());
         } else {
-            f.reset(zip_fopen_index(z.get(), zip_uint64_t(i), 0));
+            f = apriVoce(z.get(), zip_uint64_t(i), nullptr);
         }
         if (!f) {
             esito.saltati.append(v.nome);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/TipiJet.h"
+#include "platform/db/Transazione.h"
 
 #include <QDir>
 #include <QFile>
@@ -501,9 +502,9 @@ bool ScriviArchivio(const QString& destinazione, const QString& chiave,
     try {
         db::ConnessionePtr cn = db::Connessione::Apri(temporaneo, chiave, &err);
         if (!cn) throw err;
-        cn->BeginTrans();
+        db::Transazione transazione(*cn);
         scrivi(*cn);
-        cn->CommitTrans();
+        transazione.Conferma();
         cn->Close();
         riuscito = true;
     } catch (const vb::Errore& e) {

@@ -8,6 +8,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "fixtures/CartelleArchivi.h"
 #include "platform/com/Fabbrica.h"
+#include "tests/maintenance/DiscoPieno.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -172,6 +173,39 @@ TEST_F(DittaInLinea, LaDittaDimostrativaVaInLinea) {
     EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
     EXPECT_FALSE(shell.comandiDitta);
     EXPECT_EQ(shell.pannelli["DITTA"], "** NESSUNA DITTA IN LINEA **");
+}
+
+// A company whose folder's disk is full: it is opened, and the user is told that the mark which
+// shows the other workstations it is in line here could not be written.
+TEST_F(DittaInLinea, UnSegnoCheNonSiScriveSiDiceAllApertura) {
+    const QString anno = CreaDemo();
+    const QString demo = aree.ditta("DEMO");
+    ASSERT_TRUE(QDir().rename(demo, aree.dati() + "DIT/DEMO.orig"));
+    qint64 usati = 0;
+    for (const QFileInfo& f : QDir(aree.dati() + "DIT/DEMO.orig").entryInfoList(QDir::Files))
+        usati += f.size();
+    provacopia::DiscoPieno disco(demo, usati + 256 * 1024);
+    if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+    for (const QFileInfo& f : QDir(aree.dati() + "DIT/DEMO.orig").entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.filePath(), demo + f.fileName())) << f.fileName().toStdString();
+    QDir().mkpath(demo + "Documenti" + anno);
+    QDir().mkpath(demo + "NI");
+    {
+        QFile pieno(demo + "pieno");
+        ASSERT_TRUE(pieno.open(QIODevice::WriteOnly));
+        const QByteArray blocco(4096, 'x');
+        while (pieno.write(blocco) == blocco.size() && pieno.flush()) {
+        }
+    }
+    QString codice = "DEMO", esercizio = anno;
+    ImpostaDittaInLinea(codice, esercizio);
+    EXPECT_TRUE(ApriDitta(true)) << aree.messaggi.join("\n").toStdString();
+    ASSERT_EQ(aree.messaggi.size(), 1) << aree.messaggi.join("\n").toStdString();
+    EXPECT_TRUE(aree.messaggi[0].contains("L'azienda DEMO viene aperta, ma impossibile scrivere il segno '" +
+                                          demo + "DatiGenerali.mdb.InUso.") &&
+                aree.messaggi[0].contains("spazio su disco esaurito"))
+        << aree.messaggi[0].toStdString();
+    ChiudiDitta(true);
 }
 
 TEST_F(DittaInLinea, UnEsercizioMancanteNonLasciaNessunaDittaInLinea) {

@@ -158,7 +158,8 @@ TEST_F(BilancioDemo, DigitareConfermareRiaprireEStampare) {
         uno("SELECT hex(ProspettoRtf) FROM Macro WHERE CodiceMacro COLLATE BINARY = 'Bilancio'").toLatin1());
     EXPECT_TRUE(rtf.contains("\\li400 1)  Costi di impianto e di ampliamento\\cell"))
         << rtf.left(400).toStdString();
-    if (SuiteUfficioDisponibile()) {
+    const bool senzaSuite = !SuiteUfficioDisponibile();
+    if (!senzaSuite) {
         const auto testi = TestiDaRtf(
             {qdRichText::InizioDocumentoRtf(QString(), false) + rtf + qdRichText::FineDocumentoRtf()});
         ASSERT_TRUE(testi);
@@ -242,6 +243,8 @@ TEST_F(BilancioDemo, DigitareConfermareRiaprireEStampare) {
     ASSERT_GE(primaTfr, 0);
     EXPECT_TRUE(righe.value(primaTfr + 1).trimmed().startsWith("SUBORDINATO"))
         << "the two-line caption: " << righe.value(primaTfr + 1).toStdString();
+    if (senzaSuite)
+        GTEST_SKIP() << "soffice non installato: il prospetto salvato non è stato letto dalla suite";
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ TEST(Salvataggio, PrimoSalvataggioRigheMancantiODoppieEImportiEsatti) {
 // Two workstations on one year: a save made on amounts read before another workstation stored
 // its own is refused and stores nothing; told so, the user may overwrite. What the other
 // workstation writes elsewhere in the year (a schedule's row), or the same amounts stored
-// again, is no change of the amounts; nor are this workstation's own saves, whose stamp the save
-// gives back.
+// again, is no change of the amounts; nor are this workstation's own saves, whose fingerprint
+// the save gives back.
 TEST(Salvataggio, UnSalvataggioDiUnAltraPostazioneNonVieneSovrascrittoInSilenzio) {
     AnnoBilancio anno;
     auto g = BalanceGrid::CaricaBilancio(false);
@@ -77,14 +77,14 @@ TEST(Salvataggio, UnSalvataggioDiUnAltraPostazioneNonVieneSovrascrittoInSilenzio
     ASSERT_TRUE(altra);
 
     auto o = opzioni(false);
-    o.timbroLetto = SalvataggioBilancio::Timbro();
+    o.improntaLetta = SalvataggioBilancio::Impronta();
     g = BalanceGrid::CaricaBilancio(false);
     const auto salvaQui = [&](const char* importo) {
         imposta(*g, "AT.B.I.01", importo, "0");
         QByteArray scritto;
         const auto errore = SalvataggioBilancio::Salva(*g, o, &scritto);
         ASSERT_FALSE(errore) << importo << ": " << errore->Description().toStdString();
-        o.timbroLetto = scritto;
+        o.improntaLetta = scritto;
     };
     salvaQui("100");  // this workstation's own saves
     salvaQui("200");
@@ -108,7 +108,7 @@ TEST(Salvataggio, UnSalvataggioDiUnAltraPostazioneNonVieneSovrascrittoInSilenzio
     EXPECT_TRUE(rifiutato->Description().contains("modificati da un'altra postazione"));
     EXPECT_EQ(anno.Importi("AT.B.I.01"), "7|0") << "nothing stored";
     // Overwriting is the user's choice.
-    o.timbroLetto.reset();
+    o.improntaLetta.reset();
     salva(*g, o);
     EXPECT_EQ(anno.Importi("AT.B.I.01"), "300|0");
 }

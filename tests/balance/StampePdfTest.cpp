@@ -101,7 +101,10 @@ class StampePdf : public StampeAnno {
         }
         EXPECT_TRUE(stampa.registro.messaggi.isEmpty()) << stampa.registro.messaggi.join('\n').toStdString();
 
-        if (!SuiteUfficioDisponibile()) return;
+        if (!SuiteUfficioDisponibile()) {
+            senzaSuite = true;
+            return;
+        }
         db::Recordset rs;
         rs.Open("SELECT CodiceMacro, ProspettoRtf FROM Macro WHERE ProspettoRtf <> '' ORDER BY CodiceMacro",
                 prova::g::Connessione("dbEsercizio"));
@@ -128,7 +131,12 @@ class StampePdf : public StampeAnno {
 
     int stampati = 0;
     QStringList guasti;
+    bool senzaSuite = false;  // the schedules were not printed through the office suite
 };
+
+// Said at the end of a case, after its other checks: the schedules' printouts were not checked.
+#define SALTA_SENZA_SUITE() \
+    if (senzaSuite) GTEST_SKIP() << "soffice non installato: i prospetti in PDF non sono stati controllati"
 
 TEST_F(StampePdf, AziendaDimostrativa) {
     prova::EsercizioProva anno(true);
@@ -137,6 +145,7 @@ TEST_F(StampePdf, AziendaDimostrativa) {
     StampaTutto("DEMO");
     EXPECT_GE(stampati, 12);
     EXPECT_TRUE(guasti.isEmpty()) << guasti.join('\n').toStdString();
+    SALTA_SENZA_SUITE();
 }
 
 TEST_F(StampePdf, NomiLunghiEImportiDiNoveCifre) {
@@ -193,6 +202,7 @@ TEST_F(StampePdf, NomiLunghiEImportiDiNoveCifre) {
     }
     EXPECT_GE(stampati, 24);
     EXPECT_TRUE(guasti.isEmpty()) << guasti.join('\n').toStdString();
+    SALTA_SENZA_SUITE();
 }
 
 }  // namespace

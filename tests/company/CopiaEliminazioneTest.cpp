@@ -7,9 +7,12 @@
 #include "company/mNuovaAzienda.h"
 #include "company/mNuovoEsercizio.h"
 #include "company/mRipristinoCopie.h"
+#include "platform/os/Proprietario.h"
 
 #include "archive/ServiziEsterni.h"
 
+#include <unistd.h>
+#include <utime.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -71,6 +74,33 @@ TEST_F(CopiaEliminazione, CopiaConNuovaSiglaUgualeAllaSorgente) {
     EXPECT_EQ(a.InLinea(), "ALFA/2011 aperta");
 }
 
+// A company copied while another workstation holds it: the copy carries none of the program's
+// files of work beside the data (that workstation's mark, a compaction's flag, a journal), so it
+// is in line nowhere and its deletion goes through at once.
+TEST_F(CopiaEliminazione, LaCopiaNonPortaSegniFlagNeDiari) {
+    const QString segno = a.ditta("ALFA") + "DatiGenerali.mdb.InUso.PC-2.77-0f0f0f0f";
+    a.cartelle.cartella.scrivi(
+        "Dati/Corvane/DIT/ALFA/DatiGenerali.mdb.InUso.PC-2.77-0f0f0f0f",
+        "InUso\npostazione=PC-2\nutente=anna\nprocesso=77\navvio=1\nhost=PC-2\nboot=b\n"
+        "macchina=0f0f0f0f\nrinnovo=3\n");
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/ALFA/Allegati/nota.txt", "dati");
+    ASSERT_TRUE(a.MettiInLinea("ALFA", "2011"));
+    const QStringList dati = QDir(a.ditta("ALFA")).entryList(QDir::Files | QDir::Hidden);
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/ALFA/Esercizio2011.Flag", "Flag\n");
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/ALFA/.Esercizio2010.mdb.eliminazione", "azienda=ALFA\n");
+    ASSERT_TRUE(mCopiaAzienda::Copia("ALFA3", "Salva con nome azienda"))
+        << a.messaggi().join("\n").toStdString();
+    QStringList attesi;
+    for (const QString& f : dati)
+        if (!f.contains(".InUso.")) attesi << f;
+    EXPECT_EQ(QDir(a.ditta("ALFA3")).entryList(QDir::Files | QDir::Hidden), attesi);
+    EXPECT_TRUE(QFileInfo::exists(a.ditta("ALFA3") + "Allegati/nota.txt"));
+    EXPECT_TRUE(QFileInfo::exists(segno)) << "the source keeps its marks";
+    ASSERT_TRUE(mEliminazione::EliminaAzienda("ALFA3", "Copia", "Elimina azienda"))
+        << a.messaggi().join("\n").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(a.ditta("ALFA3")));
+}
+
 TEST_F(CopiaEliminazione, CopiaRifiutataEGuastiAdOgniPasso) {
     const auto prima = Albero(a.dati());
     EXPECT_FALSE(mCopiaAzienda::Copia("alfa", "Salva con nome azienda"));
@@ -86,10 +116,16 @@ TEST_F(CopiaEliminazione, CopiaRifiutataEGuastiAdOgniPasso) {
     EXPECT_GE(passi, 8);  // one for each file copied among them
 }
 
-TEST_F(CopiaEliminazione, EliminaAziendaSostituisceLaVecchiaCopiaBak) {
+// The deletion keeps an older deleted copy under the date of its last change, whole (a
+// subfolder no Part names too): the studio's data in it are never dropped.
+TEST_F(CopiaEliminazione, EliminaAziendaConservaLaVecchiaCopiaBakConLaSuaData) {
     // An older deleted ALFA, with a subfolder that no Part names.
     a.cartelle.cartella.scrivi("Dati/Corvane/DIT/alfa.bak/vecchio.txt", "vecchio");
     a.cartelle.cartella.scrivi("Dati/Corvane/DIT/alfa.bak/Altro/Sotto/x.txt", "x");
+    const time_t quando = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)).toSecsSinceEpoch();
+    const utimbuf tempo{quando, quando};
+    ASSERT_EQ(::utime(QFile::encodeName(a.ditte() + "alfa.bak").constData(), &tempo), 0);
+    const auto vecchia = Albero(a.ditte() + "alfa.bak");
     const auto alfa = Albero(a.ditta("ALFA"));
     ShellRecenti shell;
     ASSERT_TRUE(mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"));
@@ -97,11 +133,12 @@ TEST_F(CopiaEliminazione, EliminaAziendaSostituisceLaVecchiaCopiaBak) {
     EXPECT_FALSE(QFileInfo::exists(a.ditta("ALFA")));
     EXPECT_FALSE(QFileInfo::exists(a.ditte() + "alfa.bak"));
     EXPECT_EQ(Differenze(alfa, Albero(a.ditte() + "ALFA.BAK")), "");
+    EXPECT_EQ(Differenze(vecchia, Albero(a.ditte() + "alfa-20240506-070809.BAK")), "");
     EXPECT_EQ(catalogo(a), "DEMO=DITTA DIMOSTRATIVA S.R.L.");
     EXPECT_EQ(a.messaggi().last(), "Elimina azienda: Azienda ALFA - Alfa eliminata con successo!");
     EXPECT_EQ(a.InLinea(), demo()) << "another company in line stays";
     EXPECT_EQ(QDir(a.ditte()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"ALFA.BAK", "DEMO"}));
+              (QStringList{"alfa-20240506-070809.BAK", "ALFA.BAK", "DEMO"}));
 
     // The company in line: none is in line afterwards.
     ASSERT_TRUE(mEliminazione::EliminaAzienda("DEMO", "Demo", "Elimina azienda"));
@@ -151,12 +188,12 @@ TEST_F(CopiaEliminazione, UnDiarioDiUnAltraEliminazione) {
         << a.messaggi().last().toStdString();
     EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
 
-    // A deletion of this host whose process has ended, stopped after its move to ".BAK".
+    // A deletion of this machine whose process has ended, stopped after its move to ".BAK".
     ASSERT_TRUE(QDir().rename(a.ditte() + "ALFA", a.ditte() + "ALFA.BAK"));
+    QByteArray proprietario = os::TestoProprietario();
+    proprietario.replace("processo=" + QByteArray::number(::getpid()), "processo=999999999");
     a.cartelle.cartella.scrivi("Dati/Corvane/DIT/.ALFA.eliminazione",
-                               ("azienda=ALFA\nsposta\tALFA\tALFA.BAK\nprocesso=999999999\navvio=1\nhost=" +
-                                QSysInfo::machineHostName() + "\nboot=x\n")
-                                   .toUtf8());
+                               "azienda=ALFA\nsposta\tALFA\tALFA.BAK\n" + proprietario);
     ASSERT_TRUE(mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"))
         << a.messaggi().join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(diario));

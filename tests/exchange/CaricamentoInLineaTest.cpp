@@ -401,6 +401,40 @@ TEST_F(CaricamentoInLinea, DatiEsterniSostituisconoGliImportiInUnaTransazione) {
     EXPECT_EQ(Uno(mdb, "SELECT COUNT(*) FROM MacroDettagli"), "0");
 }
 
+// With no company in line both windows refuse the file they have read in the same words, with
+// the window's caption, no success box, the name left in the box and nothing changed.
+TEST_F(CaricamentoInLinea, SenzaDittaInLineaNessunaFinestraCarica) {
+    const QString xml = a.dati() + "dati.xml";
+    Scrivi(xml, Esportazione("<EC.A.05.a anno=\"Attuale\">5</EC.A.05.a>"));
+    mDittaInLinea::ChiudiDitta(true);
+    const auto prima = Albero(a.dati());
+    frmCaricaBilancioXbrlEsterno xbrl;
+    frmCaricaDatiEsterni dati;
+    const struct {
+        QWidget* finestra;
+        QLineEdit* casella;
+        std::function<bool()> carica;
+        QString file;
+        const char* messaggio;
+    } casi[] = {
+        {&xbrl, xbrl.txtFileName, [&] { return xbrl.Carica(); }, file,
+         "Carica File Xbrl Esterno: Nessuna ditta in linea!"},
+        {&dati, dati.txtFileName, [&] { return dati.Carica(); }, xml,
+         "Carica dati esterni: Nessuna ditta in linea!"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.messaggio);
+        c.finestra->show();
+        QApplication::processEvents();
+        a.messaggi().clear();
+        c.casella->setText(c.file);
+        EXPECT_FALSE(c.carica());
+        EXPECT_EQ(a.messaggi(), QStringList{QString::fromUtf8(c.messaggio)});
+        EXPECT_EQ(c.casella->text(), c.file);
+        EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+    }
+}
+
 // ---- Amounts as the XML reader gives them ----
 
 // True when xmllint finds the text a decimal number of XML Schema (xs:decimal, whose blanks

@@ -37,9 +37,25 @@ TEST(GrigliaDati, LarghezzaUtileEDCellaInPunto) {
     EXPECT_EQ(g.CellaInPunto(QPoint(395, 195)), std::make_pair(0L, 0L));
 }
 
+// The lines of text drawn in a part of a picture: bands of rows that hold a dark pixel (the
+// cells' text is black on a light ground), separated by rows that hold none.
+int righeDisegnate(const QImage& immagine, const QRect& parte) {
+    int righe = 0;
+    bool inRiga = false;
+    for (int y = parte.top(); y <= parte.bottom(); ++y) {
+        bool inchiostro = false;
+        for (int x = parte.left(); x <= parte.right() && !inchiostro; ++x)
+            inchiostro = qGray(immagine.pixel(x, y)) < 128;
+        if (inchiostro && !inRiga) ++righe;
+        inRiga = inchiostro;
+    }
+    return righe;
+}
+
 // A heading in its own bold font that wraps in its column makes its row tall enough for its
 // lines: measured in the grid's normal font it stood on one line and was cut ("COMPOSIZIONE
-// DEGLI IMPIEGHI E DELLE ...").
+// DEGLI IMPIEGHI E DELLE ..."). The rows' default height holds one line, so only the bold
+// font's measure makes room for the second, and the cell as drawn shows both lines.
 TEST(GrigliaDati, UnaRigaSiAdattaAlCarattereDellaSuaCella) {
     qdGriglia::GrigliaDati g;
     g.resize(600, 200);
@@ -49,6 +65,7 @@ TEST(GrigliaDati, UnaRigaSiAdattaAlCarattereDellaSuaCella) {
     QFont grassetto = g.font();
     grassetto.setBold(true);
     const QFontMetrics normale(g.font()), nero(grassetto);
+    g.verticalHeader()->setDefaultSectionSize(normale.height() + 4);
     const int margini = 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1);
     // On one line in the normal font, not in bold.
     const int larghezza = normale.horizontalAdvance(testo) + margini + 2;
@@ -60,4 +77,10 @@ TEST(GrigliaDati, UnaRigaSiAdattaAlCarattereDellaSuaCella) {
     g.AdattaRiga(1);
     EXPECT_GE(g.rowHeight(0), 2 * nero.height());
     EXPECT_EQ(g.LarghezzaTesto(1, 1), nero.horizontalAdvance(testo) + margini);
+
+    g.show();
+    QCoreApplication::processEvents();
+    const QImage disegno = g.viewport()->grab().toImage();
+    const QRect cella = g.visualRect(g.Modello()->index(0, 0)).adjusted(1, 1, -1, -1);
+    EXPECT_EQ(righeDisegnate(disegno, cella), 2) << "the heading's two lines, none cut off";
 }

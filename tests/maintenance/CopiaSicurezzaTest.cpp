@@ -1,8 +1,10 @@
 // The backup: the entries and items of a package, the prompts of a copy that fails, a copy
 // taken while another process writes the year archive, a full disk, and destinations or
 // codes that stop the backup before anything is written.
+#include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/VociCopia.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/PassiPerProve.h"
 #include "platform/zip/Zip.h"
 
@@ -304,31 +306,45 @@ TEST_F(Copia, UnaCartellaTemporaneaPiccolaNonFermaLaCopia) {
     EXPECT_EQ(CopiaSicurezza::CartellaPreparazione(), "");
 }
 
-// What backups stopped by a kill left beside the package (the package under its temporary
-// name, the zip library's half file, a staging folder), aged 0, 50, 61 and 120 minutes: the
-// next backup there sweeps only what is an hour old, since another workstation may be writing
-// the younger ones now; a file of the user's stays.
+// What backups stopped on another workstation left beside the package (the package under its
+// temporary name, the zip library's half file, a staging folder), each named in the mark of its
+// backup's work, that this workstation has seen unchanged for 0, 50, 61 and 120 minutes on its own
+// clock (the files' own times, a day ahead, play no part): the next backup there sweeps only what
+// an hour has shown stopped, with its mark, since the younger ones may be under way; a file of the
+// user's stays.
 TEST_F(Copia, LasciatiDaCopieInterrotteTolteSoloDopoUnOra) {
+    qint64 ora = 1'700'000'000;
+    os::ImpostaOrologioPerProve([&ora] { return ora; });
     const struct {
         int minuti;
         bool tolti;
-    } eta[] = {{0, false}, {50, false}, {61, true}, {120, true}};
+    } eta[] = {{120, true}, {61, true}, {50, false}, {0, false}};
     QStringList restano{"Corvane.QDB", "Corvane.QDB.note.tmp"};
     amb.scrivi("copie/Corvane.QDB.note.tmp", "del cliente");
-    for (const auto& e : eta) {
+    const time_t domani = std::time(nullptr) + 24 * 3600;
+    const utimbuf t{domani, domani};
+    for (std::size_t i = 0; i < std::size(eta); ++i) {
+        const auto& e = eta[i];
         const QString n = QString("%1").arg(0xabc000 + e.minuti, 8, 16, QLatin1Char('0'));
         const QStringList lasciati{"Corvane.QDB." + n + ".tmp", "Corvane.QDB." + n + ".tmp.Ab12Cd",
                                    "Corvane.QDB." + n + ".preparazione"};
         amb.scrivi("copie/" + lasciati[0], "PK\x03\x04 a metà");
         amb.scrivi("copie/" + lasciati[1], "PK\x03\x04 a metà");
         amb.scrivi("copie/" + lasciati[2] + "/CopiaSicurezza/DEMO/{DITTA}{DEMO}DatiGenerali.mdb", "copia");
-        const time_t quando = std::time(nullptr) - 60 * e.minuti;
-        const utimbuf t{quando, quando};
         for (const QString& l : lasciati)
             ASSERT_EQ(utime(QFile::encodeName(destinazione + l).constData(), &t), 0) << l.toStdString();
-        if (!e.tolti) restano << lasciati;
+        const QString segno = "Corvane.QDB.InUso.PC-2." + QString::number(70 + i) + "-0f0f0f0f";
+        amb.scrivi("copie/" + segno,
+                   "InUso\npostazione=PC-2\nutente=anna\nprocesso=" + QByteArray::number(70 + int(i)) +
+                       "\navvio=1\nhost=PC-2\nboot=b\nmacchina=0f0f0f0f\nlasciato=" + lasciati[0].toUtf8() +
+                       "\nlasciato=" + lasciati[2].toUtf8() + "\nrinnovo=9\n");
+        // This workstation meets the mark now.
+        EXPECT_FALSE(ArchivioCompresso::LasciatoDaRimuovere(QFileInfo(destinazione + lasciati[0])));
+        if (!e.tolti) restano << lasciati << segno;
+        if (i + 1 < std::size(eta)) ora += 60 * (e.minuti - eta[i + 1].minuti);
     }
     ASSERT_TRUE(Esegui({"DEMO"}, false)) << amb.messaggi.join('\n').toStdString();
+    os::ImpostaOrologioPerProve({});
     QStringList trovati =
         QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     restano.sort();

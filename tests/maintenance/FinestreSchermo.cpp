@@ -89,7 +89,15 @@ TEST_F(Schermo, RicercaRisultatiEvidenziatiEscNonLasciaTracce) {
     ASSERT_TRUE(f.Caricata());
     ASSERT_TRUE(schermo::Mostra(&f));
     ASSERT_TRUE(f.webRicerca->AttendiCaricamento());
-    const QImage pagina = schermo::Attendi(&f);
+    // The page marks the words once it is loaded: on a busy machine that paint can come after
+    // the pixels first stand still.
+    QImage pagina;
+    (void)QTest::qWaitFor(
+        [&] {
+            pagina = schermo::Attendi(&f);
+            return schermo::Quota(pagina, f.rect(), kEvidenziato, 6) > 0.001;
+        },
+        10000);
     EXPECT_GT(schermo::Quota(pagina, f.rect(), kEvidenziato, 6), 0.001)
         << "the searched words are highlighted on the screen: "
         << schermo::Conserva(pagina, "ricerca-pagina").toStdString();

@@ -279,7 +279,8 @@ TEST_F(Ripristino, CodiciEdElementiDellaCopia) {
     EXPECT_EQ(leggi(Voce("DIT/A-1/Allegati/copia DatiGenerali.mdb")), "un allegato");
     EXPECT_FALSE(QFileInfo::exists(Voce("DIT/A1")));
     EXPECT_FALSE(QFileInfo::exists(Voce("DIT/SOLOANNO")));
-    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/A-1.BAK"))) << "no folder A-1 was there to keep";
+    EXPECT_EQ(leggi(Voce("DIT/A-1.BAK/prima.txt")), "resta finché non serve")
+        << "no folder A-1 was there to keep: the older copy keeps its name";
     EXPECT_TRUE(Catalogo().contains("A-1|Trattino S.p.A.|TRATTINOSPA"));
     // The entries no folder took (SOLOANNO's year) went with the work folder; the package has them.
     EXPECT_FALSE(QFileInfo::exists(TabellaPercorsi::Voce(TabellaPercorsi::kLavoro)));

@@ -1,6 +1,6 @@
 // The assistance service's own rules, without a window or a server: the protocol of a
-// request, the names of the replies the reception takes, the bytes of "RICHIESTA.TMP" and
-// how a reply's description is read, and the progress text of a transfer.
+// request, the names of the replies the reception takes, the writing of "RICHIESTA.TMP", and the
+// progress text of a transfer.
 #include "maintenance/assistenza/ProgressoAssistenza.h"
 #include "maintenance/assistenza/ProtocolloAssistenza.h"
 #include "maintenance/assistenza/RichiestaAssistenza.h"
@@ -56,14 +56,9 @@ TEST(ServizioAssistenza, NomiDelleRisposte) {
     }
 }
 
-TEST(ServizioAssistenza, TestoDellaRichiesta) {
-    // Line breaks of any kind become CR LF; no line end after the description; Windows-1252.
-    EXPECT_EQ(RichiestaAssistenza::Testo("Prova", "Riga1\r\nRiga2"),
-              QByteArray("OGGETTO:\r\nProva\r\nDESCRIZIONE:\r\nRiga1\r\nRiga2"));
-    EXPECT_EQ(RichiestaAssistenza::Testo("Prova", "Riga1\nRiga2"),
-              QByteArray("OGGETTO:\r\nProva\r\nDESCRIZIONE:\r\nRiga1\r\nRiga2"));
-    EXPECT_EQ(RichiestaAssistenza::Testo(QString::fromUtf8("Perché €"), QString::fromUtf8("già ✓")),
-              QByteArray("OGGETTO:\r\nPerch\xe9 \x80\r\nDESCRIZIONE:\r\ngi\xe0 ?"));
+TEST(ServizioAssistenza, FileDellaRichiesta) {
+    // The file holds the request text whole (its bytes are TestoRichiesta's); a folder that is
+    // not there is told with its cause.
     CartellaProva prova;
     const QString file = prova.file("RICHIESTA.TMP");
     QString errore;
@@ -73,13 +68,6 @@ TEST(ServizioAssistenza, TestoDellaRichiesta) {
     EXPECT_EQ(f.readAll(), QByteArray("OGGETTO:\r\nProva\r\nDESCRIZIONE:\r\nRiga1\r\nRiga2"));
     EXPECT_FALSE(RichiestaAssistenza::Scrivi(prova.file("manca/RICHIESTA.TMP"), "a", "b", &errore));
     EXPECT_FALSE(errore.isEmpty());
-
-    // A reply's description: after the first CR LF + "DESCRIZIONE:" and its CR LF; without the
-    // marker, from the 16th character.
-    EXPECT_EQ(RichiestaAssistenza::Descrizione("OGGETTO:\r\nOk\r\nDESCRIZIONE:\r\nRisolto.\r\nSaluti"),
-              "Risolto.\r\nSaluti");
-    EXPECT_EQ(RichiestaAssistenza::Descrizione("OGGETTO:DESCRIZIONE:\r\nTesto"), "IONE:\r\nTesto");
-    EXPECT_EQ(RichiestaAssistenza::Descrizione("breve"), "");
 }
 
 TEST(ServizioAssistenza, TestoDelProgresso) {

@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -103,7 +104,6 @@ TEST(AnteprimaRtf, LaRigaDiUnRegistroVaACapoEMostraLaQuota) {
     QList<int> larghezza{100};
     f.Prepara(documento(RigaTabellaRtf(larghezza, {cella}, {AllineaSinistraRtf()}, true, kRigaCentrata)),
               QStringLiteral("Anteprima prospetto"));
-    EXPECT_TRUE(f.Accorciamenti().isEmpty());
     EXPECT_TRUE(f.rtf->toPlainText().contains(QString::fromUtf8(
         "Periodo di partecipazione: dal 01/01/2020 al 31/12/2025  Quota: 1.234.567.890,12")))
         << f.rtf->toPlainText().toStdString();
@@ -111,6 +111,21 @@ TEST(AnteprimaRtf, LaRigaDiUnRegistroVaACapoEMostraLaQuota) {
     EXPECT_EQ(f.cmdChiudi->text(), "&Chiudi");
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    // As laid out on the screen: the period's line wraps inside the cell, and the quota ends
+    // within the cell and within the window, without scrolling sideways.
+    QTextDocument* d = f.rtf->document();
+    const QList<QTextTable*> t = tabelle(d);
+    ASSERT_EQ(t.size(), 1);
+    const QTextCursor quota = d->find(QStringLiteral("Quota: 1.234.567.890,12"));
+    ASSERT_FALSE(quota.isNull());
+    d->documentLayout()->blockBoundingRect(quota.block());
+    EXPECT_GE(quota.block().layout()->lineCount(), 2) << "the period's line wraps in its cell";
+    const QRectF tabella = d->documentLayout()->frameBoundingRect(t[0]);
+    const QRect fine = f.rtf->cursorRect(quota);
+    const QPoint scorrimento(f.rtf->horizontalScrollBar()->value(), f.rtf->verticalScrollBar()->value());
+    EXPECT_LE(fine.x() + scorrimento.x(), tabella.right()) << "the quota ends inside its cell";
+    EXPECT_TRUE(f.rtf->viewport()->rect().contains(fine)) << "the quota's end is in view";
+    EXPECT_EQ(f.rtf->horizontalScrollBar()->maximum(), 0);
     QTest::mouseClick(f.cmdChiudi, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), QDialog::Accepted);

@@ -82,7 +82,9 @@ class Editor : public ::testing::Test {
     qint64 modifica() {
         QElapsedTimer t;
         t.start();
-        QTimer::singleShot(50, [this] {
+        // The fixture's window as the timer's context: a case that ends before the timer fires
+        // takes the timer with it, never to run on the next case's fixture.
+        QTimer::singleShot(50, &principale, [this] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* s = qobject_cast<frmSelezionaMacro*>(w); s && s->isVisible()) selettore = s;
             statoPrincipale = principale.windowState();

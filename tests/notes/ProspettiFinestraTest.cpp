@@ -547,7 +547,8 @@ TEST_F(Prospetti, AnteprimaDelProspettoNellaCartellaDeiDocumenti) {
     file.close();
     EXPECT_EQ(rtf, AnteprimaProspetto::Documento(RtfProspetto::CreaRtfProspetto(id)));
     for (char c : rtf) ASSERT_LT(static_cast<unsigned char>(c), 128);
-    if (SuiteUfficioDisponibile()) {
+    const bool senzaSuite = !SuiteUfficioDisponibile();
+    if (!senzaSuite) {
         const auto testi = TestiDaRtf({rtf});
         ASSERT_TRUE(testi);
         const QString t = (*testi)[0];
@@ -583,6 +584,8 @@ TEST_F(Prospetti, AnteprimaDelProspettoNellaCartellaDeiDocumenti) {
     for (const char* atteso : {"Garanzie prestate", "1.234,50", "(20,00)", "Altra riga", "1,00"})
         EXPECT_TRUE(vista.testo.contains(QString::fromUtf8(atteso))) << atteso << "\n"
                                                                      << vista.testo.toStdString();
+    if (senzaSuite)
+        GTEST_SKIP() << "soffice non installato: l'anteprima salvata non è stata letta dalla suite";
 }
 
 TEST_F(Prospetti, CampiImportoSuggerimentoEValoriCalcolati) {

@@ -1035,6 +1035,7 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
 
     ASSERT_TRUE(Premi(
         p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+    EXPECT_TRUE(p.AttendiFine(10000)) << p.Uscita().toStdString();
     OgniControlloHaPresoIlClic();
 }
 

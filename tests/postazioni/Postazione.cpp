@@ -4,10 +4,13 @@
 // ("attesa: " + text), and so does every message ("messaggio: " + text), answered with its
 // default button as Enter answers it (or, in turn, with the answers listed in
 // CORVANE_POSTAZIONE_RISPOSTE, "6,7": Yes then No), so that the two-workstation test reads
-// what this user was told.
+// what this user was told. CORVANE_POSTAZIONE_MACCHINA and CORVANE_POSTAZIONE_AVVIO name the files
+// of another machine id and boot id (another machine on this one), CORVANE_POSTAZIONE_ETA and
+// CORVANE_POSTAZIONE_RINNOVO a shorter age rule (seconds) and renewal period (milliseconds).
 //   postazione apri <codice> <anno> [attesa massima in ms]
 //   postazione scrivi <codice> <anno> <transazioni>
-//   postazione tieni <codice> <anno>   (the company in line until a line or the end of the input)
+//   postazione tieni <codice> <anno>   (the company in line until a line or the end of the input,
+//       its window thread waiting on the input all the while)
 //   postazione elimina <codice> -      (the deletion of the company, through the studio archives)
 //   postazione eliminaesercizio <codice> <anno> <altro anno>   (another year deleted, <anno> in line)
 //   postazione importi <codice> <anno> <voce> <importo>   (the balance saved as the window does)
@@ -31,6 +34,7 @@
 #include "formframe/RegistroFinestre.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/Bilancio.h"
@@ -154,10 +158,10 @@ int bilancio() {
     return 0;
 }
 
-// The balance amount of the item saved as the window saves it, on the stamp read with the grid.
+// The balance amount of the item saved as the window saves it, on the fingerprint read with the grid.
 int importi(const QString& voce, const QString& importo) {
     SalvataggioBilancio::Opzioni o;
-    o.timbroLetto = SalvataggioBilancio::Timbro();
+    o.improntaLetta = SalvataggioBilancio::Impronta();
     std::optional<BalanceGrid> g = BalanceGrid::CaricaBilancio(false);
     if (!g) return 4;
     for (RigaBilancio& r : g->righe)
@@ -207,6 +211,13 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Veltrano"));
     const QStringList a = QApplication::arguments();
     if (a.size() < 4) return 64;
+    // Another machine on this one, for the tests of two workstations: the files of its machine id
+    // and boot id; and a shorter age rule and renewal period than a studio's.
+    if (qEnvironmentVariableIsSet("CORVANE_POSTAZIONE_MACCHINA"))
+        os::ImpostaIdentitaPerProve(qEnvironmentVariable("CORVANE_POSTAZIONE_MACCHINA"),
+                                    qEnvironmentVariable("CORVANE_POSTAZIONE_AVVIO"));
+    os::ImpostaTempiPerProve(qEnvironmentVariableIntValue("CORVANE_POSTAZIONE_ETA"),
+                             qEnvironmentVariableIntValue("CORVANE_POSTAZIONE_RINNOVO"));
     QList<int> risposte;
     for (const QString& r :
          qEnvironmentVariable("CORVANE_POSTAZIONE_RISPOSTE").split(u',', Qt::SkipEmptyParts))

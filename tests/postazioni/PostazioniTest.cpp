@@ -5,8 +5,9 @@
 // another workstation's flag file marks an archive. A company one workstation has in line is
 // neither loaded over, imported over, deleted nor compacted by the other, also through a second
 // mount of the folder that does not pass locks on; a mark left by a workstation switched off is
-// removed on the user's word; a balance saved on both keeps everyone's amounts. Every archive
-// passes the sqlcipher shell's integrity check afterwards.
+// removed on the user's word; two machines with the same host name are told apart by their
+// machine id; a balance saved on both keeps everyone's amounts. Every archive passes the
+// sqlcipher shell's integrity check afterwards.
 #include "carico/GeneraStudio.h"
 
 #include "platform/os/Impostazioni.h"
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 namespace {
@@ -125,24 +127,19 @@ bool Attendi(QProcess& p, QByteArray& letto, const QByteArray& riga, int ms = 60
            letto.contains(riga);
 }
 
+// Each case on a data folder of its own: the cases delete, load over and compact its companies.
 class Postazioni : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        prova_ = new CartellaProva;
-        studio_ = new carico::Studio;
-        QString errore;
-        ASSERT_TRUE(carico::GeneraStudio(prova_->file("a/home/"), 1, studio_, &errore))
-            << errore.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete studio_;
-        delete prova_;
-    }
     void SetUp() override {
+        prova_ = std::make_unique<CartellaProva>();
+        studio_ = std::make_unique<carico::Studio>();
+        QString errore;
+        ASSERT_TRUE(carico::GeneraStudio(prova_->file("a/home/"), 1, studio_.get(), &errore))
+            << errore.toStdString();
         const QString registroA =
             qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Veltrano/registry.conf");
-        a = nuovoUtente(prova_->file(QStringLiteral("u%1a/").arg(++caso_)), registroA);
-        b = nuovoUtente(prova_->file(QStringLiteral("u%1b/").arg(caso_)), registroA);
+        a = nuovoUtente(prova_->file(QStringLiteral("ua/")), registroA);
+        b = nuovoUtente(prova_->file(QStringLiteral("ub/")), registroA);
         ditta = studio_->dati + QStringLiteral("DIT/");
         anno = studio_->anno;
     }
@@ -212,9 +209,8 @@ class Postazioni : public ::testing::Test {
             .arg(QSysInfo::machineHostName(), qEnvironmentVariable("USER", QStringLiteral("root")));
     }
 
-    static inline CartellaProva* prova_ = nullptr;
-    static inline carico::Studio* studio_ = nullptr;
-    static inline int caso_ = 0;
+    std::unique_ptr<CartellaProva> prova_;
+    std::unique_ptr<carico::Studio> studio_;
     Utente a, b;
     QString ditta, anno;
 };
@@ -354,7 +350,7 @@ TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneEliminata) {
 // the first workstation has left the company, the next start compacts it.
 TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneSostituitaNeCompattata) {
     const QString demo = ditta + "DEMO/";
-    const QString radice = prova_->file(QStringLiteral("zub%1/").arg(caso_));
+    const QString radice = prova_->file(QStringLiteral("zub/"));
     QProcess zub;
     zub.start("/usr/bin/python3",
               {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice, "DEMO"});
@@ -409,7 +405,7 @@ TEST_F(Postazioni, IlSegnoRifiutaAncheDoveIlBloccoNonArriva) {
     const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
     if (bindfs.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")))
         GTEST_SKIP() << "bindfs or /dev/fuse missing: no second mount of the folder without shared locks";
-    const QString montata = prova_->file(QStringLiteral("montata%1").arg(caso_));
+    const QString montata = prova_->file(QStringLiteral("montata"));
     QDir().mkpath(montata);
     QProcess monta;
     monta.start(bindfs, {QDir::cleanPath(studio_->dati), montata});
@@ -452,8 +448,10 @@ TEST_F(Postazioni, IlSegnoRifiutaAncheDoveIlBloccoNonArriva) {
     ArchiviIntegri();
 }
 
-// A mark left by a workstation of another host that has not renewed it for two hours (switched
-// off): the load asks whether to remove it; No (the default) refuses, Yes removes it and loads.
+// A mark left by a workstation of another machine that no longer renews it (switched off): the
+// first look at it takes it as alive, whatever its file's time says (two hours ago); once this
+// workstation has seen it unchanged for the age rule (a few seconds here), the load asks whether
+// to remove it; No (the default) refuses, Yes removes it and loads.
 TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
     const QString segno = ditta + "DEMO/DatiGenerali.mdb.InUso.PC-SPENTO.4242";
     {
@@ -461,7 +459,7 @@ TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(
             "InUso\npostazione=PC-SPENTO\nutente=mario\ndal=2025-03-12T09:15:00Z\nprocesso=4242\n"
-            "avvio=1\nhost=PC-SPENTO\nboot=x\n");
+            "avvio=1\nhost=PC-SPENTO\nboot=x\nmacchina=0123456789abcdef\nrinnovo=17\n");
     }
     const QDateTime due = QDateTime::currentDateTime().addSecs(-7200);
     {
@@ -469,14 +467,19 @@ TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(due, QFileDevice::FileModificationTime));
     }
+    b.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ETA"), QStringLiteral("2"));
     const auto prima = Byte(ditta + "DEMO/");
     Detto d = Postazione(b, {"xml", "DEMO", anno});
+    EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
+    EXPECT_FALSE(d.testo.contains("Togliere il segno")) << "seen for the first time: alive";
+    EXPECT_TRUE(d.testo.contains("è in linea su un'altra postazione (postazione PC-SPENTO, utente mario"))
+        << d.testo.toStdString();
+    QThread::sleep(3);
+    d = Postazione(b, {"xml", "DEMO", anno});
     EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
     EXPECT_TRUE(
         d.testo.contains("L'azienda DEMO risulta in linea sulla postazione PC-SPENTO, utente mario, dal ") &&
         d.testo.contains("Togliere il segno e continuare?"))
-        << d.testo.toStdString();
-    EXPECT_TRUE(d.testo.contains("è in linea su un'altra postazione (postazione PC-SPENTO, utente mario"))
         << d.testo.toStdString();
     EXPECT_TRUE(QFile::exists(segno));
     EXPECT_EQ(Cambiati(prima, Byte(ditta + "DEMO/")), "");
@@ -491,6 +494,79 @@ TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
             ditta + "DEMO/Esercizio" + anno + ".mdb", os::PasswordArchivi(),
             "SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE trim(codPianoContiCee) = 'AT.B.I.01';"),
         QStringList{"123"});
+    ArchiviIntegri();
+}
+
+// Two machines on one folder through a second mount that keeps its locks local, told apart only
+// by their machine id (the same host name, another boot): the first holds DEMO with its window
+// thread waiting on its input for longer than the age rule; the second, through the mount, sees
+// its mark alive at every look (renewed by its thread), refuses the deletion and never removes
+// the mark. (Earlier the same host name and another boot made the mark "an earlier boot of this
+// host", removed at once, and the company was deleted under the first.) Once the first is
+// killed its mark stops, and after the age rule the second is asked whether to remove it.
+TEST_F(Postazioni, DueMacchineConLoStessoNomeSiRiconosconoDallId) {
+    const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
+    if (bindfs.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")))
+        GTEST_SKIP() << "bindfs or /dev/fuse missing: no second mount of the folder without shared locks";
+    const QString montata = prova_->file(QStringLiteral("montata"));
+    QDir().mkpath(montata);
+    QProcess monta;
+    monta.start(bindfs, {QDir::cleanPath(studio_->dati), montata});
+    ASSERT_TRUE(monta.waitForFinished(30000));
+    if (monta.exitCode() != 0)
+        GTEST_SKIP() << "bindfs cannot mount here: " << monta.readAllStandardError().toStdString();
+    struct Smonta {
+        QString cartella;
+        ~Smonta() { QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), cartella}); }
+    } smonta{montata};
+    const auto macchina = [&](Utente& u, const QString& nome) {
+        u.ambiente.insert(
+            QStringLiteral("CORVANE_POSTAZIONE_MACCHINA"),
+            prova_->scrivi("id-" + nome + "/machine-id", "macchina" + nome.toUtf8() + "0000000000\n"));
+        u.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_AVVIO"),
+                          prova_->scrivi("id-" + nome + "/boot_id", "avvio-" + nome.toUtf8() + '\n'));
+        u.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ETA"), QStringLiteral("3"));
+        u.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RINNOVO"), QStringLiteral("500"));
+    };
+    macchina(a, QStringLiteral("a"));
+    macchina(b, QStringLiteral("b"));
+    {
+        os::Registro r(b.registro());
+        ASSERT_TRUE(r.ScriviValore(kChiave, QStringLiteral("ArchiviPath"),
+                                   os::ValoreRegistro::Stringa(montata + u'/')));
+    }
+    auto tiene = Tieni("DEMO");
+    const QStringList segni =
+        QDir(ditta + "DEMO/").entryList({QStringLiteral("DatiGenerali.mdb.InUso.*")}, QDir::Files);
+    ASSERT_EQ(segni.size(), 1);
+    EXPECT_TRUE(segni[0].startsWith("DatiGenerali.mdb.InUso." + QSysInfo::machineHostName() + '.'));
+    const auto prima = Byte(ditta + "DEMO/");
+    for (int volta = 0; volta < 3; ++volta) {
+        SCOPED_TRACE(volta);
+        const Detto d = Postazione(b, {"elimina", "DEMO", "-"});
+        EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
+        EXPECT_TRUE(
+            d.testo.contains("L'azienda DEMO è in linea su un'altra postazione " + QuestaPostazione()))
+            << d.testo.toStdString();
+        EXPECT_FALSE(d.testo.contains("Togliere il segno")) << d.testo.toStdString();
+        EXPECT_TRUE(QFile::exists(ditta + "DEMO/" + segni[0])) << "a live mark is never removed";
+        QThread::sleep(2);
+    }
+    EXPECT_EQ(Cambiati(prima, Byte(ditta + "DEMO/"))
+                  .split(u' ', Qt::SkipEmptyParts)
+                  .filter(QStringLiteral(".InUso.")),
+              Cambiati(prima, Byte(ditta + "DEMO/")).split(u' ', Qt::SkipEmptyParts))
+        << "only the renewed mark changed";
+
+    // The first machine stops for good: its mark stops too, and goes in doubt.
+    tiene->kill();
+    tiene->waitForFinished(10000);
+    Postazione(b, {"elimina", "DEMO", "-"});
+    QThread::sleep(4);
+    const Detto d = Postazione(b, {"elimina", "DEMO", "-"});
+    EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
+    EXPECT_TRUE(d.testo.contains("Togliere il segno e continuare?")) << d.testo.toStdString();
+    EXPECT_TRUE(QFile::exists(ditta + "DEMO/DatiGenerali.mdb"));
     ArchiviIntegri();
 }
 

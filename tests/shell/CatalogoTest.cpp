@@ -1,4 +1,5 @@
 // The rebuild of the company catalogue from the company folders.
+#include "DatiProva.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 namespace {
 
@@ -73,7 +75,14 @@ TEST_F(Catalogo, UnaRigaPerCartellaDallUltimoEsercizio) {
     creaDitta("VUOTA", {}, "Vuota");
     // A long name with points: the key is the name filtered, then cut to 50.
     creaDitta("LUNGA", {"2010"}, "A.B.C.D.E." + QString(45, 'X'));
-    for (const char* altra : {"DEMO.BAK", "demo.bak", ".nascosta"}) QDir().mkpath(ditte + altra);
+    // Copies of a company that are no company: a replaced company's data (".BAK" in any case) and
+    // a hidden folder, each a real copy of ALFA's archives, left as they are.
+    QMap<QString, QStringList> copie;
+    for (const char* altra : {"DEMO.BAK", "0001.bak", ".nascosta"}) {
+        ASSERT_TRUE(provashell::CopiaCartella(ditte + "ALFA/", ditte + altra + "/"));
+        copie[altra] = QDir(ditte + altra).entryList(QDir::Files, QDir::Name);
+        ASSERT_TRUE(copie[altra].contains("DatiGenerali.mdb")) << altra;
+    }
     prova.scrivi("ARCHIVI.QD/Corvane/DIT/ROTTA/DatiGenerali.mdb", QByteArray(4096, 'x'));
     creaDitta("GUASTA", {"2012"}, "Guasta");
     prova.scrivi("ARCHIVI.QD/Corvane/DIT/GUASTA/Esercizio2012.mdb", QByteArray(4096, 'y'));
@@ -93,6 +102,9 @@ TEST_F(Catalogo, UnaRigaPerCartellaDallUltimoEsercizio) {
     EXPECT_EQ(righe, (QStringList{"123|Numeri 2010|NUMERI2010", "ALFA|Alfa 2011A|ALFA2011A",
                                   "LUNGA|A.B.C.D.E." + QString(45, 'X') + " 2010|ABCDE" + QString(45, 'X')}));
     EXPECT_EQ(TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea), ditte + "ALFA/");
+    for (auto it = copie.cbegin(); it != copie.cend(); ++it)
+        EXPECT_EQ(QDir(ditte + it.key()).entryList(QDir::Files, QDir::Name), it.value())
+            << it.key().toStdString();
     EXPECT_FALSE(qdGestioneTabelle::EsisteConnessione("dbDatiStudio"));
     // A company whose general data or latest year cannot be opened is reported by its code (and
     // year) and skipped; the others are still listed.

@@ -19,6 +19,7 @@
 #include "company/mNuovaAzienda.h"
 #include "company/mNuovoEsercizio.h"
 #include "exchange/CaricamentoXbrl.h"
+#include "exchange/ImportazioneDbase.h"
 #include "exchange/IstanzaXbrl.h"
 #include "exchange/LetturaXbrl.h"
 #include "maintenance/copie/ArchivioCompresso.h"
@@ -27,6 +28,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/Impostazioni.h"
+#include "platform/os/Proprietario.h"
 #include "platform/os/Registro.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/CatalogoAziende.h"
@@ -43,7 +45,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -114,6 +118,15 @@ void esegui(const QString& archivio, const QString& sql) {
     const db::ConnessionePtr c = db::Connessione::Apri(archivio, os::PasswordArchivi());
     ASSERT_TRUE(c);
     c->EseguiNativo(sql);
+}
+
+// The older deleted or replaced copy is still there, under its name or its date
+// ("<name>-<yyyyMMdd-hhmmss>.BAK"): the file of it that the test wrote.
+bool copiaPrecedenteConservata(const QString& cartella, const QString& nome, const QString& file) {
+    if (QFileInfo::exists(cartella + nome + ".BAK/" + file)) return true;
+    for (const QString& d : QDir(cartella).entryList({nome + "-*.BAK"}, QDir::Dirs))
+        if (QFileInfo::exists(cartella + d + "/" + file)) return true;
+    return false;
 }
 
 class Interruzioni : public ::testing::Test {
@@ -230,28 +243,47 @@ TEST_F(Interruzioni, NuovaAziendaUccisaAOgniPasso) {
     EXPECT_GE(passi, 6);
 }
 
+// A new year killed at each step, its journal's creation among them: after the start the year
+// is listed with its archive, or there is no archive of it at all (nor the flag and copies its
+// first opening makes), the user told once its journal was in place; the code is free again.
 TEST_F(Interruzioni, NuovoEsercizioUccisoAOgniPasso) {
     const int anno = servizi::AnnoDittaDemo().toInt() + 1;
     const QDate inizio(anno, 1, 1), fine(anno, 12, 31);
-    int passi = 0;
+    const QString demo = dati() + "DIT/DEMO/";
+    int passi = 0, annullati = 0;
     for (;; ++passi) {
         SCOPED_TRACE(passi);
         avvia(true);
         ASSERT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
-        const bool ucciso =
-            uccisoAlPasso(passi, [&] { mNuovoEsercizio::Crea(inizio, fine, "Nuovo esercizio"); });
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { mNuovoEsercizio::Crea(inizio, fine, "Nuovo esercizio"); }, &passo);
         chiudi();
         if (!ucciso) break;
-        piuTardi();
+        SCOPED_TRACE(passo.toStdString());
         messaggi.clear();
         avvia(false);
         EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
         ASSERT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
-        // The year keeps its code: a half-made one is done again.
         const bool elencato = !mStruttureMDB::LeggiTesti(*qdGestioneTabelle::Connessione("dbDatiGenerali"),
                                                          "SELECT Codice FROM ElencoEsercizi WHERE Codice = ?",
                                                          {QString::number(anno)})
                                    .isEmpty();
+        const QString base = demo + "Esercizio" + QString::number(anno);
+        EXPECT_EQ(QFileInfo::exists(base + ".mdb"), elencato) << "the archive goes with its row";
+        if (!elencato) {
+            for (const char* accanto : {".Flag", ".bak", ".bak.tmp~"})
+                EXPECT_FALSE(QFileInfo::exists(base + accanto)) << accanto;
+            EXPECT_FALSE(QFileInfo::exists(demo + "Documenti" + QString::number(anno)));
+            if (passo != "diario" && passo != "diario: scritto") {
+                ++annullati;
+                EXPECT_TRUE(messaggi.join('\n').contains("La creazione dell'esercizio " +
+                                                         QString::number(anno) +
+                                                         " dell'azienda DEMO non era stata completata"))
+                    << messaggi.join('\n').toStdString();
+            }
+        }
+        // The year keeps its code: a half-made one is done again.
         if (!elencato) {
             EXPECT_EQ(mNuovoEsercizio::Crea(inizio, fine, "Nuovo esercizio"), QString::number(anno))
                 << messaggi.join('\n').toStdString();
@@ -261,6 +293,7 @@ TEST_F(Interruzioni, NuovoEsercizioUccisoAOgniPasso) {
         chiudi();
     }
     EXPECT_GE(passi, 4);
+    EXPECT_GE(annullati, 3);
 }
 
 // The journals of the engine: a new year killed in the middle of its writes into the archive it
@@ -293,10 +326,11 @@ TEST_F(Interruzioni, NuovoEsercizioUccisoNelleScrittureNonLasciaGiornali) {
     EXPECT_GT(giornali, 0) << "a kill in the middle of a write leaves the engine's journal";
 }
 
-// The deletion of DEMO, whose older deleted copy DEMO.BAK it replaces, killed at each step and
-// started again at once: the company is wholly there (it opens with its data, the older copy
-// back as DEMO.BAK) or wholly deleted (its row gone, DEMO.BAK its data, the older copy gone),
-// never in the catalogue without its folder; nothing hidden is left, and the user is told.
+// The deletion of DEMO, whose older deleted copy DEMO.BAK it puts under its date, killed at each
+// step (its journal's creation among them) and started again at once: the company is wholly there
+// (it opens with its data, the older copy back as DEMO.BAK) or wholly deleted (its row gone,
+// DEMO.BAK its data, the older copy kept under its date), never in the catalogue without its
+// folder; nothing hidden is left, and the user is told.
 TEST_F(Interruzioni, EliminazioneDellAziendaUccisaAOgniPasso) {
     int passi = 0, rimesse = 0, completate = 0;
     for (;; ++passi) {
@@ -317,6 +351,7 @@ TEST_F(Interruzioni, EliminazioneDellAziendaUccisaAOgniPasso) {
         if (!ucciso) {
             EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/DEMO"));
             EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/DEMO.BAK/vecchia.txt"));
+            EXPECT_TRUE(copiaPrecedenteConservata(dati() + "DIT/", "DEMO", "vecchia.txt"));
             break;
         }
         SCOPED_TRACE(passo.toStdString());
@@ -340,8 +375,10 @@ TEST_F(Interruzioni, EliminazioneDellAziendaUccisaAOgniPasso) {
             EXPECT_EQ(importi(dati() + "DIT/DEMO.BAK/Esercizio" + servizi::AnnoDittaDemo() + ".mdb"), prima);
             EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/DEMO.BAK/vecchia.txt"));
         }
-        // From its journal on, the deletion stopped is told.
-        if (passo != "diario") {
+        EXPECT_TRUE(copiaPrecedenteConservata(dati() + "DIT/", "DEMO", "vecchia.txt"))
+            << "the older copy is never dropped";
+        // From its journal on (once it is in place), the deletion stopped is told.
+        if (passo != "diario" && passo != "diario: scritto") {
             EXPECT_TRUE(detto.contains(elencata
                                            ? "L'eliminazione dell'azienda DEMO non era stata completata"
                                            : "L'eliminazione dell'azienda DEMO si era interrotta dopo la "
@@ -410,7 +447,8 @@ TEST_F(Interruzioni, EliminazioneDellEsercizioUccisaAOgniPasso) {
             EXPECT_TRUE(QFileInfo::exists(demo + "Documenti" + nuovo + ".BAK/verbale.rtf"));
             EXPECT_FALSE(QFileInfo::exists(demo + "Documenti" + nuovo + ".BAK/vecchio.rtf"));
         }
-        if (passo != "diario") {
+        EXPECT_TRUE(copiaPrecedenteConservata(demo, "Documenti" + nuovo, "vecchio.rtf"));
+        if (passo != "diario" && passo != "diario: scritto") {
             EXPECT_TRUE(detto.contains("L'eliminazione dell'esercizio " + nuovo + " dell'azienda DEMO"))
                 << detto.toStdString();
         }
@@ -458,8 +496,12 @@ TEST_F(Interruzioni, CopiaDiSicurezzaUccisaAOgniPasso) {
         }
         SCOPED_TRACE(passo.toStdString());
         // At most the package under its temporary name, which the restore never offers, and the
-        // backup's staging folder; what passes the restore's check is whole.
-        const QStringList lasciati = QDir(copie).entryList(QDir::Files | QDir::Hidden);
+        // backup's staging folder, with the mark of the backup's work that names them; what
+        // passes the restore's check is whole.
+        QStringList lasciati = QDir(copie).entryList(QDir::Files | QDir::Hidden);
+        const QStringList segni = lasciati.filter(QRegularExpression("^Corvane\\.QDB\\.InUso\\."));
+        EXPECT_LE(segni.size(), 1) << lasciati.join(' ').toStdString();
+        for (const QString& m : segni) lasciati.removeAll(m);
         EXPECT_TRUE(lasciati.isEmpty() || (lasciati.size() == 1 && lasciati[0].startsWith("Corvane.QDB.") &&
                                            lasciati[0].endsWith(".tmp")))
             << lasciati.join(' ').toStdString();
@@ -471,11 +513,13 @@ TEST_F(Interruzioni, CopiaDiSicurezzaUccisaAOgniPasso) {
                 QRegularExpression("^Corvane\\.QDB\\.[0-9a-f]{8}\\.preparazione$").match(p).hasMatch())
                 << p.toStdString();
         for (const QString& p : pacchetti()) EXPECT_TRUE(p.endsWith(".tmp:2")) << p.toStdString();
-        // What the kill left is an hour old at the next backup, which sweeps it, and the zip
-        // library's half file of a kill while it wrote; a file of the user stays.
+        // What the killed backup's mark names goes at the next backup, with the zip library's
+        // half file of its package (a kill while it wrote); a file of the user stays.
         piuTardi();
         QStringList vecchi = lasciati + preparazioni;
-        for (const char* altro : {"Corvane.QDB.0123abcd.tmp.Ab12Cd", "Corvane.QDB.note.tmp"}) {
+        QStringList altri{"Corvane.QDB.note.tmp"};
+        if (!lasciati.isEmpty()) altri << lasciati[0] + ".Ab12Cd";
+        for (const QString& altro : altri) {
             QFile f(copie + altro);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("PK\x03\x04 a metà");
@@ -533,6 +577,11 @@ TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
         dopo.close();
         dopoLaCopia = importi(esercizioDemo());
         ASSERT_NE(dopoLaCopia, restaurati);
+        // An earlier restore's copy of the company, which this one keeps under its date.
+        QDir().mkpath(dati() + "DIT/DEMO.BAK");
+        QFile vecchia(dati() + "DIT/DEMO.BAK/vecchia.txt");
+        ASSERT_TRUE(vecchia.open(QIODevice::WriteOnly));
+        vecchia.close();
         // The company in line holds its lock as another workstation would: the child restores
         // it closed, as the restore itself closes it first.
         mDittaInLinea::ChiudiDitta(false);
@@ -542,6 +591,7 @@ TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
         chiudi();
         if (!ucciso) {
             EXPECT_EQ(importi(esercizioDemo()), restaurati) << messaggi.join('\n').toStdString();
+            EXPECT_TRUE(copiaPrecedenteConservata(dati() + "DIT/", "DEMO", "vecchia.txt"));
             break;
         }
         SCOPED_TRACE(passo.toStdString());
@@ -583,6 +633,8 @@ TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
             EXPECT_EQ(importi(dati() + "DIT/DEMO.BAK/Esercizio" + servizi::AnnoDittaDemo() + ".mdb"),
                       dopoLaCopia);
         }
+        EXPECT_TRUE(copiaPrecedenteConservata(dati() + "DIT/", "DEMO", "vecchia.txt"))
+            << "the older copy is never dropped";
         if (passo == "rinomina __DOC") {
             scambioDocumenti = true;
             EXPECT_FALSE(QFileInfo::exists(dati() + "DOC/dopo.rtf"));
@@ -613,7 +665,7 @@ TEST_F(Interruzioni, SalvataggioDelBilancioUccisoAOgniPasso) {
         o.formatoAbbreviato = mDittaInLinea::BilancioAbbreviatoInLinea;
         o.dataAttuale = "31/12/" + servizi::AnnoDittaDemo();
         o.dataPrecedente = "31/12/" + QString::number(servizi::AnnoDittaDemo().toInt() - 1);
-        o.timbroLetto = SalvataggioBilancio::Timbro();
+        o.improntaLetta = SalvataggioBilancio::Impronta();
         return !SalvataggioBilancio::Salva(*griglia, o).has_value();
     };
     avvia(true);
@@ -809,80 +861,244 @@ TEST_F(Interruzioni, CompattazioneGiornalieraUccisaAOgniPasso) {
     EXPECT_GT(flagLasciati, 0);
 }
 
-// The state a restore killed between the renames of its swap leaves, made by hand: the start
-// finishes the swap of a whole rebuilt company (the replaced data kept as ".BAK"), puts the
-// replaced data back when the rebuilt folder is not whole, and puts nothing back for a company
-// whose catalogue row is gone (a deletion also leaves its folder as ".BAK").
+// The owner lines of a process of this machine that has ended, as a killed work left them.
+QByteArray proprietarioFinito() {
+    const pid_t p = ::fork();
+    if (p == 0) ::_exit(0);
+    ::waitpid(p, nullptr, 0);
+    QByteArray t = os::TestoProprietario();
+    t.replace("processo=" + QByteArray::number(::getpid()), "processo=" + QByteArray::number(p));
+    return t;
+}
+
+void scriviFile(const QString& percorso, const QByteArray& testo) {
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(testo);
+}
+
+// The state a restore killed between the renames of its swap leaves, made by hand with its
+// journal: this version's (the whole plan written, the older copy already under its date and the
+// company already ".BAK") and an earlier version's (no plan, the company ".BAK"). The start
+// finishes the swap the user had confirmed, the replaced data kept as ".BAK" and the older copy
+// under its date, and tells what was restored.
 TEST_F(Interruzioni, ScambioInterrottoRipresoAllAvvio) {
     const QString anno = servizi::AnnoDittaDemo();
-    const struct {
-        const char* caso;
-        bool intera, riga;
-        const char* atteso;  // whose data DIT/DEMO holds after the start; "" none
-    } casi[] = {
-        {"ripristinata intera", true, true, "ripristinata"},
-        {"ripristinata senza l'archivio dell'esercizio", false, true, "sostituita"},
-        {"azienda eliminata", true, false, ""},
+    const QString ditte = dati() + "DIT/";
+    const auto ragione = [&](const QString& cartella) {
+        const db::ConnessionePtr a =
+            db::Connessione::Apri(ditte + cartella + "/Esercizio" + anno + ".mdb", os::PasswordArchivi());
+        return a ? mStruttureMDB::LeggiTesti(*a, "SELECT RagioneSociale FROM DatiDitta").value(0) : QString();
     };
-    for (const auto& c : casi) {
-        SCOPED_TRACE(c.caso);
+    const QByteArray testa =
+        "rinnovo=0000000007\noperazione=ripristino\npacchetto=/copie/Corvane.QDB\n"
+        "inizio=01/02/2025 10:00\n";
+    for (const bool conPiano : {true, false}) {
+        SCOPED_TRACE(conPiano ? "diario con il piano" : "diario di una versione precedente");
         avvia(true);
         chiudi();
-        const QString ditte = dati() + "DIT/";
         provashell::CopiaCartella(ditte + "DEMO/", ditte + "__DEMO/");
         esegui(ditte + "__DEMO/Esercizio" + anno + ".mdb",
                "UPDATE DatiDitta SET RagioneSociale = 'ripristinata'");
         esegui(ditte + "DEMO/Esercizio" + anno + ".mdb",
                "UPDATE DatiDitta SET RagioneSociale = 'sostituita'");
-        if (!c.intera) {
-            ASSERT_TRUE(QFile::remove(ditte + "__DEMO/Esercizio" + anno + ".mdb"));
+        QByteArray diario = testa + "voce\tDitta\tDEMO\nscambio\tDitta\tDEMO\n";
+        if (conPiano) {
+            scriviFile(ditte + "DEMO-20250101-000000.BAK/vecchia.txt", "del ripristino precedente");
+            diario +=
+                "conserva\tDIT/DEMO.BAK\tDIT/DEMO-20250101-000000.BAK\nsposta\tDIT/DEMO\tDIT/DEMO.BAK\n"
+                "sposta\tDIT/__DEMO\tDIT/DEMO\n";
         }
-        if (!c.riga)
-            esegui(dati() + "DatiStudio.mdb", "DELETE FROM ElencoAziende WHERE Trim(Codice) = 'DEMO'");
+        scriviFile(dati() + ".Ripristino.diario-123456", diario + proprietarioFinito());
         ASSERT_TRUE(QDir().rename(ditte + "DEMO", ditte + "DEMO.BAK"));
+        messaggi.clear();
         avvia(false);
-        const auto ragione = [&](const QString& cartella) {
-            const db::ConnessionePtr a =
-                db::Connessione::Apri(ditte + cartella + "/Esercizio" + anno + ".mdb", os::PasswordArchivi());
-            return a ? mStruttureMDB::LeggiTesti(*a, "SELECT RagioneSociale FROM DatiDitta").value(0)
-                     : QString();
-        };
-        EXPECT_EQ(ragione("DEMO"), QString(c.atteso));
-        // The replaced data stay as ".BAK" unless they went back in place.
-        if (QString(c.atteso) != "sostituita") {
-            EXPECT_EQ(ragione("DEMO.BAK"), "sostituita");
+        EXPECT_EQ(ragione("DEMO"), "ripristinata");
+        EXPECT_EQ(ragione("DEMO.BAK"), "sostituita");
+        if (conPiano) {
+            EXPECT_TRUE(QFileInfo::exists(ditte + "DEMO-20250101-000000.BAK/vecchia.txt"));
         }
+        EXPECT_FALSE(QFileInfo::exists(ditte + "__DEMO"));
+        EXPECT_FALSE(QFileInfo::exists(dati() + ".Ripristino.diario-123456"));
+        const QString detto = messaggi.join('\n');
+        EXPECT_TRUE(
+            detto.contains("Il ripristino della copia di sicurezza '/copie/Corvane.QDB' iniziato il "
+                           "01/02/2025 10:00 non è arrivato alla fine (il programma si è interrotto).\n"
+                           "Ripristinati: l'azienda DEMO."))
+            << detto.toStdString();
         EXPECT_EQ(archiviGuasti(), "");
         chiudi();
     }
     // The standard documents the same way, before the start fills a missing folder with the
-    // shipped ones: a rebuilt folder without its catalogue is not whole.
-    for (const bool intera : {true, false}) {
-        SCOPED_TRACE(intera ? "documenti interi" : "documenti senza catalogo");
+    // shipped ones.
+    avvia(true);
+    chiudi();
+    provashell::CopiaCartella(dati() + "DOC/", dati() + "__DOC/");
+    scriviFile(dati() + "__DOC/ripristinato.rtf", "{\\rtf1 dalla copia}");
+    scriviFile(dati() + ".Ripristino.diario-654321",
+               testa + "voce\tDocumenti\t\nscambio\tDocumenti\t\nsposta\tDOC\tDOC.BAK\nsposta\t__DOC\tDOC\n" +
+                   proprietarioFinito());
+    ASSERT_TRUE(QDir().rename(dati() + "DOC", dati() + "DOC.BAK"));
+    messaggi.clear();
+    avvia(false);
+    EXPECT_TRUE(QFileInfo::exists(dati() + "DOC/ripristinato.rtf"));
+    EXPECT_TRUE(QFileInfo::exists(dati() + "DOC.BAK/Catalogo.mdb"));
+    EXPECT_TRUE(messaggi.join('\n').contains("Ripristinati: i documenti standard."))
+        << messaggi.join('\n').toStdString();
+    EXPECT_EQ(archiviGuasti(), "");
+    chiudi();
+}
+
+// Journals with nothing in them (an earlier version, which wrote its journal in place, killed
+// right after creating it) mean nothing was done: the start removes them without a word, and
+// the company is deleted as any other.
+TEST_F(Interruzioni, DiariVuotiSiTolgonoSenzaDireNulla) {
+    avvia(true);
+    chiudi();
+    scriviFile(dati() + "DIT/.DEMO.eliminazione", "");
+    scriviFile(dati() + "DIT/DEMO/.Esercizio2099.mdb.eliminazione", "esercizio=2099\n");
+    scriviFile(dati() + ".Ripristino.diario-123456", "");
+    messaggi.clear();
+    avvia(false);
+    EXPECT_EQ(messaggi, QStringList{});
+    EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+    EXPECT_FALSE(QFileInfo::exists(dati() + ".Ripristino.diario-123456"));
+    EXPECT_TRUE(mEliminazione::EliminaAzienda("DEMO", "DITTA DEMO", "Elimina azienda"))
+        << messaggi.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/DEMO"));
+    chiudi();
+}
+
+// A deletion and an opening of the same company that meet, each in a process of its own: the
+// deletion's journal claims the company before the deletion looks for marks, and the opening
+// marks the company before it looks for journals. Opened while the deletion is under way, the
+// company is refused, naming the deletion, and the deletion goes through; opened first, it
+// refuses the deletion. No folder of the company is made again outside the catalogue.
+TEST_F(Interruzioni, EliminazioneEAperturaNonSiIncrociano) {
+    struct Caso {
+        const char* caso;
+        const char* fermata;  // the deletion's step where it waits for the opening
+        bool apertaPrima;     // the opening comes before the deletion's journal
+    };
+    for (const Caso c : {Caso{"apertura durante l'eliminazione", "spostamento in .BAK", false},
+                         Caso{"apertura prima del diario", "diario", true}}) {
+        SCOPED_TRACE(c.caso);
         avvia(true);
-        chiudi();
-        provashell::CopiaCartella(dati() + "DOC/", dati() + "__DOC/");
-        QFile segno(dati() + "__DOC/ripristinato.rtf");
-        ASSERT_TRUE(segno.open(QIODevice::WriteOnly));
-        segno.write("{\\rtf1 dalla copia}");
-        segno.close();
-        if (!intera) {
-            ASSERT_TRUE(QFile::remove(dati() + "__DOC/Catalogo.mdb"));
+        mDittaInLinea::ChiudiDitta(false);
+        int fermo[2], via[2], esito[2];
+        ASSERT_EQ(::pipe(fermo), 0);
+        ASSERT_EQ(::pipe(via), 0);
+        ASSERT_EQ(::pipe(esito), 0);
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            OperazioneAnnullabile::ImpostaGuastoPerProve([&](const QString& passo) {
+                if (passo != QLatin1String(c.fermata)) return;
+                char b = 'x';
+                [[maybe_unused]] auto n = ::write(fermo[1], &b, 1);
+                n = ::read(via[0], &b, 1);
+            });
+            vb::ImpostaIntercettaMsgBox([](const QString&, int, const QString&) { return int(vb::vbOK); });
+            const bool eliminata = mEliminazione::EliminaAzienda("DEMO", "DITTA DEMO", "Elimina azienda");
+            [[maybe_unused]] auto n = ::write(esito[1], eliminata ? "1" : "0", 1);
+            ::_exit(0);
         }
-        ASSERT_TRUE(QDir().rename(dati() + "DOC", dati() + "DOC.BAK"));
-        avvia(false);
-        EXPECT_EQ(QFileInfo::exists(dati() + "DOC/ripristinato.rtf"), intera);
-        EXPECT_EQ(QFileInfo::exists(dati() + "DOC.BAK/Catalogo.mdb"), intera);
-        EXPECT_TRUE(QFileInfo::exists(dati() + "DOC/Catalogo.mdb"));
-        EXPECT_EQ(archiviGuasti(), "");
+        char b = 0;
+        ASSERT_EQ(::read(fermo[0], &b, 1), 1);
+        QString codice = "DEMO", esercizio = servizi::AnnoDittaDemo();
+        mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+        messaggi.clear();
+        const bool aperta = mDittaInLinea::ApriDitta(true);
+        ASSERT_EQ(::write(via[1], "x", 1), 1);
+        ASSERT_EQ(::read(esito[0], &b, 1), 1);
+        ::waitpid(figlio, nullptr, 0);
+        const bool eliminata = b == '1';
+        EXPECT_NE(aperta, eliminata) << "one of the two is refused";
+        EXPECT_EQ(aperta, c.apertaPrima);
+        if (!aperta) {
+            EXPECT_TRUE(messaggi.join('\n').contains(
+                "Impossibile aprire la ditta con codice 'DEMO': sulla "
+                "postazione " +
+                QSysInfo::machineHostName() + " è in corso l'eliminazione dell'azienda DEMO."))
+                << messaggi.join('\n').toStdString();
+        }
+        mDittaInLinea::ChiudiDitta(true);
+        EXPECT_EQ(QFileInfo::exists(dati() + "DIT/DEMO"), !eliminata) << "no folder made again";
+        EXPECT_EQ(catalogo().contains("DEMO"), !eliminata);
+        for (int* t : {fermo, via, esito}) {
+            ::close(t[0]);
+            ::close(t[1]);
+        }
         chiudi();
     }
 }
 
-// The engine's side files of a temporary archive (its rollback journal, a super-journal) go with
-// it an hour after their last change, or alone when the archive has gone; beside an archive
-// still being built (changed within the hour) they stay.
+// The import from the older program over DEMO, an older DEMO.BAK beside it, killed at each step,
+// its journal's creation among them: after the start DEMO opens with its years wholly as they
+// were or wholly imported (the one year 2005), the older copy kept, nothing hidden left, and the
+// user told of an import stopped once its journal was in place.
+TEST_F(Interruzioni, ImportazioneUccisaAOgniPasso) {
+    const QString radice = prova_->file("zub/");
+    QProcess zub;
+    zub.start("/usr/bin/python3",
+              {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice, "DEMO"});
+    ASSERT_TRUE(zub.waitForFinished(30000));
+    ASSERT_EQ(zub.exitCode(), 0) << zub.readAllStandardError().toStdString();
+    siATutto_ = true;
+    int passi = 0, annullate = 0, completate = 0, dette = 0;
+    for (;; ++passi) {
+        SCOPED_TRACE(passi);
+        avvia(true);
+        scriviFile(dati() + "DIT/DEMO.BAK/vecchia.txt", "di un'eliminazione precedente");
+        const QString prima = importi(esercizioDemo());
+        mDittaInLinea::ChiudiDitta(false);
+        QString passo;
+        const bool ucciso = uccisoAlPasso(
+            passi, [&] { ImportazioneDbase::ImportaDittaDbase("DEMO", radice, "Importata dal DOS"); },
+            &passo);
+        chiudi();
+        if (!ucciso) {
+            EXPECT_TRUE(QFileInfo::exists(dati() + "DIT/DEMO/Esercizio2005.mdb"));
+            EXPECT_TRUE(copiaPrecedenteConservata(dati() + "DIT/", "DEMO", "vecchia.txt"));
+            break;
+        }
+        SCOPED_TRACE(passo.toStdString());
+        messaggi.clear();
+        avvia(false);
+        EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+        const bool importata = QFileInfo::exists(dati() + "DIT/DEMO/Esercizio2005.mdb");
+        EXPECT_NE(importata, QFileInfo::exists(esercizioDemo())) << "wholly old or wholly imported";
+        QString codice = "DEMO", esercizio = importata ? QStringLiteral("2005") : servizi::AnnoDittaDemo();
+        mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+        EXPECT_TRUE(mDittaInLinea::ApriDitta(false)) << messaggi.join('\n').toStdString();
+        if (!importata) {
+            EXPECT_EQ(importi(esercizioDemo()), prima);
+        }
+        (importata ? completate : annullate) += 1;
+        EXPECT_TRUE(copiaPrecedenteConservata(dati() + "DIT/", "DEMO", "vecchia.txt"))
+            << "the older copy stays";
+        const QString detto = messaggi.join('\n');
+        if (detto.contains("L'importazione dal programma precedente dell'azienda DEMO")) {
+            ++dette;
+            EXPECT_TRUE(detto.contains(importata ? "è stata completata" : "non è stato cambiato nulla"))
+                << detto.toStdString();
+        }
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+    }
+    siATutto_ = false;
+    EXPECT_GE(passi, 12);
+    EXPECT_GE(annullate, 6);
+    EXPECT_GE(completate, 1);
+    EXPECT_GE(dette, 4);
+}
+
+// The engine's side files of a temporary archive that no work's mark names (an earlier version's)
+// go with it once the start has seen them unchanged for the age rule, or alone when the archive
+// has gone; beside an archive that changed meanwhile (still being built) they stay.
 TEST_F(Interruzioni, GiornaliLasciatiVannoConIlLoroArchivio) {
+    qint64 ora = QDateTime::currentSecsSinceEpoch();
+    os::ImpostaOrologioPerProve([&ora] { return ora; });
     avvia(true);
     chiudi();
     const QString demo = dati() + "DIT/DEMO/";
@@ -890,30 +1106,34 @@ TEST_F(Interruzioni, GiornaliLasciatiVannoConIlLoroArchivio) {
                              ".Esercizio2090.mdb.nuovo-123456-mj0A1B2C912",
                              ".Esercizio2091.mdb.caricamento-654321-journal"};
     const QStringList giovani{".Esercizio2092.mdb.nuovo-111111", ".Esercizio2092.mdb.nuovo-111111-journal"};
-    for (const QString& f : vecchi + giovani) {
-        QFile file(demo + f);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-    }
-    const time_t t = std::time(nullptr) - 2 * 3600;
-    const utimbuf prima{t, t};
-    for (const QString& f : vecchi + QStringList{giovani[1]})
-        ASSERT_EQ(utime(QFile::encodeName(demo + f).constData(), &prima), 0);
+    for (const QString& f : vecchi + giovani) scriviFile(demo + f, "x");
     avvia(false);
-    QStringList restano = QDir(demo).entryList({".Esercizio209*"}, QDir::Files | QDir::Hidden);
-    EXPECT_EQ(restano, giovani);
     chiudi();
+    EXPECT_EQ(QDir(demo).entryList({".Esercizio209*"}, QDir::Files | QDir::Hidden).size(), 6)
+        << "seen for the first time: nothing goes";
+    ora += 61 * 60;
+    scriviFile(demo + giovani[0], "scritto ancora");
+    avvia(false);
+    EXPECT_EQ(QDir(demo).entryList({".Esercizio209*"}, QDir::Files | QDir::Hidden), giovani);
+    chiudi();
+    os::ImpostaOrologioPerProve({});
 }
 
 // What a restore stopped before its swap leaves (the company rebuilt as "__" + code beside its
-// folder) is no company of the catalogue and goes at the next start; data another operation
-// put aside under a hidden name stay, whatever their age.
+// folder) is no company of the catalogue, and goes once no live work's mark names it and the
+// start has seen it unchanged for the age rule; a live restore's mark keeps it however long. Data
+// another operation put aside under a hidden name stay, whatever their age.
 TEST_F(Interruzioni, RipristinoInterrottoEDatiMessiDaParte) {
+    qint64 ora = QDateTime::currentSecsSinceEpoch();
+    os::ImpostaOrologioPerProve([&ora] { return ora; });
     avvia(true);
     chiudi();
     provashell::CopiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/__DEMO/");
     provashell::CopiaCartella(dati() + "DIT/DEMO/", dati() + "DIT/.BETA.vecchia-123456/");
-    piuTardi();
+    avvia(false);
+    EXPECT_TRUE(QFileInfo::exists(dati() + "DIT/__DEMO")) << "seen for the first time";
+    chiudi();
+    ora += 61 * 60;
     avvia(false);
     EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/__DEMO"));
     EXPECT_TRUE(QFileInfo::exists(dati() + "DIT/.BETA.vecchia-123456/DatiGenerali.mdb"));
@@ -925,6 +1145,17 @@ TEST_F(Interruzioni, RipristinoInterrottoEDatiMessiDaParte) {
     EXPECT_EQ(catalogo(), QStringList{"DEMO"});
     EXPECT_EQ(archiviGuasti(), "");
     chiudi();
+    // A restore under way (its work's mark names its rebuilt folder), waiting on a question for
+    // hours: another start leaves the folder.
+    {
+        os::Lavoro ripristino(dati() + "DatiStudio.mdb");
+        ASSERT_TRUE(ripristino.Messo() && ripristino.Annota(dati() + "DIT/__DEMO"));
+        ora += 3 * 3600;
+        avvia(false);
+        EXPECT_TRUE(QFileInfo::exists(dati() + "DIT/__DEMO/DatiGenerali.mdb"));
+        chiudi();
+    }
+    os::ImpostaOrologioPerProve({});
 }
 
 }  // namespace

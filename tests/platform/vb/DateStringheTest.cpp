@@ -99,3 +99,29 @@ TEST(Stringhe, FiltraAlfanumericoTieneCifreLettereESpazi) {
         EXPECT_EQ(FiltraAlfanumerico(QString::fromUtf8(c.testo), c.senzaSpazi), QString::fromUtf8(c.atteso))
             << c.testo;
 }
+
+// ASCII capitals fold to small letters; the codes around them, small letters and every code past
+// ASCII stay, whatever the width of the code.
+TEST(Stringhe, MinuscolaAsciiSoloLeMaiuscoleAscii) {
+    const struct {
+        char16_t da, a;
+    } casi[] = {
+        {u'A', u'a'},           {u'M', u'm'},           {u'Z', u'z'}, {u'@', u'@'}, {u'[', u'['},
+        {u'`', u'`'},           {u'a', u'a'},           {u'z', u'z'}, {u'{', u'{'}, {u'_', u'_'},
+        {u'0', u'0'},           {u'\0', u'\0'},         {u'À', u'À'}, {u'É', u'É'}, {u'ß', u'ß'},
+        {u'\u0130', u'\u0130'}, {u'\uFF21', u'\uFF21'},
+    };
+    for (const auto& k : casi) {
+        EXPECT_EQ(MinuscolaAscii(k.da), k.a) << int(k.da);
+        if (k.da < 0x80) {
+            EXPECT_EQ(MinuscolaAscii(char(k.da)), char(k.a)) << int(k.da);
+            EXPECT_EQ(MinuscolaAscii(static_cast<unsigned char>(k.da)), static_cast<unsigned char>(k.a))
+                << int(k.da);
+        }
+    }
+    // The bytes of a UTF-8 letter past ASCII are no capitals, signed or not.
+    for (const unsigned char b : QByteArray("\xC3\x80\xC3\x89")) {
+        EXPECT_EQ(MinuscolaAscii(b), b);
+        EXPECT_EQ(MinuscolaAscii(char(b)), char(b));
+    }
+}

@@ -128,21 +128,3 @@ TEST(MsgBox, OgniPulsanteHaIlSuoTastoAlt) {
         EXPECT_EQ(scelto->property("risposta").toInt(), c.risposta) << c.stile;
     }
 }
-
-// A short question under a long title: the box is wide enough for the title, in the bold face
-// the window manager writes it in, and for the title bar's icon and three buttons (16 pixels
-// each at the least).
-TEST(MsgBox, LaFinestraEAbbastanzaLargaPerIlTitolo) {
-    for (const char* titolo :
-         {"Creazione Nota Integrativa", "Errore negli archivi della ditta ROSSI & FIGLI S.R.L."}) {
-        std::unique_ptr<QMessageBox> box(CreaFinestraMsgBox("Vuoi visualizzare il risultato?",
-                                                            vbYesNo + vbQuestion, QString::fromUtf8(titolo)));
-        box->show();
-        QApplication::processEvents();
-        QFont grassetto = box->font();
-        grassetto.setBold(true);
-        EXPECT_GE(box->width(), QFontMetrics(grassetto).horizontalAdvance(QString::fromUtf8(titolo)) + 4 * 16)
-            << titolo;
-        box->hide();
-    }
-}

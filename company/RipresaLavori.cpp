@@ -1,0 +1,304 @@
+#include "company/RipresaLavori.h"
+
+#include "archive/TabellaPercorsi.h"
+#include "company/DiarioOperazione.h"
+#include "company/mCatalogoAziende.h"
+#include "company/mCodiciAzienda.h"
+#include "company/mFileAzienda.h"
+#include "platform/os/File.h"
+#include "platform/vb/Errore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QtDebug>
+#include <algorithm>
+#include <functional>
+
+namespace RipresaLavori {
+
+namespace {
+
+const QString kOrigine = QStringLiteral("Gestione aziende");
+const QString kRipristino = QStringLiteral(".Ripristino.diario-");
+
+QString senzaBarra(QString percorso) {
+    while (percorso.size() > 1 && percorso.endsWith(u'/')) percorso.chop(1);
+    return percorso;
+}
+
+bool esiste(const QString& percorso) {
+    return QFileInfo::exists(percorso) || QFileInfo(percorso).isSymLink();
+}
+
+bool eserciziContengono(const QString& cartellaDitta, const QString& codice) {
+    const db::ConnessionePtr generale = mCatalogoAziende::ApriDatiGenerali(cartellaDitta + u'/');
+    for (const mCatalogoAziende::Esercizio& e : mCatalogoAziende::Esercizi(*generale))
+        if (e.codice.trimmed().compare(codice, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// What a kind of work needs to be taken up: whether it was confirmed, and its sentences.
+struct Tipo {
+    QString oggetto;  // "dell'azienda DEMO"
+    std::function<bool()> confermata;
+    QString completata, annullata, fallita;  // %1 the cause in fallita
+};
+
+// The kind of the journal, from its lines; nullopt when they are not the lines of a work this
+// version knows.
+std::optional<Tipo> tipoDi(const QString& diario, const DiarioOperazione::Letto& l) {
+    const QString cartella = QFileInfo(diario).absolutePath();
+    const QString ditta = QFileInfo(cartella).fileName();
+    const QString azienda = DiarioOperazione::Valore(l.righe, QStringLiteral("azienda"));
+    const QString esercizio = DiarioOperazione::Valore(l.righe, QStringLiteral("esercizio"));
+    Tipo t;
+    if (l.tipo == u"eliminazione") {
+        const bool diAzienda = !azienda.isEmpty();
+        const QString codice = diAzienda ? azienda : esercizio;
+        if (!mCodiciAzienda::NomeSingolo(codice)) return std::nullopt;
+        t.oggetto =
+            diAzienda ? QStringLiteral("dell'azienda ") + codice
+                      : QStringLiteral("dell'esercizio ") + codice + QStringLiteral(" dell'azienda ") + ditta;
+        t.confermata = [=] {
+            if (diAzienda)
+                return !mCatalogoAziende::DescrizioneAzienda(*mCatalogoAziende::ConnessioneStudio(), codice);
+            return !eserciziContengono(cartella, codice);
+        };
+        t.completata =
+            QStringLiteral("L'eliminazione %1 si era interrotta dopo la conferma ed è stata completata.")
+                .arg(t.oggetto);
+        t.annullata = QStringLiteral(
+                          "L'eliminazione %1 non era stata completata (il programma si è interrotto): è "
+                          "stato rimesso tutto al suo posto, non è stato eliminato nulla.")
+                          .arg(t.oggetto);
+        t.fallita = QStringLiteral(
+                        "L'eliminazione %1 si era interrotta e non è stato possibile riprenderla (%2): "
+                        "verrà ritentata al prossimo avvio.")
+                        .arg(t.oggetto, QStringLiteral("%1"));
+        return t;
+    }
+    if (l.tipo == u"creazione") {
+        if (!mCodiciAzienda::NomeSingolo(esercizio)) return std::nullopt;
+        t.oggetto = QStringLiteral("dell'esercizio ") + esercizio + QStringLiteral(" dell'azienda ") + ditta;
+        t.confermata = [=] { return eserciziContengono(cartella, esercizio); };
+        t.completata =
+            QStringLiteral("La creazione %1 si era interrotta dopo la conferma ed è stata completata.")
+                .arg(t.oggetto);
+        t.annullata = QStringLiteral(
+                          "La creazione %1 non era stata completata (il programma si è interrotto): è stata "
+                          "annullata, l'esercizio non è stato creato.")
+                          .arg(t.oggetto);
+        t.fallita = QStringLiteral(
+                        "La creazione %1 si era interrotta e non è stato possibile riprenderla (%2): verrà "
+                        "ritentata al prossimo avvio.")
+                        .arg(t.oggetto, QStringLiteral("%1"));
+        return t;
+    }
+    if (l.tipo == u"importazione") {
+        if (!mCodiciAzienda::NomeSingolo(azienda)) return std::nullopt;
+        t.oggetto = QStringLiteral("dell'azienda ") + azienda;
+        const bool confermata = l.confermata;
+        t.confermata = [confermata] { return confermata; };
+        t.completata = QStringLiteral(
+                           "L'importazione dal programma precedente %1 si era interrotta con gli archivi "
+                           "importati già al loro posto ed è stata completata; gli archivi sostituiti sono "
+                           "conservati nella cartella '%2'.")
+                           .arg(t.oggetto, cartella + u'/' + azienda + QStringLiteral(".BAK"));
+        t.annullata = QStringLiteral(
+                          "L'importazione dal programma precedente %1 non era stata completata (il programma "
+                          "si è interrotto): gli archivi di prima sono tornati al loro posto, non è stato "
+                          "cambiato nulla.")
+                          .arg(t.oggetto);
+        t.fallita =
+            QStringLiteral(
+                "L'importazione dal programma precedente %1 si era interrotta e non è stato possibile "
+                "riprenderla (%2): verrà ritentata al prossimo avvio.")
+                .arg(t.oggetto, QStringLiteral("%1"));
+        return t;
+    }
+    return std::nullopt;
+}
+
+// Finishes or undoes the work of the journal and removes it; what was done goes to avvisi.
+// False when the journal stays.
+bool riprendi(const QString& diario, QStringList* avvisi) {
+    const std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(diario);
+    if (!l) return false;
+    if (l->vuoto) {
+        qWarning().noquote() << "Rimosso il diario vuoto" << diario
+                             << "di un lavoro che non aveva fatto nulla";
+        QFile::remove(diario);
+        os::Dimentica(diario);
+        return true;
+    }
+    if (l->giudizio.vita == os::Vita::Viva) return false;
+    const std::optional<Tipo> t = tipoDi(diario, *l);
+    if (!t) {
+        *avvisi << QStringLiteral(
+                       "Il diario '%1' di un lavoro interrotto non è leggibile: resta dov'è, non è stato "
+                       "cambiato nulla.")
+                       .arg(diario);
+        return false;
+    }
+    try {
+        const bool confermata = t->confermata();
+        DiarioOperazione::Riprendi(diario, *l, confermata);
+        *avvisi << (confermata ? t->completata : t->annullata);
+        return true;
+    } catch (const vb::Errore& e) {
+        *avvisi << t->fallita.arg(e.Description());
+    } catch (const std::exception& e) {
+        *avvisi << t->fallita.arg(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+// The journals of a folder among its names: hidden, ending with the suffix of a kind.
+QStringList diariTra(const QString& cartella, const QStringList& nomi) {
+    QStringList trovati;
+    for (const QString& nome : nomi)
+        if (nome.startsWith(u'.') &&
+            (nome.endsWith(QLatin1String(".eliminazione"), Qt::CaseInsensitive) ||
+             nome.endsWith(QLatin1String(".creazione"), Qt::CaseInsensitive) ||
+             nome.endsWith(QLatin1String(".importazione"), Qt::CaseInsensitive)) &&
+            QFileInfo(cartella + nome).isFile())
+            trovati << nome;
+    trovati.sort();
+    return trovati;
+}
+
+// The restore's journal: its items ("voce", kind and code), those it began to replace
+// ("scambio") and those it ended ("fatto", "saltato").
+struct Voci {
+    QStringList voci;
+    QSet<QString> scambio, finite, fatte;
+};
+
+Voci vociDi(const QStringList& righe) {
+    Voci v;
+    for (const QString& r : righe) {
+        const qsizetype tab = r.indexOf(u'\t');
+        if (tab < 0) continue;
+        const QString cosa = r.left(tab), voce = r.mid(tab + 1);
+        if (cosa == u"voce") v.voci << voce;
+        if (cosa == u"scambio") v.scambio << voce;
+        if (cosa == u"fatto") v.fatte << voce;
+        if (cosa == u"fatto" || cosa == u"saltato") v.finite << voce;
+    }
+    return v;
+}
+
+// A restore stopped: its replacements begun are finished (the user had confirmed each), and the
+// user is told the package, when it began, what was restored and what stayed as it was.
+bool riprendiRipristino(const QString& diario, QStringList* avvisi) {
+    std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(diario);
+    if (!l) return false;
+    if (l->vuoto) {
+        qWarning().noquote() << "Rimosso il diario vuoto" << diario
+                             << "di un ripristino che non aveva fatto nulla";
+        QFile::remove(diario);
+        os::Dimentica(diario);
+        return true;
+    }
+    if (l->giudizio.vita == os::Vita::Viva) return false;
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    const QString documenti = senzaBarra(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti));
+    const Voci v = vociDi(l->righe);
+    const auto cartellaDi = [&](const QString& voce) {
+        const QString tipo = voce.section(u'\t', 0, 0), codice = voce.section(u'\t', 1);
+        return tipo == u"Ditta" ? senzaBarra(ditte + codice) : documenti;
+    };
+    const QString pacchetto = DiarioOperazione::Valore(l->righe, QStringLiteral("pacchetto"));
+    const QString inizio = DiarioOperazione::Valore(l->righe, QStringLiteral("inizio"));
+    try {
+        // A journal of an earlier version holds no steps of its swaps: a rebuilt folder whose
+        // folder in use had gone to ".BAK" takes its place.
+        for (const QString& voce : v.voci) {
+            if (!v.scambio.contains(voce) || v.finite.contains(voce)) continue;
+            const QString attuale = cartellaDi(voce);
+            const bool pianificato = std::any_of(l->passi.cbegin(), l->passi.cend(), [&](const auto& p) {
+                return p.cosa == u"sposta" && senzaBarra(p.a) == attuale;
+            });
+            const QFileInfo fi(attuale);
+            const QString nuova = fi.absolutePath() + QStringLiteral("/__") + fi.fileName();
+            if (!pianificato && !esiste(attuale) && QFileInfo(nuova).isDir())
+                l->passi.append({QStringLiteral("sposta"), nuova, attuale});
+        }
+        DiarioOperazione::Riprendi(diario, *l, true);
+    } catch (const vb::Errore& e) {
+        *avvisi << QStringLiteral(
+                       "Il ripristino della copia di sicurezza '%1' iniziato il %2 si era interrotto e non è "
+                       "stato possibile riprenderlo (%3): verrà ritentato al prossimo avvio.")
+                       .arg(pacchetto, inizio, e.Description());
+        return false;
+    }
+    QStringList ripristinati, rimasti;
+    for (const QString& voce : v.voci) {
+        const QString attuale = cartellaDi(voce);
+        const bool inPosto =
+            v.fatte.contains(voce) || std::any_of(l->passi.cbegin(), l->passi.cend(), [&](const auto& p) {
+                return p.cosa == u"sposta" && senzaBarra(p.a) == attuale && esiste(attuale);
+            });
+        const bool ditta = voce.startsWith(QLatin1String("Ditta\t"));
+        (inPosto ? ripristinati : rimasti) << (ditta ? QStringLiteral("l'azienda ") + voce.section(u'\t', 1)
+                                                     : QStringLiteral("i documenti standard"));
+    }
+    QString testo = QStringLiteral(
+                        "Il ripristino della copia di sicurezza '%1' iniziato il %2 non è arrivato alla fine "
+                        "(il programma si è interrotto).")
+                        .arg(pacchetto, inizio);
+    if (!ripristinati.isEmpty())
+        testo += QStringLiteral("\nRipristinati: ") + ripristinati.join(QStringLiteral(", ")) + u'.';
+    if (!rimasti.isEmpty())
+        testo += QStringLiteral("\nNon ripristinati, rimasti come prima: ") +
+                 rimasti.join(QStringLiteral(", ")) +
+                 QStringLiteral(".\nPer ripristinarli ripetere il ripristino da quella copia.");
+    *avvisi << testo;
+    return true;
+}
+
+QStringList diariRipristino(const QString& dati) {
+    QStringList r;
+    for (const QString& f :
+         QDir(dati).entryList({kRipristino + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
+        if (!f.endsWith(u'~')) r << dati + f;
+    return r;
+}
+
+}  // namespace
+
+QStringList RiprendiRipristini() {
+    QStringList avvisi;
+    const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati);
+    if (dati.isEmpty() || !QFileInfo(dati).isDir()) return avvisi;
+    for (const QString& d : diariRipristino(dati)) riprendiRipristino(d, &avvisi);
+    return avvisi;
+}
+
+QStringList RiprendiAziende() {
+    QStringList avvisi;
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return avvisi;
+    // The companies first: a year's journal lies in a company folder that may be put back.
+    for (const QString& f : diariTra(ditte, os::NomiNellaCartella(ditte))) riprendi(ditte + f, &avvisi);
+    // Only the names are read in each company folder, all folders at once (the start goes
+    // through all of them); a journal's name alone is looked at closer.
+    QStringList aziende;
+    for (const QFileInfo& c : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!c.isSymLink() && !c.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive) &&
+            !c.fileName().startsWith(QLatin1String("__")))
+            aziende << c.filePath() + u'/';
+    const QList<QStringList> nomi = os::NomiNelleCartelle(aziende);
+    for (qsizetype i = 0; i < aziende.size(); ++i)
+        for (const QString& f : diariTra(aziende[i], nomi[i])) riprendi(aziende[i] + f, &avvisi);
+    return avvisi;
+}
+
+bool RiprendiDiario(const QString& percorso, QStringList* avvisi) {
+    return QFileInfo(percorso).fileName().startsWith(kRipristino) ? riprendiRipristino(percorso, avvisi)
+                                                                  : riprendi(percorso, avvisi);
+}
+
+}  // namespace RipresaLavori

@@ -8,6 +8,7 @@
 // saved, deleted or left.
 #include "formframe/CampoScheda.h"
 #include "formframe/ColonneElenco.h"
+#include "formframe/ComandoTitolo.h"
 #include "formframe/ConfigurazionePagina.h"
 #include "formframe/PaginaMenu.h"
 #include "formframe/QDInternalButton.h"
@@ -225,8 +226,22 @@ class qdExplorerBar : public QWidget, private qdScheda::AmbienteRicerca {
     long IdCorrente() const;
     void SincronizzaGriglia();
     void GrigliaCliccata();
-    // Title commands.
+    // Title commands: the dispatcher, a step per type of command and one per word of the frame.
     void EseguiComandoTitolo(const QString& titolo);
+    bool EseguiComando(const qdScheda::ComandoTitolo& comando);
+    bool EseguiMenu(const QString& cComando);
+    void EseguiGuida(const QString& cArgomento);
+    void EseguiWeb(const QString& cIndirizzo);
+    bool EseguiParola(qdScheda::Parola parola, int n);
+    void ComandoScheda(int n);
+    void ComandoPrecedente();
+    void ComandoSuccessivo();
+    bool ComandoStampa(int n);
+    void ComandoOrdine(int n);
+    void ComandoSchedaInterna(long nOperazione);
+    void ComandoEliminaScheda();
+    void ComandoRicercaFocus();
+    void ComandoRicercaBlur();
     // Controls of the parent window.
     QWidget* Controllo(const QString& nome) const;
     QWidget* Scheda(const char* prefisso, int n) const;

@@ -359,117 +359,175 @@ void qdExplorerBar::EseguiComandoTitolo(const QString& titolo) {
     if (stato_.numeroInput == 255 || !pagina_) return;
     if (stato_.vista == 4) MostraSchedaStampa(2);
     if (!titolo.contains(u'#')) return;
-    const auto comando = AnalizzaTitolo(titolo);
+    auto comando = AnalizzaTitolo(titolo);
     if (!comando) return;  // a prefix other than the four is ignored
-    long nTipo = comando->tipo;
-    QString cComando = comando->argomento;
-    int nScheda = comando->scheda;
     bool annulla = false;
-    ev().MenuComando(nTipo, cComando, nScheda, annulla);
+    ev().MenuComando(comando->tipo, comando->argomento, comando->scheda, annulla);
     if (!io || annulla) return;
+    if (EseguiComando(*comando) && io && !scaricata_) AggiornaMacroVariabili();
+}
 
-    switch (nTipo) {
+// The command as the window's handler left it, by its type. False when the page's macros are
+// not filled in after it: the window unloads, or a print card stays shut.
+bool qdExplorerBar::EseguiComando(const ComandoTitolo& comando) {
+    switch (comando.tipo) {
         case ComandoMenu:
-            stato_.menuSospeso = cComando;
-            if (stato_.vista == 2 && !SalvaModifiche(2, false)) stato_.menuSospeso.clear();
-            if (!stato_.menuSospeso.isEmpty()) {
-                ScaricaFinestra();
-                return;
-            }
-            break;
+            return EseguiMenu(comando.argomento);
         case ComandoGuida:
-            if (ArgomentoGuidaConsentito(cComando) && mostraGuida()) mostraGuida()(cComando);
-            argomentoGuida_ = qdScheda::ArgomentoGuida(objForm_ ? objForm_->objectName() : QString());
-            break;
+            EseguiGuida(comando.argomento);
+            return true;
         case ComandoWeb:
-            // Only web pages and mail addresses open; nothing is ever run from a page.
-            if (IndirizzoWebConsentito(cComando)) {
-                if (apriIndirizzo())
-                    apriIndirizzo()(cComando.trimmed());
-                else
-                    os::ApriIndirizzo(cComando.trimmed());
-            }
-            break;
+            EseguiWeb(comando.argomento);
+            return true;
         case ComandoCornice:
-            switch (ParolaComando(cComando)) {
-                case Parola::Aggiungi:
-                    NuovaScheda();
-                    break;
-                case Parola::Modifica:
-                    ModificaCorrente(0);
-                    break;
-                case Parola::Seleziona:
-                    cmdButton_Click(0);
-                    break;
-                case Parola::Scheda:
-                    if (nScheda >= 1 && nScheda <= stato_.numeroInput) MostraSchedaInput(nScheda - 1);
-                    break;
-                case Parola::Precedente:
-                    if (stato_.vista == 2) RecordPrecedente();
-                    break;
-                case Parola::Successivo:
-                    if (stato_.vista == 2) RecordSuccessivo();
-                    break;
-                case Parola::Stampa:
-                    if (stato_.vista == 2 && !SalvaModifiche(0, true)) return;
-                    if (nScheda >= 1 && nScheda <= stato_.numeroStampa) {
-                        stato_.schedaStampa = nScheda - 1;
-                        MostraSchedaStampa(0);
-                    }
-                    break;
-                case Parola::Elimina:
-                    EliminaCorrente();
-                    break;
-                case Parola::Ordine:
-                    campoRicercaFuoco_ = true;
-                    ChiudiSezione(QStringLiteral("Dettagli"));
-                    ev().CampoRicercaFocus();
-                    if (io) OrdinaElenco(nScheda);
-                    break;
-                case Parola::Ricerca:
-                    ricerca_.Ricerca();
-                    break;
-                case Parola::Filtro:
-                    ricerca_.Filtro();
-                    break;
-                case Parola::AggiungiScheda:
-                case Parola::ModificaScheda: {
-                    const long operazione = ParolaComando(cComando) == Parola::AggiungiScheda ? 1 : 2;
-                    int n = stato_.schedaInput;
-                    ev().SchedaInternaVisualizza(campi_, n, operazione);
-                    StatoSchedaInterna(operazione);
-                    break;
-                }
-                case Parola::EliminaScheda: {
-                    bool annullaRiga = false;
-                    int n = stato_.schedaInput;
-                    ev().SchedaInternaElimina(campi_, n, annullaRiga);
-                    if (!annullaRiga && stato_.dettaglioAperto != 0) StatoSchedaInterna(3);
-                    break;
-                }
-                case Parola::RicercaFocus:
-                    ChiudiSezione(QStringLiteral("Dettagli"));
-                    campoRicercaFuoco_ = true;
-                    // The user's click in the box takes the list to its first row; the focus the
-                    // search itself gave back to the box leaves it where the search put it. The
-                    // box has the keys already: they stay there.
-                    ricerca_.CasellaConFuoco();
-                    ev().CampoRicercaFocus();
-                    break;
-                case Parola::RicercaBlur:
-                    ApriSezione(QStringLiteral("Dettagli"));
-                    campoRicercaFuoco_ = false;
-                    ricerca_.CasellaSenzaFuoco();
-                    ev().CampoRicercaLostFocus();
-                    break;
-                case Parola::Altra:
-                    break;
-            }
-            break;
+            return EseguiParola(ParolaComando(comando.argomento), comando.scheda);
         default:
+            return true;
+    }
+}
+
+// "MNU:": the window unloads and its unload hands the command on, once the card shown is saved
+// or left; false when the window unloads.
+bool qdExplorerBar::EseguiMenu(const QString& cComando) {
+    stato_.menuSospeso = cComando;
+    if (stato_.vista == 2 && !SalvaModifiche(2, false)) stato_.menuSospeso.clear();
+    if (stato_.menuSospeso.isEmpty()) return true;
+    ScaricaFinestra();
+    return false;
+}
+
+// "HLP:": the topic shown; the window's own topic is again the one of later help requests.
+void qdExplorerBar::EseguiGuida(const QString& cArgomento) {
+    if (ArgomentoGuidaConsentito(cArgomento) && mostraGuida()) mostraGuida()(cArgomento);
+    argomentoGuida_ = qdScheda::ArgomentoGuida(objForm_ ? objForm_->objectName() : QString());
+}
+
+// "WEB:": only web pages and mail addresses open; nothing is ever run from a page.
+void qdExplorerBar::EseguiWeb(const QString& cIndirizzo) {
+    if (!IndirizzoWebConsentito(cIndirizzo)) return;
+    if (apriIndirizzo())
+        apriIndirizzo()(cIndirizzo.trimmed());
+    else
+        os::ApriIndirizzo(cIndirizzo.trimmed());
+}
+
+// "CMD:": the frame's own words, n the card or key number of the page (from 1); a word of the
+// window's own does nothing here. False when the page's macros are not filled in after it.
+bool qdExplorerBar::EseguiParola(Parola parola, int n) {
+    switch (parola) {
+        case Parola::Aggiungi:
+            NuovaScheda();
+            break;
+        case Parola::Modifica:
+            ModificaCorrente(0);
+            break;
+        case Parola::Seleziona:
+            cmdButton_Click(0);
+            break;
+        case Parola::Scheda:
+            ComandoScheda(n);
+            break;
+        case Parola::Precedente:
+            ComandoPrecedente();
+            break;
+        case Parola::Successivo:
+            ComandoSuccessivo();
+            break;
+        case Parola::Stampa:
+            return ComandoStampa(n);
+        case Parola::Elimina:
+            EliminaCorrente();
+            break;
+        case Parola::Ordine:
+            ComandoOrdine(n);
+            break;
+        case Parola::Ricerca:
+            ricerca_.Ricerca();
+            break;
+        case Parola::Filtro:
+            ricerca_.Filtro();
+            break;
+        case Parola::AggiungiScheda:
+            ComandoSchedaInterna(1);
+            break;
+        case Parola::ModificaScheda:
+            ComandoSchedaInterna(2);
+            break;
+        case Parola::EliminaScheda:
+            ComandoEliminaScheda();
+            break;
+        case Parola::RicercaFocus:
+            ComandoRicercaFocus();
+            break;
+        case Parola::RicercaBlur:
+            ComandoRicercaBlur();
+            break;
+        case Parola::Altra:
             break;
     }
-    if (io && !scaricata_) AggiornaMacroVariabili();
+    return true;
+}
+
+void qdExplorerBar::ComandoScheda(int n) {
+    if (n >= 1 && n <= stato_.numeroInput) MostraSchedaInput(n - 1);
+}
+
+void qdExplorerBar::ComandoPrecedente() {
+    if (stato_.vista == 2) RecordPrecedente();
+}
+
+void qdExplorerBar::ComandoSuccessivo() {
+    if (stato_.vista == 2) RecordSuccessivo();
+}
+
+// A changed input card is saved without asking first; false when it could not be.
+bool qdExplorerBar::ComandoStampa(int n) {
+    if (stato_.vista == 2 && !SalvaModifiche(0, true)) return false;
+    if (n >= 1 && n <= stato_.numeroStampa) {
+        stato_.schedaStampa = n - 1;
+        MostraSchedaStampa(0);
+    }
+    return true;
+}
+
+void qdExplorerBar::ComandoOrdine(int n) {
+    QPointer<qdExplorerBar> io(this);
+    campoRicercaFuoco_ = true;
+    ChiudiSezione(QStringLiteral("Dettagli"));
+    ev().CampoRicercaFocus();
+    if (io) OrdinaElenco(n);
+}
+
+// "AggiungiScheda" (1) and "ModificaScheda" (2): the detail card takes the operation chosen here,
+// whatever the handler left in it.
+void qdExplorerBar::ComandoSchedaInterna(long nOperazione) {
+    int n = stato_.schedaInput;
+    ev().SchedaInternaVisualizza(campi_, n, nOperazione);
+    StatoSchedaInterna(nOperazione);
+}
+
+void qdExplorerBar::ComandoEliminaScheda() {
+    bool annullaRiga = false;
+    int n = stato_.schedaInput;
+    ev().SchedaInternaElimina(campi_, n, annullaRiga);
+    if (!annullaRiga && stato_.dettaglioAperto != 0) StatoSchedaInterna(3);
+}
+
+void qdExplorerBar::ComandoRicercaFocus() {
+    ChiudiSezione(QStringLiteral("Dettagli"));
+    campoRicercaFuoco_ = true;
+    // The user's click in the box takes the list to its first row; the focus the search itself
+    // gave back to the box leaves it where the search put it. The box has the keys already: they
+    // stay there.
+    ricerca_.CasellaConFuoco();
+    ev().CampoRicercaFocus();
+}
+
+void qdExplorerBar::ComandoRicercaBlur() {
+    ApriSezione(QStringLiteral("Dettagli"));
+    campoRicercaFuoco_ = false;
+    ricerca_.CasellaSenzaFuoco();
+    ev().CampoRicercaLostFocus();
 }
 
 // --- lookup picker ----------------------------------------------------------------------------

@@ -235,7 +235,7 @@ bool ProgrammaSuSchermo::Tasti(const QString& tasti) {
 }
 
 bool ProgrammaSuSchermo::Scrivi(const QString& testo) {
-    return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), testo});
+    return schermo::Scrivi(testo);
 }
 
 bool ProgrammaSuSchermo::ClicSu(const QString& titolo, const QString& tipo, const QString& testo, int ms) {

@@ -86,8 +86,8 @@ class ProgrammaSuSchermo {
     // The pointer and the keys, through the X server.
     static bool Clic(const QPoint& punto);
     static bool DoppioClic(const QPoint& punto);
-    static bool Tasti(const QString& tasti);  // xdotool key names, e.g. "ctrl+s Return"
-    static bool Scrivi(const QString& testo);
+    static bool Tasti(const QString& tasti);   // xdotool key names, e.g. "ctrl+s Return"
+    static bool Scrivi(const QString& testo);  // as schermo::Scrivi types it
 
     // Waits until the window holds the item, then clicks its centre. False (with the reason
     // in Errore()) when it never shows or is disabled.

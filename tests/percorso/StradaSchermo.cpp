@@ -209,9 +209,9 @@ class Strada : public ::testing::Test {
                 },
                 5000);
         };
-        // A letter outside the keyboard's map (an accent, a dash) reaches the X server through a
-        // key xdotool maps for it on the fly, which now and then comes through as another: the
-        // person sees it and types the text again, once.
+        // A letter outside the keyboard's map (an accent, a dash) has a key of its own by the time
+        // it is typed (schermo::Scrivi); a key a busy machine still drops, the person sees and
+        // types the text again, once.
         for (int volta = 0; volta < 2; ++volta) {
             ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a"));
             ProgrammaSuSchermo::Scrivi(testo);

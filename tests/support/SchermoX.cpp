@@ -1,5 +1,8 @@
 #include "support/SchermoX.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -18,7 +21,10 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace schermo {
@@ -231,6 +237,143 @@ bool Tasti(const QString& tasti) {
     argomenti << tasti.split(u' ', Qt::SkipEmptyParts);
     strumento(QStringLiteral("xdotool"), argomenti, &ok);
     return ok;
+}
+
+namespace {
+
+// The keyboard's map as the X server holds it: the keysyms of each keycode, column 0 the one a
+// key gives without a modifier.
+struct MappaTastiera {
+    int primo = 0, ultimo = -1, perTasto = 0;
+    std::vector<xcb_keysym_t> simboli;
+    xcb_keysym_t Simbolo(int tasto, int colonna) const {
+        return simboli[std::size_t((tasto - primo) * perTasto + colonna)];
+    }
+    bool Libero(int tasto) const {
+        for (int c = 0; c < perTasto; ++c)
+            if (Simbolo(tasto, c) != 0) return false;
+        return true;
+    }
+};
+
+xcb_connection_t* connessioneX() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+std::optional<MappaTastiera> leggiMappa(xcb_connection_t* c) {
+    const xcb_setup_t* s = xcb_get_setup(c);
+    MappaTastiera m;
+    m.primo = s->min_keycode;
+    m.ultimo = s->max_keycode;
+    const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> r(
+        xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, s->min_keycode, uint8_t(m.ultimo - m.primo + 1)), nullptr),
+        &std::free);
+    if (!r || r->keysyms_per_keycode == 0) return std::nullopt;
+    m.perTasto = r->keysyms_per_keycode;
+    const xcb_keysym_t* k = xcb_get_keyboard_mapping_keysyms(r.get());
+    m.simboli.assign(k, k + xcb_get_keyboard_mapping_keysyms_length(r.get()));
+    if (int(m.simboli.size()) < (m.ultimo - m.primo + 1) * m.perTasto) return std::nullopt;
+    return m;
+}
+
+// The keysym of a letter: Latin-1 by its own code, the rest of Unicode by 0x01000000 plus it.
+xcb_keysym_t simboloDi(char32_t lettera) {
+    return lettera < 0x100 ? lettera : 0x01000000u | lettera;
+}
+
+// Gives each letter of tasti the key that types it without a modifier: one of the map's when it
+// has one, else a spare key (the highest free first, xdotool's own scratch key being the lowest)
+// mapped to it and left so. Answers once the server reports every one; false when the map could
+// not be read or changed, or no spare key is left.
+bool assegnaTasti(std::map<char32_t, int>& tasti) {
+    xcb_connection_t* c = connessioneX();
+    std::optional<MappaTastiera> m = c ? leggiMappa(c) : std::nullopt;
+    if (!m) {
+        qWarning("the keyboard's map of the X server cannot be read");
+        return false;
+    }
+    int libero = m->ultimo;
+    bool nuovi = false;
+    for (auto& [lettera, tasto] : tasti) {
+        const xcb_keysym_t simbolo = simboloDi(lettera);
+        for (int k = m->primo; k <= m->ultimo && !tasto; ++k)
+            if (m->Simbolo(k, 0) == simbolo) tasto = k;
+        if (tasto) continue;
+        while (libero >= m->primo && !m->Libero(libero)) --libero;
+        if (libero < m->primo) {
+            qWarning("no spare key left for U+%04X", unsigned(lettera));
+            return false;
+        }
+        tasto = libero--;
+        const xcb_keysym_t coppia[] = {simbolo, simbolo};
+        if (xcb_generic_error_t* e = xcb_request_check(
+                c, xcb_change_keyboard_mapping_checked(c, 1, xcb_keycode_t(tasto), 2, coppia))) {
+            qWarning("key %d not mapped to U+%04X (error %d)", tasto, unsigned(lettera), int(e->error_code));
+            std::free(e);
+            return false;
+        }
+        nuovi = true;
+    }
+    if (!nuovi) return true;
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        m = leggiMappa(c);
+        const bool riportati = m && std::all_of(tasti.begin(), tasti.end(), [&](const auto& x) {
+                                   return m->Simbolo(x.second, 0) == simboloDi(x.first);
+                               });
+        if (riportati) break;
+        if (t.elapsed() > 3000) {
+            qWarning("the X server does not report the keys mapped");
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    // Every window is told of the new map before the keys that follow; the window manager takes
+    // its key bindings again on it, which a short wait lets it finish.
+    QTest::qWait(150);
+    return true;
+}
+
+}  // namespace
+
+bool Scrivi(const QString& testo) {
+    const QList<uint> lettere = testo.toUcs4();
+    std::map<char32_t, int> tasti;
+    for (const uint l : lettere)
+        if (l >= 0x80) tasti[l] = 0;
+    if (!tasti.empty() && !assegnaTasti(tasti)) return false;
+    // ASCII goes as xdotool types it, every other letter by its own key's code.
+    bool riuscito = true;
+    QString corsa;
+    QStringList codici;
+    const auto invia = [&] {
+        bool ok = true;
+        if (!corsa.isEmpty())
+            strumento(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), corsa}, &ok);
+        else if (!codici.isEmpty())
+            strumento(
+                QStringLiteral("xdotool"),
+                QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + codici,
+                &ok);
+        riuscito = riuscito && ok;
+        corsa.clear();
+        codici.clear();
+    };
+    for (const uint l : lettere) {
+        if (l < 0x80) {
+            if (!codici.isEmpty()) invia();
+            corsa += QChar(char16_t(l));
+        } else {
+            if (!corsa.isEmpty()) invia();
+            codici << QString::number(tasti[l]);
+        }
+    }
+    invia();
+    return riuscito;
 }
 
 namespace {

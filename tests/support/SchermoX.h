@@ -78,6 +78,11 @@ bool Clicca(const QWidget* w, int volte = 1);
 bool Clicca(const QWidget* w, const QPoint& locale, int volte = 1);
 // Keys as xdotool names them ("alt+s", "Return", "F10"), to the window that has the focus.
 bool Tasti(const QString& tasti);
+// Types the text, to the window that has the focus. A letter the keyboard's map lacks (an accent,
+// a dash) first gets a spare key of its own for the rest of the X server's life, and is typed
+// once the server reports that key: xdotool's own way, a key mapped for one press and taken back
+// straight after, loses the letter whenever the window reads the map after it was taken back.
+bool Scrivi(const QString& testo);
 
 // The controls a person could click (buttons, check boxes, fields, lists and grids, tabs, combo
 // boxes, the browser control) shown in the window whose centre lies under some other widget, or

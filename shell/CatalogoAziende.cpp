@@ -158,11 +158,7 @@ Ditte elencoDitte() {
     Ditte d;
     for (const QString& nome : QDir(ditte).entryList(
              QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted)) {
-        // Hidden names and "__" are the program's folders under construction (a restore
-        // rebuilds a company as "__" + code); ".BAK" keeps replaced data.
-        if (nome.startsWith(u'.') || nome.startsWith(QLatin1String("__")) ||
-            nome.right(4).toUpper() == QLatin1String(".BAK"))
-            continue;
+        if (mCodiciAzienda::VoceCartellaDitte(nome) != mCodiciAzienda::VoceDitte::Azienda) continue;
         d.nomi << nome;
         d.cartelle << ditte + nome + u'/';
     }

@@ -176,11 +176,6 @@ void OperazioneAnnullabile::RipristinaInLinea(bool messaggi) {
     RipristinaCartellaDitta();
 }
 
-QString MessaggioConCausa(const QString& messaggio, const vb::Errore& errore) {
-    return messaggio + QStringLiteral("\n(") + QString::number(errore.Number()) + u' ' +
-           errore.Description() + u')';
-}
-
 bool EseguiTuttoONiente(const QString& titolo, const std::function<QString(const vb::Errore&)>& messaggio,
                         const std::function<void(OperazioneAnnullabile&)>& lavoro, int icona) {
     OperazioneAnnullabile operazione;

@@ -296,8 +296,13 @@ bool DiarioOperazione::disfa(const QList<Passo>& passi) {
     for (auto p = passi.crbegin(); p != passi.crend(); ++p) {
         try {
             if (p->cosa == u"nuovo") {
-                if (esiste(p->da) && !mFileAzienda::RimuoviAlbero(p->da))
-                    throw vb::Errore(75, QStringLiteral("Impossibile rimuovere '%1'").arg(p->da), kOrigine);
+                if (esiste(p->da) && !mFileAzienda::RimuoviAlbero(p->da)) {
+                    const int numero = errno;
+                    throw vb::Errore(75,
+                                     QStringLiteral("Impossibile rimuovere '%1': %2")
+                                         .arg(p->da, os::DescrizioneErroreSistema(numero)),
+                                     kOrigine);
+                }
             } else if (esiste(p->a) && !esiste(p->da)) {
                 mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
             }
@@ -321,8 +326,13 @@ void DiarioOperazione::Completa() {
         if (p.cosa != u"togli") continue;
         try {
             vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione di ") + nome(p.a));
-            if (esiste(p.a) && !mFileAzienda::RimuoviAlbero(p.a))
-                throw vb::Errore(75, QStringLiteral("Impossibile rimuovere '%1'").arg(p.a), kOrigine);
+            if (esiste(p.a) && !mFileAzienda::RimuoviAlbero(p.a)) {
+                const int numero = errno;
+                throw vb::Errore(75,
+                                 QStringLiteral("Impossibile rimuovere '%1': %2")
+                                     .arg(p.a, os::DescrizioneErroreSistema(numero)),
+                                 kOrigine);
+            }
         } catch (const vb::Errore& e) {
             tutto = false;
             qWarning().noquote() << "Dopo la conferma:" << e.Number() << e.Description();
@@ -415,14 +425,24 @@ void DiarioOperazione::Riprendi(const QString& percorso, const Letto& letto, boo
         for (const Passo& p : letto.passi) {
             if (p.cosa == u"nuovo") continue;
             if (!esiste(p.a) && esiste(p.da)) mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
-            if (p.cosa == u"togli" && esiste(p.a) && !mFileAzienda::RimuoviAlbero(p.a))
-                throw vb::Errore(75, QStringLiteral("impossibile rimuovere '%1'").arg(p.a), kOrigine);
+            if (p.cosa == u"togli" && esiste(p.a) && !mFileAzienda::RimuoviAlbero(p.a)) {
+                const int numero = errno;
+                throw vb::Errore(75,
+                                 QStringLiteral("impossibile rimuovere '%1': %2")
+                                     .arg(p.a, os::DescrizioneErroreSistema(numero)),
+                                 kOrigine);
+            }
         }
     } else {
         for (auto p = letto.passi.crbegin(); p != letto.passi.crend(); ++p) {
             if (p->cosa == u"nuovo") {
-                if (esiste(p->da) && !mFileAzienda::RimuoviAlbero(p->da))
-                    throw vb::Errore(75, QStringLiteral("impossibile rimuovere '%1'").arg(p->da), kOrigine);
+                if (esiste(p->da) && !mFileAzienda::RimuoviAlbero(p->da)) {
+                    const int numero = errno;
+                    throw vb::Errore(75,
+                                     QStringLiteral("impossibile rimuovere '%1': %2")
+                                         .arg(p->da, os::DescrizioneErroreSistema(numero)),
+                                     kOrigine);
+                }
             } else if (esiste(p->a) && !esiste(p->da)) {
                 mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
             }

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace g = qdGestioneTabelle;
 
@@ -163,10 +164,16 @@ long CatalogoDocumenti::Salva(const Documento& documento, const QString& nomeFil
     if (!EsisteFile(nomeFileCaricato))
         ripristina(kFileNonTrovato, QStringLiteral("Il file ") + PercorsoFile(nomeFileCaricato) +
                                         QStringLiteral(" non esiste: il documento non è stato salvato."));
-    if (!QFile::rename(PercorsoFile(nomeFileCaricato), file))
-        ripristina(kErroreFile, QStringLiteral("Impossibile rinominare il file ") +
-                                    PercorsoFile(nomeFileCaricato) + QStringLiteral(" in ") + file +
-                                    QStringLiteral(": il documento non è stato salvato."));
+    QFile caricato(PercorsoFile(nomeFileCaricato));
+    errno = 0;
+    if (!caricato.rename(file)) {
+        const int numero = errno;
+        ripristina(kErroreFile,
+                   QStringLiteral("Impossibile rinominare il file ") + caricato.fileName() +
+                       QStringLiteral(" in ") + file + QStringLiteral(" (") +
+                       (numero != 0 ? os::DescrizioneErroreSistema(numero) : caricato.errorString()) +
+                       QStringLiteral("): il documento non è stato salvato."));
+    }
     return d.id;
 }
 

@@ -9,8 +9,8 @@
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
-#include "platform/vb/DialogoFile.h"
 #include "platform/os/Proprietario.h"
+#include "platform/vb/DialogoFile.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/PassiPerProve.h"
@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -244,9 +245,12 @@ class DescrizioneInVoce {
         if (temporanea.isEmpty()) return false;
         cartella_ = temporanea + QStringLiteral("ArchivioCompresso-") + casuale();
         QFile f(File());
+        errno = 0;
         if (!QDir().mkdir(cartella_) || !f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
             f.write(testo) != testo.size() || !f.flush()) {
-            *errore = QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(File());
+            const int numero = errno;
+            *errore = QStringLiteral("Impossibile scrivere il file temporaneo '%1': %2.")
+                          .arg(File(), numero != 0 ? os::DescrizioneErroreSistema(numero) : f.errorString());
             return false;
         }
         return true;

@@ -198,7 +198,7 @@ vb::Valuta ArrotondaIndice(const vb::Valuta& valore) {
     return valore.arrotonda(3);
 }
 
-bool CalcolaIndici(qdGriglia::ModelloGriglia& griglia, int gruppo) {
+bool CalcolaIndici(qdGriglia::ModelloGriglia& griglia, int gruppo, vb::Errore* causa) {
     if (griglia.columnCount() != kColonne) griglia.ImpostaColonne(kColonne);
     if (!qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbEsercizio"))) return false;
     QStringList insieme;
@@ -264,7 +264,8 @@ bool CalcolaIndici(qdGriglia::ModelloGriglia& griglia, int gruppo) {
             r[kSviluppoCalcoli - 1] = cella({});
             righe.push_back(std::move(r));
         }
-    } catch (const vb::Errore&) {
+    } catch (const vb::Errore& e) {
+        if (causa) *causa = e;
         return false;  // the lines or the amounts cannot be read: the grid keeps its rows
     }
     griglia.Carica(std::move(righe));

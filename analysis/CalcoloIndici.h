@@ -9,6 +9,7 @@
 // decimals, a percentage with two, an amount as it is. A run reads the line sums once (one
 // grouped query per code column) and keeps nothing afterwards.
 #include "analysis/ComponentiIndici.h"
+#include "platform/vb/Errore.h"
 #include "platform/vb/Valuta.h"
 
 #include <QString>
@@ -99,8 +100,8 @@ vb::Valuta ArrotondaIndice(const vb::Valuta& valore);
 
 // CalcolaIndici: fills the grid model (fourteen columns) with the lines of the group read from
 // "dbEsercizio" and their ratios. False, with the rows left as they were, when the lines or the
-// amounts cannot be read.
-bool CalcolaIndici(qdGriglia::ModelloGriglia& griglia, int gruppo);
+// amounts cannot be read; causa, when given, then holds the error that stopped the reading.
+bool CalcolaIndici(qdGriglia::ModelloGriglia& griglia, int gruppo, vb::Errore* causa = nullptr);
 
 // PreparaDettaglioIndice: the developments of the ratio's components joined by "<BR>", into
 // column 14 of the row (from 1); nothing for a code outside the table.

@@ -5,6 +5,7 @@
 #include "analysis/StampeAnalisi.h"
 #include "archive/mDittaInLinea.h"
 #include "classlib/QDControls.h"
+#include "platform/vb/MessaggioConCausa.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PosizioneFinestra.h"
 #include "platform/vb/Twips.h"
@@ -123,16 +124,18 @@ void FinestraProspetto::Stampa(int&) {
 
 void FinestraProspetto::CaricaAnalisi() {
     grdInput0->Ridisegno(false);
-    const bool letto = prospetto_->CaricaAnalisi();
+    vb::Errore causa(0, QString());
+    const bool letto = prospetto_->CaricaAnalisi(&causa);
     for (long r = 1; r <= grdInput0->Rows(); ++r) grdInput0->AdattaRiga(r);
     if (grdInput0->Rows() > 0) grdInput0->Row(1);
     grdInput0->Ridisegno(true);
     DimensionaColonne();
-    if (!letto)
-        vb::MsgBox(
+    if (!letto) {
+        const QString testo =
             QStringLiteral("Impossibile leggere le righe del prospetto \"%1\" dall'esercizio in linea.")
-                .arg(imp_.didascalia),
-            vb::vbExclamation);
+                .arg(imp_.didascalia);
+        vb::MsgBox(causa.Number() != 0 ? vb::MessaggioConCausa(testo, causa) : testo, vb::vbExclamation);
+    }
 }
 
 void FinestraProspetto::DimensionaColonne() {

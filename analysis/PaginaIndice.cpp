@@ -3,6 +3,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "platform/os/File.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/MessaggioConCausa.h"
 #include "platform/vb/Windows1252.h"
 
 #include <QFile>
@@ -13,8 +14,11 @@ namespace PaginaIndice {
 QString LeggiFileTesto(const QString& percorso) {
     const QString reale = os::PercorsoReale(percorso);
     QFile f(reale.isEmpty() ? percorso : reale);
-    if (reale.isEmpty() || !f.open(QIODevice::ReadOnly))
-        throw vb::Errore(53, QStringLiteral("Impossibile leggere il file \"%1\".").arg(percorso));
+    if (reale.isEmpty())
+        throw vb::Errore(53, QStringLiteral("Impossibile leggere il file \"%1\": non esiste.").arg(percorso));
+    if (!f.open(QIODevice::ReadOnly))
+        throw vb::Errore(
+            53, QStringLiteral("Impossibile leggere il file \"%1\": %2.").arg(percorso, f.errorString()));
     return vb::Windows1252::Decodifica(f.readAll());
 }
 
@@ -25,10 +29,13 @@ QString ComponiPaginaIndice(const DatiPagina& d, const QString& cartellaModello)
     QString pagina;
     try {
         pagina = LeggiFileTesto(cartella + QString::fromLatin1(kModello));
-    } catch (const vb::Errore&) {
-        throw vb::Errore(53, QStringLiteral("Il modello della pagina di dettaglio \"%1\" manca o non si può "
-                                            "leggere nella cartella del programma (%2).")
-                                 .arg(QString::fromLatin1(kModello), cartella));
+    } catch (const vb::Errore& e) {
+        throw vb::Errore(53,
+                         vb::MessaggioConCausa(QStringLiteral("Il modello della pagina di dettaglio \"%1\" "
+                                                              "manca o non si può leggere nella cartella del "
+                                                              "programma (%2).")
+                                                   .arg(QString::fromLatin1(kModello), cartella),
+                                               e));
     }
     const auto e = [](const QString& testo) { return testo.toHtmlEscaped(); };
     const std::pair<const char*, QString> valori[] = {

@@ -86,7 +86,7 @@ void ProspettoRiclassificato::ImpostaEtichette(const QDate& inizioEsercizio, con
                                etichettaPrecedente_ + (inputAttuale_ ? QString() : euro));
 }
 
-bool ProspettoRiclassificato::CaricaAnalisi() {
+bool ProspettoRiclassificato::CaricaAnalisi(vb::Errore* causa) {
     db::Recordset rs;
     bool aperto = false;
     if (qdGestioneTabelle::EsisteConnessione(QStringLiteral("dbEsercizio"))) {
@@ -94,7 +94,8 @@ bool ProspettoRiclassificato::CaricaAnalisi() {
             rs.Open(imp_.query, qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
                     db::adOpenStatic, db::adLockBatchOptimistic);
             aperto = true;
-        } catch (const vb::Errore&) {
+        } catch (const vb::Errore& e) {
+            if (causa) *causa = e;
             aperto = false;  // the statement's query cannot be run: the rows stay as they are
         }
     }

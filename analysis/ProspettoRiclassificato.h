@@ -7,6 +7,7 @@
 //
 // Nothing is written to an archive; the lines are read anew at every load.
 #include "analysis/ImpostazioniProspetto.h"
+#include "platform/vb/Errore.h"
 #include "platform/vb/Valuta.h"
 
 #include <QColor>
@@ -56,8 +57,8 @@ class ProspettoRiclassificato {
 
     // CaricaAnalisi: reads the lines from the year archive ("dbEsercizio") and computes the
     // totals. When the query cannot be run, the rows stay as they were (totals computed on
-    // them) and the answer is false.
-    bool CaricaAnalisi();
+    // them) and the answer is false; causa, when given, then holds the query's error.
+    bool CaricaAnalisi(vb::Errore* causa = nullptr);
     void CalcolaTotali();
     // The first pass (primo) or the second, for one year.
     void CalcolaPercentuali(bool primo, bool lAnnoAttuale);

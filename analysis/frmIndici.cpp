@@ -7,6 +7,7 @@
 #include "archive/mDittaInLinea.h"
 #include "formframe/VariabiliGlobali.h"
 #include "platform/vb/Formato.h"
+#include "platform/vb/MessaggioConCausa.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Twips.h"
 
@@ -161,7 +162,8 @@ void frmIndici::SchedaCarica(ArrayCampi&, long&, QString&, int&) {
 
 void frmIndici::CalcolaIndici() {
     grdInput0->Ridisegno(false);
-    const bool letto = ix::CalcolaIndici(*grdInput0->Modello(), TipoIndici());
+    vb::Errore causa(0, QString());
+    const bool letto = ix::CalcolaIndici(*grdInput0->Modello(), TipoIndici(), &causa);
     righe_ = grdInput0->Rows();
     for (long r = 1; r <= righe_; ++r) grdInput0->AdattaRiga(r);
     if (righe_ > 0) grdInput0->Row(1);
@@ -169,9 +171,11 @@ void frmIndici::CalcolaIndici() {
                                 std::max(0, grdInput0->LarghezzaUtile() - kLarghezzaFisse));
     grdInput0->Ridisegno(true);
     AllineaSchedaStampa();
-    if (!letto)
-        vb::MsgBox(QStringLiteral("Impossibile leggere gli indici di bilancio dall'esercizio in linea."),
-                   vb::vbExclamation);
+    if (!letto) {
+        const QString testo =
+            QStringLiteral("Impossibile leggere gli indici di bilancio dall'esercizio in linea.");
+        vb::MsgBox(causa.Number() != 0 ? vb::MessaggioConCausa(testo, causa) : testo, vb::vbExclamation);
+    }
 }
 
 void frmIndici::MenuComando(long& nTipo, QString& cComando, int&, bool&) {

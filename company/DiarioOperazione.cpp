@@ -42,6 +42,17 @@ bool esiste(const QString& percorso) {
     return QFileInfo::exists(p) || QFileInfo(p).isSymLink();
 }
 
+// What is at the path goes (a file, or a folder with everything below it); when something
+// stays, error 75 naming the path with the system's cause.
+void rimuovi(const QString& percorso) {
+    if (!esiste(percorso) || mFileAzienda::RimuoviAlbero(percorso)) return;
+    const int numero = errno;
+    throw vb::Errore(
+        75,
+        QStringLiteral("impossibile rimuovere '%1': %2").arg(percorso, os::DescrizioneErroreSistema(numero)),
+        kOrigine);
+}
+
 void scriviTutto(int fd, const QByteArray& dati, const QString& percorso) {
     for (qsizetype fatto = 0; fatto < dati.size();) {
         const ssize_t n = ::write(fd, dati.constData() + fatto, size_t(dati.size() - fatto));
@@ -296,8 +307,7 @@ bool DiarioOperazione::disfa(const QList<Passo>& passi) {
     for (auto p = passi.crbegin(); p != passi.crend(); ++p) {
         try {
             if (p->cosa == u"nuovo") {
-                if (esiste(p->da) && !mFileAzienda::RimuoviAlbero(p->da))
-                    throw vb::Errore(75, QStringLiteral("Impossibile rimuovere '%1'").arg(p->da), kOrigine);
+                rimuovi(p->da);
             } else if (esiste(p->a) && !esiste(p->da)) {
                 mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
             }
@@ -321,8 +331,7 @@ void DiarioOperazione::Completa() {
         if (p.cosa != u"togli") continue;
         try {
             vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione di ") + nome(p.a));
-            if (esiste(p.a) && !mFileAzienda::RimuoviAlbero(p.a))
-                throw vb::Errore(75, QStringLiteral("Impossibile rimuovere '%1'").arg(p.a), kOrigine);
+            rimuovi(p.a);
         } catch (const vb::Errore& e) {
             tutto = false;
             qWarning().noquote() << "Dopo la conferma:" << e.Number() << e.Description();
@@ -415,14 +424,12 @@ void DiarioOperazione::Riprendi(const QString& percorso, const Letto& letto, boo
         for (const Passo& p : letto.passi) {
             if (p.cosa == u"nuovo") continue;
             if (!esiste(p.a) && esiste(p.da)) mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
-            if (p.cosa == u"togli" && esiste(p.a) && !mFileAzienda::RimuoviAlbero(p.a))
-                throw vb::Errore(75, QStringLiteral("impossibile rimuovere '%1'").arg(p.a), kOrigine);
+            if (p.cosa == u"togli") rimuovi(p.a);
         }
     } else {
         for (auto p = letto.passi.crbegin(); p != letto.passi.crend(); ++p) {
             if (p->cosa == u"nuovo") {
-                if (esiste(p->da) && !mFileAzienda::RimuoviAlbero(p->da))
-                    throw vb::Errore(75, QStringLiteral("impossibile rimuovere '%1'").arg(p->da), kOrigine);
+                rimuovi(p->da);
             } else if (esiste(p->a) && !esiste(p->da)) {
                 mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
             }

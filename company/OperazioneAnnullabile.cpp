@@ -4,6 +4,7 @@
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
 #include "company/mFileAzienda.h"
+#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
@@ -11,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QtDebug>
+#include <cerrno>
 
 namespace {
 
@@ -67,8 +69,11 @@ QString OperazioneAnnullabile::Nuovo(const QString& percorso) {
     if (!esiste(percorso)) {
         annota(percorso);
         annullamento_.push_back([percorso] {
-            if (!mFileAzienda::RimuoviAlbero(percorso))
-                qWarning().noquote() << "Impossibile rimuovere" << percorso;
+            if (!mFileAzienda::RimuoviAlbero(percorso)) {
+                const int numero = errno;
+                qWarning().noquote() << "Impossibile rimuovere" << percorso
+                                     << os::DescrizioneErroreSistema(numero);
+            }
         });
     }
     return percorso;
@@ -174,11 +179,6 @@ void OperazioneAnnullabile::RipristinaInLinea(bool messaggi) {
     else
         mDittaInLinea::MostraDittaInLinea();
     RipristinaCartellaDitta();
-}
-
-QString MessaggioConCausa(const QString& messaggio, const vb::Errore& errore) {
-    return messaggio + QStringLiteral("\n(") + QString::number(errore.Number()) + u' ' +
-           errore.Description() + u')';
 }
 
 bool EseguiTuttoONiente(const QString& titolo, const std::function<QString(const vb::Errore&)>& messaggio,

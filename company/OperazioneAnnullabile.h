@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transazione.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/MessaggioConCausa.h"
 
 #include <QString>
 #include <functional>
@@ -109,5 +110,3 @@ class OperazioneAnnullabile {
 // of the undo never replaces it.
 bool EseguiTuttoONiente(const QString& titolo, const std::function<QString(const vb::Errore&)>& messaggio,
                         const std::function<void(OperazioneAnnullabile&)>& lavoro, int icona = 16);
-// The usual failure text: the message, a line break and "(" number " " description ")".
-QString MessaggioConCausa(const QString& messaggio, const vb::Errore& errore);

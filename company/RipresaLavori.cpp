@@ -281,19 +281,15 @@ QStringList RiprendiAziende() {
     QStringList avvisi;
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
     if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return avvisi;
-    // The companies first: a year's journal lies in a company folder that may be put back.
     for (const QString& f : diariTra(ditte, os::NomiNellaCartella(ditte))) riprendi(ditte + f, &avvisi);
-    // Only the names are read in each company folder, all folders at once (the start goes
-    // through all of them); a journal's name alone is looked at closer.
-    QStringList aziende;
-    for (const QFileInfo& c : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (!c.isSymLink() && !c.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive) &&
-            !c.fileName().startsWith(QLatin1String("__")))
-            aziende << c.filePath() + u'/';
-    const QList<QStringList> nomi = os::NomiNelleCartelle(aziende);
-    for (qsizetype i = 0; i < aziende.size(); ++i)
-        for (const QString& f : diariTra(aziende[i], nomi[i])) riprendi(aziende[i] + f, &avvisi);
     return avvisi;
+}
+
+bool RiprendiEsercizi(const QString& cartellaArg, const QStringList& nomi, QStringList* avvisi) {
+    const QString cartella = cartellaArg.endsWith(u'/') ? cartellaArg : cartellaArg + u'/';
+    const QStringList diari = diariTra(cartella, nomi);
+    for (const QString& f : diari) riprendi(cartella + f, avvisi);
+    return !diari.isEmpty();
 }
 
 bool RiprendiDiario(const QString& percorso, QStringList* avvisi) {

@@ -19,9 +19,13 @@ namespace RipresaLavori {
 // The restores' journals in the data folder: run first, before the standard documents are
 // looked at (a restore may have left them without their folder). The sentences for the user.
 QStringList RiprendiRipristini();
-// The journals of the companies folder (deletions of companies, imports), then those of each
-// company folder (deletions and creations of years). The sentences for the user.
+// The journals of the companies folder (deletions of companies, imports): run before the
+// company folders are looked at (a company's folder may be put back). The sentences for the user.
 QStringList RiprendiAziende();
+// The journals among the names of one company folder (deletions and creations of years), the
+// names read by the caller, which reads all the company folders at once. Their sentences are
+// added to avvisi; true when there was one (the names of the folder may have changed).
+bool RiprendiEsercizi(const QString& cartella, const QStringList& nomi, QStringList* avvisi);
 // One journal, found by a work about to begin on the same name: taken up when its owner is
 // gone. False when it stays (its owner may be at work, or it could not be taken up).
 bool RiprendiDiario(const QString& percorso, QStringList* avvisi);

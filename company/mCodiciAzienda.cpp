@@ -49,4 +49,11 @@ QString MessaggioCodiceNonValido(const QString& codice) {
                .arg(kLunghezzaCodice);
 }
 
+VoceDitte VoceCartellaDitte(const QString& nome) {
+    if (nome.isEmpty() || nome.startsWith(u'.') || nome.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive))
+        return VoceDitte::Altra;
+    if (nome.startsWith(QLatin1String("__"))) return VoceDitte::Ricostruita;
+    return VoceDitte::Azienda;
+}
+
 }  // namespace mCodiciAzienda

@@ -30,4 +30,11 @@ QString CodiceAnno(const QDate& fine);
 // The message of a code refused as a name.
 QString MessaggioCodiceNonValido(const QString& codice);
 
+// What an entry of the companies folder is, by its name alone. A company's folder is named by
+// its code; beside it the program keeps entries that are no company: hidden names (work under
+// way, temporary names, journals), data put aside under "<name>.BAK" (in any case) and the
+// folders a restore rebuilds as "__" + code before it swaps them in.
+enum class VoceDitte { Azienda, Ricostruita, Altra };
+VoceDitte VoceCartellaDitte(const QString& nome);
+
 }  // namespace mCodiciAzienda

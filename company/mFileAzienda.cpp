@@ -132,11 +132,15 @@ bool RimuoviAlbero(const QString& percorsoArg) {
     struct stat st;
     if (::lstat(nativo(percorso).constData(), &st) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return ::unlink(nativo(percorso).constData()) == 0;
-    bool tutto = true;
+    // The first entry that stays is the cause told, not the folder left not empty by it.
+    int primo = 0;
     const QFileInfoList voci =
         QDir(percorso).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& v : voci) tutto = RimuoviAlbero(percorso + u'/' + v.fileName()) && tutto;
-    return ::rmdir(nativo(percorso).constData()) == 0 && tutto;
+    for (const QFileInfo& v : voci)
+        if (!RimuoviAlbero(percorso + u'/' + v.fileName()) && primo == 0) primo = errno;
+    if (::rmdir(nativo(percorso).constData()) == 0 && primo == 0) return true;
+    if (primo != 0) errno = primo;
+    return false;
 }
 
 void CopiaFile(const QString& da, const QString& a) {

@@ -26,7 +26,7 @@ void RinominaSenzaSostituire(const QString& da, const QString& a);
 // Renames da over a in one step (a file replaced atomically).
 void RinominaSostituendo(const QString& da, const QString& a);
 // Removes a file, or a folder with everything below it (links are removed, never followed).
-// True when nothing is left at the path.
+// True when nothing is left at the path; else errno holds the cause of the first entry that stayed.
 bool RimuoviAlbero(const QString& percorso);
 // Copies a file into a new file a (which must not exist) through the program's one copy
 // (os::CopiaFile), flushed to the disk; a failure is raised as the other file operations here.

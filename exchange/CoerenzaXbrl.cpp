@@ -26,7 +26,7 @@ QList<Relazione> LeggiRelazioni(const QString& percorso, QString* errore) {
     QFile f(percorso);
     if (percorso.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         *errore = QStringLiteral("Impossibile leggere le relazioni di calcolo della tassonomia (%1)")
-                      .arg(percorso.isEmpty() ? kFile : percorso);
+                      .arg(percorso.isEmpty() ? kFile : percorso + QStringLiteral(": ") + f.errorString());
         return {};
     }
     QList<Relazione> relazioni;

@@ -381,11 +381,238 @@ QString TabellaDitte(const QString& radice) {
     return !p.isEmpty() && QFileInfo(p).isFile() ? p : QString();
 }
 
+namespace {
+
+// The steps of the import, in its order; each names itself to the work (OperazioneAnnullabile::
+// Passo) before it changes anything.
+
+void controllaCodice(OperazioneAnnullabile& op, const QString& codice, const QString& codiceLetto) {
+    op.Passo(QStringLiteral("codice"));
+    if (codice.isEmpty())
+        throw vb::Errore(5,
+                         QStringLiteral("il codice azienda '") + codiceLetto.trimmed() +
+                             QStringLiteral("' non è valido (da 1 a 10 lettere A-Z o cifre 0-9)."),
+                         kOrigine);
+}
+
+// The company's row of the older company table, with its year's dates, and the older data
+// folder it was read from.
+struct DittaDos {
+    QString dati;
+    dbf::TabellaDbf tabella;
+    qsizetype riga;
+    QDate dal, al;
+};
+
+// The older files, read whole before anything changes: the company's row and its balance.
+DittaDos leggiDitta(OperazioneAnnullabile& op, const QString& radice, const QString& codice) {
+    op.Passo(QStringLiteral("archivio delle aziende"));
+    const QString dati = CartellaDati(radice);
+    if (dati.isEmpty())
+        throw vb::Errore(76,
+                         QStringLiteral("Cartella dei dati non trovata: '") + conBarra(radice) +
+                             QStringLiteral("ZUB") + Anno().right(2) + QStringLiteral("/DIT'"),
+                         kOrigine);
+    dbf::TabellaDbf ditte = apriTabella(TabellaDitte(radice), QStringLiteral("DITT0.DBF"));
+    qsizetype riga = -1;
+    for (qsizetype i = 0; i < ditte.NumeroRecord() && riga < 0; ++i)
+        if (!ditte.Cancellato(i) && CodiceNormalizzato(ditte.Testo(i, u"Codice")) == codice) riga = i;
+    if (riga < 0)
+        throw vb::Errore(
+            3021,
+            QStringLiteral("l'azienda ") + codice + QStringLiteral(" non è presente nel file DITT0.DBF."),
+            kOrigine);
+    const QVariant dal = ditte.Valore(riga, u"DatDal");
+    const QVariant al = ditte.Valore(riga, u"DatAl");
+    if (!dal.isValid() || !al.isValid() || dal.toDate() > al.toDate())
+        throw vb::Errore(3021,
+                         QStringLiteral("le date dell'esercizio dell'azienda ") + codice +
+                             QStringLiteral(" mancano o non sono valide."),
+                         kOrigine);
+    return {dati, std::move(ditte), riga, dal.toDate(), al.toDate()};
+}
+
+BilancioDos leggiBilancioDos(OperazioneAnnullabile& op, const DittaDos& ditta, const QString& codice) {
+    op.Passo(QStringLiteral("bilancio"));
+    const QString nomeBilancio = QStringLiteral("BI0") + Anno().right(2) + QStringLiteral(".DBF");
+    const dbf::TabellaDbf bi =
+        apriTabella(os::PercorsoReale(ditta.dati + u'/' + codice + u'/' + nomeBilancio), nomeBilancio);
+    return leggiBilancio(bi);
+}
+
+// The companies folder, which must be there, and the company in line closed: its archives may
+// be the ones replaced.
+QString chiudiDittaInLinea(OperazioneAnnullabile& op) {
+    const QString elenco = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    if (elenco.isEmpty() || !QFileInfo(elenco).isDir())
+        throw vb::Errore(76, QStringLiteral("Cartella delle aziende non trovata: '") + elenco + u'\'',
+                         kOrigine);
+    op.Passo(QStringLiteral("chiusura dell'azienda in linea"));
+    op.ChiudiDitta(true);
+    return elenco;
+}
+
+// The new archives, empty, in a temporary folder beside the company's; the folder with its "/".
+QString creaArchiviProvvisori(OperazioneAnnullabile& op, const QString& elenco, const QString& codice) {
+    op.Passo(QStringLiteral("cartella provvisoria"));
+    const QString provvisoria =
+        op.NuovaCartella(mFileAzienda::NomeProvvisorio(elenco + codice, QStringLiteral("importa"))) + u'/';
+    const QString nome = QFileInfo(provvisoria.chopped(1)).fileName();
+    op.Passo(QStringLiteral("archivio generale"));
+    if (!mStruttureMDB::CreaArchivioDatiGenerali(nome, QStringLiteral("DatiGenerali"), true, false))
+        throw vb::Errore(3343, QStringLiteral("Impossibile creare l'archivio 'DatiGenerali'."), kOrigine);
+    op.Passo(QStringLiteral("archivio esercizio"));
+    if (!mStruttureMDB::CreaArchivioEsercizio(Anno(), QStringLiteral("Esercizio"), true, false, true))
+        throw vb::Errore(3343, QStringLiteral("Impossibile creare l'archivio 'Esercizio") + Anno() + u'\'',
+                         kOrigine);
+    return provvisoria;
+}
+
+// The year's data in the new year archive: the company, the balance rows, every row of the
+// chart with the totals from the leaves and the derived rows. The older rows left out.
+QList<RigaEsclusa> scriviEsercizio(OperazioneAnnullabile& op, const QString& provvisoria,
+                                   const DittaDos& ditta, const BilancioDos& bilancio) {
+    op.Passo(QStringLiteral("dati dell'esercizio"));
+    db::ConnessionePtr anno = mCatalogoAziende::ApriArchivio(provvisoria + QStringLiteral("Esercizio") +
+                                                             Anno() + QStringLiteral(".mdb"));
+    mDatabase::AggiornaTabelleRiferimento(*anno);
+    QList<RigaEsclusa> escluse;
+    anno->BeginTrans();
+    try {
+        scriviDitta(*anno, ditta.tabella, ditta.riga);
+        const Corrispondenze usate = scriviBilancio(anno, bilancio);
+        SalvataggioBilancio::CompletaImporti(anno, SalvataggioBilancio::kEntrambiGliAnni);
+        escluse = righeEscluse(anno, bilancio, usate);
+        anno->CommitTrans();
+    } catch (...) {
+        if (anno->InTransazione()) anno->RollbackTrans();
+        throw;
+    }
+    anno->Close();
+    return escluse;
+}
+
+void scriviElencoEsercizi(OperazioneAnnullabile& op, const QString& provvisoria, const DittaDos& ditta) {
+    op.Passo(QStringLiteral("elenco esercizi"));
+    db::ConnessionePtr generale = mCatalogoAziende::ApriDatiGenerali(provvisoria);
+    mCatalogoAziende::AggiungiEsercizio(*generale, {Anno(), ditta.dal, ditta.al});
+    generale->Close();
+}
+
+// The company folder: the existing one (any case) or a new one; with its "/".
+QString cartellaAzienda(OperazioneAnnullabile& op, const QString& elenco, const QString& codice) {
+    op.Passo(QStringLiteral("cartella dell'azienda"));
+    QString cartella = os::PercorsoReale(elenco + codice);
+    if (!cartella.isEmpty() && !QFileInfo(cartella).isDir())
+        throw vb::Errore(75, QStringLiteral("'") + cartella + QStringLiteral("' non è una cartella."),
+                         kOrigine);
+    if (cartella.isEmpty()) cartella = op.NuovaCartella(elenco + codice);
+    return conBarra(cartella);
+}
+
+// The archives the import puts in the company folder.
+QStringList archiviNuovi() {
+    return {QStringLiteral("DatiGenerali.mdb"),
+            QStringLiteral("Esercizio") + Anno() + QStringLiteral(".mdb")};
+}
+
+// The new archives exported beside their final names; the temporary names, in the same order.
+QStringList esportaArchivi(OperazioneAnnullabile& op, const QString& provvisoria, const QString& cartella) {
+    QStringList esportati;
+    for (const QString& n : archiviNuovi()) {
+        op.Passo(QStringLiteral("esportazione ") + n);
+        const QString destinazione = op.Provvisorio(cartella + n, QStringLiteral("importa"));
+        mFileAzienda::EsportaArchivio(provvisoria + n, destinazione, QString());
+        esportati << destinazione;
+    }
+    return esportati;
+}
+
+// The archives the company had, moved into its ".BAK" folder, as a restore keeps a replaced
+// company, an older folder of that name under its date; every rename is journalled, so that a
+// kill is finished or undone at the next start (RipresaLavori). No journal when the company had
+// no archives.
+std::shared_ptr<DiarioOperazione> conservaSostituiti(OperazioneAnnullabile& op, const QString& elenco,
+                                                     const QString& cartella, const QString& codice) {
+    const QStringList vecchi = archiviAttuali(cartella);
+    if (vecchi.isEmpty()) return nullptr;
+    op.Passo(QStringLiteral("cartella degli archivi sostituiti"));
+    auto diario = std::make_shared<DiarioOperazione>(
+        elenco + u'.' + QFileInfo(cartella.chopped(1)).fileName() + QStringLiteral(".importazione"),
+        QStringList{QStringLiteral("operazione=importazione"), QStringLiteral("azienda=") + codice});
+    op.AlAnnullamento([diario] { diario->Annulla(); });
+    // Once the journal claims the company: no other work replaces it, and no other
+    // workstation put it in line meanwhile.
+    if (const auto altro = mDittaInLinea::LavoroSullaDitta(codice, {}, diario->Percorso()))
+        throw vb::Errore(70,
+                         QStringLiteral("L'azienda ") + codice +
+                             QStringLiteral(" non può essere sostituita ora: ") + altro->Descrizione(),
+                         kOrigine);
+    if (const auto altrove =
+            mDittaInLinea::RifiutoInLineaAltrove(cartella, codice, QStringLiteral("Importazione")))
+        throw vb::Errore(70, *altrove + QStringLiteral(": l'importazione non viene eseguita"), kOrigine);
+    const QString bak = elenco + codice + QStringLiteral(".BAK");
+    diario->ConservaPrecedente(bak);
+    diario->Nuovo(bak);
+    mFileAzienda::CreaCartella(bak);
+    for (const QString& vecchio : vecchi) {
+        op.Passo(QStringLiteral("archivio sostituito ") + QFileInfo(vecchio).fileName());
+        diario->Sposta(vecchio, bak + u'/' + QFileInfo(vecchio).fileName());
+    }
+    return diario;
+}
+
+// The exported archives renamed into place (through the journal when there is one); the old
+// ones and the temporary folder go once the work is confirmed.
+void mettiAlPosto(OperazioneAnnullabile& op, const std::shared_ptr<DiarioOperazione>& diario,
+                  const QStringList& esportati, const QString& cartella, const QString& provvisoria) {
+    const QStringList nuovi = archiviNuovi();
+    for (qsizetype i = 0; i < nuovi.size(); ++i) {
+        op.Passo(QStringLiteral("archivio ") + nuovi[i]);
+        if (diario)
+            diario->Sposta(esportati[i], cartella + nuovi[i]);
+        else
+            op.Sposta(esportati[i], cartella + nuovi[i]);
+    }
+    // The new archives are all in place: a kill from here on is finished at the start.
+    if (diario) {
+        diario->Conferma();
+        op.AllaConferma([diario] { diario->Completa(); });
+    }
+    op.AllaConferma([provvisoria] { mFileAzienda::RimuoviAlbero(provvisoria); });
+}
+
+void registraNelCatalogo(OperazioneAnnullabile& op, const QString& codice, const QString& descrizione) {
+    op.Passo(QStringLiteral("catalogo"));
+    db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
+    op.Transazione(studio);
+    mCatalogoAziende::RinominaAzienda(*studio, codice, descrizione);
+    op.Passo(QStringLiteral("conferma"));
+}
+
+// The imported company put in line and opened once the import is done: the opening writes its
+// own files (backups, documents folders) that are no part of the import. Then the notes'
+// balance table of the year, from the amounts imported, and the rows left out told.
+void apriImportata(const QString& codice, const QList<RigaEsclusa>& escluse) {
+    QString inLinea = codice;
+    QString anno = Anno();
+    mDittaInLinea::ImpostaDittaInLinea(inLinea, anno);
+    if (!mDittaInLinea::ApriDitta(true)) return;
+    if (const auto errore = SalvataggioBilancio::RiscriviTabellaNota())
+        vb::MsgBox(QStringLiteral("La tabella del bilancio della nota integrativa non è stata scritta: ") +
+                       errore->Description() +
+                       QStringLiteral("\nViene scritta al primo salvataggio degli importi di bilancio."),
+                   vb::vbExclamation, QStringLiteral("Importazione"));
+    comunicaRigheEscluse(codice, escluse);
+}
+
+}  // namespace
+
 bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const QString& descrizione) {
     const QString codice = CodiceNormalizzato(codiceLetto);
-    QList<RigaEsclusa> escluse;
     if (!codice.isEmpty() && !sostituzioneAmmessa(TabellaPercorsi::Voce(TabellaPercorsi::kDitte), codice))
         return false;
+    QList<RigaEsclusa> escluse;
     const bool riuscita = EseguiTuttoONiente(
         QStringLiteral("Errore importazione"),
         [](const vb::Errore& e) {
@@ -393,182 +620,22 @@ bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const 
                    u' ' + e.Description() + QStringLiteral("\nL'operazione viene annullata!");
         },
         [&](OperazioneAnnullabile& op) {
-            op.Passo(QStringLiteral("codice"));
-            if (codice.isEmpty())
-                throw vb::Errore(5,
-                                 QStringLiteral("il codice azienda '") + codiceLetto.trimmed() +
-                                     QStringLiteral("' non è valido (da 1 a 10 lettere A-Z o cifre 0-9)."),
-                                 kOrigine);
-
-            // The older files, read whole before anything changes.
-            op.Passo(QStringLiteral("archivio delle aziende"));
-            const QString dati = CartellaDati(radice);
-            if (dati.isEmpty())
-                throw vb::Errore(76,
-                                 QStringLiteral("Cartella dei dati non trovata: '") + conBarra(radice) +
-                                     QStringLiteral("ZUB") + Anno().right(2) + QStringLiteral("/DIT'"),
-                                 kOrigine);
-            const dbf::TabellaDbf ditte = apriTabella(TabellaDitte(radice), QStringLiteral("DITT0.DBF"));
-            qsizetype riga = -1;
-            for (qsizetype i = 0; i < ditte.NumeroRecord() && riga < 0; ++i)
-                if (!ditte.Cancellato(i) && CodiceNormalizzato(ditte.Testo(i, u"Codice")) == codice) riga = i;
-            if (riga < 0)
-                throw vb::Errore(3021,
-                                 QStringLiteral("l'azienda ") + codice +
-                                     QStringLiteral(" non è presente nel file DITT0.DBF."),
-                                 kOrigine);
-            const QVariant dal = ditte.Valore(riga, u"DatDal");
-            const QVariant al = ditte.Valore(riga, u"DatAl");
-            if (!dal.isValid() || !al.isValid() || dal.toDate() > al.toDate())
-                throw vb::Errore(3021,
-                                 QStringLiteral("le date dell'esercizio dell'azienda ") + codice +
-                                     QStringLiteral(" mancano o non sono valide."),
-                                 kOrigine);
-            op.Passo(QStringLiteral("bilancio"));
-            const QString nomeBilancio = QStringLiteral("BI0") + Anno().right(2) + QStringLiteral(".DBF");
-            const dbf::TabellaDbf bi =
-                apriTabella(os::PercorsoReale(dati + u'/' + codice + u'/' + nomeBilancio), nomeBilancio);
-            const BilancioDos bilancio = leggiBilancio(bi);
-
-            const QString elenco = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
-            if (elenco.isEmpty() || !QFileInfo(elenco).isDir())
-                throw vb::Errore(76, QStringLiteral("Cartella delle aziende non trovata: '") + elenco + u'\'',
-                                 kOrigine);
-            // The archives of the company in line may be the ones replaced.
-            op.Passo(QStringLiteral("chiusura dell'azienda in linea"));
-            op.ChiudiDitta(true);
-
-            // The new archives, complete, in a temporary folder beside the company's.
-            op.Passo(QStringLiteral("cartella provvisoria"));
-            const QString provvisoria =
-                op.NuovaCartella(mFileAzienda::NomeProvvisorio(elenco + codice, QStringLiteral("importa"))) +
-                u'/';
-            const QString nome = QFileInfo(provvisoria.chopped(1)).fileName();
-            op.Passo(QStringLiteral("archivio generale"));
-            if (!mStruttureMDB::CreaArchivioDatiGenerali(nome, QStringLiteral("DatiGenerali"), true, false))
-                throw vb::Errore(3343, QStringLiteral("Impossibile creare l'archivio 'DatiGenerali'."),
-                                 kOrigine);
-            op.Passo(QStringLiteral("archivio esercizio"));
-            if (!mStruttureMDB::CreaArchivioEsercizio(Anno(), QStringLiteral("Esercizio"), true, false, true))
-                throw vb::Errore(3343,
-                                 QStringLiteral("Impossibile creare l'archivio 'Esercizio") + Anno() + u'\'',
-                                 kOrigine);
-            op.Passo(QStringLiteral("dati dell'esercizio"));
-            {
-                db::ConnessionePtr anno = mCatalogoAziende::ApriArchivio(
-                    provvisoria + QStringLiteral("Esercizio") + Anno() + QStringLiteral(".mdb"));
-                mDatabase::AggiornaTabelleRiferimento(*anno);
-                anno->BeginTrans();
-                try {
-                    scriviDitta(*anno, ditte, riga);
-                    const Corrispondenze usate = scriviBilancio(anno, bilancio);
-                    // Every row of the chart, the totals from the leaves, the derived rows.
-                    SalvataggioBilancio::CompletaImporti(anno, SalvataggioBilancio::kEntrambiGliAnni);
-                    escluse = righeEscluse(anno, bilancio, usate);
-                    anno->CommitTrans();
-                } catch (...) {
-                    if (anno->InTransazione()) anno->RollbackTrans();
-                    throw;
-                }
-                anno->Close();
-            }
-            op.Passo(QStringLiteral("elenco esercizi"));
-            {
-                db::ConnessionePtr generale = mCatalogoAziende::ApriDatiGenerali(provvisoria);
-                mCatalogoAziende::AggiungiEsercizio(*generale, {Anno(), dal.toDate(), al.toDate()});
-                generale->Close();
-            }
-
-            // The company folder: the existing one (any case) or a new one.
-            op.Passo(QStringLiteral("cartella dell'azienda"));
-            QString cartella = os::PercorsoReale(elenco + codice);
-            if (!cartella.isEmpty() && !QFileInfo(cartella).isDir())
-                throw vb::Errore(75, QStringLiteral("'") + cartella + QStringLiteral("' non è una cartella."),
-                                 kOrigine);
-            if (cartella.isEmpty()) cartella = op.NuovaCartella(elenco + codice);
-            cartella = conBarra(cartella);
-
-            // Exported beside the final names, then the old archives moved aside and the new
-            // ones renamed into place; the old ones are removed once the work is confirmed.
-            const QStringList nuovi = {QStringLiteral("DatiGenerali.mdb"),
-                                       QStringLiteral("Esercizio") + Anno() + QStringLiteral(".mdb")};
-            QStringList esportati;
-            for (const QString& n : nuovi) {
-                op.Passo(QStringLiteral("esportazione ") + n);
-                const QString destinazione = op.Provvisorio(cartella + n, QStringLiteral("importa"));
-                mFileAzienda::EsportaArchivio(provvisoria + n, destinazione, QString());
-                esportati << destinazione;
-            }
-            // The replaced archives are kept in the company's ".BAK" folder, as a restore keeps
-            // a replaced company, an older folder of that name under its date; every rename is
-            // journalled, so that a kill is finished or undone at the next start (RipresaLavori).
-            std::shared_ptr<DiarioOperazione> diario;
-            const QStringList vecchi = archiviAttuali(cartella);
-            if (!vecchi.isEmpty()) {
-                op.Passo(QStringLiteral("cartella degli archivi sostituiti"));
-                diario = std::make_shared<DiarioOperazione>(
-                    elenco + u'.' + QFileInfo(cartella.chopped(1)).fileName() +
-                        QStringLiteral(".importazione"),
-                    QStringList{QStringLiteral("operazione=importazione"),
-                                QStringLiteral("azienda=") + codice});
-                op.AlAnnullamento([diario] { diario->Annulla(); });
-                // Once the journal claims the company: no other work replaces it, and no other
-                // workstation put it in line meanwhile.
-                if (const auto altro = mDittaInLinea::LavoroSullaDitta(codice, {}, diario->Percorso()))
-                    throw vb::Errore(70,
-                                     QStringLiteral("L'azienda ") + codice +
-                                         QStringLiteral(" non può essere sostituita ora: ") +
-                                         altro->Descrizione(),
-                                     kOrigine);
-                if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella, codice,
-                                                                              QStringLiteral("Importazione")))
-                    throw vb::Errore(70, *altrove + QStringLiteral(": l'importazione non viene eseguita"),
-                                     kOrigine);
-                const QString bak = elenco + codice + QStringLiteral(".BAK");
-                diario->ConservaPrecedente(bak);
-                diario->Nuovo(bak);
-                mFileAzienda::CreaCartella(bak);
-                for (const QString& vecchio : vecchi) {
-                    op.Passo(QStringLiteral("archivio sostituito ") + QFileInfo(vecchio).fileName());
-                    diario->Sposta(vecchio, bak + u'/' + QFileInfo(vecchio).fileName());
-                }
-            }
-            for (qsizetype i = 0; i < nuovi.size(); ++i) {
-                op.Passo(QStringLiteral("archivio ") + nuovi[i]);
-                if (diario)
-                    diario->Sposta(esportati[i], cartella + nuovi[i]);
-                else
-                    op.Sposta(esportati[i], cartella + nuovi[i]);
-            }
-            // The new archives are all in place: a kill from here on is finished at the start.
-            if (diario) {
-                diario->Conferma();
-                op.AllaConferma([diario] { diario->Completa(); });
-            }
-            op.AllaConferma([provvisoria] { mFileAzienda::RimuoviAlbero(provvisoria); });
-
-            op.Passo(QStringLiteral("catalogo"));
-            db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
-            op.Transazione(studio);
-            mCatalogoAziende::RinominaAzienda(*studio, codice, descrizione);
-            op.Passo(QStringLiteral("conferma"));
+            controllaCodice(op, codice, codiceLetto);
+            const DittaDos ditta = leggiDitta(op, radice, codice);
+            const BilancioDos bilancio = leggiBilancioDos(op, ditta, codice);
+            const QString elenco = chiudiDittaInLinea(op);
+            const QString provvisoria = creaArchiviProvvisori(op, elenco, codice);
+            escluse = scriviEsercizio(op, provvisoria, ditta, bilancio);
+            scriviElencoEsercizi(op, provvisoria, ditta);
+            const QString cartella = cartellaAzienda(op, elenco, codice);
+            const QStringList esportati = esportaArchivi(op, provvisoria, cartella);
+            const auto diario = conservaSostituiti(op, elenco, cartella, codice);
+            mettiAlPosto(op, diario, esportati, cartella, provvisoria);
+            registraNelCatalogo(op, codice, descrizione);
         },
         16);
-    if (!riuscita) return false;
-    // The imported company is put in line and opened once the import is done: the opening
-    // writes its own files (backups, documents folders) that are no part of the import.
-    QString inLinea = codice;
-    QString anno = Anno();
-    mDittaInLinea::ImpostaDittaInLinea(inLinea, anno);
-    // The notes' balance table of the year, from the amounts imported.
-    if (!mDittaInLinea::ApriDitta(true)) return true;
-    if (const auto errore = SalvataggioBilancio::RiscriviTabellaNota())
-        vb::MsgBox(QStringLiteral("La tabella del bilancio della nota integrativa non è stata scritta: ") +
-                       errore->Description() +
-                       QStringLiteral("\nViene scritta al primo salvataggio degli importi di bilancio."),
-                   vb::vbExclamation, QStringLiteral("Importazione"));
-    comunicaRigheEscluse(codice, escluse);
-    return true;
+    if (riuscita) apriImportata(codice, escluse);
+    return riuscita;
 }
 
 }  // namespace ImportazioneDbase

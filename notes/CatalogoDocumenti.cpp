@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace g = qdGestioneTabelle;
 
@@ -254,10 +255,16 @@ CatalogoDocumenti::Documento CatalogoDocumenti::Salva(const Documento& documento
     if (!EsisteFile(caricato))
         ripristina(kFileNonTrovato, QStringLiteral("Il file ") + PercorsoFile(caricato) +
                                         QStringLiteral(" non esiste: il documento non è stato salvato."));
-    if (!QFile::rename(PercorsoFile(caricato), file))
-        ripristina(kErroreFile, QStringLiteral("Impossibile rinominare il file ") + PercorsoFile(caricato) +
-                                    QStringLiteral(" in ") + file +
-                                    QStringLiteral(": il documento non è stato salvato."));
+    QFile daRinominare(PercorsoFile(caricato));
+    errno = 0;
+    if (!daRinominare.rename(file)) {
+        const int numero = errno;
+        ripristina(kErroreFile,
+                   QStringLiteral("Impossibile rinominare il file ") + daRinominare.fileName() +
+                       QStringLiteral(" in ") + file + QStringLiteral(" (") +
+                       (numero != 0 ? os::DescrizioneErroreSistema(numero) : daRinominare.errorString()) +
+                       QStringLiteral("): il documento non è stato salvato."));
+    }
     return fatto();
 }
 

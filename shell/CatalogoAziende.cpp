@@ -4,6 +4,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
+#include "company/OperazioneAnnullabile.h"
 #include "company/mCodiciAzienda.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transazione.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,12 +50,8 @@ bool apri(const QString& cartella, const QString& archivio, const QString& conne
     bool crea = false;
     bool forma = false;
     bool copia = false;
-    try {
-        return qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kDati, archivio, connessione, cartella, &crea,
-                                               &forma, &copia);
-    } catch (const vb::Errore&) {
-        return false;
-    }
+    return qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kDati, archivio, connessione, cartella, &crea,
+                                           &forma, &copia);
 }
 
 }  // namespace
@@ -148,11 +146,7 @@ Ditte elencoDitte() {
     Ditte d;
     for (const QString& nome : QDir(ditte).entryList(
              QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted)) {
-        // Hidden names and "__" are the program's folders under construction (a restore
-        // rebuilds a company as "__" + code); ".BAK" keeps replaced data.
-        if (nome.startsWith(u'.') || nome.startsWith(QLatin1String("__")) ||
-            nome.right(4).toUpper() == QLatin1String(".BAK"))
-            continue;
+        if (mCodiciAzienda::VoceCartellaDitte(nome) != mCodiciAzienda::VoceDitte::Azienda) continue;
         d.nomi << nome;
         d.cartelle << ditte + nome + u'/';
     }
@@ -171,18 +165,25 @@ void caricaCatalogo(const Ditte& elenco, LettureAvanti& avanti) {
 
     // A company that the reading ahead left: its archives made sure of and opened under the
     // rebuild's own names, as the Part's steps say.
+    // The company left out is told with the error that stopped it, when one did.
+    const auto nonAggiunta = [](const QString& testo, const std::optional<vb::Errore>& causa) {
+        errore(causa ? MessaggioConCausa(testo, *causa) : testo);
+    };
     auto leggiTutta = [&](const QString& nome, const QString& cartella) {
+        const QString nonApre = QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
+                                QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!");
+        std::optional<vb::Errore> causa;
         bool aperta = false;
         try {
             aperta =
                 mStruttureMDB::CreaArchivioDatiGenerali(nome, QStringLiteral("DatiGenerali"), false, false) &&
                 apri(cartella, QStringLiteral("DatiGenerali"), kGenerali);
-        } catch (const vb::Errore&) {
+        } catch (const vb::Errore& e) {
             aperta = false;
+            causa = e;
         }
         if (!aperta) {
-            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
-                   QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
+            nonAggiunta(nonApre, causa);
             chiudi(kGenerali);
             return;
         }
@@ -196,13 +197,13 @@ void caricaCatalogo(const Ditte& elenco, LettureAvanti& avanti) {
             conAnni = !esercizi.Eof();
             if (conAnni) anno = esercizi.Value(QStringLiteral("Codice")).testo().trimmed();
             esercizi.Close();
-        } catch (const vb::Errore&) {
+        } catch (const vb::Errore& e) {
             letta = false;
+            causa = e;
         }
         chiudi(kGenerali);
         if (!letta) {
-            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
-                   QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
+            nonAggiunta(nonApre, causa);
             return;
         }
         if (!conAnni) return;  // a company without years has no row
@@ -213,13 +214,15 @@ void caricaCatalogo(const Ditte& elenco, LettureAvanti& avanti) {
             annoAperto = mStruttureMDB::CreaArchivioEsercizio(anno, QStringLiteral("Esercizio"), false, false,
                                                               false) &&
                          apri(cartella, QStringLiteral("Esercizio") + anno, kEsercizio);
-        } catch (const vb::Errore&) {
+        } catch (const vb::Errore& e) {
             annoAperto = false;
+            causa = e;
         }
         if (!annoAperto) {
-            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
-                   QStringLiteral("', esercizio '") + anno +
-                   QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
+            nonAggiunta(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
+                            QStringLiteral("', esercizio '") + anno +
+                            QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"),
+                        causa);
             chiudi(kEsercizio);
             return;
         }
@@ -227,10 +230,9 @@ void caricaCatalogo(const Ditte& elenco, LettureAvanti& avanti) {
             db::Recordset ditta;
             ditta.Open(QStringLiteral("SELECT * FROM DatiDitta"), qdGestioneTabelle::Connessione(kEsercizio));
             if (!ditta.Eof()) inserisci(nome, ditta.Value(QStringLiteral("RagioneSociale")).testo());
-        } catch (const vb::Errore&) {
+        } catch (const vb::Errore& e) {
             chiudi(kEsercizio);
-            errore(QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +
-                   QStringLiteral("'; l'azienda non verrà aggiunta al catalogo!"));
+            nonAggiunta(nonApre, e);
             return;
         }
         chiudi(kEsercizio);

@@ -8,6 +8,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "classlib/cUnzip.h"
 #include "company/RipresaLavori.h"
+#include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/db/Database.h"
@@ -263,6 +264,29 @@ void riprendiLasciati(QStringList* avvisi) {
     if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return;
     vb::IgnoraErrori("a work that cannot be taken up now is tried again at the next start",
                      [&] { *avvisi << RipresaLavori::RiprendiAziende(); });
+    // The companies folder walked once, after its own journals (they may put a company folder
+    // back): the company folders, whose names are read all at once, and those a restore rebuilt.
+    QStringList cartelle, ricostruite;
+    for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (f.isSymLink()) continue;
+        switch (mCodiciAzienda::VoceCartellaDitte(f.fileName())) {
+            case mCodiciAzienda::VoceDitte::Azienda:
+                cartelle << f.filePath();
+                break;
+            case mCodiciAzienda::VoceDitte::Ricostruita:
+                ricostruite << f.filePath();
+                break;
+            case mCodiciAzienda::VoceDitte::Altra:
+                break;
+        }
+    }
+    QList<QStringList> nomi = os::NomiNelleCartelle(cartelle);
+    // The years' journals first; a folder that had one is read again.
+    vb::IgnoraErrori("a work that cannot be taken up now is tried again at the next start", [&] {
+        for (qsizetype i = 0; i < cartelle.size(); ++i)
+            if (RipresaLavori::RiprendiEsercizi(cartelle[i], nomi[i], avvisi))
+                nomi[i] = os::NomiNellaCartella(cartelle[i]);
+    });
     // The marks of the work in the data folder, read once for the whole look.
     os::Lasciati lasciati(dati + QStringLiteral("DatiStudio.mdb"));
     // A restore's journal still there (its restore under way, or not taken up) may need its
@@ -279,17 +303,8 @@ void riprendiLasciati(QStringList* avvisi) {
             const QFileInfo documenti(QDir::cleanPath(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti)));
             spazzaRicostruita(documenti.absolutePath() + QStringLiteral("/__") + documenti.fileName(),
                               lasciati);
+            for (const QString& r : std::as_const(ricostruite)) spazzaRicostruita(r, lasciati);
         }
-        QStringList cartelle;
-        for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (f.isSymLink() || f.fileName().endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) continue;
-            if (f.fileName().startsWith(QLatin1String("__"))) {
-                if (!ripristinoInCorso) spazzaRicostruita(f.filePath(), lasciati);
-                continue;
-            }
-            cartelle << f.filePath();
-        }
-        const QList<QStringList> nomi = os::NomiNelleCartelle(cartelle);
         for (qsizetype i = 0; i < cartelle.size(); ++i) {
             spazzaLasciati(cartelle[i], nomi[i], lasciati);
             riprendiSostituiti(cartelle[i], nomi[i], avvisi);

@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -245,9 +246,12 @@ class DescrizioneInVoce {
         if (temporanea.isEmpty()) return false;
         cartella_ = temporanea + QStringLiteral("ArchivioCompresso-") + casuale();
         QFile f(File());
+        errno = 0;
         if (!QDir().mkdir(cartella_) || !f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
             f.write(testo) != testo.size() || !f.flush()) {
-            *errore = QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(File());
+            const int numero = errno;
+            *errore = QStringLiteral("Impossibile scrivere il file temporaneo '%1': %2.")
+                          .arg(File(), numero != 0 ? os::DescrizioneErroreSistema(numero) : f.errorString());
             return false;
         }
         return true;

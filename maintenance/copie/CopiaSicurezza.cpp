@@ -374,8 +374,12 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* cau
         *causa = QStringLiteral("La cartella dell'azienda %1 non esiste: '%2'.").arg(r.Codice, f);
         return vb::vbAbort;
     }
+    errno = 0;
     if (!QDir().mkpath(t)) {
-        *causa = QStringLiteral("Impossibile creare la cartella temporanea '%1'.").arg(t);
+        const int numero = errno;
+        *causa = numero != 0 ? QStringLiteral("Impossibile creare la cartella temporanea '%1': %2.")
+                                   .arg(t, os::DescrizioneErroreSistema(numero))
+                             : QStringLiteral("Impossibile creare la cartella temporanea '%1'.").arg(t);
         return vb::vbAbort;
     }
 

@@ -226,6 +226,19 @@ TEST_F(Indici, TipiDivisoriZeroERigheDelGruppo) {
     EXPECT_EQ(griglia.rowCount(), 5);
 }
 
+// A reading that fails hands its error to the window, which tells it with its message.
+TEST_F(Indici, LaLetturaMancataDiceLaSuaCausa) {
+    anno.Svuota();
+    anno.Linea("SiglaFin", "PCONSNF", "1200", "100");
+    vb::Errore causa(0, QString());
+    ASSERT_TRUE(ix::CalcolaIndici(griglia, 1, &causa));
+    EXPECT_EQ(causa.Number(), 0);
+    anno.c().Execute("DROP TABLE IndiciBilancio");
+    EXPECT_FALSE(ix::CalcolaIndici(griglia, 1, &causa));
+    EXPECT_NE(causa.Number(), 0);
+    EXPECT_TRUE(causa.Description().contains("IndiciBilancio")) << causa.Description().toStdString();
+}
+
 TEST_F(Indici, SviluppoDelDettaglio) {
     anno.Svuota();
     anno.Linea("SiglaFin", "PCONSNF", "1200", "100");

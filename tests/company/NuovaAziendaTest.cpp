@@ -40,6 +40,39 @@ TEST(CodiciAzienda, NomiDiCartellaECodiciDigitati) {
     EXPECT_EQ(mCodiciAzienda::ChiaveCatalogo("Alfa & Beta S.r.l."), "ALFABETASRL");
 }
 
+// The entries a start, a catalogue rebuild or a restore finds in the companies folder, as the
+// program and a user leave them there.
+TEST(CodiciAzienda, VociDellaCartellaDitte) {
+    using mCodiciAzienda::VoceDitte;
+    struct Caso {
+        QString nome;
+        VoceDitte voce;
+    };
+    const Caso casi[] = {
+        {"ALFA", VoceDitte::Azienda},
+        {"alfa", VoceDitte::Azienda},
+        {"DEMO", VoceDitte::Azienda},
+        {"A_B", VoceDitte::Azienda},
+        {"_ALFA", VoceDitte::Azienda},
+        {"ALFA.BAKUP", VoceDitte::Azienda},
+        {"BAK", VoceDitte::Azienda},
+        {"ALFA.BAK", VoceDitte::Altra},
+        {"alfa.bak", VoceDitte::Altra},
+        {"Alfa.Bak", VoceDitte::Altra},
+        {".BAK", VoceDitte::Altra},
+        {".ALFA.nuova-123456", VoceDitte::Altra},
+        {".eliminazione", VoceDitte::Altra},
+        {".Ripristino-1a2b3c", VoceDitte::Altra},
+        {"", VoceDitte::Altra},
+        {"__ALFA", VoceDitte::Ricostruita},
+        {"__alfa", VoceDitte::Ricostruita},
+        {"__ALFA.BAK", VoceDitte::Altra},
+        {"._ALFA", VoceDitte::Altra},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(mCodiciAzienda::VoceCartellaDitte(c.nome), c.voce) << '"' << c.nome.toStdString() << '"';
+}
+
 class NuovaAzienda : public ::testing::Test {
   protected:
     AmbienteAziende a;

@@ -9,8 +9,8 @@
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
-#include "platform/vb/DialogoFile.h"
 #include "platform/os/Proprietario.h"
+#include "platform/vb/DialogoFile.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/PassiPerProve.h"
@@ -497,13 +497,7 @@ class ElementiPerInizio {
   public:
     explicit ElementiPerInizio(const QList<ArchivioCompresso::Elemento>& elementi) : elementi_(elementi) {
         for (int i = 0; i < elementi.size(); ++i) {
-            // A final ".*" matches a name without extension too: the pattern without it counts.
-            const QString& modello = elementi[i].Modello;
-            const QString m = modello.endsWith(QLatin1String(".*")) ? modello.chopped(2) : modello;
-            qsizetype jolly = m.size();
-            for (const QChar c : {u'*', u'?'})
-                if (const qsizetype p = m.indexOf(c); p >= 0) jolly = std::min(jolly, p);
-            const QString inizio = m.left(jolly).toCaseFolded();
+            const QString inizio = os::InizioModello(elementi[i].Modello).toCaseFolded();
             perInizio_[inizio] << i;
             if (!lunghezze_.contains(inizio.size())) lunghezze_ << inizio.size();
         }

@@ -399,8 +399,8 @@ Esito registra(DiarioRipristino& diario, const QString& origine, const QString& 
         const std::optional<mDittaInLinea::LavoroAltrui> altro =
             ditta ? mDittaInLinea::LavoroSullaDitta(codice, {}, diario.Diario().Percorso()) : std::nullopt;
         QString causa = altro ? QStringLiteral("L'azienda ") + codice +
-                                    QStringLiteral(" non può essere sostituita ora: ") + altro->Descrizione() +
-                                    u'.'
+                                    QStringLiteral(" non può essere sostituita ora: ") +
+                                    altro->Descrizione() + u'.'
                               : motivoInUso(tipo, codice, reale);
         errno = 0;
         if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi)) break;

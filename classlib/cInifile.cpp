@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSet>
 #include <QWidget>
 
 CORVANE_REGISTRA_CLASSE(classlib::cInifile)
@@ -245,6 +246,26 @@ void cInifile::EnumerateCurrentSection(QStringList& sKey, long& iCount) const {
 
 void cInifile::EnumerateAllSections(QStringList& sSections, long& iCount) const {
     dividi(Sections(), true, sSections, iCount);
+}
+
+void cInifile::SectionTexts(QStringList& sNames, QStringList& sTexts) const {
+    sNames.clear();
+    sTexts.clear();
+    const FileIni f = FileIni::leggi(path_);
+    QSet<QString> viste;  // folded, as names compare without regard to case
+    int corrente = -1;    // where the section being read goes; -1 for lines outside any or repeated
+    for (const Riga& r : f.righe) {
+        if (r.tipo == TipoRiga::Sezione) {
+            const bool ripetuta = viste.contains(r.nome.toCaseFolded());
+            corrente = ripetuta ? -1 : int(sNames.size());
+            if (!ripetuta) {
+                viste.insert(r.nome.toCaseFolded());
+                sNames.append(r.nome);
+                sTexts.append(QString());
+            }
+        }
+        if (corrente >= 0) sTexts[corrente] += r.testo + u'\n';
+    }
 }
 
 long cInifile::CLngDefault(const QString& sString, long lDefault) const {

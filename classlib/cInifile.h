@@ -60,6 +60,12 @@ class cInifile : public com::Oggetto {
     // The names as a list (the interface's array from 1 to the count is index 0 to count-1).
     void EnumerateCurrentSection(QStringList& sKey, long& iCount) const;
     void EnumerateAllSections(QStringList& sSections, long& iCount) const;
+    // Every section of the file once, as the class reads it (the first of a repeated one): its
+    // name in sNames and its lines, header first and each ending in a line break, in sTexts at the
+    // same place. A section's text written alone to a file reads there as it does in the whole:
+    // reading every key of a long file a section at a time costs its length, not its length for
+    // each key.
+    void SectionTexts(QStringList& sNames, QStringList& sTexts) const;
 
     // The window's state, position and size in twips ("Maximised", "Left", "Top", "Width",
     // "Height") in Section; Key and Default are left as they were.

@@ -113,40 +113,29 @@ class TestoIni {
         const QString nome = sezione.trimmed().toCaseFolded();
         if (nome != sezione_) {
             sezione_ = nome;
-            const QString scritto =
-                os::ScriviFileTemporaneo(QFileInfo(percorso_).fileName(), sezioni_.value(nome));
-            if (scritto.isEmpty())
-                throw vb::Errore(
-                    75, QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(percorso_));
+            scriviFile(sezioni_.value(nome).toUtf8());
         }
         ini_->setSection(sezione);
         ini_->setKey(chiave);
         return ini_->Value();
     }
     QByteArray Contenuto() const { return finiti_ + nelFile(); }
-    // The text split by its section headers (lines "[name]"); of a section given twice the
-    // first counts, as the INI class reads it.
+    // The text read by the INI class once, split by its sections.
     void ImpostaContenuto(const QByteArray& dati) {
+        scriviFile(dati);
+        QStringList nomi, testi;
+        ini_->SectionTexts(nomi, testi);
         sezioni_.clear();
-        sezione_ = QStringLiteral("\n");  // no section is in the file
-        QString corrente;
-        bool conta = false;
-        qsizetype inizio = 0;
-        while (inizio < dati.size()) {
-            qsizetype fine = dati.indexOf('\n', inizio);
-            fine = fine < 0 ? dati.size() : fine + 1;
-            const QByteArray riga = dati.mid(inizio, fine - inizio);
-            const QByteArray t = riga.trimmed();
-            if (t.startsWith('[') && t.indexOf(']') > 0) {
-                corrente = QString::fromUtf8(t.mid(1, t.indexOf(']') - 1)).trimmed().toCaseFolded();
-                conta = !sezioni_.contains(corrente);
-            }
-            if (conta) sezioni_[corrente] += riga;
-            inizio = fine;
-        }
+        for (qsizetype i = 0; i < nomi.size(); ++i) sezioni_.insert(nomi[i].toCaseFolded(), testi[i]);
+        sezione_ = QStringLiteral("\n");  // no one section is in the file
     }
 
   private:
+    void scriviFile(const QByteArray& dati) const {
+        if (os::ScriviFileTemporaneo(QFileInfo(percorso_).fileName(), dati).isEmpty())
+            throw vb::Errore(75,
+                             QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(percorso_));
+    }
     QByteArray nelFile() const {
         QFile f(percorso_);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -154,9 +143,9 @@ class TestoIni {
 
     std::unique_ptr<classlib::cInifile> ini_;
     QString percorso_;
-    QString sezione_;                     // the section in the file
-    QByteArray finiti_;                   // the text of the sections written before it
-    QHash<QString, QByteArray> sezioni_;  // of a text read: each section's text by its name
+    QString sezione_;                  // the section in the file
+    QByteArray finiti_;                // the text of the sections written before it
+    QHash<QString, QString> sezioni_;  // of a text read: each section's text by its folded name
 };
 
 void scriviIntestazione(TestoIni& ini, const ArchivioCompresso::Descrizione& d) {
@@ -504,13 +493,7 @@ class ElementiPerInizio {
   public:
     explicit ElementiPerInizio(const QList<ArchivioCompresso::Elemento>& elementi) : elementi_(elementi) {
         for (int i = 0; i < elementi.size(); ++i) {
-            // A final ".*" matches a name without extension too: the pattern without it counts.
-            const QString& modello = elementi[i].Modello;
-            const QString m = modello.endsWith(QLatin1String(".*")) ? modello.chopped(2) : modello;
-            qsizetype jolly = m.size();
-            for (const QChar c : {u'*', u'?'})
-                if (const qsizetype p = m.indexOf(c); p >= 0) jolly = std::min(jolly, p);
-            const QString inizio = m.left(jolly).toCaseFolded();
+            const QString inizio = os::InizioModello(elementi[i].Modello).toCaseFolded();
             perInizio_[inizio] << i;
             if (!lunghezze_.contains(inizio.size())) lunghezze_ << inizio.size();
         }

@@ -30,6 +30,12 @@ bool haJolly(const QString& s) {
     return s.contains(u'*') || s.contains(u'?');
 }
 
+// As Windows reads a pattern, a final ".*" also matches a name without any extension: "*.*"
+// every name, "{DITTA}*.*" "{DITTA}{0001}{RAGIONESOCIALE}" too.
+bool estensioneQualsiasi(const QString& modello) {
+    return modello.endsWith(QLatin1String(".*"));
+}
+
 // Wildcard match over folded texts: '*' any run, '?' one character.
 bool corrisponde(const QString& nome, const QString& modello) {
     int n = 0, m = 0, stella = -1, ripresa = 0;
@@ -119,9 +125,15 @@ QList<QStringList> NomiNelleCartelle(const QStringList& cartelle) {
 bool CorrispondeModello(const QString& nome, const QString& modello) {
     const QString n = nome.toCaseFolded();
     const QString m = modello.toCaseFolded();
-    // As Windows reads a pattern, a final ".*" also matches a name without any extension:
-    // "*.*" every name, "{DITTA}*.*" "{DITTA}{0001}{RAGIONESOCIALE}" too.
-    return corrisponde(n, m) || (m.endsWith(QLatin1String(".*")) && corrisponde(n, m.chopped(2)));
+    return corrisponde(n, m) || (estensioneQualsiasi(m) && corrisponde(n, m.chopped(2)));
+}
+
+QString InizioModello(const QString& modello) {
+    const QString m = estensioneQualsiasi(modello) ? modello.chopped(2) : modello;
+    qsizetype jolly = m.size();
+    for (const QChar c : {u'*', u'?'})
+        if (const qsizetype p = m.indexOf(c); p >= 0) jolly = std::min(jolly, p);
+    return m.left(jolly);
 }
 
 QString PercorsoReale(const QString& percorso) {

@@ -50,6 +50,9 @@ QString CercaFile(const QString& modello, int attributi = attrNormale);
 // True when the name fits the pattern (* and ?, without regard to case). A final ".*"
 // matches a name without extension as well, as on Windows ("*.*" is every name).
 bool CorrispondeModello(const QString& nome, const QString& modello);
+// The start every name that fits the pattern begins with (without regard to case): the pattern
+// before its first wildcard, a final ".*" left out ("{DITTA}*.*" "{DITTA}", "Tabelle.*" "Tabelle").
+QString InizioModello(const QString& modello);
 
 // Creates the file of that name in the private temporary folder, exclusively: a file left
 // there from before is removed first, and the new one is made with O_EXCL (so a link

@@ -200,6 +200,43 @@ TEST(cInifile, MissingFileAndSection) {
     EXPECT_FALSE(senzaCartella.Success());
 }
 
+// Each section of a file once, with its lines: written alone to a file, a section reads as it
+// does in the whole; the first of a repeated section counts, a header with blanks or in another
+// case is the same section, a comment that looks like a header is not one.
+TEST(cInifile, SectionTextsReadAloneAsInTheWholeFile) {
+    CartellaProva dir;
+    const QString intero = dir.scrivi("intero.ini",
+                                      "; [Falsa] commento\r\n"
+                                      "[Archivio]\r\nApplicazione=Corvane\r\nElementi=2\r\n"
+                                      "  [ Elemento1 ]  \r\nModello={DITTA}*.*\r\nVoci=3\r\n"
+                                      "[elemento2]\r\nModello=Tabelle.*\r\n"
+                                      "[ELEMENTO1]\r\nModello=doppione\r\nAltra=solo qui\r\n");
+    QStringList nomi, testi;
+    ini(intero, "").SectionTexts(nomi, testi);
+    EXPECT_EQ(nomi, (QStringList{"Archivio", "Elemento1", "elemento2"}));
+    ASSERT_EQ(testi.size(), nomi.size());
+    EXPECT_EQ(testi[2], "[elemento2]\nModello=Tabelle.*\n");
+    struct Caso {
+        int sezione;  // in nomi
+        const char* chiesta;
+        const char* chiave;
+        const char* valore;
+    };
+    const Caso casi[] = {
+        {0, "Archivio", "Applicazione", "Corvane"},
+        {0, "archivio", "Elementi", "2"},
+        {1, "Elemento1", "Modello", "{DITTA}*.*"},
+        {1, "Elemento1", "Voci", "3"},
+        {1, "ELEMENTO1", "Altra", ""},
+        {2, "Elemento2", "Modello", "Tabelle.*"},
+    };
+    for (const Caso& c : casi) {
+        const QString sola = dir.scrivi("sola.ini", testi[c.sezione].toUtf8());
+        EXPECT_EQ(ini(sola, c.chiesta, c.chiave).Value(), c.valore) << c.chiesta << "/" << c.chiave;
+        EXPECT_EQ(ini(intero, c.chiesta, c.chiave).Value(), c.valore) << c.chiesta << "/" << c.chiave;
+    }
+}
+
 TEST(cInifile, CLngDefault) {
     cInifile i;
     const struct {

@@ -93,6 +93,60 @@ TEST(File, CercaFileSecondoGliAttributi) {
     EXPECT_FALSE(os::CorrispondeModello("Esercizio", "*.m*"));
 }
 
+// The pattern rule as the file lookup and the backup package's index read it: "*" and "?"
+// without regard to case, a final ".*" that takes a name without extension too, and the start
+// before the first wildcard that every name fitting the pattern begins with.
+TEST(File, ModelliEIlLoroInizio) {
+    struct Caso {
+        const char* nome;
+        const char* modello;
+        bool corrisponde;
+    };
+    const Caso casi[] = {
+        {"{DITTA}{0001}{RAGIONESOCIALE}", "{DITTA}*.*", true},
+        {"{DITTA}{0001}{RAGIONESOCIALE}", "{DITTA}{0001}{RAGIONESOCIALE}.*", true},
+        {"{ditta}{0001}.rtf", "{DITTA}*.*", true},
+        {"{STUDIO}.mdb", "{DITTA}*.*", false},
+        {"Tabelle", "Tabelle.*", true},
+        {"Tabelle.mdb", "tabelle.*", true},
+        {"Tabelle.", "Tabelle.*", true},
+        {"TabelleX", "Tabelle.*", false},
+        {"Esercizio2011.mdb", "Esercizio????.mdb", true},
+        {"Esercizio201.mdb", "Esercizio????.mdb", false},
+        {"Esercizio", "*.m*", false},
+        {"Esercizio2011.mdb", "*.txt", false},
+        {"qualsiasi", "*.*", true},
+        {"qualsiasi", "*", true},
+        {"", "*.*", true},
+        {"a.b.c", "a.*.*", true},
+        {"a.b", "a.*.*", true},
+        {"a", "a.*.*", false},
+        {"DatiStudio.MDB", "datistudio.mdb", true},
+        {"DatiStudio.MDB", "DatiStudio.MD", false},
+    };
+    for (const Caso& c : casi) {
+        const QString nome = QString::fromUtf8(c.nome), modello = QString::fromUtf8(c.modello);
+        EXPECT_EQ(os::CorrispondeModello(nome, modello), c.corrisponde) << c.nome << " ~ " << c.modello;
+        if (c.corrisponde) {
+            EXPECT_TRUE(nome.startsWith(os::InizioModello(modello), Qt::CaseInsensitive))
+                << c.nome << " does not begin with the start of " << c.modello;
+        }
+    }
+    const std::pair<const char*, const char*> inizi[] = {
+        {"{DITTA}*.*", "{DITTA}"},
+        {"{DITTA}{0001}{RAGIONESOCIALE}.*", "{DITTA}{0001}{RAGIONESOCIALE}"},
+        {"Tabelle.*", "Tabelle"},
+        {"Esercizio????.mdb", "Esercizio"},
+        {"a?b*", "a"},
+        {"a.*.*", "a."},
+        {"*.*", ""},
+        {".*", ""},
+        {"DatiStudio.MDB", "DatiStudio.MDB"},
+    };
+    for (const auto& [modello, inizio] : inizi)
+        EXPECT_EQ(os::InizioModello(QString::fromUtf8(modello)), QString::fromUtf8(inizio)) << modello;
+}
+
 TEST(File, NomiDiOgniCartellaLettiInsieme) {
     // Enough folders for the reading to go on several threads; each with names of its own, a
     // hidden one, a folder and a dangling link among them; one folder missing.

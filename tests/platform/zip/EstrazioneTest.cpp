@@ -245,3 +245,47 @@ TEST(Estrai, WithoutCapsTheDeclaredSizeStillBoundsEachEntry) {
 }
 
 }  // namespace
+
+// The overwrite question for files already there: asked once per file, until an answer for all
+// ("Tutti") or for none ("Nessuno") holds for the rest of the run.
+TEST(Estrai, AnAnswerForAllOrNoneHoldsForTheRestOfTheRun) {
+    using zipx::Sovrascrittura;
+    struct Caso {
+        const char* nome;
+        QList<Sovrascrittura> risposte;
+        int chieste;
+        QByteArray attesi;  // per file, 'n' new content, 'v' the old one kept
+    };
+    const Caso casi[] = {
+        {"no to each", {Sovrascrittura::No, Sovrascrittura::No, Sovrascrittura::No}, 3, "vvv"},
+        {"yes and no", {Sovrascrittura::Si, Sovrascrittura::No, Sovrascrittura::Si}, 3, "nvn"},
+        {"all at the second", {Sovrascrittura::No, Sovrascrittura::Tutti}, 2, "vnn"},
+        {"none at the first", {Sovrascrittura::Nessuno}, 1, "vvv"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CartellaProva dir;
+        const QString zip = dir.file("a.zip");
+        {
+            ArchivioGrezzo a(zip);
+            for (const char* n : {"1.txt", "2.txt", "3.txt"}) a.aggiungi(n, "nuovo");
+            ASSERT_TRUE(a.chiudi());
+        }
+        for (const char* n : {"1.txt", "2.txt", "3.txt"}) dir.scrivi(QStringLiteral("dest/") + n, "vecchio");
+        int chieste = 0;
+        zipx::OpzioniEstrazione o;
+        o.chiediSovrascrittura = [&](const QString&) {
+            return chieste < c.risposte.size() ? c.risposte[chieste++] : (++chieste, Sovrascrittura::No);
+        };
+        const zipx::EsitoEstrazione e = zipx::Estrai(zip, dir.file("dest"), o);
+        EXPECT_EQ(e.codice, zipx::kOk);
+        EXPECT_EQ(chieste, c.chieste);
+        QByteArray trovati;
+        for (const char* n : {"1.txt", "2.txt", "3.txt"}) {
+            QFile f(dir.file(QStringLiteral("dest/") + n));
+            trovati += f.open(QIODevice::ReadOnly) && f.readAll() == "nuovo" ? 'n' : 'v';
+        }
+        EXPECT_EQ(trovati, c.attesi);
+        EXPECT_EQ(e.saltati.size(), c.attesi.count('v'));
+    }
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Deflating ahead: the files of an archive being written deflated on the machine's cores while
+// the library writes the entries before them, and the library's source that hands each over.
+#include "platform/os/LavoroAvanti.h"
+
+#include <zip.h>
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+#include <cerrno>
+#include <exception>
+#include <vector>
+
+namespace zipx::interno {
+
+// A file deflated for its entry: the raw deflate stream (as an entry holds it), its CRC and size.
+struct Deflato {
+    QByteArray dati;
+    quint32 crc = 0;
+    qint64 dimensione = 0;
+    qint64 compressa = 0;
+    int erroreSistema = 0;  // errno of a read that failed
+    bool fallito = false;
+    bool pronto = false;
+};
+
+// What one thread deflates at most, and what the entries deflated ahead may hold together: a
+// larger file is deflated by the library as it is written.
+constexpr qint64 kMassimoDeflatoAvanti = qint64(32) << 20;
+constexpr qint64 kMassimoInVolo = qint64(128) << 20;
+
+Deflato deflata(const QString& percorso, int livello);
+
+// Deflates the files of an archive being written on the machine's cores, a few entries ahead
+// of the one the library writes: the library asks for them in the order of the entries and
+// takes each as it is (raw deflate data with its CRC and size), so that the archive is what
+// a single thread would write.
+class DeflatoreAvanti {
+  public:
+    explicit DeflatoreAvanti(int livello) : livello_(livello) {}
+    ~DeflatoreAvanti() { lavoro_.Ferma(); }
+    DeflatoreAvanti(const DeflatoreAvanti&) = delete;
+    DeflatoreAvanti& operator=(const DeflatoreAvanti&) = delete;
+
+    int Aggiungi(const QString& percorso, qint64 dimensione) {
+        voci_.push_back({percorso, dimensione, {}});
+        return int(voci_.size()) - 1;
+    }
+    // The entry i deflated, waited for; the entries after it are started meanwhile.
+    const Deflato& Prendi(int i) {
+        QMutexLocker l(&mutex_);
+        while (avviate_ < int(voci_.size()) &&
+               (avviate_ <= i ||
+                (avviate_ - i < avanti_ && inVolo_ + voci_[avviate_].dimensione <= kMassimoInVolo)))
+            avvia(avviate_++);
+        while (!voci_[i].esito.pronto) pronto_.wait(&mutex_);
+        return voci_[i].esito;
+    }
+    // The data of entry i have been written: only its figures are kept.
+    void Rilascia(int i) {
+        QMutexLocker l(&mutex_);
+        Voce& v = voci_[i];
+        if (!v.esito.pronto || v.rilasciata) return;
+        v.esito.dati = QByteArray();
+        v.rilasciata = true;
+        inVolo_ -= v.dimensione;
+    }
+
+  private:
+    struct Voce {
+        QString percorso;
+        qint64 dimensione = 0;
+        Deflato esito;
+        bool rilasciata = false;
+    };
+
+    void avvia(int i) {
+        inVolo_ += voci_[i].dimensione;
+        const QString percorso = voci_[i].percorso;
+        lavoro_.Avvia([this, i, percorso] {
+            Deflato d;
+            std::exception_ptr errore;
+            try {
+                d = deflata(percorso, livello_);
+            } catch (...) {
+                // Out of memory: the entry fails as a read would, with the cause.
+                d = Deflato{};
+                d.fallito = true;
+                d.erroreSistema = ENOMEM;
+                errore = std::current_exception();
+            }
+            d.pronto = true;
+            {
+                QMutexLocker l(&mutex_);
+                voci_[i].esito = std::move(d);
+                pronto_.wakeAll();
+            }
+            if (errore) std::rethrow_exception(errore);
+        });
+    }
+
+    const int livello_;
+    const int avanti_ = 4 * os::LavoroAvanti::Fili(os::LavoroAvanti::Genere::Calcolo);
+    std::vector<Voce> voci_;  // never resized once the library writes
+    int avviate_ = 0;
+    qint64 inVolo_ = 0;
+    QMutex mutex_;
+    QWaitCondition pronto_;
+    os::LavoroAvanti lavoro_{os::LavoroAvanti::Genere::Calcolo};
+};
+
+// The library's source of the file at `percorso`, deflated ahead by `deflatore` (which must
+// outlive the archive); null when the library cannot make one.
+zip_source_t* sorgenteDeflata(zip_t* z, DeflatoreAvanti& deflatore, const QString& percorso,
+                              qint64 dimensione);
+
+}  // namespace zipx::interno

@@ -508,7 +508,7 @@ TEST_F(Postazioni, DueMacchineConLoStessoNomeSiRiconosconoDallId) {
     const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
     if (bindfs.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")))
         GTEST_SKIP() << "bindfs or /dev/fuse missing: no second mount of the folder without shared locks";
-    const QString montata = prova_->file(QStringLiteral("montata%1").arg(caso_));
+    const QString montata = prova_->file(QStringLiteral("montata"));
     QDir().mkpath(montata);
     QProcess monta;
     monta.start(bindfs, {QDir::cleanPath(studio_->dati), montata});

@@ -352,11 +352,17 @@ void registraNelCatalogo(const QString& codice, const QString& nome) {
 }
 
 // Why the folder in use (reale, as found on disk; empty when there is none) cannot be replaced
-// now: the company is in line on another workstation, or an archive of it is held by another
-// user or cannot be replaced; "" when it can.
-QString motivoInUso(const QString& tipo, const QString& codice, const QString& reale) {
-    if (reale.isEmpty()) return {};
+// now: other work replaces the company (its journal claims it; proprio: this restore's own
+// journal, which does not count), the company is in line on another workstation, or an archive
+// of it is held by another user or cannot be replaced; "" when it can.
+QString motivoInUso(const QString& tipo, const QString& codice, const QString& reale,
+                    const QString& proprio = {}) {
     const bool ditta = tipo == kDitta;
+    if (const std::optional<mDittaInLinea::LavoroAltrui> altro =
+            ditta ? mDittaInLinea::LavoroSullaDitta(codice, {}, proprio) : std::nullopt)
+        return QStringLiteral("L'azienda ") + codice + QStringLiteral(" non può essere sostituita ora: ") +
+               altro->Descrizione() + u'.';
+    if (reale.isEmpty()) return {};
     // A company another workstation has in line is never replaced under it.
     if (const std::optional<QString> inLinea =
             ditta ? mDittaInLinea::RifiutoInLineaAltrove(senzaBarra(reale) + u'/', codice,
@@ -393,15 +399,9 @@ Esito registra(DiarioRipristino& diario, const QString& origine, const QString& 
     const QString nuova = ditta ? ditte + QStringLiteral("__") + codice : origine;
     const QString attuale = ditta ? ditte + codice : destinazione;
     for (;;) {
-        const QString reale = os::PercorsoReale(attuale);
-        // Nor a company that other work replaces (its journal claims it): the check comes after
-        // this restore's own journal claimed the company.
-        const std::optional<mDittaInLinea::LavoroAltrui> altro =
-            ditta ? mDittaInLinea::LavoroSullaDitta(codice, {}, diario.Diario().Percorso()) : std::nullopt;
-        QString causa = altro ? QStringLiteral("L'azienda ") + codice +
-                                    QStringLiteral(" non può essere sostituita ora: ") + altro->Descrizione() +
-                                    u'.'
-                              : motivoInUso(tipo, codice, reale);
+        // Looked at again once this restore's own journal claimed the company: no other work
+        // replaces it from here on.
+        QString causa = motivoInUso(tipo, codice, os::PercorsoReale(attuale), diario.Diario().Percorso());
         errno = 0;
         if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi)) break;
         if (const int numero = errno; causa.isEmpty() && numero != 0)
@@ -651,28 +651,34 @@ void mettiMarcatori(const QString& w) {
 
 // The work folder W of one restore: hidden in the companies folder, on the disk of the data,
 // where the rebuilt folders take its entries by a rename (the private temporary folder is in
-// memory and may be far smaller than a studio). It is named as the work the start sweeps once
-// an hour old after a kill, and goes with all it holds however the restore ends.
+// memory and may be far smaller than a studio). It is named in the mark of the restore's work
+// before it is made (another workstation's start sweeps it only once that restore is gone), and
+// goes with all it holds however the restore ends.
 class CartellaLavoro {
   public:
-    CartellaLavoro() {
+    explicit CartellaLavoro(os::Lavoro& segno) {
         // What an earlier version's restore left in the temporary folder, in memory.
         if (const QString temporanea = os::CartellaTemporanea(); !temporanea.isEmpty())
             rimuoviAlbero(temporanea + QStringLiteral("QDtmp"));
-        percorso_ = mFileAzienda::NomeProvvisorio(
+        const QString percorso = mFileAzienda::NomeProvvisorio(
             cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
             QStringLiteral("ripristino"));
-        errno = 0;
-        if (!creaCartella(percorso_)) {
-            errore_ = errno;
-            percorso_.clear();
+        if (!segno.Annota(percorso)) {
+            errore_ = segno.Errore();
+            return;
         }
+        errno = 0;
+        if (!creaCartella(percorso)) {
+            errore_ = os::DescrizioneErroreSistema(errno);
+            return;
+        }
+        percorso_ = percorso;
     }
     ~CartellaLavoro() { Svuota(); }
     CartellaLavoro(const CartellaLavoro&) = delete;
     CartellaLavoro& operator=(const CartellaLavoro&) = delete;
     const QString& Percorso() const { return percorso_; }
-    int Errore() const { return errore_; }
+    const QString& Errore() const { return errore_; }
     // Removes it with everything still in it.
     void Svuota() {
         if (!percorso_.isEmpty()) rimuoviAlbero(percorso_);
@@ -680,7 +686,7 @@ class CartellaLavoro {
 
   private:
     QString percorso_;
-    int errore_ = 0;
+    QString errore_;
 };
 
 // A code that names one folder of its own: "__" begins the names of the rebuilt folders, ".BAK"
@@ -810,19 +816,9 @@ Esito sostituibile(const Preparato& p) {
 }
 
 Esito ripristina(Resoconto* resoconto) {
-    // W on the data's disk; nothing of the restore goes into the temporary folder in memory.
-    CartellaLavoro lavoro;
-    const QString w = lavoro.Percorso();
-    if (w.isEmpty()) {
-        avvisa(QStringLiteral("Impossibile creare la cartella di lavoro del ripristino in '%1': %2.")
-                   .arg(cartellaProgramma(TabellaPercorsi::kDitte),
-                        os::DescrizioneErroreSistema(lavoro.Errore())));
-        return Esito::Interrotto;
-    }
-    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, w);
-    mettiMarcatori(w);
-    // The mark of the restore's work, from here to its end.
-    const os::Lavoro segno(fileSegnato());
+    // The mark of the restore's work, from here to its end: it names the work folder and each
+    // rebuilt folder before they are made.
+    os::Lavoro segno(fileSegnato());
     if (!segno.Messo()) {
         avvisa(QStringLiteral(
                    "Impossibile segnare alle altre postazioni il ripristino in corso (%1): non è stato "
@@ -830,6 +826,16 @@ Esito ripristina(Resoconto* resoconto) {
                    .arg(segno.Errore()));
         return Esito::Interrotto;
     }
+    // W on the data's disk; nothing of the restore goes into the temporary folder in memory.
+    CartellaLavoro lavoro(segno);
+    const QString w = lavoro.Percorso();
+    if (w.isEmpty()) {
+        avvisa(QStringLiteral("Impossibile creare la cartella di lavoro del ripristino in '%1': %2.")
+                   .arg(cartellaProgramma(TabellaPercorsi::kDitte), lavoro.Errore()));
+        return Esito::Interrotto;
+    }
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, w);
+    mettiMarcatori(w);
 
     ArchivioCompresso archivio;
     archivio.setApplicazione(QStringLiteral("Corvane"));

@@ -11,6 +11,7 @@
 #include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
 #include "maintenance/copie/ArchivioCompresso.h"
+#include "maintenance/copie/RipristinoComune.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
@@ -44,50 +45,6 @@ namespace RipristinoCopia {
 
 namespace {
 
-const QString kDitta = QStringLiteral("Ditta");
-const QString kDocumenti = QStringLiteral("Documenti");
-const QString kCRLF = QStringLiteral("\r\n");
-const QString kTitolo = QStringLiteral("Ripristino copie");
-
-// How one step of the restore ended.
-enum class Esito { Fatto, Saltato, Interrotto };
-
-void avvisa(const QString& testo) {
-    vb::MsgBox(testo, vb::vbExclamation, kTitolo);
-}
-
-void attesa(const QString& testo) {
-    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, false, 2);
-    QCoreApplication::processEvents();
-}
-
-QString senzaBarra(QString percorso) {
-    while (percorso.size() > 1 && percorso.endsWith(u'/')) percorso.chop(1);
-    return percorso;
-}
-
-// A folder the restore makes gets the modes of the data folders.
-bool creaCartella(const QString& cartella) {
-    return os::CreaCartellaDati(cartella);
-}
-
-void rimuoviAlbero(const QString& cartella) {
-    if (QFileInfo(cartella).isDir() && !QFileInfo(cartella).isSymLink())
-        QDir(cartella).removeRecursively();
-    else
-        QFile::remove(cartella);
-}
-
-// The plain files of a folder; hidden ones too when asked.
-QStringList fileDi(const QString& cartella, bool nascosti = false) {
-    return os::ElencoFile(senzaBarra(cartella) + QStringLiteral("/*"),
-                          nascosti ? os::attrNormale | os::attrNascosto : os::attrNormale);
-}
-
-QString cartellaProgramma(long indice) {
-    return TabellaPercorsi::Voce(indice);
-}
-
 // ---- The journal of a restore ----
 
 // The journal (DiarioOperazione) of a restore that has begun to put rebuilt folders in place:
@@ -107,7 +64,7 @@ QString chiaveVoce(const QString& tipo, const QString& codice) {
 class DiarioRipristino {
   public:
     DiarioRipristino(const QString& pacchetto, const QList<std::pair<QString, QString>>& voci) {
-        const QString dati = cartellaProgramma(TabellaPercorsi::kDati);
+        const QString dati = CartellaProgramma(TabellaPercorsi::kDati);
         QString mostrato = pacchetto;
         for (QChar& c : mostrato)
             if (c.unicode() < 0x20) c = u'?';
@@ -129,24 +86,6 @@ class DiarioRipristino {
   private:
     std::unique_ptr<DiarioOperazione> diario_;
 };
-
-// ---- The mark of the restore's work ----
-
-QString fileSegnato() {
-    return cartellaProgramma(TabellaPercorsi::kDati) + QStringLiteral("DatiStudio.mdb");
-}
-
-// A rebuilt folder is named in the mark of the restore's work before it is made: another
-// workstation's start leaves it while this restore runs, however long it waits on a question.
-bool segnaLasciato(const QString& cartella) {
-    os::Lavoro lavoro(fileSegnato());
-    if (lavoro.Messo() && lavoro.Annota(cartella)) return true;
-    avvisa(
-        QStringLiteral("Impossibile segnare alle altre postazioni il ripristino in corso (%1): non è stato "
-                       "sostituito nulla.")
-            .arg(lavoro.Errore()));
-    return false;
-}
 
 // ---- Checks on a rebuilt folder and on the folder in use ----
 
@@ -237,9 +176,9 @@ class ControlliVoci {
 QString archiviIntegri(const QString& cartella, const QHash<QString, QString>& copie = {},
                        ControlliVoci* controlli = nullptr) {
     const QString password = os::PasswordArchivi();
-    for (const QString& f : fileDi(cartella)) {
+    for (const QString& f : FileDi(cartella)) {
         if (!f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) continue;
-        const QString percorso = senzaBarra(cartella) + u'/' + f;
+        const QString percorso = SenzaBarra(cartella) + u'/' + f;
         const QString voce = copie.value(percorso);
         std::optional<Guasto> g;
         if (controlli && !voce.isEmpty()) g = controlli->Di(voce);
@@ -262,13 +201,13 @@ QString archiviInUso(const QString& cartella, QString* causa) {
         QString causa;
     };
     std::vector<Prova> prove;
-    for (const QString& f : fileDi(cartella))
+    for (const QString& f : FileDi(cartella))
         if (f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) prove.push_back({f, false, {}});
     const QString password = os::PasswordArchivi();
     const auto prova = [&](Prova& p) {
         vb::Errore errore(0, QString());
         const db::ConnessionePtr c =
-            db::Connessione::ApriPerBlocchi(senzaBarra(cartella) + u'/' + p.archivio, password, &errore);
+            db::Connessione::ApriPerBlocchi(SenzaBarra(cartella) + u'/' + p.archivio, password, &errore);
         if (!c && errore.Number() == 3343) return;
         if (!c) {
             p.tenuto = true;
@@ -343,7 +282,7 @@ void registraNelCatalogo(const QString& codice, const QString& nome) {
              vb::Variante(codice.trimmed())});
         if (cambiate == 0) mCatalogoAziende::AggiungiAzienda(*studio, codice, descrizione);
     } catch (const vb::Errore& e) {
-        avvisa(QStringLiteral("L'azienda %1 è stata ripristinata, ma non è stato possibile registrarla nel "
+        Avvisa(QStringLiteral("L'azienda %1 è stata ripristinata, ma non è stato possibile registrarla nel "
                               "catalogo delle aziende: errore %2 %3")
                    .arg(codice)
                    .arg(e.Number())
@@ -365,7 +304,7 @@ QString motivoInUso(const QString& tipo, const QString& codice, const QString& r
     if (reale.isEmpty()) return {};
     // A company another workstation has in line is never replaced under it.
     if (const std::optional<QString> inLinea =
-            ditta ? mDittaInLinea::RifiutoInLineaAltrove(senzaBarra(reale) + u'/', codice,
+            ditta ? mDittaInLinea::RifiutoInLineaAltrove(SenzaBarra(reale) + u'/', codice,
                                                          QStringLiteral("Avvertimento"))
                   : std::nullopt)
         return *inLinea + QStringLiteral(": non viene sostituita finché non è chiusa anche là.");
@@ -374,9 +313,9 @@ QString motivoInUso(const QString& tipo, const QString& codice, const QString& r
     if (inUso.isEmpty()) return {};
     if (!guasto.isEmpty())
         return QStringLiteral("L'archivio '%1' non può essere sostituito: %2")
-            .arg(senzaBarra(reale) + u'/' + inUso, guasto);
+            .arg(SenzaBarra(reale) + u'/' + inUso, guasto);
     return QStringLiteral("L'archivio '%1' è bloccato da un altro utente: %2 finché è in uso.")
-        .arg(senzaBarra(reale) + u'/' + inUso,
+        .arg(SenzaBarra(reale) + u'/' + inUso,
              ditta ? QStringLiteral("l'azienda %1 non viene sostituita").arg(codice)
                    : QStringLiteral("i documenti standard non vengono sostituiti"));
 }
@@ -395,7 +334,7 @@ Esito registra(DiarioRipristino& diario, const QString& origine, const QString& 
                const QString& tipo, const QString& codice, const QString& nome,
                const NomiPiegati* nomi = nullptr) {
     const bool ditta = tipo == kDitta;
-    const QString ditte = cartellaProgramma(TabellaPercorsi::kDitte);
+    const QString ditte = CartellaProgramma(TabellaPercorsi::kDitte);
     const QString nuova = ditta ? ditte + QStringLiteral("__") + codice : origine;
     const QString attuale = ditta ? ditte + codice : destinazione;
     for (;;) {
@@ -406,7 +345,7 @@ Esito registra(DiarioRipristino& diario, const QString& origine, const QString& 
         if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi)) break;
         if (const int numero = errno; causa.isEmpty() && numero != 0)
             causa = QStringLiteral("Impossibile mettere la cartella ripristinata '%1' al posto di '%2': %3.")
-                        .arg(nuova, senzaBarra(attuale), os::DescrizioneErroreSistema(numero));
+                        .arg(nuova, SenzaBarra(attuale), os::DescrizioneErroreSistema(numero));
         if (const std::optional<Esito> e = chiedi(causa, tipo, codice)) return *e;
     }
     if (ditta) registraNelCatalogo(codice, nome);
@@ -438,8 +377,8 @@ bool spostaInCartella(const QString& w, const QString& voce, const QString& cart
                       ControlliVoci* controlli, Copiati* copiati) {
     QString errore;
     if (!copiati->cartelle.contains(cartella)) {
-        if (!creaCartella(cartella)) {
-            avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
+        if (!CreaCartella(cartella)) {
+            Avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
                        .arg(cartella, os::DescrizioneErroreSistema(errno)));
             return false;
         }
@@ -447,7 +386,7 @@ bool spostaInCartella(const QString& w, const QString& voce, const QString& cart
     }
     if (controlli) controlli->Di(voce);
     if (!os::SpostaFile(w + u'/' + voce, cartella + u'/' + nome, &errore)) {
-        avvisa(errore);
+        Avvisa(errore);
         return false;
     }
     copiati->file << cartella + u'/' + nome;
@@ -457,7 +396,7 @@ bool spostaInCartella(const QString& w, const QString& voce, const QString& cart
 
 void avvisaScartati(const QStringList& scartati, const QString& di) {
     if (scartati.isEmpty()) return;
-    avvisa(
+    Avvisa(
         QStringLiteral("Alcuni file della copia di sicurezza (%1) hanno un nome che non indica un file nella "
                        "sua cartella e non sono stati ripristinati:\n%2")
             .arg(di, scartati.join(u'\n')));
@@ -474,18 +413,18 @@ struct Preparato {
 
 Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, ControlliVoci* controlli,
                             os::SincronizzazioneInCorso* suDisco, Preparato* p) {
-    attesa(QStringLiteral("Attendere prego, ripristino dei documenti standard in corso..."));
+    Attesa(QStringLiteral("Attendere prego, ripristino dei documenti standard in corso..."));
     vb::PassoPerProve(QStringLiteral("ricostruzione dei documenti"));
-    const QString d = senzaBarra(cartellaProgramma(TabellaPercorsi::kDocumenti));
+    const QString d = SenzaBarra(CartellaProgramma(TabellaPercorsi::kDocumenti));
     const QFileInfo fi(d);
     const QString nuova = fi.absolutePath() + QStringLiteral("/__") + fi.fileName();
-    rimuoviAlbero(nuova);
+    RimuoviAlbero(nuova);
     const QString ni = nuova + QStringLiteral("/NI");
-    if (!segnaLasciato(nuova)) return Esito::Interrotto;
-    if (!creaCartella(nuova) || !creaCartella(ni)) {
-        avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
+    if (!SegnaLasciato(nuova)) return Esito::Interrotto;
+    if (!CreaCartella(nuova) || !CreaCartella(ni)) {
+        Avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
                    .arg(nuova, os::DescrizioneErroreSistema(errno)));
-        rimuoviAlbero(nuova);
+        RimuoviAlbero(nuova);
         return Esito::Interrotto;
     }
     const QString prefissoNI = VociCopia::kDocumenti + VociCopia::kNI;
@@ -500,7 +439,7 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
             continue;
         }
         if (!spostaInCartella(w, v, testo ? ni : nuova, nome, controlli, &copiati)) {
-            rimuoviAlbero(nuova);
+            RimuoviAlbero(nuova);
             return Esito::Interrotto;
         }
     }
@@ -512,8 +451,8 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
             ? QStringLiteral("la copia di sicurezza non contiene il loro catalogo (Catalogo.mdb)")
             : archiviIntegri(nuova, copiati.daVoce, controlli);
     if (!guasto.isEmpty()) {
-        avvisa(QStringLiteral("I documenti standard non sono stati ripristinati: %1.").arg(guasto));
-        rimuoviAlbero(nuova);
+        Avvisa(QStringLiteral("I documenti standard non sono stati ripristinati: %1.").arg(guasto));
+        RimuoviAlbero(nuova);
         return Esito::Saltato;
     }
     suDisco->Aggiungi(copiati.file + copiati.cartelle);
@@ -571,13 +510,13 @@ QString destinazioneVoce(const QString& resto, QString* nome) {
 Esito ricostruisciAzienda(const QString& w, const QStringList& voci, const QString& chiave,
                           const QString& codice, ControlliVoci* controlli,
                           os::SincronizzazioneInCorso* suDisco, Preparato* p) {
-    attesa(QStringLiteral("Attendere prego, ripristino dell'azienda ") + codice +
+    Attesa(QStringLiteral("Attendere prego, ripristino dell'azienda ") + codice +
            QStringLiteral(" in corso..."));
-    const QString t = cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("__") + codice;
-    rimuoviAlbero(t);
-    if (!segnaLasciato(t)) return Esito::Interrotto;
-    if (!creaCartella(t)) {
-        avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
+    const QString t = CartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("__") + codice;
+    RimuoviAlbero(t);
+    if (!SegnaLasciato(t)) return Esito::Interrotto;
+    if (!CreaCartella(t)) {
+        Avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
                    .arg(t, os::DescrizioneErroreSistema(errno)));
         return Esito::Interrotto;
     }
@@ -605,7 +544,7 @@ Esito ricostruisciAzienda(const QString& w, const QStringList& voci, const QStri
         vb::PassoPerProve(QStringLiteral("copia di ") + v);
         if (!spostaInCartella(w, v, sotto == QLatin1String(".") ? t : t + u'/' + sotto, file, controlli,
                               &copiati)) {
-            rimuoviAlbero(t);
+            RimuoviAlbero(t);
             return Esito::Interrotto;
         }
     }
@@ -614,8 +553,8 @@ Esito ricostruisciAzienda(const QString& w, const QStringList& voci, const QStri
     QString guasto = archiviIntegri(t, copiati.daVoce, controlli);
     if (guasto.isEmpty()) guasto = incompleta(t);
     if (!guasto.isEmpty()) {
-        avvisa(QStringLiteral("L'azienda %1 non è stata ripristinata: %2.").arg(codice, guasto));
-        rimuoviAlbero(t);
+        Avvisa(QStringLiteral("L'azienda %1 non è stata ripristinata: %2.").arg(codice, guasto));
+        RimuoviAlbero(t);
         return Esito::Saltato;
     }
     suDisco->Aggiungi(copiati.file + copiati.cartelle);
@@ -632,17 +571,17 @@ void metti(const QString& w, const QString& nome) {
 
 // Empty files telling the package which of its items the data folder already holds.
 void mettiMarcatori(const QString& w) {
-    for (const QString& f : fileDi(cartellaProgramma(TabellaPercorsi::kDocumenti))) {
+    for (const QString& f : FileDi(CartellaProgramma(TabellaPercorsi::kDocumenti))) {
         if (f.compare(QLatin1String("Catalogo.mdb"), Qt::CaseInsensitive) == 0 ||
             f.compare(QLatin1String("Catalogo.ldb"), Qt::CaseInsensitive) == 0 || VociCopia::FileGiornale(f))
             continue;
         metti(w, VociCopia::kDocumenti);
         break;
     }
-    if (!fileDi(cartellaProgramma(TabellaPercorsi::kTestiNotaStandard), true).isEmpty())
+    if (!FileDi(CartellaProgramma(TabellaPercorsi::kTestiNotaStandard), true).isEmpty())
         metti(w, VociCopia::kDocumenti + VociCopia::kNI);
     // Hidden names are the program's work (the work folder itself among them), never a company.
-    for (const QString& d : os::ElencoFile(cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("*"),
+    for (const QString& d : os::ElencoFile(CartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("*"),
                                            os::attrCartella | os::attrNascosto))
         if (!d.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive) && !d.startsWith(u'.') &&
             ArchivioCompresso::NomeVoceValido(d))
@@ -659,16 +598,16 @@ class CartellaLavoro {
     explicit CartellaLavoro(os::Lavoro& segno) {
         // What an earlier version's restore left in the temporary folder, in memory.
         if (const QString temporanea = os::CartellaTemporanea(); !temporanea.isEmpty())
-            rimuoviAlbero(temporanea + QStringLiteral("QDtmp"));
+            RimuoviAlbero(temporanea + QStringLiteral("QDtmp"));
         const QString percorso = mFileAzienda::NomeProvvisorio(
-            cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
+            CartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
             QStringLiteral("ripristino"));
         if (!segno.Annota(percorso)) {
             errore_ = segno.Errore();
             return;
         }
         errno = 0;
-        if (!creaCartella(percorso)) {
+        if (!CreaCartella(percorso)) {
             errore_ = os::DescrizioneErroreSistema(errno);
             return;
         }
@@ -681,7 +620,7 @@ class CartellaLavoro {
     const QString& Errore() const { return errore_; }
     // Removes it with everything still in it.
     void Svuota() {
-        if (!percorso_.isEmpty()) rimuoviAlbero(percorso_);
+        if (!percorso_.isEmpty()) RimuoviAlbero(percorso_);
     }
 
   private:
@@ -740,9 +679,9 @@ QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompr
                             "nome di cartella valido: l'azienda non viene ripristinata.")
                             .arg(a.codice);
         } else if (const QString reale =
-                       os::PercorsoReale(cartellaProgramma(TabellaPercorsi::kDitte) + a.codice);
+                       os::PercorsoReale(CartellaProgramma(TabellaPercorsi::kDitte) + a.codice);
                    !reale.isEmpty()) {
-            a.codice = QFileInfo(senzaBarra(reale)).fileName();
+            a.codice = QFileInfo(SenzaBarra(reale)).fileName();
         }
         aziende.append(a);
     }
@@ -753,8 +692,8 @@ QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompr
 // stay; true to replace them.
 bool confermaSostituzione(const Preparato& p) {
     const bool ditta = p.tipo == kDitta;
-    const QString reale = senzaBarra(
-        os::PercorsoReale(ditta ? cartellaProgramma(TabellaPercorsi::kDitte) + p.codice : p.attuale));
+    const QString reale = SenzaBarra(
+        os::PercorsoReale(ditta ? CartellaProgramma(TabellaPercorsi::kDitte) + p.codice : p.attuale));
     if (reale.isEmpty()) return true;
     const QString origine =
         p.descrizione.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(p.descrizione);
@@ -807,7 +746,7 @@ struct Resoconto {
 // looks again, Ignore leaves the item out (Saltato), Abort stops the restore (Interrotto).
 Esito sostituibile(const Preparato& p) {
     const QString attuale =
-        p.tipo == kDitta ? cartellaProgramma(TabellaPercorsi::kDitte) + p.codice : p.attuale;
+        p.tipo == kDitta ? CartellaProgramma(TabellaPercorsi::kDitte) + p.codice : p.attuale;
     for (;;) {
         const QString causa = motivoInUso(p.tipo, p.codice, os::PercorsoReale(attuale));
         if (causa.isEmpty()) return Esito::Fatto;
@@ -818,9 +757,9 @@ Esito sostituibile(const Preparato& p) {
 Esito ripristina(Resoconto* resoconto) {
     // The mark of the restore's work, from here to its end: it names the work folder and each
     // rebuilt folder before they are made.
-    os::Lavoro segno(fileSegnato());
+    os::Lavoro segno(FileSegnato());
     if (!segno.Messo()) {
-        avvisa(QStringLiteral(
+        Avvisa(QStringLiteral(
                    "Impossibile segnare alle altre postazioni il ripristino in corso (%1): non è stato "
                    "ripristinato nulla.")
                    .arg(segno.Errore()));
@@ -830,8 +769,8 @@ Esito ripristina(Resoconto* resoconto) {
     CartellaLavoro lavoro(segno);
     const QString w = lavoro.Percorso();
     if (w.isEmpty()) {
-        avvisa(QStringLiteral("Impossibile creare la cartella di lavoro del ripristino in '%1': %2.")
-                   .arg(cartellaProgramma(TabellaPercorsi::kDitte), lavoro.Errore()));
+        Avvisa(QStringLiteral("Impossibile creare la cartella di lavoro del ripristino in '%1': %2.")
+                   .arg(CartellaProgramma(TabellaPercorsi::kDitte), lavoro.Errore()));
         return Esito::Interrotto;
     }
     TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, w);
@@ -855,7 +794,7 @@ Esito ripristina(Resoconto* resoconto) {
     const ArchivioCompresso::Esito estratto = archivio.UltimoEsito();
     if (estratto != ArchivioCompresso::Esito::Estratto) {
         if (estratto == ArchivioCompresso::Esito::Rifiutato || estratto == ArchivioCompresso::Esito::Fallito)
-            avvisa(archivio.Errore() + kCRLF + kCRLF + QStringLiteral("Non è stato ripristinato nulla."));
+            Avvisa(archivio.Errore() + kCRLF + kCRLF + QStringLiteral("Non è stato ripristinato nulla."));
         return Esito::Saltato;
     }
     if (servizi::FinestraAttesa* finestra = servizi::Attesa())
@@ -867,7 +806,7 @@ Esito ripristina(Resoconto* resoconto) {
 
     // Markers, and any empty entry, stay behind.
     QStringList voci;
-    for (const QString& f : fileDi(w, true))
+    for (const QString& f : FileDi(w, true))
         if (QFileInfo(w + u'/' + f).size() != 0) voci << f;
     // Each company's entries, found once: the entries of "{DITTA}{" + K + "}" by K in any case.
     QHash<QString, QStringList> vociDitta;
@@ -883,7 +822,7 @@ Esito ripristina(Resoconto* resoconto) {
     os::SincronizzazioneInCorso suDisco;
     auto scarta = [&](int da) {
         suDisco.Attendi();
-        for (int i = da; i < preparati.size(); ++i) rimuoviAlbero(preparati[i].nuova);
+        for (int i = da; i < preparati.size(); ++i) RimuoviAlbero(preparati[i].nuova);
         return Esito::Interrotto;
     };
     if (!vociCon(voci, VociCopia::kDocumenti).isEmpty()) {
@@ -899,7 +838,7 @@ Esito ripristina(Resoconto* resoconto) {
     for (const AziendaCopia& a : aziendeDi(voci, elementi)) {
         resoconto->Preso(Resoconto::Di(kDitta, a.codice));
         if (!a.rifiuto.isEmpty()) {
-            avvisa(a.rifiuto);
+            Avvisa(a.rifiuto);
             continue;
         }
         Preparato p;
@@ -916,7 +855,7 @@ Esito ripristina(Resoconto* resoconto) {
 
     // Every rebuilt folder on disk before the first goes in place.
     if (const QString mancato = suDisco.Attendi(); !mancato.isEmpty()) {
-        avvisa(QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(mancato));
+        Avvisa(QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(mancato));
         return scarta(0);
     }
     // What cannot be replaced now is told first, before any question.
@@ -928,7 +867,7 @@ Esito ripristina(Resoconto* resoconto) {
             continue;
         }
         // Ignore leaves a company's rebuilt folder, as after a swap that failed.
-        if (preparati[i].tipo == kDocumenti) rimuoviAlbero(preparati[i].nuova);
+        if (preparati[i].tipo == kDocumenti) RimuoviAlbero(preparati[i].nuova);
         preparati.removeAt(i);
     }
     // Then each goes in place of its folder, once the user has agreed to the replacement; the
@@ -939,7 +878,7 @@ Esito ripristina(Resoconto* resoconto) {
     try {
         diarioScritto = std::make_unique<DiarioRipristino>(archivio.Pacchetto(), inPosto);
     } catch (const vb::Errore& e) {
-        avvisa(QStringLiteral(
+        Avvisa(QStringLiteral(
                    "Impossibile scrivere il diario del ripristino (%1): senza di esso un'interruzione "
                    "lascerebbe i dati a metà, perciò non è stato sostituito nulla.")
                    .arg(e.Description()));
@@ -948,13 +887,13 @@ Esito ripristina(Resoconto* resoconto) {
     DiarioRipristino& diario = *diarioScritto;
     // The companies folder read once for the swaps of every company (each looks in it for an
     // older ".BAK" of its own, which most have not).
-    const NomiPiegati nomiDitte = nomiPiegati(cartellaProgramma(TabellaPercorsi::kDitte));
+    const NomiPiegati nomiDitte = nomiPiegati(CartellaProgramma(TabellaPercorsi::kDitte));
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
         const QString codice = inPosto[i].second;
         if (!confermaSostituzione(p)) {
             diario.Annota("saltato", p.tipo, codice);
-            rimuoviAlbero(p.nuova);
+            RimuoviAlbero(p.nuova);
             continue;
         }
         diario.Annota("scambio", p.tipo, codice);
@@ -965,7 +904,7 @@ Esito ripristina(Resoconto* resoconto) {
         if (e == Esito::Fatto) resoconto->ripristinate.insert(Resoconto::Di(p.tipo, p.codice));
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder.
         if (e == Esito::Interrotto) return scarta(i);
-        if (e == Esito::Saltato && p.tipo == kDocumenti) rimuoviAlbero(p.nuova);
+        if (e == Esito::Saltato && p.tipo == kDocumenti) RimuoviAlbero(p.nuova);
     }
     vb::PassoPerProve(QStringLiteral("sostituzioni finite"));
     return Esito::Fatto;
@@ -1003,7 +942,7 @@ bool RegistraAziendaRipristinata(const QString& origine, const QString& destinaz
         DiarioRipristino diario({}, {{tipo, tipo == kDitta ? codice : QString()}});
         return registra(diario, origine, destinazione, tipo, codice, nome) != Esito::Interrotto;
     } catch (const vb::Errore& e) {
-        avvisa(e.Description());
+        Avvisa(e.Description());
         return false;
     }
 }

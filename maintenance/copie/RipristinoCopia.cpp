@@ -12,6 +12,7 @@
 #include "company/mFileAzienda.h"
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/RipristinoComune.h"
+#include "maintenance/copie/RipristinoDiario.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
@@ -44,48 +45,6 @@
 namespace RipristinoCopia {
 
 namespace {
-
-// ---- The journal of a restore ----
-
-// The journal (DiarioOperazione) of a restore that has begun to put rebuilt folders in place:
-// hidden in the data folder, ".Ripristino.diario-" and six digits (one per restore, so that
-// two workstations do not meet). Its lines: "operazione=ripristino", "pacchetto=" the package,
-// "inizio=" when it began, then "voce" for each item it will put in place (its claim on those
-// companies, mDittaInLinea::LavoroSullaDitta), "scambio" (the swap begins), the steps of each swap
-// (DiarioOperazione::Sostituisci), "fatto" (in place and recorded) or "saltato", each item with
-// its kind and code (the standard documents: no code), tab-separated.
-
-QString chiaveVoce(const QString& tipo, const QString& codice) {
-    return tipo + u'\t' + codice;
-}
-
-// The journal goes when the restore ends, whatever its end; a kill leaves it for the start.
-// Raises vb::Errore when it cannot be written: nothing is put in place without it.
-class DiarioRipristino {
-  public:
-    DiarioRipristino(const QString& pacchetto, const QList<std::pair<QString, QString>>& voci) {
-        const QString dati = CartellaProgramma(TabellaPercorsi::kDati);
-        QString mostrato = pacchetto;
-        for (QChar& c : mostrato)
-            if (c.unicode() < 0x20) c = u'?';
-        QStringList righe{QStringLiteral("operazione=ripristino"), QStringLiteral("pacchetto=") + mostrato,
-                          QStringLiteral("inizio=") +
-                              QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))};
-        for (const auto& [tipo, codice] : voci) righe << QStringLiteral("voce\t") + chiaveVoce(tipo, codice);
-        diario_ = std::make_unique<DiarioOperazione>(
-            mFileAzienda::NomeProvvisorio(dati + QStringLiteral("Ripristino"), QStringLiteral("diario")),
-            righe);
-    }
-    ~DiarioRipristino() { diario_->Rimuovi(); }
-    void Annota(const char* cosa, const QString& tipo, const QString& codice) {
-        vb::IgnoraErrori("the restore goes on when its journal cannot be written",
-                         [&] { diario_->Annota(QLatin1String(cosa) + u'\t' + chiaveVoce(tipo, codice)); });
-    }
-    DiarioOperazione& Diario() { return *diario_; }
-
-  private:
-    std::unique_ptr<DiarioOperazione> diario_;
-};
 
 // ---- Checks on a rebuilt folder and on the folder in use ----
 

@@ -12,6 +12,7 @@
 #include "company/mFileAzienda.h"
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/RipristinoComune.h"
+#include "maintenance/copie/RipristinoControlli.h"
 #include "maintenance/copie/RipristinoDiario.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
@@ -45,157 +46,6 @@
 namespace RipristinoCopia {
 
 namespace {
-
-// ---- Checks on a rebuilt folder and on the folder in use ----
-
-// What is wrong with one archive: it does not open with the archive password, or it fails
-// its integrity check.
-struct Guasto {
-    enum Tipo { Nessuno, NonSiApre, Danneggiato } tipo = Nessuno;
-    QString causa;
-};
-
-Guasto esamina(const QString& percorso, const QString& password, bool solaLettura) {
-    vb::Errore errore(0, QString());
-    const db::ConnessionePtr c = solaLettura ? db::Connessione::ApriSolaLettura(percorso, password, &errore)
-                                             : db::Connessione::Apri(percorso, password, &errore);
-    if (!c) return {Guasto::NonSiApre, errore.Description()};
-    QStringList esito;
-    try {
-        esito = mStruttureMDB::LeggiTesti(*c, QStringLiteral("PRAGMA integrity_check"));
-    } catch (const vb::Errore& e) {
-        return {Guasto::Danneggiato, e.Description()};
-    }
-    if (esito != QStringList{QStringLiteral("ok")}) return {Guasto::Danneggiato, esito.value(0)};
-    return {};
-}
-
-QString testoGuasto(const QString& archivio, const Guasto& g) {
-    if (g.tipo == Guasto::NonSiApre)
-        return QStringLiteral("l'archivio '%1' non si apre con la password degli archivi (%2)")
-            .arg(archivio, g.causa);
-    return QStringLiteral("l'archivio '%1' è danneggiato (%2)").arg(archivio, g.causa);
-}
-
-// The archives unpacked into W, checked on the other cores while the unpacking goes on (the
-// key of each derived where it is checked): these very files move into the rebuilt folders,
-// where they need not be checked again.
-class ControlliVoci {
-  public:
-    explicit ControlliVoci(QString password) : password_(std::move(password)) {
-        pool_.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-    }
-    ~ControlliVoci() {
-        pool_.clear();
-        pool_.waitForDone();
-    }
-    // Waits for every check started: no file of W is open after.
-    void Ferma() { pool_.waitForDone(); }
-    ControlliVoci(const ControlliVoci&) = delete;
-    ControlliVoci& operator=(const ControlliVoci&) = delete;
-
-    void Avvia(const QString& percorso) {
-        auto esito = std::make_shared<Esito>();
-        {
-            QMutexLocker l(&mutex_);
-            esiti_.insert(QFileInfo(percorso).fileName(), esito);
-        }
-        pool_.start([this, percorso, esito] {
-            Guasto g = esamina(percorso, password_, true);
-            QMutexLocker l(&mutex_);
-            esito->guasto = std::move(g);
-            esito->fatto = true;
-            pronto_.wakeAll();
-        });
-    }
-    // The check of the entry of that name, once it has ended; nullopt when it was not checked.
-    std::optional<Guasto> Di(const QString& voce) {
-        QMutexLocker l(&mutex_);
-        const std::shared_ptr<Esito> e = esiti_.value(voce);
-        if (!e) return std::nullopt;
-        while (!e->fatto) pronto_.wait(&mutex_);
-        return e->guasto;
-    }
-
-  private:
-    struct Esito {
-        bool fatto = false;
-        Guasto guasto;
-    };
-    const QString password_;
-    QMutex mutex_;
-    QWaitCondition pronto_;
-    QHash<QString, std::shared_ptr<Esito>> esiti_;
-    QThreadPool pool_;
-};
-
-// Every archive of the folder opens with the archive password and passes its integrity
-// check; the first that does not is named in the result. An archive moved there from an entry
-// of W that was checked in W (copie: its path -> the entry's name) takes that check's outcome.
-QString archiviIntegri(const QString& cartella, const QHash<QString, QString>& copie = {},
-                       ControlliVoci* controlli = nullptr) {
-    const QString password = os::PasswordArchivi();
-    for (const QString& f : FileDi(cartella)) {
-        if (!f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) continue;
-        const QString percorso = SenzaBarra(cartella) + u'/' + f;
-        const QString voce = copie.value(percorso);
-        std::optional<Guasto> g;
-        if (controlli && !voce.isEmpty()) g = controlli->Di(voce);
-        if (!g) g = esamina(percorso, password, false);
-        if (g->tipo != Guasto::Nessuno) return testoGuasto(f, *g);
-    }
-    return {};
-}
-
-// An archive of the folder in use that another connection holds (it cannot be opened, or an
-// exclusive lock cannot be had, within the engine's wait): named in the result. An archive
-// that fails the check for another reason is named too, with that reason in *causa. A file
-// that does not open as an archive of ours holds no lock of the engine.
-QString archiviInUso(const QString& cartella, QString* causa) {
-    if (cartella.isEmpty() || !QFileInfo(cartella).isDir()) return {};
-    constexpr int kBloccato = 3260;
-    struct Prova {
-        QString archivio;
-        bool tenuto = false;
-        QString causa;
-    };
-    std::vector<Prova> prove;
-    for (const QString& f : FileDi(cartella))
-        if (f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) prove.push_back({f, false, {}});
-    const QString password = os::PasswordArchivi();
-    const auto prova = [&](Prova& p) {
-        vb::Errore errore(0, QString());
-        const db::ConnessionePtr c =
-            db::Connessione::ApriPerBlocchi(SenzaBarra(cartella) + u'/' + p.archivio, password, &errore);
-        if (!c && errore.Number() == 3343) return;
-        if (!c) {
-            p.tenuto = true;
-            if (errore.Number() != kBloccato) p.causa = errore.Description();
-            return;
-        }
-        try {
-            // A transaction of another workstation ends within a second; one held longer
-            // is a user at work on the archive.
-            c->EseguiNativo(QStringLiteral("PRAGMA busy_timeout = 1000"));
-            c->EseguiNativo(QStringLiteral("BEGIN EXCLUSIVE"));
-            c->EseguiNativo(QStringLiteral("COMMIT"));
-        } catch (const vb::Errore& e) {
-            p.tenuto = true;
-            if (e.Number() != kBloccato) p.causa = e.Description();
-        }
-    };
-    // The archives of the folder are tried together (each may wait its second).
-    QThreadPool pool;
-    pool.setMaxThreadCount(int(qBound<size_t>(1, prove.size(), 8)));
-    for (Prova& p : prove) pool.start([&prova, &p] { prova(p); });
-    pool.waitForDone();
-    for (const Prova& p : prove)
-        if (p.tenuto) {
-            *causa = p.causa;
-            return p.archivio;
-        }
-    return {};
-}
 
 // ---- The swap ----
 
@@ -249,45 +99,6 @@ void registraNelCatalogo(const QString& codice, const QString& nome) {
     }
 }
 
-// Why the folder in use (reale, as found on disk; empty when there is none) cannot be replaced
-// now: other work replaces the company (its journal claims it; proprio: this restore's own
-// journal, which does not count), the company is in line on another workstation, or an archive
-// of it is held by another user or cannot be replaced; "" when it can.
-QString motivoInUso(const QString& tipo, const QString& codice, const QString& reale,
-                    const QString& proprio = {}) {
-    const bool ditta = tipo == kDitta;
-    if (const std::optional<mDittaInLinea::LavoroAltrui> altro =
-            ditta ? mDittaInLinea::LavoroSullaDitta(codice, {}, proprio) : std::nullopt)
-        return QStringLiteral("L'azienda ") + codice + QStringLiteral(" non può essere sostituita ora: ") +
-               altro->Descrizione() + u'.';
-    if (reale.isEmpty()) return {};
-    // A company another workstation has in line is never replaced under it.
-    if (const std::optional<QString> inLinea =
-            ditta ? mDittaInLinea::RifiutoInLineaAltrove(SenzaBarra(reale) + u'/', codice,
-                                                         QStringLiteral("Avvertimento"))
-                  : std::nullopt)
-        return *inLinea + QStringLiteral(": non viene sostituita finché non è chiusa anche là.");
-    QString guasto;
-    const QString inUso = archiviInUso(reale, &guasto);
-    if (inUso.isEmpty()) return {};
-    if (!guasto.isEmpty())
-        return QStringLiteral("L'archivio '%1' non può essere sostituito: %2")
-            .arg(SenzaBarra(reale) + u'/' + inUso, guasto);
-    return QStringLiteral("L'archivio '%1' è bloccato da un altro utente: %2 finché è in uso.")
-        .arg(SenzaBarra(reale) + u'/' + inUso,
-             ditta ? QStringLiteral("l'azienda %1 non viene sostituita").arg(codice)
-                   : QStringLiteral("i documenti standard non vengono sostituiti"));
-}
-
-// The prompt of the kind after the cause: Retry, Ignore (Saltato) or Abort (Interrotto).
-std::optional<Esito> chiedi(const QString& causa, const QString& tipo, const QString& codice) {
-    const int r =
-        vb::MsgBox((causa.isEmpty() ? QString() : causa + kCRLF + kCRLF) + TestoErrore(tipo, codice),
-                   vb::vbAbortRetryIgnore | vb::vbExclamation, QStringLiteral("Avvertimento"));
-    if (r == vb::vbRetry) return std::nullopt;
-    return r == vb::vbIgnore ? Esito::Saltato : Esito::Interrotto;
-}
-
 // RegistraAziendaRipristinata with the Ignore told apart from a success.
 Esito registra(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
                const QString& tipo, const QString& codice, const QString& nome,
@@ -299,13 +110,13 @@ Esito registra(DiarioRipristino& diario, const QString& origine, const QString& 
     for (;;) {
         // Looked at again once this restore's own journal claimed the company: no other work
         // replaces it from here on.
-        QString causa = motivoInUso(tipo, codice, os::PercorsoReale(attuale), diario.Diario().Percorso());
+        QString causa = MotivoInUso(tipo, codice, os::PercorsoReale(attuale), diario.Diario().Percorso());
         errno = 0;
         if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi)) break;
         if (const int numero = errno; causa.isEmpty() && numero != 0)
             causa = QStringLiteral("Impossibile mettere la cartella ripristinata '%1' al posto di '%2': %3.")
                         .arg(nuova, SenzaBarra(attuale), os::DescrizioneErroreSistema(numero));
-        if (const std::optional<Esito> e = chiedi(causa, tipo, codice)) return *e;
+        if (const std::optional<Esito> e = Chiedi(causa, tipo, codice)) return *e;
     }
     if (ditta) registraNelCatalogo(codice, nome);
     return Esito::Fatto;
@@ -408,7 +219,7 @@ Esito ricostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
     const QString guasto =
         os::PercorsoReale(nuova + QStringLiteral("/Catalogo.mdb")).isEmpty()
             ? QStringLiteral("la copia di sicurezza non contiene il loro catalogo (Catalogo.mdb)")
-            : archiviIntegri(nuova, copiati.daVoce, controlli);
+            : ArchiviIntegri(nuova, copiati.daVoce, controlli);
     if (!guasto.isEmpty()) {
         Avvisa(QStringLiteral("I documenti standard non sono stati ripristinati: %1.").arg(guasto));
         RimuoviAlbero(nuova);
@@ -509,7 +320,7 @@ Esito ricostruisciAzienda(const QString& w, const QStringList& voci, const QStri
     }
     avvisaScartati(scartate, QStringLiteral("azienda ") + codice);
     vb::PassoPerProve(QStringLiteral("controllo dell'azienda ") + codice);
-    QString guasto = archiviIntegri(t, copiati.daVoce, controlli);
+    QString guasto = ArchiviIntegri(t, copiati.daVoce, controlli);
     if (guasto.isEmpty()) guasto = incompleta(t);
     if (!guasto.isEmpty()) {
         Avvisa(QStringLiteral("L'azienda %1 non è stata ripristinata: %2.").arg(codice, guasto));
@@ -707,9 +518,9 @@ Esito sostituibile(const Preparato& p) {
     const QString attuale =
         p.tipo == kDitta ? CartellaProgramma(TabellaPercorsi::kDitte) + p.codice : p.attuale;
     for (;;) {
-        const QString causa = motivoInUso(p.tipo, p.codice, os::PercorsoReale(attuale));
+        const QString causa = MotivoInUso(p.tipo, p.codice, os::PercorsoReale(attuale));
         if (causa.isEmpty()) return Esito::Fatto;
-        if (const std::optional<Esito> e = chiedi(causa, p.tipo, p.codice)) return *e;
+        if (const std::optional<Esito> e = Chiedi(causa, p.tipo, p.codice)) return *e;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
 #include "maintenance/copie/ArchivioCompresso.h"
+#include "maintenance/copie/RipristinoCatalogo.h"
 #include "maintenance/copie/RipristinoComune.h"
 #include "maintenance/copie/RipristinoControlli.h"
 #include "maintenance/copie/RipristinoDiario.h"
@@ -78,27 +79,6 @@ bool scambia(DiarioRipristino& diario, const QString& nuova, const QString& attu
     }
 }
 
-// ---- The catalogue ----
-
-void registraNelCatalogo(const QString& codice, const QString& nome) {
-    vb::PassoPerProve(QStringLiteral("catalogo ") + codice);
-    try {
-        const db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
-        const QString descrizione = nome.left(60);
-        const long long cambiate = studio->Execute(
-            QStringLiteral("UPDATE ElencoAziende SET Descrizione = ?, Chiave = ? WHERE Trim(Codice) = ?"),
-            {vb::Variante(descrizione), vb::Variante(mCodiciAzienda::ChiaveCatalogo(descrizione)),
-             vb::Variante(codice.trimmed())});
-        if (cambiate == 0) mCatalogoAziende::AggiungiAzienda(*studio, codice, descrizione);
-    } catch (const vb::Errore& e) {
-        Avvisa(QStringLiteral("L'azienda %1 è stata ripristinata, ma non è stato possibile registrarla nel "
-                              "catalogo delle aziende: errore %2 %3")
-                   .arg(codice)
-                   .arg(e.Number())
-                   .arg(e.Description()));
-    }
-}
-
 // RegistraAziendaRipristinata with the Ignore told apart from a success.
 Esito registra(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
                const QString& tipo, const QString& codice, const QString& nome,
@@ -118,7 +98,7 @@ Esito registra(DiarioRipristino& diario, const QString& origine, const QString& 
                         .arg(nuova, SenzaBarra(attuale), os::DescrizioneErroreSistema(numero));
         if (const std::optional<Esito> e = Chiedi(causa, tipo, codice)) return *e;
     }
-    if (ditta) registraNelCatalogo(codice, nome);
+    if (ditta) RegistraNelCatalogo(codice, nome);
     return Esito::Fatto;
 }
 

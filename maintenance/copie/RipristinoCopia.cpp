@@ -15,6 +15,7 @@
 #include "maintenance/copie/RipristinoComune.h"
 #include "maintenance/copie/RipristinoControlli.h"
 #include "maintenance/copie/RipristinoDiario.h"
+#include "maintenance/copie/RipristinoScambio.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
@@ -47,60 +48,6 @@
 namespace RipristinoCopia {
 
 namespace {
-
-// ---- The swap ----
-
-// The names of a folder without regard to case, read once for many swaps in it: a name not
-// among them is looked for no further (a name missing from a folder costs a reading of it).
-// Without the names (nullptr) every name is looked for.
-using NomiPiegati = QSet<QString>;
-
-NomiPiegati nomiPiegati(const QString& cartella) {
-    NomiPiegati nomi;
-    for (const QString& n : os::NomiNellaCartella(cartella)) nomi.insert(n.toCaseFolded());
-    return nomi;
-}
-
-// Puts the folder nuova in the place of attuale, which becomes attuale + ".BAK". A ".BAK"
-// from before keeps its data under a dated name until the user removes it; any failure puts
-// every folder back where it was (DiarioOperazione::Sostituisci, the one replace step). False
-// when the swap did not happen, errno telling why. nomi: the names of attuale's folder read
-// before the swaps began, or nullptr.
-bool scambia(DiarioRipristino& diario, const QString& nuova, const QString& attuale,
-             const NomiPiegati* nomi) {
-    try {
-        diario.Diario().Sostituisci(attuale, nuova, nomi);
-        return true;
-    } catch (const vb::Errore& e) {
-        const int numero = errno;
-        qWarning().noquote() << "Sostituzione non eseguita:" << e.Description();
-        errno = numero;
-        return false;
-    }
-}
-
-// RegistraAziendaRipristinata with the Ignore told apart from a success.
-Esito registra(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
-               const QString& tipo, const QString& codice, const QString& nome,
-               const NomiPiegati* nomi = nullptr) {
-    const bool ditta = tipo == kDitta;
-    const QString ditte = CartellaProgramma(TabellaPercorsi::kDitte);
-    const QString nuova = ditta ? ditte + QStringLiteral("__") + codice : origine;
-    const QString attuale = ditta ? ditte + codice : destinazione;
-    for (;;) {
-        // Looked at again once this restore's own journal claimed the company: no other work
-        // replaces it from here on.
-        QString causa = MotivoInUso(tipo, codice, os::PercorsoReale(attuale), diario.Diario().Percorso());
-        errno = 0;
-        if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi)) break;
-        if (const int numero = errno; causa.isEmpty() && numero != 0)
-            causa = QStringLiteral("Impossibile mettere la cartella ripristinata '%1' al posto di '%2': %3.")
-                        .arg(nuova, SenzaBarra(attuale), os::DescrizioneErroreSistema(numero));
-        if (const std::optional<Esito> e = Chiedi(causa, tipo, codice)) return *e;
-    }
-    if (ditta) RegistraNelCatalogo(codice, nome);
-    return Esito::Fatto;
-}
 
 // ---- Rebuilding ----
 
@@ -637,7 +584,7 @@ Esito ripristina(Resoconto* resoconto) {
     DiarioRipristino& diario = *diarioScritto;
     // The companies folder read once for the swaps of every company (each looks in it for an
     // older ".BAK" of its own, which most have not).
-    const NomiPiegati nomiDitte = nomiPiegati(CartellaProgramma(TabellaPercorsi::kDitte));
+    const NomiPiegati nomiDitte = NomiPiegatiDi(CartellaProgramma(TabellaPercorsi::kDitte));
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
         const QString codice = inPosto[i].second;
@@ -648,8 +595,8 @@ Esito ripristina(Resoconto* resoconto) {
         }
         diario.Annota("scambio", p.tipo, codice);
         vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
-        const Esito e = registra(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
-                                 p.tipo == kDitta ? &nomiDitte : nullptr);
+        const Esito e = RegistraRipristinata(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
+                                             p.tipo == kDitta ? &nomiDitte : nullptr);
         diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
         if (e == Esito::Fatto) resoconto->ripristinate.insert(Resoconto::Di(p.tipo, p.codice));
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder.
@@ -690,7 +637,7 @@ bool RegistraAziendaRipristinata(const QString& origine, const QString& destinaz
                                  const QString& codice, const QString& nome) {
     try {
         DiarioRipristino diario({}, {{tipo, tipo == kDitta ? codice : QString()}});
-        return registra(diario, origine, destinazione, tipo, codice, nome) != Esito::Interrotto;
+        return RegistraRipristinata(diario, origine, destinazione, tipo, codice, nome) != Esito::Interrotto;
     } catch (const vb::Errore& e) {
         Avvisa(e.Description());
         return false;

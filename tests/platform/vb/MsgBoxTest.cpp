@@ -128,4 +128,3 @@ TEST(MsgBox, OgniPulsanteHaIlSuoTastoAlt) {
         EXPECT_EQ(scelto->property("risposta").toInt(), c.risposta) << c.stile;
     }
 }
-

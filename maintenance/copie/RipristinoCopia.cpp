@@ -225,6 +225,117 @@ Esito sostituibile(const Preparato& p) {
     }
 }
 
+// Every item rebuilt and checked from the entries of W (markers, and any empty entry, stay
+// behind): the standard documents, then each company of the package, the folders that passed
+// their checks in *preparati. Interrotto (told): the restore stops.
+Esito ricostruisciTutti(const QString& w, const QList<ArchivioCompresso::Elemento>& elementi,
+                        ControlliVoci* controlli, os::SincronizzazioneInCorso* suDisco, Resoconto* resoconto,
+                        QList<Preparato>* preparati) {
+    QStringList voci;
+    for (const QString& f : FileDi(w, true))
+        if (QFileInfo(w + u'/' + f).size() != 0) voci << f;
+    // Each company's entries, found once: the entries of "{DITTA}{" + K + "}" by K in any case.
+    QHash<QString, QStringList> vociDitta;
+    for (const QString& v : voci) {
+        if (!v.startsWith(QLatin1String("{DITTA}{"), Qt::CaseInsensitive)) continue;
+        const int chiusa = v.indexOf(u'}', 8);
+        if (chiusa > 8) vociDitta[v.mid(8, chiusa - 8).toCaseFolded()] << v;
+    }
+    if (!VociCon(voci, VociCopia::kDocumenti).isEmpty()) {
+        resoconto->Preso(Resoconto::Di(kDocumenti, QString()));
+        Preparato p;
+        const Esito e = RicostruisciDocumenti(w, voci, controlli, suDisco, &p);
+        if (e == Esito::Interrotto) return e;
+        for (const ArchivioCompresso::Elemento& el : elementi)
+            if (el.Prefisso.compare(VociCopia::kDocumenti, Qt::CaseInsensitive) == 0)
+                p.descrizione = el.Descrizione;
+        if (e == Esito::Fatto) *preparati << p;
+    }
+    for (const AziendaCopia& a : aziendeDi(voci, elementi)) {
+        resoconto->Preso(Resoconto::Di(kDitta, a.codice));
+        if (!a.rifiuto.isEmpty()) {
+            Avvisa(a.rifiuto);
+            continue;
+        }
+        Preparato p;
+        const Esito e = RicostruisciAzienda(w, vociDitta.value(a.chiave.toCaseFolded()), a.chiave, a.codice,
+                                            controlli, suDisco, &p);
+        if (e == Esito::Interrotto) return e;
+        p.descrizione = a.descrizione;
+        if (e == Esito::Fatto) *preparati << p;
+    }
+    return Esito::Fatto;
+}
+
+// What cannot be replaced now is told first, before any question: an item left out goes from
+// *preparati. Interrotto: the restore stops.
+Esito tralasciaNonSostituibili(QList<Preparato>* preparati) {
+    for (int i = 0; i < preparati->size();) {
+        const Esito e = sostituibile((*preparati)[i]);
+        if (e == Esito::Interrotto) return e;
+        if (e == Esito::Fatto) {
+            ++i;
+            continue;
+        }
+        // Ignore leaves a company's rebuilt folder, as after a swap that failed.
+        if ((*preparati)[i].tipo == kDocumenti) RimuoviAlbero((*preparati)[i].nuova);
+        preparati->removeAt(i);
+    }
+    return Esito::Fatto;
+}
+
+QString codiceInDiario(const Preparato& p) {
+    return p.tipo == kDitta ? p.codice : QString();
+}
+
+// The journal of the swaps, naming every item to put in place; nullptr (told) when it cannot be
+// written.
+std::unique_ptr<DiarioRipristino> scriviDiario(const QString& pacchetto, const QList<Preparato>& preparati) {
+    QList<std::pair<QString, QString>> inPosto;
+    for (const Preparato& p : preparati) inPosto.append({p.tipo, codiceInDiario(p)});
+    try {
+        return std::make_unique<DiarioRipristino>(pacchetto, inPosto);
+    } catch (const vb::Errore& e) {
+        Avvisa(QStringLiteral(
+                   "Impossibile scrivere il diario del ripristino (%1): senza di esso un'interruzione "
+                   "lascerebbe i dati a metà, perciò non è stato sostituito nulla.")
+                   .arg(e.Description()));
+        return nullptr;
+    }
+}
+
+// Each item goes in place of its folder, once the user has agreed to the replacement; the
+// journal lets the next start tell what a kill left of it. Interrotto: the restore stops, the
+// rebuilt folders from *da on still to be removed.
+Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& preparati, Resoconto* resoconto,
+                       int* da) {
+    // The companies folder read once for the swaps of every company (each looks in it for an
+    // older ".BAK" of its own, which most have not).
+    const NomiPiegati nomiDitte = NomiPiegatiDi(CartellaProgramma(TabellaPercorsi::kDitte));
+    for (int i = 0; i < preparati.size(); ++i) {
+        const Preparato& p = preparati[i];
+        const QString codice = codiceInDiario(p);
+        if (!confermaSostituzione(p)) {
+            diario.Annota("saltato", p.tipo, codice);
+            RimuoviAlbero(p.nuova);
+            continue;
+        }
+        diario.Annota("scambio", p.tipo, codice);
+        vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
+        const Esito e = RegistraRipristinata(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
+                                             p.tipo == kDitta ? &nomiDitte : nullptr);
+        diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
+        if (e == Esito::Fatto) resoconto->ripristinate.insert(Resoconto::Di(p.tipo, p.codice));
+        // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder.
+        if (e == Esito::Interrotto) {
+            *da = i;
+            return e;
+        }
+        if (e == Esito::Saltato && p.tipo == kDocumenti) RimuoviAlbero(p.nuova);
+    }
+    return Esito::Fatto;
+}
+
 Esito ripristina(Resoconto* resoconto) {
     // The mark of the restore's work, from here to its end: it names the work folder and each
     // rebuilt folder before they are made.
@@ -275,18 +386,6 @@ Esito ripristina(Resoconto* resoconto) {
     for (const ArchivioCompresso::Elemento& e : archivio.Elementi())
         if (e.Scelto) elementi << e;
 
-    // Markers, and any empty entry, stay behind.
-    QStringList voci;
-    for (const QString& f : FileDi(w, true))
-        if (QFileInfo(w + u'/' + f).size() != 0) voci << f;
-    // Each company's entries, found once: the entries of "{DITTA}{" + K + "}" by K in any case.
-    QHash<QString, QStringList> vociDitta;
-    for (const QString& v : voci) {
-        if (!v.startsWith(QLatin1String("{DITTA}{"), Qt::CaseInsensitive)) continue;
-        const int chiusa = v.indexOf(u'}', 8);
-        if (chiusa > 8) vociDitta[v.mid(8, chiusa - 8).toCaseFolded()] << v;
-    }
-
     // Everything is rebuilt and checked first: a failure here leaves every folder in use as
     // it was.
     QList<Preparato> preparati;
@@ -296,29 +395,8 @@ Esito ripristina(Resoconto* resoconto) {
         for (int i = da; i < preparati.size(); ++i) RimuoviAlbero(preparati[i].nuova);
         return Esito::Interrotto;
     };
-    if (!VociCon(voci, VociCopia::kDocumenti).isEmpty()) {
-        resoconto->Preso(Resoconto::Di(kDocumenti, QString()));
-        Preparato p;
-        const Esito e = RicostruisciDocumenti(w, voci, &controlli, &suDisco, &p);
-        if (e == Esito::Interrotto) return scarta(0);
-        for (const ArchivioCompresso::Elemento& el : elementi)
-            if (el.Prefisso.compare(VociCopia::kDocumenti, Qt::CaseInsensitive) == 0)
-                p.descrizione = el.Descrizione;
-        if (e == Esito::Fatto) preparati << p;
-    }
-    for (const AziendaCopia& a : aziendeDi(voci, elementi)) {
-        resoconto->Preso(Resoconto::Di(kDitta, a.codice));
-        if (!a.rifiuto.isEmpty()) {
-            Avvisa(a.rifiuto);
-            continue;
-        }
-        Preparato p;
-        const Esito e = RicostruisciAzienda(w, vociDitta.value(a.chiave.toCaseFolded()), a.chiave, a.codice,
-                                            &controlli, &suDisco, &p);
-        if (e == Esito::Interrotto) return scarta(0);
-        p.descrizione = a.descrizione;
-        if (e == Esito::Fatto) preparati << p;
-    }
+    if (ricostruisciTutti(w, elementi, &controlli, &suDisco, resoconto, &preparati) == Esito::Interrotto)
+        return scarta(0);
     // The entries are in their rebuilt folders: what W still holds (markers, entries no folder
     // takes) goes now, before the questions.
     controlli.Ferma();
@@ -329,54 +407,11 @@ Esito ripristina(Resoconto* resoconto) {
         Avvisa(QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(mancato));
         return scarta(0);
     }
-    // What cannot be replaced now is told first, before any question.
-    for (int i = 0; i < preparati.size();) {
-        const Esito e = sostituibile(preparati[i]);
-        if (e == Esito::Interrotto) return scarta(0);
-        if (e == Esito::Fatto) {
-            ++i;
-            continue;
-        }
-        // Ignore leaves a company's rebuilt folder, as after a swap that failed.
-        if (preparati[i].tipo == kDocumenti) RimuoviAlbero(preparati[i].nuova);
-        preparati.removeAt(i);
-    }
-    // Then each goes in place of its folder, once the user has agreed to the replacement; the
-    // journal lets the next start tell what a kill left of it.
-    QList<std::pair<QString, QString>> inPosto;
-    for (const Preparato& p : preparati) inPosto.append({p.tipo, p.tipo == kDitta ? p.codice : QString()});
-    std::unique_ptr<DiarioRipristino> diarioScritto;
-    try {
-        diarioScritto = std::make_unique<DiarioRipristino>(archivio.Pacchetto(), inPosto);
-    } catch (const vb::Errore& e) {
-        Avvisa(QStringLiteral(
-                   "Impossibile scrivere il diario del ripristino (%1): senza di esso un'interruzione "
-                   "lascerebbe i dati a metà, perciò non è stato sostituito nulla.")
-                   .arg(e.Description()));
-        return scarta(0);
-    }
-    DiarioRipristino& diario = *diarioScritto;
-    // The companies folder read once for the swaps of every company (each looks in it for an
-    // older ".BAK" of its own, which most have not).
-    const NomiPiegati nomiDitte = NomiPiegatiDi(CartellaProgramma(TabellaPercorsi::kDitte));
-    for (int i = 0; i < preparati.size(); ++i) {
-        const Preparato& p = preparati[i];
-        const QString codice = inPosto[i].second;
-        if (!confermaSostituzione(p)) {
-            diario.Annota("saltato", p.tipo, codice);
-            RimuoviAlbero(p.nuova);
-            continue;
-        }
-        diario.Annota("scambio", p.tipo, codice);
-        vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
-        const Esito e = RegistraRipristinata(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
-                                             p.tipo == kDitta ? &nomiDitte : nullptr);
-        diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
-        if (e == Esito::Fatto) resoconto->ripristinate.insert(Resoconto::Di(p.tipo, p.codice));
-        // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder.
-        if (e == Esito::Interrotto) return scarta(i);
-        if (e == Esito::Saltato && p.tipo == kDocumenti) RimuoviAlbero(p.nuova);
-    }
+    if (tralasciaNonSostituibili(&preparati) == Esito::Interrotto) return scarta(0);
+    const std::unique_ptr<DiarioRipristino> diario = scriviDiario(archivio.Pacchetto(), preparati);
+    if (!diario) return scarta(0);
+    int da = 0;
+    if (sostituisciTutti(*diario, preparati, resoconto, &da) == Esito::Interrotto) return scarta(da);
     vb::PassoPerProve(QStringLiteral("sostituzioni finite"));
     return Esito::Fatto;
 }

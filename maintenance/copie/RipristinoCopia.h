@@ -9,10 +9,10 @@
 // survive with ".BAK" (an older ".BAK" under its date), through the one journalled replace
 // step (DiarioOperazione): a kill between the renames is finished at the next start
 // (RipresaLavori). A company is then recorded in the company catalogue. A failure before the
-// swap leaves the folders in use exactly as they were. A folder in use that cannot be replaced
-// now is told before anything is asked; a restore that stops says what it restored. The whole
-// restore holds the mark of its work on the data folder (os::Lavoro), which names the rebuilt
-// folders before they are made.
+// swap leaves the folders in use exactly as they were. A folder in use that cannot be
+// replaced now is told before anything is asked; a restore that stops says what it restored.
+// The whole restore holds the mark of its work on the data folder (os::Lavoro), which names
+// the rebuilt folders and the work folder before they are made.
 //
 // Codes, years and file names come from the package: only plain names are used, anything
 // else is skipped with a message. The company in line is closed at the start and put back

@@ -152,6 +152,37 @@ TEST_F(NuovoEsercizio, ArchivioGeneraleOccupatoDaUnAltraPostazione) {
     EXPECT_EQ(a.InLinea(), "DEMO/" + AnnoDemo() + " aperta");
 }
 
+// An archive of the new year's code that the year list does not name (a creation of an earlier
+// version stopped after its rename, a copy by hand) may hold data: it is never replaced. No
+// leaves everything as it was; Yes makes the year under the next code, the archive untouched.
+TEST_F(NuovoEsercizio, UnArchivioFuoriElencoNonVieneSostituito) {
+    const QString y = QString::number(anno + 1);
+    const QString estraneo = a.ditta("DEMO") + "Esercizio" + y + ".mdb";
+    a.cartelle.cartella.scrivi("Dati/Corvane/DIT/DEMO/Esercizio" + y + ".mdb", "righe scritte qui");
+    const auto prima = Albero(a.dati());
+    EXPECT_EQ(Crea(QDate(anno + 1, 1, 1), QDate(anno + 1, 12, 31)), "");
+    ASSERT_EQ(a.messaggi().size(), 1);
+    EXPECT_TRUE(a.messaggi().first().contains("c'è già l'archivio '" + estraneo + "'"))
+        << a.messaggi().first().toStdString();
+    EXPECT_TRUE(a.messaggi().first().contains("Creare il nuovo esercizio con il codice " + y + "A?"))
+        << a.messaggi().first().toStdString();
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+
+    vb::IntercettaMsgBox registra;
+    registra = vb::ImpostaIntercettaMsgBox([&](const QString& testo, int stile, const QString& titolo) {
+        return testo.contains("Creare il nuovo esercizio") ? int(vb::vbYes) : registra(testo, stile, titolo);
+    });
+    EXPECT_EQ(Crea(QDate(anno + 1, 1, 1), QDate(anno + 1, 12, 31)), y + "A")
+        << a.messaggi().join("\n").toStdString();
+    vb::ImpostaIntercettaMsgBox(registra);
+    QFile f(estraneo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "righe scritte qui");
+    EXPECT_EQ(
+        Sqlcipher(a.ditta("DEMO") + "DatiGenerali.mdb", "SELECT Codice FROM ElencoEsercizi ORDER BY ID"),
+        (QStringList{AnnoDemo(), y + "A"}));
+}
+
 // The company's folder on a disk with room for its archives but not for the new year: the
 // message says that the disk is full, in the words of the save, and names the archive; nothing
 // of the new year is left.

@@ -5,6 +5,7 @@
 #include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/RipristinoCopia.h"
 #include "platform/os/Proprietario.h"
+#include "platform/vb/PassiPerProve.h"
 #include "platform/zip/Zip.h"
 
 #include "AmbienteCopia.h"
@@ -591,6 +592,33 @@ TEST_F(Ripristino, UnaCartellaTemporaneaDiUnMegaNonFermaCopiaERipristino) {
               QStringList{});
 }
 
+// The work folder is named in the mark of the restore's work for as long as it is there, so
+// that another workstation's start, however late, leaves it while this restore runs; once the
+// restore has ended, no mark names it.
+TEST_F(Ripristino, LaCartellaDiLavoroENelSegnoDelRipristino) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}});
+    const QString segnato = amb.dati + "DatiStudio.mdb";
+    QString w;
+    QStringList passiSenzaSegno;
+    int passiVisti = 0;
+    vb::ImpostaGuastoPerProve([&](const QString& passo) {
+        const QString voce = TabellaPercorsi::Voce(TabellaPercorsi::kLavoro);
+        if (!voce.startsWith(amb.ditte + ".Ripristino.ripristino-") || !QFileInfo::exists(voce)) return;
+        w = voce;
+        ++passiVisti;
+        if (!os::Lasciati(segnato).InCorso(w)) passiSenzaSegno << passo;
+    });
+
+    RipristinoCopia::RipristinaCopia();
+    vb::ImpostaGuastoPerProve({});
+
+    EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+    ASSERT_GT(passiVisti, 0) << "no step of the restore saw its work folder";
+    EXPECT_EQ(passiSenzaSegno, QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(w));
+    EXPECT_FALSE(os::Lasciati(segnato).InCorso(w));
+}
+
 // A company with a scanned PDF of 257.5 MiB among its attachments (over the 256 MiB an entry of
 // a foreign archive may have) and a long text that packs more than a hundredfold: what the
 // backup wrote, the restore takes back whole. The PDF is sparse here; its copies are not.
@@ -735,6 +763,56 @@ TEST_F(Ripristino, UnAziendaTenutaAltroveDettaPrimaEAllaFineCosaEStatoFatto) {
         EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
         EXPECT_FALSE(QFileInfo::exists(Voce("DIT/__0001")));
     }
+}
+
+// Another workstation's work that replaces company 0001 (its journal claims it) keeps the
+// restore off 0001 as its mark does: told before anything is asked when the journal is there
+// first, and at the swap when it comes while the question is asked.
+TEST_F(Ripristino, UnAziendaCheAltroLavoroSostituisceNonVieneSostituita) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    const QString diario = amb.ditte + ".0001.eliminazione";
+    auto scriviDiario = [&] {
+        QFile f(diario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("azienda=0001\nprocesso=1\navvio=1\nhost=postazione-2\nboot=x\n");
+    };
+    const QString avviso =
+        "Avvertimento: L'azienda 0001 non può essere sostituita ora: sulla postazione "
+        "postazione-2 è in corso l'eliminazione dell'azienda 0001.";
+    const struct {
+        const char* caso;
+        bool primaDelRipristino;
+        QStringList domande;
+    } casi[] = {
+        {"diario prima", true, {}},
+        {"diario dopo la domanda", false, {"Sostituire l'azienda 0001?"}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(diario);
+        if (c.primaDelRipristino) scriviDiario();
+        amb.messaggi.clear();
+        QStringList domande;
+        amb.risposta = [&](const QString& testo, int stile, const QString&) {
+            if ((stile & 7) == vb::vbYesNo) {
+                domande << testo.section("\r\n", -1);
+                if (!QFileInfo::exists(diario)) scriviDiario();
+                return int(vb::vbYes);
+            }
+            return (stile & 7) == vb::vbAbortRetryIgnore ? int(vb::vbAbort) : int(vb::vbOK);
+        };
+        const QString prima0001 = HashAlbero(Voce("DIT/0001"), true);
+
+        RipristinoCopia::RipristinaCopia();
+
+        EXPECT_EQ(domande, c.domande);
+        ASSERT_FALSE(Avvisi().isEmpty());
+        EXPECT_TRUE(Avvisi()[0].startsWith(avviso)) << Avvisi()[0].toStdString();
+        EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima0001);
+        EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
+        EXPECT_FALSE(QFileInfo::exists(Voce("DIT/__0001")));
+    }
+    QFile::remove(diario);
 }
 
 TEST_F(Ripristino, CopieGuasteOConUnAltraPassword) {

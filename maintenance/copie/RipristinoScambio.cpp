@@ -1,0 +1,65 @@
+#include "maintenance/copie/RipristinoScambio.h"
+
+#include "archive/TabellaPercorsi.h"
+#include "maintenance/copie/RipristinoCatalogo.h"
+#include "maintenance/copie/RipristinoControlli.h"
+#include "platform/os/CopiaFile.h"
+#include "platform/os/File.h"
+#include "platform/vb/Errore.h"
+
+#include <QtDebug>
+#include <cerrno>
+
+namespace RipristinoCopia {
+
+namespace {
+
+// Puts the folder nuova in the place of attuale, which becomes attuale + ".BAK". A ".BAK"
+// from before keeps its data under a dated name until the user removes it; any failure puts
+// every folder back where it was (DiarioOperazione::Sostituisci, the one replace step). False
+// when the swap did not happen, errno telling why. nomi: the names of attuale's folder read
+// before the swaps began, or nullptr.
+bool scambia(DiarioRipristino& diario, const QString& nuova, const QString& attuale,
+             const NomiPiegati* nomi) {
+    try {
+        diario.Diario().Sostituisci(attuale, nuova, nomi);
+        return true;
+    } catch (const vb::Errore& e) {
+        const int numero = errno;
+        qWarning().noquote() << "Sostituzione non eseguita:" << e.Description();
+        errno = numero;
+        return false;
+    }
+}
+
+}  // namespace
+
+NomiPiegati NomiPiegatiDi(const QString& cartella) {
+    NomiPiegati nomi;
+    for (const QString& n : os::NomiNellaCartella(cartella)) nomi.insert(n.toCaseFolded());
+    return nomi;
+}
+
+Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
+                           const QString& tipo, const QString& codice, const QString& nome,
+                           const NomiPiegati* nomi) {
+    const bool ditta = tipo == kDitta;
+    const QString ditte = CartellaProgramma(TabellaPercorsi::kDitte);
+    const QString nuova = ditta ? ditte + QStringLiteral("__") + codice : origine;
+    const QString attuale = ditta ? ditte + codice : destinazione;
+    for (;;) {
+        // Looked at again once this restore's own journal claimed the company: no other work
+        // replaces it from here on.
+        QString causa = MotivoInUso(tipo, codice, os::PercorsoReale(attuale), diario.Diario().Percorso());
+        errno = 0;
+        if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi)) break;
+        if (const int numero = errno; causa.isEmpty() && numero != 0)
+            causa = QStringLiteral("Impossibile mettere la cartella ripristinata '%1' al posto di '%2': %3.")
+                        .arg(nuova, SenzaBarra(attuale), os::DescrizioneErroreSistema(numero));
+        if (const std::optional<Esito> e = Chiedi(causa, tipo, codice)) return *e;
+    }
+    if (ditta) RegistraNelCatalogo(codice, nome);
+    return Esito::Fatto;
+}
+
+}  // namespace RipristinoCopia

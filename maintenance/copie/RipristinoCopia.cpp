@@ -37,6 +37,7 @@
 #include <QtDebug>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -399,8 +400,8 @@ Esito registra(DiarioRipristino& diario, const QString& origine, const QString& 
         const std::optional<mDittaInLinea::LavoroAltrui> altro =
             ditta ? mDittaInLinea::LavoroSullaDitta(codice, {}, diario.Diario().Percorso()) : std::nullopt;
         QString causa = altro ? QStringLiteral("L'azienda ") + codice +
-                                    QStringLiteral(" non può essere sostituita ora: ") + altro->Descrizione() +
-                                    u'.'
+                                    QStringLiteral(" non può essere sostituita ora: ") +
+                                    altro->Descrizione() + u'.'
                               : motivoInUso(tipo, codice, reale);
         errno = 0;
         if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi)) break;
@@ -651,17 +652,22 @@ void mettiMarcatori(const QString& w) {
 
 // The work folder W of one restore: hidden in the companies folder, on the disk of the data,
 // where the rebuilt folders take its entries by a rename (the private temporary folder is in
-// memory and may be far smaller than a studio). It is named as the work the start sweeps once
-// an hour old after a kill, and goes with all it holds however the restore ends.
+// memory and may be far smaller than a studio). It is named as the work the start sweeps, and in
+// the mark of the restore's work before it is made (nomina; false: not made), so that the next
+// start after a kill removes it; it goes with all it holds however the restore ends.
 class CartellaLavoro {
   public:
-    CartellaLavoro() {
+    explicit CartellaLavoro(const std::function<bool(const QString&)>& nomina) {
         // What an earlier version's restore left in the temporary folder, in memory.
         if (const QString temporanea = os::CartellaTemporanea(); !temporanea.isEmpty())
             rimuoviAlbero(temporanea + QStringLiteral("QDtmp"));
         percorso_ = mFileAzienda::NomeProvvisorio(
             cartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
             QStringLiteral("ripristino"));
+        if (!nomina(percorso_)) {
+            percorso_.clear();
+            return;
+        }
         errno = 0;
         if (!creaCartella(percorso_)) {
             errore_ = errno;
@@ -810,8 +816,20 @@ Esito sostituibile(const Preparato& p) {
 }
 
 Esito ripristina(Resoconto* resoconto) {
+    // The mark of the restore's work, from here to its end.
+    os::Lavoro segno(fileSegnato());
+    const auto nonSegnato = [&segno] {
+        avvisa(QStringLiteral(
+                   "Impossibile segnare alle altre postazioni il ripristino in corso (%1): non è stato "
+                   "ripristinato nulla.")
+                   .arg(segno.Errore()));
+        return Esito::Interrotto;
+    };
+    if (!segno.Messo()) return nonSegnato();
     // W on the data's disk; nothing of the restore goes into the temporary folder in memory.
-    CartellaLavoro lavoro;
+    bool nominata = true;
+    CartellaLavoro lavoro([&](const QString& cartella) { return nominata = segno.Annota(cartella); });
+    if (!nominata) return nonSegnato();
     const QString w = lavoro.Percorso();
     if (w.isEmpty()) {
         avvisa(QStringLiteral("Impossibile creare la cartella di lavoro del ripristino in '%1': %2.")
@@ -821,15 +839,6 @@ Esito ripristina(Resoconto* resoconto) {
     }
     TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, w);
     mettiMarcatori(w);
-    // The mark of the restore's work, from here to its end.
-    const os::Lavoro segno(fileSegnato());
-    if (!segno.Messo()) {
-        avvisa(QStringLiteral(
-                   "Impossibile segnare alle altre postazioni il ripristino in corso (%1): non è stato "
-                   "ripristinato nulla.")
-                   .arg(segno.Errore()));
-        return Esito::Interrotto;
-    }
 
     ArchivioCompresso archivio;
     archivio.setApplicazione(QStringLiteral("Corvane"));

@@ -129,18 +129,23 @@ class Osservatorio {
         const QString k = chiave(percorso);
         const qint64 ora = adesso();
         Nota& n = note_[k];
+        bool cambiata = true;
         if (n.firma != firma || n.primo > ora) {
             n.firma = firma;
             n.primo = ora;
             n.ultimo = ora;
-            cambiate_.insert(k);
-            salva();
         } else if (ora - n.ultimo > kRinfrescoNota) {
             n.ultimo = ora;
+        } else {
+            cambiata = false;
+        }
+        // Read before writing: the writing replaces the notes, the one n refers to with them.
+        const qint64 primo = n.primo;
+        if (cambiata) {
             cambiate_.insert(k);
             salva();
         }
-        return {ora - n.primo >= EtaSecondi(), QDateTime::fromSecsSinceEpoch(n.primo).toLocalTime()};
+        return {ora - primo >= EtaSecondi(), QDateTime::fromSecsSinceEpoch(primo).toLocalTime()};
     }
     void Dimentica(const QString& percorso) {
         QMutexLocker l(&mutex_);

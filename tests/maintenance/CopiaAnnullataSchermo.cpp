@@ -8,6 +8,7 @@
 #include "AmbienteCopia.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -74,7 +75,9 @@ TEST(Schermo, AnnullaDuranteLaScritturaDelPacchettoNonLasciaLaCopia) {
         << amb.messaggi[0].toStdString();
     EXPECT_EQ(QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{});
+    // The window goes at once, its page with it: no event loop runs after the case.
     frmAttesa::Distruggi();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The program's wait window during the copies: the click is made, through the X server, at the

@@ -7,6 +7,7 @@
 #include "support/SchermoX.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -24,7 +25,11 @@ class Attesa : public ::testing::Test {
         principale.showMaximized();
         ASSERT_TRUE(schermo::Mostra(&principale));
     }
-    void TearDown() override { frmAttesa::Scarica(); }
+    // The window goes with its case, its page with it: no event loop runs after the last case.
+    void TearDown() override {
+        frmAttesa::Distruggi();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     CartellaProva prova;
     frmMain principale;
 };

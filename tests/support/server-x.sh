@@ -11,6 +11,11 @@ if [ "${1:-}" = "--schermo" ]; then schermo="${2:-}"; shift 2; fi
 # A size without its depth ("1366x768") takes 24 bits.
 case "$schermo" in *x*x*) ;; *) schermo="${schermo}x24" ;; esac
 if [ $# -eq 0 ]; then echo "uso: $0 comando [argomenti...]" >&2; exit 2; fi
+# Listing a program's tests (the build does it for CTest, for many programs at once) draws
+# nothing: it runs without a server, so that a server slow to start under load never fails a build.
+for a in "$@"; do
+  if [ "$a" = "--gtest_list_tests" ]; then QT_QPA_PLATFORM=offscreen exec "$@"; fi
+done
 for p in Xvfb openbox xprop xdotool; do
   command -v "$p" >/dev/null 2>&1 || { echo "server-x: manca $p (bash scripts/setup.sh)" >&2; exit 2; }
 done

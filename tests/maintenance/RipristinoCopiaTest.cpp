@@ -1068,6 +1068,41 @@ TEST_F(Ripristino, CopieCheNonSonoCioCheDicono) {
 
 // A company another workstation has in line (its mark on the general archive) is not replaced:
 // the prompt says why; Ignore leaves it as it was.
+// A folder an earlier restore rebuilt and left ("__0001", after Ignore) is no company of the
+// data folder: the item of a package with that code is not shown as already there (the one of
+// DEMO, whose folder is there, is), and it is refused by its code.
+TEST_F(Ripristino, UnaCartellaRicostruitaLasciataNonEUnAziendaGiaPresente) {
+    const QString buona = amb.file("buona.QDB");
+    ASSERT_TRUE(QFile::rename(
+        Copia({{true, "DEMO", "DITTA DIMOSTRATIVA S.R.L."}, {true, "0001", "Rossi"}}, false), buona));
+    ASSERT_TRUE(QDir(Voce("DIT/0001")).removeRecursively());
+    amb.scriviDati("DIT/__0001/DatiGenerali.MDB", leggi(Voce("DIT/DEMO/DatiGenerali.mdb")));
+    scelto = amb.file("ricostruita.QDB");
+    Esegui("python3", {"-c", kVariaPacchetto, buona, scelto,
+                       R"({"rinomina": {"{DITTA}{0001}": "{DITTA}{__0001}"}, "imposta": {
+                           "Elemento2.Prefisso": "{DITTA}{__0001}", "Elemento2.Modello": "{DITTA}{__0001}*.*",
+                           "Elemento2.Codice": ""}})"});
+    ASSERT_TRUE(QFileInfo::exists(scelto));
+    ArchivioCompresso::ImpostaSceltaElementi(
+        [&](QWidget*, const ArchivioCompresso::Descrizione&, QList<ArchivioCompresso::Elemento>& e) {
+            elementi = e;
+            for (auto& el : e) el.Scelto = el.Prefisso == "{DITTA}{__0001}";
+            return true;
+        });
+
+    RipristinoCopia::RipristinaCopia();
+
+    ASSERT_EQ(elementi.size(), 2);
+    EXPECT_EQ(elementi[0].Prefisso, "{DITTA}{DEMO}");
+    EXPECT_TRUE(elementi[0].Presente);
+    EXPECT_EQ(elementi[1].Prefisso, "{DITTA}{__0001}");
+    EXPECT_FALSE(elementi[1].Presente);
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(
+        amb.messaggi[0].contains("un'azienda con codice '__0001', che non è un nome di cartella valido"))
+        << amb.messaggi[0].toStdString();
+}
+
 TEST_F(Ripristino, UnAziendaInLineaAltroveNonVieneSostituita) {
     Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
     os::SegnoUso altraPostazione;

@@ -403,8 +403,11 @@ Esito ripristina(Resoconto* resoconto) {
     lavoro.Svuota();
 
     // Every rebuilt folder on disk before the first goes in place.
-    if (const QString mancato = suDisco.Attendi(); !mancato.isEmpty()) {
-        Avvisa(QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(mancato));
+    QString causa;
+    if (const QString mancato = suDisco.Attendi(&causa); !mancato.isEmpty()) {
+        Avvisa(causa.isEmpty()
+                   ? QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(mancato)
+                   : QStringLiteral("Impossibile scrivere su disco il file '%1': %2.").arg(mancato, causa));
         return scarta(0);
     }
     if (tralasciaNonSostituibili(&preparati) == Esito::Interrotto) return scarta(0);

@@ -296,7 +296,7 @@ TEST(Estrai, AnAnswerForAllOrNoneHoldsForTheRestOfTheRun) {
 
 // A folder that cannot be written and a file that cannot be read: the run's error and its
 // messages name what failed with the system's cause, when extracting and when creating.
-TEST(Estrai, CartelleEFileCheIlSistemaRifiutaDiconoLaCausa) {
+TEST(Estrai, FoldersAndFilesTheSystemRefusesTellItsCause) {
     CartellaProva dir;
     const QString zip = dir.file("a.zip");
     {

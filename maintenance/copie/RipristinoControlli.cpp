@@ -10,12 +10,14 @@
 
 #include <QFileInfo>
 #include <QStringList>
-#include <QThread>
+#include <functional>
 #include <vector>
 
 namespace RipristinoCopia {
 
 namespace {
+
+std::function<void(const QString&)> g_controlloAvantiPerProve;
 
 Guasto esamina(const QString& percorso, const QString& password, bool solaLettura) {
     vb::Errore errore(0, QString());
@@ -76,11 +78,26 @@ QString archiviInUso(const QString& cartella, QString* causa) {
             if (e.Number() != kBloccato) p.causa = e.Description();
         }
     };
-    // The archives of the folder are tried together (each may wait its second).
-    QThreadPool pool;
-    pool.setMaxThreadCount(int(qBound<size_t>(1, prove.size(), 8)));
-    for (Prova& p : prove) pool.start([&prova, &p] { prova(p); });
-    pool.waitForDone();
+    // The archives of the folder are tried together (each may wait its second); a trial that
+    // failed there (out of memory) is made again here.
+    {
+        os::LavoroAvanti lavoro(os::LavoroAvanti::Genere::Attesa, int(qMin<size_t>(prove.size(), 8)));
+        std::vector<std::shared_future<void>> prese;
+        prese.reserve(prove.size());
+        for (Prova& p : prove)
+            prese.push_back(lavoro.Avvia([&prova, &p, percorso = SenzaBarra(cartella) + u'/' + p.archivio] {
+                if (g_controlloAvantiPerProve) g_controlloAvantiPerProve(percorso);
+                prova(p);
+            }));
+        for (size_t i = 0; i < prove.size(); ++i) {
+            try {
+                prese[i].get();
+            } catch (...) {
+                prove[i] = {prove[i].archivio, false, {}};
+                prova(prove[i]);
+            }
+        }
+    }
     for (const Prova& p : prove)
         if (p.tenuto) {
             *causa = p.causa;
@@ -91,40 +108,39 @@ QString archiviInUso(const QString& cartella, QString* causa) {
 
 }  // namespace
 
-ControlliVoci::ControlliVoci(QString password) : password_(std::move(password)) {
-    pool_.setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-}
+ControlliVoci::ControlliVoci(QString password) : password_(std::move(password)) {}
 
-ControlliVoci::~ControlliVoci() {
-    pool_.clear();
-    pool_.waitForDone();
-}
+ControlliVoci::~ControlliVoci() = default;
 
 void ControlliVoci::Ferma() {
-    pool_.waitForDone();
+    lavoro_.Attendi();
 }
 
 void ControlliVoci::Avvia(const QString& percorso) {
-    auto esito = std::make_shared<Esito>();
-    {
-        QMutexLocker l(&mutex_);
-        esiti_.insert(QFileInfo(percorso).fileName(), esito);
-    }
-    pool_.start([this, percorso, esito] {
-        Guasto g = esamina(percorso, password_, true);
-        QMutexLocker l(&mutex_);
-        esito->guasto = std::move(g);
-        esito->fatto = true;
-        pronto_.wakeAll();
+    std::shared_future<Guasto> esito = lavoro_.Avvia([percorso, password = password_] {
+        if (g_controlloAvantiPerProve) g_controlloAvantiPerProve(percorso);
+        return esamina(percorso, password, true);
     });
+    QMutexLocker l(&mutex_);
+    esiti_.insert(QFileInfo(percorso).fileName(), std::move(esito));
+}
+
+void ImpostaControlloAvantiPerProve(std::function<void(const QString&)> passo) {
+    g_controlloAvantiPerProve = std::move(passo);
 }
 
 std::optional<Guasto> ControlliVoci::Di(const QString& voce) {
-    QMutexLocker l(&mutex_);
-    const std::shared_ptr<Esito> e = esiti_.value(voce);
-    if (!e) return std::nullopt;
-    while (!e->fatto) pronto_.wait(&mutex_);
-    return e->guasto;
+    std::shared_future<Guasto> esito;
+    {
+        QMutexLocker l(&mutex_);
+        esito = esiti_.value(voce);
+    }
+    if (!esito.valid()) return std::nullopt;
+    try {
+        return esito.get();
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 QString ArchiviIntegri(const QString& cartella, const QHash<QString, QString>& copie,

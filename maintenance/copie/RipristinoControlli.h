@@ -5,13 +5,12 @@
 // in line on no other workstation, no archive of it is held), with the prompt that follows a
 // cause. Not for use outside the restore.
 #include "maintenance/copie/RipristinoComune.h"
+#include "platform/os/LavoroAvanti.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QString>
-#include <QThreadPool>
-#include <QWaitCondition>
-#include <memory>
+#include <future>
 #include <optional>
 
 namespace RipristinoCopia {
@@ -25,7 +24,8 @@ struct Guasto {
 
 // The archives unpacked into W, checked on the other cores while the unpacking goes on (the
 // key of each derived where it is checked): these very files move into the rebuilt folders,
-// where they need not be checked again.
+// where they need not be checked again. A check that failed there (out of memory) counts as not
+// made: the archive is checked again where it lands.
 class ControlliVoci {
   public:
     explicit ControlliVoci(QString password);
@@ -39,15 +39,10 @@ class ControlliVoci {
     std::optional<Guasto> Di(const QString& voce);
 
   private:
-    struct Esito {
-        bool fatto = false;
-        Guasto guasto;
-    };
     const QString password_;
     QMutex mutex_;
-    QWaitCondition pronto_;
-    QHash<QString, std::shared_ptr<Esito>> esiti_;
-    QThreadPool pool_;
+    QHash<QString, std::shared_future<Guasto>> esiti_;
+    os::LavoroAvanti lavoro_{os::LavoroAvanti::Genere::Calcolo};
 };
 
 // Every archive of the folder opens with the archive password and passes its integrity

@@ -51,10 +51,11 @@ void mettiMarcatori(const QString& w) {
     }
     if (!FileDi(CartellaProgramma(TabellaPercorsi::kTestiNotaStandard), true).isEmpty())
         metti(w, VociCopia::kDocumenti + VociCopia::kNI);
-    // Hidden names are the program's work (the work folder itself among them), never a company.
+    // Only the companies' own folders: not the program's work (the work folder itself among
+    // them), data put aside or a folder an earlier restore rebuilt.
     for (const QString& d : os::ElencoFile(CartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("*"),
                                            os::attrCartella | os::attrNascosto))
-        if (!d.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive) && !d.startsWith(u'.') &&
+        if (mCodiciAzienda::VoceCartellaDitte(d) == mCodiciAzienda::VoceDitte::Azienda &&
             ArchivioCompresso::NomeVoceValido(d))
             metti(w, VociCopia::PrefissoDitta(d));
 }
@@ -99,11 +100,10 @@ class CartellaLavoro {
     QString errore_;
 };
 
-// A code that names one folder of its own: "__" begins the names of the rebuilt folders, ".BAK"
-// ends those of the replaced data, "." those of the program's temporary folders.
+// A code that names one folder of its own, which the companies folder holds as a company's.
 bool codiceValido(const QString& codice) {
-    return mCodiciAzienda::NomeSingolo(codice) && !codice.startsWith(QLatin1String("__")) &&
-           !codice.startsWith(u'.') && !codice.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive);
+    return mCodiciAzienda::NomeSingolo(codice) &&
+           mCodiciAzienda::VoceCartellaDitte(codice) == mCodiciAzienda::VoceDitte::Azienda;
 }
 
 // A company of the package.
@@ -403,8 +403,11 @@ Esito ripristina(Resoconto* resoconto) {
     lavoro.Svuota();
 
     // Every rebuilt folder on disk before the first goes in place.
-    if (const QString mancato = suDisco.Attendi(); !mancato.isEmpty()) {
-        Avvisa(QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(mancato));
+    QString causa;
+    if (const QString mancato = suDisco.Attendi(&causa); !mancato.isEmpty()) {
+        Avvisa(causa.isEmpty()
+                   ? QStringLiteral("Impossibile scrivere su disco il file '%1'.").arg(mancato)
+                   : QStringLiteral("Impossibile scrivere su disco il file '%1': %2.").arg(mancato, causa));
         return scarta(0);
     }
     if (tralasciaNonSostituibili(&preparati) == Esito::Interrotto) return scarta(0);

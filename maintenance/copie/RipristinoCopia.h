@@ -19,6 +19,7 @@
 // in line at the end, on every path.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace RipristinoCopia {
 
@@ -37,5 +38,10 @@ bool RegistraAziendaRipristinata(const QString& origine, const QString& destinaz
 
 // The text of the prompt for a kind ("Ditta" or "Documenti").
 QString TestoErrore(const QString& tipo, const QString& codice);
+
+// For the tests: called on the other thread before each check of an archive made there (its
+// integrity once unpacked, whether another user holds it in the folder in use), with the
+// archive's path; what it raises fails that check there (nothing when empty, the default).
+void ImpostaControlloAvantiPerProve(std::function<void(const QString& archivio)> passo);
 
 }  // namespace RipristinoCopia

@@ -191,17 +191,22 @@ bool SpostaFile(const QString& origine, const QString& destinazione, QString* er
 }
 
 bool Sincronizza(const QString& percorso) {
-    Descrittore d;
-    d.fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
-    return d.fd >= 0 && ::fsync(d.fd) == 0;
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool scritto = ::fsync(fd) == 0;
+    const int numero = errno;
+    ::close(fd);
+    errno = numero;
+    return scritto;
 }
 
 struct SincronizzazioneInCorso::Dati {
     // The disk takes many writes together: jobs that wait.
     LavoroAvanti lavoro{LavoroAvanti::Genere::Attesa};
     QMutex mutex;
-    QStringList percorsi;     // in the order added
-    std::vector<char> esiti;  // 1 written, 0 not (yet, or the job failed)
+    QStringList percorsi;    // in the order added
+    std::vector<int> esiti;  // 0 written, else the system's error (kNonFatto: not yet, or the job failed)
+    static constexpr int kNonFatto = -1;
 };
 
 SincronizzazioneInCorso::SincronizzazioneInCorso() : d_(std::make_unique<Dati>()) {}
@@ -217,21 +222,27 @@ void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
             QMutexLocker l(&d_->mutex);
             i = d_->percorsi.size();
             d_->percorsi << p;
-            d_->esiti.push_back(0);
+            d_->esiti.push_back(Dati::kNonFatto);
         }
         d_->lavoro.Avvia([d = d_.get(), i, p] {
-            const char scritto = Sincronizza(p) ? 1 : 0;
+            const int esito = Sincronizza(p) ? 0 : (errno != 0 ? errno : EIO);
             QMutexLocker l(&d->mutex);
-            d->esiti[size_t(i)] = scritto;
+            d->esiti[size_t(i)] = esito;
         });
     }
 }
 
-QString SincronizzazioneInCorso::Attendi() {
+QString SincronizzazioneInCorso::Attendi(QString* causa) {
     d_->lavoro.Attendi();
     QMutexLocker l(&d_->mutex);
-    for (qsizetype i = 0; i < d_->percorsi.size(); ++i)
-        if (!d_->esiti[size_t(i)]) return d_->percorsi[i];
+    for (qsizetype i = 0; i < d_->percorsi.size(); ++i) {
+        const int esito = d_->esiti[size_t(i)];
+        if (esito == 0) continue;
+        if (causa)
+            *causa = esito != Dati::kNonFatto ? DescrizioneErroreSistema(esito)
+                                              : LavoroAvanti::Descrizione(d_->lavoro.PrimoErrore());
+        return d_->percorsi[i];
+    }
     return {};
 }
 

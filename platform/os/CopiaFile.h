@@ -28,8 +28,8 @@ bool CopiaFile(const QString& origine, const QString& destinazione, QString* err
 // is then still there.
 bool SpostaFile(const QString& origine, const QString& destinazione, QString* errore = nullptr);
 
-// Writes what the system still holds of the file or folder to disk (fsync); false when it
-// cannot.
+// Writes what the system still holds of the file or folder to disk (fsync); false with the
+// system's cause in errno when it cannot.
 bool Sincronizza(const QString& percorso);
 // Files and folders written to disk (as Sincronizza) on other threads while the caller goes
 // on, several at a time so that the disk takes their writes together.
@@ -41,8 +41,8 @@ class SincronizzazioneInCorso {
     SincronizzazioneInCorso& operator=(const SincronizzazioneInCorso&) = delete;
     void Aggiungi(const QStringList& percorsi);
     // Waits for everything added: the first that could not be written (in the order added), or
-    // empty when all were.
-    QString Attendi();
+    // empty when all were; why, in Italian, in *causa ("spazio su disco esaurito"...).
+    QString Attendi(QString* causa = nullptr);
 
   private:
     struct Dati;

@@ -1,16 +1,20 @@
 // Creation: the files named by the specifications gathered once each, added to the archive (or
 // replacing their entries) from their sources, the comment set, and the archive written whole;
 // and the deletion of entries.
+#include "platform/os/CopiaFile.h"
 #include "platform/zip/DeflatoreAvanti.h"
 #include "platform/zip/ZipInterno.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,18 +127,37 @@ struct Avanzamento {
     }
 };
 
-QByteArray leggiConvertito(const QString& percorso, const OpzioniCreazione& o, bool* ok) {
+// A file that cannot be read: its path with the system's cause, for the run's error.
+void illeggibile(const QString& percorso, int numero, EsitoCreazione* esito) {
+    esito->codice = kLetturaFallita;
+    esito->erroreSistema = numero;
+    esito->errore =
+        QStringLiteral("Impossibile leggere %1: %2").arg(percorso, os::DescrizioneErroreSistema(numero));
+}
+
+// The file's text with its line ends converted; false with the system's cause in *numero when
+// it cannot be read whole.
+bool leggiConvertito(const QString& percorso, const OpzioniCreazione& o, QByteArray* dati, int* numero) {
     QFile f(percorso);
-    *ok = f.open(QIODevice::ReadOnly);
-    if (!*ok) return {};
-    QByteArray d = f.readAll();
-    if (d.contains('\0')) return d;  // binary content is stored as it is
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        *numero = errno != 0 ? errno : EIO;
+        return false;
+    }
+    errno = 0;
+    QByteArray& d = *dati;
+    d = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *numero = errno != 0 ? errno : EIO;
+        return false;
+    }
+    if (d.contains('\0')) return true;  // binary content is stored as it is
     if (o.crlfInLf) d.replace("\r\n", "\n");
     if (o.lfInCrlf) {
         d.replace("\r\n", "\n");
         d.replace("\n", "\r\n");
     }
-    return d;
+    return true;
 }
 
 // The unique elements: what the specifications name, each entry name once (the first file that
@@ -173,11 +196,9 @@ zip_source_t* sorgente(zip_t* z, const Elemento& e, const QFileInfo& fi, bool me
                        const OpzioniCreazione& o, DeflatoreAvanti& deflatore, EsitoCreazione* esito) {
     zip_source_t* src = nullptr;
     if (!memorizza && (o.crlfInLf || o.lfInCrlf)) {
-        bool ok = false;
-        const QByteArray dati = leggiConvertito(e.percorso, o, &ok);
-        if (!ok) {
-            esito->codice = kLetturaFallita;
-            esito->errore = QStringLiteral("Impossibile leggere %1").arg(e.percorso);
+        QByteArray dati;
+        if (int numero = 0; !leggiConvertito(e.percorso, o, &dati, &numero)) {
+            illeggibile(e.percorso, numero, esito);
             return nullptr;
         }
         void* copia = std::malloc(size_t(std::max<qsizetype>(dati.size(), 1)));
@@ -189,11 +210,13 @@ zip_source_t* sorgente(zip_t* z, const Elemento& e, const QFileInfo& fi, bool me
         src = zip_source_buffer(z, copia, zip_uint64_t(dati.size()), 1);
         if (!src) std::free(copia);
     } else {
-        if (!fi.isReadable()) {
-            esito->codice = kLetturaFallita;
-            esito->errore = QStringLiteral("Impossibile leggere %1").arg(e.percorso);
+        // Opened as the library and the deflating ahead will open it: the cause is the system's.
+        const int fd = ::open(QFile::encodeName(e.percorso).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            illeggibile(e.percorso, errno, esito);
             return nullptr;
         }
+        ::close(fd);
         src = !memorizza && !o.password && fi.size() <= kMassimoDeflatoAvanti
                   ? sorgenteDeflata(z, deflatore, e.percorso, fi.size())
                   : zip_source_file(z, QFile::encodeName(e.percorso).constData(), 0, -1);

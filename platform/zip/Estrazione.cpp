@@ -22,8 +22,10 @@ using namespace interno;
 namespace {
 
 // Creates the folders of `relativo` below `radice` (canonical), refusing to pass through a
-// symbolic link or anything that is not a folder. Returns the canonical folder, or empty.
-QString creaCartelleSicure(const QString& radice, const QString& relativo) {
+// symbolic link or anything that is not a folder. Returns the canonical folder, or empty; when
+// a folder could not be made, that folder in *mancata and the system's cause in *numero.
+QString creaCartelleSicure(const QString& radice, const QString& relativo, QString* mancata = nullptr,
+                           int* numero = nullptr) {
     QString corrente = radice;
     if (relativo.isEmpty()) return corrente;
     const QStringList parti = relativo.split(u'/', Qt::SkipEmptyParts);
@@ -33,7 +35,9 @@ QString creaCartelleSicure(const QString& radice, const QString& relativo) {
         if (fi.isSymLink()) return {};
         if (fi.exists()) {
             if (!fi.isDir()) return {};
-        } else if (!os::CreaCartellaDati(prossimo)) {
+        } else if (errno = 0; !os::CreaCartellaDati(prossimo)) {
+            if (numero) *numero = errno != 0 ? errno : EIO;
+            if (mancata) *mancata = prossimo;
             return {};
         }
         corrente = prossimo;
@@ -182,6 +186,10 @@ class Estrazione {
         return QStringLiteral("impossibile scrivere il file '%1' (%2)")
             .arg(percorso, numero ? os::DescrizioneErroreSistema(numero) : f.errorString());
     }
+    static QString erroreCartella(const QString& cartella, int numero) {
+        return QStringLiteral("impossibile creare la cartella '%1' (%2)")
+            .arg(cartella, os::DescrizioneErroreSistema(numero));
+    }
 
     zip_t* const z_;
     const QString archivio_;
@@ -265,9 +273,14 @@ bool Estrazione::scegli(zip_uint64_t i, Voce* v, QString* relativo) {
     }
     if (o_.spaziInUnderscore) relativo->replace(u' ', u'_');
     if (v->cartella) {
-        if (!o_.soloVerifica && o_.usaCartelle && creaCartelleSicure(radice_, *relativo).isEmpty()) {
-            esito_.rifiutati.append(v->nome);
-            problemi_ = true;
+        if (!o_.soloVerifica && o_.usaCartelle) {
+            QString mancata;
+            int numero = 0;
+            if (creaCartelleSicure(radice_, *relativo, &mancata, &numero).isEmpty()) {
+                esito_.rifiutati.append(v->nome);
+                if (numero) problema(erroreCartella(mancata, numero));
+                problemi_ = true;
+            }
         }
         return false;
     }
@@ -280,10 +293,18 @@ bool Estrazione::destinazione(const Voce& v, const QString& relativo, QString* p
     const int barra = relativo.lastIndexOf(u'/');
     const QString nomeFile = relativo.mid(barra + 1);
     const QString cartellaVoce = (o_.usaCartelle && barra >= 0) ? relativo.left(barra) : QString();
-    const QString padre = creaCartelleSicure(radice_, cartellaVoce);
+    QString mancata;
+    int numero = 0;
+    const QString padre = creaCartelleSicure(radice_, cartellaVoce, &mancata, &numero);
     if (padre.isEmpty()) {
         esito_.rifiutati.append(v.nome);
-        invia(o_.messaggio, QStringLiteral("Voce rifiutata: %1").arg(v.nome));
+        if (numero) {
+            problema(erroreCartella(mancata, numero));
+            invia(o_.messaggio,
+                  QStringLiteral("Voce rifiutata: %1 (%2)").arg(v.nome, erroreCartella(mancata, numero)));
+        } else {
+            invia(o_.messaggio, QStringLiteral("Voce rifiutata: %1").arg(v.nome));
+        }
         problemi_ = true;
         return false;
     }
@@ -381,7 +402,9 @@ std::unique_ptr<QFileDevice> Estrazione::apriScrittura(const Voce& v, const QStr
     if (!aperto) {
         const int numero = errno;
         esito_.saltati.append(v.nome);
-        invia(o_.messaggio, QStringLiteral("Impossibile scrivere %1").arg(percorso));
+        invia(o_.messaggio,
+              QStringLiteral("Impossibile scrivere %1: %2")
+                  .arg(percorso, numero ? os::DescrizioneErroreSistema(numero) : out->errorString()));
         problema(erroreScrittura(percorso, numero, *out));
         problemi_ = true;
         return nullptr;
@@ -471,9 +494,14 @@ void Estrazione::concludi(const Voce& v, QFileDevice* out, const QString& percor
     if (o_.scritto) o_.scritto(percorso);
 }
 
-// The target folder made (and read canonical) for a run that writes; empty when it cannot be.
-QString preparaCartella(const QString& cartella) {
-    os::CreaCartellaDati(cartella);
+// The target folder made (and read canonical) for a run that writes; empty when it cannot be,
+// with the system's cause in *numero when it could not be made.
+QString preparaCartella(const QString& cartella, int* numero) {
+    errno = 0;
+    if (!os::CreaCartellaDati(cartella)) {
+        *numero = errno != 0 ? errno : EIO;
+        return {};
+    }
     const QString radice = QFileInfo(cartella).canonicalFilePath();
     return radice.isEmpty() || !QFileInfo(radice).isDir() ? QString() : radice;
 }
@@ -499,10 +527,13 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
     }
     QString radice;
     if (!o.soloVerifica) {
-        radice = preparaCartella(cartella);
+        int numero = 0;
+        radice = preparaCartella(cartella, &numero);
         if (radice.isEmpty()) {
             esito.codice = kScritturaFallita;
-            esito.errore = QStringLiteral("Impossibile creare la cartella %1").arg(cartella);
+            esito.errore = numero ? QStringLiteral("Impossibile creare la cartella %1: %2")
+                                        .arg(cartella, os::DescrizioneErroreSistema(numero))
+                                  : QStringLiteral("Impossibile creare la cartella %1").arg(cartella);
             invia(o.messaggio, esito.errore);
             return esito;
         }

@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <atomic>
+#include <new>
 #include <optional>
 
 using namespace provacopia;
@@ -415,6 +417,66 @@ TEST_F(Ripristino, UnaCartellaCheNonSiSpostaDiceLaCausa) {
     EXPECT_TRUE(Avvisi()[0].endsWith("\r\n\r\n" + RipristinoCopia::TestoErrore("Ditta", "0001")));
     EXPECT_EQ(HashAlbero(cartella, true), prima);
     EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
+}
+
+// Every check made ahead on another thread fails there (out of memory): each is made again on
+// the main thread, so an archive with another key is still refused, an archive another user
+// holds is still told, and a sound package is restored.
+TEST_F(Ripristino, UnControlloCheFallisceAltroveSiRifaQui) {
+    const QByteArray buono = leggi(Voce("DIT/0001/DatiGenerali.MDB"));
+    const QString altra = amb.file("altra.mdb");
+    ASSERT_TRUE(db::Connessione::CreaArchivio(altra, "UN'ALTRA PASSWORD"));
+    ASSERT_TRUE(QFile::remove(Voce("DIT/0001/DatiGenerali.MDB")));
+    ASSERT_TRUE(QFile::copy(altra, Voce("DIT/0001/DatiGenerali.MDB")));
+    const QString conAltraChiave = amb.file("altrachiave.QDB");
+    ASSERT_TRUE(QFile::rename(Copia({{true, "0001", "Rossi"}}, false), conAltraChiave));
+    amb.scriviDati("DIT/0001/DatiGenerali.MDB", buono);
+    const QString sana = Copia({{true, "0001", "Rossi"}}, false);
+
+    std::atomic<int> falliti{0};
+    RipristinoCopia::ImpostaControlloAvantiPerProve([&falliti](const QString&) {
+        ++falliti;
+        throw std::bad_alloc();
+    });
+    const struct {
+        const char* caso;
+        QString pacchetto;
+        bool tenuto;        // another connection in the middle of a change of 0001's general archive
+        const char* detto;  // in the one warning; empty: no warning, 0001 restored
+    } casi[] = {
+        {"altra chiave", conAltraChiave, false,
+         "L'azienda 0001 non è stata ripristinata: l'archivio 'DatiGenerali.MDB' non si apre con la "
+         "password degli archivi"},
+        {"archivio tenuto", sana, true, "DatiGenerali.MDB' è bloccato da un altro utente"},
+        {"sana", sana, false, ""},
+    };
+    RispondeAllaRichiesta(vb::vbIgnore);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        amb.messaggi.clear();
+        falliti = 0;
+        scelto = c.pacchetto;
+        const QString prima = HashAlbero(Voce("DIT/0001"), true);
+        db::ConnessionePtr tiene;
+        if (c.tenuto) {
+            tiene = Apri(Voce("DIT/0001/DatiGenerali.MDB"));
+            tiene->EseguiNativo("BEGIN IMMEDIATE");
+            tiene->EseguiNativo("UPDATE ElencoEsercizi SET Codice = Codice");
+        }
+        RipristinoCopia::RipristinaCopia();
+        if (tiene) tiene->EseguiNativo("ROLLBACK");
+        EXPECT_GT(falliti.load(), 0);
+        if (*c.detto == 0) {
+            EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+            EXPECT_TRUE(QFileInfo::exists(Voce("DIT/0001.BAK")));
+            continue;
+        }
+        ASSERT_EQ(Avvisi().size(), 1) << amb.messaggi.join('\n').toStdString();
+        EXPECT_TRUE(Avvisi()[0].contains(QString::fromUtf8(c.detto))) << Avvisi()[0].toStdString();
+        EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima);
+        EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
+    }
+    RipristinoCopia::ImpostaControlloAvantiPerProve({});
 }
 
 namespace {
@@ -1006,6 +1068,41 @@ TEST_F(Ripristino, CopieCheNonSonoCioCheDicono) {
 
 // A company another workstation has in line (its mark on the general archive) is not replaced:
 // the prompt says why; Ignore leaves it as it was.
+// A folder an earlier restore rebuilt and left ("__0001", after Ignore) is no company of the
+// data folder: the item of a package with that code is not shown as already there (the one of
+// DEMO, whose folder is there, is), and it is refused by its code.
+TEST_F(Ripristino, UnaCartellaRicostruitaLasciataNonEUnAziendaGiaPresente) {
+    const QString buona = amb.file("buona.QDB");
+    ASSERT_TRUE(QFile::rename(
+        Copia({{true, "DEMO", "DITTA DIMOSTRATIVA S.R.L."}, {true, "0001", "Rossi"}}, false), buona));
+    ASSERT_TRUE(QDir(Voce("DIT/0001")).removeRecursively());
+    amb.scriviDati("DIT/__0001/DatiGenerali.MDB", leggi(Voce("DIT/DEMO/DatiGenerali.mdb")));
+    scelto = amb.file("ricostruita.QDB");
+    Esegui("python3", {"-c", kVariaPacchetto, buona, scelto,
+                       R"({"rinomina": {"{DITTA}{0001}": "{DITTA}{__0001}"}, "imposta": {
+                           "Elemento2.Prefisso": "{DITTA}{__0001}", "Elemento2.Modello": "{DITTA}{__0001}*.*",
+                           "Elemento2.Codice": ""}})"});
+    ASSERT_TRUE(QFileInfo::exists(scelto));
+    ArchivioCompresso::ImpostaSceltaElementi(
+        [&](QWidget*, const ArchivioCompresso::Descrizione&, QList<ArchivioCompresso::Elemento>& e) {
+            elementi = e;
+            for (auto& el : e) el.Scelto = el.Prefisso == "{DITTA}{__0001}";
+            return true;
+        });
+
+    RipristinoCopia::RipristinaCopia();
+
+    ASSERT_EQ(elementi.size(), 2);
+    EXPECT_EQ(elementi[0].Prefisso, "{DITTA}{DEMO}");
+    EXPECT_TRUE(elementi[0].Presente);
+    EXPECT_EQ(elementi[1].Prefisso, "{DITTA}{__0001}");
+    EXPECT_FALSE(elementi[1].Presente);
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(
+        amb.messaggi[0].contains("un'azienda con codice '__0001', che non è un nome di cartella valido"))
+        << amb.messaggi[0].toStdString();
+}
+
 TEST_F(Ripristino, UnAziendaInLineaAltroveNonVieneSostituita) {
     Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
     os::SegnoUso altraPostazione;

@@ -3,7 +3,9 @@
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
 
+#include "support/ArchivioRovinato.h"
 #include "support/CartellaProva.h"
+#include "support/StampaQString.h"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +320,33 @@ TEST(File, CopiaSostituisceONonToccaUnNomePreso) {
     EXPECT_EQ(QDir(c.file("d/")).entryList(QDir::Files | QDir::Hidden).filter("part~"), QStringList());
     EXPECT_EQ(os::FileNellaCartella(c.file("d/"), "PRESA.TXT"), presa);
     EXPECT_EQ(os::FileNellaCartella(c.file("d/"), "nuovo.txt"), c.file("d/nuovo.txt"));
+}
+
+// What could not be written to disk is named with its cause, the first in the order added.
+TEST(File, SincronizzazioneDiceIlPrimoNonScrittoELaSuaCausa) {
+    CartellaProva c;
+    const QString scritto = c.scrivi("d/scritto.txt", "x");
+    const QString chiuso = c.scrivi("d/chiuso.txt", "x");
+    ASSERT_TRUE(QFile::setPermissions(chiuso, {}));
+    const QString manca = c.file("d/manca.txt");
+    const struct {
+        const char* caso;
+        QStringList percorsi;
+        QString mancato;
+        const char* causa;
+    } casi[] = {
+        {"tutti scritti", {scritto, c.file("d")}, {}, ""},
+        {"uno che manca", {scritto, manca, chiuso}, manca, "file o cartella inesistente"},
+        {"uno che non si legge", {scritto, chiuso}, chiuso, "accesso negato"},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.caso);
+        // The threads that write are made under it, and keep it.
+        rovina::SenzaPrivilegiSuiFile comeUnUtente;
+        os::SincronizzazioneInCorso s;
+        s.Aggiungi(k.percorsi);
+        QString causa;
+        EXPECT_EQ(s.Attendi(&causa), k.mancato);
+        EXPECT_EQ(causa, QString::fromUtf8(k.causa));
+    }
 }

@@ -3,7 +3,9 @@
 // lifted, a large entry comes out whole and an entry that lies about its size is still stopped.
 #include "platform/zip/Zip.h"
 
+#include "support/ArchivioRovinato.h"
 #include "support/CartellaProva.h"
+#include "support/StampaQString.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -13,6 +15,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -288,4 +292,86 @@ TEST(Estrai, AnAnswerForAllOrNoneHoldsForTheRestOfTheRun) {
         EXPECT_EQ(trovati, c.attesi);
         EXPECT_EQ(e.saltati.size(), c.attesi.count('v'));
     }
+}
+
+// A folder that cannot be written and a file that cannot be read: the run's error and its
+// messages name what failed with the system's cause, when extracting and when creating.
+TEST(Estrai, FoldersAndFilesTheSystemRefusesTellItsCause) {
+    CartellaProva dir;
+    const QString zip = dir.file("a.zip");
+    {
+        ArchivioGrezzo a(zip);
+        a.aggiungi("x.txt", "x");
+        a.aggiungi("sub/y.txt", "y");
+        ASSERT_TRUE(a.chiudi());
+    }
+    const QString chiusa = dir.file("chiusa");
+    QDir().mkpath(chiusa);
+    ASSERT_TRUE(QFile::setPermissions(chiusa, QFile::ReadOwner | QFile::ExeOwner));
+    const QString illeggibile = dir.scrivi("illeggibile.txt", "riga\r\n");
+    ASSERT_TRUE(QFile::setPermissions(illeggibile, QFile::WriteOwner));
+    struct Esito {
+        QString errore;
+        QStringList messaggi;
+        int erroreSistema = 0;
+    };
+    const auto estrai = [&](const QString& cartella, const QStringList& nomi) {
+        Esito r;
+        zipx::OpzioniEstrazione o;
+        o.nomi = nomi;
+        o.messaggio = [&r](const QString& m) { r.messaggi << m; };
+        r.errore = zipx::Estrai(zip, cartella, o).errore;
+        return r;
+    };
+    const auto crea = [&](bool converti) {
+        Esito r;
+        zipx::OpzioniCreazione o;
+        o.letterali = true;
+        o.crlfInLf = converti;
+        o.messaggio = [&r](const QString& m) { r.messaggi << m; };
+        const zipx::EsitoCreazione e = zipx::Crea(dir.file(converti ? "c1.zip" : "c2.zip"), {illeggibile}, o);
+        r.errore = e.errore;
+        r.erroreSistema = e.erroreSistema;
+        return r;
+    };
+    const struct {
+        const char* caso;
+        std::function<Esito()> esegui;
+        QString errore;     // the run's error
+        QString messaggio;  // among its messages; empty: none asked
+    } casi[] = {
+        {"destinazione sotto una cartella chiusa", [&] { return estrai(chiusa + "/dest", {}); },
+         "Impossibile creare la cartella " + chiusa + "/dest: accesso negato",
+         "Impossibile creare la cartella " + chiusa + "/dest: accesso negato"},
+        {"cartella di una voce", [&] { return estrai(chiusa, {"sub/y.txt"}); },
+         "impossibile creare la cartella '" + chiusa + "/sub' (accesso negato)",
+         "Voce rifiutata: sub/y.txt (impossibile creare la cartella '" + chiusa + "/sub' (accesso negato))"},
+        {"file in una cartella chiusa", [&] { return estrai(chiusa, {"x.txt"}); },
+         "impossibile scrivere il file '" + chiusa + "/x.txt' (accesso negato)",
+         "Impossibile scrivere " + chiusa + "/x.txt: accesso negato"},
+        {"file illeggibile da convertire",
+         [&] { return crea(true); },
+         "Impossibile leggere " + illeggibile + ": accesso negato",
+         {}},
+        {"file illeggibile",
+         [&] { return crea(false); },
+         "Impossibile leggere " + illeggibile + ": accesso negato",
+         {}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Esito e;
+        {
+            rovina::SenzaPrivilegiSuiFile comeUnUtente;
+            e = c.esegui();
+        }
+        EXPECT_EQ(e.errore, c.errore);
+        if (c.messaggio.isEmpty()) {
+            EXPECT_EQ(e.erroreSistema, EACCES);
+        } else {
+            EXPECT_TRUE(e.messaggi.contains(c.messaggio)) << e.messaggi.join('\n').toStdString();
+        }
+    }
+    EXPECT_TRUE(QDir(chiusa).isEmpty());
+    QFile::setPermissions(chiusa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -18,8 +18,16 @@ void Avvisa(const QString& testo) {
     vb::MsgBox(testo, vb::vbExclamation, kTitolo);
 }
 
+namespace {
+bool g_annullabile = false;
+}  // namespace
+
+void AttesaAnnullabile(bool si) {
+    g_annullabile = si;
+}
+
 void Attesa(const QString& testo) {
-    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, false, 2);
+    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, g_annullabile, 2);
     QCoreApplication::processEvents();
 }
 

@@ -23,6 +23,9 @@ enum class Esito { Fatto, Saltato, Interrotto };
 void Avvisa(const QString& testo);
 // The text of the waiting window, shown at once.
 void Attesa(const QString& testo);
+// While the restore may be stopped, the waiting window is the tall one that keeps its bar and
+// "Annulla".
+void AttesaAnnullabile(bool si);
 QString SenzaBarra(QString percorso);
 // A folder the restore makes gets the modes of the data folders.
 bool CreaCartella(const QString& cartella);

@@ -113,7 +113,7 @@ ControlliVoci::ControlliVoci(QString password) : password_(std::move(password)) 
 ControlliVoci::~ControlliVoci() = default;
 
 void ControlliVoci::Ferma() {
-    lavoro_.Attendi();
+    lavoro_.Ferma();
 }
 
 void ControlliVoci::Avvia(const QString& percorso) {

@@ -32,7 +32,8 @@ class ControlliVoci {
     ~ControlliVoci();
     ControlliVoci(const ControlliVoci&) = delete;
     ControlliVoci& operator=(const ControlliVoci&) = delete;
-    // Waits for every check started: no file of W is open after.
+    // Drops the checks not begun (Di finds them not made) and waits for those running: no file
+    // of W is open after.
     void Ferma();
     void Avvia(const QString& percorso);
     // The check of the entry of that name, once it has ended; nullopt when it was not checked.

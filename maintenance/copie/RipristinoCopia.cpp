@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QSet>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 namespace RipristinoCopia {
@@ -188,6 +189,7 @@ bool confermaSostituzione(const Preparato& p) {
 struct Resoconto {
     QStringList voci;  // "i documenti standard", "l'azienda 0001", in the order taken up
     QSet<QString> ripristinate;
+    bool annullato = false;  // the user stopped it with "Annulla" before anything was replaced
 
     static QString Di(const QString& tipo, const QString& codice) {
         return tipo == kDitta ? QStringLiteral("l'azienda ") + codice
@@ -227,9 +229,12 @@ Esito sostituibile(const Preparato& p) {
 
 // Every item rebuilt and checked from the entries of W (markers, and any empty entry, stay
 // behind): the standard documents, then each company of the package, the folders that passed
-// their checks in *preparati. Interrotto (told): the restore stops.
+// their checks in *preparati. Interrotto (told): the restore stops. avanza (may be empty) is told
+// the progress before each item and once all are done; false stops the restore there
+// (Interrotto, resoconto->annullato).
 Esito ricostruisciTutti(const QString& w, const QList<ArchivioCompresso::Elemento>& elementi,
-                        ControlliVoci* controlli, os::SincronizzazioneInCorso* suDisco, Resoconto* resoconto,
+                        ControlliVoci* controlli, os::SincronizzazioneInCorso* suDisco,
+                        const std::function<bool(int)>& avanza, Resoconto* resoconto,
                         QList<Preparato>* preparati) {
     QStringList voci;
     for (const QString& f : FileDi(w, true))
@@ -241,7 +246,17 @@ Esito ricostruisciTutti(const QString& w, const QList<ArchivioCompresso::Element
         const int chiusa = v.indexOf(u'}', 8);
         if (chiusa > 8) vociDitta[v.mid(8, chiusa - 8).toCaseFolded()] << v;
     }
-    if (!VociCon(voci, VociCopia::kDocumenti).isEmpty()) {
+    const bool documenti = !VociCon(voci, VociCopia::kDocumenti).isEmpty();
+    const QList<AziendaCopia> aziende = aziendeDi(voci, elementi);
+    const int totale = int(documenti) + int(aziende.size());
+    int fatti = 0;
+    auto continua = [&] {
+        if (!avanza || avanza(totale == 0 ? 100 : fatti++ * 100 / totale)) return true;
+        resoconto->annullato = true;
+        return false;
+    };
+    if (documenti) {
+        if (!continua()) return Esito::Interrotto;
         resoconto->Preso(Resoconto::Di(kDocumenti, QString()));
         Preparato p;
         const Esito e = RicostruisciDocumenti(w, voci, controlli, suDisco, &p);
@@ -251,7 +266,8 @@ Esito ricostruisciTutti(const QString& w, const QList<ArchivioCompresso::Element
                 p.descrizione = el.Descrizione;
         if (e == Esito::Fatto) *preparati << p;
     }
-    for (const AziendaCopia& a : aziendeDi(voci, elementi)) {
+    for (const AziendaCopia& a : aziende) {
+        if (!continua()) return Esito::Interrotto;
         resoconto->Preso(Resoconto::Di(kDitta, a.codice));
         if (!a.rifiuto.isEmpty()) {
             Avvisa(a.rifiuto);
@@ -264,7 +280,8 @@ Esito ricostruisciTutti(const QString& w, const QList<ArchivioCompresso::Element
         p.descrizione = a.descrizione;
         if (e == Esito::Fatto) *preparati << p;
     }
-    return Esito::Fatto;
+    // Stopped once the last item is checked, nothing is replaced either.
+    return continua() ? Esito::Fatto : Esito::Interrotto;
 }
 
 // What cannot be replaced now is told first, before any question: an item left out goes from
@@ -379,8 +396,17 @@ Esito ripristina(Resoconto* resoconto) {
             Avvisa(archivio.Errore() + kCRLF + kCRLF + QStringLiteral("Non è stato ripristinato nulla."));
         return Esito::Saltato;
     }
-    if (servizi::FinestraAttesa* finestra = servizi::Attesa())
-        finestra->Mostra(shell ? shell->FinestraPrincipale() : nullptr);
+    QWidget* principale = shell ? shell->FinestraPrincipale() : nullptr;
+    servizi::FinestraAttesa* finestra = servizi::Attesa();
+    if (finestra) finestra->Mostra(principale);
+    // The rebuild and its checks may be stopped from the wait window ("Annulla"); the swaps,
+    // journalled, may not.
+    std::function<bool(int)> avanza;
+    if (finestra) avanza = finestra->Annullabile(principale, QString());
+    AttesaAnnullabile(bool(avanza));
+    struct FineAnnullabile {
+        ~FineAnnullabile() { AttesaAnnullabile(false); }
+    } fineAnnullabile;
     vb::PassoPerProve(QStringLiteral("copia estratta"));
     QList<ArchivioCompresso::Elemento> elementi;
     for (const ArchivioCompresso::Elemento& e : archivio.Elementi())
@@ -395,12 +421,21 @@ Esito ripristina(Resoconto* resoconto) {
         for (int i = da; i < preparati.size(); ++i) RimuoviAlbero(preparati[i].nuova);
         return Esito::Interrotto;
     };
-    if (ricostruisciTutti(w, elementi, &controlli, &suDisco, resoconto, &preparati) == Esito::Interrotto)
-        return scarta(0);
-    // The entries are in their rebuilt folders: what W still holds (markers, entries no folder
-    // takes) goes now, before the questions.
+    const Esito ricostruite =
+        ricostruisciTutti(w, elementi, &controlli, &suDisco, avanza, resoconto, &preparati);
+    // The entries are in their rebuilt folders, or the restore stops: the checks not begun are
+    // dropped, and what W still holds (markers, entries no folder takes) goes now, before the
+    // questions.
     controlli.Ferma();
+    if (ricostruite == Esito::Interrotto) return scarta(0);
     lavoro.Svuota();
+    // From here on the restore is not stopped: the window goes on without "Annulla".
+    if (avanza) {
+        avanza = nullptr;
+        AttesaAnnullabile(false);
+        finestra->Scarica();
+        finestra->Mostra(principale);
+    }
 
     // Every rebuilt folder on disk before the first goes in place.
     QString causa;
@@ -462,7 +497,11 @@ void RipristinaCopia() {
     const Esito esito = ripristina(&resoconto);
     vb::PassoPerProve(QStringLiteral("fine del ripristino"));
     if (servizi::FinestraAttesa* finestra = servizi::Attesa()) finestra->Scarica();
-    if (esito == Esito::Interrotto) vb::MsgBox(resoconto.Testo(), vb::vbExclamation, QStringLiteral("Fine"));
+    if (esito == Esito::Interrotto)
+        vb::MsgBox(resoconto.annullato
+                       ? QStringLiteral("Ripristino annullato: non è stato ripristinato nulla.")
+                       : resoconto.Testo(),
+                   vb::vbExclamation, QStringLiteral("Fine"));
     mDittaInLinea::ApriDitta(true);
 }
 

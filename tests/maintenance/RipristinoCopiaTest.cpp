@@ -1210,3 +1210,85 @@ TEST_F(Ripristino, CopieGuasteDiconoCosaHanno) {
         EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
     }
 }
+
+namespace {
+
+// The wait window of the program as the restore sees it: "Annulla" pressed once it has been
+// told of `annullaDopo` items (never when negative), the progress it was told recorded, and
+// whether it was told anything once a replacement had been asked.
+class AttesaDelRipristino : public servizi::FinestraAttesa {
+  public:
+    explicit AttesaDelRipristino(Ambiente& amb) : amb_(amb) {}
+    void Msg(const QString& testo, bool alta, int) override {
+        if (testo.contains("ripristino")) alte << alta;
+    }
+    void Mostra(QWidget*) override {}
+    void Scarica() override { ++scaricata; }
+    std::function<bool(int)> Annullabile(QWidget*, const QString&) override {
+        ++chiesta;
+        return [this](int percento) {
+            riferiti << percento;
+            if (amb_.messaggiCon("Sostituire").size() > 0) dopoLeDomande = true;
+            return annullaDopo < 0 || riferiti.size() <= annullaDopo;
+        };
+    }
+    int annullaDopo = -1;
+    int chiesta = 0, scaricata = 0;
+    QList<int> riferiti;
+    QList<bool> alte;
+    bool dopoLeDomande = false;
+
+  private:
+    Ambiente& amb_;
+};
+
+}  // namespace
+
+// Annulla while the items are rebuilt and checked stops the restore there: the folders in use
+// stay byte for byte as they were, what was rebuilt and the work folder go, and the stop is told.
+// Once the replacements begin the restore is no longer offered to be stopped.
+TEST_F(Ripristino, AnnullaPrimaDelleSostituzioniNonSostituisceNulla) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}, {true, "DEMO", "Ditta Demo Rinominata"}});
+    amb.scriviDati("DOC/dopo.rtf", "{\\rtf1 dopo}");
+    amb.scriviDati("DIT/0001/Allegati/nuovo.txt", "dopo la copia");
+    amb.MettiDemoInLinea();
+    const QString primaDitte = HashAlbero(amb.ditte);
+    const QString primaDocumenti = HashAlbero(Voce("DOC"));
+    AttesaDelRipristino attesa(amb);
+    // Stopped once the standard documents are rebuilt, before company 0001.
+    attesa.annullaDopo = 1;
+    servizi::RegistraFinestraAttesa(&attesa);
+    RipristinoCopia::RipristinaCopia();
+    servizi::RegistraFinestraAttesa(nullptr);
+
+    EXPECT_EQ(attesa.chiesta, 1);
+    EXPECT_EQ(attesa.riferiti, (QList<int>{0, 33}));
+    EXPECT_EQ(amb.messaggi, QStringList{"Fine: Ripristino annullato: non è stato ripristinato nulla."});
+    EXPECT_EQ(HashAlbero(amb.ditte), primaDitte);
+    EXPECT_EQ(HashAlbero(Voce("DOC")), primaDocumenti);
+    EXPECT_FALSE(QFileInfo::exists(Voce("__DOC")));
+    EXPECT_FALSE(QFileInfo::exists(Voce("DOC.BAK")));
+    EXPECT_FALSE(QFileInfo::exists(TabellaPercorsi::Voce(TabellaPercorsi::kLavoro)));
+    EXPECT_EQ(QDir(amb.ditte)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .filter(QRegularExpression("^[._]")),
+              QStringList{});
+    EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
+
+    // Not stopped: every item told, then the window goes on without "Annulla" for the swaps.
+    amb.messaggi.clear();
+    AttesaDelRipristino continua(amb);
+    servizi::RegistraFinestraAttesa(&continua);
+    RipristinoCopia::RipristinaCopia();
+    servizi::RegistraFinestraAttesa(nullptr);
+
+    EXPECT_EQ(continua.riferiti, (QList<int>{0, 33, 66, 100}));
+    EXPECT_FALSE(continua.dopoLeDomande);
+    EXPECT_GE(continua.scaricata, 2);
+    EXPECT_FALSE(continua.alte.isEmpty());
+    EXPECT_FALSE(continua.alte.contains(false)) << "the rebuild keeps the window with its bar";
+    EXPECT_EQ(amb.messaggiCon("Sostituire").size(), 3) << amb.messaggi.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Voce("DOC/dopo.rtf")));
+    EXPECT_TRUE(QFileInfo::exists(Voce("DOC.BAK/dopo.rtf")));
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/__0001")));
+}

@@ -31,28 +31,10 @@ class Fumetti : public QObject {
     }
 };
 
-// The xdotool name of each key of the cases.
-QString nomeTasto(QChar c) {
-    switch (c.unicode()) {
-        case ',':
-            return QStringLiteral("comma");
-        case '.':
-            return QStringLiteral("period");
-        case '-':
-            return QStringLiteral("minus");
-        case '(':
-            return QStringLiteral("parenleft");
-        case ')':
-            return QStringLiteral("parenright");
-        default:
-            return QString(c);
-    }
-}
-
 // Types the text one key at a time, letting the window handle each before the next comes.
 void digita(const QString& testo) {
     for (QChar c : testo) {
-        ASSERT_TRUE(schermo::Tasti(nomeTasto(c)));
+        ASSERT_TRUE(schermo::Tasti(schermo::NomeTasto(c)));
         QTest::qWait(40);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "support/SchermoX.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,16 @@ void pausa(int ms) {
 }
 
 }  // namespace
+
+bool AttendiChe(const std::function<bool()>& condizione, int ms, int passo) {
+    QElapsedTimer t;
+    t.start();
+    while (!condizione()) {
+        if (t.elapsed() > ms) return false;
+        pausa(passo);
+    }
+    return true;
+}
 
 QString Voce::Letto() const {
     QString r;
@@ -357,6 +368,91 @@ bool ProgrammaSuSchermo::ChiudiInformazioni(int ms) {
         Clic(about->rettangolo.bottomLeft() + QPoint(12, -12));
         if (AttendiChiusura(titolo, 3000)) return true;
     }
+    return false;
+}
+
+QString ProgrammaSuSchermo::Fumetto() {
+    for (const Finestra& f : Mappa(8000, false))
+        if (f.classe == QLatin1String("QDTooltipFinestra")) return f.titolo;
+    return {};
+}
+
+QString ProgrammaSuSchermo::Testo(const QString& titolo, const QString& nome, bool inizio) {
+    const auto f = Attendi(titolo, 2000);
+    const auto v = !f       ? std::nullopt
+                   : inizio ? f->Cerca([&](const Voce& x) { return x.nome.startsWith(nome); })
+                            : f->Cerca(QString(), QStringLiteral("#") + nome);
+    return v ? v->testo : QString();
+}
+
+QString ProgrammaSuSchermo::ConFuoco(const QString& titolo) {
+    const auto f = Attendi(titolo, 2000);
+    const auto v = f ? f->Cerca([](const Voce& x) { return x.fuoco; }) : std::nullopt;
+    return v ? v->nome : QString();
+}
+
+std::optional<Voce> ProgrammaSuSchermo::RigaScelta(const QString& titolo) {
+    const auto f = Attendi(titolo, 2000);
+    return f ? f->Cerca([](const Voce& v) { return v.tipo == QLatin1String("riga") && v.spuntato == 1; })
+             : std::nullopt;
+}
+
+bool ProgrammaSuSchermo::RigaSceltaCon(const QString& titolo, const QString& cella, int ms) {
+    return AttendiChe(
+        [&] {
+            const auto r = RigaScelta(titolo);
+            return r && r->testo.split(QStringLiteral(" | ")).contains(cella);
+        },
+        ms);
+}
+
+std::optional<Voce> ProgrammaSuSchermo::VoceDiMenu(const QString& nome) {
+    for (const Finestra& f : Mappa())
+        if (f.classe == QLatin1String("QMenu"))
+            if (const auto v = f.Cerca(QStringLiteral("voce"), QStringLiteral("#") + nome)) return v;
+    return std::nullopt;
+}
+
+bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
+           const std::function<bool()>& effetto, int ms, const Resoconto& resoconto,
+           const std::function<bool(const Voce&)>& altraVia) {
+    std::optional<Voce> voce;
+    const auto f = p.Attendi(titolo, 30000, [&](const Finestra& w) {
+        voce = w.Cerca(QString(), testo);
+        return voce && voce->abilitato;
+    });
+    if (!f) {
+        ADD_FAILURE() << resoconto.prefisso << "\"" << testo.toStdString() << "\" not shown in \""
+                      << titolo.toStdString() << "\"\n"
+                      << resoconto.descrivi(p.Mappa());
+        return false;
+    }
+    ProgrammaSuSchermo::Clic(voce->Centro());
+    if (AttendiChe(effetto, ms)) return true;
+    if (altraVia && altraVia(*voce) && AttendiChe(effetto, ms)) return true;
+    ADD_FAILURE() << resoconto.prefisso << "a click on \"" << testo.toStdString() << "\" in \""
+                  << titolo.toStdString() << "\" had no effect\n"
+                  << resoconto.descrivi(p.Mappa());
+    return false;
+}
+
+bool Menu(ProgrammaSuSchermo& p, const QStringList& voci, const std::function<bool()>& effetto,
+          const std::function<bool(const QString&, const std::function<bool()>&)>& premi,
+          const Resoconto& resoconto) {
+    if (!premi(QStringLiteral("#") + voci.first(), [&] { return p.VoceDiMenu(voci.value(1)).has_value(); }))
+        return false;
+    for (int i = 1; i < voci.size(); ++i) {
+        const auto v = p.VoceDiMenu(voci[i]);
+        if (!v) break;
+        ProgrammaSuSchermo::Clic(v->Centro());
+        if (i + 1 < voci.size()) {
+            if (!AttendiChe([&] { return p.VoceDiMenu(voci[i + 1]).has_value(); }, 5000)) break;
+            continue;
+        }
+        if (AttendiChe(effetto, 15000)) return true;
+    }
+    ADD_FAILURE() << resoconto.prefisso << "the menu " << voci.join(" > ").toStdString() << " had no effect\n"
+                  << resoconto.descrivi(p.Mappa());
     return false;
 }
 

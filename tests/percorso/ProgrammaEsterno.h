@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace schermo {
@@ -58,6 +59,9 @@ bool Xdotool(const QStringList& argomenti, QString* uscita = nullptr);
 // The visible X windows whose title matches the pattern (xdotool search --onlyvisible --name).
 QList<quint64> FinestreX(const QString& modello);
 
+// Asks the condition every passo ms until it holds; false once ms have gone by without it.
+bool AttendiChe(const std::function<bool()>& condizione, int ms, int passo = 100);
+
 class ProgrammaSuSchermo {
   public:
     // The program with the test's environment and its map switch in the folder.
@@ -97,6 +101,20 @@ class ProgrammaSuSchermo {
     // Opens the menu path by the pointer (the group of the bar, then an entry of each menu the
     // previous one opened, by their names); true once the last entry is clicked.
     bool ApriMenu(const QStringList& voci);
+    // What the program's balloon says now, title and text (empty when none shows).
+    QString Fumetto();
+    // The text of a page element or a control of the window, found by its name (or, with inizio,
+    // by the start of its name); empty when the window or the item is not shown within 2 s.
+    QString Testo(const QString& titolo, const QString& nome, bool inizio = false);
+    // The control that takes the keys in the window ("" when none of its own).
+    QString ConFuoco(const QString& titolo);
+    // The list row selected now in the window (nullopt when none).
+    std::optional<Voce> RigaScelta(const QString& titolo);
+    // Whether, within ms, the selected row holds the text as one of its cells.
+    bool RigaSceltaCon(const QString& titolo, const QString& cella, int ms = 5000);
+    // The entry of an open menu by its name (nullopt when no menu shows it).
+    std::optional<Voce> VoceDiMenu(const QString& nome);
+
     // The X windows of the visible windows now.
     QList<quint64> IdFinestre();
     // Waits for a window not among prima to be usable: shown and enabled, a data window's card
@@ -122,5 +140,26 @@ class ProgrammaSuSchermo {
     QString errore_;
     int richiesta_ = 0;
 };
+
+// How a road step reports a click or a menu that failed: the text put before the failure (the
+// step's name, or nothing) and what the windows show, for its reader.
+struct Resoconto {
+    std::string prefisso;
+    std::function<std::string(const QList<Finestra>&)> descrivi;
+};
+
+// Clicks the item of the window (by read caption, or "#" and its name) once it shows enabled
+// within 30 s; the effect must follow within ms. When it does not and altraVia is given, altraVia
+// may work the item another way (true when it did) and the effect gets ms again. A failure is
+// reported as the Resoconto says.
+bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
+           const std::function<bool()>& effetto, int ms, const Resoconto& resoconto,
+           const std::function<bool(const Voce&)>& altraVia = {});
+// A menu of the main window's bar by pointer: the group clicked by premi (on the main window, by
+// "#" and its name, its effect the first entry shown), then its entries by their names, each in
+// the menu the previous one opened; the effect must follow the last within 15 s.
+bool Menu(ProgrammaSuSchermo& p, const QStringList& voci, const std::function<bool()>& effetto,
+          const std::function<bool(const QString&, const std::function<bool()>&)>& premi,
+          const Resoconto& resoconto);
 
 }  // namespace schermo

@@ -34,16 +34,6 @@ QString programma() {
     return QStringLiteral(CORVANE_BUILD_LIB "/../bin/corvane");
 }
 
-bool attendi(const std::function<bool()>& condizione, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condizione()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 // What the windows show, for the reader of a failed step.
 std::string Descrivi(const QList<Finestra>& finestre) {
     QString r;
@@ -56,26 +46,6 @@ std::string Descrivi(const QList<Finestra>& finestre) {
         }
     }
     return r.toStdString();
-}
-
-// The xdotool name of each key typed.
-QString nomeTasto(QChar c) {
-    switch (c.unicode()) {
-        case ',':
-            return QStringLiteral("comma");
-        case '.':
-            return QStringLiteral("period");
-        case '-':
-            return QStringLiteral("minus");
-        case '(':
-            return QStringLiteral("parenleft");
-        case ')':
-            return QStringLiteral("parenright");
-        case '&':
-            return QStringLiteral("ampersand");
-        default:
-            return QString(c);
-    }
 }
 
 class StradaCampi : public ::testing::Test {
@@ -109,46 +79,14 @@ class StradaCampi : public ::testing::Test {
     // Clicks the control of the window (by caption, or "#" and its name); the effect must follow.
     bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                const std::function<bool()>& effetto, int ms = 10000) {
-        std::optional<Voce> voce;
-        if (!p.Attendi(titolo, 30000, [&](const Finestra& w) {
-                voce = w.Cerca(QString(), testo);
-                return voce && voce->abilitato;
-            })) {
-            ADD_FAILURE() << "\"" << testo.toStdString() << "\" not shown in \"" << titolo.toStdString()
-                          << "\"\n"
-                          << Descrivi(p.Mappa());
-            return false;
-        }
-        ProgrammaSuSchermo::Clic(voce->Centro());
-        if (attendi(effetto, ms)) return true;
-        ADD_FAILURE() << "a click on \"" << testo.toStdString() << "\" in \"" << titolo.toStdString()
-                      << "\" had no effect\n"
-                      << Descrivi(p.Mappa());
-        return false;
+        return schermo::Premi(p, titolo, testo, effetto, ms, {"", Descrivi});
     }
     bool Menu(ProgrammaSuSchermo& p, const QStringList& voci, const std::function<bool()>& effetto) {
-        auto voceDiMenu = [&](const QString& nome) -> std::optional<Voce> {
-            for (const Finestra& f : p.Mappa())
-                if (f.classe == QLatin1String("QMenu"))
-                    if (const auto v = f.Cerca(QStringLiteral("voce"), QStringLiteral("#") + nome)) return v;
-            return std::nullopt;
-        };
-        if (!Premi(p, kPrincipale, QStringLiteral("#") + voci.first(),
-                   [&] { return voceDiMenu(voci.value(1)).has_value(); }))
-            return false;
-        for (int i = 1; i < voci.size(); ++i) {
-            const auto v = voceDiMenu(voci[i]);
-            if (!v) break;
-            ProgrammaSuSchermo::Clic(v->Centro());
-            if (i + 1 < voci.size()) {
-                if (!attendi([&] { return voceDiMenu(voci[i + 1]).has_value(); }, 5000)) break;
-                continue;
-            }
-            if (attendi(effetto, 15000)) return true;
-        }
-        ADD_FAILURE() << "the menu " << voci.join(" > ").toStdString() << " had no effect\n"
-                      << Descrivi(p.Mappa());
-        return false;
+        return schermo::Menu(p, voci, effetto,
+                             [&](const QString& testo, const std::function<bool()>& e) {
+                                 return Premi(p, kPrincipale, testo, e);
+                             },
+                             {"", Descrivi});
     }
     // A message box of the title that says the text: its button pressed.
     bool Rispondi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
@@ -164,7 +102,7 @@ class StradaCampi : public ::testing::Test {
             return false;
         }
         ProgrammaSuSchermo::Clic(v->Centro());
-        return attendi(
+        return schermo::AttendiChe(
             [&] {
                 for (const Finestra& f : p.Mappa())
                     if (f.id == m->id) return false;
@@ -172,33 +110,14 @@ class StradaCampi : public ::testing::Test {
             },
             10000);
     }
-    // What the program's balloon says now, title and text (empty when none shows).
-    QString Fumetto(ProgrammaSuSchermo& p) {
-        for (const Finestra& f : p.Mappa(8000, false))
-            if (f.classe == QLatin1String("QDTooltipFinestra")) return f.titolo;
-        return {};
-    }
-    // The text of a control of the window, found by its name or by the start of its name.
-    QString Testo(ProgrammaSuSchermo& p, const QString& titolo, const QString& nome, bool inizio = false) {
-        const auto f = p.Attendi(titolo, 2000);
-        const auto v = !f       ? std::nullopt
-                       : inizio ? f->Cerca([&](const Voce& x) { return x.nome.startsWith(nome); })
-                                : f->Cerca(QString(), QStringLiteral("#") + nome);
-        return v ? v->testo : QString();
-    }
-    QString ConFuoco(ProgrammaSuSchermo& p, const QString& titolo) {
-        const auto f = p.Attendi(titolo, 2000);
-        const auto v = f ? f->Cerca([](const Voce& x) { return x.fuoco; }) : std::nullopt;
-        return v ? v->nome : QString();
-    }
     // Clicks a field; true once it has the keys.
     bool Clicca(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo) {
-        return Premi(p, titolo, QStringLiteral("#") + campo, [&] { return ConFuoco(p, titolo) == campo; });
+        return Premi(p, titolo, QStringLiteral("#") + campo, [&] { return p.ConFuoco(titolo) == campo; });
     }
     // Types the keys one at a time, each handled before the next comes.
     static void Digita(const QString& tasti) {
         for (QChar c : tasti) {
-            ProgrammaSuSchermo::Tasti(nomeTasto(c));
+            ProgrammaSuSchermo::Tasti(schermo::NomeTasto(c));
             QThread::msleep(40);
         }
     }
@@ -206,10 +125,10 @@ class StradaCampi : public ::testing::Test {
     void Legge(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo, const QString& tasti,
                const QString& mostrato, const QString& parole, bool inizioNome = false) {
         QString letto, fumetto;
-        const bool ok = attendi(
+        const bool ok = schermo::AttendiChe(
             [&] {
-                letto = Testo(p, titolo, campo, inizioNome);
-                fumetto = Fumetto(p);
+                letto = p.Testo(titolo, campo, inizioNome);
+                fumetto = p.Fumetto();
                 return letto == mostrato && fumetto.contains(parole);
             },
             8000);
@@ -269,7 +188,7 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
         QThread::msleep(300);
         ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
         const QString kCella = QStringLiteral("grdInput0TextBox");
-        ASSERT_TRUE(attendi([&] { return ConFuoco(p, kBilancio).startsWith(kCella); }, 5000))
+        ASSERT_TRUE(schermo::AttendiChe([&] { return p.ConFuoco(kBilancio).startsWith(kCella); }, 5000))
             << "Return opens the cell\n"
             << Descrivi(p.Mappa());
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
@@ -282,7 +201,7 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
               QStringLiteral("Il campo accetta solo cifre e il segno \"-\"."), true);
         Digita(QStringLiteral(")"));
         Legge(p, kBilancio, kCella, QStringLiteral("(500&)"), QStringLiteral("500"), kParentesi, true);
-        EXPECT_TRUE(ConFuoco(p, kBilancio).startsWith(kCella)) << "the cell stays open";
+        EXPECT_TRUE(p.ConFuoco(kBilancio).startsWith(kCella)) << "the cell stays open";
         ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
         ASSERT_TRUE(
             Premi(p, kBilancio, QStringLiteral("Annulla"), [&] { return !Aperta(p, kBilancio, 200); }));
@@ -327,12 +246,12 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
         ProgrammaSuSchermo::Scrivi(QStringLiteral("99999999999"));
         ASSERT_TRUE(Premi(p, kLeasing, QStringLiteral("Conferma"),
-                          [&] { return Fumetto(p).contains(QStringLiteral("Valore massimo consentito")); }));
+                          [&] { return p.Fumetto().contains(QStringLiteral("Valore massimo consentito")); }));
         Legge(p, kLeasing, QStringLiteral("txtNrContratto"), QStringLiteral("99999999999 + Conferma"),
               QStringLiteral("99999999999"), QStringLiteral("Valore massimo consentito: 2147483647"));
         EXPECT_FALSE(Messaggio(p)) << "no \"Salvataggio NON effettuato! (6 Overflow)\"\n"
                                    << Descrivi(p.Mappa());
-        EXPECT_EQ(ConFuoco(p, kLeasing), QStringLiteral("txtNrContratto"));
+        EXPECT_EQ(p.ConFuoco(kLeasing), QStringLiteral("txtNrContratto"));
         ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
         EXPECT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("No")));
         EXPECT_EQ(Sql(esercizio, QStringLiteral("SELECT count(*) FROM Leasing")),
@@ -378,18 +297,18 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
         ASSERT_TRUE(Clicca(p, kNuova, QStringLiteral("txtFineEsercizio")));
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
         ProgrammaSuSchermo::Scrivi(QStringLiteral("31122020"));
-        ASSERT_TRUE(attendi(
+        ASSERT_TRUE(schermo::AttendiChe(
             [&] {
-                return Testo(p, kNuova, QStringLiteral("txtFineEsercizio")) == QStringLiteral("31/12/2020");
+                return p.Testo(kNuova, QStringLiteral("txtFineEsercizio")) == QStringLiteral("31/12/2020");
             },
             5000));
         EXPECT_TRUE(Clicca(p, kNuova, QStringLiteral("txtInizioEsercizio"))) << "the start can be corrected";
         EXPECT_TRUE(Clicca(p, kNuova, QStringLiteral("txtFineEsercizio"))) << "and the end, too";
         ASSERT_TRUE(Premi(p, kNuova, QStringLiteral("Conferma"),
-                          [&] { return !Fumetto(p).isEmpty() || Messaggio(p); }));
+                          [&] { return !p.Fumetto().isEmpty() || Messaggio(p); }));
         Legge(p, kNuova, QStringLiteral("txtInizioEsercizio"), QStringLiteral("Conferma"),
               QStringLiteral("01/01/%1").arg(anno), QStringLiteral("Valore massimo consentito: 31/12/2020"));
-        EXPECT_EQ(ConFuoco(p, kNuova), QStringLiteral("txtInizioEsercizio"));
+        EXPECT_EQ(p.ConFuoco(kNuova), QStringLiteral("txtInizioEsercizio"));
         // The balloon spreads over the end date: the click goes through it.
         EXPECT_TRUE(Clicca(p, kNuova, QStringLiteral("txtFineEsercizio"))) << "after the refusal, too";
         EXPECT_FALSE(QFileInfo::exists(dati_ + QStringLiteral("DIT/DATE")));

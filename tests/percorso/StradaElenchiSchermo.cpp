@@ -33,14 +33,9 @@ QString programma() {
     return QStringLiteral(CORVANE_BUILD_LIB "/../bin/corvane");
 }
 
+// The road of the lists asks every 50 ms.
 bool attendi(const std::function<bool()>& condizione, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condizione()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(50);
-    }
-    return true;
+    return schermo::AttendiChe(condizione, ms, 50);
 }
 
 std::string Descrivi(const QList<Finestra>& finestre) {
@@ -144,36 +139,13 @@ class StradaElenchi : public ::testing::Test {
             return false;
         return p.ChiudiInformazioni();
     }
-    std::optional<Voce> RigaScelta(ProgrammaSuSchermo& p, const QString& titolo) {
-        const auto f = p.Attendi(titolo, 2000);
-        return f ? f->Cerca([](const Voce& v) { return v.tipo == QLatin1String("riga") && v.spuntato == 1; })
-                 : std::nullopt;
-    }
-    bool RigaSceltaCon(ProgrammaSuSchermo& p, const QString& titolo, const QString& cella, int ms = 5000) {
-        return attendi(
-            [&] {
-                const auto r = RigaScelta(p, titolo);
-                return r && r->testo.split(QStringLiteral(" | ")).contains(cella);
-            },
-            ms);
-    }
-    QString Fumetto(ProgrammaSuSchermo& p) {
-        for (const Finestra& f : p.Mappa(8000, false))
-            if (f.classe == QLatin1String("QDTooltipFinestra")) return f.titolo;
-        return {};
-    }
-    QString Testo(ProgrammaSuSchermo& p, const QString& titolo, const QString& nome) {
-        const auto f = p.Attendi(titolo, 2000);
-        const auto v = f ? f->Cerca(QString(), QStringLiteral("#") + nome) : std::nullopt;
-        return v ? v->testo : QString();
-    }
     // A click in the side menu's search box, then the text typed; true once the box reads it.
     bool Cerca(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo) {
         if (!Premi(p, titolo, QStringLiteral("#txtRicerca"), [] { return true; })) return false;
         QThread::msleep(300);
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
         ProgrammaSuSchermo::Scrivi(testo);
-        return attendi([&] { return Testo(p, titolo, QStringLiteral("txtRicerca")) == testo; }, 5000);
+        return attendi([&] { return p.Testo(titolo, QStringLiteral("txtRicerca")) == testo; }, 5000);
     }
     // Where the vertical scroll bar of the window's list stands, as read from the screen.
     double CursoreElenco(ProgrammaSuSchermo& p, const QString& titolo, const QString& griglia) {
@@ -261,7 +233,7 @@ TEST_F(StradaElenchi, ElenchiLunghiProspettiEIndiciComeLiVedeUnaPersona) {
     const auto prima = Attese(p);
     ASSERT_TRUE(Premi(p, kProspetti, QStringLiteral("#opz3"), [] { return true; }));
     ASSERT_TRUE(Cerca(p, kProspetti, QStringLiteral("crediti verso")));
-    EXPECT_TRUE(RigaSceltaCon(p, kProspetti, QStringLiteral("AT.A")));
+    EXPECT_TRUE(p.RigaSceltaCon(kProspetti, QStringLiteral("AT.A")));
     EXPECT_TRUE(InVista(p, kProspetti, QStringLiteral("mnuModifica"))) << Descrivi(p.Mappa());
     QThread::msleep(6000);
     EXPECT_TRUE(InVista(p, kProspetti, QStringLiteral("mnuModifica"))) << Descrivi(p.Mappa());
@@ -313,14 +285,14 @@ TEST_F(StradaElenchi, ElenchiLunghiProspettiEIndiciComeLiVedeUnaPersona) {
     ASSERT_TRUE(Aperta(p, kAteco, 20000)) << Descrivi(p.Mappa());
     ASSERT_TRUE(Premi(p, kAteco, QStringLiteral("#opz1"), [] { return true; }));
     ASSERT_TRUE(Cerca(p, kAteco, QStringLiteral("4712")));
-    EXPECT_TRUE(RigaSceltaCon(p, kAteco, QStringLiteral("471910"))) << Descrivi(p.Mappa());
-    EXPECT_EQ(Fumetto(p), QString());
+    EXPECT_TRUE(p.RigaSceltaCon(kAteco, QStringLiteral("471910"))) << Descrivi(p.Mappa());
+    EXPECT_EQ(p.Fumetto(), QString());
     ASSERT_TRUE(Cerca(p, kAteco, QStringLiteral("999")));
-    EXPECT_TRUE(RigaSceltaCon(p, kAteco, QStringLiteral("990000"))) << Descrivi(p.Mappa());
+    EXPECT_TRUE(p.RigaSceltaCon(kAteco, QStringLiteral("990000"))) << Descrivi(p.Mappa());
     QString fumetto;
     EXPECT_TRUE(attendi(
         [&] {
-            fumetto = Fumetto(p);
+            fumetto = p.Fumetto();
             return fumetto.contains(
                 QStringLiteral("Nessuna riga dell'elenco inizia con \"999\" né viene dopo: "
                                "l'elenco va all'ultima riga."));

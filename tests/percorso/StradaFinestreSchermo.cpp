@@ -66,16 +66,6 @@ std::string Descrivi(const QList<Finestra>& finestre) {
     return r.toStdString();
 }
 
-bool attendi(const std::function<bool()>& condizione, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condizione()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 class StradaFinestre : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -109,17 +99,6 @@ class StradaFinestre : public ::testing::Test {
         const auto v = m.Cerca(QString(), QStringLiteral("#qt_msgbox_label"));
         return v ? v->testo : QString();
     }
-    // What the program's balloon says now (empty when none shows).
-    QString Fumetto(ProgrammaSuSchermo& p) {
-        for (const Finestra& f : p.Mappa(8000, false))
-            if (f.classe == QLatin1String("QDTooltipFinestra")) return f.titolo;
-        return {};
-    }
-    QString Testo(ProgrammaSuSchermo& p, const QString& titolo, const QString& nome) {
-        const auto f = p.Attendi(titolo, 2000);
-        const auto v = f ? f->Cerca(QString(), QStringLiteral("#") + nome) : std::nullopt;
-        return v ? v->testo : QString();
-    }
     std::optional<Voce> Controllo(ProgrammaSuSchermo& p, const QString& titolo, const QString& nome,
                                   int ms = 2000) {
         const auto f = p.Attendi(titolo, ms);
@@ -129,47 +108,14 @@ class StradaFinestre : public ::testing::Test {
     // Clicks the item of the window (by read caption, or "#name"); the effect must follow.
     bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                const std::function<bool()>& effetto, int ms = 10000) {
-        std::optional<Voce> voce;
-        const auto f = p.Attendi(titolo, 30000, [&](const Finestra& w) {
-            voce = w.Cerca(QString(), testo);
-            return voce && voce->abilitato;
-        });
-        if (!f) {
-            ADD_FAILURE() << "\"" << testo.toStdString() << "\" not shown in \"" << titolo.toStdString()
-                          << "\"\n"
-                          << Descrivi(p.Mappa());
-            return false;
-        }
-        ProgrammaSuSchermo::Clic(voce->Centro());
-        if (attendi(effetto, ms)) return true;
-        ADD_FAILURE() << "a click on \"" << testo.toStdString() << "\" in \"" << titolo.toStdString()
-                      << "\" had no effect\n"
-                      << Descrivi(p.Mappa());
-        return false;
+        return schermo::Premi(p, titolo, testo, effetto, ms, {"", Descrivi});
     }
     bool Menu(ProgrammaSuSchermo& p, const QStringList& voci, const std::function<bool()>& effetto) {
-        auto voceDiMenu = [&](const QString& nome) -> std::optional<Voce> {
-            for (const Finestra& f : p.Mappa())
-                if (f.classe == QLatin1String("QMenu"))
-                    if (const auto v = f.Cerca(QStringLiteral("voce"), QStringLiteral("#") + nome)) return v;
-            return std::nullopt;
-        };
-        if (!Premi(p, kPrincipale, QStringLiteral("#") + voci.first(),
-                   [&] { return voceDiMenu(voci.value(1)).has_value(); }))
-            return false;
-        for (int i = 1; i < voci.size(); ++i) {
-            const auto v = voceDiMenu(voci[i]);
-            if (!v) break;
-            ProgrammaSuSchermo::Clic(v->Centro());
-            if (i + 1 < voci.size()) {
-                if (!attendi([&] { return voceDiMenu(voci[i + 1]).has_value(); }, 5000)) break;
-                continue;
-            }
-            if (attendi(effetto, 15000)) return true;
-        }
-        ADD_FAILURE() << "the menu " << voci.join(" > ").toStdString() << " had no effect\n"
-                      << Descrivi(p.Mappa());
-        return false;
+        return schermo::Menu(p, voci, effetto,
+                             [&](const QString& testo, const std::function<bool()>& e) {
+                                 return Premi(p, kPrincipale, testo, e);
+                             },
+                             {"", Descrivi});
     }
     // Clicks a field and types into it; true once the field reads the text.
     bool Digita(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo, const QString& testo) {
@@ -185,10 +131,10 @@ class StradaFinestre : public ::testing::Test {
         for (int volta = 0; volta < 2; ++volta) {
             ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a"));
             ProgrammaSuSchermo::Scrivi(testo);
-            if (attendi([&] { return Testo(p, titolo, campo) == testo; }, 5000)) return true;
+            if (schermo::AttendiChe([&] { return p.Testo(titolo, campo) == testo; }, 5000)) return true;
         }
         ADD_FAILURE() << campo.toStdString() << " does not read " << testo.toStdString() << " but "
-                      << Testo(p, titolo, campo).toStdString();
+                      << p.Testo(titolo, campo).toStdString();
         return false;
     }
     // The message box of the title that says the text: answered by its button, clicked or (with
@@ -216,7 +162,7 @@ class StradaFinestre : public ::testing::Test {
         } else {
             ProgrammaSuSchermo::Clic(v->Centro());
         }
-        if (attendi(
+        if (schermo::AttendiChe(
                 [&] {
                     for (const Finestra& f : p.Mappa())
                         if (f.id == m->id) return false;
@@ -307,7 +253,7 @@ TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
     ASSERT_TRUE(Rispondi(p, kCorvane, kDomanda, QStringLiteral("Annulla")));
     EXPECT_TRUE(Aperta(p, kAssistenza, 2000)) << "the request stays";
     for (const auto& r : richiesta)
-        EXPECT_EQ(Testo(p, kAssistenza, QString::fromLatin1(r.campo)), QString::fromUtf8(r.testo)) << r.campo;
+        EXPECT_EQ(p.Testo(kAssistenza, QString::fromLatin1(r.campo)), QString::fromUtf8(r.testo)) << r.campo;
     ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
     ASSERT_TRUE(Rispondi(p, kCorvane, kDomanda, QStringLiteral("No"), true));
     EXPECT_TRUE(p.AttendiChiusura(kAssistenza, 10000));
@@ -329,7 +275,7 @@ TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
     QStringList fumetti;
     const auto guardaFumetto = [&](const char* passo) {
         QThread::msleep(300);
-        const QString f = Fumetto(p);
+        const QString f = p.Fumetto();
         if (!f.isEmpty()) fumetti << QString::fromLatin1(passo) + QStringLiteral(": ") + f;
     };
     guardaFumetto("introduzione");
@@ -354,7 +300,7 @@ TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
     ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
     ASSERT_TRUE(Rispondi(p, kCorvane, kDomanda, QStringLiteral("Annulla")));
     EXPECT_TRUE(Aperta(p, kWizard, 2000));
-    EXPECT_EQ(Testo(p, kWizard, QStringLiteral("txtNote")), QStringLiteral("Da firmare"));
+    EXPECT_EQ(p.Testo(kWizard, QStringLiteral("txtNote")), QStringLiteral("Da firmare"));
     ChiudiDallaBarra(p, kWizard);
     ASSERT_TRUE(Rispondi(p, kCorvane, kDomanda, QStringLiteral("No")));
     EXPECT_TRUE(p.AttendiChiusura(kWizard, 10000));
@@ -387,8 +333,8 @@ TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
             return titolo && titolo->testo == kElencoStandard && riga && !riga->visibile.isEmpty();
         })) << Descrivi(p.Mappa());
         ProgrammaSuSchermo::DoppioClic(riga->Centro());
-        ASSERT_TRUE(attendi(
-            [&] { return Testo(p, kStandard, QStringLiteral("etcTitolo")) != kElencoStandard; }, 10000))
+        ASSERT_TRUE(schermo::AttendiChe(
+            [&] { return p.Testo(kStandard, QStringLiteral("etcTitolo")) != kElencoStandard; }, 10000))
             << Descrivi(p.Mappa());
     };
     apriScheda();
@@ -449,7 +395,7 @@ TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
     }));
     {
         std::optional<Finestra> f;
-        ASSERT_TRUE(attendi(
+        ASSERT_TRUE(schermo::AttendiChe(
             [&] {
                 f = p.Attendi(kMacro, 500);
                 return f && f->Cerca([](const Voce& v) { return v.tipo == QLatin1String("riga"); });
@@ -479,7 +425,8 @@ TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
         ASSERT_TRUE(fine.open(QIODevice::WriteOnly));
     }
     EXPECT_TRUE(p.AttendiChiusura(kMacro, 20000)) << "the picker goes with the editor";
-    EXPECT_TRUE(attendi([&] { return PrincipaleInVista(); }, 20000)) << "the main window comes back";
+    EXPECT_TRUE(schermo::AttendiChe([&] { return PrincipaleInVista(); }, 20000))
+        << "the main window comes back";
     RegistroProgramma::ScriviRegistro(QStringLiteral("ElaboratoreTesti"), vb::Variante(QString()));
     ASSERT_TRUE(Premi(p, kStandard, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kStandard, 200); }));
     Passo(QStringLiteral("selettore delle macro accanto alla videoscrittura"));
@@ -496,10 +443,10 @@ TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
         ProgrammaSuSchermo::Clic(casella->Centro());
         ProgrammaSuSchermo::Scrivi(QStringLiteral("/media"));
         QThread::msleep(500);
-        EXPECT_EQ(Testo(p, kAggiornamento, QStringLiteral("txtPath")), QString()) << "no typing into it";
+        EXPECT_EQ(p.Testo(kAggiornamento, QStringLiteral("txtPath")), QString()) << "no typing into it";
         Visto(QStringLiteral("casella del percorso con Internet"),
               QStringLiteral("disabilitata, \"%1\" dopo la digitazione")
-                  .arg(Testo(p, kAggiornamento, QStringLiteral("txtPath"))));
+                  .arg(p.Testo(kAggiornamento, QStringLiteral("txtPath"))));
     }
     ASSERT_TRUE(Premi(
         p, kAggiornamento, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kAggiornamento, 200); }, 30000));
@@ -512,7 +459,7 @@ TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
         return false;
     }));
     ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
-    EXPECT_TRUE(attendi(
+    EXPECT_TRUE(schermo::AttendiChe(
         [&] {
             for (const Finestra& f : p.Mappa(8000, false))
                 if (f.classe == QLatin1String("HTMLHelpViewer")) return false;

@@ -64,16 +64,6 @@ std::string Descrivi(const QList<Finestra>& finestre) {
     return r.toStdString();
 }
 
-bool attendi(const std::function<bool()>& condizione, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condizione()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
 // One step of the road: its name, and whether it went by the pointer alone.
 struct Passo {
     QString nome;
@@ -103,29 +93,14 @@ class Strada : public ::testing::Test {
     // that takes no click is pressed by its Alt key instead, and the step records it.
     bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                const std::function<bool()>& effetto, int ms = 10000) {
-        std::optional<Voce> voce;
-        const auto f = p.Attendi(titolo, 30000, [&](const Finestra& w) {
-            voce = w.Cerca(QString(), testo);
-            return voce && voce->abilitato;
-        });
-        if (!f) {
-            ADD_FAILURE() << passo_.nome.toStdString() << ": \"" << testo.toStdString()
-                          << "\" not shown in \"" << titolo.toStdString() << "\"\n"
-                          << Descrivi(p.Mappa());
-            return false;
-        }
-        ProgrammaSuSchermo::Clic(voce->Centro());
-        if (attendi(effetto, ms)) return true;
-        const int e = voce->testo.indexOf(u'&');
-        if (voce->tipo == QLatin1String("controllo") && e >= 0 && e + 1 < voce->testo.size()) {
-            passo_.soloTastiera << testo;
-            ProgrammaSuSchermo::Tasti(QStringLiteral("alt+") + voce->testo.at(e + 1).toLower());
-            if (attendi(effetto, ms)) return true;
-        }
-        ADD_FAILURE() << passo_.nome.toStdString() << ": a click on \"" << testo.toStdString() << "\" in \""
-                      << titolo.toStdString() << "\" had no effect\n"
-                      << Descrivi(p.Mappa());
-        return false;
+        return schermo::Premi(
+            p, titolo, testo, effetto, ms, {passo_.nome.toStdString() + ": ", Descrivi}, [&](const Voce& v) {
+                const int e = v.testo.indexOf(u'&');
+                if (v.tipo != QLatin1String("controllo") || e < 0 || e + 1 >= v.testo.size()) return false;
+                passo_.soloTastiera << testo;
+                ProgrammaSuSchermo::Tasti(QStringLiteral("alt+") + v.testo.at(e + 1).toLower());
+                return true;
+            });
     }
 
     // Clicks the list row that holds the text (a whole cell), once the list shows it; the row
@@ -143,7 +118,7 @@ class Strada : public ::testing::Test {
             return false;
         }
         ProgrammaSuSchermo::Clic(voce->Centro());
-        const bool scelta = attendi(
+        const bool scelta = schermo::AttendiChe(
             [&] {
                 const auto f = p.Attendi(titolo, 500);
                 const auto r = f ? f->Cerca(riga) : std::nullopt;
@@ -160,29 +135,11 @@ class Strada : public ::testing::Test {
     // A menu of the main window's bar by pointer: the group, then its entries (by names), each
     // in the menu the previous one opened.
     bool Menu(ProgrammaSuSchermo& p, const QStringList& voci, const std::function<bool()>& effetto) {
-        auto voceDiMenu = [&](const QString& nome) -> std::optional<Voce> {
-            for (const Finestra& f : p.Mappa())
-                if (f.classe == QLatin1String("QMenu"))
-                    if (const auto v = f.Cerca(QStringLiteral("voce"), QStringLiteral("#") + nome)) return v;
-            return std::nullopt;
-        };
-        if (!Premi(p, kPrincipale, QStringLiteral("#") + voci.first(),
-                   [&] { return voceDiMenu(voci.value(1)).has_value(); }))
-            return false;
-        for (int i = 1; i < voci.size(); ++i) {
-            const auto v = voceDiMenu(voci[i]);
-            if (!v) break;
-            ProgrammaSuSchermo::Clic(v->Centro());
-            if (i + 1 < voci.size()) {
-                if (!attendi([&] { return voceDiMenu(voci[i + 1]).has_value(); }, 5000)) break;
-                continue;
-            }
-            if (attendi(effetto, 15000)) return true;
-        }
-        ADD_FAILURE() << passo_.nome.toStdString() << ": the menu " << voci.join(" > ").toStdString()
-                      << " had no effect\n"
-                      << Descrivi(p.Mappa());
-        return false;
+        return schermo::Menu(p, voci, effetto,
+                             [&](const QString& testo, const std::function<bool()>& e) {
+                                 return Premi(p, kPrincipale, testo, e);
+                             },
+                             {passo_.nome.toStdString() + ": ", Descrivi});
     }
 
     // Clicks a field and types into it.
@@ -199,7 +156,7 @@ class Strada : public ::testing::Test {
         ProgrammaSuSchermo::Clic(voce->Centro());
         QString letto;
         const auto scritto = [&] {
-            return attendi(
+            return schermo::AttendiChe(
                 [&] {
                     const auto f = p.Attendi(titolo, 500);
                     const auto v =
@@ -237,7 +194,7 @@ class Strada : public ::testing::Test {
             return false;
         }
         ProgrammaSuSchermo::Clic(v->Centro());
-        if (attendi(
+        if (schermo::AttendiChe(
                 [&] {
                     for (const Finestra& f : p.Mappa())
                         if (f.id == m->id) return false;
@@ -293,39 +250,6 @@ class Strada : public ::testing::Test {
         return senzaInformazioni;
     }
 
-    // The list row selected now in the window (nullopt when none).
-    std::optional<Voce> RigaScelta(ProgrammaSuSchermo& p, const QString& titolo) {
-        const auto f = p.Attendi(titolo, 2000);
-        return f ? f->Cerca([](const Voce& v) { return v.tipo == QLatin1String("riga") && v.spuntato == 1; })
-                 : std::nullopt;
-    }
-    // Whether the selected row holds the text as one of its cells.
-    bool RigaSceltaCon(ProgrammaSuSchermo& p, const QString& titolo, const QString& cella, int ms = 5000) {
-        return attendi(
-            [&] {
-                const auto r = RigaScelta(p, titolo);
-                return r && r->testo.split(QStringLiteral(" | ")).contains(cella);
-            },
-            ms);
-    }
-    // What the program's balloon says now (empty when none shows).
-    QString Fumetto(ProgrammaSuSchermo& p) {
-        for (const Finestra& f : p.Mappa(8000, false))
-            if (f.classe == QLatin1String("QDTooltipFinestra")) return f.titolo;
-        return {};
-    }
-    // The text of a page element or a control of the window.
-    QString Testo(ProgrammaSuSchermo& p, const QString& titolo, const QString& nome) {
-        const auto f = p.Attendi(titolo, 2000);
-        const auto v = f ? f->Cerca(QString(), QStringLiteral("#") + nome) : std::nullopt;
-        return v ? v->testo : QString();
-    }
-    // The control that takes the keys in the window ("" when none of its own).
-    QString ConFuoco(ProgrammaSuSchermo& p, const QString& titolo) {
-        const auto f = p.Attendi(titolo, 2000);
-        const auto v = f ? f->Cerca([](const Voce& x) { return x.fuoco; }) : std::nullopt;
-        return v ? v->nome : QString();
-    }
     // Types into the search box of a list window's side menu as a person does: a click in the
     // box, then the text; true once the box reads it.
     bool Cerca(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo) {
@@ -334,7 +258,7 @@ class Strada : public ::testing::Test {
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
         ProgrammaSuSchermo::Scrivi(testo);
         const bool letto =
-            attendi([&] { return Testo(p, titolo, QStringLiteral("txtRicerca")) == testo; }, 5000);
+            schermo::AttendiChe([&] { return p.Testo(titolo, QStringLiteral("txtRicerca")) == testo; }, 5000);
         if (!letto)
             ADD_FAILURE() << passo_.nome.toStdString() << ": the search box of \"" << titolo.toStdString()
                           << "\" does not read \"" << testo.toStdString() << "\"\n"
@@ -509,7 +433,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
         // Its grid shows the year's figures; the demonstration year's stored ratios are still
         // being brought up to date on another branch, and the window may say it cannot read them.
         bool avviso = false;
-        const bool mostrato = attendi(
+        const bool mostrato = schermo::AttendiChe(
             [&] {
                 for (const Finestra& f : p.Mappa()) {
                     if (f.classe == QLatin1String("QMessageBox") && f.Cerca([](const Voce& v) {
@@ -616,7 +540,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
                          QStringLiteral("Copia di sicurezza completata nel file"), QStringLiteral("OK")));
     {
         const QString copia = chiavetta + QStringLiteral("/Corvane.QDB");
-        ASSERT_TRUE(attendi([&] { return QFileInfo(copia).size() > 0; }, 10000));
+        ASSERT_TRUE(schermo::AttendiChe([&] { return QFileInfo(copia).size() > 0; }, 10000));
         QProcess prova;
         prova.start(QStringLiteral("unzip"), {QStringLiteral("-t"), copia});
         ASSERT_TRUE(prova.waitForFinished(30000));
@@ -683,7 +607,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
             return esci && esci->abilitato;
         }));
         ProgrammaSuSchermo::Clic(esci->Centro());
-        ASSERT_TRUE(attendi([&] { return !p.InEsecuzione(); }, 40000))
+        ASSERT_TRUE(schermo::AttendiChe([&] { return !p.InEsecuzione(); }, 40000))
             << "Esci left the program running without windows\n"
             << p.Pila().toStdString();
     }
@@ -757,8 +681,8 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
         v.chiudi();
         EXPECT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("Annulla"))) << v.via;
         EXPECT_TRUE(Aperta(p, kNuova, 2000)) << v.via << ": the card stays";
-        EXPECT_EQ(Testo(p, kNuova, QStringLiteral("txtSigla")), QStringLiteral("ROSSI")) << v.via;
-        EXPECT_EQ(Testo(p, kNuova, QStringLiteral("txtRagioneSociale")), kRagione) << v.via;
+        EXPECT_EQ(p.Testo(kNuova, QStringLiteral("txtSigla")), QStringLiteral("ROSSI")) << v.via;
+        EXPECT_EQ(p.Testo(kNuova, QStringLiteral("txtRagioneSociale")), kRagione) << v.via;
     }
     // "Sì" saves: the company is made and put in line.
     ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
@@ -782,16 +706,16 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
         const QString kApri = QStringLiteral("^Apri azienda$");
         ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_ApriAzienda"),
                           [&] { return Aperta(p, kApri, 300); }));
-        ASSERT_TRUE(RigaSceltaCon(p, kApri, QStringLiteral("ROSSI")));
+        ASSERT_TRUE(p.RigaSceltaCon(kApri, QStringLiteral("ROSSI")));
         const QString atteso =
             primo(QStringLiteral("DatiStudio.mdb"),
                   QStringLiteral("SELECT Descrizione FROM ElencoAziende WHERE Descrizione LIKE "
                                  "'ditta%' ORDER BY Descrizione COLLATE NOCASE LIMIT 1"));
         ASSERT_EQ(atteso, QStringLiteral("DITTA DIMOSTRATIVA S.R.L."));
         ASSERT_TRUE(Cerca(p, kApri, QStringLiteral("ditta")));
-        EXPECT_TRUE(RigaSceltaCon(p, kApri, atteso)) << Descrivi(p.Mappa());
+        EXPECT_TRUE(p.RigaSceltaCon(kApri, atteso)) << Descrivi(p.Mappa());
         Annota(QStringLiteral("Apri azienda"), QStringLiteral("per denominazione"), QStringLiteral("ditta"),
-               RigaScelta(p, kApri) ? RigaScelta(p, kApri)->testo : QString());
+               p.RigaScelta(kApri) ? p.RigaScelta(kApri)->testo : QString());
         // A text no row begins with: the row after it, and no balloon (there is a row after it).
         const QString dopo =
             primo(QStringLiteral("DatiStudio.mdb"),
@@ -799,14 +723,15 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
                                  "'dittazzz' ORDER BY Descrizione COLLATE NOCASE LIMIT 1"));
         ASSERT_EQ(dopo, kRagione);
         ProgrammaSuSchermo::Scrivi(QStringLiteral("zzz"));
-        EXPECT_TRUE(RigaSceltaCon(p, kApri, dopo)) << Descrivi(p.Mappa());
-        EXPECT_EQ(Fumetto(p), QString());
+        EXPECT_TRUE(p.RigaSceltaCon(kApri, dopo)) << Descrivi(p.Mappa());
+        EXPECT_EQ(p.Fumetto(), QString());
         Annota(QStringLiteral("Apri azienda"), QStringLiteral("per denominazione"),
-               QStringLiteral("dittazzz"), RigaScelta(p, kApri) ? RigaScelta(p, kApri)->testo : QString());
+               QStringLiteral("dittazzz"), p.RigaScelta(kApri) ? p.RigaScelta(kApri)->testo : QString());
         // Escape: the list as it was, the box empty, the window open.
         ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
-        EXPECT_TRUE(RigaSceltaCon(p, kApri, QStringLiteral("ROSSI"))) << Descrivi(p.Mappa());
-        EXPECT_TRUE(attendi([&] { return Testo(p, kApri, QStringLiteral("txtRicerca")).isEmpty(); }, 3000));
+        EXPECT_TRUE(p.RigaSceltaCon(kApri, QStringLiteral("ROSSI"))) << Descrivi(p.Mappa());
+        EXPECT_TRUE(schermo::AttendiChe(
+            [&] { return p.Testo(kApri, QStringLiteral("txtRicerca")).isEmpty(); }, 3000));
         EXPECT_TRUE(Aperta(p, kApri));
         ASSERT_TRUE(Premi(p, kApri, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kApri, 200); }));
     }
@@ -826,11 +751,11 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
                                             "Sequenza LIMIT 1"));
         ASSERT_FALSE(atteso.isEmpty());
         ASSERT_TRUE(Cerca(p, kProspetti, QStringLiteral("debiti")));
-        EXPECT_TRUE(RigaSceltaCon(p, kProspetti, atteso)) << atteso.toStdString() << "\n"
-                                                          << Descrivi(p.Mappa());
+        EXPECT_TRUE(p.RigaSceltaCon(kProspetti, atteso)) << atteso.toStdString() << "\n"
+                                                         << Descrivi(p.Mappa());
         Annota(QStringLiteral("Gestione Prospetti Contabili"), QStringLiteral("per titolo"),
                QStringLiteral("debiti"),
-               RigaScelta(p, kProspetti) ? RigaScelta(p, kProspetti)->testo : QString());
+               p.RigaScelta(kProspetti) ? p.RigaScelta(kProspetti)->testo : QString());
         ASSERT_TRUE(
             Premi(p, kProspetti, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kProspetti, 200); }));
     }
@@ -853,10 +778,10 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
                          [&] { return Aperta(p, kParagrafi, 300); }));
         ASSERT_TRUE(Premi(p, kParagrafi, QStringLiteral("#opz3"), [] { return true; }));
         ASSERT_TRUE(Cerca(p, kParagrafi, digitato));
-        EXPECT_TRUE(RigaSceltaCon(p, kParagrafi, atteso)) << atteso.toStdString() << "\n"
-                                                          << Descrivi(p.Mappa());
+        EXPECT_TRUE(p.RigaSceltaCon(kParagrafi, atteso)) << atteso.toStdString() << "\n"
+                                                         << Descrivi(p.Mappa());
         Annota(QStringLiteral("Paragrafi base Standard"), QStringLiteral("per descrizione"), digitato,
-               RigaScelta(p, kParagrafi) ? RigaScelta(p, kParagrafi)->testo : QString());
+               p.RigaScelta(kParagrafi) ? p.RigaScelta(kParagrafi)->testo : QString());
         ASSERT_TRUE(
             Premi(p, kParagrafi, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kParagrafi, 200); }));
     }
@@ -873,11 +798,11 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
                          [&] { return Aperta(p, kDocumenti, 300); }));
         ASSERT_TRUE(Premi(p, kDocumenti, QStringLiteral("#opz2"), [] { return true; }));
         ASSERT_TRUE(Cerca(p, kDocumenti, QStringLiteral("verbale di a")));
-        EXPECT_TRUE(RigaSceltaCon(p, kDocumenti, atteso)) << atteso.toStdString() << "\n"
-                                                          << Descrivi(p.Mappa());
+        EXPECT_TRUE(p.RigaSceltaCon(kDocumenti, atteso)) << atteso.toStdString() << "\n"
+                                                         << Descrivi(p.Mappa());
         Annota(QStringLiteral("Gestione Documenti Standard"), QStringLiteral("per titolo"),
                QStringLiteral("verbale di a"),
-               RigaScelta(p, kDocumenti) ? RigaScelta(p, kDocumenti)->testo : QString());
+               p.RigaScelta(kDocumenti) ? p.RigaScelta(kDocumenti)->testo : QString());
         const int conLaParola =
             primo(catalogo,
                   QStringLiteral("SELECT count(*) FROM CatalogoDocumenti WHERE NomeFile LIKE '%bilancio%'"))
@@ -886,7 +811,7 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
         ASSERT_TRUE(Cerca(p, kDocumenti, QStringLiteral("bilancio")));
         ASSERT_TRUE(Premi(p, kDocumenti, QStringLiteral("#chkFiltro"), [] { return true; }));
         QStringList righe;
-        EXPECT_TRUE(attendi(
+        EXPECT_TRUE(schermo::AttendiChe(
             [&] {
                 righe.clear();
                 if (const auto f = p.Attendi(kDocumenti, 500))
@@ -919,29 +844,29 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
     ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
     ASSERT_TRUE(p.AttendiChiusura(kAteco, 10000));
     // The public ATECO list: 47.71.10 "Commercio al dettaglio di confezioni per adulti".
-    EXPECT_TRUE(
-        attendi([&] { return Testo(p, kCee, QStringLiteral("txtAteco")) == QStringLiteral("477110"); }, 5000))
-        << Testo(p, kCee, QStringLiteral("txtAteco")).toStdString();
-    EXPECT_EQ(Testo(p, kCee, QStringLiteral("etcLabel21")),
+    EXPECT_TRUE(schermo::AttendiChe(
+        [&] { return p.Testo(kCee, QStringLiteral("txtAteco")) == QStringLiteral("477110"); }, 5000))
+        << p.Testo(kCee, QStringLiteral("txtAteco")).toStdString();
+    EXPECT_EQ(p.Testo(kCee, QStringLiteral("etcLabel21")),
               QStringLiteral("Commercio al dettaglio di confezioni per adulti"));
     EXPECT_FALSE(Messaggio(p)) << Descrivi(p.Mappa());
-    EXPECT_FALSE(ConFuoco(p, kCee).isEmpty()) << "the card has the keys back";
+    EXPECT_FALSE(p.ConFuoco(kCee).isEmpty()) << "the card has the keys back";
     Annota(QStringLiteral("Codici Ateco (F4 su Codice ATECO)"), QStringLiteral("per descrizione"),
            QStringLiteral("commercio al dettaglio di confezioni"),
-           Testo(p, kCee, QStringLiteral("txtAteco")) + QStringLiteral(" / ") +
-               Testo(p, kCee, QStringLiteral("etcLabel21")));
+           p.Testo(kCee, QStringLiteral("txtAteco")) + QStringLiteral(" / ") +
+               p.Testo(kCee, QStringLiteral("etcLabel21")));
     // A lookup closed with Escape leaves the field as it was.
     ASSERT_TRUE(Premi(p, kCee, QStringLiteral("#txtAteco"), [] { return true; }));
     ProgrammaSuSchermo::Tasti(QStringLiteral("F4"));
     ASSERT_TRUE(Aperta(p, kAteco, 20000));
     // The rows come with the page's configuration, which a busy machine brings some seconds
     // after the window is up: as long as the window itself is given.
-    EXPECT_TRUE(RigaSceltaCon(p, kAteco, QStringLiteral("477110"), 20000))
+    EXPECT_TRUE(p.RigaSceltaCon(kAteco, QStringLiteral("477110"), 20000))
         << "the list opens on the code in the field";
     ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
     ASSERT_TRUE(p.AttendiChiusura(kAteco, 10000));
-    EXPECT_EQ(Testo(p, kCee, QStringLiteral("txtAteco")), QStringLiteral("477110"));
-    EXPECT_EQ(ConFuoco(p, kCee), QStringLiteral("txtAteco"));
+    EXPECT_EQ(p.Testo(kCee, QStringLiteral("txtAteco")), QStringLiteral("477110"));
+    EXPECT_EQ(p.ConFuoco(kCee), QStringLiteral("txtAteco"));
     // Ten digits in "Capitale Versato", and an amount with cents in "Capitale sottoscritto".
     ASSERT_TRUE(Digita(p, kCee, QStringLiteral("txtCapSottoscritto"), QStringLiteral("98765,43")));
     ASSERT_TRUE(Digita(p, kCee, QStringLiteral("txtCapVersato"), QStringLiteral("1234567890")));
@@ -963,32 +888,31 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
         return f && f->Cerca(QStringLiteral("controllo"), QStringLiteral("#txtCodice"));
     }));
     ASSERT_TRUE(Digita(p, kAssistenza, QStringLiteral("txtMittente"), QStringLiteral("Rossi & Figli")));
-    EXPECT_EQ(Testo(p, kAssistenza, QStringLiteral("txtCodice")), QStringLiteral("ROSSI"));
+    EXPECT_EQ(p.Testo(kAssistenza, QStringLiteral("txtCodice")), QStringLiteral("ROSSI"));
     ASSERT_TRUE(Premi(p, kAssistenza, QStringLiteral("#txtCodice"),
-                      [&] { return ConFuoco(p, kAssistenza) == QStringLiteral("txtCodice"); }));
+                      [&] { return p.ConFuoco(kAssistenza) == QStringLiteral("txtCodice"); }));
     ProgrammaSuSchermo::Tasti(QStringLiteral("F4"));
     ASSERT_TRUE(Aperta(p, kApri, 20000)) << Descrivi(p.Mappa());
-    EXPECT_TRUE(RigaSceltaCon(p, kApri, QStringLiteral("ROSSI")))
-        << "the list opens on the code in the field";
+    EXPECT_TRUE(p.RigaSceltaCon(kApri, QStringLiteral("ROSSI"))) << "the list opens on the code in the field";
     ASSERT_TRUE(Cerca(p, kApri, QStringLiteral("demo")));
-    EXPECT_TRUE(RigaSceltaCon(p, kApri, QStringLiteral("DEMO")));
+    EXPECT_TRUE(p.RigaSceltaCon(kApri, QStringLiteral("DEMO")));
     ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
     ASSERT_TRUE(p.AttendiChiusura(kApri, 10000));
-    EXPECT_TRUE(attendi(
-        [&] { return Testo(p, kAssistenza, QStringLiteral("txtCodice")) == QStringLiteral("DEMO"); }, 5000))
-        << Testo(p, kAssistenza, QStringLiteral("txtCodice")).toStdString();
-    EXPECT_TRUE(attendi(
+    EXPECT_TRUE(schermo::AttendiChe(
+        [&] { return p.Testo(kAssistenza, QStringLiteral("txtCodice")) == QStringLiteral("DEMO"); }, 5000))
+        << p.Testo(kAssistenza, QStringLiteral("txtCodice")).toStdString();
+    EXPECT_TRUE(schermo::AttendiChe(
         [&] {
-            return Testo(p, kAssistenza, QStringLiteral("etcDescrizione")) ==
+            return p.Testo(kAssistenza, QStringLiteral("etcDescrizione")) ==
                    QStringLiteral("DITTA DIMOSTRATIVA S.R.L.");
         },
         5000))
-        << Testo(p, kAssistenza, QStringLiteral("etcDescrizione")).toStdString();
+        << p.Testo(kAssistenza, QStringLiteral("etcDescrizione")).toStdString();
     EXPECT_FALSE(Messaggio(p)) << "no \"Codice azienda inesistente!\"\n" << Descrivi(p.Mappa());
     Annota(QStringLiteral("Apri azienda (F4 su Codice azienda)"), QStringLiteral("per codice"),
            QStringLiteral("demo"),
-           Testo(p, kAssistenza, QStringLiteral("txtCodice")) + QStringLiteral(" / ") +
-               Testo(p, kAssistenza, QStringLiteral("etcDescrizione")));
+           p.Testo(kAssistenza, QStringLiteral("txtCodice")) + QStringLiteral(" / ") +
+               p.Testo(kAssistenza, QStringLiteral("etcDescrizione")));
     // The request holds what was typed: "Annulla" asks first; "No" leaves it.
     ASSERT_TRUE(Premi(p, kAssistenza, QStringLiteral("Annulla"), [&] { return Messaggio(p); }));
     ASSERT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("No")));
@@ -1012,7 +936,7 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
         return v && v->abilitato;
     }));
     ASSERT_TRUE(Premi(p, kLeasing, QStringLiteral("#txtDescrizione"),
-                      [&] { return ConFuoco(p, kLeasing) == QStringLiteral("txtDescrizione"); }));
+                      [&] { return p.ConFuoco(kLeasing) == QStringLiteral("txtDescrizione"); }));
     QApplication::clipboard()->setText(lungo);
     QTest::qWait(200);
     ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+v"));
@@ -1020,11 +944,12 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
     QString incollato;
     for (int i = 0; i < 100 && incollato != lungo.left(60); ++i) {
         QTest::qWait(100);
-        incollato = Testo(p, kLeasing, QStringLiteral("txtDescrizione"));
+        incollato = p.Testo(kLeasing, QStringLiteral("txtDescrizione"));
     }
     EXPECT_EQ(incollato, lungo.left(60));
-    EXPECT_TRUE(attendi([&] { return Fumetto(p).contains(QStringLiteral("i primi 60 caratteri")); }, 5000))
-        << Fumetto(p).toStdString();
+    EXPECT_TRUE(schermo::AttendiChe(
+        [&] { return p.Fumetto().contains(QStringLiteral("i primi 60 caratteri")); }, 5000))
+        << p.Fumetto().toStdString();
     // The card holds typed data: Escape asks; "No" leaves it without saving.
     ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
     EXPECT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("No")));

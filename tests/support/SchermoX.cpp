@@ -239,6 +239,25 @@ bool Tasti(const QString& tasti) {
     return ok;
 }
 
+QString NomeTasto(QChar c) {
+    switch (c.unicode()) {
+        case ',':
+            return QStringLiteral("comma");
+        case '.':
+            return QStringLiteral("period");
+        case '-':
+            return QStringLiteral("minus");
+        case '(':
+            return QStringLiteral("parenleft");
+        case ')':
+            return QStringLiteral("parenright");
+        case '&':
+            return QStringLiteral("ampersand");
+        default:
+            return QString(c);
+    }
+}
+
 namespace {
 
 // The keyboard's map as the X server holds it: the keysyms of each keycode, column 0 the one a

@@ -78,6 +78,9 @@ bool Clicca(const QWidget* w, int volte = 1);
 bool Clicca(const QWidget* w, const QPoint& locale, int volte = 1);
 // Keys as xdotool names them ("alt+s", "Return", "F10"), to the window that has the focus.
 bool Tasti(const QString& tasti);
+// The xdotool name of the key that types the character (",", ".", "-", "(", ")", "&" by their
+// keysyms, any other character as itself).
+QString NomeTasto(QChar c);
 // Types the text, to the window that has the focus. A letter the keyboard's map lacks (an accent,
 // a dash) first gets a spare key of its own for the rest of the X server's life, and is typed
 // once the server reports that key: xdotool's own way, a key mapped for one press and taken back

@@ -129,8 +129,8 @@ void RicercaNellElenco::TastiAttesi() {
         tasti_.erase(tasti_.begin());
         if (t == Tasto::Invio)
             Invio();
-        else
-            Esc();
+        else if (!Esc() && !vivo.expired())
+            ambiente_.EscDellaFinestra();
     }
 }
 

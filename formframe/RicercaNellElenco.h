@@ -40,6 +40,9 @@ class AmbienteRicerca {
     virtual bool FuocoDopoRicerca(bool filtro) = 0;
     // Enter: the list's current row is chosen (opened, or taken by a lookup).
     virtual void Scegli() = 0;
+    // An Escape that came during a search and, once the search is over, finds nothing to put
+    // back: the window's own Escape, as an Escape that comes with nothing to put back is.
+    virtual void EscDellaFinestra() = 0;
 };
 
 class RicercaNellElenco {

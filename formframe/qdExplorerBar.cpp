@@ -624,6 +624,18 @@ void qdExplorerBar::ScaricaFinestra() {
     scaricoDaCodice_ = false;
 }
 
+bool qdExplorerBar::EscDellaScheda() {
+    if (DisabilitaTastoESC) {
+        DisabilitaTastoESC = false;
+        return false;
+    }
+    if (Enabled() || stato_.dettaglioAperto != 0) {
+        cmdButton_Click(1);
+        return true;
+    }
+    return false;
+}
+
 bool qdExplorerBar::TastoPremuto(QKeyEvent* tasto, QWidget* ricevente) {
     // The key the frame itself sends to an inner grid is the grid's alone.
     if (tastoAllaGriglia_) return false;
@@ -673,15 +685,7 @@ bool qdExplorerBar::TastoPremuto(QKeyEvent* tasto, QWidget* ricevente) {
         case Qt::Key_Escape:
             // The open cell of an editable grid takes its own Escape (it ends the row's input).
             if (ricevente && ricevente->property("cDataGridEditor").toBool()) return false;
-            if (DisabilitaTastoESC) {
-                DisabilitaTastoESC = false;
-                return false;
-            }
-            if (Enabled() || stato_.dettaglioAperto != 0) {
-                cmdButton_Click(1);
-                return true;
-            }
-            return false;
+            return EscDellaScheda();
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (stato_.vista == 3) {

@@ -220,6 +220,10 @@ class qdExplorerBar : public QWidget, private qdScheda::AmbienteRicerca {
     void Avviso(const QString& testo) override;
     bool FuocoDopoRicerca(bool filtro) override;
     void Scegli() override;
+    void EscDellaFinestra() override;
+    // Escape as the card and the list take it (not an open cell's nor the search box's): true
+    // when it was used.
+    bool EscDellaScheda();
     bool PaginaConFuoco() const;
     void NascondiAvvisoRicerca();
     bool TastoNellaRicerca(QKeyEvent* tasto, QWidget* ricevente);

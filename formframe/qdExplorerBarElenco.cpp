@@ -196,6 +196,10 @@ void qdExplorerBar::Scegli() {
     if (pagina_ && !scaricata_ && stato_.vista == StatoScheda::kVistaElenco) cmdButton_Click(0);
 }
 
+void qdExplorerBar::EscDellaFinestra() {
+    if (pagina_ && !scaricata_) EscDellaScheda();
+}
+
 bool qdExplorerBar::FuocoDopoRicerca(bool filtro) {
     QPointer<qdExplorerBar> io(this);
     if (filtro) {

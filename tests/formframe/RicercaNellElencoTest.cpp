@@ -66,6 +66,7 @@ struct Ambiente : qdScheda::AmbienteRicerca {
         return !f;
     }
     void Scegli() override { scelti << Sigla(); }
+    void EscDellaFinestra() override { ++escDellaFinestra; }
 
     QString Sigla() const {
         return elenco.AbsolutePosition() >= 1 ? elenco.Value(QStringLiteral("Sigla")).CStr() : QString();
@@ -86,6 +87,7 @@ struct Ambiente : qdScheda::AmbienteRicerca {
     QStringList fuochi;
     QStringList scelti;
     int letture = 0;
+    int escDellaFinestra = 0;
     std::function<void()> duranteLaLettura;
 };
 
@@ -284,6 +286,15 @@ TEST(RicercaNellElenco, EscRimetteLElencoComEra) {
     p.Digita(QStringLiteral("iper"));
     EXPECT_EQ(p.a.Sigla(), "471910");
     EXPECT_EQ(p.a.testo, "");
+    EXPECT_EQ(p.a.escDellaFinestra, 0) << "it had the list to put back";
+
+    // Escape twice in quick succession: the second comes while the release of the first is
+    // searched and then finds nothing to put back, so it is the window's (a lookup closes).
+    EXPECT_FALSE(p.r.Esc()) << "nothing to put back";
+    p.a.duranteLaLettura = [&] { EXPECT_TRUE(p.r.Esc()); };
+    p.Digita(QString());
+    EXPECT_EQ(p.a.Sigla(), "471910");
+    EXPECT_EQ(p.a.escDellaFinestra, 1);
 }
 
 // A search key chosen as the order: the whole list in that order searched for the box's text,

@@ -43,7 +43,11 @@ cmake --build build-san -j "$jobs"
 cd build-san
 rm -f "$CORVANE_PERDITE_SOPPRESSE"  # the listings of the build's test discovery are not counted
 esito=0
-ctest --output-on-failure -j "$jobs" --timeout 900 || esito=$?
+ctest --output-on-failure -j "$jobs" --timeout 900 --output-junit "$here/build-san/ctest-risultati.xml" || esito=$?
+# The skips listed with their reasons, as the test run lists them; the bounded-memory reading
+# is measured only without AddressSanitizer, whose quarantine and padding it would count.
+CORVANE_SALTI_AMMESSI="${CORVANE_SALTI_AMMESSI:-} LetturaLimitata.UnaIstanzaGrandeSiLeggeInMemoriaLimitataDallaSuaDimensione" \
+  python3 "$here/scripts/salti.py" "$here/build-san/ctest-risultati.xml" "$here/tests/salti-attesi.txt" || esito=1
 if [ -s "$CORVANE_PERDITE_SOPPRESSE" ]; then
   awk -F'\t' '{ n[$1]++; b[$1] += $2; t++ } END {
       printf "sanitizers: %d perdite lasciate passare (scripts/sanitizers-leaks.supp):\n", t

@@ -56,7 +56,8 @@ class LavoroAvanti {
 
     // A job to run ahead; its outcome (or what it raised, or LavoroFermato when it was stopped
     // before it began) comes through the future. A job once stopped is never started: after
-    // Ferma, Avvia gives LavoroFermato at once.
+    // Ferma, Avvia gives LavoroFermato at once. Where no thread can be had at all, the job runs
+    // on the caller's thread before Avvia returns: call it holding no lock the job takes.
     template <typename F>
     auto Avvia(F lavoro) -> std::shared_future<std::invoke_result_t<F&>> {
         using T = std::invoke_result_t<F&>;
@@ -97,7 +98,14 @@ class LavoroAvanti {
     // standard exception; empty for null.
     static QString Descrizione(const std::exception_ptr& errore);
 
+    // For the tests: while true, no new thread can be had, as when the system refuses one.
+    static void SenzaFiliPerProve(bool senza) { senzaFili().store(senza); }
+
   private:
+    static std::atomic<bool>& senzaFili() {
+        static std::atomic<bool> senza{false};
+        return senza;
+    }
     void accoda(std::function<void()> esegui, std::function<void()> scarta);
     void annotaErrore(std::exception_ptr errore);
 
@@ -173,6 +181,8 @@ inline void LavoroAvanti::accoda(std::function<void()> esegui, std::function<voi
                 return;
             }
             try {
+                if (senzaFili().load())
+                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
                 d_->fili.emplace_back([d = d_.get()] { d->ciclo(); });
                 return;
             } catch (const std::system_error&) {

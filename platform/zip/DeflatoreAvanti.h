@@ -50,11 +50,19 @@ class DeflatoreAvanti {
     }
     // The entry i deflated, waited for; the entries after it are started meanwhile.
     const Deflato& Prendi(int i) {
+        std::vector<int> nuove;
+        {
+            QMutexLocker l(&mutex_);
+            while (avviate_ < int(voci_.size()) &&
+                   (avviate_ <= i ||
+                    (avviate_ - i < avanti_ && inVolo_ + voci_[avviate_].dimensione <= kMassimoInVolo))) {
+                inVolo_ += voci_[avviate_].dimensione;
+                nuove.push_back(avviate_++);
+            }
+        }
+        // Started without the lock: where no thread can be had, a job runs here and takes it.
+        for (const int n : nuove) avvia(n);
         QMutexLocker l(&mutex_);
-        while (avviate_ < int(voci_.size()) &&
-               (avviate_ <= i ||
-                (avviate_ - i < avanti_ && inVolo_ + voci_[avviate_].dimensione <= kMassimoInVolo)))
-            avvia(avviate_++);
         while (!voci_[i].esito.pronto) pronto_.wait(&mutex_);
         return voci_[i].esito;
     }
@@ -77,7 +85,6 @@ class DeflatoreAvanti {
     };
 
     void avvia(int i) {
-        inVolo_ += voci_[i].dimensione;
         const QString percorso = voci_[i].percorso;
         lavoro_.Avvia([this, i, percorso] {
             Deflato d;

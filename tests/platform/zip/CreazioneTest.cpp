@@ -2,6 +2,7 @@
 // reading and the zip tools see it; many files deflated on several cores come back, in their
 // order, byte for byte; the entries keep their files' modes; the writing reports its progress
 // and stops when asked, leaving nothing.
+#include "platform/os/LavoroAvanti.h"
 #include "platform/zip/Zip.h"
 
 #include "support/CartellaProva.h"
@@ -16,6 +17,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <optional>
 
 namespace {
@@ -157,6 +161,35 @@ TEST(Crea, ManyFilesDeflatedAheadComeBackInOrderByteForByte) {
     const Come grande = come(zip, "{DITTA}{S0000}voce 4.rtf");
     EXPECT_EQ(grande.metodo, ZIP_CM_DEFLATE);
     EXPECT_LT(grande.compressa, grande.dimensione / 3);
+}
+
+// Where the system gives no thread to deflate ahead on, every entry is deflated on the writer's
+// own thread and the archive is whole (the writing once waited there for itself for ever).
+TEST(Crea, WithoutThreadsTheWriterDeflatesEachEntryItself) {
+    CartellaProva dir;
+    QStringList nomi;
+    for (int i = 0; i < 12; ++i) {
+        const QString nome = QString("voce %1.rtf").arg(i);
+        dir.scrivi("sorgente/" + nome, testoRtf(20 * 1024 + i, quint32(i)));
+        nomi << nome;
+    }
+    zipx::OpzioniCreazione o;
+    o.cartellaBase = dir.file("sorgente");
+    o.letterali = true;
+    const QString zip = dir.file("senza fili.zip");
+    os::LavoroAvanti::SenzaFiliPerProve(true);
+    auto scrittura = std::async(std::launch::async, [&] { return zipx::Crea(zip, nomi, o); });
+    const bool finita = scrittura.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    os::LavoroAvanti::SenzaFiliPerProve(false);
+    if (!finita) {
+        ADD_FAILURE() << "the writing without threads never ended";
+        std::_Exit(1);  // its thread cannot be joined
+    }
+    const zipx::EsitoCreazione e = scrittura.get();
+    ASSERT_EQ(e.codice, zipx::kOk) << e.errore.toStdString();
+    EXPECT_EQ(e.aggiunti, nomi);
+    const Uscita t = esegui("unzip", {"-tq", zip});
+    EXPECT_EQ(t.codice, 0) << t.testo.toStdString();
 }
 
 // The modes unzip gives the files it makes: each file's own, as zip stores them (an archive of

@@ -155,7 +155,10 @@ inline int LavoroAvanti::Fili(Genere genere, int massimo) {
 }
 
 inline LavoroAvanti::LavoroAvanti(Genere genere, int massimo)
-    : fili_(Fili(genere, massimo)), d_(std::make_unique<Dati>()) {}
+    : fili_(Fili(genere, massimo)), d_(std::make_unique<Dati>()) {
+    // Room for every thread now, so that only the system's refusal can fail to add one.
+    d_->fili.reserve(size_t(fili_));
+}
 
 inline LavoroAvanti::~LavoroAvanti() {
     Ferma();
@@ -203,6 +206,7 @@ inline void LavoroAvanti::Ferma() {
         fermato_.store(true);
         lasciati.swap(d_->coda);
     }
+    d_->quiete.notify_all();  // an Attendi elsewhere may be waiting only for the jobs dropped
     for (Dati::Compito& c : lasciati) c.scarta();
     std::unique_lock l(d_->mutex);
     d_->quiete.wait(l, [this] { return d_->inCorso == 0; });

@@ -8,9 +8,6 @@
 #include "platform/vb/MsgBox.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace RipristinoCopia {
 
@@ -18,16 +15,10 @@ void Avvisa(const QString& testo) {
     vb::MsgBox(testo, vb::vbExclamation, kTitolo);
 }
 
-namespace {
-bool g_annullabile = false;
-}  // namespace
-
-void AttesaAnnullabile(bool si) {
-    g_annullabile = si;
-}
-
 void Attesa(const QString& testo) {
-    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, g_annullabile, 2);
+    // Told only while the items are rebuilt, which may be stopped: the tall window that keeps its
+    // bar and "Annulla".
+    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, true, 2);
     QCoreApplication::processEvents();
 }
 
@@ -40,24 +31,13 @@ bool CreaCartella(const QString& cartella) {
     return os::CreaCartellaDati(cartella);
 }
 
-void RimuoviAlbero(const QString& cartella) {
-    if (QFileInfo(cartella).isDir() && !QFileInfo(cartella).isSymLink())
-        QDir(cartella).removeRecursively();
-    else
-        QFile::remove(cartella);
-}
-
 QStringList FileDi(const QString& cartella, bool nascosti) {
     return os::ElencoFile(SenzaBarra(cartella) + QStringLiteral("/*"),
                           nascosti ? os::attrNormale | os::attrNascosto : os::attrNormale);
 }
 
-QString CartellaProgramma(long indice) {
-    return TabellaPercorsi::Voce(indice);
-}
-
 QString FileSegnato() {
-    return CartellaProgramma(TabellaPercorsi::kDati) + QStringLiteral("DatiStudio.mdb");
+    return TabellaPercorsi::Voce(TabellaPercorsi::kDati) + QStringLiteral("DatiStudio.mdb");
 }
 
 bool SegnaLasciato(const QString& cartella) {

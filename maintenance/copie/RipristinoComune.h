@@ -21,20 +21,13 @@ enum class Esito { Fatto, Saltato, Interrotto };
 
 // A warning with the restore's caption.
 void Avvisa(const QString& testo);
-// The text of the waiting window, shown at once.
+// The text of the waiting window while the items are rebuilt, shown at once.
 void Attesa(const QString& testo);
-// While the restore may be stopped, the waiting window is the tall one that keeps its bar and
-// "Annulla".
-void AttesaAnnullabile(bool si);
 QString SenzaBarra(QString percorso);
 // A folder the restore makes gets the modes of the data folders.
 bool CreaCartella(const QString& cartella);
-// A folder with all it holds, or a file.
-void RimuoviAlbero(const QString& cartella);
 // The plain files of a folder; hidden ones too when asked.
 QStringList FileDi(const QString& cartella, bool nascosti = false);
-// The folder-table entry (TabellaPercorsi).
-QString CartellaProgramma(long indice);
 
 // The file the mark of the restore's work is put beside (the studio's archive in the data folder).
 QString FileSegnato();

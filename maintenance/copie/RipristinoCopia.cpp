@@ -43,19 +43,20 @@ void metti(const QString& w, const QString& nome) {
 
 // Empty files telling the package which of its items the data folder already holds.
 void mettiMarcatori(const QString& w) {
-    for (const QString& f : FileDi(CartellaProgramma(TabellaPercorsi::kDocumenti))) {
+    for (const QString& f : FileDi(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti))) {
         if (f.compare(QLatin1String("Catalogo.mdb"), Qt::CaseInsensitive) == 0 ||
             f.compare(QLatin1String("Catalogo.ldb"), Qt::CaseInsensitive) == 0 || VociCopia::FileGiornale(f))
             continue;
         metti(w, VociCopia::kDocumenti);
         break;
     }
-    if (!FileDi(CartellaProgramma(TabellaPercorsi::kTestiNotaStandard), true).isEmpty())
+    if (!FileDi(TabellaPercorsi::Voce(TabellaPercorsi::kTestiNotaStandard), true).isEmpty())
         metti(w, VociCopia::kDocumenti + VociCopia::kNI);
     // Only the companies' own folders: not the program's work (the work folder itself among
     // them), data put aside or a folder an earlier restore rebuilt.
-    for (const QString& d : os::ElencoFile(CartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("*"),
-                                           os::attrCartella | os::attrNascosto))
+    for (const QString& d :
+         os::ElencoFile(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + QStringLiteral("*"),
+                        os::attrCartella | os::attrNascosto))
         if (mCodiciAzienda::VoceCartellaDitte(d) == mCodiciAzienda::VoceDitte::Azienda &&
             ArchivioCompresso::NomeVoceValido(d))
             metti(w, VociCopia::PrefissoDitta(d));
@@ -71,9 +72,9 @@ class CartellaLavoro {
     explicit CartellaLavoro(os::Lavoro& segno) {
         // What an earlier version's restore left in the temporary folder, in memory.
         if (const QString temporanea = os::CartellaTemporanea(); !temporanea.isEmpty())
-            RimuoviAlbero(temporanea + QStringLiteral("QDtmp"));
+            mFileAzienda::RimuoviAlbero(temporanea + QStringLiteral("QDtmp"));
         const QString percorso = mFileAzienda::NomeProvvisorio(
-            CartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
+            TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
             QStringLiteral("ripristino"));
         if (!segno.Annota(percorso)) {
             errore_ = segno.Errore();
@@ -93,7 +94,7 @@ class CartellaLavoro {
     const QString& Errore() const { return errore_; }
     // Removes it with everything still in it.
     void Svuota() {
-        if (!percorso_.isEmpty()) RimuoviAlbero(percorso_);
+        if (!percorso_.isEmpty()) mFileAzienda::RimuoviAlbero(percorso_);
     }
 
   private:
@@ -151,7 +152,7 @@ QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompr
                             "nome di cartella valido: l'azienda non viene ripristinata.")
                             .arg(a.codice);
         } else if (const QString reale =
-                       os::PercorsoReale(CartellaProgramma(TabellaPercorsi::kDitte) + a.codice);
+                       os::PercorsoReale(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + a.codice);
                    !reale.isEmpty()) {
             a.codice = QFileInfo(SenzaBarra(reale)).fileName();
         }
@@ -165,7 +166,7 @@ QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompr
 bool confermaSostituzione(const Preparato& p) {
     const bool ditta = p.tipo == kDitta;
     const QString reale = SenzaBarra(
-        os::PercorsoReale(ditta ? CartellaProgramma(TabellaPercorsi::kDitte) + p.codice : p.attuale));
+        os::PercorsoReale(ditta ? TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + p.codice : p.attuale));
     if (reale.isEmpty()) return true;
     const QString origine =
         p.descrizione.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(p.descrizione);
@@ -219,7 +220,7 @@ struct Resoconto {
 // looks again, Ignore leaves the item out (Saltato), Abort stops the restore (Interrotto).
 Esito sostituibile(const Preparato& p) {
     const QString attuale =
-        p.tipo == kDitta ? CartellaProgramma(TabellaPercorsi::kDitte) + p.codice : p.attuale;
+        p.tipo == kDitta ? TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + p.codice : p.attuale;
     for (;;) {
         const QString causa = MotivoInUso(p.tipo, p.codice, os::PercorsoReale(attuale));
         if (causa.isEmpty()) return Esito::Fatto;
@@ -295,7 +296,7 @@ Esito tralasciaNonSostituibili(QList<Preparato>* preparati) {
             continue;
         }
         // Ignore leaves a company's rebuilt folder, as after a swap that failed.
-        if ((*preparati)[i].tipo == kDocumenti) RimuoviAlbero((*preparati)[i].nuova);
+        if ((*preparati)[i].tipo == kDocumenti) mFileAzienda::RimuoviAlbero((*preparati)[i].nuova);
         preparati->removeAt(i);
     }
     return Esito::Fatto;
@@ -328,13 +329,13 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
                        int* da) {
     // The companies folder read once for the swaps of every company (each looks in it for an
     // older ".BAK" of its own, which most have not).
-    const NomiPiegati nomiDitte = NomiPiegatiDi(CartellaProgramma(TabellaPercorsi::kDitte));
+    const NomiPiegati nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
         const QString codice = codiceInDiario(p);
         if (!confermaSostituzione(p)) {
             diario.Annota("saltato", p.tipo, codice);
-            RimuoviAlbero(p.nuova);
+            mFileAzienda::RimuoviAlbero(p.nuova);
             continue;
         }
         diario.Annota("scambio", p.tipo, codice);
@@ -348,7 +349,7 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
             *da = i;
             return e;
         }
-        if (e == Esito::Saltato && p.tipo == kDocumenti) RimuoviAlbero(p.nuova);
+        if (e == Esito::Saltato && p.tipo == kDocumenti) mFileAzienda::RimuoviAlbero(p.nuova);
     }
     return Esito::Fatto;
 }
@@ -369,7 +370,7 @@ Esito ripristina(Resoconto* resoconto) {
     const QString w = lavoro.Percorso();
     if (w.isEmpty()) {
         Avvisa(QStringLiteral("Impossibile creare la cartella di lavoro del ripristino in '%1': %2.")
-                   .arg(CartellaProgramma(TabellaPercorsi::kDitte), lavoro.Errore()));
+                   .arg(TabellaPercorsi::Voce(TabellaPercorsi::kDitte), lavoro.Errore()));
         return Esito::Interrotto;
     }
     TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, w);
@@ -403,10 +404,6 @@ Esito ripristina(Resoconto* resoconto) {
     // journalled, may not.
     std::function<bool(int)> avanza;
     if (finestra) avanza = finestra->Annullabile(principale, QString());
-    AttesaAnnullabile(bool(avanza));
-    struct FineAnnullabile {
-        ~FineAnnullabile() { AttesaAnnullabile(false); }
-    } fineAnnullabile;
     vb::PassoPerProve(QStringLiteral("copia estratta"));
     QList<ArchivioCompresso::Elemento> elementi;
     for (const ArchivioCompresso::Elemento& e : archivio.Elementi())
@@ -418,7 +415,7 @@ Esito ripristina(Resoconto* resoconto) {
     os::SincronizzazioneInCorso suDisco;
     auto scarta = [&](int da) {
         suDisco.Attendi();
-        for (int i = da; i < preparati.size(); ++i) RimuoviAlbero(preparati[i].nuova);
+        for (int i = da; i < preparati.size(); ++i) mFileAzienda::RimuoviAlbero(preparati[i].nuova);
         return Esito::Interrotto;
     };
     const Esito ricostruite =
@@ -432,7 +429,6 @@ Esito ripristina(Resoconto* resoconto) {
     // From here on the restore is not stopped: the window goes on without "Annulla".
     if (avanza) {
         avanza = nullptr;
-        AttesaAnnullabile(false);
         finestra->Scarica();
         finestra->Mostra(principale);
     }

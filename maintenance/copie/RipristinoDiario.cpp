@@ -19,7 +19,7 @@ QString chiaveVoce(const QString& tipo, const QString& codice) {
 }  // namespace
 
 DiarioRipristino::DiarioRipristino(const QString& pacchetto, const QList<std::pair<QString, QString>>& voci) {
-    const QString dati = CartellaProgramma(TabellaPercorsi::kDati);
+    const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati);
     QString mostrato = pacchetto;
     for (QChar& c : mostrato)
         if (c.unicode() < 0x20) c = u'?';

@@ -3,6 +3,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mStruttureMDB.h"
 #include "company/mCodiciAzienda.h"
+#include "company/mFileAzienda.h"
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
@@ -118,16 +119,16 @@ Esito RicostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
                             os::SincronizzazioneInCorso* suDisco, Preparato* p) {
     Attesa(QStringLiteral("Attendere prego, ripristino dei documenti standard in corso..."));
     vb::PassoPerProve(QStringLiteral("ricostruzione dei documenti"));
-    const QString d = SenzaBarra(CartellaProgramma(TabellaPercorsi::kDocumenti));
+    const QString d = SenzaBarra(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti));
     const QFileInfo fi(d);
     const QString nuova = fi.absolutePath() + QStringLiteral("/__") + fi.fileName();
-    RimuoviAlbero(nuova);
+    mFileAzienda::RimuoviAlbero(nuova);
     const QString ni = nuova + QStringLiteral("/NI");
     if (!SegnaLasciato(nuova)) return Esito::Interrotto;
     if (!CreaCartella(nuova) || !CreaCartella(ni)) {
         Avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
                    .arg(nuova, os::DescrizioneErroreSistema(errno)));
-        RimuoviAlbero(nuova);
+        mFileAzienda::RimuoviAlbero(nuova);
         return Esito::Interrotto;
     }
     const QString prefissoNI = VociCopia::kDocumenti + VociCopia::kNI;
@@ -142,7 +143,7 @@ Esito RicostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
             continue;
         }
         if (!spostaInCartella(w, v, testo ? ni : nuova, nome, controlli, &copiati)) {
-            RimuoviAlbero(nuova);
+            mFileAzienda::RimuoviAlbero(nuova);
             return Esito::Interrotto;
         }
     }
@@ -155,7 +156,7 @@ Esito RicostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
             : ArchiviIntegri(nuova, copiati.daVoce, controlli);
     if (!guasto.isEmpty()) {
         Avvisa(QStringLiteral("I documenti standard non sono stati ripristinati: %1.").arg(guasto));
-        RimuoviAlbero(nuova);
+        mFileAzienda::RimuoviAlbero(nuova);
         return Esito::Saltato;
     }
     suDisco->Aggiungi(copiati.file + copiati.cartelle);
@@ -168,8 +169,8 @@ Esito RicostruisciAzienda(const QString& w, const QStringList& voci, const QStri
                           os::SincronizzazioneInCorso* suDisco, Preparato* p) {
     Attesa(QStringLiteral("Attendere prego, ripristino dell'azienda ") + codice +
            QStringLiteral(" in corso..."));
-    const QString t = CartellaProgramma(TabellaPercorsi::kDitte) + QStringLiteral("__") + codice;
-    RimuoviAlbero(t);
+    const QString t = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + QStringLiteral("__") + codice;
+    mFileAzienda::RimuoviAlbero(t);
     if (!SegnaLasciato(t)) return Esito::Interrotto;
     if (!CreaCartella(t)) {
         Avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
@@ -200,7 +201,7 @@ Esito RicostruisciAzienda(const QString& w, const QStringList& voci, const QStri
         vb::PassoPerProve(QStringLiteral("copia di ") + v);
         if (!spostaInCartella(w, v, sotto == QLatin1String(".") ? t : t + u'/' + sotto, file, controlli,
                               &copiati)) {
-            RimuoviAlbero(t);
+            mFileAzienda::RimuoviAlbero(t);
             return Esito::Interrotto;
         }
     }
@@ -210,7 +211,7 @@ Esito RicostruisciAzienda(const QString& w, const QStringList& voci, const QStri
     if (guasto.isEmpty()) guasto = incompleta(t);
     if (!guasto.isEmpty()) {
         Avvisa(QStringLiteral("L'azienda %1 non è stata ripristinata: %2.").arg(codice, guasto));
-        RimuoviAlbero(t);
+        mFileAzienda::RimuoviAlbero(t);
         return Esito::Saltato;
     }
     suDisco->Aggiungi(copiati.file + copiati.cartelle);

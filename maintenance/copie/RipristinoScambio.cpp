@@ -44,7 +44,7 @@ Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, con
                            const QString& tipo, const QString& codice, const QString& nome,
                            const NomiPiegati* nomi) {
     const bool ditta = tipo == kDitta;
-    const QString ditte = CartellaProgramma(TabellaPercorsi::kDitte);
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
     const QString nuova = ditta ? ditte + QStringLiteral("__") + codice : origine;
     const QString attuale = ditta ? ditte + codice : destinazione;
     for (;;) {

@@ -264,21 +264,19 @@ void riprendiLasciati(QStringList* avvisi) {
     if (ditte.isEmpty() || !QFileInfo(ditte).isDir()) return;
     vb::IgnoraErrori("a work that cannot be taken up now is tried again at the next start",
                      [&] { *avvisi << RipresaLavori::RiprendiAziende(); });
-    // The companies folder walked once, after its own journals (they may put a company folder
-    // back): the company folders, whose names are read all at once, and those a restore rebuilt.
+    // The companies folder read once, after its own journals (they may put a company folder
+    // back): its leftovers, the company folders, whose names are read all at once, and those a
+    // restore rebuilt; only the names of these are looked at closer.
+    QStringList nomiDitte = os::NomiNellaCartella(ditte);
+    std::sort(nomiDitte.begin(), nomiDitte.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     QStringList cartelle, ricostruite;
-    for (const QFileInfo& f : QDir(ditte).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (f.isSymLink()) continue;
-        switch (mCodiciAzienda::VoceCartellaDitte(f.fileName())) {
-            case mCodiciAzienda::VoceDitte::Azienda:
-                cartelle << f.filePath();
-                break;
-            case mCodiciAzienda::VoceDitte::Ricostruita:
-                ricostruite << f.filePath();
-                break;
-            case mCodiciAzienda::VoceDitte::Altra:
-                break;
-        }
+    for (const QString& nome : std::as_const(nomiDitte)) {
+        const mCodiciAzienda::VoceDitte voce = mCodiciAzienda::VoceCartellaDitte(nome);
+        if (voce == mCodiciAzienda::VoceDitte::Altra) continue;
+        const QFileInfo f(QDir(ditte).filePath(nome));
+        if (!f.isDir() || f.isSymLink()) continue;
+        (voce == mCodiciAzienda::VoceDitte::Azienda ? cartelle : ricostruite) << f.filePath();
     }
     QList<QStringList> nomi = os::NomiNelleCartelle(cartelle);
     // The years' journals first; a folder that had one is read again.
@@ -298,7 +296,7 @@ void riprendiLasciati(QStringList* avvisi) {
     QStringList aziende;
     vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
         spazzaLasciati(dati, os::NomiNellaCartella(dati), lasciati);
-        spazzaLasciati(ditte, os::NomiNellaCartella(ditte), lasciati);
+        spazzaLasciati(ditte, nomiDitte, lasciati);
         if (!ripristinoInCorso) {
             const QFileInfo documenti(QDir::cleanPath(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti)));
             spazzaRicostruita(documenti.absolutePath() + QStringLiteral("/__") + documenti.fileName(),

@@ -4,7 +4,6 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mStruttureMDB.h"
 #include "archive/qdGestioneTabelle.h"
-#include "company/OperazioneAnnullabile.h"
 #include "company/mCodiciAzienda.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transazione.h"
@@ -13,6 +12,7 @@
 #include "platform/os/LavoroAvanti.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/IgnoraErrori.h"
+#include "platform/vb/MessaggioConCausa.h"
 #include "platform/vb/MsgBox.h"
 #include "shell/MainModulo.h"
 
@@ -167,7 +167,7 @@ void caricaCatalogo(const Ditte& elenco, LettureAvanti& avanti) {
     // rebuild's own names, as the Part's steps say.
     // The company left out is told with the error that stopped it, when one did.
     const auto nonAggiunta = [](const QString& testo, const std::optional<vb::Errore>& causa) {
-        errore(causa ? MessaggioConCausa(testo, *causa) : testo);
+        errore(causa ? vb::MessaggioConCausa(testo, *causa) : testo);
     };
     auto leggiTutta = [&](const QString& nome, const QString& cartella) {
         const QString nonApre = QStringLiteral("Errore nell'apertura dell'azienda con codice '") + nome +

@@ -138,19 +138,8 @@ void illeggibile(const QString& percorso, int numero, EsitoCreazione* esito) {
 // The file's text with its line ends converted; false with the system's cause in *numero when
 // it cannot be read whole.
 bool leggiConvertito(const QString& percorso, const OpzioniCreazione& o, QByteArray* dati, int* numero) {
-    QFile f(percorso);
-    errno = 0;
-    if (!f.open(QIODevice::ReadOnly)) {
-        *numero = errno != 0 ? errno : EIO;
-        return false;
-    }
-    errno = 0;
+    if (!leggiFile(percorso, dati, numero)) return false;
     QByteArray& d = *dati;
-    d = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        *numero = errno != 0 ? errno : EIO;
-        return false;
-    }
     if (d.contains('\0')) return true;  // binary content is stored as it is
     if (o.crlfInLf) d.replace("\r\n", "\n");
     if (o.lfInCrlf) {

@@ -9,19 +9,28 @@
 
 namespace zipx::interno {
 
-Deflato deflata(const QString& percorso, int livello) {
-    Deflato r;
+bool leggiFile(const QString& percorso, QByteArray* dati, int* numero) {
     QFile f(percorso);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) {
-        r.fallito = true;
-        r.erroreSistema = errno ? errno : EIO;
-        return r;
+        *numero = errno != 0 ? errno : EIO;
+        return false;
     }
-    const QByteArray grezzi = f.readAll();
+    errno = 0;
+    *dati = f.readAll();
     if (f.error() != QFileDevice::NoError) {
+        *numero = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+Deflato deflata(const QString& percorso, int livello) {
+    Deflato r;
+    QByteArray grezzi;
+    if (int numero = 0; !leggiFile(percorso, &grezzi, &numero)) {
         r.fallito = true;
-        r.erroreSistema = errno ? errno : EIO;
+        r.erroreSistema = numero;
         return r;
     }
     z_stream z{};

@@ -33,6 +33,9 @@ constexpr qint64 kMassimoInVolo = qint64(128) << 20;
 
 Deflato deflata(const QString& percorso, int livello);
 
+// The whole file; false with the system's cause in *numero when it cannot be read whole.
+bool leggiFile(const QString& percorso, QByteArray* dati, int* numero);
+
 // Deflates the files of an archive being written on the machine's cores, a few entries ahead
 // of the one the library writes: the library asks for them in the order of the entries and
 // takes each as it is (raw deflate data with its CRC and size), so that the archive is what

@@ -299,9 +299,9 @@ bool Estrazione::destinazione(const Voce& v, const QString& relativo, QString* p
     if (padre.isEmpty()) {
         esito_.rifiutati.append(v.nome);
         if (numero) {
-            problema(erroreCartella(mancata, numero));
-            invia(o_.messaggio,
-                  QStringLiteral("Voce rifiutata: %1 (%2)").arg(v.nome, erroreCartella(mancata, numero)));
+            const QString causa = erroreCartella(mancata, numero);
+            problema(causa);
+            invia(o_.messaggio, QStringLiteral("Voce rifiutata: %1 (%2)").arg(v.nome, causa));
         } else {
             invia(o_.messaggio, QStringLiteral("Voce rifiutata: %1").arg(v.nome));
         }

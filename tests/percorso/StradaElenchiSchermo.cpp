@@ -65,31 +65,10 @@ class StradaElenchi : public ::testing::Test {
         return RigheSqlcipher(dati_ + archivio, os::PasswordArchivi(), sql);
     }
 
-    // The item of the window (by its caption, or by its name after "#"), once it shows enabled.
-    std::optional<Voce> Voce_(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
-                              int ms = 20000) {
-        std::optional<Voce> voce;
-        p.Attendi(titolo, ms, [&](const Finestra& w) {
-            voce = w.Cerca(QString(), testo);
-            return voce && voce->abilitato;
-        });
-        return voce;
-    }
-    // Clicks the item; the effect must follow.
+    // Clicks the item of the window (by caption, or "#" and its name); the effect must follow.
     bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                const std::function<bool()>& effetto, int ms = 10000) {
-        const auto voce = Voce_(p, titolo, testo);
-        if (!voce) {
-            ADD_FAILURE() << "\"" << testo.toStdString() << "\" not shown in \"" << titolo.toStdString()
-                          << "\"\n"
-                          << Descrivi(p.Mappa());
-            return false;
-        }
-        ProgrammaSuSchermo::Clic(voce->Centro());
-        if (attendi(effetto, ms)) return true;
-        ADD_FAILURE() << "a click on \"" << testo.toStdString() << "\" had no effect\n"
-                      << Descrivi(p.Mappa());
-        return false;
+        return schermo::Premi(p, titolo, testo, effetto, ms, {"", Descrivi});
     }
     bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000) {
         return p.Attendi(titolo, ms).has_value();

@@ -22,7 +22,9 @@
 
 namespace {
 
+using schermo::Aperta;
 using schermo::Finestra;
+using schermo::Messaggio;
 using schermo::ProgrammaSuSchermo;
 using schermo::Voce;
 
@@ -68,14 +70,6 @@ class StradaCampi : public ::testing::Test {
     QStringList Sql(const QString& archivio, const QString& sql) const {
         return RigheSqlcipher(dati_ + archivio, os::PasswordArchivi(), sql);
     }
-    bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000) {
-        return p.Attendi(titolo, ms).has_value();
-    }
-    bool Messaggio(ProgrammaSuSchermo& p) {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }
     // Clicks the control of the window (by caption, or "#" and its name); the effect must follow.
     bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                const std::function<bool()>& effetto, int ms = 10000) {
@@ -88,27 +82,16 @@ class StradaCampi : public ::testing::Test {
                              },
                              {"", Descrivi});
     }
-    // A message box of the title that says the text: its button pressed.
+    // Premi on the program, for the steps shared by the roads.
+    schermo::PremiIn PremiSu(ProgrammaSuSchermo& p) {
+        return [this, &p](const QString& titolo, const QString& testo, const std::function<bool()>& effetto) {
+            return Premi(p, titolo, testo, effetto);
+        };
+    }
+    // The message box of the title that says the text: its button pressed.
     bool Rispondi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                   const QString& pulsante) {
-        std::optional<Voce> v;
-        const auto m = p.Attendi(titolo, 30000, [&](const Finestra& f) {
-            return f.classe == QLatin1String("QMessageBox") &&
-                   f.Cerca([&](const Voce& x) { return x.testo.contains(testo); }) &&
-                   (v = f.Cerca(QStringLiteral("controllo"), pulsante)).has_value();
-        });
-        if (!m) {
-            ADD_FAILURE() << "no message \"" << testo.toStdString() << "\"\n" << Descrivi(p.Mappa());
-            return false;
-        }
-        ProgrammaSuSchermo::Clic(v->Centro());
-        return schermo::AttendiChe(
-            [&] {
-                for (const Finestra& f : p.Mappa())
-                    if (f.id == m->id) return false;
-                return true;
-            },
-            10000);
+        return schermo::Rispondi(p, titolo, testo, pulsante, {"", Descrivi});
     }
     // Clicks a field; true once it has the keys.
     bool Clicca(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo) {
@@ -140,26 +123,7 @@ class StradaCampi : public ::testing::Test {
                       .arg(titolo.mid(1).chopped(1), campo, tasti, letto, fumetto);
     }
     // The first start: the data folder confirmed by pointer, DEMO in line, the about box gone.
-    bool PrimoAvvio(ProgrammaSuSchermo& p) {
-        if (!p.Avvia()) return false;
-        if (!Premi(p, QStringLiteral("^Localizzazione Archivi$"), QStringLiteral("Conferma"),
-                   [&] { return Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 300); }))
-            return false;
-        if (!Premi(p, QStringLiteral("^Percorso ARCHIVI.QD$"), QStringLiteral("Sì"), [&] {
-                return !Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 200) &&
-                       !Aperta(p, QStringLiteral("^Localizzazione Archivi$"), 200);
-            }))
-            return false;
-        const auto principale = p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
-            const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
-            return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
-        });
-        if (!principale) {
-            ADD_FAILURE() << p.Errore().toStdString() << "\n" << Descrivi(p.Mappa());
-            return false;
-        }
-        return p.ChiudiInformazioni();
-    }
+    bool PrimoAvvio(ProgrammaSuSchermo& p) { return schermo::PrimoAvvio(p, PremiSu(p), {"", Descrivi}); }
 
     CartellaProva prova_;
     QString dati_;

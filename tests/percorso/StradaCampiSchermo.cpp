@@ -97,13 +97,6 @@ class StradaCampi : public ::testing::Test {
     bool Clicca(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo) {
         return Premi(p, titolo, QStringLiteral("#") + campo, [&] { return p.ConFuoco(titolo) == campo; });
     }
-    // Types the keys one at a time, each handled before the next comes.
-    static void Digita(const QString& tasti) {
-        for (QChar c : tasti) {
-            ProgrammaSuSchermo::Tasti(schermo::NomeTasto(c));
-            QThread::msleep(40);
-        }
-    }
     // The field (or cell editor) shows the text and the balloon holds the words; the step recorded.
     void Legge(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo, const QString& tasti,
                const QString& mostrato, const QString& parole, bool inizioNome = false) {
@@ -157,13 +150,13 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
             << Descrivi(p.Mappa());
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
         const QString kParentesi = QStringLiteral("non tra parentesi");
-        Digita(QStringLiteral("("));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("(")));
         Legge(p, kBilancio, kCella, QStringLiteral("("), QString(), kParentesi, true);
-        Digita(QStringLiteral("500"));
-        Digita(QStringLiteral("&"));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("500")));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("&")));
         Legge(p, kBilancio, kCella, QStringLiteral("(500&"), QStringLiteral("500"),
               QStringLiteral("Il campo accetta solo cifre e il segno \"-\"."), true);
-        Digita(QStringLiteral(")"));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral(")")));
         Legge(p, kBilancio, kCella, QStringLiteral("(500&)"), QStringLiteral("500"), kParentesi, true);
         EXPECT_TRUE(p.ConFuoco(kBilancio).startsWith(kCella)) << "the cell stays open";
         ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
@@ -202,7 +195,7 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
             const QString campo = QString::fromLatin1(c.campo);
             ASSERT_TRUE(Clicca(p, kLeasing, campo));
             ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
-            Digita(QString::fromLatin1(c.tasti));
+            ASSERT_TRUE(schermo::Digita(QString::fromLatin1(c.tasti)));
             Legge(p, kLeasing, campo, QString::fromLatin1(c.tasti), QString::fromLatin1(c.mostrato),
                   c.parole);
         }
@@ -232,15 +225,15 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
                          [&] { return Aperta(p, kCee, 300); }));
         ASSERT_TRUE(Clicca(p, kCee, campo));
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
-        Digita(QStringLiteral("10.000"));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("10.000")));
         Legge(p, kCee, campo, QStringLiteral("10.000"), QStringLiteral("10,00"),
               QStringLiteral("Il campo ammette al massimo 2 decimali. Il tasto \".\" scrive la virgola dei "
                              "decimali: le migliaia si scrivono senza punto."));
-        Digita(QStringLiteral(",00"));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral(",00")));
         Legge(p, kCee, campo, QStringLiteral("10.000,00"), QStringLiteral("10,00"),
               QStringLiteral("Il campo ammette al massimo 2 decimali."));
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
-        Digita(QStringLiteral("1234567890123,45"));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("1234567890123,45")));
         Legge(p, kCee, campo, QStringLiteral("1234567890123,45"), QStringLiteral("1234567890123,"),
               QStringLiteral("Il campo ammette al massimo 14 caratteri."));
         ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));

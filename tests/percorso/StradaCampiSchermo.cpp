@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <iostream>
 
 namespace {
@@ -142,7 +141,9 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
             return riga.has_value();
         })) << Descrivi(p.Mappa());
         ProgrammaSuSchermo::Clic(riga->Centro());
-        QThread::msleep(300);
+        ASSERT_TRUE(p.RigaSceltaCon(kBilancio, riga->testo.split(QStringLiteral(" | ")).first()))
+            << "the click selects the row\n"
+            << Descrivi(p.Mappa());
         ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
         const QString kCella = QStringLiteral("grdInput0TextBox");
         ASSERT_TRUE(schermo::AttendiChe([&] { return p.ConFuoco(kBilancio).startsWith(kCella); }, 5000))

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -41,11 +40,10 @@ TEST(TastieraSchermo, LettereOltreAsciiArrivanoComeScritte) {
         for (const auto& c : casi) {
             c.campo->clear();
             ASSERT_TRUE(schermo::Clicca(c.campo));
-            QTest::qWait(50);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return c.campo->hasFocus(); }, 3000)) << "round " << volta;
             ASSERT_TRUE(schermo::Scrivi(c.testo));
-            QElapsedTimer t;
-            t.start();
-            while (c.campo->text() != c.letto && t.elapsed() < 3000) QTest::qWait(20);
+            // Up to 3 s for the letters to arrive; the check below tells what the field holds.
+            static_cast<void>(QTest::qWaitFor([&] { return c.campo->text() == c.letto; }, 3000));
             EXPECT_EQ(c.campo->text(), c.letto) << "round " << volta;
         }
 }

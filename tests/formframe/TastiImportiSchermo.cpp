@@ -31,14 +31,6 @@ class Fumetti : public QObject {
     }
 };
 
-// Types the text one key at a time, letting the window handle each before the next comes.
-void digita(const QString& testo) {
-    for (QChar c : testo) {
-        ASSERT_TRUE(schermo::Tasti(schermo::NomeTasto(c)));
-        QTest::qWait(40);
-    }
-}
-
 struct Caso {
     const char* tasti;
     const char* valore;  // what is stored, as the Italian plain text of the amount
@@ -138,7 +130,7 @@ TEST_F(TastiImporti, CampiSenzaEConDueDecimali) {
             ASSERT_TRUE(schermo::Tasti(QStringLiteral("ctrl+a BackSpace")));
             QTest::qWait(40);
             Fumetti fumetti;
-            digita(QString::fromLatin1(c.tasti));
+            ASSERT_TRUE(schermo::Digita(QString::fromLatin1(c.tasti))) << caso;
             const QString mostrato = casella->text();
             ASSERT_TRUE(schermo::Tasti(QStringLiteral("Return")));
             QTest::qWait(150);
@@ -164,7 +156,7 @@ TEST_F(TastiImporti, CelleSenzaEConDueDecimali) {
             QTest::qWait(100);
             ASSERT_EQ(g->Row(), riga) << caso;
             Fumetti fumetti;
-            digita(QString::fromLatin1(c.tasti));
+            ASSERT_TRUE(schermo::Digita(QString::fromLatin1(c.tasti))) << caso;
             QLineEdit* editor = griglie[size_t(i)]->Editor();
             ASSERT_TRUE(editor && griglie[size_t(i)]->EditorVisibile()) << caso;
             const QString mostrato = editor->text();

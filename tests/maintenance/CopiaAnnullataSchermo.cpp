@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -18,11 +19,14 @@ using namespace provacopia;
 
 namespace {
 
-// The program's wait window, each progress report of the package held a moment so that the
-// writing lasts until the click reaches the window; the click is made, through the X server,
-// at the first report after "Annulla" has come on the screen.
-class AttesaLenta : public servizi::FinestraAttesa {
+// The program's wait window in one phase of the backup, the copies of the companies or the
+// writing of the package. The work stands at the phase's first report, reporting again and again
+// (5 s at most), until "Annulla" has come on the screen; the click is made there, through the X
+// server, and the work goes on reporting at the same point until the report answers the stop
+// (5 s at most): the work lasts until the click has reached the window, however fast it is.
+class AttesaAnnullata : public servizi::FinestraAttesa {
   public:
+    explicit AttesaAnnullata(bool pacchetto) : pacchetto_(pacchetto) {}
     void Msg(const QString& testo, bool alta, int dimensione) override {
         frmAttesa::Istanza()->Msg(testo, alta, dimensione);
     }
@@ -30,15 +34,32 @@ class AttesaLenta : public servizi::FinestraAttesa {
     void Scarica() override { frmAttesa::Scarica(); }
     std::function<bool(int)> Annullabile(QWidget* proprietario, const QString& messaggio) override {
         auto vera = frmAttesa::Annullabile(proprietario, messaggio);
-        if (messaggio.isEmpty()) return vera;  // the copies before the package
+        // The copies report without a message of their own, the package with its message.
+        if (messaggio.isEmpty() == pacchetto_) return vera;
         return [this, vera](int percento) {
-            QThread::msleep(2);
-            const bool avanti = vera(percento);
+            bool avanti = vera(percento);
+            if (!primo_) {
+                ultimo = percento;
+                return avanti;
+            }
+            primo_ = false;
             frmAttesa* f = frmAttesa::Istanza();
-            if (!cliccato && f->isVisible() && f->cmdAnnulla->isVisible()) {
+            const auto annullaInVista = [f] { return f->isVisible() && f->cmdAnnulla->isVisible(); };
+            const auto riporta = [&](const std::function<bool()>& fine) {
+                QElapsedTimer t;
+                t.start();
+                while (avanti && !fine() && t.elapsed() < 5000) {
+                    QThread::msleep(5);
+                    avanti = vera(percento);
+                }
+            };
+            riporta(annullaInVista);
+            if (annullaInVista()) {
                 cliccato = true;
                 barra = f->barProgress->value();
                 EXPECT_TRUE(schermo::Clicca(f->cmdAnnulla));
+                riporta([] { return false; });
+                EXPECT_FALSE(avanti) << "the click on Annulla reached the window within 5 s";
             }
             ultimo = percento;
             return avanti;
@@ -46,9 +67,23 @@ class AttesaLenta : public servizi::FinestraAttesa {
     }
     bool cliccato = false;
     int barra = -1, ultimo = -1;
+
+  private:
+    const bool pacchetto_;
+    bool primo_ = true;
 };
 
-TEST(Schermo, AnnullaDuranteLaScritturaDelPacchettoNonLasciaLaCopia) {
+// The wait window goes with its case, its page with it, also when the case stops at a failed
+// check: no event loop runs after the last case.
+class Schermo : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        frmAttesa::Distruggi();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(Schermo, AnnullaDuranteLaScritturaDelPacchettoNonLasciaLaCopia) {
     SCHERMO_RICHIESTO();
     Ambiente amb;
     QByteArray grande(48 * 1024 * 1024, Qt::Uninitialized);
@@ -56,7 +91,7 @@ TEST(Schermo, AnnullaDuranteLaScritturaDelPacchettoNonLasciaLaCopia) {
     amb.scriviDati("DIT/DEMO/Allegati/scansione.pdf", grande);
     const QString destinazione = amb.file("copie/");
     QDir().mkpath(destinazione);
-    AttesaLenta attesa;
+    AttesaAnnullata attesa(true);
     servizi::RegistraFinestraAttesa(&attesa);
     const bool scritta =
         CopiaSicurezza::EseguiCopiaSicurezza("prova", destinazione, QString(), true, false,
@@ -75,37 +110,9 @@ TEST(Schermo, AnnullaDuranteLaScritturaDelPacchettoNonLasciaLaCopia) {
         << amb.messaggi[0].toStdString();
     EXPECT_EQ(QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{});
-    // The window goes at once, its page with it: no event loop runs after the case.
-    frmAttesa::Distruggi();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The program's wait window during the copies: the click is made, through the X server, at the
-// first report after "Annulla" has come on the screen while the companies are copied.
-class AttesaDelleCopie : public servizi::FinestraAttesa {
-  public:
-    void Msg(const QString& testo, bool alta, int dimensione) override {
-        frmAttesa::Istanza()->Msg(testo, alta, dimensione);
-    }
-    void Mostra(QWidget* proprietario) override { frmAttesa::Istanza()->Show(proprietario); }
-    void Scarica() override { frmAttesa::Scarica(); }
-    std::function<bool(int)> Annullabile(QWidget* proprietario, const QString& messaggio) override {
-        auto vera = frmAttesa::Annullabile(proprietario, messaggio);
-        if (!messaggio.isEmpty()) return vera;  // the package, never reached
-        return [this, vera](int percento) {
-            const bool avanti = vera(percento);
-            frmAttesa* f = frmAttesa::Istanza();
-            if (!cliccato && f->isVisible() && f->cmdAnnulla->isVisible()) {
-                cliccato = true;
-                EXPECT_TRUE(schermo::Clicca(f->cmdAnnulla));
-            }
-            return avanti;
-        };
-    }
-    bool cliccato = false;
-};
-
-TEST(Schermo, AnnullaDuranteLeCopieDelleAziendeNonLasciaLaCopia) {
+TEST_F(Schermo, AnnullaDuranteLeCopieDelleAziendeNonLasciaLaCopia) {
     SCHERMO_RICHIESTO();
     Ambiente amb;
     QList<CopiaSicurezza::RigaAzienda> righe;
@@ -115,11 +122,12 @@ TEST(Schermo, AnnullaDuranteLeCopieDelleAziendeNonLasciaLaCopia) {
             amb.scriviDati(QStringLiteral("DIT/%1/Allegati/%2.pdf").arg(codice).arg(f), "%PDF-1.4 allegato");
         righe.append({true, codice, QStringLiteral("Azienda ") + codice});
     }
-    // The copies ahead held a moment each, so that the copies last until the click.
+    // The copies ahead held a moment each, so that the copies last until "Annulla" comes on the
+    // screen.
     CopiaSicurezza::ImpostaCopiaAvantiPerProve([](const QString&) { QThread::msleep(40); });
     const QString destinazione = amb.file("copie/");
     QDir().mkpath(destinazione);
-    AttesaDelleCopie attesa;
+    AttesaAnnullata attesa(false);
     servizi::RegistraFinestraAttesa(&attesa);
     const bool scritta =
         CopiaSicurezza::EseguiCopiaSicurezza("prova", destinazione, QString(), true, false, righe, nullptr);
@@ -135,7 +143,6 @@ TEST(Schermo, AnnullaDuranteLeCopieDelleAziendeNonLasciaLaCopia) {
                                    "sicurezza interrotta!");
     EXPECT_EQ(QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{});
-    frmAttesa::Distruggi();
 }
 
 }  // namespace

@@ -1066,8 +1066,6 @@ TEST_F(Ripristino, CopieCheNonSonoCioCheDicono) {
     EXPECT_FALSE(QFileInfo::exists(Voce("__DOC")));
 }
 
-// A company another workstation has in line (its mark on the general archive) is not replaced:
-// the prompt says why; Ignore leaves it as it was.
 // A folder an earlier restore rebuilt and left ("__0001", after Ignore) is no company of the
 // data folder: the item of a package with that code is not shown as already there (the one of
 // DEMO, whose folder is there, is), and it is refused by its code.
@@ -1103,6 +1101,8 @@ TEST_F(Ripristino, UnaCartellaRicostruitaLasciataNonEUnAziendaGiaPresente) {
         << amb.messaggi[0].toStdString();
 }
 
+// A company another workstation has in line (its mark on the general archive) is not replaced:
+// the prompt says why; Ignore leaves it as it was.
 TEST_F(Ripristino, UnAziendaInLineaAltroveNonVieneSostituita) {
     Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
     os::SegnoUso altraPostazione;

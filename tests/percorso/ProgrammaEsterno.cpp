@@ -456,4 +456,93 @@ bool Menu(ProgrammaSuSchermo& p, const QStringList& voci, const std::function<bo
     return false;
 }
 
+bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms) {
+    return p.Attendi(titolo, ms).has_value();
+}
+
+std::optional<Finestra> Messaggio(ProgrammaSuSchermo& p) {
+    for (const Finestra& f : p.Mappa(8000, false))
+        if (f.classe == QLatin1String("QMessageBox")) return f;
+    return std::nullopt;
+}
+
+bool Rispondi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo, const QString& pulsante,
+              const Resoconto& resoconto, bool perTasto) {
+    std::optional<Voce> v;
+    const auto m = p.Attendi(titolo, 30000, [&](const Finestra& f) {
+        return f.classe == QLatin1String("QMessageBox") &&
+               f.Cerca([&](const Voce& x) { return x.testo.contains(testo); }) &&
+               (v = f.Cerca(QStringLiteral("controllo"), pulsante)).has_value();
+    });
+    if (!m) {
+        ADD_FAILURE() << resoconto.prefisso << "no message \"" << testo.toStdString() << "\"\n"
+                      << resoconto.descrivi(p.Mappa());
+        return false;
+    }
+    if (perTasto) {
+        const int e = v->testo.indexOf(u'&');
+        if (e < 0 || e + 1 >= v->testo.size()) {
+            ADD_FAILURE() << resoconto.prefisso << "\"" << pulsante.toStdString()
+                          << "\" has no Alt key: " << v->testo.toStdString();
+            return false;
+        }
+        ProgrammaSuSchermo::Tasti(QStringLiteral("alt+") + v->testo.at(e + 1).toLower());
+    } else {
+        ProgrammaSuSchermo::Clic(v->Centro());
+    }
+    if (AttendiChe(
+            [&] {
+                for (const Finestra& f : p.Mappa())
+                    if (f.id == m->id) return false;
+                return true;
+            },
+            10000))
+        return true;
+    ADD_FAILURE() << resoconto.prefisso << (perTasto ? "the Alt key of \"" : "a click on \"")
+                  << pulsante.toStdString() << "\" left the message open\n"
+                  << resoconto.descrivi(p.Mappa());
+    return false;
+}
+
+bool PrimoAvvio(ProgrammaSuSchermo& p, const PremiIn& premi, const Resoconto& resoconto) {
+    const QString localizzazione = QStringLiteral("^Localizzazione Archivi$");
+    const QString percorso = QStringLiteral("^Percorso ARCHIVI.QD$");
+    if (!p.Avvia()) {
+        ADD_FAILURE() << resoconto.prefisso << "the program did not start";
+        return false;
+    }
+    if (!premi(localizzazione, QStringLiteral("Conferma"), [&] { return Aperta(p, percorso, 300); }))
+        return false;
+    if (!premi(percorso, QStringLiteral("Sì"),
+               [&] { return !Aperta(p, percorso, 200) && !Aperta(p, localizzazione, 200); }))
+        return false;
+    const auto principale = p.Attendi(QStringLiteral("^C O R V A N E"), 120000, [](const Finestra& f) {
+        const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
+        return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
+    });
+    if (!principale) {
+        ADD_FAILURE() << resoconto.prefisso << p.Errore().toStdString() << "\n"
+                      << resoconto.descrivi(p.Mappa());
+        return false;
+    }
+    // The about box stays as a splash, at every start, until it is clicked.
+    if (p.ChiudiInformazioni()) return true;
+    ADD_FAILURE() << resoconto.prefisso << "a click does not close the about box\n"
+                  << resoconto.descrivi(p.Mappa());
+    return false;
+}
+
+bool Cerca(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo, const PremiIn& premi,
+           const Resoconto& resoconto) {
+    if (!premi(titolo, QStringLiteral("#txtRicerca"), [] { return true; })) return false;
+    pausa(300);
+    ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+    ProgrammaSuSchermo::Scrivi(testo);
+    if (AttendiChe([&] { return p.Testo(titolo, QStringLiteral("txtRicerca")) == testo; }, 5000)) return true;
+    ADD_FAILURE() << resoconto.prefisso << "the search box of \"" << titolo.toStdString()
+                  << "\" does not read \"" << testo.toStdString() << "\"\n"
+                  << resoconto.descrivi(p.Mappa());
+    return false;
+}
+
 }  // namespace schermo

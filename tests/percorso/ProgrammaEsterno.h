@@ -162,4 +162,27 @@ bool Menu(ProgrammaSuSchermo& p, const QStringList& voci, const std::function<bo
           const std::function<bool(const QString&, const std::function<bool()>&)>& premi,
           const Resoconto& resoconto);
 
+// Clicks an item of a window (by read caption, or "#" and its name) as the road step's own Premi
+// does; the effect must follow.
+using PremiIn =
+    std::function<bool(const QString& titolo, const QString& testo, const std::function<bool()>& effetto)>;
+
+// Whether a window whose title matches (a regular expression) shows within ms.
+bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000);
+// The message box on the screen now, if any (among the widgets' windows: no wait for the pages).
+std::optional<Finestra> Messaggio(ProgrammaSuSchermo& p);
+// The message box of the title that says the text, once it shows within 30 s: answered by its
+// button, clicked or (with perTasto) by the Alt key of its caption; true once the box has gone
+// within 10 s. A failure is reported as the Resoconto says.
+bool Rispondi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo, const QString& pulsante,
+              const Resoconto& resoconto, bool perTasto = false);
+// The first start on this computer: the program started, the data-folder dialog confirmed and the
+// new path confirmed with "Sì" by premi (both windows gone), the main window enabled with DEMO in
+// line within 120 s, the about box clicked away. A failure is reported as the Resoconto says.
+bool PrimoAvvio(ProgrammaSuSchermo& p, const PremiIn& premi, const Resoconto& resoconto);
+// Types into the search box of a list window's side menu as a person does: a click in the box by
+// premi, then the text; true once the box reads it within 5 s.
+bool Cerca(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo, const PremiIn& premi,
+           const Resoconto& resoconto);
+
 }  // namespace schermo

@@ -17,12 +17,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <iostream>
 
 namespace {
 
+using schermo::Aperta;
 using schermo::Finestra;
+using schermo::Messaggio;
 using schermo::ProgrammaSuSchermo;
 using schermo::Voce;
 
@@ -68,14 +69,6 @@ class StradaCampi : public ::testing::Test {
     QStringList Sql(const QString& archivio, const QString& sql) const {
         return RigheSqlcipher(dati_ + archivio, os::PasswordArchivi(), sql);
     }
-    bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000) {
-        return p.Attendi(titolo, ms).has_value();
-    }
-    bool Messaggio(ProgrammaSuSchermo& p) {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }
     // Clicks the control of the window (by caption, or "#" and its name); the effect must follow.
     bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                const std::function<bool()>& effetto, int ms = 10000) {
@@ -88,38 +81,20 @@ class StradaCampi : public ::testing::Test {
                              },
                              {"", Descrivi});
     }
-    // A message box of the title that says the text: its button pressed.
+    // Premi on the program, for the steps shared by the roads.
+    schermo::PremiIn PremiSu(ProgrammaSuSchermo& p) {
+        return [this, &p](const QString& titolo, const QString& testo, const std::function<bool()>& effetto) {
+            return Premi(p, titolo, testo, effetto);
+        };
+    }
+    // The message box of the title that says the text: its button pressed.
     bool Rispondi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                   const QString& pulsante) {
-        std::optional<Voce> v;
-        const auto m = p.Attendi(titolo, 30000, [&](const Finestra& f) {
-            return f.classe == QLatin1String("QMessageBox") &&
-                   f.Cerca([&](const Voce& x) { return x.testo.contains(testo); }) &&
-                   (v = f.Cerca(QStringLiteral("controllo"), pulsante)).has_value();
-        });
-        if (!m) {
-            ADD_FAILURE() << "no message \"" << testo.toStdString() << "\"\n" << Descrivi(p.Mappa());
-            return false;
-        }
-        ProgrammaSuSchermo::Clic(v->Centro());
-        return schermo::AttendiChe(
-            [&] {
-                for (const Finestra& f : p.Mappa())
-                    if (f.id == m->id) return false;
-                return true;
-            },
-            10000);
+        return schermo::Rispondi(p, titolo, testo, pulsante, {"", Descrivi});
     }
     // Clicks a field; true once it has the keys.
     bool Clicca(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo) {
         return Premi(p, titolo, QStringLiteral("#") + campo, [&] { return p.ConFuoco(titolo) == campo; });
-    }
-    // Types the keys one at a time, each handled before the next comes.
-    static void Digita(const QString& tasti) {
-        for (QChar c : tasti) {
-            ProgrammaSuSchermo::Tasti(schermo::NomeTasto(c));
-            QThread::msleep(40);
-        }
     }
     // The field (or cell editor) shows the text and the balloon holds the words; the step recorded.
     void Legge(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo, const QString& tasti,
@@ -140,26 +115,7 @@ class StradaCampi : public ::testing::Test {
                       .arg(titolo.mid(1).chopped(1), campo, tasti, letto, fumetto);
     }
     // The first start: the data folder confirmed by pointer, DEMO in line, the about box gone.
-    bool PrimoAvvio(ProgrammaSuSchermo& p) {
-        if (!p.Avvia()) return false;
-        if (!Premi(p, QStringLiteral("^Localizzazione Archivi$"), QStringLiteral("Conferma"),
-                   [&] { return Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 300); }))
-            return false;
-        if (!Premi(p, QStringLiteral("^Percorso ARCHIVI.QD$"), QStringLiteral("Sì"), [&] {
-                return !Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 200) &&
-                       !Aperta(p, QStringLiteral("^Localizzazione Archivi$"), 200);
-            }))
-            return false;
-        const auto principale = p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
-            const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
-            return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
-        });
-        if (!principale) {
-            ADD_FAILURE() << p.Errore().toStdString() << "\n" << Descrivi(p.Mappa());
-            return false;
-        }
-        return p.ChiudiInformazioni();
-    }
+    bool PrimoAvvio(ProgrammaSuSchermo& p) { return schermo::PrimoAvvio(p, PremiSu(p), {"", Descrivi}); }
 
     CartellaProva prova_;
     QString dati_;
@@ -185,7 +141,9 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
             return riga.has_value();
         })) << Descrivi(p.Mappa());
         ProgrammaSuSchermo::Clic(riga->Centro());
-        QThread::msleep(300);
+        ASSERT_TRUE(p.RigaSceltaCon(kBilancio, riga->testo.split(QStringLiteral(" | ")).first()))
+            << "the click selects the row\n"
+            << Descrivi(p.Mappa());
         ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
         const QString kCella = QStringLiteral("grdInput0TextBox");
         ASSERT_TRUE(schermo::AttendiChe([&] { return p.ConFuoco(kBilancio).startsWith(kCella); }, 5000))
@@ -193,13 +151,13 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
             << Descrivi(p.Mappa());
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
         const QString kParentesi = QStringLiteral("non tra parentesi");
-        Digita(QStringLiteral("("));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("(")));
         Legge(p, kBilancio, kCella, QStringLiteral("("), QString(), kParentesi, true);
-        Digita(QStringLiteral("500"));
-        Digita(QStringLiteral("&"));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("500")));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("&")));
         Legge(p, kBilancio, kCella, QStringLiteral("(500&"), QStringLiteral("500"),
               QStringLiteral("Il campo accetta solo cifre e il segno \"-\"."), true);
-        Digita(QStringLiteral(")"));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral(")")));
         Legge(p, kBilancio, kCella, QStringLiteral("(500&)"), QStringLiteral("500"), kParentesi, true);
         EXPECT_TRUE(p.ConFuoco(kBilancio).startsWith(kCella)) << "the cell stays open";
         ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
@@ -238,7 +196,7 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
             const QString campo = QString::fromLatin1(c.campo);
             ASSERT_TRUE(Clicca(p, kLeasing, campo));
             ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
-            Digita(QString::fromLatin1(c.tasti));
+            ASSERT_TRUE(schermo::Digita(QString::fromLatin1(c.tasti)));
             Legge(p, kLeasing, campo, QString::fromLatin1(c.tasti), QString::fromLatin1(c.mostrato),
                   c.parole);
         }
@@ -268,15 +226,15 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
                          [&] { return Aperta(p, kCee, 300); }));
         ASSERT_TRUE(Clicca(p, kCee, campo));
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
-        Digita(QStringLiteral("10.000"));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("10.000")));
         Legge(p, kCee, campo, QStringLiteral("10.000"), QStringLiteral("10,00"),
               QStringLiteral("Il campo ammette al massimo 2 decimali. Il tasto \".\" scrive la virgola dei "
                              "decimali: le migliaia si scrivono senza punto."));
-        Digita(QStringLiteral(",00"));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral(",00")));
         Legge(p, kCee, campo, QStringLiteral("10.000,00"), QStringLiteral("10,00"),
               QStringLiteral("Il campo ammette al massimo 2 decimali."));
         ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
-        Digita(QStringLiteral("1234567890123,45"));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("1234567890123,45")));
         Legge(p, kCee, campo, QStringLiteral("1234567890123,45"), QStringLiteral("1234567890123,"),
               QStringLiteral("Il campo ammette al massimo 14 caratteri."));
         ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));

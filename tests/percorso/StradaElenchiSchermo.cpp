@@ -22,7 +22,9 @@
 
 namespace {
 
+using schermo::Aperta;
 using schermo::Finestra;
+using schermo::Messaggio;
 using schermo::ProgrammaSuSchermo;
 using schermo::Voce;
 
@@ -65,56 +67,21 @@ class StradaElenchi : public ::testing::Test {
         return RigheSqlcipher(dati_ + archivio, os::PasswordArchivi(), sql);
     }
 
-    // The item of the window (by its caption, or by its name after "#"), once it shows enabled.
-    std::optional<Voce> Voce_(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
-                              int ms = 20000) {
-        std::optional<Voce> voce;
-        p.Attendi(titolo, ms, [&](const Finestra& w) {
-            voce = w.Cerca(QString(), testo);
-            return voce && voce->abilitato;
-        });
-        return voce;
-    }
-    // Clicks the item; the effect must follow.
+    // Clicks the item of the window (by caption, or "#" and its name); the effect must follow.
     bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                const std::function<bool()>& effetto, int ms = 10000) {
-        const auto voce = Voce_(p, titolo, testo);
-        if (!voce) {
-            ADD_FAILURE() << "\"" << testo.toStdString() << "\" not shown in \"" << titolo.toStdString()
-                          << "\"\n"
-                          << Descrivi(p.Mappa());
-            return false;
-        }
-        ProgrammaSuSchermo::Clic(voce->Centro());
-        if (attendi(effetto, ms)) return true;
-        ADD_FAILURE() << "a click on \"" << testo.toStdString() << "\" had no effect\n"
-                      << Descrivi(p.Mappa());
-        return false;
+        return schermo::Premi(p, titolo, testo, effetto, ms, {"", Descrivi});
     }
-    bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000) {
-        return p.Attendi(titolo, ms).has_value();
+    // Premi on the program, for the steps shared by the roads.
+    schermo::PremiIn PremiSu(ProgrammaSuSchermo& p) {
+        return [this, &p](const QString& titolo, const QString& testo, const std::function<bool()>& effetto) {
+            return Premi(p, titolo, testo, effetto);
+        };
     }
-    bool Messaggio(ProgrammaSuSchermo& p) {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }
-    bool Rispondi(ProgrammaSuSchermo& p, const QString& testo, const QString& pulsante) {
-        std::optional<Voce> v;
-        const auto m = p.Attendi(QStringLiteral("."), 30000, [&](const Finestra& f) {
-            return f.classe == QLatin1String("QMessageBox") &&
-                   f.Cerca([&](const Voce& x) { return x.testo.contains(testo); }) &&
-                   (v = f.Cerca(QStringLiteral("controllo"), pulsante)).has_value();
-        });
-        if (!m) return false;
-        ProgrammaSuSchermo::Clic(v->Centro());
-        return attendi(
-            [&] {
-                for (const Finestra& f : p.Mappa())
-                    if (f.id == m->id) return false;
-                return true;
-            },
-            10000);
+    // The message box of the title that says the text: its button pressed.
+    bool Rispondi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
+                  const QString& pulsante) {
+        return schermo::Rispondi(p, titolo, testo, pulsante, {"", Descrivi});
     }
     bool Menu(ProgrammaSuSchermo& p, const QStringList& voci, const std::function<bool()>& effetto) {
         if (!p.ApriMenu(voci)) {
@@ -123,29 +90,11 @@ class StradaElenchi : public ::testing::Test {
         }
         return attendi(effetto, 20000);
     }
-    // The first start: the data folder confirmed, DEMO in line, the about box clicked away.
-    bool PrimoAvvio(ProgrammaSuSchermo& p) {
-        if (!p.Avvia()) return false;
-        if (!Premi(p, QStringLiteral("^Localizzazione Archivi$"), QStringLiteral("Conferma"),
-                   [&] { return Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 300); }))
-            return false;
-        if (!Premi(p, QStringLiteral("^Percorso ARCHIVI.QD$"), QStringLiteral("Sì"),
-                   [&] { return !Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 200); }))
-            return false;
-        if (!p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
-                const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
-                return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
-            }))
-            return false;
-        return p.ChiudiInformazioni();
-    }
+    // The first start: the data folder confirmed by pointer, DEMO in line, the about box gone.
+    bool PrimoAvvio(ProgrammaSuSchermo& p) { return schermo::PrimoAvvio(p, PremiSu(p), {"", Descrivi}); }
     // A click in the side menu's search box, then the text typed; true once the box reads it.
     bool Cerca(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo) {
-        if (!Premi(p, titolo, QStringLiteral("#txtRicerca"), [] { return true; })) return false;
-        QThread::msleep(300);
-        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
-        ProgrammaSuSchermo::Scrivi(testo);
-        return attendi([&] { return p.Testo(titolo, QStringLiteral("txtRicerca")) == testo; }, 5000);
+        return schermo::Cerca(p, titolo, testo, PremiSu(p), {"", Descrivi});
     }
     // Where the vertical scroll bar of the window's list stands, as read from the screen.
     double CursoreElenco(ProgrammaSuSchermo& p, const QString& titolo, const QString& griglia) {
@@ -193,7 +142,8 @@ TEST_F(StradaElenchi, ElenchiLunghiProspettiEIndiciComeLiVedeUnaPersona) {
     ASSERT_TRUE(Menu(p, {QStringLiteral("mnuNotaIntegrativa"), QStringLiteral("Prospetti")},
                      [&] { return Messaggio(p) || Aperta(p, kProspetti, 300); }));
     if (Messaggio(p)) {
-        ASSERT_TRUE(Rispondi(p, QStringLiteral("L'archivio prospetti è vuoto!"), QStringLiteral("Sì")));
+        ASSERT_TRUE(Rispondi(p, QStringLiteral("."), QStringLiteral("L'archivio prospetti è vuoto!"),
+                             QStringLiteral("Sì")));
     }
     // A schedule of a thousand rows, written from outside while its list is open.
     const QString id =

@@ -30,7 +30,9 @@
 
 namespace {
 
+using schermo::Aperta;
 using schermo::Finestra;
+using schermo::Messaggio;
 using schermo::ProgrammaSuSchermo;
 using schermo::Voce;
 
@@ -86,15 +88,6 @@ class StradaFinestre : public ::testing::Test {
     QStringList Sql(const QString& archivio, const QString& sql) const {
         return RigheSqlcipher(dati_ + archivio, os::PasswordArchivi(), sql);
     }
-    bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000) {
-        return p.Attendi(titolo, ms).has_value();
-    }
-    // The message box on the screen now, if any.
-    std::optional<Finestra> Messaggio(ProgrammaSuSchermo& p) {
-        for (const Finestra& f : p.Mappa(8000, false))
-            if (f.classe == QLatin1String("QMessageBox")) return f;
-        return std::nullopt;
-    }
     QString TestoMessaggio(const Finestra& m) {
         const auto v = m.Cerca(QString(), QStringLiteral("#qt_msgbox_label"));
         return v ? v->testo : QString();
@@ -137,41 +130,17 @@ class StradaFinestre : public ::testing::Test {
                       << p.Testo(titolo, campo).toStdString();
         return false;
     }
+    // Premi on the program, for the steps shared by the roads.
+    schermo::PremiIn PremiSu(ProgrammaSuSchermo& p) {
+        return [this, &p](const QString& titolo, const QString& testo, const std::function<bool()>& effetto) {
+            return Premi(p, titolo, testo, effetto);
+        };
+    }
     // The message box of the title that says the text: answered by its button, clicked or (with
     // perTasto) by the Alt key of its caption.
     bool Rispondi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo, const QString& pulsante,
                   bool perTasto = false) {
-        std::optional<Voce> v;
-        const auto m = p.Attendi(titolo, 30000, [&](const Finestra& f) {
-            return f.classe == QLatin1String("QMessageBox") &&
-                   f.Cerca([&](const Voce& x) { return x.testo.contains(testo); }) &&
-                   (v = f.Cerca(QStringLiteral("controllo"), pulsante)).has_value();
-        });
-        if (!m) {
-            ADD_FAILURE() << "no message \"" << testo.toStdString() << "\"\n" << Descrivi(p.Mappa());
-            return false;
-        }
-        if (perTasto) {
-            const int e = v->testo.indexOf(u'&');
-            if (e < 0 || e + 1 >= v->testo.size()) {
-                ADD_FAILURE() << "\"" << pulsante.toStdString()
-                              << "\" has no Alt key: " << v->testo.toStdString();
-                return false;
-            }
-            ProgrammaSuSchermo::Tasti(QStringLiteral("alt+") + v->testo.at(e + 1).toLower());
-        } else {
-            ProgrammaSuSchermo::Clic(v->Centro());
-        }
-        if (schermo::AttendiChe(
-                [&] {
-                    for (const Finestra& f : p.Mappa())
-                        if (f.id == m->id) return false;
-                    return true;
-                },
-                10000))
-            return true;
-        ADD_FAILURE() << "\"" << pulsante.toStdString() << "\" left the message open";
-        return false;
+        return schermo::Rispondi(p, titolo, testo, pulsante, {"", Descrivi}, perTasto);
     }
     // Closes the window as its title bar's X does.
     void ChiudiDallaBarra(ProgrammaSuSchermo& p, const QString& titolo) {
@@ -181,25 +150,8 @@ class StradaFinestre : public ::testing::Test {
             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(f->id)});
         ProgrammaSuSchermo::Tasti(QStringLiteral("alt+F4"));
     }
-    // The first start: the data folder confirmed, DEMO in line, the about box clicked away.
-    bool PrimoAvvio(ProgrammaSuSchermo& p) {
-        if (!p.Avvia()) return false;
-        if (!Premi(p, QStringLiteral("^Localizzazione Archivi$"), QStringLiteral("Conferma"),
-                   [&] { return Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 300); }))
-            return false;
-        if (!Premi(p, QStringLiteral("^Percorso ARCHIVI.QD$"), QStringLiteral("Sì"),
-                   [&] { return !Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 200); }))
-            return false;
-        const auto principale = p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
-            const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
-            return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
-        });
-        if (!principale) {
-            ADD_FAILURE() << Descrivi(p.Mappa());
-            return false;
-        }
-        return p.ChiudiInformazioni();
-    }
+    // The first start: the data folder confirmed by pointer, DEMO in line, the about box gone.
+    bool PrimoAvvio(ProgrammaSuSchermo& p) { return schermo::PrimoAvvio(p, PremiSu(p), {"", Descrivi}); }
     // The main window mapped as a person sees it (not minimised).
     bool PrincipaleInVista() { return !schermo::FinestreX(QStringLiteral("^C O R V A N E")).isEmpty(); }
 

@@ -26,7 +26,9 @@
 
 namespace {
 
+using schermo::Aperta;
 using schermo::Finestra;
+using schermo::Messaggio;
 using schermo::ProgrammaSuSchermo;
 using schermo::Voce;
 
@@ -179,32 +181,16 @@ class Strada : public ::testing::Test {
         return false;
     }
 
-    // A message box of the title that says the text: its button pressed.
+    // Premi on the program, for the steps shared by the roads.
+    schermo::PremiIn PremiSu(ProgrammaSuSchermo& p) {
+        return [this, &p](const QString& titolo, const QString& testo, const std::function<bool()>& effetto) {
+            return Premi(p, titolo, testo, effetto);
+        };
+    }
+    // The message box of the title that says the text: its button pressed.
     bool Rispondi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                   const QString& pulsante) {
-        std::optional<Voce> v;
-        const auto m = p.Attendi(titolo, 30000, [&](const Finestra& f) {
-            return f.classe == QLatin1String("QMessageBox") &&
-                   f.Cerca([&](const Voce& x) { return x.testo.contains(testo); }) &&
-                   (v = f.Cerca(QStringLiteral("controllo"), pulsante)).has_value();
-        });
-        if (!m) {
-            ADD_FAILURE() << passo_.nome.toStdString() << ": no message \"" << testo.toStdString() << "\"\n"
-                          << Descrivi(p.Mappa());
-            return false;
-        }
-        ProgrammaSuSchermo::Clic(v->Centro());
-        if (schermo::AttendiChe(
-                [&] {
-                    for (const Finestra& f : p.Mappa())
-                        if (f.id == m->id) return false;
-                    return true;
-                },
-                10000))
-            return true;
-        ADD_FAILURE() << passo_.nome.toStdString() << ": a click on \"" << pulsante.toStdString()
-                      << "\" left the message open";
-        return false;
+        return schermo::Rispondi(p, titolo, testo, pulsante, {passo_.nome.toStdString() + ": ", Descrivi});
     }
 
     // The text of the main window's status panel.
@@ -214,56 +200,14 @@ class Strada : public ::testing::Test {
         return v ? v->testo : QString();
     }
 
-    bool Aperta(ProgrammaSuSchermo& p, const QString& titolo, int ms = 1000) {
-        return p.Attendi(titolo, ms).has_value();
-    }
-    // A message box is on the screen.
-    bool Messaggio(ProgrammaSuSchermo& p) {
-        for (const Finestra& f : p.Mappa())
-            if (f.classe == QLatin1String("QMessageBox")) return true;
-        return false;
-    }
-
-    // The first start on this computer: the data-folder dialog confirmed by pointer, the new
-    // path confirmed, the main window enabled with DEMO in line, the about box clicked away.
+    // The first start: the data folder confirmed by pointer, DEMO in line, the about box gone.
     bool PrimoAvvio(ProgrammaSuSchermo& p) {
-        if (!p.Avvia()) return false;
-        if (!Premi(p, QStringLiteral("^Localizzazione Archivi$"), QStringLiteral("Conferma"),
-                   [&] { return Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 300); }))
-            return false;
-        if (!Premi(p, QStringLiteral("^Percorso ARCHIVI.QD$"), QStringLiteral("Sì"), [&] {
-                return !Aperta(p, QStringLiteral("^Percorso ARCHIVI.QD$"), 200) &&
-                       !Aperta(p, QStringLiteral("^Localizzazione Archivi$"), 200);
-            }))
-            return false;
-        const auto principale = p.Attendi(kPrincipale, 120000, [](const Finestra& f) {
-            const auto d = f.Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA"));
-            return f.abilitata && d && d->testo.startsWith(QStringLiteral("Azienda: DEMO - "));
-        });
-        if (!principale) {
-            ADD_FAILURE() << p.Errore().toStdString() << "\n" << Descrivi(p.Mappa());
-            return false;
-        }
-        // The about box stays as a splash, at every start, until it is clicked.
-        const bool senzaInformazioni = p.ChiudiInformazioni();
-        EXPECT_TRUE(senzaInformazioni) << "a click closes the about box";
-        return senzaInformazioni;
+        return schermo::PrimoAvvio(p, PremiSu(p), {passo_.nome.toStdString() + ": ", Descrivi});
     }
 
-    // Types into the search box of a list window's side menu as a person does: a click in the
-    // box, then the text; true once the box reads it.
+    // A click in the side menu's search box, then the text typed; true once the box reads it.
     bool Cerca(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo) {
-        if (!Premi(p, titolo, QStringLiteral("#txtRicerca"), [] { return true; })) return false;
-        QThread::msleep(300);
-        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
-        ProgrammaSuSchermo::Scrivi(testo);
-        const bool letto =
-            schermo::AttendiChe([&] { return p.Testo(titolo, QStringLiteral("txtRicerca")) == testo; }, 5000);
-        if (!letto)
-            ADD_FAILURE() << passo_.nome.toStdString() << ": the search box of \"" << titolo.toStdString()
-                          << "\" does not read \"" << testo.toStdString() << "\"\n"
-                          << Descrivi(p.Mappa());
-        return letto;
+        return schermo::Cerca(p, titolo, testo, PremiSu(p), {passo_.nome.toStdString() + ": ", Descrivi});
     }
     // The search made in a list, for the table printed at the end.
     void Annota(const QString& finestra, const QString& ordine, const QString& digitato,
@@ -481,7 +425,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
             return righe > 0 && spuntate == righe;
         }));
     ASSERT_TRUE(Premi(p, QStringLiteral("^Creazione Nota Integrativa$"), QStringLiteral("OK"),
-                      [&] { return Messaggio(p); }));
+                      [&] { return Messaggio(p).has_value(); }));
     ASSERT_TRUE(Rispondi(p, QStringLiteral("^Creazione Nota Integrativa$"),
                          QStringLiteral("Vuoi visualizzare il risultato?"), QStringLiteral("No")));
     EXPECT_TRUE(p.AttendiChiusura(QStringLiteral("^Creazione Nota Integrativa$"), 10000));
@@ -501,7 +445,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     QFile::remove(istanza);
     ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GenerazioneXBRL"),
                       [&] { return Aperta(p, kXbrl, 300); }));
-    ASSERT_TRUE(Premi(p, kXbrl, QStringLiteral("Conferma"), [&] { return Messaggio(p); }));
+    ASSERT_TRUE(Premi(p, kXbrl, QStringLiteral("Conferma"), [&] { return Messaggio(p).has_value(); }));
     // An asset was changed above, so the balance sheet no longer squares: the generation says
     // so before writing, and "Sì" writes the file all the same.
     ASSERT_TRUE(Rispondi(p, kXbrl, QStringLiteral("non quadra"), QStringLiteral("Sì")));
@@ -555,7 +499,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
                       [&] { return Aperta(p, kNuova, 300); }));
     ASSERT_TRUE(Digita(p, kNuova, QStringLiteral("txtSigla"), QStringLiteral("alfa")));
     ASSERT_TRUE(Digita(p, kNuova, QStringLiteral("txtRagioneSociale"), QStringLiteral("Alfa & Beta S.r.l.")));
-    ASSERT_TRUE(Premi(p, kNuova, QStringLiteral("Conferma"), [&] { return Messaggio(p); }));
+    ASSERT_TRUE(Premi(p, kNuova, QStringLiteral("Conferma"), [&] { return Messaggio(p).has_value(); }));
     ASSERT_TRUE(Rispondi(p, kNuova, QStringLiteral("creata con successo"), QStringLiteral("OK")));
     EXPECT_TRUE(p.AttendiChiusura(kNuova, 10000));
     EXPECT_EQ(Pannello(p, QStringLiteral("DITTA")), QStringLiteral("Azienda: ALFA - Alfa & Beta S.r.l."));
@@ -590,7 +534,7 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     ASSERT_TRUE(Menu(p,
                      {QStringLiteral("mnuFile"), QStringLiteral("Nuovo"), QStringLiteral("NuovoEsercizio")},
                      [&] { return Aperta(p, kEsercizio, 300); }));
-    ASSERT_TRUE(Premi(p, kEsercizio, QStringLiteral("Conferma"), [&] { return Messaggio(p); }));
+    ASSERT_TRUE(Premi(p, kEsercizio, QStringLiteral("Conferma"), [&] { return Messaggio(p).has_value(); }));
     ASSERT_TRUE(Rispondi(p, kEsercizio, QStringLiteral("creato con successo"), QStringLiteral("OK")));
     EXPECT_TRUE(p.AttendiChiusura(kEsercizio, 10000));
     EXPECT_EQ(Pannello(p, QStringLiteral("ESERCIZIO")),
@@ -914,7 +858,7 @@ TEST_F(Strada, ElenchiRicercheESchedeComeLiUsaUnaPersona) {
            p.Testo(kAssistenza, QStringLiteral("txtCodice")) + QStringLiteral(" / ") +
                p.Testo(kAssistenza, QStringLiteral("etcDescrizione")));
     // The request holds what was typed: "Annulla" asks first; "No" leaves it.
-    ASSERT_TRUE(Premi(p, kAssistenza, QStringLiteral("Annulla"), [&] { return Messaggio(p); }));
+    ASSERT_TRUE(Premi(p, kAssistenza, QStringLiteral("Annulla"), [&] { return Messaggio(p).has_value(); }));
     ASSERT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), kDomanda, QStringLiteral("No")));
     EXPECT_TRUE(p.AttendiChiusura(kAssistenza, 10000));
     Riuscito();

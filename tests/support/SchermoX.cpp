@@ -258,6 +258,14 @@ QString NomeTasto(QChar c) {
     }
 }
 
+bool Digita(const QString& testo) {
+    for (QChar c : testo) {
+        if (!Tasti(NomeTasto(c))) return false;
+        QTest::qWait(40);
+    }
+    return true;
+}
+
 namespace {
 
 // The keyboard's map as the X server holds it: the keysyms of each keycode, column 0 the one a

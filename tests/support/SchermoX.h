@@ -81,6 +81,9 @@ bool Tasti(const QString& tasti);
 // The xdotool name of the key that types the character (",", ".", "-", "(", ")", "&" by their
 // keysyms, any other character as itself).
 QString NomeTasto(QChar c);
+// Types the text one key at a time (each by NomeTasto), letting events run 40 ms after each key so
+// that the window has handled it before the next comes; false at the first key that failed.
+bool Digita(const QString& testo);
 // Types the text, to the window that has the focus. A letter the keyboard's map lacks (an accent,
 // a dash) first gets a spare key of its own for the rest of the X server's life, and is typed
 // once the server reports that key: xdotool's own way, a key mapped for one press and taken back

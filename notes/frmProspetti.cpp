@@ -677,8 +677,7 @@ void frmProspetti::SchedaInternaElimina(ArrayCampi&, int& nScheda, bool&) {
         return;
     const long idRiga = long(grdInput0->ValueMatrix(r, M::kId).parteIntera());
     const ModificheAltrove::Esito esito = CambiaRiga([&](const ArchivioProspetti::Verifica& verifica) {
-        ArchivioProspetti::EliminaRiga(qdExplorerBar1->IDRecord(), idRiga, grdInput0->Rows() > 1, *modello_,
-                                       verifica);
+        ArchivioProspetti::EliminaRiga(qdExplorerBar1->IDRecord(), idRiga, *modello_, verifica);
     });
     if (esito.stato == ModificheAltrove::Stato::NonSalvato) ErroreArchivio(esito.errore);
     if (!esito.Salvato()) return;

@@ -446,26 +446,24 @@ void frmGestioneBilancio::CalcolaTotaliBilancio() {
 }
 
 void frmGestioneBilancio::MostraImporti() {
+    for (long i = 1; i <= long(griglia.righe.size()) && i <= grdInput0->Rows(); ++i) ScriviValori(i);
+}
+
+void frmGestioneBilancio::ScriviValori(long riga) {
+    const RigaBilancio& r = griglia.righe[size_t(riga - 1)];
     ModelloGriglia* m = grdInput0->Modello();
-    for (long i = 1; i <= long(griglia.righe.size()) && i <= grdInput0->Rows(); ++i) {
-        const RigaBilancio& r = griglia.righe[size_t(i - 1)];
-        for (int c : {BalanceGrid::kAnnoAttuale, BalanceGrid::kAnnoPrecedente}) {
-            const vb::Valuta& v = c == BalanceGrid::kAnnoAttuale ? r.AnnoAttuale : r.AnnoPrecedente;
-            m->ImpostaValore(int(i - 1), c - 1, v);
-            m->ImpostaTesto(int(i - 1), c - 1, vb::Format(v, kFormatoImporti));
-        }
+    for (int c : {BalanceGrid::kAnnoAttuale, BalanceGrid::kAnnoPrecedente}) {
+        const vb::Valuta& v = c == BalanceGrid::kAnnoAttuale ? r.AnnoAttuale : r.AnnoPrecedente;
+        m->ImpostaValore(int(riga - 1), c - 1, v);
+        m->ImpostaTesto(int(riga - 1), c - 1, vb::Format(v, kFormatoImporti));
     }
-    CalcolaTotaliBilancio();
 }
 
 void frmGestioneBilancio::ScriviImporti(long riga) {
-    const RigaBilancio& r = griglia.righe[size_t(riga - 1)];
+    ScriviValori(riga);
     ModelloGriglia* m = grdInput0->Modello();
     const int i = int(riga - 1);
     for (int c : {BalanceGrid::kAnnoAttuale, BalanceGrid::kAnnoPrecedente}) {
-        const vb::Valuta& v = c == BalanceGrid::kAnnoAttuale ? r.AnnoAttuale : r.AnnoPrecedente;
-        m->ImpostaValore(i, c - 1, v);
-        m->ImpostaTesto(i, c - 1, vb::Format(v, kFormatoImporti));
         m->ImpostaStile(i, c - 1, qdGriglia::kDestra);
         m->ImpostaRuolo(i, c - 1, Qt::BackgroundRole, kGrigio);
         m->ImpostaRuolo(i, c - 1, Qt::ForegroundRole, kBlu);
@@ -569,7 +567,8 @@ bool frmGestioneBilancio::SalvaBilancio() {
         return false;
     }
     if (!esito.Salvato()) return false;
-    // The grid shows what was stored: the other workstation's amounts beside this one's.
+    // The grid shows what was stored: the other workstation's amounts beside this one's, and
+    // the totals the merge computed from both.
     if (unita) {
         griglia = std::move(*unita);
         MostraImporti();

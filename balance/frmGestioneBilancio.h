@@ -66,7 +66,7 @@ class frmGestioneBilancio : public QWidget, public qdExplorerBarEventi, public c
     void AggiornaDecodifica();
     // Recomputes the totals of the rows and writes them into their cells.
     void CalcolaTotaliBilancio();
-    // Writes the amounts of the rows into their cells (the totals computed again).
+    // Writes the amounts of the rows, totals included as the grid holds them, into their cells.
     void MostraImporti();
     void VerificaQuadratura();
     // The save of the card; true when it was committed (a failure has been told).
@@ -105,6 +105,9 @@ class frmGestioneBilancio : public QWidget, public qdExplorerBarEventi, public c
     void CreaSchedaRiepilogo();
     void CreaSchedaStampa();
     void ImpostaFormato();
+    // The row's amounts into its cells' values and texts.
+    void ScriviValori(long riga);
+    // The total row's amounts into its cells, with the cells' alignment and colours.
     void ScriviImporti(long riga);
     void SfondoColonne(int colonnaBianca, int colonnaGrigia);
     void MostraRiepilogo();

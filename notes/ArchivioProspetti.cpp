@@ -195,15 +195,13 @@ long SalvaRiga(long idProspetto, const Riga& riga, ModelloProspetto& modello, co
     return id;
 }
 
-void EliminaRiga(long idProspetto, long idRiga, bool restanti, ModelloProspetto& modello,
-                 const Verifica& verifica) {
+void EliminaRiga(long idProspetto, long idRiga, ModelloProspetto& modello, const Verifica& verifica) {
     modifica(modello, idProspetto, idRiga, verifica, [&] {
         g::Connessione(kEsercizio)
             ->Execute(QStringLiteral("DELETE * FROM MacroDettagli WHERE ID = ?"), {V(idRiga)});
-        // Checked against the window's rows, the schedule keeps what the archive keeps (rows the
-        // other workstation added when this deletion was saved over its change).
-        if (verifica.mostrate) restanti = !RigheProspetto(idProspetto).righe.empty();
-        presenzaEConferma(idProspetto, restanti, modello);
+        // The schedule keeps what the archive keeps (with the rows the other workstation added
+        // when this deletion was saved over its change).
+        presenzaEConferma(idProspetto, SequenzaMassima(idProspetto).has_value(), modello);
     });
 }
 

@@ -49,10 +49,9 @@ struct Verifica {
 // schedule's rows changed since they were read (verifica), nothing is written and the error is
 // ModificheAltrove::kModificatoAltrove.
 long SalvaRiga(long idProspetto, const Riga& riga, ModelloProspetto& modello, const Verifica& verifica = {});
-// Deletes the row; restanti: whether the schedule keeps rows (with the rows the window shows,
-// whether the archive keeps any). As SalvaRiga for the rest.
-void EliminaRiga(long idProspetto, long idRiga, bool restanti, ModelloProspetto& modello,
-                 const Verifica& verifica = {});
+// Deletes the row; the rows-present flag says whether the archive keeps any of the schedule's
+// rows. As SalvaRiga for the rest.
+void EliminaRiga(long idProspetto, long idRiga, ModelloProspetto& modello, const Verifica& verifica = {});
 // Renders the schedule's table again into ProspettoRtf (empty without rows); nothing for an
 // ID of 0 or less.
 void ConfermaProspetto(long idProspetto);

@@ -198,8 +198,7 @@ CatalogoDocumenti::Documento CatalogoDocumenti::Salva(const Documento& documento
         if (nuovo) {
             d.id = aggiungiRiga(d);
             // The next save of the new row checks against what was written here.
-            if (verifica.scritta)
-                scritta = ModificheAltrove::Impronta(*g::Connessione(connessione_), controllo(d.id).letture);
+            if (verifica.scritta) scritta = Impronta(d.id);
             return;
         }
         ModificheAltrove::Riscrivi(

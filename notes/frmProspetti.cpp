@@ -635,8 +635,7 @@ void frmProspetti::SchedaInternaConferma(ArrayCampi&, int& nScheda, long&, bool&
     if (esito.stato == ModificheAltrove::Stato::Sovrascritto) {
         // The grid shows the schedule's rows as stored now, the other workstation's with this one.
         CaricaGrigliaProspetto();
-        for (long r = 1; r <= grdInput0->Rows(); ++r)
-            if (grdInput0->ValueMatrix(r, M::kId) == Valuta::daIntero(id)) nRigaCorrente = r;
+        if (const long r = RigaConId(id)) nRigaCorrente = r;
         if (nRigaCorrente > 0) grdInput0->Row(nRigaCorrente);
         lRigaNuova = false;
         nIDRiga = id;
@@ -657,8 +656,7 @@ void frmProspetti::SchedaInternaConferma(ArrayCampi&, int& nScheda, long&, bool&
     AllineaColonne();
     grdInput0->AdattaRiga(nRigaCorrente);
     OrdinaGriglia();
-    for (long r = 1; r <= grdInput0->Rows(); ++r)
-        if (grdInput0->ValueMatrix(r, M::kId) == Valuta::daIntero(id)) nRigaCorrente = r;
+    if (const long r = RigaConId(id)) nRigaCorrente = r;
     grdInput0->Row(nRigaCorrente);
     grdInput0->Ridisegno(true);
     DimensionaGriglia();
@@ -677,8 +675,7 @@ void frmProspetti::SchedaInternaElimina(ArrayCampi&, int& nScheda, bool&) {
         return;
     const long idRiga = long(grdInput0->ValueMatrix(r, M::kId).parteIntera());
     const ModificheAltrove::Esito esito = CambiaRiga([&](const ArchivioProspetti::Verifica& verifica) {
-        ArchivioProspetti::EliminaRiga(qdExplorerBar1->IDRecord(), idRiga, grdInput0->Rows() > 1, *modello_,
-                                       verifica);
+        ArchivioProspetti::EliminaRiga(qdExplorerBar1->IDRecord(), idRiga, *modello_, verifica);
     });
     if (esito.stato == ModificheAltrove::Stato::NonSalvato) ErroreArchivio(esito.errore);
     if (!esito.Salvato()) return;
@@ -694,6 +691,12 @@ void frmProspetti::SchedaInternaElimina(ArrayCampi&, int& nScheda, bool&) {
     if (grdInput0->Row() >= 2 && nRigaCorrente >= 1) grdInput0->Row(nRigaCorrente);
     modello_->ProspettoModificato(false);
     qdExplorerBar1->RileggeDatabase();
+}
+
+long frmProspetti::RigaConId(long id) const {
+    for (long r = 1; r <= grdInput0->Rows(); ++r)
+        if (grdInput0->ValueMatrix(r, M::kId) == Valuta::daIntero(id)) return r;
+    return 0;
 }
 
 std::vector<M::RigaArchivio> frmProspetti::RigheMostrate() const {

@@ -101,6 +101,8 @@ class frmProspetti : public QWidget, public qdExplorerBarEventi {
     ModelloProspetto::RigaGriglia LeggiRiga(long r) const;
     bool VerificaCampi();
     void ErroreArchivio(const vb::Errore& e, bool salvataggio = true);
+    // The grid's row showing the archive's row with this ID; 0 when none does.
+    long RigaConId(long id) const;
     // The rows the grid shows, as the archive holds them.
     std::vector<ModelloProspetto::RigaArchivio> RigheMostrate() const;
     // The change of a row checked against another workstation's (ModificheAltrove::Salva).

@@ -294,6 +294,31 @@ TEST_F(FinestreBilancio, UnSalvataggioFallitoTieneGliImportiEFermaIlCambioVista)
     EXPECT_FALSE(f->etcLabel[37]->isVisible());
 }
 
+// Saved over another workstation's amounts ("Sì"): the grid shows what was stored, the other's
+// item and the totals of both, with the cells' colours as they were.
+TEST_F(FinestreBilancio, SalvatoSopraUnAltraPostazioneMostraIlSalvato) {
+    anno.Importi("AT.B.I.01", "100", "10");
+    auto* f = apri();
+    ASSERT_TRUE(f);
+    digita(f, "AT.B.I.01", "300");
+    anno.Importi("AT.B.I.02", "70", "5");  // the other workstation
+    ASSERT_TRUE(f->SalvaBilancio());
+    ASSERT_EQ(messaggi.size(), 1);
+    EXPECT_TRUE(messaggi[0].contains("Dati modificati dall'altra postazione:\n- AT.B.I.02"))
+        << messaggi[0].toStdString();
+    EXPECT_EQ(anno.Importi("AT.B.I.02"), "70|5");
+    QStringList mostrati;
+    for (const char* codice : {"AT.B.I.01", "AT.B.I.02", "AT.B.I", "AT"})
+        mostrati << testo(f, codice, 3) + u'|' + testo(f, codice, 4);
+    EXPECT_EQ(mostrati.join(u' '), "300|10 70|5 370|15 370|15");
+    EXPECT_EQ(f->grdInput0->ValueMatrix(riga(f, "AT.B.I.02"), 4), vb::Valuta::daIntero(5));
+    EXPECT_EQ(ruolo(f, "AT.B.I.02", 3, Qt::BackgroundRole), QColor(255, 255, 255));
+    EXPECT_EQ(ruolo(f, "AT.B.I.02", 4, Qt::BackgroundRole), QColor(242, 242, 242));
+    EXPECT_EQ(ruolo(f, "AT.B.I.02", 3, Qt::ForegroundRole), QColor(0, 0, 0));
+    EXPECT_EQ(ruolo(f, "AT.B.I", 3, Qt::BackgroundRole), QColor(242, 242, 242));
+    EXPECT_EQ(ruolo(f, "AT.B.I", 3, Qt::ForegroundRole), QColor(0, 0, 255));
+}
+
 TEST_F(FinestreBilancio, CambioVistaSalvaETieneLaColonnaDiInput) {
     auto* f = apri();
     ASSERT_TRUE(f);

@@ -408,6 +408,30 @@ TEST_F(Prospetti, EliminazioneDellUltimaRigaEApertureDallaGriglia) {
     EXPECT_FALSE(f->Modello()->PresenzaRighe());
 }
 
+// The last row the grid shows, deleted over a row another workstation added ("Sì"): the schedule
+// keeps the other's row, and with it the rows-present flag and its table.
+TEST_F(Prospetti, EliminazioneSopraUnaRigaAggiuntaAltroveTieneIlProspetto) {
+    const long id = anno.IdProspetto("OR");
+    riga(id, 1, "Garanzie prestate", "10", "20");
+    apri();
+    carica("OR");
+    riga(id, 2, "Beni di terzi", "5");  // the other workstation
+    risposte = {vb::vbYes, vb::vbYes};
+    f->grdInput0->Row(1);
+    f->qdExplorerBar1->cmdGrid_Click(2);
+    ASSERT_EQ(messaggi.size(), 2) << messaggi.join('\n').toStdString();
+    EXPECT_TRUE(
+        messaggi[1].contains("Dati modificati dall'altra postazione:\n- riga 2 Beni di terzi (aggiunta)"))
+        << messaggi[1].toStdString();
+    EXPECT_EQ(cli("SELECT Descrizione FROM MacroDettagli WHERE IDMacro = " + QString::number(id)),
+              QStringList{"Beni di terzi"});
+    EXPECT_EQ(
+        cli("SELECT PresenzaRighe, length(ProspettoRtf) > 0 FROM Macro WHERE ID = " + QString::number(id)),
+        QStringList{"-1|1"});
+    EXPECT_TRUE(f->Modello()->PresenzaRighe());
+    EXPECT_EQ(griglia(), QStringList{"2|Beni di terzi|5,00|0,00"});
+}
+
 TEST_F(Prospetti, ArchivioBloccatoDaUnAltraPostazioneLasciaTuttoComEra) {
     const long id = anno.IdProspetto("OR");
     riga(id, 1, "Garanzie prestate", "10", "20");

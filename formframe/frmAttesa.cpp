@@ -75,6 +75,18 @@ void frmAttesa::Distruggi() {
     gIstanza = nullptr;
     gCaricata = false;
     f->hide();
+    // Destroyed now, its browser control's page before the control's profile: a deletion left to
+    // the event loop waits for a loop that may never run again (at the end of the program or of a
+    // test), and a page left to the browser engine's own shutdown outlives its profile. From
+    // inside the window's own Msg or showing, which go on once the events they let run are over,
+    // the control goes now and the window with the event loop.
+    if (f->occupata_ == 0) {
+        delete f;
+        return;
+    }
+    delete f->WebBrowser1;
+    f->WebBrowser1 = nullptr;
+    f->paginaNavigata_ = false;
     f->deleteLater();
 }
 
@@ -251,6 +263,7 @@ QByteArray frmAttesa::TestoPagina(const QString& messaggio, int dimensione) {
 }
 
 void frmAttesa::Msg(const QString& cMessaggio, bool lProgress, int nSize) {
+    const Occupata occupata(this);
     // The event loop runs inside: a Msg arriving meanwhile only replaces the page.
     const bool annidato = inMsg_;
     inMsg_ = true;
@@ -292,6 +305,7 @@ void frmAttesa::Show(QWidget* proprietario) {
 
 void frmAttesa::mostraOra() {
     if (!gCaricata || isVisible()) return;
+    const Occupata occupata(this);
     creaNavigatore();
     if (!paginaNavigata_ && !pagina_.isEmpty()) {
         WebBrowser1->ImpostaCartelleAmmesse({QFileInfo(pagina_).absolutePath()});

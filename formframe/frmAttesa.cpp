@@ -79,7 +79,7 @@ void frmAttesa::Distruggi() {
     // the event loop waits for a loop that may never run again (at the end of the program or of a
     // test), and a page left to the browser engine's own shutdown outlives its profile. From
     // inside the window's own Msg or showing, which go on once the events they let run are over,
-    // the control goes now and the window with the event loop.
+    // the control goes now and the window once that code has returned.
     if (f->occupata_ == 0) {
         delete f;
         return;
@@ -87,7 +87,16 @@ void frmAttesa::Distruggi() {
     delete f->WebBrowser1;
     f->WebBrowser1 = nullptr;
     f->paginaNavigata_ = false;
-    f->deleteLater();
+    f->distrutta_ = true;
+}
+
+frmAttesa::Occupata::~Occupata() {
+    if (--f_->occupata_ > 0 || !f_->distrutta_) return;
+    // Not at once: whoever called Msg or the showing may still hold the window until it returns
+    // to the events. An event that comes while the window's code runs again leaves it.
+    QTimer::singleShot(0, QCoreApplication::instance(), [f = QPointer<frmAttesa>(f_)] {
+        if (f && f->occupata_ == 0) delete f.data();
+    });
 }
 
 void frmAttesa::Registra() {

@@ -86,15 +86,16 @@ class frmAttesa : public QWidget {
     void mostraOra();
 
     // While the window's own code runs the event loop (Msg, its showing): Distruggi leaves the
-    // window itself to the event loop.
+    // window itself (distrutta_) to the end of that code.
     struct Occupata {
         explicit Occupata(frmAttesa* f) : f_(f) { ++f_->occupata_; }
-        ~Occupata() { --f_->occupata_; }
+        ~Occupata();
         Occupata(const Occupata&) = delete;
         Occupata& operator=(const Occupata&) = delete;
         frmAttesa* f_;
     };
     int occupata_ = 0;
+    bool distrutta_ = false;
 
     QString pagina_;
     bool paginaNavigata_ = false;  // the last page written is the control's

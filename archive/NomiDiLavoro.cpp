@@ -20,7 +20,8 @@ QString DiarioRipristino(const QString& cartellaDati) {
 
 bool NomeDiarioRipristino(const QString& nome) {
     if (nome == kDiarioRipristino) return true;
-    if (!nome.startsWith(kDiarioRipristino + u'-') || nome.size() != kDiarioRipristino.size() + 7) return false;
+    if (!nome.startsWith(kDiarioRipristino + u'-') || nome.size() != kDiarioRipristino.size() + 7)
+        return false;
     for (const QChar c : nome.mid(kDiarioRipristino.size() + 1))
         if (!c.isDigit()) return false;
     return true;

@@ -24,14 +24,17 @@ class MontaggioFuse {
         QProcess monta;
         monta.start(bindfs, {QDir::cleanPath(cartella), punto_});
         if (!monta.waitForFinished(30000) || monta.exitCode() != 0) {
-            perche_ = QStringLiteral("bindfs cannot mount here: ") + QString::fromUtf8(monta.readAllStandardError());
+            perche_ = QStringLiteral("bindfs cannot mount here: ") +
+                      QString::fromUtf8(monta.readAllStandardError());
             return;
         }
         montata_ = true;
     }
     ~MontaggioFuse() {
         // Lazily: a connection of the test still open on it does not keep it.
-        if (montata_) QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), QStringLiteral("-z"), punto_});
+        if (montata_)
+            QProcess::execute(QStringLiteral("fusermount"),
+                              {QStringLiteral("-u"), QStringLiteral("-z"), punto_});
     }
     MontaggioFuse(const MontaggioFuse&) = delete;
     MontaggioFuse& operator=(const MontaggioFuse&) = delete;

@@ -1,5 +1,6 @@
 #include "archive/mDittaInLinea.h"
 
+#include "archive/NomiDiLavoro.h"
 #include "archive/RegistroProgramma.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
@@ -251,10 +252,8 @@ std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QStrin
     // A restore claims the companies it will put in place until each is done.
     const QString dati = cartella(kCartellaDati);
     if (dati.isEmpty()) return std::nullopt;
-    for (const QString& f : QDir(dati).entryList({QStringLiteral(".Ripristino.diario-*")},
-                                                 QDir::Files | QDir::Hidden | QDir::System)) {
-        if (f.endsWith(u'~')) continue;
-        const auto l = leggiDiario(dati + f, proprio);
+    for (const QString& f : NomiDiLavoro::DiariRipristino(dati)) {
+        const auto l = leggiDiario(f, proprio);
         if (!l) continue;
         const QString voce = QStringLiteral("Ditta\t") + codice;
         bool nominata = false, finita = false;

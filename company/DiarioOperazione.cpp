@@ -95,7 +95,6 @@ DiarioOperazione::DiarioOperazione(const QString& percorso, const QStringList& r
     : percorso_(percorso), cartella_(QFileInfo(percorso).absolutePath()) {
     const QByteArray testo = kRinnovo + QByteArray(kCifreRinnovo, '0') + '\n' +
                              (righe.join(u'\n') + u'\n').toUtf8() + os::TestoProprietario();
-    const QByteArray finale = QFile::encodeName(percorso);
     if (esiste(percorso) || !os::PercorsoReale(percorso).isEmpty())
         mFileAzienda::ErroreSistema(EEXIST, percorso);
     // Written whole under a name of its own, then renamed into place without replacing any
@@ -113,31 +112,7 @@ DiarioOperazione::DiarioOperazione(const QString& percorso, const QStringList& r
     try {
         scriviTutto(fd, testo, percorso);
         vb::PassoPerProve(QStringLiteral("diario: scritto"));
-        if (::renameat2(AT_FDCWD, nomeProvvisorio.constData(), AT_FDCWD, finale.constData(),
-                        RENAME_NOREPLACE) != 0) {
-            if (errno != EINVAL && errno != ENOSYS) mFileAzienda::ErroreSistema(errno, percorso);
-            // A file system without the flag: a link fails when the name is taken.
-            if (::link(nomeProvvisorio.constData(), finale.constData()) == 0) {
-                ::unlink(nomeProvvisorio.constData());
-            } else if (errno == EEXIST) {
-                mFileAzienda::ErroreSistema(EEXIST, percorso);
-            } else {
-                // Nor links (some shares): the journal is created in place, exclusively.
-                ::close(fd);
-                fd = -1;
-                ::unlink(nomeProvvisorio.constData());
-                fd = os::CreaFileDati(percorso);
-                if (fd < 0) mFileAzienda::ErroreSistema(errno, percorso);
-                try {
-                    scriviTutto(fd, testo, percorso);
-                } catch (...) {
-                    ::close(fd);
-                    fd = -1;
-                    QFile::remove(percorso);
-                    throw;
-                }
-            }
-        }
+        if (!os::RinominaSenzaSostituire(provvisorio, percorso)) mFileAzienda::ErroreSistema(errno, percorso);
     } catch (...) {
         if (fd >= 0) ::close(fd);
         ::unlink(nomeProvvisorio.constData());

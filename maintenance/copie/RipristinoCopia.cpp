@@ -70,9 +70,6 @@ void mettiMarcatori(const QString& w) {
 class CartellaLavoro {
   public:
     explicit CartellaLavoro(os::Lavoro& segno) {
-        // What an earlier version's restore left in the temporary folder, in memory.
-        if (const QString temporanea = os::CartellaTemporanea(); !temporanea.isEmpty())
-            mFileAzienda::RimuoviAlbero(temporanea + QStringLiteral("QDtmp"));
         const QString percorso = mFileAzienda::NomeProvvisorio(
             TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
             QStringLiteral("ripristino"));
@@ -122,6 +119,9 @@ struct AziendaCopia {
 // another company is refused. A company already in the folder keeps the spelling of its
 // folder's name.
 QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompresso::Elemento>& elementi) {
+    // The companies folder read once for the spelling of every company already there.
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    const NomiPiegati nomiDitte = NomiPiegatiDi(ditte);
     QList<AziendaCopia> aziende;
     QStringList viste;
     for (const QString& v : voci) {
@@ -151,8 +151,7 @@ QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompr
                             "La copia di sicurezza contiene un'azienda con codice '%1', che non è un "
                             "nome di cartella valido: l'azienda non viene ripristinata.")
                             .arg(a.codice);
-        } else if (const QString reale =
-                       os::PercorsoReale(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + a.codice);
+        } else if (const QString reale = os::PercorsoRealeTra(ditte, a.codice, &nomiDitte);
                    !reale.isEmpty()) {
             a.codice = QFileInfo(SenzaBarra(reale)).fileName();
         }
@@ -162,11 +161,12 @@ QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompr
 }
 
 // Before the data in use are replaced the user is told which, by what, and where they will
-// stay; true to replace them.
-bool confermaSostituzione(const Preparato& p) {
+// stay; true to replace them. nomiDitte: the companies folder's names, read once for every item.
+bool confermaSostituzione(const Preparato& p, const NomiPiegati& nomiDitte) {
     const bool ditta = p.tipo == kDitta;
     const QString reale = SenzaBarra(
-        os::PercorsoReale(ditta ? TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + p.codice : p.attuale));
+        ditta ? os::PercorsoRealeTra(TabellaPercorsi::Voce(TabellaPercorsi::kDitte), p.codice, &nomiDitte)
+              : os::PercorsoReale(p.attuale));
     if (reale.isEmpty()) return true;
     const QString origine =
         p.descrizione.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(p.descrizione);
@@ -313,18 +313,33 @@ QString codiceInDiario(const Preparato& p) {
     return p.tipo == kDitta ? p.codice : QString();
 }
 
-// The journal of the swaps, naming every item to put in place; nullptr (told) when it cannot be
-// written.
-std::unique_ptr<DiarioRipristino> scriviDiario(const QString& pacchetto, const QList<Preparato>& preparati) {
+// The journal names every item to put in place before the first swap; false (told) when it
+// cannot.
+bool scriviVoci(DiarioRipristino& diario, const QList<Preparato>& preparati) {
     QList<std::pair<QString, QString>> inPosto;
     for (const Preparato& p : preparati) inPosto.append({p.tipo, codiceInDiario(p)});
     try {
-        return std::make_unique<DiarioRipristino>(pacchetto, inPosto);
+        diario.Voci(inPosto);
+        return true;
     } catch (const vb::Errore& e) {
         Avvisa(QStringLiteral(
                    "Impossibile scrivere il diario del ripristino (%1): senza di esso un'interruzione "
                    "lascerebbe i dati a metà, perciò non è stato sostituito nulla.")
                    .arg(e.Description()));
+        return false;
+    }
+}
+
+// The restore's claim on the data folder, before it makes anything: nullptr (told) when another
+// restore runs or the journal cannot be written.
+std::unique_ptr<DiarioRipristino> rivendica() {
+    try {
+        return std::make_unique<DiarioRipristino>();
+    } catch (const vb::Errore& e) {
+        Avvisa(e.Number() == 70 ? e.Description()
+                                : QStringLiteral("Impossibile scrivere il diario del ripristino (%1): non è "
+                                                 "stato ripristinato nulla.")
+                                      .arg(e.Description()));
         return nullptr;
     }
 }
@@ -343,7 +358,7 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
         const QString codice = codiceInDiario(p);
-        if (!confermaSostituzione(p)) {
+        if (!confermaSostituzione(p, nomiDitte)) {
             diario.Annota("saltato", p.tipo, codice);
             mFileAzienda::RimuoviAlbero(p.nuova);
             continue;
@@ -365,6 +380,9 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
 }
 
 Esito ripristina(Resoconto* resoconto) {
+    // One restore of the data folder at a time: its journal claims the folder first.
+    const std::unique_ptr<DiarioRipristino> diario = rivendica();
+    if (!diario) return Esito::Saltato;
     // The mark of the restore's work, from here to its end: it names the work folder and each
     // rebuilt folder before they are made.
     os::Lavoro segno(FileSegnato());
@@ -414,6 +432,7 @@ Esito ripristina(Resoconto* resoconto) {
     // journalled, may not.
     std::function<bool(int)> avanza;
     if (finestra) avanza = finestra->Annullabile(principale, QString());
+    diario->Pacchetto(archivio.Pacchetto());
     vb::PassoPerProve(QStringLiteral("copia estratta"));
     QList<ArchivioCompresso::Elemento> elementi;
     for (const ArchivioCompresso::Elemento& e : archivio.Elementi())
@@ -452,8 +471,7 @@ Esito ripristina(Resoconto* resoconto) {
         return scarta(0);
     }
     if (tralasciaNonSostituibili(&preparati) == Esito::Interrotto) return scarta(0);
-    const std::unique_ptr<DiarioRipristino> diario = scriviDiario(archivio.Pacchetto(), preparati);
-    if (!diario) return scarta(0);
+    if (!scriviVoci(*diario, preparati)) return scarta(0);
     int da = 0;
     if (sostituisciTutti(*diario, preparati, resoconto, &da) == Esito::Interrotto) return scarta(da);
     vb::PassoPerProve(QStringLiteral("sostituzioni finite"));
@@ -489,7 +507,8 @@ QString TestoErrore(const QString& tipo, const QString& codice) {
 bool RegistraAziendaRipristinata(const QString& origine, const QString& destinazione, const QString& tipo,
                                  const QString& codice, const QString& nome) {
     try {
-        DiarioRipristino diario({}, {{tipo, tipo == kDitta ? codice : QString()}});
+        DiarioRipristino diario;
+        diario.Voci({{tipo, tipo == kDitta ? codice : QString()}});
         return RegistraRipristinata(diario, origine, destinazione, tipo, codice, nome) != Esito::Interrotto;
     } catch (const vb::Errore& e) {
         Avvisa(e.Description());

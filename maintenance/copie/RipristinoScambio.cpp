@@ -45,7 +45,8 @@ Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, con
                            const NomiPiegati* nomi, CatalogoInAttesa* catalogo) {
     const bool ditta = tipo == kDitta;
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
-    const QString nuova = ditta ? ditte + QStringLiteral("__") + codice : origine;
+    // The rebuilt folder; a company's, when the caller names none, is "__" + its code.
+    const QString nuova = ditta && origine.isEmpty() ? ditte + QStringLiteral("__") + codice : origine;
     const QString attuale = ditta ? ditte + codice : destinazione;
     for (;;) {
         // Looked at again once this restore's own journal claimed the company: no other work

@@ -441,4 +441,52 @@ TEST_F(VieDiIngresso, OgniViaDaGliStessiImportiInOgniVistaEUscita) {
     std::cout << "cifre confrontate: " << confrontati << ", diverse: " << diversi << std::endl;
 }
 
+// Amounts each within the range of amounts whose sum no total can hold: every load refuses the
+// file naming the element, and nothing of the data folder changes.
+TEST_F(VieDiIngresso, ImportiCheNessunTotalePuoSommareSonoRifiutatiConIlLoroElemento) {
+    Dbase("OLTRE", Righe(false));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto prima = Albero(a.dati());
+    QString xml = "<?xml version=\"1.0\"?>\n<!-- Xml-Veltra-Corvane -->\n<CodiceFiscaleDitta>12345678903"
+                  "</CodiceFiscaleDitta>\n<AT.C.IV.01 anno=\"Attuale\">900000000000000</AT.C.IV.01>\n"
+                  "<AT.C.IV.02 anno=\"Attuale\">900000000000000</AT.C.IV.02>\n";
+    Intercetta();
+    messaggi.clear();
+    EXPECT_FALSE(CaricamentoDatiEsterni::CaricaInLinea(xml, "t", [] { return true; }));
+    ASSERT_FALSE(messaggi.isEmpty());
+    EXPECT_TRUE(messaggi.last().contains("L'importo di AT.C.IV.02 porta il totale AT oltre il massimo"))
+        << messaggi.last().toStdString();
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+
+    // The program's own full instance with two fixed assets of 900.000.000.000.000 each.
+    QString istanza;
+    mDittaInLinea::BilancioAbbreviatoInLinea = false;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    for (const char* e : {"ImmobilizzazioniImmaterialiCostiImpiantoAmpliamento", "ImmobilizzazioniMaterialiTerreniFabbricati"}) {
+        const QString chiusura = QStringLiteral("</itcc-ci:%1>").arg(QLatin1String(e));
+        const qsizetype fine = istanza.indexOf(chiusura);
+        ASSERT_GT(fine, 0) << e;
+        const qsizetype inizio = istanza.lastIndexOf(u'>', fine) + 1;
+        istanza.replace(inizio, fine - inizio, QStringLiteral("900000000000000"));
+    }
+    messaggi.clear();
+    EXPECT_EQ(CaricamentoXbrl::CaricaInLinea(istanza, "t", [](const QString&) { return true; }),
+              CaricamentoXbrl::Esito::Fallito);
+    ASSERT_FALSE(messaggi.isEmpty());
+    EXPECT_TRUE(messaggi.last().contains(
+        "L'importo di itcc-ci:ImmobilizzazioniMaterialiTerreniFabbricati porta il totale AT oltre il massimo"))
+        << messaggi.last().toStdString();
+    EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+    ASSERT_EQ(a.InLinea(), "OLTRE/2005 aperta");
+
+    // An archive that holds such amounts already: the grid is refused with the reason, no crash.
+    Sqlcipher(a.ditta("OLTRE") + "Esercizio2005.mdb",
+              "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 900000000000000 WHERE codPianoContiCee || '' "
+              "IN ('AT.C.IV.01', 'AT.C.IV.02')");
+    ASSERT_TRUE(a.MettiInLinea("OLTRE", "2005"));
+    QString motivo;
+    EXPECT_FALSE(BalanceGrid::CaricaBilancio(false, &motivo));
+    EXPECT_TRUE(motivo.contains("il totale AT non può contenere")) << motivo.toStdString();
+}
+
 }  // namespace

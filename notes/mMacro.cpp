@@ -132,6 +132,20 @@ QByteArray utiliPerdite(LettureNominate& letture) {
     return r;
 }
 
+// The year's result without its sign, for the text after "utili" or "perdite" (@0500): a loss
+// is told by the word, not by parentheses.
+QByteArray risultatoSenzaSegno(LettureNominate& letture) {
+    db::Recordset& utile = letture.Apri(
+        QStringLiteral("rsRisultato"),
+        QStringLiteral("SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE codPianoContiCee='E.23'"));
+    QByteArray r;
+    if (!utile.Eof())
+        r = importo(vb::Variante(
+            utile.Value(QStringLiteral("ImportoAnnoAttuale")).Nz(vb::Variante(vb::Valuta())).CCur().abs()));
+    letture.Chiudi(QStringLiteral("rsRisultato"));
+    return r;
+}
+
 // The company-data keys: the source row and the value it gives.
 using Valore = std::function<QByteArray(const Fonti&, LettureNominate&)>;
 struct Chiave {
@@ -199,6 +213,7 @@ const QHash<QByteArray, Chiave>& chiaviDitta() {
               return vero(*f.cee, "ConsiglioAmministrazione") ? consiglieri(*f.cee) : QByteArray();
           }}},
         {"@0500", {false, [](const Fonti&, LettureNominate& l) { return utiliPerdite(l); }}},
+        {"@0501", {false, [](const Fonti&, LettureNominate& l) { return risultatoSenzaSegno(l); }}},
         {"@0600",
          {true,
           [](const Fonti& f, LettureNominate&) {

@@ -366,4 +366,23 @@ TEST_F(CifreLarghe, NumeroReaVuotoSenzaEtichetta) {
     }
 }
 
+// A caption wraps at its blanks while its words fit: the formula of the result before taxes
+// stays whole beside eleven- and twelve-digit figures, in both printouts.
+TEST_F(CifreLarghe, FormulaDelRisultatoPrimaDelleImposteIntera) {
+    for (const char* importo : {"99999999999", "999999999999"}) {
+        SCOPED_TRACE(importo);
+        prova::EsercizioProva anno;
+        anno.Importi("EC.A.01", importo, importo);
+        const auto errore = SalvataggioBilancio::SalvaEsercizioConProspetti();
+        ASSERT_FALSE(errore.has_value()) << errore->Description().toStdString();
+        for (const bool abbreviato : {false, true}) {
+            StampaBilancio::Stampa({abbreviato, false, fine(), precedente()}, &finestra);
+            QStringList stampate;
+            for (const RigaPdf& r : prova::RighePdf(ultimoPdf())) stampate << r.testo;
+            EXPECT_EQ(stampate.filter(QStringLiteral("(A-B+-C+-D+-E)")).size(), 1)
+                << abbreviato << "\n" << stampate.filter(QStringLiteral("IMPOSTE")).join('\n').toStdString();
+        }
+    }
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include "platform/vb/Stringhe.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace mMacro {
@@ -377,6 +379,14 @@ QByteArray TabellaVoceCee(int n, const db::Recordset& riga) {
         const vb::Valuta zero;
         valori << importo(
             vb::Variante(attuale.Nz(vb::Variante(zero)).CCur() - precedente.Nz(vb::Variante(zero)).CCur()));
+    }
+    // A column as wide as its amount needs in the document's 12 points (a digit about 2.2 mm,
+    // a point, comma or parenthesis 1.2 mm, 2 mm for the cell's edges), so that an amount of
+    // twelve digits stays on one line.
+    for (qsizetype i = 0; i < larghezze.size(); ++i) {
+        double mm = 2;
+        for (const char c : valori[i]) mm += c >= '0' && c <= '9' ? 2.2 : 1.2;
+        larghezze[i] = std::max(larghezze[i], int(std::ceil(mm)));
     }
     // A hand-written count beyond 3 is refused before this point.
     const qdRichText::TestiRtf allineamenti(larghezze.size(), qdRichText::AllineaDestraRtf());

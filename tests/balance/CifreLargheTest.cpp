@@ -12,6 +12,7 @@
 #include "balance/SalvataggioBilancio.h"
 #include "company/ProspettiRegistri.h"
 #include "notes/RtfProspetto.h"
+#include "notes/mMacro.h"
 #include "notes/qdRichText.h"
 #include "support/ConversioneRtf.h"
 #include "tests/notes/EsercizioProva.h"
@@ -297,6 +298,14 @@ TEST_F(CifreLarghe, ImportiInteriNelleCelleDeiProspetti) {
         nomi << "scheda AT.B.I";
         frammenti << RtfProspetto::CreaRtfProspetto(immobilizzazioni);
         attese << QStringList{"9.999.999.999,99", "19.999.999.999,98"};
+        // The notes' comparison tables of an item of twelve digits, which only the import brings.
+        anno.Importi("AT.C.IV.03", "999999999999,99", "-999999999999,99");
+        for (const char* macro : {"[@CEE_/2AT.C.IV.03]", "[@CEE_/3AT.C.IV.03]"}) {
+            nomi << macro;
+            frammenti << mMacro::EspandiMacro(macro);
+            attese << QStringList{"999.999.999.999,99", "(999.999.999.999,99)"};
+        }
+        attese.last() << "1.999.999.999.999,98";
         db::Recordset rs;
         rs.Open("SELECT CodiceMacro, ProspettoRtf FROM Macro WHERE ProspettoRtf <> '' ORDER BY CodiceMacro",
                 prova::g::Connessione("dbEsercizio"));

@@ -174,7 +174,8 @@ SommeRaggruppate::SommeRaggruppate(const QStringList& colonne) {
         for (; !rs.Eof(); rs.MoveNext())
             somme_.insert(chiave(colonna, rs.Value(0).testo()), {importo(rs.Value(1)), importo(rs.Value(2))});
         // A group the year holds without its details counts on its first detail row.
-        const QHash<QString, ImportiAnalisi::Importi> aggiunti = ImportiAnalisi::PerSigla(esercizio(), colonna);
+        const QHash<QString, ImportiAnalisi::Importi> aggiunti =
+            ImportiAnalisi::PerSigla(esercizio(), colonna);
         for (auto a = aggiunti.cbegin(); a != aggiunti.cend(); ++a) {
             auto& s = somme_[chiave(colonna, a.key())];
             s.first += a->attuale;

@@ -37,7 +37,8 @@ std::vector<Voce> Leggi(const QString& colonna, const QString& codice, bool escl
     for (; !rs.Eof(); rs.MoveNext()) {
         const vb::Variante attuale = rs.Value(QStringLiteral("AnnoAttuale"));
         const vb::Variante precedente = rs.Value(QStringLiteral("AnnoPrecedente"));
-        Voce v{rs.Value(QStringLiteral("CodiceCee")).testo(), rs.Value(QStringLiteral("DenominazioneAnalisi")).testo(),
+        Voce v{rs.Value(QStringLiteral("CodiceCee")).testo(),
+               rs.Value(QStringLiteral("DenominazioneAnalisi")).testo(),
                attuale.IsNull() ? vb::Valuta() : attuale.CCur(),
                precedente.IsNull() ? vb::Valuta() : precedente.CCur()};
         const ImportiAnalisi::Importi a = aggiunti.value(v.codice.toCaseFolded());

@@ -123,7 +123,8 @@ bool ProspettoRiclassificato::CaricaAnalisi(vb::Errore* causa) {
             const QString descri = rs.Value(QStringLiteral("Descri")).testo();
             const ImportiAnalisi::Importi aggiunto = aggiunti.value(sigla);
             const vb::Valuta attuale = importo(rs.Value(QStringLiteral("AnnoAttuale"))) + aggiunto.attuale;
-            const vb::Valuta precedente = importo(rs.Value(QStringLiteral("AnnoPrecedente"))) + aggiunto.precedente;
+            const vb::Valuta precedente =
+                importo(rs.Value(QStringLiteral("AnnoPrecedente"))) + aggiunto.precedente;
             const long riga = long(righe.size()) + 1;
 
             const bool evidenza = imp_.evidenza == ImpostazioniProspetto::Evidenza::LivelloSotto2

@@ -105,7 +105,8 @@ void BalanceGrid::CalcolaTotaliBilancio() {
             if (r.Totale() && r.Dato(i)) dati[i].push_back(&r);
     const auto piuEsterno = [&](int i, const QString& totale, const RigaBilancio* d) {
         for (const RigaBilancio* altro : dati[i])
-            if (altro != d && NelTotale(totale, altro->CodiceCee) && NelTotale(altro->CodiceCee, d->CodiceCee))
+            if (altro != d && NelTotale(totale, altro->CodiceCee) &&
+                NelTotale(altro->CodiceCee, d->CodiceCee))
                 return false;
         return true;
     };
@@ -156,7 +157,8 @@ void BalanceGrid::CalcolaTotaliBilancio() {
                 else if (c == QLatin1String("E.23"))
                     somma[i] = ec2.a[i] - e22.a[i];
             } catch (const vb::Errore&) {
-                throw Superamento(c, c == QLatin1String("EC2") ? QStringLiteral("EC.A") : QStringLiteral("E.22"));
+                throw Superamento(
+                    c, c == QLatin1String("EC2") ? QStringLiteral("EC.A") : QStringLiteral("E.22"));
             }
         }
         r.AnnoAttuale = somma[0];

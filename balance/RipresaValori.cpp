@@ -235,10 +235,11 @@ bool RiprendiValoriLirana(const QString& data, const QString& titolo, QWidget* f
         return false;
     }
     if (!avviso.isEmpty())
-        vb::MsgBox(QStringLiteral("Righe di Lirana del formato abbreviato sostituite dai valori delle voci del "
-                                  "formato esteso, che le dettagliano in modo diverso:\n") +
-                       avviso,
-                   vb::vbExclamation, titolo, finestra);
+        vb::MsgBox(
+            QStringLiteral("Righe di Lirana del formato abbreviato sostituite dai valori delle voci del "
+                           "formato esteso, che le dettagliano in modo diverso:\n") +
+                avviso,
+            vb::vbExclamation, titolo, finestra);
     return true;
 }
 

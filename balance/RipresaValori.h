@@ -7,10 +7,10 @@
 // accounting product's amounts also take the sign of their chart row (an item the year's chart
 // lacks gets an empty amount). The copy is done whole, in one transaction, or not at all; rows
 // whose code the source lacks keep their previous-year amounts, and have no current-year amount
-// after the accounting product's, whose balance replaces the year's. In the same transaction the table gets a row
-// for every item of the chart, the accounting product's year its full totals and derived rows
-// computed from the details taken over (a previous year without derived rows, those from its
-// full rows), and the notes' balance table is written again.
+// after the accounting product's, whose balance replaces the year's. In the same transaction the table gets a
+// row for every item of the chart, the accounting product's year its full totals and derived rows computed
+// from the details taken over (a previous year without derived rows, those from its full rows), and the
+// notes' balance table is written again.
 #include "platform/db/Database.h"
 
 #include <QDate>

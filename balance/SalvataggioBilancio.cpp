@@ -42,7 +42,7 @@ const Derivata kDerivate[] = {
 
 // A row of BilancioUfficiale with what the chart says of it.
 struct Memorizzata {
-    QString codice;  // case folded
+    QString codice;         // case folded
     vb::Valuta importo[2];  // [0] current, [1] previous
     QString mesi;
     bool fogliaCompleta = false;  // a leaf of the full view
@@ -51,10 +51,11 @@ struct Memorizzata {
 std::vector<Memorizzata> memorizzate(const db::ConnessionePtr& c) {
     std::vector<Memorizzata> r;
     db::Recordset rs;
-    rs.Open(QStringLiteral("SELECT B.codPianoContiCee, B.ImportoAnnoAttuale, B.ImportoAnnoPrecedente, P.Mesi, "
-                           "P.Completo, P.Tipo FROM BilancioUfficiale AS B LEFT JOIN PianoContiCee AS P ON "
-                           "B.codPianoContiCee = P.CodiceCee"),
-            c, db::adOpenStatic, db::adLockReadOnly);
+    rs.Open(
+        QStringLiteral("SELECT B.codPianoContiCee, B.ImportoAnnoAttuale, B.ImportoAnnoPrecedente, P.Mesi, "
+                       "P.Completo, P.Tipo FROM BilancioUfficiale AS B LEFT JOIN PianoContiCee AS P ON "
+                       "B.codPianoContiCee = P.CodiceCee"),
+        c, db::adOpenStatic, db::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
         Memorizzata m;
         m.codice = rs.Value(0).Nz().testo().toCaseFolded();
@@ -148,7 +149,8 @@ void AggiornaRigheAbbreviato() {
     AggiornaRigheAbbreviato(g::Connessione(kEsercizio), kEntrambiGliAnni);
 }
 
-std::vector<Sostituita> AggiornaRigheAbbreviato(const db::ConnessionePtr& c, int anni, const Conserva& conserva) {
+std::vector<Sostituita> AggiornaRigheAbbreviato(const db::ConnessionePtr& c, int anni,
+                                                const Conserva& conserva) {
     std::vector<Sostituita> sostituite;
     if (!(anni & kEntrambiGliAnni)) return sostituite;
     const std::vector<Memorizzata> righe = memorizzate(c);
@@ -196,7 +198,8 @@ void scriviTotali(const db::ConnessionePtr& c, int anni, const BalanceGrid& grig
     for (const RigaBilancio& r : griglia.righe) {
         if (!r.Totale()) continue;
         for (int anno = 0; anno < 2; ++anno) {
-            if (!(anni & (anno == 0 ? kAnnoAttuale : kAnnoPrecedente)) || (scrivi && !scrivi(r, anno))) continue;
+            if (!(anni & (anno == 0 ? kAnnoAttuale : kAnnoPrecedente)) || (scrivi && !scrivi(r, anno)))
+                continue;
             c->Execute(QStringLiteral("UPDATE BilancioUfficiale SET %1 = ? WHERE codPianoContiCee = ?")
                            .arg(anno == 0 ? QStringLiteral("ImportoAnnoAttuale")
                                           : QStringLiteral("ImportoAnnoPrecedente")),

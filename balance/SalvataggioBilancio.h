@@ -69,8 +69,8 @@ enum Anni : int { kAnnoAttuale = 1, kAnnoPrecedente = 2, kEntrambiGliAnni = 3 };
 // A derived row of the abridged format whose figure stored (given by the input) the derivation
 // from the full rows replaced with another: the two cannot both hold.
 struct Sostituita {
-    QString codice;  // the derived row
-    QString voce;    // the item of the full format whose rows it derives from
+    QString codice;                   // the derived row
+    QString voce;                     // the item of the full format whose rows it derives from
     vb::Valuta data[2], derivata[2];  // [0] current year, [1] previous
     bool diversa = false;
 };

@@ -390,10 +390,11 @@ void frmGestioneBilancio::CaricaBilancio() {
         // The chart did not open, or its totals cannot hold the amounts stored: the grid stays as
         // it was and the archive as it is.
         if (!motivo.isEmpty())
-            vb::MsgBox(QStringLiteral("Gli importi di bilancio dell'esercizio non possono essere mostrati:\n%1\n\n"
-                                      "Nessun importo è stato modificato.")
-                           .arg(motivo),
-                       vb::vbExclamation, QString::fromUtf8(kTitolo), this);
+            vb::MsgBox(
+                QStringLiteral("Gli importi di bilancio dell'esercizio non possono essere mostrati:\n%1\n\n"
+                               "Nessun importo è stato modificato.")
+                    .arg(motivo),
+                vb::vbExclamation, QString::fromUtf8(kTitolo), this);
         CalcolaTotaliBilancio();
         return;
     }

@@ -96,7 +96,8 @@ std::vector<SalvataggioBilancio::Sostituita> Carica(db::Connessione& c, const QS
     // The totals and the rows of the abridged format follow the items loaded, as for every way
     // in; an element the totals cannot sum is refused by its name (the item's code).
     try {
-        return SalvataggioBilancio::CompletaImporti(c.shared_from_this(), SalvataggioBilancio::kEntrambiGliAnni);
+        return SalvataggioBilancio::CompletaImporti(c.shared_from_this(),
+                                                    SalvataggioBilancio::kEntrambiGliAnni);
     } catch (const BalanceGrid::Superamento& e) {
         throw vb::Errore(vb::Errore::kOverflow, CaricamentoXbrl::ErroreSomma(e.voce, e.totale));
     }
@@ -115,14 +116,15 @@ bool CaricaInLinea(const QString& testo, const QString& titolo, const std::funct
         return rifiuta(*rifiuto);
     if (!domanda()) return false;
     std::vector<SalvataggioBilancio::Sostituita> sostituite;
-    const bool caricato = EseguiTuttoONiente(titolo, CaricamentoXbrl::NonEseguita, [&](OperazioneAnnullabile& op) {
-        op.Passo(QStringLiteral("caricamento"));
-        op.Transazione(esercizio);
-        sostituite = Carica(*esercizio, testo);
-        // The notes' balance table follows the amounts loaded.
-        SalvataggioBilancio::ScriviTabellaNota();
-        op.Passo(QStringLiteral("conferma"));
-    });
+    const bool caricato =
+        EseguiTuttoONiente(titolo, CaricamentoXbrl::NonEseguita, [&](OperazioneAnnullabile& op) {
+            op.Passo(QStringLiteral("caricamento"));
+            op.Transazione(esercizio);
+            sostituite = Carica(*esercizio, testo);
+            // The notes' balance table follows the amounts loaded.
+            SalvataggioBilancio::ScriviTabellaNota();
+            op.Passo(QStringLiteral("conferma"));
+        });
     if (caricato && !sostituite.empty())
         vb::MsgBox(QStringLiteral("Righe del formato abbreviato sostituite dai valori delle voci del formato "
                                   "esteso, che le dettagliano in modo diverso:\n") +

@@ -270,8 +270,8 @@ void Carica(db::Connessione& c, const QString& istanza) {
         QString elemento = e.voce;
         vb::IgnoraErrori("an item without an element of its own is named by its code", [&] {
             db::Recordset rs;
-            rs.Open(QStringLiteral("SELECT Xbrl FROM PianoContiCee WHERE CodiceCee = ?"), c.shared_from_this(),
-                    db::adOpenStatic, db::adLockReadOnly, {vb::Variante(e.voce)});
+            rs.Open(QStringLiteral("SELECT Xbrl FROM PianoContiCee WHERE CodiceCee = ?"),
+                    c.shared_from_this(), db::adOpenStatic, db::adLockReadOnly, {vb::Variante(e.voce)});
             if (!rs.Eof() && !rs.Value(0).Nz().testo().trimmed().isEmpty())
                 elemento = rs.Value(0).Nz().testo().trimmed();
         });

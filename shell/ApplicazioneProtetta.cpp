@@ -10,7 +10,8 @@ ApplicazioneProtetta::ApplicazioneProtetta(int& argc, char** argv) : QApplicatio
 
 QString ApplicazioneProtetta::Messaggio(const QString& descrizione) {
     return QStringLiteral(
-               "Si è verificato un errore imprevisto:\n%1\n\nL'operazione in corso è stata interrotta; i dati "
+               "Si è verificato un errore imprevisto:\n%1\n\nL'operazione in corso è stata interrotta; i "
+               "dati "
                "non confermati non sono stati salvati. Il programma continua.")
         .arg(descrizione);
 }

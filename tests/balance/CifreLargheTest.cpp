@@ -389,7 +389,8 @@ TEST_F(CifreLarghe, FormulaDelRisultatoPrimaDelleImposteIntera) {
             QStringList stampate;
             for (const RigaPdf& r : prova::RighePdf(ultimoPdf())) stampate << r.testo;
             EXPECT_EQ(stampate.filter(QStringLiteral("(A-B+-C+-D+-E)")).size(), 1)
-                << abbreviato << "\n" << stampate.filter(QStringLiteral("IMPOSTE")).join('\n').toStdString();
+                << abbreviato << "\n"
+                << stampate.filter(QStringLiteral("IMPOSTE")).join('\n').toStdString();
         }
     }
 }

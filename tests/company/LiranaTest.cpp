@@ -201,7 +201,8 @@ TEST_F(Lirana, IlBilancioCompletaGliImportiPresi) {
     EXPECT_EQ(visti, (QStringList{"1", "-1235"}));
     EXPECT_EQ(importi(a.ditta("ALFA") + "Esercizio2011.mdb").value(3), "AT.B|0|0");
 
-    mLirana::RegistraCompletamentoImporti([](db::Connessione&) -> QString { throw vb::Errore(3021, "guasto"); });
+    mLirana::RegistraCompletamentoImporti(
+        [](db::Connessione&) -> QString { throw vb::Errore(3021, "guasto"); });
     ArchivioLirana("BETA", "2011", "Beta Srl", QDate(2011, 1, 1), QDate(2011, 12, 31),
                    {{"AT.A.01", "1", "1"}});
     EXPECT_FALSE(mLirana::AvvioDaLirana("BETA", "2011"));

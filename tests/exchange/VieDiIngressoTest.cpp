@@ -43,18 +43,38 @@ using namespace provaaziende;
 
 // The figures of every way in, current|previous, as the printout writes them.
 const QMap<QString, QString> kAttesi = {
-    {"AT", "104.346|52.173"},       {"AT.B", "80.000|40.000"},     {"AT.B.I", "30.000|15.000"},
-    {"AT.B.II", "50.000|25.000"},   {"AT.C", "24.346|12.173"},     {"AT.C.I", "8.000|4.000"},
-    {"AT.C.II", "14.346|7.173"},    {"AT.C.IV", "2.000|1.000"},    {"PA", "104.346|52.173"},
-    {"PA.A", "90.346|45.173"},      {"PA.D", "14.000|7.000"},      {"EC.A", "100.692|50.346"},
-    {"EC2", "40.692|20.346"},       {"E.22", "346|173"},           {"E.23", "40.346|20.173"},
-    {"AT.B.I.97", "30.000|15.000"}, {"AT.B.II.97", "50.000|25.000"}, {"AT.C.II.a", "12.346|6.173"},
-    {"AT.C.II.b", "2.000|1.000"},   {"PA.D.a", "9.000|4.500"},     {"PA.D.b", "5.000|2.500"},
+    {"AT", "104.346|52.173"},
+    {"AT.B", "80.000|40.000"},
+    {"AT.B.I", "30.000|15.000"},
+    {"AT.B.II", "50.000|25.000"},
+    {"AT.C", "24.346|12.173"},
+    {"AT.C.I", "8.000|4.000"},
+    {"AT.C.II", "14.346|7.173"},
+    {"AT.C.IV", "2.000|1.000"},
+    {"PA", "104.346|52.173"},
+    {"PA.A", "90.346|45.173"},
+    {"PA.D", "14.000|7.000"},
+    {"EC.A", "100.692|50.346"},
+    {"EC2", "40.692|20.346"},
+    {"E.22", "346|173"},
+    {"E.23", "40.346|20.173"},
+    {"AT.B.I.97", "30.000|15.000"},
+    {"AT.B.II.97", "50.000|25.000"},
+    {"AT.C.II.a", "12.346|6.173"},
+    {"AT.C.II.b", "2.000|1.000"},
+    {"PA.D.a", "9.000|4.500"},
+    {"PA.D.b", "5.000|2.500"},
     // The financial statement: fixed assets (receivables beyond the year among them), current
     // assets, the capital invested.
-    {"I-IMM", "30.000|15.000"},     {"I-MAT", "50.000|25.000"},    {"I-FIN", "2.000|1.000"},
-    {"AF", "82.000|41.000"},        {"M", "8.000|4.000"},          {"LD", "12.346|6.173"},
-    {"LI", "2.000|1.000"},          {"AC", "22.346|11.173"},       {"CI", "104.346|52.173"},
+    {"I-IMM", "30.000|15.000"},
+    {"I-MAT", "50.000|25.000"},
+    {"I-FIN", "2.000|1.000"},
+    {"AF", "82.000|41.000"},
+    {"M", "8.000|4.000"},
+    {"LD", "12.346|6.173"},
+    {"LI", "2.000|1.000"},
+    {"AC", "22.346|11.173"},
+    {"CI", "104.346|52.173"},
 };
 
 // A row of an input: its code in this program, the older program's five levels, the amounts.
@@ -102,15 +122,28 @@ QList<Riga> Righe(bool abbreviato) {
     return r;
 }
 
-enum class Via { DbaseEsteso, DbaseAbbreviato, LiranaAbbreviato, IstanzaAbbreviata, IstanzaEstesa, XmlFoglie };
+enum class Via {
+    DbaseEsteso,
+    DbaseAbbreviato,
+    LiranaAbbreviato,
+    IstanzaAbbreviata,
+    IstanzaEstesa,
+    XmlFoglie
+};
 const char* Nome(Via v) {
     switch (v) {
-        case Via::DbaseEsteso: return "dBase, voci estese";
-        case Via::DbaseAbbreviato: return "dBase, voci abbreviate";
-        case Via::LiranaAbbreviato: return "Lirana, voci abbreviate";
-        case Via::IstanzaAbbreviata: return "istanza abbreviata ricaricata";
-        case Via::IstanzaEstesa: return "istanza estesa ricaricata";
-        case Via::XmlFoglie: return "XML di sole voci";
+        case Via::DbaseEsteso:
+            return "dBase, voci estese";
+        case Via::DbaseAbbreviato:
+            return "dBase, voci abbreviate";
+        case Via::LiranaAbbreviato:
+            return "Lirana, voci abbreviate";
+        case Via::IstanzaAbbreviata:
+            return "istanza abbreviata ricaricata";
+        case Via::IstanzaEstesa:
+            return "istanza estesa ricaricata";
+        case Via::XmlFoglie:
+            return "XML di sole voci";
     }
     return "";
 }
@@ -131,8 +164,8 @@ class VieDiIngresso : public ::testing::Test {
         radice = a.cartelle.cartella.file("zub/");
         // As the program registers it at its start: the balance completes the amounts taken over.
         mLirana::RegistraCompletamentoImporti([](db::Connessione& c) {
-            return SalvataggioBilancio::DescrizioneSostituite(
-                SalvataggioBilancio::CompletaImporti(c.shared_from_this(), SalvataggioBilancio::kEntrambiGliAnni));
+            return SalvataggioBilancio::DescrizioneSostituite(SalvataggioBilancio::CompletaImporti(
+                c.shared_from_this(), SalvataggioBilancio::kEntrambiGliAnni));
         });
     }
     void TearDown() override {
@@ -155,10 +188,11 @@ class VieDiIngresso : public ::testing::Test {
         const QString json = a.cartelle.cartella.file("aziende.json");
         QFile f(json);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(QJsonArray{QJsonObject{
-                                  {"codice", codice}, {"denominazione", "Azienda " + codice}, {"tipbil", 0},
-                                  {"righe", r}}})
-                    .toJson());
+        f.write(
+            QJsonDocument(
+                QJsonArray{QJsonObject{
+                    {"codice", codice}, {"denominazione", "Azienda " + codice}, {"tipbil", 0}, {"righe", r}}})
+                .toJson());
         f.close();
         QDir(radice).removeRecursively();
         QProcess p;
@@ -177,7 +211,8 @@ class VieDiIngresso : public ::testing::Test {
     void Lirana(const QString& codice, const QList<Riga>& righe) {
         os::Registro reg;
         const QString chiave = "HKEY_CURRENT_USER\\Software\\Veltrano\\Lirana";
-        reg.ScriviValore(chiave, "ArchiviPath", os::ValoreRegistro::Stringa(a.cartelle.cartella.file("Lirana/")));
+        reg.ScriviValore(chiave, "ArchiviPath",
+                         os::ValoreRegistro::Stringa(a.cartelle.cartella.file("Lirana/")));
         reg.ScriviValore(chiave, "PasswordArchivi", os::ValoreRegistro::Stringa("chiave di Lirana"));
         const QString cartella = a.cartelle.cartella.file("Lirana/DIT/" + codice + "/");
         QDir().mkpath(cartella);
@@ -192,13 +227,14 @@ class VieDiIngresso : public ::testing::Test {
         c->EseguiNativo(
             "CREATE TABLE BilancioUfficiale (codPianoContiCee TEXT(20), ImportoAnnoPrecedente CURRENCY, "
             "ImportoAnnoAttuale CURRENCY)");
-        c->EseguiNativo("INSERT INTO DatiDitta VALUES ('Azienda " + codice +
-                            "', '12345678903', '12345678903', '', ?, ?)",
-                        {QDate(2005, 1, 1), QDate(2005, 12, 31)});
+        c->EseguiNativo(
+            "INSERT INTO DatiDitta VALUES ('Azienda " + codice + "', '12345678903', '12345678903', '', ?, ?)",
+            {QDate(2005, 1, 1), QDate(2005, 12, 31)});
         for (const Riga& r : righe)
-            c->EseguiNativo("INSERT INTO BilancioUfficiale VALUES (?, ?, ?)",
-                            {QString::fromLatin1(r.codice), *vb::Valuta::daTestoSql(QString::fromLatin1(r.precedente)),
-                             *vb::Valuta::daTestoSql(QString::fromLatin1(r.attuale))});
+            c->EseguiNativo(
+                "INSERT INTO BilancioUfficiale VALUES (?, ?, ?)",
+                {QString::fromLatin1(r.codice), *vb::Valuta::daTestoSql(QString::fromLatin1(r.precedente)),
+                 *vb::Valuta::daTestoSql(QString::fromLatin1(r.attuale))});
         c->Close();
         Intercetta();
         ASSERT_TRUE(mLirana::AvvioDaLirana(codice, "2005")) << messaggi.join("\n").toStdString();
@@ -208,9 +244,12 @@ class VieDiIngresso : public ::testing::Test {
     // The company brought in by the way given, in line.
     void Porta(Via via) {
         switch (via) {
-            case Via::DbaseEsteso: return Dbase("EST", Righe(false));
-            case Via::DbaseAbbreviato: return Dbase("ABB", Righe(true));
-            case Via::LiranaAbbreviato: return Lirana(QStringLiteral("LIR%1").arg(++lirane), Righe(true));
+            case Via::DbaseEsteso:
+                return Dbase("EST", Righe(false));
+            case Via::DbaseAbbreviato:
+                return Dbase("ABB", Righe(true));
+            case Via::LiranaAbbreviato:
+                return Lirana(QStringLiteral("LIR%1").arg(++lirane), Righe(true));
             case Via::IstanzaAbbreviata:
             case Via::IstanzaEstesa: {
                 Dbase("IST", Righe(false));
@@ -227,8 +266,9 @@ class VieDiIngresso : public ::testing::Test {
             case Via::XmlFoglie: {
                 Dbase("XML", {});
                 if (HasFatalFailure()) return;
-                QString xml = "<?xml version=\"1.0\"?>\n<!-- Xml-Veltra-Corvane -->\n<CodiceFiscaleDitta>"
-                              "12345678903</CodiceFiscaleDitta>\n";
+                QString xml =
+                    "<?xml version=\"1.0\"?>\n<!-- Xml-Veltra-Corvane -->\n<CodiceFiscaleDitta>"
+                    "12345678903</CodiceFiscaleDitta>\n";
                 for (const Riga& r : Righe(false))
                     for (const auto& [anno, importo] :
                          {std::pair{"Attuale", r.attuale}, std::pair{"Precedente", r.precedente}})
@@ -263,7 +303,8 @@ Letture Griglia(bool abbreviata, const QStringList& codici) {
     const std::optional<BalanceGrid> g = BalanceGrid::CaricaBilancio(abbreviata);
     for (const QString& c : codici) {
         const RigaBilancio* riga = g ? g->Riga(c) : nullptr;
-        r[c] = riga ? Cifre(riga->AnnoAttuale) + u'|' + Cifre(riga->AnnoPrecedente) : QStringLiteral("<manca>");
+        r[c] =
+            riga ? Cifre(riga->AnnoAttuale) + u'|' + Cifre(riga->AnnoPrecedente) : QStringLiteral("<manca>");
     }
     return r;
 }
@@ -271,9 +312,10 @@ Letture Griglia(bool abbreviata, const QStringList& codici) {
 Letture Archivio(const QString& archivio, const QStringList& codici) {
     Letture r;
     for (const QString& c : codici) {
-        const QStringList v = Sqlcipher(archivio, "SELECT ImportoAnnoAttuale, ImportoAnnoPrecedente FROM "
-                                                  "BilancioUfficiale WHERE codPianoContiCee || '' = '" +
-                                                      c + "'")
+        const QStringList v = Sqlcipher(archivio,
+                                        "SELECT ImportoAnnoAttuale, ImportoAnnoPrecedente FROM "
+                                        "BilancioUfficiale WHERE codPianoContiCee || '' = '" +
+                                            c + "'")
                                   .value(0)
                                   .split(u'|');
         r[c] = v.size() == 2 ? Cifre(vb::Valuta::daIntero(v[0].toLongLong())) + u'|' +
@@ -339,10 +381,12 @@ Letture Stampa(bool abbreviato, const Stampata (&righe)[N]) {
     };
     for (const Stampata& s : righe) {
         QString trovata = cerca(QString::fromUtf8(s.didascalia), s.occorrenza);
-        if (trovata == QStringLiteral("<manca>") && s.alternativa) trovata = cerca(QString::fromUtf8(s.alternativa), 0);
+        if (trovata == QStringLiteral("<manca>") && s.alternativa)
+            trovata = cerca(QString::fromUtf8(s.alternativa), 0);
         r[QLatin1String(s.codice)] = trovata;
         if (trovata == QStringLiteral("<manca>") && qEnvironmentVariableIsSet("VIE_RIGHE_PDF"))
-            for (const prova::RigaPdf& l : linee) std::cout << "  pdf: " << l.testo.toStdString() << std::endl;
+            for (const prova::RigaPdf& l : linee)
+                std::cout << "  pdf: " << l.testo.toStdString() << std::endl;
     }
     return r;
 }
@@ -375,9 +419,12 @@ Letture Istanza(bool abbreviato, const QList<std::pair<const char*, const char*>
 }
 
 const QList<std::pair<const char*, const char*>> kElementiEsteso = {
-    {"AT", "TotaleAttivo"},          {"AT.B", "TotaleImmobilizzazioni"},
-    {"AT.B.I", "TotaleImmobilizzazioniImmateriali"}, {"AT.C.I", "TotaleRimanenze"},
-    {"AT.C.II", "TotaleCrediti"},    {"PA.D", "TotaleDebiti"},
+    {"AT", "TotaleAttivo"},
+    {"AT.B", "TotaleImmobilizzazioni"},
+    {"AT.B.I", "TotaleImmobilizzazioniImmateriali"},
+    {"AT.C.I", "TotaleRimanenze"},
+    {"AT.C.II", "TotaleCrediti"},
+    {"PA.D", "TotaleDebiti"},
     {"PA", "TotalePassivo"},
 };
 const QList<std::pair<const char*, const char*>> kElementiAbbreviato =
@@ -397,13 +444,14 @@ Letture Finanziario(const QStringList& sigle) {
     ProspettoRiclassificato p(ImpostazioniProspetto::Finanziario(), celle);
     if (!p.CaricaAnalisi()) return r;
     p.CalcolaTotali();
-    for (const QString& s : sigle) r[s] = Cifre(p.ValoreSigla(s, true)) + u'|' + Cifre(p.ValoreSigla(s, false));
+    for (const QString& s : sigle)
+        r[s] = Cifre(p.ValoreSigla(s, true)) + u'|' + Cifre(p.ValoreSigla(s, false));
     return r;
 }
 
 TEST_F(VieDiIngresso, OgniViaDaGliStessiImportiInOgniVistaEUscita) {
     const QStringList esteso{"AT", "AT.B", "AT.B.I", "AT.B.II", "AT.C", "AT.C.I", "AT.C.II", "AT.C.IV",
-                             "PA", "PA.A", "PA.D", "EC.A", "EC2", "E.22", "E.23"};
+                             "PA", "PA.A", "PA.D",   "EC.A",    "EC2",  "E.22",   "E.23"};
     const QStringList abbreviato =
         esteso + QStringList{"AT.B.I.97", "AT.B.II.97", "AT.C.II.a", "AT.C.II.b", "PA.D.a", "PA.D.b"};
     std::cout << "via | conferma | uscita | voce | atteso | trovato" << std::endl;
@@ -418,10 +466,11 @@ TEST_F(VieDiIngresso, OgniViaDaGliStessiImportiInOgniVistaEUscita) {
             EXPECT_EQ(l.value(), atteso) << nome.toStdString() << " " << l.key().toStdString();
         }
     };
-    for (const Via via : {Via::DbaseEsteso, Via::DbaseAbbreviato, Via::LiranaAbbreviato, Via::IstanzaAbbreviata,
-                          Via::IstanzaEstesa, Via::XmlFoglie})
+    for (const Via via : {Via::DbaseEsteso, Via::DbaseAbbreviato, Via::LiranaAbbreviato,
+                          Via::IstanzaAbbreviata, Via::IstanzaEstesa, Via::XmlFoglie})
         for (const Vista vista : {Vista::Nessuna, Vista::Abbreviato, Vista::Esteso}) {
-            const QString nome = QStringLiteral("%1 | %2").arg(QLatin1String(Nome(via)), QLatin1String(Nome(vista)));
+            const QString nome =
+                QStringLiteral("%1 | %2").arg(QLatin1String(Nome(via)), QLatin1String(Nome(vista)));
             SCOPED_TRACE(nome.toStdString());
             Porta(via);
             if (HasFatalFailure()) return;
@@ -447,9 +496,10 @@ TEST_F(VieDiIngresso, ImportiCheNessunTotalePuoSommareSonoRifiutatiConIlLoroElem
     Dbase("OLTRE", Righe(false));
     ASSERT_FALSE(HasFatalFailure());
     const auto prima = Albero(a.dati());
-    QString xml = "<?xml version=\"1.0\"?>\n<!-- Xml-Veltra-Corvane -->\n<CodiceFiscaleDitta>12345678903"
-                  "</CodiceFiscaleDitta>\n<AT.C.IV.01 anno=\"Attuale\">900000000000000</AT.C.IV.01>\n"
-                  "<AT.C.IV.02 anno=\"Attuale\">900000000000000</AT.C.IV.02>\n";
+    QString xml =
+        "<?xml version=\"1.0\"?>\n<!-- Xml-Veltra-Corvane -->\n<CodiceFiscaleDitta>12345678903"
+        "</CodiceFiscaleDitta>\n<AT.C.IV.01 anno=\"Attuale\">900000000000000</AT.C.IV.01>\n"
+        "<AT.C.IV.02 anno=\"Attuale\">900000000000000</AT.C.IV.02>\n";
     Intercetta();
     messaggi.clear();
     EXPECT_FALSE(CaricamentoDatiEsterni::CaricaInLinea(xml, "t", [] { return true; }));
@@ -462,7 +512,8 @@ TEST_F(VieDiIngresso, ImportiCheNessunTotalePuoSommareSonoRifiutatiConIlLoroElem
     QString istanza;
     mDittaInLinea::BilancioAbbreviatoInLinea = false;
     IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
-    for (const char* e : {"ImmobilizzazioniImmaterialiCostiImpiantoAmpliamento", "ImmobilizzazioniMaterialiTerreniFabbricati"}) {
+    for (const char* e : {"ImmobilizzazioniImmaterialiCostiImpiantoAmpliamento",
+                          "ImmobilizzazioniMaterialiTerreniFabbricati"}) {
         const QString chiusura = QStringLiteral("</itcc-ci:%1>").arg(QLatin1String(e));
         const qsizetype fine = istanza.indexOf(chiusura);
         ASSERT_GT(fine, 0) << e;
@@ -473,16 +524,18 @@ TEST_F(VieDiIngresso, ImportiCheNessunTotalePuoSommareSonoRifiutatiConIlLoroElem
     EXPECT_EQ(CaricamentoXbrl::CaricaInLinea(istanza, "t", [](const QString&) { return true; }),
               CaricamentoXbrl::Esito::Fallito);
     ASSERT_FALSE(messaggi.isEmpty());
-    EXPECT_TRUE(messaggi.last().contains(
-        "L'importo di itcc-ci:ImmobilizzazioniMaterialiTerreniFabbricati porta il totale AT oltre il massimo"))
+    EXPECT_TRUE(
+        messaggi.last().contains("L'importo di itcc-ci:ImmobilizzazioniMaterialiTerreniFabbricati porta il "
+                                 "totale AT oltre il massimo"))
         << messaggi.last().toStdString();
     EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
     ASSERT_EQ(a.InLinea(), "OLTRE/2005 aperta");
 
     // An archive that holds such amounts already: the grid is refused with the reason, no crash.
-    Sqlcipher(a.ditta("OLTRE") + "Esercizio2005.mdb",
-              "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 900000000000000 WHERE codPianoContiCee || '' "
-              "IN ('AT.C.IV.01', 'AT.C.IV.02')");
+    Sqlcipher(
+        a.ditta("OLTRE") + "Esercizio2005.mdb",
+        "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 900000000000000 WHERE codPianoContiCee || '' "
+        "IN ('AT.C.IV.01', 'AT.C.IV.02')");
     ASSERT_TRUE(a.MettiInLinea("OLTRE", "2005"));
     QString motivo;
     EXPECT_FALSE(BalanceGrid::CaricaBilancio(false, &motivo));

@@ -52,10 +52,10 @@ TEST_F(CreazioneNota, TestiUnitiNellOrdineAlByte) {
     // a code without a file is passed over.
     ASSERT_TRUE(CreaNotaIntegrativa(true, {"Premessa", "Manca", "criteri a.1"}, &messaggio))
         << messaggio.toStdString();
-    EXPECT_EQ(nota(),
-              "{\\rtf\\ansi\r\n" A4 "{\\header \\qc {A}\\par}\r\n{\\footer \\qc {}}"
-              "\r\n\\par Testo A\\par\r\n"
-              "\r\n\\par Testo B ALFA S.R.L. {\\b \\} grassetto}\\par\r\n}");
+    EXPECT_EQ(nota(), "{\\rtf\\ansi\r\n" A4
+                      "{\\header \\qc {A}\\par}\r\n{\\footer \\qc {}}"
+                      "\r\n\\par Testo A\\par\r\n"
+                      "\r\n\\par Testo B ALFA S.R.L. {\\b \\} grassetto}\\par\r\n}");
     // The company's own set is read from its folder.
     scrivi("PREMESSA.rtf", testo("P", "[@INIZIODOCUMENTO]Propria"), false);
     ASSERT_TRUE(CreaNotaIntegrativa(false, {"Premessa", "criteri a.1"}, &messaggio));

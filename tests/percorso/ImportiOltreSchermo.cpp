@@ -66,7 +66,8 @@ TEST(ImportiOltre, LaFinestraDelBilancioLoDiceEIlProgrammaContinua) {
     ASSERT_TRUE(premi(kPrincipale, QStringLiteral("#Toolbar_GestioneBilancio"),
                       [&] { return schermo::Messaggio(p).has_value(); }));
     ASSERT_TRUE(schermo::Rispondi(p, QStringLiteral("^Gestione Importi di Bilancio$"),
-                                  QStringLiteral("non possono essere mostrati"), QStringLiteral("OK"), resoconto));
+                                  QStringLiteral("non possono essere mostrati"), QStringLiteral("OK"),
+                                  resoconto));
     EXPECT_TRUE(Aperta(p, kBilancio, 20000)) << "the window stays open\n" << Descrivi(p.Mappa());
     EXPECT_TRUE(p.InEsecuzione());
     EXPECT_EQ(RigheSqlcipher(archivio, chiave, leggi), prima) << "the archive is as it was";

@@ -242,8 +242,9 @@ TEST(cInifile, SectionTextsReadAloneAsInTheWholeFile) {
 TEST(cInifile, TestoInMemoriaLettoComeIlFile) {
     CartellaProva dir;
     const QString file = dir.file("nessuno.ini");
-    const QByteArray testo = "; commento\r\n[Elemento1]\r\nDescrizione=\"  Azienda A  \"\r\nVoci=3\r\n"
-                             "[elemento1]\r\nVoci=9\r\n[Altro]\r\nx=1\r\n";
+    const QByteArray testo =
+        "; commento\r\n[Elemento1]\r\nDescrizione=\"  Azienda A  \"\r\nVoci=3\r\n"
+        "[elemento1]\r\nVoci=9\r\n[Altro]\r\nx=1\r\n";
     cInifile i = ini(file, " ELEMENTO1 ", "voci");
     i.setTestoLetto(testo);
     EXPECT_EQ(i.Value(), "3");

@@ -3,6 +3,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "platform/vb/Caratteri.h"
 #include "platform/vb/StileFinestre.h"
+#include "shell/ApplicazioneProtetta.h"
 #include "shell/MainModulo.h"
 #include "shell/MappaFinestre.h"
 #include "shell/Programma.h"
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
         QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
     // The browser control shares its OpenGL contexts; set before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    // An error escaping an event handler is told and the program goes on.
+    ApplicazioneProtetta app(argc, argv);
     vb::PreparaCaratteri();
     vb::ImpostaStileFinestre();
     vb::ImpostaCarattereFinestre();

@@ -28,7 +28,7 @@ trap 'rm -rf "$rapporti"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:abort_on_error=1:log_path=$rapporti/rapporto"
 ASAN_OPTIONS+=":stack_trace_format='    #%n %p %F %L [%m]':malloc_context_size=255"
 veloce=0
-for a in "$@"; do [ "$(basename "$a")" = server-x.sh ] && veloce=1; done
+for a in "$@"; do [ "${a##*/}" = server-x.sh ] && veloce=1; done
 [ "$veloce" -eq 1 ] || ASAN_OPTIONS+=":fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-}:exitcode=0"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}:log_path=$rapporti/ubsan"

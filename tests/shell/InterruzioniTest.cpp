@@ -973,9 +973,12 @@ TEST_F(Interruzioni, ScambioFallitoNonSiRifaAllAvvio) {
                                                 QList<ArchivioCompresso::Elemento>&) { return true; });
     const pid_t figlio = ::fork();
     if (figlio == 0) {
-        // The rename of the rebuilt company into place fails as a rename refused by the disk.
+        // The rename of the rebuilt company into place (the swap's rename that is neither the
+        // older copy's nor the company's to ".BAK") fails as a rename refused by the disk.
         OperazioneAnnullabile::ImpostaGuastoPerProve([](const QString& passo) {
-            if (passo != "rinomina __DEMO") return;
+            if (!passo.startsWith("rinomina ") || !passo.contains("DEMO") || passo.endsWith(" in .BAK") ||
+                passo.contains("copia precedente"))
+                return;
             errno = EACCES;
             throw vb::Errore(75, "rinomina rifiutata (prova)");
         });

@@ -1,5 +1,6 @@
 #include "archive/mDittaInLinea.h"
 
+#include "archive/NomiDiLavoro.h"
 #include "archive/RegistroProgramma.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
@@ -220,17 +221,18 @@ QString LavoroAltrui::Descrizione() const {
 }
 
 std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QString& anno,
-                                             const QString& proprio) {
+                                             const QString& proprio, const QSet<QString>* nomiDitte) {
     const QString ditte = cartella(kCartellaDitte);
     if (ditte.isEmpty() || !codiceCartella(codice) || codice.isEmpty()) return std::nullopt;
     struct Candidato {
         QString file, lavoro;
+        bool neiNomi = false;  // a mark of the companies folder itself
     };
     QList<Candidato> candidati{
         {ditte + u'.' + codice + QStringLiteral(".eliminazione"),
-         QStringLiteral("l'eliminazione dell'azienda ") + codice},
+         QStringLiteral("l'eliminazione dell'azienda ") + codice, true},
         {ditte + u'.' + codice + QStringLiteral(".importazione"),
-         QStringLiteral("l'importazione dal programma precedente dell'azienda ") + codice}};
+         QStringLiteral("l'importazione dal programma precedente dell'azienda ") + codice, true}};
     if (!anno.trimmed().isEmpty() && codiceCartella(anno)) {
         const QString base =
             ditte + codice + QStringLiteral("/.Esercizio") + anno.trimmed() + QStringLiteral(".mdb");
@@ -241,7 +243,8 @@ std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QStrin
             {base + QStringLiteral(".creazione"), QStringLiteral("la creazione dell'esercizio ") + di});
     }
     for (const Candidato& c : candidati) {
-        const QString reale = os::PercorsoReale(c.file);
+        const QString reale = c.neiNomi ? os::PercorsoRealeTra(ditte, c.file.mid(ditte.size()), nomiDitte)
+                                        : os::PercorsoReale(c.file);
         if (reale.isEmpty()) continue;
         if (const auto l = leggiDiario(reale, proprio))
             return LavoroAltrui{c.lavoro, l->postazione, l->interrotto};
@@ -249,10 +252,8 @@ std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QStrin
     // A restore claims the companies it will put in place until each is done.
     const QString dati = cartella(kCartellaDati);
     if (dati.isEmpty()) return std::nullopt;
-    for (const QString& f : QDir(dati).entryList({QStringLiteral(".Ripristino.diario-*")},
-                                                 QDir::Files | QDir::Hidden | QDir::System)) {
-        if (f.endsWith(u'~')) continue;
-        const auto l = leggiDiario(dati + f, proprio);
+    for (const QString& f : NomiDiLavoro::DiariRipristino(dati)) {
+        const auto l = leggiDiario(f, proprio);
         if (!l) continue;
         const QString voce = QStringLiteral("Ditta\t") + codice;
         bool nominata = false, finita = false;

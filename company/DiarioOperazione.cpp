@@ -95,7 +95,6 @@ DiarioOperazione::DiarioOperazione(const QString& percorso, const QStringList& r
     : percorso_(percorso), cartella_(QFileInfo(percorso).absolutePath()) {
     const QByteArray testo = kRinnovo + QByteArray(kCifreRinnovo, '0') + '\n' +
                              (righe.join(u'\n') + u'\n').toUtf8() + os::TestoProprietario();
-    const QByteArray finale = QFile::encodeName(percorso);
     if (esiste(percorso) || !os::PercorsoReale(percorso).isEmpty())
         mFileAzienda::ErroreSistema(EEXIST, percorso);
     // Written whole under a name of its own, then renamed into place without replacing any
@@ -113,31 +112,7 @@ DiarioOperazione::DiarioOperazione(const QString& percorso, const QStringList& r
     try {
         scriviTutto(fd, testo, percorso);
         vb::PassoPerProve(QStringLiteral("diario: scritto"));
-        if (::renameat2(AT_FDCWD, nomeProvvisorio.constData(), AT_FDCWD, finale.constData(),
-                        RENAME_NOREPLACE) != 0) {
-            if (errno != EINVAL && errno != ENOSYS) mFileAzienda::ErroreSistema(errno, percorso);
-            // A file system without the flag: a link fails when the name is taken.
-            if (::link(nomeProvvisorio.constData(), finale.constData()) == 0) {
-                ::unlink(nomeProvvisorio.constData());
-            } else if (errno == EEXIST) {
-                mFileAzienda::ErroreSistema(EEXIST, percorso);
-            } else {
-                // Nor links (some shares): the journal is created in place, exclusively.
-                ::close(fd);
-                fd = -1;
-                ::unlink(nomeProvvisorio.constData());
-                fd = os::CreaFileDati(percorso);
-                if (fd < 0) mFileAzienda::ErroreSistema(errno, percorso);
-                try {
-                    scriviTutto(fd, testo, percorso);
-                } catch (...) {
-                    ::close(fd);
-                    fd = -1;
-                    QFile::remove(percorso);
-                    throw;
-                }
-            }
-        }
+        if (!os::RinominaSenzaSostituire(provvisorio, percorso)) mFileAzienda::ErroreSistema(errno, percorso);
     } catch (...) {
         if (fd >= 0) ::close(fd);
         ::unlink(nomeProvvisorio.constData());
@@ -196,14 +171,14 @@ void DiarioOperazione::pianifica(const QList<Passo>& passi) {
     fatti_ << passi;
 }
 
-void DiarioOperazione::esegui(const Passo& p) {
+void DiarioOperazione::esegui(const Passo& p, const QSet<QString>* nomi) {
     if (p.cosa == u"nuovo") return;
     if (p.cosa == u"conserva") {
         QString di = nome(p.da);
         if (di.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) di.chop(4);
         vb::PassoPerProve(QStringLiteral("rinomina la copia precedente di ") + di);
     }
-    mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
+    mFileAzienda::RinominaSenzaSostituire(p.da, p.a, nomi);
 }
 
 void DiarioOperazione::Sposta(const QString& da, const QString& a) {
@@ -266,7 +241,9 @@ QString DiarioOperazione::ConservaPrecedente(const QString& copia, const QSet<QS
 void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuova,
                                    const QSet<QString>* nomi) {
     const QString attuale = senzaBarra(attualeArg);
-    const QString reale = senzaBarra(os::PercorsoReale(attuale));
+    const qsizetype barra = attuale.lastIndexOf(u'/');
+    const QString reale = senzaBarra(
+        os::PercorsoRealeTra(attuale.left(barra + 1), attuale.mid(barra + 1), barra < 0 ? nullptr : nomi));
     const QString bak = (reale.isEmpty() ? attuale : reale) + QStringLiteral(".BAK");
     // The older copy is looked for only when there is a copy to make.
     const QString precedente = reale.isEmpty() ? QString() : copiaPrecedente(bak, nomi);
@@ -276,13 +253,20 @@ void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuo
     if (!nuova.isEmpty()) piano.append({QStringLiteral("sposta"), senzaBarra(nuova), attuale});
     if (piano.isEmpty()) return;
     pianifica(piano);
+    // The folder's names as the steps leave them, so that each target is looked up among them.
+    std::optional<QSet<QString>> ora;
+    if (nomi) ora = *nomi;
     try {
         for (const Passo& p : std::as_const(piano)) {
             if (p.cosa == u"sposta")
                 vb::PassoPerProve(p.da == reale
                                       ? QStringLiteral("rinomina ") + nome(reale) + QStringLiteral(" in .BAK")
                                       : QStringLiteral("rinomina ") + nome(p.da));
-            esegui(p);
+            esegui(p, ora ? &*ora : nullptr);
+            if (ora) {
+                ora->remove(nome(p.da).toCaseFolded());
+                ora->insert(nome(p.a).toCaseFolded());
+            }
         }
     } catch (...) {
         // Every folder back where it was, and the plan struck out of the journal: the start does

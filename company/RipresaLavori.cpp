@@ -1,5 +1,6 @@
 #include "company/RipresaLavori.h"
 
+#include "archive/NomiDiLavoro.h"
 #include "archive/TabellaPercorsi.h"
 #include "company/DiarioOperazione.h"
 #include "company/mCatalogoAziende.h"
@@ -21,7 +22,6 @@ namespace RipresaLavori {
 namespace {
 
 const QString kOrigine = QStringLiteral("Gestione aziende");
-const QString kRipristino = QStringLiteral(".Ripristino.diario-");
 
 QString senzaBarra(QString percorso) {
     while (percorso.size() > 1 && percorso.endsWith(u'/')) percorso.chop(1);
@@ -206,6 +206,15 @@ bool riprendiRipristino(const QString& diario, QStringList* avvisi) {
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
     const QString documenti = senzaBarra(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti));
     const Voci v = vociDi(l->righe);
+    // Stopped before it named an item to put in place: nothing in use was replaced, and what it
+    // made goes with the mark of its work.
+    if (v.voci.isEmpty() && l->passi.isEmpty()) {
+        qWarning().noquote() << "Rimosso il diario" << diario
+                             << "di un ripristino che non aveva sostituito nulla";
+        QFile::remove(diario);
+        os::Dimentica(diario);
+        return true;
+    }
     const auto cartellaDi = [&](const QString& voce) {
         const QString tipo = voce.section(u'\t', 0, 0), codice = voce.section(u'\t', 1);
         return tipo == u"Ditta" ? senzaBarra(ditte + codice) : documenti;
@@ -259,21 +268,13 @@ bool riprendiRipristino(const QString& diario, QStringList* avvisi) {
     return true;
 }
 
-QStringList diariRipristino(const QString& dati) {
-    QStringList r;
-    for (const QString& f :
-         QDir(dati).entryList({kRipristino + u'*'}, QDir::Files | QDir::Hidden | QDir::System))
-        if (!f.endsWith(u'~')) r << dati + f;
-    return r;
-}
-
 }  // namespace
 
 QStringList RiprendiRipristini() {
     QStringList avvisi;
     const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati);
     if (dati.isEmpty() || !QFileInfo(dati).isDir()) return avvisi;
-    for (const QString& d : diariRipristino(dati)) riprendiRipristino(d, &avvisi);
+    for (const QString& d : NomiDiLavoro::DiariRipristino(dati)) riprendiRipristino(d, &avvisi);
     return avvisi;
 }
 
@@ -293,8 +294,9 @@ bool RiprendiEsercizi(const QString& cartellaArg, const QStringList& nomi, QStri
 }
 
 bool RiprendiDiario(const QString& percorso, QStringList* avvisi) {
-    return QFileInfo(percorso).fileName().startsWith(kRipristino) ? riprendiRipristino(percorso, avvisi)
-                                                                  : riprendi(percorso, avvisi);
+    return NomiDiLavoro::NomeDiarioRipristino(QFileInfo(percorso).fileName())
+               ? riprendiRipristino(percorso, avvisi)
+               : riprendi(percorso, avvisi);
 }
 
 }  // namespace RipresaLavori

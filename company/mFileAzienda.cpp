@@ -1,5 +1,6 @@
 #include "company/mFileAzienda.h"
 
+#include "archive/NomiDiLavoro.h"
 #include "platform/db/Database.h"
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
@@ -93,33 +94,15 @@ void CreaCartella(const QString& percorso) {
     ::chmod(nativo(cartella).constData(), modo);
 }
 
-void RinominaSenzaSostituire(const QString& daArg, const QString& aArg) {
+void RinominaSenzaSostituire(const QString& daArg, const QString& aArg, const QSet<QString>* nomi) {
     const QString da = senzaBarra(daArg);
     const QString a = senzaBarra(aArg);
     // Data folders come from Windows: a name that differs only in case is the same name.
-    if (esisteVoce(a) || !os::PercorsoReale(a).isEmpty()) ErroreSistema(EEXIST, a);
-    if (::renameat2(AT_FDCWD, nativo(da).constData(), AT_FDCWD, nativo(a).constData(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno != EINVAL && errno != ENOSYS) ErroreSistema(errno, errno == ENOENT ? da : a);
-    // A file system without the flag (a network share): a folder takes the place of an empty
-    // folder made for it, a file arrives by a link that fails when the name is taken.
-    struct stat st;
-    if (::lstat(nativo(da).constData(), &st) != 0) ErroreSistema(errno, da);
-    if (S_ISDIR(st.st_mode)) {
-        if (::mkdir(nativo(a).constData(), 0700) != 0) ErroreSistema(errno, a);
-        if (::rename(nativo(da).constData(), nativo(a).constData()) != 0) {
-            const int e = errno;
-            ::rmdir(nativo(a).constData());
-            ErroreSistema(e, a);
-        }
-        return;
-    }
-    if (::link(nativo(da).constData(), nativo(a).constData()) == 0) {
-        ::unlink(nativo(da).constData());
-        return;
-    }
-    if (errno == EEXIST) ErroreSistema(EEXIST, a);
-    if (::rename(nativo(da).constData(), nativo(a).constData()) != 0) ErroreSistema(errno, a);
+    const qsizetype barra = a.lastIndexOf(u'/');
+    if (esisteVoce(a) ||
+        !os::PercorsoRealeTra(a.left(barra + 1), a.mid(barra + 1), barra < 0 ? nullptr : nomi).isEmpty())
+        ErroreSistema(EEXIST, a);
+    if (!os::RinominaSenzaSostituire(da, a)) ErroreSistema(errno, errno == ENOENT ? da : a);
 }
 
 void RinominaSostituendo(const QString& da, const QString& a) {
@@ -159,7 +142,7 @@ bool FileDiLavoro(const QString& nome) {
     if (!nome.startsWith(u'.')) return false;
     for (const char* diario : {".eliminazione", ".creazione", ".importazione"})
         if (nome.endsWith(QLatin1String(diario), Qt::CaseInsensitive)) return true;
-    return nome.startsWith(QLatin1String(".Ripristino.diario-"));
+    return NomiDiLavoro::NomeDiarioRipristino(nome);
 }
 
 void CopiaAlbero(const QString& daArg, const QString& aArg,

@@ -30,6 +30,26 @@ struct Riga {
     Valuta attuale, precedente;
 };
 
+// The file LeggiDatiEsterni last accepted, with its lower-cased copy and the index its check
+// made, for the tax code and the loading that follow on that very text (a text changed since
+// is other data). Used on the window's thread only.
+struct Letto {
+    std::optional<Testo> testo;
+    std::optional<Indice> indice;
+};
+
+Letto& letto() {
+    static Letto l;
+    return l;
+}
+
+const Letto* giaLetto(const QString& testo) {
+    const Letto& l = letto();
+    if (!l.testo || !l.indice || testo.isEmpty()) return nullptr;
+    const QString& t = l.testo->originale();
+    return t.constData() == testo.constData() && t.size() == testo.size() ? &l : nullptr;
+}
+
 }  // namespace
 
 QString MessaggioNonValido() {
@@ -42,32 +62,52 @@ QString Avvertenza() {
 
 QString LeggiDatiEsterni(const QString& percorso, QString* testo, const Avanzamento& avanzamento) {
     QString errore;
+    Letto& ultimo = letto();
+    ultimo.testo.reset();
+    ultimo.indice.reset();
     // Reading is a third of the work, the check the rest.
     *testo = LeggiFile(percorso, &errore, [&](int p) { return !avanzamento || avanzamento(p / 3); });
-    if (errore.isEmpty() && !MinuscoloAscii(*testo).contains(QStringLiteral("xml-veltra-corvane")))
-        errore = MessaggioNonValido();
-    // The elements are checked as one fragment, after the declaration when there is one, the
-    // names counted along the same pass.
+    if (!errore.isEmpty()) {
+        testo->clear();
+        return errore;
+    }
+    // The lower-cased copy (for the marker, then the tax code) made on another core while the
+    // elements are checked as one fragment, after the declaration when there is one, the names
+    // counted along the same pass. A file without the marker is refused as such whatever its
+    // XML.
+    const Testo t = Testo::ConCopiaInCorso(*testo);
     Indice indice;
-    if (errore.isEmpty())
-        errore = ControllaXml(
-            *testo, true, [&](int p) { return !avanzamento || avanzamento(33 + p * 2 / 3); },
-            [&](const QXmlStreamReader& x) { indice.Passo(x); });
+    errore = ControllaXml(
+        *testo, true, [&](int p) { return !avanzamento || avanzamento(33 + p * 2 / 3); },
+        [&](const QXmlStreamReader& x) { indice.Passo(x); });
+    if (errore != MessaggioAnnullato() && !t.minuscolo().contains(QStringLiteral("xml-veltra-corvane")))
+        errore = MessaggioNonValido();
     if (errore.isEmpty() && !indice.Completo()) errore = MessaggioTroppiNomi();
-    if (!errore.isEmpty()) testo->clear();
+    if (!errore.isEmpty()) {
+        testo->clear();
+        return errore;
+    }
+    ultimo.testo.emplace(t);
+    ultimo.indice.emplace(std::move(indice));
     return errore;
 }
 
 QString CodiceFiscale(const QString& testo) {
-    return ValoreElementoXbrl(testo, QStringLiteral("</CodiceFiscaleDitta>")).trimmed();
+    const QString chiusura = QStringLiteral("</CodiceFiscaleDitta>");
+    if (const Letto* gia = giaLetto(testo)) return ValoreElementoXbrl(*gia->testo, chiusura).trimmed();
+    return ValoreElementoXbrl(testo, chiusura).trimmed();
 }
 
 std::optional<Valuta> Importo(const QString& testo, const QString& codice, bool attuale) {
+    if (const Letto* gia = giaLetto(testo)) return gia->indice->ImportoAnno(codice, parolaAnno(attuale));
     return Indice(testo).ImportoAnno(codice, parolaAnno(attuale));
 }
 
 void Carica(db::Connessione& c, const QString& testo) {
-    const Indice indice(testo);
+    // The index of the check when it was this very text.
+    const Letto* gia = giaLetto(testo);
+    std::optional<Indice> proprio;
+    const Indice& indice = gia ? *gia->indice : proprio.emplace(testo);
     std::vector<Riga> righe;
     {
         db::Recordset rs;

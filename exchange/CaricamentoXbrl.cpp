@@ -220,6 +220,8 @@ Riepilogo riepilogo(const Testo& t) {
 }  // namespace
 
 Riepilogo LeggiRiepilogo(const QString& t) {
+    // The lower-cased copy of the check, when it was this very text.
+    if (const Controllata* gia = giaControllata(t)) return riepilogo(*gia->testo);
     return riepilogo(t);
 }
 

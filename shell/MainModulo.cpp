@@ -1,5 +1,6 @@
 #include "shell/MainModulo.h"
 
+#include "archive/NomiDiLavoro.h"
 #include "archive/RegistroProgramma.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
@@ -172,7 +173,10 @@ const QRegularExpression& nomeInCostruzione() {
 
 // The names are the folder's as read by the caller (the start reads hundreds of company
 // folders at once); a leftover's name alone gets a closer look.
-void spazzaLasciati(const QString& cartella, const QStringList& nomi, os::Lasciati& lasciati) {
+// While a restore's journal is there, what a restore rebuilds stays: the journal may need it to
+// finish its swaps.
+void spazzaLasciati(const QString& cartella, const QStringList& nomi, os::Lasciati& lasciati,
+                    bool ripristinoInCorso) {
     QDir d(cartella);
     // Judged first, removed after: a side file goes with its archive, not while the archive's
     // work may go on, and alone once the archive has gone.
@@ -185,7 +189,7 @@ void spazzaLasciati(const QString& cartella, const QStringList& nomi, os::Lascia
     for (const QString& nome : nomi) {
         if (!nome.startsWith(u'.')) continue;  // every leftover's name is hidden
         const QRegularExpressionMatch m = nomeInCostruzione().match(nome);
-        if (!m.hasMatch()) continue;
+        if (!m.hasMatch() || (ripristinoInCorso && m.captured(2) == u"ripristino")) continue;
         const QString f = d.filePath(nome);
         const QString base = d.filePath(m.captured(1));
         const bool conArchivio = !m.captured(3).isEmpty() && QFileInfo::exists(base);
@@ -293,14 +297,11 @@ void riprendiLasciati(QStringList* avvisi) {
     os::Lasciati lasciati(dati + QStringLiteral("DatiStudio.mdb"));
     // A restore's journal still there (its restore under way, or not taken up) may need its
     // rebuilt folders.
-    const QStringList diari =
-        QDir(dati).entryList({QStringLiteral(".Ripristino.diario-*")}, QDir::Files | QDir::Hidden);
-    const bool ripristinoInCorso =
-        std::any_of(diari.cbegin(), diari.cend(), [](const QString& d) { return !d.endsWith(u'~'); });
+    const bool ripristinoInCorso = !NomiDiLavoro::DiariRipristino(dati).isEmpty();
     QStringList aziende;
     vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
-        spazzaLasciati(dati, os::NomiNellaCartella(dati), lasciati);
-        spazzaLasciati(ditte, nomiDitte, lasciati);
+        spazzaLasciati(dati, os::NomiNellaCartella(dati), lasciati, ripristinoInCorso);
+        spazzaLasciati(ditte, nomiDitte, lasciati, ripristinoInCorso);
         if (!ripristinoInCorso) {
             const QFileInfo documenti(QDir::cleanPath(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti)));
             spazzaRicostruita(documenti.absolutePath() + QStringLiteral("/__") + documenti.fileName(),
@@ -308,7 +309,7 @@ void riprendiLasciati(QStringList* avvisi) {
             for (const QString& r : std::as_const(ricostruite)) spazzaRicostruita(r, lasciati);
         }
         for (qsizetype i = 0; i < cartelle.size(); ++i) {
-            spazzaLasciati(cartelle[i], nomi[i], lasciati);
+            spazzaLasciati(cartelle[i], nomi[i], lasciati, ripristinoInCorso);
             riprendiSostituiti(cartelle[i], nomi[i], avvisi);
             if (nomi[i].contains(QStringLiteral("DatiGenerali.mdb"), Qt::CaseInsensitive))
                 aziende << QFileInfo(cartelle[i]).fileName().toUpper();

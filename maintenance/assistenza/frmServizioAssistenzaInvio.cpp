@@ -39,8 +39,14 @@ const QString kTitoloServizio = QStringLiteral("Servizio Assistenza");
 // there, whole in the request file.
 constexpr int kLunghezzaOggetto = 50;
 
+// The work folder of the assistance request, in the private temporary folder: its own, which
+// no other work of the program empties (the restore works beside the data folder).
+QString cartellaAssistenza() {
+    return os::CartellaTemporanea() + QStringLiteral("QDtmp");
+}
+
 QString archiviAssistenza() {
-    return TabellaPercorsi::Voce(TabellaPercorsi::kLavoro) + QStringLiteral("/Corvane.QDB");
+    return cartellaAssistenza() + QStringLiteral("/Corvane.QDB");
 }
 
 }  // namespace
@@ -51,9 +57,8 @@ void frmServizioAssistenza::PreparaArchiviAssistenza() {
     lswElenco->setHeaderLabels({QString(), QStringLiteral("Codice"), QStringLiteral("Descrizione azienda")});
     auto* riga = new QTreeWidgetItem(lswElenco, {QString(), txtCodice->text(), etcDescrizione->text()});
     riga->setCheckState(0, Qt::Checked);
-    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro,
-                                    os::CartellaTemporanea() + QStringLiteral("QDtmp"));
-    const QString lavoro = TabellaPercorsi::Voce(TabellaPercorsi::kLavoro);
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, cartellaAssistenza());
+    const QString lavoro = cartellaAssistenza();
     vb::IgnoraErrori("a work folder left from before may not be there",
                      [&] { QDir(lavoro).removeRecursively(); });
     if (auto percorso = com::Fabbrica::Crea<classlib::ClassePercorso>()) percorso->CreaDirectory(lavoro);

@@ -70,9 +70,6 @@ void mettiMarcatori(const QString& w) {
 class CartellaLavoro {
   public:
     explicit CartellaLavoro(os::Lavoro& segno) {
-        // What an earlier version's restore left in the temporary folder, in memory.
-        if (const QString temporanea = os::CartellaTemporanea(); !temporanea.isEmpty())
-            mFileAzienda::RimuoviAlbero(temporanea + QStringLiteral("QDtmp"));
         const QString percorso = mFileAzienda::NomeProvvisorio(
             TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
             QStringLiteral("ripristino"));
@@ -122,6 +119,9 @@ struct AziendaCopia {
 // another company is refused. A company already in the folder keeps the spelling of its
 // folder's name.
 QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompresso::Elemento>& elementi) {
+    // The companies folder read once for the spelling of every company already there.
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    const NomiPiegati nomiDitte = NomiPiegatiDi(ditte);
     QList<AziendaCopia> aziende;
     QStringList viste;
     for (const QString& v : voci) {
@@ -151,8 +151,7 @@ QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompr
                             "La copia di sicurezza contiene un'azienda con codice '%1', che non è un "
                             "nome di cartella valido: l'azienda non viene ripristinata.")
                             .arg(a.codice);
-        } else if (const QString reale =
-                       os::PercorsoReale(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + a.codice);
+        } else if (const QString reale = os::PercorsoRealeTra(ditte, a.codice, &nomiDitte);
                    !reale.isEmpty()) {
             a.codice = QFileInfo(SenzaBarra(reale)).fileName();
         }
@@ -162,11 +161,12 @@ QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompr
 }
 
 // Before the data in use are replaced the user is told which, by what, and where they will
-// stay; true to replace them.
-bool confermaSostituzione(const Preparato& p) {
+// stay; true to replace them. nomiDitte: the companies folder's names, read once for every item.
+bool confermaSostituzione(const Preparato& p, const NomiPiegati& nomiDitte) {
     const bool ditta = p.tipo == kDitta;
     const QString reale = SenzaBarra(
-        os::PercorsoReale(ditta ? TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + p.codice : p.attuale));
+        ditta ? os::PercorsoRealeTra(TabellaPercorsi::Voce(TabellaPercorsi::kDitte), p.codice, &nomiDitte)
+              : os::PercorsoReale(p.attuale));
     if (reale.isEmpty()) return true;
     const QString origine =
         p.descrizione.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(p.descrizione);
@@ -218,11 +218,15 @@ struct Resoconto {
 // Before anything is asked or replaced, an item whose folder in use cannot be replaced now (in
 // line on another workstation, an archive held) is told with the prompt of its kind: Retry
 // looks again, Ignore leaves the item out (Saltato), Abort stops the restore (Interrotto).
-Esito sostituibile(const Preparato& p) {
-    const QString attuale =
-        p.tipo == kDitta ? TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + p.codice : p.attuale;
+// nomiDitte: the companies folder's names, read once for every item.
+Esito sostituibile(const Preparato& p, const NomiPiegati& nomiDitte) {
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    const bool ditta = p.tipo == kDitta;
     for (;;) {
-        const QString causa = MotivoInUso(p.tipo, p.codice, os::PercorsoReale(attuale));
+        const QString causa = MotivoInUso(
+            p.tipo, p.codice,
+            ditta ? os::PercorsoRealeTra(ditte, p.codice, &nomiDitte) : os::PercorsoReale(p.attuale), {},
+            ditta ? &nomiDitte : nullptr);
         if (causa.isEmpty()) return Esito::Fatto;
         if (const std::optional<Esito> e = Chiedi(causa, p.tipo, p.codice)) return *e;
     }
@@ -288,8 +292,11 @@ Esito ricostruisciTutti(const QString& w, const QList<ArchivioCompresso::Element
 // What cannot be replaced now is told first, before any question: an item left out goes from
 // *preparati. Interrotto: the restore stops.
 Esito tralasciaNonSostituibili(QList<Preparato>* preparati) {
+    NomiPiegati nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
     for (int i = 0; i < preparati->size();) {
-        const Esito e = sostituibile((*preparati)[i]);
+        const Esito e = sostituibile((*preparati)[i], nomiDitte);
+        // A Retry after the prompt finds the folder as it is then.
+        if (e != Esito::Fatto) nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
         if (e == Esito::Interrotto) return e;
         if (e == Esito::Fatto) {
             ++i;
@@ -306,18 +313,33 @@ QString codiceInDiario(const Preparato& p) {
     return p.tipo == kDitta ? p.codice : QString();
 }
 
-// The journal of the swaps, naming every item to put in place; nullptr (told) when it cannot be
-// written.
-std::unique_ptr<DiarioRipristino> scriviDiario(const QString& pacchetto, const QList<Preparato>& preparati) {
+// The journal names every item to put in place before the first swap; false (told) when it
+// cannot.
+bool scriviVoci(DiarioRipristino& diario, const QList<Preparato>& preparati) {
     QList<std::pair<QString, QString>> inPosto;
     for (const Preparato& p : preparati) inPosto.append({p.tipo, codiceInDiario(p)});
     try {
-        return std::make_unique<DiarioRipristino>(pacchetto, inPosto);
+        diario.Voci(inPosto);
+        return true;
     } catch (const vb::Errore& e) {
         Avvisa(QStringLiteral(
                    "Impossibile scrivere il diario del ripristino (%1): senza di esso un'interruzione "
                    "lascerebbe i dati a metà, perciò non è stato sostituito nulla.")
                    .arg(e.Description()));
+        return false;
+    }
+}
+
+// The restore's claim on the data folder, before it makes anything: nullptr (told) when another
+// restore runs or the journal cannot be written.
+std::unique_ptr<DiarioRipristino> rivendica() {
+    try {
+        return std::make_unique<DiarioRipristino>();
+    } catch (const vb::Errore& e) {
+        Avvisa(e.Number() == 70 ? e.Description()
+                                : QStringLiteral("Impossibile scrivere il diario del ripristino (%1): non è "
+                                                 "stato ripristinato nulla.")
+                                      .arg(e.Description()));
         return nullptr;
     }
 }
@@ -330,10 +352,13 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
     // The companies folder read once for the swaps of every company (each looks in it for an
     // older ".BAK" of its own, which most have not).
     const NomiPiegati nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
+    // The companies put in place go into the catalogue together once the swaps are over (also
+    // when the restore stops after some of them).
+    CatalogoInAttesa catalogo;
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
         const QString codice = codiceInDiario(p);
-        if (!confermaSostituzione(p)) {
+        if (!confermaSostituzione(p, nomiDitte)) {
             diario.Annota("saltato", p.tipo, codice);
             mFileAzienda::RimuoviAlbero(p.nuova);
             continue;
@@ -341,7 +366,7 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
         diario.Annota("scambio", p.tipo, codice);
         vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
         const Esito e = RegistraRipristinata(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
-                                             p.tipo == kDitta ? &nomiDitte : nullptr);
+                                             p.tipo == kDitta ? &nomiDitte : nullptr, &catalogo);
         diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
         if (e == Esito::Fatto) resoconto->ripristinate.insert(Resoconto::Di(p.tipo, p.codice));
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder.
@@ -355,6 +380,9 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
 }
 
 Esito ripristina(Resoconto* resoconto) {
+    // One restore of the data folder at a time: its journal claims the folder first.
+    const std::unique_ptr<DiarioRipristino> diario = rivendica();
+    if (!diario) return Esito::Saltato;
     // The mark of the restore's work, from here to its end: it names the work folder and each
     // rebuilt folder before they are made.
     os::Lavoro segno(FileSegnato());
@@ -404,6 +432,7 @@ Esito ripristina(Resoconto* resoconto) {
     // journalled, may not.
     std::function<bool(int)> avanza;
     if (finestra) avanza = finestra->Annullabile(principale, QString());
+    diario->Pacchetto(archivio.Pacchetto());
     vb::PassoPerProve(QStringLiteral("copia estratta"));
     QList<ArchivioCompresso::Elemento> elementi;
     for (const ArchivioCompresso::Elemento& e : archivio.Elementi())
@@ -442,8 +471,7 @@ Esito ripristina(Resoconto* resoconto) {
         return scarta(0);
     }
     if (tralasciaNonSostituibili(&preparati) == Esito::Interrotto) return scarta(0);
-    const std::unique_ptr<DiarioRipristino> diario = scriviDiario(archivio.Pacchetto(), preparati);
-    if (!diario) return scarta(0);
+    if (!scriviVoci(*diario, preparati)) return scarta(0);
     int da = 0;
     if (sostituisciTutti(*diario, preparati, resoconto, &da) == Esito::Interrotto) return scarta(da);
     vb::PassoPerProve(QStringLiteral("sostituzioni finite"));
@@ -479,7 +507,8 @@ QString TestoErrore(const QString& tipo, const QString& codice) {
 bool RegistraAziendaRipristinata(const QString& origine, const QString& destinazione, const QString& tipo,
                                  const QString& codice, const QString& nome) {
     try {
-        DiarioRipristino diario({}, {{tipo, tipo == kDitta ? codice : QString()}});
+        DiarioRipristino diario;
+        diario.Voci({{tipo, tipo == kDitta ? codice : QString()}});
         return RegistraRipristinata(diario, origine, destinazione, tipo, codice, nome) != Esito::Interrotto;
     } catch (const vb::Errore& e) {
         Avvisa(e.Description());

@@ -120,9 +120,8 @@ Esito RicostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
     Attesa(QStringLiteral("Attendere prego, ripristino dei documenti standard in corso..."));
     vb::PassoPerProve(QStringLiteral("ricostruzione dei documenti"));
     const QString d = SenzaBarra(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti));
-    const QFileInfo fi(d);
-    const QString nuova = fi.absolutePath() + QStringLiteral("/__") + fi.fileName();
-    mFileAzienda::RimuoviAlbero(nuova);
+    // A name of this restore's own beside the folder in use.
+    const QString nuova = mFileAzienda::NomeProvvisorio(d, QStringLiteral("ripristino"));
     const QString ni = nuova + QStringLiteral("/NI");
     if (!SegnaLasciato(nuova)) return Esito::Interrotto;
     if (!CreaCartella(nuova) || !CreaCartella(ni)) {
@@ -169,8 +168,8 @@ Esito RicostruisciAzienda(const QString& w, const QStringList& voci, const QStri
                           os::SincronizzazioneInCorso* suDisco, Preparato* p) {
     Attesa(QStringLiteral("Attendere prego, ripristino dell'azienda ") + codice +
            QStringLiteral(" in corso..."));
-    const QString t = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + QStringLiteral("__") + codice;
-    mFileAzienda::RimuoviAlbero(t);
+    const QString t = mFileAzienda::NomeProvvisorio(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codice,
+                                                    QStringLiteral("ripristino"));
     if (!SegnaLasciato(t)) return Esito::Interrotto;
     if (!CreaCartella(t)) {
         Avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")

@@ -1,10 +1,11 @@
 #pragma once
-// The rebuilt folders of the restore: the standard documents ("__DOC" beside "DOC") and each
-// company ("__" + code in the companies folder) made from the entries unpacked into the work
-// folder W, each entry renamed into its folder and never written again, every archive checked,
-// each folder named in the mark of the restore's work before it is made and written to disk on
-// other threads once it has passed its checks. A failure leaves no rebuilt folder behind and
-// the folders in use as they were. Not for use outside the restore.
+// The rebuilt folders of the restore: the standard documents and each company, each under a
+// hidden name of this restore's own beside the folder it is to replace
+// (mFileAzienda::NomeProvvisorio, ".DOC.ripristino-" and six digits), made from the entries unpacked into the
+// work folder W, each entry renamed into its folder and never written again, every archive checked, each
+// folder named in the mark of the restore's work before it is made and written to disk on other threads once
+// it has passed its checks. A failure leaves no rebuilt folder behind and the folders in use as they were.
+// Not for use outside the restore.
 #include "maintenance/copie/RipristinoComune.h"
 #include "maintenance/copie/RipristinoControlli.h"
 #include "platform/os/CopiaFile.h"

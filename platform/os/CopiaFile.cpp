@@ -158,17 +158,62 @@ bool CopiaFile(const QString& origine, const QString& destinazione, QString* err
         return sbaglia(destinazione, numero);
     }
     out.fd = -1;
-    const QByteArray nomeDestinazione = QFile::encodeName(destinazione);
-    const int rinominato = modo == Destinazione::Nuova
-                               ? ::renameat2(AT_FDCWD, nomeProvvisorio.constData(), AT_FDCWD,
-                                             nomeDestinazione.constData(), RENAME_NOREPLACE)
-                               : std::rename(nomeProvvisorio.constData(), nomeDestinazione.constData());
-    if (rinominato != 0) {
+    const bool rinominato =
+        modo == Destinazione::Nuova
+            ? RinominaSenzaSostituire(provvisorio, destinazione)
+            : std::rename(nomeProvvisorio.constData(), QFile::encodeName(destinazione).constData()) == 0;
+    if (!rinominato) {
         const int numero = errno;
         ::unlink(nomeProvvisorio.constData());
         return sbaglia(destinazione, numero);
     }
     return true;
+}
+
+namespace {
+
+// The share has no no-replace rename: the folder da takes the place of an empty folder made at
+// a (a rename replaces only an empty folder).
+bool cartellaAlPosto(const QByteArray& da, const QByteArray& a) {
+    if (::mkdir(a.constData(), 0700) != 0) return false;
+    if (::rename(da.constData(), a.constData()) == 0) return true;
+    const int numero = errno;
+    ::rmdir(a.constData());
+    errno = numero;
+    return false;
+}
+
+// The share has no no-replace rename: the file da arrives at a by a hard link, which fails when
+// the name is taken; without links, over an empty file made exclusively at a, which only this
+// rename then replaces.
+bool fileAlPosto(const QByteArray& da, const QByteArray& a) {
+    if (::link(da.constData(), a.constData()) == 0) {
+        ::unlink(da.constData());
+        return true;
+    }
+    if (errno == EEXIST || errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == ENOSPC ||
+        errno == EROFS || errno == ENAMETOOLONG)
+        return false;
+    const int fd = ::open(a.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    if (::rename(da.constData(), a.constData()) == 0) return true;
+    const int numero = errno;
+    ::unlink(a.constData());
+    errno = numero;
+    return false;
+}
+
+}  // namespace
+
+bool RinominaSenzaSostituire(const QString& daArg, const QString& aArg) {
+    const QByteArray da = QFile::encodeName(daArg);
+    const QByteArray a = QFile::encodeName(aArg);
+    if (::renameat2(AT_FDCWD, da.constData(), AT_FDCWD, a.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat st {};
+    if (::lstat(da.constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) ? cartellaAlPosto(da, a) : fileAlPosto(da, a);
 }
 
 bool SpostaFile(const QString& origine, const QString& destinazione, QString* errore) {

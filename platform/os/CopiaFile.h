@@ -13,7 +13,8 @@ namespace os {
 // How a copy takes its destination's name.
 enum class Destinazione {
     Sostituisci,  // a file of that name is replaced
-    Nuova,        // the name must be free: a file of that name stays and the copy fails (EEXIST)
+    Nuova,        // the name must be free: a file of that name stays and the copy fails (EEXIST);
+                  // the copy takes it through RinominaSenzaSostituire
 };
 
 // Copies origine to destinazione, keeping the source's modification time; the copy gets the
@@ -22,6 +23,16 @@ enum class Destinazione {
 // cause in errore, and the system's cause in errno.
 bool CopiaFile(const QString& origine, const QString& destinazione, QString* errore = nullptr,
                Destinazione modo = Destinazione::Sostituisci);
+
+// Renames da to a, never over anything at a: the program's one rename that must not replace.
+// Where the file system has the system's no-replace rename it is that; on a share without it
+// (EINVAL or ENOSYS: FUSE mounts, some SMB and NFS servers) a folder takes the place of an
+// empty folder made for it, a file arrives by a hard link, which fails when the name is taken,
+// and where a share has no links either, over an empty file created exclusively at a. False
+// with the system's cause in errno (EEXIST when a is taken, ENOENT when da is missing); da is
+// then where it was. The name a is compared as written (callers that must not take a name
+// differing only in case look for it first).
+bool RinominaSenzaSostituire(const QString& da, const QString& a);
 
 // Moves a file: a rename when both lie on the same file system, otherwise a copy (as
 // CopiaFile) and the removal of the source. False with the message in errore; the source

@@ -2,6 +2,7 @@
 // folders, and the restore of the automatic copies: trees compared by hash, rows read by the
 // sqlcipher shell, failures undone.
 #include "AmbienteAziende.h"
+#include "company/mAllegatiAzienda.h"
 #include "company/mCopiaAzienda.h"
 #include "company/mEliminazione.h"
 #include "company/mNuovaAzienda.h"
@@ -10,6 +11,7 @@
 #include "platform/os/Proprietario.h"
 
 #include "archive/ServiziEsterni.h"
+#include "support/MontaggioFuse.h"
 
 #include <unistd.h>
 #include <utime.h>
@@ -295,6 +297,91 @@ TEST_F(CopiaEliminazione, RipristinoRifiutaCopieDanneggiateEArchiviOccupati) {
     // Without DatiGenerali.bak nothing is restored.
     QFile::remove(demo + "DatiGenerali.bak");
     EXPECT_TRUE(mRipristinoCopie::Ripristina(demo).senzaRiferimento);
+}
+
+// The data folder on a share without the system's no-replace rename (the FUSE mount): every
+// work that gives a file or a folder a name that must be free goes through the program's one
+// no-replace rename and its fallbacks (a copy of the company failed there with "Invalid
+// argument" on DatiGenerali.bak, an attachment and the restore of the automatic copies too).
+TEST_F(CopiaEliminazione, SuUnaCondivisioneSenzaRinominaEsclusiva) {
+    mDittaInLinea::ChiudiDitta(false);
+    qdGestioneTabelle::ChiudiDatabase("dbDatiStudio", false);
+    MontaggioFuse condivisione(a.dati());
+    if (!condivisione.Montata()) GTEST_SKIP() << condivisione.Perche().toStdString();
+    bool crea = false, forma = false, copia = false;
+    ASSERT_TRUE(qdGestioneTabelle::ApriDatabase(TabellaPercorsi::kDati, "DatiStudio", "dbDatiStudio",
+                                                QString(), &crea, &forma, &copia));
+    ASSERT_TRUE(a.MettiInLinea("DEMO", AnnoDemo()));
+    const QString origine = a.cartelle.cartella.scrivi("fuori/Statuto.pdf", "%PDF-1.4 statuto");
+    mAllegatiAzienda::ImpostaCartella();
+    long long id = 0;
+    const auto allegato = [&](const std::function<void(OperazioneAnnullabile&)>& passo) {
+        return EseguiTuttoONiente(
+            "Anagrafica azienda", [](const vb::Errore& e) { return MessaggioConCausa("NON effettuato", e); },
+            [&](OperazioneAnnullabile& op) { passo(op); });
+    };
+    const auto esercizio = [] { return qdGestioneTabelle::Connessione("dbEsercizio"); };
+    const auto allegati = [] {
+        return QDir(mAllegatiAzienda::Cartella()).entryList(QDir::Files | QDir::Hidden);
+    };
+    const QString demo = a.ditta("DEMO");
+    // Each case: the work, then what differs from what it should have left ("" when nothing).
+    const struct {
+        const char* caso;
+        std::function<bool()> lavoro;
+        std::function<QString()> differenze;
+    } casi[] = {
+        {"copia dell'azienda", [&] { return mCopiaAzienda::Copia("DEMO2", "Salva con nome azienda"); },
+         [&] { return Differenze(Albero(demo), Albero(a.ditta("DEMO2"))); }},
+        {"allegato aggiunto",
+         [&] {
+             return allegato([&](OperazioneAnnullabile& op) {
+                 id = mAllegatiAzienda::Aggiungi(op, esercizio(), origine, "Statuto", ".pdf", "");
+             });
+         },
+         [&] { return allegati() == QStringList{"Statuto.pdf"} ? QString() : allegati().join(","); }},
+        {"allegato rinominato nelle maiuscole",
+         [&] {
+             return allegato([&](OperazioneAnnullabile& op) {
+                 mAllegatiAzienda::Modifica(op, esercizio(), id, "Statuto", "STATUTO", ".pdf", "");
+             });
+         },
+         [&] {
+             const QString riga =
+                 Uno(demo + "Esercizio" + AnnoDemo() + ".mdb", "SELECT NomeFile FROM DatiDittaDocumenti");
+             return allegati() == QStringList{"STATUTO.pdf"} && riga == "STATUTO"
+                        ? QString()
+                        : allegati().join(",") + " " + riga;
+         }},
+        {"copie giornaliere ripristinate",
+         [&] {
+             mDittaInLinea::ChiudiDitta(false);
+             const auto esito = mRipristinoCopie::Ripristina(demo);
+             a.messaggi() << esito.falliti;
+             return esito.falliti.isEmpty() && esito.ripristinati.contains("DatiGenerali.mdb");
+         },
+         [&] {
+             const auto albero = Albero(demo);
+             return albero["DatiGenerali.mdb"] == albero["DatiGenerali.bak"] ? QString()
+                                                                             : QString("DatiGenerali.mdb");
+         }},
+        {"eliminazione dell'azienda copiata",
+         [&] { return mEliminazione::EliminaAzienda("DEMO2", "Copia", "Elimina azienda"); },
+         [&] {
+             return !QFileInfo::exists(a.ditta("DEMO2")) &&
+                            QFileInfo::exists(a.ditte() + "DEMO2.BAK/DatiGenerali.mdb")
+                        ? QString()
+                        : QString("DEMO2 non spostata in DEMO2.BAK");
+         }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        a.messaggi().clear();
+        EXPECT_TRUE(c.lavoro()) << a.messaggi().join("\n").toStdString();
+        EXPECT_EQ(c.differenze(), "");
+    }
+    mDittaInLinea::ChiudiDitta(false);
+    qdGestioneTabelle::ChiudiDatabase("dbDatiStudio", false);
 }
 
 }  // namespace

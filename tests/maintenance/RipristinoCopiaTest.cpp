@@ -4,6 +4,7 @@
 // with the company back in line.
 #include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/RipristinoCopia.h"
+#include "platform/os/File.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/PassiPerProve.h"
 #include "platform/zip/Zip.h"
@@ -12,6 +13,8 @@
 #include "DiscoPieno.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -85,6 +88,16 @@ class Ripristino : public ::testing::Test {
         return scelto;
     }
     QString Voce(const QString& relativo) const { return amb.dati + relativo; }
+    // The folders a restore rebuilt beside the folder relativo (hidden, of its own:
+    // ".<name>.ripristino-" and six digits), left in place.
+    QStringList Ricostruite(const QString& relativo) const {
+        const QFileInfo f(Voce(relativo));
+        return QDir(f.absolutePath())
+            .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+            .filter(QRegularExpression("^\\." + QRegularExpression::escape(f.fileName()) +
+                                       "\\.ripristino-[0-9]{6}$"));
+    }
+    bool Ricostruita(const QString& relativo) const { return !Ricostruite(relativo).isEmpty(); }
     QStringList Catalogo() {
         return mStruttureMDB::LeggiTesti(
             *qdGestioneTabelle::Connessione("dbDatiStudio"),
@@ -142,6 +155,8 @@ TEST_F(Ripristino, SopraDittaEDocumentiEsistentiConIlCatalogo) {
          {"DIT/0001/Allegati/nuovo.txt", "DIT/0001/Documenti2023/vuoto.rtf", "DIT/0001.BAK/vecchio.txt",
           "DOC/dopo.rtf", "DIT/__0001", "DIT/__DEMO", "__DOC", "__DOC.BAK~", "DIT/__0001.BAK~"})
         EXPECT_FALSE(QFileInfo::exists(Voce(assente))) << assente;
+    for (const char* ricostruita : {"DIT/0001", "DIT/DEMO", "DOC"})
+        EXPECT_FALSE(Ricostruita(ricostruita)) << ricostruita;
     EXPECT_EQ(Dump(Voce("DIT/0001/Esercizio2023.MDB")), dump0001);
     // The copy an earlier restore kept is not dropped: it stays under its date.
     const QStringList datate = QDir(amb.ditte).entryList({"0001-*.BAK"}, QDir::Dirs);
@@ -168,6 +183,95 @@ TEST_F(Ripristino, SopraDittaEDocumentiEsistentiConIlCatalogo) {
 
 // An older copy whose name differs in case only is still the company's older copy: it is kept
 // under its date, as one spelled in capitals is.
+// The companies folder is read a fixed number of times by a restore, however many companies the
+// package holds: its marks and folders are looked up among names read once, not by a reading
+// of the folder for each company (which made a large studio's restore grow with the square of
+// its companies).
+TEST_F(Ripristino, LaCartellaDelleAziendeSiLeggeUnNumeroFissoDiVolte) {
+    const auto letture = [&](int aziende) {
+        QList<CopiaSicurezza::RigaAzienda> righe;
+        for (int i = 0; i < aziende; ++i) {
+            const QString codice = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            if (!QFileInfo::exists(amb.ditte + codice)) {
+                QDir().mkpath(amb.ditte + codice);
+                QFile::copy(amb.ditte + "0001/DatiGenerali.MDB", amb.ditte + codice + "/DatiGenerali.MDB");
+                QFile::copy(amb.ditte + "0001/Esercizio2023.MDB", amb.ditte + codice + "/Esercizio2023.MDB");
+            }
+            righe.append({true, codice, "Azienda " + codice});
+        }
+        Copia(righe, false);
+        const qint64 prima = os::LettureDellaCartella(amb.ditte);
+        RipristinoCopia::RipristinaCopia();
+        const qint64 lette = os::LettureDellaCartella(amb.ditte) - prima;
+        EXPECT_TRUE(Avvisi().isEmpty()) << Avvisi().join('\n').toStdString();
+        for (int i = 0; i < aziende; ++i) {
+            const QString codice = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            EXPECT_TRUE(QFileInfo::exists(amb.ditte + codice + ".BAK/DatiGenerali.MDB"))
+                << codice.toStdString();
+            QDir(amb.ditte + codice + ".BAK").removeRecursively();
+        }
+        amb.messaggi.clear();
+        return lette;
+    };
+    const qint64 poche = letture(3);
+    const qint64 molte = letture(30);
+    EXPECT_GT(poche, 0);
+    EXPECT_EQ(molte, poche) << "3 aziende: " << poche << " letture, 30 aziende: " << molte;
+}
+
+// One restore of the data folder at a time: the journal of a restore under way on another
+// workstation (seen renewed) refuses this one before anything is made, naming that workstation;
+// the journal of a restore of this machine that ended without removing it (killed) is taken up,
+// and this restore goes on.
+TEST_F(Ripristino, UnSoloRipristinoPerCartellaDati) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    const QString diario = Voce(".Ripristino.diario");
+    const pid_t finito = [] {
+        const pid_t p = ::fork();
+        if (p == 0) ::_exit(0);
+        ::waitpid(p, nullptr, 0);
+        return p;
+    }();
+    const struct {
+        const char* caso;
+        QByteArray proprietario;
+        bool rifiutato;
+    } casi[] = {
+        {"in corso su un'altra postazione",
+         "processo=77\navvio=5\nhost=PC-2\nboot=b2\nmacchina=0123456789abcdef0123456789abcdef\n", true},
+        {"di un programma di questa postazione finito",
+         os::TestoProprietario().replace("processo=" + QByteArray::number(::getpid()),
+                                         "processo=" + QByteArray::number(finito)),
+         false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        amb.scriviDati(".Ripristino.diario",
+                       "rinnovo=0000000001\noperazione=ripristino\nutente=mario\n"
+                       "inizio=12/03/2025 10:15\n" +
+                           c.proprietario);
+        amb.messaggi.clear();
+        const QString prima = HashAlbero(amb.ditte);
+        RipristinoCopia::RipristinaCopia();
+        if (c.rifiutato) {
+            EXPECT_EQ(
+                amb.messaggi,
+                QStringList{
+                    "Ripristino copie: Un ripristino di copie di sicurezza della stessa cartella dei dati "
+                    "è già in corso sulla postazione PC-2 (utente mario, iniziato il 12/03/2025 "
+                    "10:15): attendere che sia terminato. Non è stato ripristinato nulla, e nulla "
+                    "del ripristino in corso è stato toccato."});
+            EXPECT_EQ(HashAlbero(amb.ditte), prima);
+            EXPECT_TRUE(QFileInfo::exists(diario));
+        } else {
+            EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+            EXPECT_TRUE(QFileInfo::exists(Voce("DIT/0001.BAK")));
+            EXPECT_FALSE(QFileInfo::exists(diario));
+        }
+        os::Dimentica(diario);
+    }
+}
+
 TEST_F(Ripristino, UnaCopiaPrecedenteInMinuscoloRestaConLaSuaData) {
     Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
     amb.scriviDati("DIT/0001.bak/vecchio.txt", "del ripristino precedente");
@@ -350,7 +454,7 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
     } casi[] = {{"Ignora", vb::vbIgnore, true, true}, {"Interrompi", vb::vbAbort, false, false}};
     for (const auto& c : casi) {
         QDir(Voce("DIT/DEMO.BAK")).removeRecursively();
-        QDir(Voce("DIT/__0001")).removeRecursively();
+        for (const QString& r : Ricostruite("DIT/0001")) QDir(amb.ditte + r).removeRecursively();
         amb.messaggi.clear();
         RispondeAllaRichiesta(c.risposta);
         const QString prima0001 = HashAlbero(Voce("DIT/0001"), true);
@@ -368,7 +472,7 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
             << c.caso << amb.messaggi.join('\n').toStdString();
         EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima0001) << c.caso;
         EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK"))) << c.caso;
-        EXPECT_EQ(QFileInfo::exists(Voce("DIT/__0001")), c.resta0001) << c.caso;
+        EXPECT_EQ(Ricostruita("DIT/0001"), c.resta0001) << c.caso;
         EXPECT_EQ(QFileInfo::exists(Voce("DIT/DEMO.BAK")), c.demoRipristinata) << c.caso;
     }
     altra->EseguiNativo("ROLLBACK");
@@ -823,7 +927,7 @@ TEST_F(Ripristino, UnAziendaTenutaAltroveDettaPrimaEAllaFineCosaEStatoFatto) {
         EXPECT_EQ(QFileInfo::exists(Voce("DOC.BAK/dopo.rtf")), c.documenti);
         EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima0001);
         EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
-        EXPECT_FALSE(QFileInfo::exists(Voce("DIT/__0001")));
+        EXPECT_FALSE(Ricostruita("DIT/0001"));
     }
 }
 
@@ -872,7 +976,7 @@ TEST_F(Ripristino, UnAziendaCheAltroLavoroSostituisceNonVieneSostituita) {
         EXPECT_TRUE(Avvisi()[0].startsWith(avviso)) << Avvisi()[0].toStdString();
         EXPECT_EQ(HashAlbero(Voce("DIT/0001"), true), prima0001);
         EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
-        EXPECT_FALSE(QFileInfo::exists(Voce("DIT/__0001")));
+        EXPECT_FALSE(Ricostruita("DIT/0001"));
     }
     QFile::remove(diario);
 }
@@ -1062,11 +1166,11 @@ TEST_F(Ripristino, CopieCheNonSonoCioCheDicono) {
     EXPECT_EQ(amb.messaggi.size(), 2) << amb.messaggi.join('\n').toStdString();
     EXPECT_TRUE(Avvisi().isEmpty());
     EXPECT_EQ(HashAlbero(amb.dati), prima);
-    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/__DEMO")));
-    EXPECT_FALSE(QFileInfo::exists(Voce("__DOC")));
+    EXPECT_FALSE(Ricostruita("DIT/DEMO"));
+    EXPECT_FALSE(Ricostruita("DOC"));
 }
 
-// A folder an earlier restore rebuilt and left ("__0001", after Ignore) is no company of the
+// A folder an earlier version's restore rebuilt and left ("__0001", after Ignore) is no company of the
 // data folder: the item of a package with that code is not shown as already there (the one of
 // DEMO, whose folder is there, is), and it is refused by its code.
 TEST_F(Ripristino, UnaCartellaRicostruitaLasciataNonEUnAziendaGiaPresente) {
@@ -1266,7 +1370,7 @@ TEST_F(Ripristino, AnnullaPrimaDelleSostituzioniNonSostituisceNulla) {
     EXPECT_EQ(amb.messaggi, QStringList{"Fine: Ripristino annullato: non è stato ripristinato nulla."});
     EXPECT_EQ(HashAlbero(amb.ditte), primaDitte);
     EXPECT_EQ(HashAlbero(Voce("DOC")), primaDocumenti);
-    EXPECT_FALSE(QFileInfo::exists(Voce("__DOC")));
+    EXPECT_FALSE(Ricostruita("DOC"));
     EXPECT_FALSE(QFileInfo::exists(Voce("DOC.BAK")));
     EXPECT_FALSE(QFileInfo::exists(TabellaPercorsi::Voce(TabellaPercorsi::kLavoro)));
     EXPECT_EQ(QDir(amb.ditte)
@@ -1290,5 +1394,5 @@ TEST_F(Ripristino, AnnullaPrimaDelleSostituzioniNonSostituisceNulla) {
     EXPECT_EQ(amb.messaggiCon("Sostituire").size(), 3) << amb.messaggi.join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(Voce("DOC/dopo.rtf")));
     EXPECT_TRUE(QFileInfo::exists(Voce("DOC.BAK/dopo.rtf")));
-    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/__0001")));
+    EXPECT_FALSE(Ricostruita("DIT/0001"));
 }

@@ -19,6 +19,10 @@
 //   postazione importa <codice> <radice>   (the import from the older program's files)
 //   postazione bilancio <codice> <anno>    (the balance window, driven by lines of the input:
 //       "digita <voce> <testo>", "conferma", "leggi <voce>", "apri" (again, once closed), "fine")
+//   postazione copia <codice> <anno> <cartella>   (a backup of the company and the standard documents)
+//   postazione ripristina <codice> <anno> <pacchetto>   (the restore of every item of the package)
+// A message whose text holds CORVANE_POSTAZIONE_ATTENDI waits for a line of the input before it is
+// answered (a workstation waiting on its question).
 #include "FinestraPaginaFinta.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
@@ -32,6 +36,9 @@
 #include "exchange/ImportazioneDbase.h"
 #include "exchange/IstanzaXbrl.h"
 #include "formframe/RegistroFinestre.h"
+#include "maintenance/copie/ArchivioCompresso.h"
+#include "maintenance/copie/CopiaSicurezza.h"
+#include "maintenance/copie/RipristinoCopia.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/Proprietario.h"
@@ -222,8 +229,13 @@ int main(int argc, char** argv) {
     for (const QString& r :
          qEnvironmentVariable("CORVANE_POSTAZIONE_RISPOSTE").split(u',', Qt::SkipEmptyParts))
         risposte << r.toInt();
-    vb::ImpostaIntercettaMsgBox([&risposte](const QString& testo, int stile, const QString&) {
+    const QString attendi = qEnvironmentVariable("CORVANE_POSTAZIONE_ATTENDI");
+    vb::ImpostaIntercettaMsgBox([&risposte, attendi](const QString& testo, int stile, const QString&) {
         riga(QStringLiteral("messaggio: ") + QString(testo).replace(u'\n', u' ').replace(u'\r', u' '));
+        if (!attendi.isEmpty() && testo.contains(attendi)) {
+            std::string linea;
+            std::getline(std::cin, linea);
+        }
         return risposte.isEmpty() ? rispostaPredefinita(stile) : risposte.takeFirst();
     });
     AttesaSuUscita attesa;
@@ -249,6 +261,32 @@ int main(int argc, char** argv) {
         mDittaInLinea::ChiudiDitta(true);
         MainModulo::ChiudiArchiviStudio();
         return fatto ? 0 : 5;
+    }
+    // The backup and the restore close the company in line and open it again at their end.
+    if ((a[1] == QLatin1String("copia") || a[1] == QLatin1String("ripristina")) && a.size() > 4) {
+        MainModulo::ApriArchiviStudio();
+        mDittaInLinea::ImpostaDittaInLinea(codice, anno);
+        int esito = 0;
+        if (a[1] == QLatin1String("copia")) {
+            const bool fatta =
+                CopiaSicurezza::EseguiCopiaSicurezza(QStringLiteral("prova"), a[4], QString(), true, true,
+                                                     {{true, codice, QStringLiteral("prova")}}, nullptr);
+            riga(fatta ? QStringLiteral("copiata") : QStringLiteral("non copiata"));
+            esito = fatta ? 0 : 5;
+        } else {
+            const QString pacchetto = a[4];
+            ArchivioCompresso::ImpostaSceltaPacchetto(
+                [pacchetto](QWidget*, const QString&) { return pacchetto; });
+            ArchivioCompresso::ImpostaSceltaElementi(
+                [](QWidget*, const ArchivioCompresso::Descrizione&, QList<ArchivioCompresso::Elemento>&) {
+                    return true;
+                });
+            RipristinoCopia::RipristinaCopia();
+            riga(QStringLiteral("ripristino finito"));
+        }
+        mDittaInLinea::ChiudiDitta(true);
+        MainModulo::ChiudiArchiviStudio();
+        return esito;
     }
     mDittaInLinea::ImpostaDittaInLinea(codice, anno);
     if (!mDittaInLinea::ApriDitta(false)) {
@@ -287,6 +325,7 @@ int main(int argc, char** argv) {
         esito = fatto ? 0 : 5;
     }
     mDittaInLinea::ChiudiDitta(true);
+    MainModulo::ChiudiArchiviStudio();
     servizi::RegistraFinestraAttesa(nullptr);
     return esito;
 }

@@ -25,6 +25,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTest>
@@ -652,6 +653,62 @@ TEST_F(Postazioni, UnEsercizioDiUnAziendaInLineaAltroveNonVieneEliminato) {
     EXPECT_EQ(RigheSqlcipher(ditta + "S0001/DatiGenerali.mdb", os::PasswordArchivi(),
                              "SELECT COUNT(*) FROM ElencoEsercizi WHERE Codice || '' = '" + vecchio + "';"),
               QStringList{"0"});
+}
+
+// Two workstations restore one package at once: the first waits on its question; the second is
+// refused at once, naming the workstation that restores, and touches nothing of the first, whose
+// restore then ends as the user answers it. (Earlier both went on, each told its replaced data
+// were in DEMO.BAK, and a second one refused still made the first fail on "__DOC".)
+TEST_F(Postazioni, DueRipristiniInsiemeUnoSoloVaAvanti) {
+    const QString copie = prova_->file(QStringLiteral("copie/"));
+    QDir().mkpath(copie);
+    Detto d = Postazione(a, {"copia", "DEMO", anno, copie});
+    ASSERT_EQ(d.esito, 0) << d.testo.toStdString();
+    const QString pacchetto = copie + "Corvane.QDB";
+    ASSERT_TRUE(QFile::exists(pacchetto));
+    // What changed after the backup, which the restore replaces.
+    QFile dopo(studio_->dati + "DOC/dopo.rtf");
+    ASSERT_TRUE(dopo.open(QIODevice::WriteOnly));
+    dopo.write("{\\rtf1 dopo la copia}");
+    dopo.close();
+
+    Utente primo = a;
+    primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ATTENDI"),
+                          QStringLiteral("Sostituire i documenti"));
+    primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RISPOSTE"), QStringLiteral("6,6"));
+    auto ripristino =
+        avvia(primo, QStringLiteral(CORVANE_POSTAZIONE), {"ripristina", "DEMO", anno, pacchetto}, false);
+    QByteArray letto;
+    ASSERT_TRUE(Attendi(*ripristino, letto, "Sostituire i documenti standard?")) << letto.toStdString();
+    const auto datiPrima = Byte(studio_->dati);
+
+    d = Postazione(b, {"ripristina", "DEMO", anno, pacchetto}, "6,6,6");
+    EXPECT_EQ(d.esito, 0) << d.testo.toStdString();
+    EXPECT_TRUE(
+        d.testo.contains("messaggio: Un ripristino di copie di sicurezza della stessa cartella dei dati "
+                         "è già in corso sulla postazione " +
+                         QSysInfo::machineHostName() + " (utente "))
+        << d.testo.toStdString();
+    EXPECT_FALSE(d.testo.contains("Sostituire")) << d.testo.toStdString();
+    EXPECT_EQ(Cambiati(datiPrima, Byte(studio_->dati))
+                  .split(u' ', Qt::SkipEmptyParts)
+                  .filter(QRegularExpression("^(?!.*\\.InUso\\.)")),
+              QStringList{})
+        << "nothing of the restore under way changed but the marks";
+
+    ripristino->write("\n");
+    ripristino->closeWriteChannel();
+    ASSERT_TRUE(ripristino->waitForFinished(90000));
+    letto += ripristino->readAllStandardOutput();
+    EXPECT_EQ(ripristino->exitCode(), 0) << letto.toStdString();
+    EXPECT_TRUE(letto.contains("ripristino finito")) << letto.toStdString();
+    EXPECT_FALSE(letto.contains("Ripristino copie interrotto")) << letto.toStdString();
+    EXPECT_FALSE(QFile::exists(studio_->dati + "DOC/dopo.rtf"));
+    EXPECT_TRUE(QFile::exists(studio_->dati + "DOC.BAK/dopo.rtf"));
+    EXPECT_TRUE(QFile::exists(ditta + "DEMO.BAK/DatiGenerali.mdb"));
+    EXPECT_EQ(QDir(studio_->dati).entryList({".Ripristino.diario*"}, QDir::Files | QDir::Hidden),
+              QStringList{});
+    ArchiviIntegri();
 }
 
 }  // namespace

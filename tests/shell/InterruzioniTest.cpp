@@ -600,7 +600,8 @@ TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
         avvia(false);
         EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
         EXPECT_EQ(QDir(dati() + "DIT/").entryList({"__*"}, QDir::Dirs), QStringList{});
-        EXPECT_EQ(QDir(dati()).entryList({"__*"}, QDir::Dirs), QStringList{});
+        EXPECT_EQ(QDir(dati()).entryList({"__*", ".DOC.ripristino-*"}, QDir::Dirs | QDir::Hidden),
+                  QStringList{});
         EXPECT_EQ(catalogo(), QStringList{"DEMO"});
         EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
         EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio")) << messaggi.join('\n').toStdString();
@@ -627,7 +628,7 @@ TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
             EXPECT_FALSE(ditta || documenti) << detto.toStdString();
         }
         if (ditta != documenti) parziali = true;
-        if (passo == "rinomina __DEMO") {
+        if (passo.startsWith("rinomina .DEMO.ripristino-")) {
             scambioDitta = true;
             EXPECT_EQ(ora, restaurati);
             EXPECT_EQ(importi(dati() + "DIT/DEMO.BAK/Esercizio" + servizi::AnnoDittaDemo() + ".mdb"),
@@ -635,7 +636,7 @@ TEST_F(Interruzioni, RipristinoUccisoAOgniPasso) {
         }
         EXPECT_TRUE(copiaPrecedenteConservata(dati() + "DIT/", "DEMO", "vecchia.txt"))
             << "the older copy is never dropped";
-        if (passo == "rinomina __DOC") {
+        if (passo.startsWith("rinomina .DOC.ripristino-")) {
             scambioDocumenti = true;
             EXPECT_FALSE(QFileInfo::exists(dati() + "DOC/dopo.rtf"));
             EXPECT_TRUE(QFileInfo::exists(dati() + "DOC.BAK/dopo.rtf"));

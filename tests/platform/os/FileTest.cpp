@@ -5,10 +5,12 @@
 
 #include "support/ArchivioRovinato.h"
 #include "support/CartellaProva.h"
+#include "support/MontaggioFuse.h"
 #include "support/StampaQString.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
@@ -349,4 +351,89 @@ TEST(File, SincronizzazioneDiceIlPrimoNonScrittoELaSuaCausa) {
         EXPECT_EQ(s.Attendi(&causa), k.mancato);
         EXPECT_EQ(causa, QString::fromUtf8(k.causa));
     }
+}
+
+// The one rename that never replaces: a free name taken, a taken name (a file, a folder, an
+// empty folder) left as it was with EEXIST, a missing source told with ENOENT; the same on a
+// share without the system's no-replace rename (the FUSE mount), through its fallbacks.
+TEST(File, RinominaSenzaSostituireAncheSenzaIlFlag) {
+    CartellaProva c;
+    QDir().mkpath(c.file("disco"));
+    MontaggioFuse condivisione(c.file("disco"), c.file("condivisione"));
+    struct Dove {
+        const char* nome;
+        QString cartella;
+    };
+    QList<Dove> dove{{"disco locale", c.file("disco/")}};
+    if (condivisione.Montata()) dove.append({"condivisione senza il flag", condivisione.Punto() + u'/'});
+    const struct {
+        const char* caso;
+        bool cartella;    // the source is a folder
+        const char* gia;  // what is at the destination: "", "file", "cartella", "vuota"
+        bool riesce;
+        int errore;
+    } casi[] = {
+        {"file su un nome libero", false, "", true, 0},
+        {"cartella su un nome libero", true, "", true, 0},
+        {"file su un file", false, "file", false, EEXIST},
+        {"file su una cartella", false, "cartella", false, EEXIST},
+        {"cartella su una cartella vuota", true, "vuota", false, EEXIST},
+        {"cartella su un file", true, "file", false, EEXIST},
+    };
+    for (const Dove& d : dove) {
+        if (d.cartella != c.file("disco/")) {
+            // The share really lacks the flag: the fallbacks are what is tried.
+            const QString x = c.scrivi("disco/prova-flag", "x");
+            EXPECT_NE(
+                ::renameat2(AT_FDCWD, QFile::encodeName(d.cartella + "prova-flag").constData(), AT_FDCWD,
+                            QFile::encodeName(d.cartella + "prova-flag2").constData(), RENAME_NOREPLACE),
+                0);
+            EXPECT_EQ(errno, EINVAL);
+            QFile::remove(x);
+        }
+        for (const auto& k : casi) {
+            SCOPED_TRACE(std::string(d.nome) + ": " + k.caso);
+            QDir(c.file("disco/r")).removeRecursively();
+            const QString da = d.cartella + "r/da";
+            const QString a = d.cartella + "r/a";
+            if (k.cartella)
+                c.scrivi("disco/r/da/dentro.txt", "origine");
+            else
+                c.scrivi("disco/r/da", "origine");
+            if (QByteArray(k.gia) == "file") c.scrivi("disco/r/a", "presa");
+            if (QByteArray(k.gia) == "cartella") c.scrivi("disco/r/a/altro.txt", "presa");
+            if (QByteArray(k.gia) == "vuota") QDir().mkpath(c.file("disco/r/a"));
+            errno = 0;
+            EXPECT_EQ(os::RinominaSenzaSostituire(da, a), k.riesce);
+            if (!k.riesce) {
+                EXPECT_EQ(errno, k.errore);
+            }
+            const QString dentro = k.cartella ? "/dentro.txt" : "";
+            EXPECT_EQ(leggi(c.file("disco/r/") + (k.riesce ? "a" : "da") + dentro), "origine");
+            EXPECT_EQ(QFileInfo::exists(c.file("disco/r/da")), !k.riesce);
+            const QByteArray gia(k.gia);
+            if (gia == "file") {
+                EXPECT_EQ(leggi(c.file("disco/r/a")), "presa");
+            } else if (gia == "cartella") {
+                EXPECT_EQ(leggi(c.file("disco/r/a/altro.txt")), "presa");
+            } else if (gia == "vuota") {
+                EXPECT_TRUE(QDir(c.file("disco/r/a")).isEmpty());
+            }
+            EXPECT_EQ(
+                QDir(c.file("disco/r")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                (k.riesce || QByteArray(k.gia).isEmpty() ? QStringList{k.riesce ? "a" : "da"}
+                                                         : QStringList{"a", "da"}));
+        }
+        errno = 0;
+        EXPECT_FALSE(os::RinominaSenzaSostituire(d.cartella + "manca", d.cartella + "nuovo")) << d.nome;
+        EXPECT_EQ(errno, ENOENT) << d.nome;
+        // A copy to a new name goes through it.
+        c.scrivi("disco/origine.txt", "copia");
+        EXPECT_TRUE(os::CopiaFile(d.cartella + "origine.txt", d.cartella + "copia.txt", nullptr,
+                                  os::Destinazione::Nuova))
+            << d.nome;
+        EXPECT_EQ(leggi(c.file("disco/copia.txt")), "copia") << d.nome;
+        QFile::remove(c.file("disco/copia.txt"));
+    }
+    if (!condivisione.Montata()) GTEST_SKIP() << condivisione.Perche().toStdString();
 }

@@ -3,6 +3,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/BalanceGrid.h"
 #include "balance/SalvataggioBilancio.h"
 #include "company/OperazioneAnnullabile.h"
 #include "exchange/CaricamentoXbrl.h"
@@ -103,7 +104,7 @@ std::optional<Valuta> Importo(const QString& testo, const QString& codice, bool 
     return Indice(testo).ImportoAnno(codice, parolaAnno(attuale));
 }
 
-void Carica(db::Connessione& c, const QString& testo) {
+std::vector<SalvataggioBilancio::Sostituita> Carica(db::Connessione& c, const QString& testo) {
     // The index of the check when it was this very text.
     const Letto* gia = giaLetto(testo);
     std::optional<Indice> proprio;
@@ -132,6 +133,14 @@ void Carica(db::Connessione& c, const QString& testo) {
                   {r.codice, r.attuale, r.precedente});
         QCoreApplication::processEvents();
     }
+    // The totals and the rows of the abridged format follow the items loaded, as for every way
+    // in; an element the totals cannot sum is refused by its name (the item's code).
+    try {
+        return SalvataggioBilancio::CompletaImporti(c.shared_from_this(),
+                                                    SalvataggioBilancio::kEntrambiGliAnni);
+    } catch (const BalanceGrid::Superamento& e) {
+        throw vb::Errore(vb::Errore::kOverflow, CaricamentoXbrl::ErroreSomma(e.voce, e.totale));
+    }
 }
 
 bool CaricaInLinea(const QString& testo, const QString& titolo, const std::function<bool()>& domanda) {
@@ -146,14 +155,22 @@ bool CaricaInLinea(const QString& testo, const QString& titolo, const std::funct
             CodiceFiscale(testo), QStringLiteral("i dati esterni non vengono caricati"), titolo))
         return rifiuta(*rifiuto);
     if (!domanda()) return false;
-    return EseguiTuttoONiente(titolo, CaricamentoXbrl::NonEseguita, [&](OperazioneAnnullabile& op) {
-        op.Passo(QStringLiteral("caricamento"));
-        op.Transazione(esercizio);
-        Carica(*esercizio, testo);
-        // The notes' balance table follows the amounts loaded.
-        SalvataggioBilancio::ScriviTabellaNota();
-        op.Passo(QStringLiteral("conferma"));
-    });
+    std::vector<SalvataggioBilancio::Sostituita> sostituite;
+    const bool caricato =
+        EseguiTuttoONiente(titolo, CaricamentoXbrl::NonEseguita, [&](OperazioneAnnullabile& op) {
+            op.Passo(QStringLiteral("caricamento"));
+            op.Transazione(esercizio);
+            sostituite = Carica(*esercizio, testo);
+            // The notes' balance table follows the amounts loaded.
+            SalvataggioBilancio::ScriviTabellaNota();
+            op.Passo(QStringLiteral("conferma"));
+        });
+    if (caricato && !sostituite.empty())
+        vb::MsgBox(QStringLiteral("Righe del formato abbreviato sostituite dai valori delle voci del formato "
+                                  "esteso, che le dettagliano in modo diverso:\n") +
+                       SalvataggioBilancio::DescrizioneSostituite(sostituite),
+                   vb::vbExclamation, titolo);
+    return caricato;
 }
 
 }  // namespace CaricamentoDatiEsterni

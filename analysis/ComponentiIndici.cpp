@@ -2,6 +2,7 @@
 
 #include "analysis/DettagliConti.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/ImportiAnalisi.h"
 #include "platform/db/Database.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Formato.h"
@@ -120,8 +121,12 @@ vb::Valuta SommaPerSigla(const QString& colonna, const QString& codice, bool ann
                 "PianoContiCee.CodiceCee=BilancioUfficiale.codPianoContiCee WHERE %1=? GROUP BY %1")
                 .arg(colonna),
             esercizio(), db::adOpenStatic, db::adLockBatchOptimistic, {vb::Variante(codice)});
-    if (rs.Eof()) return vb::Valuta();
-    return importo(rs.Value(annoAttuale ? QStringLiteral("AnnoAttuale") : QStringLiteral("AnnoPrecedente")));
+    // A group the year holds without its details counts on its first detail row.
+    const ImportiAnalisi::Importi a = ImportiAnalisi::PerSigla(esercizio(), colonna).value(codice);
+    const vb::Valuta aggiunto = annoAttuale ? a.attuale : a.precedente;
+    if (rs.Eof()) return aggiunto;
+    return importo(rs.Value(annoAttuale ? QStringLiteral("AnnoAttuale") : QStringLiteral("AnnoPrecedente"))) +
+           aggiunto;
 }
 
 QString DescrizioneSigla(const QString& codice) {
@@ -168,6 +173,14 @@ SommeRaggruppate::SommeRaggruppate(const QStringList& colonne) {
             esercizio(), db::adOpenStatic, db::adLockReadOnly);
         for (; !rs.Eof(); rs.MoveNext())
             somme_.insert(chiave(colonna, rs.Value(0).testo()), {importo(rs.Value(1)), importo(rs.Value(2))});
+        // A group the year holds without its details counts on its first detail row.
+        const QHash<QString, ImportiAnalisi::Importi> aggiunti =
+            ImportiAnalisi::PerSigla(esercizio(), colonna);
+        for (auto a = aggiunti.cbegin(); a != aggiunti.cend(); ++a) {
+            auto& s = somme_[chiave(colonna, a.key())];
+            s.first += a->attuale;
+            s.second += a->precedente;
+        }
     }
 }
 

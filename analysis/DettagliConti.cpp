@@ -2,6 +2,7 @@
 
 #include "analysis/ComponentiIndici.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/ImportiAnalisi.h"
 #include "platform/db/Database.h"
 #include "platform/vb/Errore.h"
 
@@ -26,17 +27,25 @@ QString Query(const QString& colonna, bool escludiZeri) {
 }
 
 std::vector<Voce> Leggi(const QString& colonna, const QString& codice, bool escludiZeri) {
+    const db::ConnessionePtr c = qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
+    // A group the year holds without its details counts on its first detail row.
+    const QHash<QString, ImportiAnalisi::Importi> aggiunti = ImportiAnalisi::Attribuiti(c);
     db::Recordset rs;
-    rs.Open(Query(colonna, escludiZeri), qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
-            db::adOpenStatic, db::adLockBatchOptimistic, {vb::Variante(codice)});
+    rs.Open(Query(colonna, escludiZeri && aggiunti.isEmpty()), c, db::adOpenStatic, db::adLockBatchOptimistic,
+            {vb::Variante(codice)});
     std::vector<Voce> voci;
     for (; !rs.Eof(); rs.MoveNext()) {
         const vb::Variante attuale = rs.Value(QStringLiteral("AnnoAttuale"));
         const vb::Variante precedente = rs.Value(QStringLiteral("AnnoPrecedente"));
-        voci.push_back({rs.Value(QStringLiteral("CodiceCee")).testo(),
-                        rs.Value(QStringLiteral("DenominazioneAnalisi")).testo(),
-                        attuale.IsNull() ? vb::Valuta() : attuale.CCur(),
-                        precedente.IsNull() ? vb::Valuta() : precedente.CCur()});
+        Voce v{rs.Value(QStringLiteral("CodiceCee")).testo(),
+               rs.Value(QStringLiteral("DenominazioneAnalisi")).testo(),
+               attuale.IsNull() ? vb::Valuta() : attuale.CCur(),
+               precedente.IsNull() ? vb::Valuta() : precedente.CCur()};
+        const ImportiAnalisi::Importi a = aggiunti.value(v.codice.toCaseFolded());
+        v.attuale += a.attuale;
+        v.precedente += a.precedente;
+        if (escludiZeri && v.attuale.zero() && v.precedente.zero()) continue;
+        voci.push_back(std::move(v));
     }
     return voci;
 }

@@ -4,6 +4,7 @@
 #include "analysis/Quoziente.h"
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/ImportiAnalisi.h"
 #include "formframe/GrigliaDati.h"
 #include "platform/db/Database.h"
 #include "platform/vb/Formato.h"
@@ -99,6 +100,17 @@ bool ProspettoRiclassificato::CaricaAnalisi(vb::Errore* causa) {
             aperto = false;  // the statement's query cannot be run: the rows stay as they are
         }
     }
+    // A group the year holds without its details counts on its first detail row.
+    QHash<QString, ImportiAnalisi::Importi> aggiunti;
+    if (aperto) {
+        try {
+            aggiunti = ImportiAnalisi::PerSigla(qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
+                                                imp_.colonnaSigla);
+        } catch (const vb::Errore& e) {
+            if (causa) *causa = e;
+            aperto = false;
+        }
+    }
     if (aperto) {
         std::vector<std::vector<Cella>> righe;
         QHash<QString, long> righeSigla;
@@ -109,8 +121,10 @@ bool ProspettoRiclassificato::CaricaAnalisi(vb::Errore* causa) {
             const long livello = livelloCampo.IsNull() ? 0 : long(livelloCampo.CLng());
             const QString tipo = rs.Value(QStringLiteral("Tipo")).testo();
             const QString descri = rs.Value(QStringLiteral("Descri")).testo();
-            const vb::Valuta attuale = importo(rs.Value(QStringLiteral("AnnoAttuale")));
-            const vb::Valuta precedente = importo(rs.Value(QStringLiteral("AnnoPrecedente")));
+            const ImportiAnalisi::Importi aggiunto = aggiunti.value(sigla);
+            const vb::Valuta attuale = importo(rs.Value(QStringLiteral("AnnoAttuale"))) + aggiunto.attuale;
+            const vb::Valuta precedente =
+                importo(rs.Value(QStringLiteral("AnnoPrecedente"))) + aggiunto.precedente;
             const long riga = long(righe.size()) + 1;
 
             const bool evidenza = imp_.evidenza == ImpostazioniProspetto::Evidenza::LivelloSotto2

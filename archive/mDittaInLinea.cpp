@@ -255,17 +255,18 @@ QString LavoroAltrui::Descrizione() const {
 }
 
 std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QString& anno,
-                                             const QString& proprio) {
+                                             const QString& proprio, const QSet<QString>* nomiDitte) {
     const QString ditte = cartella(kCartellaDitte);
     if (ditte.isEmpty() || !codiceCartella(codice) || codice.isEmpty()) return std::nullopt;
     struct Candidato {
         QString file, lavoro;
+        bool neiNomi = false;  // a mark of the companies folder itself
     };
     QList<Candidato> candidati{
         {ditte + u'.' + codice + QStringLiteral(".eliminazione"),
-         QStringLiteral("l'eliminazione dell'azienda ") + codice},
+         QStringLiteral("l'eliminazione dell'azienda ") + codice, true},
         {ditte + u'.' + codice + QStringLiteral(".importazione"),
-         QStringLiteral("l'importazione dal programma precedente dell'azienda ") + codice}};
+         QStringLiteral("l'importazione dal programma precedente dell'azienda ") + codice, true}};
     if (!anno.trimmed().isEmpty() && codiceCartella(anno)) {
         const QString base =
             ditte + codice + QStringLiteral("/.Esercizio") + anno.trimmed() + QStringLiteral(".mdb");
@@ -276,7 +277,8 @@ std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QStrin
             {base + QStringLiteral(".creazione"), QStringLiteral("la creazione dell'esercizio ") + di});
     }
     for (const Candidato& c : candidati) {
-        const QString reale = os::PercorsoReale(c.file);
+        const QString reale = c.neiNomi ? os::PercorsoRealeTra(ditte, c.file.mid(ditte.size()), nomiDitte)
+                                        : os::PercorsoReale(c.file);
         if (reale.isEmpty()) continue;
         if (const auto l = leggiDiario(reale, proprio))
             return LavoroAltrui{c.lavoro, l->postazione, l->interrotto};

@@ -9,6 +9,7 @@
 #include "platform/vb/Variante.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -104,8 +105,12 @@ struct LavoroAltrui {
     // "sulla postazione PC-2 è in corso l'eliminazione dell'azienda DEMO"
     QString Descrizione() const;
 };
+// nomiDitte: the names of the companies folder, case-folded, read once by a caller that looks
+// at many companies (after its own journal claimed them, so that work begun since sees the
+// claim): the marks there are then looked up in them, not by a reading of the folder each.
 std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QString& anno = {},
-                                             const QString& proprio = {});
+                                             const QString& proprio = {},
+                                             const QSet<QString>* nomiDitte = nullptr);
 
 // The texts that MostraDittaInLinea writes, for the current state.
 struct TestiStato {

@@ -9,7 +9,21 @@ QString BalanceGrid::ColonnaFormato(bool abbreviato) {
     return abbreviato ? QStringLiteral("Abbreviato") : QStringLiteral("Completo");
 }
 
+BalanceGrid::Superamento::Superamento(const QString& t, const QString& v)
+    : vb::Errore(vb::Errore::kOverflow,
+                 QStringLiteral("Overflow: il totale %1 non può contenere la somma delle sue voci con "
+                                "l'importo di %2, oltre il massimo degli importi (%3).")
+                     .arg(t, v, QStringLiteral("922.337.203.685.477")),
+                 QStringLiteral("BalanceGrid")),
+      totale(t),
+      voce(v) {}
+
 namespace {
+
+// The rows computed by a formula of totals, never given.
+bool formula(const QString& codice) {
+    return codice == QLatin1String("EC2") || codice == QLatin1String("E.23");
+}
 
 // The rows of the view as stored, without their totals.
 BalanceGrid righeVista(bool abbreviato, const db::ConnessionePtr& c) {
@@ -35,6 +49,11 @@ BalanceGrid righeVista(bool abbreviato, const db::ConnessionePtr& c) {
         r.AnnoPrecedente = rs.Value(5).Nz(0).CCur();
         r.AnnoAttuale = rs.Value(6).Nz(0).CCur();
         r.Segno = int(rs.Value(7).Nz(0).CLng());
+        // A total is given while no leaf below it holds an amount (CalcolaTotaliBilancio).
+        if (r.Totale() && !formula(r.CodiceCee)) {
+            r.DatoAttuale = !r.AnnoAttuale.zero();
+            r.DatoPrecedente = !r.AnnoPrecedente.zero();
+        }
         griglia.righe.push_back(std::move(r));
     }
     rs.Close();
@@ -43,15 +62,16 @@ BalanceGrid righeVista(bool abbreviato, const db::ConnessionePtr& c) {
 
 }  // namespace
 
-std::optional<BalanceGrid> BalanceGrid::CaricaBilancio(bool abbreviato) {
+std::optional<BalanceGrid> BalanceGrid::CaricaBilancio(bool abbreviato, QString* motivo) {
     std::optional<BalanceGrid> griglia;
     try {
         if (!g::EsisteConnessione(QStringLiteral("dbEsercizio"))) return std::nullopt;
         griglia = righeVista(abbreviato, g::Connessione(QStringLiteral("dbEsercizio")));
-    } catch (const vb::Errore&) {
+        griglia->CalcolaTotaliBilancio();
+    } catch (const vb::Errore& e) {
+        if (motivo) *motivo = e.Description();
         return std::nullopt;
     }
-    griglia->CalcolaTotaliBilancio();
     return griglia;
 }
 
@@ -68,6 +88,28 @@ bool BalanceGrid::NelTotale(const QString& totale, const QString& voce) {
 }
 
 void BalanceGrid::CalcolaTotaliBilancio() {
+    // A leaf holding an amount ends the given figure of every total above it.
+    for (RigaBilancio& t : righe) {
+        if (!t.Totale() || !(t.DatoAttuale || t.DatoPrecedente)) continue;
+        for (const RigaBilancio& foglia : righe) {
+            if (foglia.Totale() || !NelTotale(t.CodiceCee, foglia.CodiceCee)) continue;
+            if (!foglia.AnnoAttuale.zero()) t.DatoAttuale = false;
+            if (!foglia.AnnoPrecedente.zero()) t.DatoPrecedente = false;
+        }
+    }
+    // The given totals of each year: they enter a total above them as leaves, each only through
+    // the outermost given total below that total.
+    std::vector<const RigaBilancio*> dati[2];
+    for (const RigaBilancio& r : righe)
+        for (int i = 0; i < 2; ++i)
+            if (r.Totale() && r.Dato(i)) dati[i].push_back(&r);
+    const auto piuEsterno = [&](int i, const QString& totale, const RigaBilancio* d) {
+        for (const RigaBilancio* altro : dati[i])
+            if (altro != d && NelTotale(totale, altro->CodiceCee) &&
+                NelTotale(altro->CodiceCee, d->CodiceCee))
+                return false;
+        return true;
+    };
     // The totals kept for the formulas, per year: [0] current, [1] previous.
     struct Anni {
         vb::Valuta a[2];
@@ -76,30 +118,48 @@ void BalanceGrid::CalcolaTotaliBilancio() {
     for (RigaBilancio& r : righe) {
         if (!r.Totale()) continue;
         vb::Valuta somma[2];
+        const auto aggiungi = [&](int i, const RigaBilancio& voce, const vb::Valuta& importo) {
+            try {
+                somma[i] += importo.per(int64_t(voce.Segno));
+            } catch (const vb::Errore&) {
+                throw Superamento(r.CodiceCee, voce.CodiceCee);
+            }
+        };
         for (const RigaBilancio& foglia : righe) {
             if (foglia.Totale() || !NelTotale(r.CodiceCee, foglia.CodiceCee)) continue;
-            somma[0] += foglia.AnnoAttuale.per(int64_t(foglia.Segno));
-            somma[1] += foglia.AnnoPrecedente.per(int64_t(foglia.Segno));
+            aggiungi(0, foglia, foglia.AnnoAttuale);
+            aggiungi(1, foglia, foglia.AnnoPrecedente);
         }
+        for (int i = 0; i < 2; ++i)
+            for (const RigaBilancio* d : dati[i])
+                if (d != &r && NelTotale(r.CodiceCee, d->CodiceCee) && piuEsterno(i, r.CodiceCee, d))
+                    aggiungi(i, *d, i == 0 ? d->AnnoAttuale : d->AnnoPrecedente);
         for (vb::Valuta& s : somma) s = s.per(int64_t(r.Segno));
+        for (int i = 0; i < 2; ++i)
+            if (r.Dato(i)) somma[i] = i == 0 ? r.AnnoAttuale : r.AnnoPrecedente;
         const QString& c = r.CodiceCee;
         for (int i = 0; i < 2; ++i) {
-            if (c == QLatin1String("EC.A"))
-                ecA.a[i] = somma[i];
-            else if (c == QLatin1String("EC.B"))
-                ecB.a[i] = somma[i];
-            else if (c == QLatin1String("EC.C"))
-                ecC.a[i] = somma[i];
-            else if (c == QLatin1String("EC.D"))
-                ecD.a[i] = somma[i];
-            else if (c == QLatin1String("EC.E"))
-                ecE.a[i] = somma[i];
-            else if (c == QLatin1String("EC2"))
-                ec2.a[i] = somma[i] = somma[i] + (ecA.a[i] - ecB.a[i]) + ecC.a[i] + ecD.a[i] + ecE.a[i];
-            else if (c == QLatin1String("E.22"))
-                e22.a[i] = somma[i];
-            else if (c == QLatin1String("E.23"))
-                somma[i] = ec2.a[i] - e22.a[i];
+            try {
+                if (c == QLatin1String("EC.A"))
+                    ecA.a[i] = somma[i];
+                else if (c == QLatin1String("EC.B"))
+                    ecB.a[i] = somma[i];
+                else if (c == QLatin1String("EC.C"))
+                    ecC.a[i] = somma[i];
+                else if (c == QLatin1String("EC.D"))
+                    ecD.a[i] = somma[i];
+                else if (c == QLatin1String("EC.E"))
+                    ecE.a[i] = somma[i];
+                else if (c == QLatin1String("EC2"))
+                    ec2.a[i] = somma[i] = somma[i] + (ecA.a[i] - ecB.a[i]) + ecC.a[i] + ecD.a[i] + ecE.a[i];
+                else if (c == QLatin1String("E.22"))
+                    e22.a[i] = somma[i];
+                else if (c == QLatin1String("E.23"))
+                    somma[i] = ec2.a[i] - e22.a[i];
+            } catch (const vb::Errore&) {
+                throw Superamento(
+                    c, c == QLatin1String("EC2") ? QStringLiteral("EC.A") : QStringLiteral("E.22"));
+            }
         }
         r.AnnoAttuale = somma[0];
         r.AnnoPrecedente = somma[1];

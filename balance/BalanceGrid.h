@@ -7,6 +7,7 @@
 // writes them here. Amounts are vb::Valuta throughout: sums and products are exact and
 // nothing is rounded.
 #include "platform/db/Database.h"
+#include "platform/vb/Errore.h"
 #include "platform/vb/Valuta.h"
 
 #include <QString>
@@ -21,8 +22,16 @@ struct RigaBilancio {
     QString Tipo;  // "M" for a total row; anything else is a leaf
     int Livello = 0;
     int Segno = 0;  // the sign factor with which the row enters every total above it
+    // A total row given without its leaves, by year: the amount stored for it while no leaf
+    // below it in the view holds an amount (a way in that carries the group's figure alone,
+    // the abridged instance's totals among them). The figure stands for the group in every
+    // total above it until a leaf below it holds an amount; then the total is its leaves' sum.
+    bool DatoAttuale = false;
+    bool DatoPrecedente = false;
 
     bool Totale() const { return Tipo == QLatin1String("M"); }
+    bool& Dato(int anno) { return anno == 0 ? DatoAttuale : DatoPrecedente; }
+    bool Dato(int anno) const { return anno == 0 ? DatoAttuale : DatoPrecedente; }
 };
 
 class BalanceGrid {
@@ -40,14 +49,23 @@ class BalanceGrid {
 
     std::vector<RigaBilancio> righe;
 
+    // The error of a total that cannot hold the sum of its items (Overflow, 6): the total and
+    // the item whose amount took the sum beyond the range of amounts.
+    class Superamento : public vb::Errore {
+      public:
+        Superamento(const QString& totale, const QString& voce);
+        QString totale, voce;
+    };
+
     // The chart column that selects the rows of a view: "Abbreviato" or "Completo".
     static QString ColonnaFormato(bool abbreviato);
 
     // Reads the rows of the view from the year archive in line ("dbEsercizio"): the chart
     // left-joined with the official amounts (a chart row without amounts shows 0 in both
     // years), ordered by Classe and code, then computes the totals. Nothing when the chart
-    // cannot be read (the archive is not open, a table is missing): the caller keeps its rows.
-    static std::optional<BalanceGrid> CaricaBilancio(bool abbreviato);
+    // cannot be read (the archive is not open, a table is missing) or its totals cannot hold
+    // the amounts stored (motivo, when given, then says why): the caller keeps its rows.
+    static std::optional<BalanceGrid> CaricaBilancio(bool abbreviato, QString* motivo = nullptr);
     // The same on the year archive of the connection (one not in line too), raising the
     // archive's error.
     static BalanceGrid LeggiBilancio(bool abbreviato, const db::ConnessionePtr& c);
@@ -61,7 +79,9 @@ class BalanceGrid {
     // for "PA.A.X" with the code alone), each leaf times its sign, times the total's own
     // sign; "EC2" adds (EC.A - EC.B) + EC.C + EC.D + EC.E, "E.23" is EC2 - E.22, as the
     // rows above it in the grid computed them in this run (a total below or missing counts 0).
-    // Raises vb::Errore(6) when a sum goes beyond the range of amounts.
+    // A total given without its leaves (RigaBilancio::Dato) keeps its amount and enters the
+    // totals above it as a leaf would, times its sign; a leaf below it holding an amount ends
+    // that for good. Raises Superamento when a sum goes beyond the range of amounts.
     void CalcolaTotaliBilancio();
 
     // The decode text of a row (from 1): its code in bold, then, in grid order, the caption of

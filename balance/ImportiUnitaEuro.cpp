@@ -35,12 +35,16 @@ std::optional<ImportiUnitaEuro> ImportiUnitaEuro::Leggi(bool abbreviato) {
         return std::nullopt;
     }
     BalanceGrid inUnita = *esatta;
+    // The details and the totals given without them, which stand for their groups.
     for (RigaBilancio& riga : inUnita.righe) {
-        if (riga.Totale()) continue;
-        riga.AnnoAttuale = riga.AnnoAttuale.arrotonda(0);
-        riga.AnnoPrecedente = riga.AnnoPrecedente.arrotonda(0);
+        if (!riga.Totale() || riga.DatoAttuale) riga.AnnoAttuale = riga.AnnoAttuale.arrotonda(0);
+        if (!riga.Totale() || riga.DatoPrecedente) riga.AnnoPrecedente = riga.AnnoPrecedente.arrotonda(0);
     }
-    inUnita.CalcolaTotaliBilancio();
+    try {
+        inUnita.CalcolaTotaliBilancio();
+    } catch (const vb::Errore&) {
+        return std::nullopt;
+    }
     r.voci_.reserve(esatta->righe.size());
     for (size_t i = 0; i < esatta->righe.size(); ++i) {
         const RigaBilancio& e = esatta->righe[i];

@@ -60,8 +60,9 @@ QHash<QString, int64_t> segni(const db::ConnessionePtr& c) {
     return s;
 }
 
-// Writes one amount column from the source rows in one transaction on the year in line.
-void copia(const db::ConnessionePtr& origine, const QString& colonna, bool conSegno) {
+// Writes one amount column from the source rows in one transaction on the year in line. The
+// rows the year could not hold as they came, for the user (empty when none).
+QString copia(const db::ConnessionePtr& origine, const QString& colonna, bool conSegno) {
     const QList<RigaOrigine> righe = righeOrigine(origine);
     const db::ConnessionePtr c = g::Connessione(kEsercizio);
     const QHash<QString, int64_t> segno = conSegno ? segni(c) : QHash<QString, int64_t>();
@@ -70,8 +71,12 @@ void copia(const db::ConnessionePtr& origine, const QString& colonna, bool conSe
         QStringLiteral("UPDATE BilancioUfficiale SET %1 = ? WHERE codPianoContiCee = ?").arg(colonna);
     const QString inserisci =
         QStringLiteral("INSERT INTO BilancioUfficiale (codPianoContiCee, %1) VALUES (?, ?)").arg(colonna);
+    QString avviso;
     g::IniziaTransazione(kEsercizio);
     try {
+        // The accounting product's balance replaces the current year's whole, as the question
+        // says: an item it does not list keeps no amount of its own.
+        if (conSegno) c->Execute(QStringLiteral("UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 0"));
         QSet<QString> presenti = SalvataggioBilancio::CodiciPresenti(c);
         for (const RigaOrigine& r : righe) {
             const QString chiave = r.codice.toCaseFolded();
@@ -90,7 +95,8 @@ void copia(const db::ConnessionePtr& origine, const QString& colonna, bool conSe
         if (conSegno) {
             // The accounting product's details: the totals of the full view and the derived rows
             // of the year follow them.
-            SalvataggioBilancio::CompletaImporti(c, SalvataggioBilancio::kAnnoAttuale);
+            avviso = SalvataggioBilancio::DescrizioneSostituite(
+                SalvataggioBilancio::CompletaImporti(c, SalvataggioBilancio::kAnnoAttuale));
         } else {
             // The previous year as that year left its rows; one without the derived rows (its
             // amounts came in before every way in wrote them) gets them from its full rows.
@@ -108,6 +114,7 @@ void copia(const db::ConnessionePtr& origine, const QString& colonna, bool conSe
                          [] { g::AnnullaTransazione(kEsercizio); });
         throw;
     }
+    return avviso;
 }
 
 QString messaggioErrore(const QString& cosa, const vb::Errore& e) {
@@ -178,8 +185,8 @@ std::optional<QString> EsercizioPrecedente(const QDate& inizioEsercizio) {
     return std::nullopt;
 }
 
-void CopiaAnnoAttuale(const db::ConnessionePtr& origine) {
-    copia(origine, QStringLiteral("ImportoAnnoAttuale"), true);
+QString CopiaAnnoAttuale(const db::ConnessionePtr& origine) {
+    return copia(origine, QStringLiteral("ImportoAnnoAttuale"), true);
 }
 
 void CopiaAnnoPrecedente(const db::ConnessionePtr& origine) {
@@ -219,13 +226,20 @@ bool RiprendiValoriLirana(const QString& data, const QString& titolo, QWidget* f
                 data, QStringLiteral(" (anno attuale)"), finestra))
         return false;
     QCoreApplication::processEvents();
+    QString avviso;
     try {
-        CopiaAnnoAttuale(origine);
+        avviso = CopiaAnnoAttuale(origine);
     } catch (const vb::Errore& e) {
         vb::MsgBox(messaggioErrore(QStringLiteral("Impossibile riprendere i valori da Lirana."), e),
                    vb::vbCritical, titolo, finestra);
         return false;
     }
+    if (!avviso.isEmpty())
+        vb::MsgBox(
+            QStringLiteral("Righe di Lirana del formato abbreviato sostituite dai valori delle voci del "
+                           "formato esteso, che le dettagliano in modo diverso:\n") +
+                avviso,
+            vb::vbExclamation, titolo, finestra);
     return true;
 }
 

@@ -6,10 +6,11 @@
 // taken over is rounded to whole units (halves away from zero; an empty amount counts 0); the
 // accounting product's amounts also take the sign of their chart row (an item the year's chart
 // lacks gets an empty amount). The copy is done whole, in one transaction, or not at all; rows
-// whose code the source lacks keep their amounts. In the same transaction the table gets a row
-// for every item of the chart, the accounting product's year its full totals and derived rows
-// computed from the details taken over (a previous year without derived rows, those from its
-// full rows), and the notes' balance table is written again.
+// whose code the source lacks keep their previous-year amounts, and have no current-year amount
+// after the accounting product's, whose balance replaces the year's. In the same transaction the table gets a
+// row for every item of the chart, the accounting product's year its full totals and derived rows computed
+// from the details taken over (a previous year without derived rows, those from its full rows), and the
+// notes' balance table is written again.
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -31,8 +32,11 @@ bool VersioneAdeguata(const QString& versione);
 std::optional<QString> EsercizioPrecedente(const QDate& inizioEsercizio);
 
 // The copies into BilancioUfficiale of "dbEsercizio" from the source's BilancioUfficiale, each
-// in one transaction. Raise the archive's error (nothing has been written then).
-void CopiaAnnoAttuale(const db::ConnessionePtr& origine);
+// in one transaction. Raise the archive's error (nothing has been written then). The current
+// year's column is emptied before the accounting product's amounts come in (its balance replaces
+// the year's); the rows of the abridged format it gave that its full rows detail otherwise are
+// returned for the user (SalvataggioBilancio::DescrizioneSostituite; empty when none).
+QString CopiaAnnoAttuale(const db::ConnessionePtr& origine);
 void CopiaAnnoPrecedente(const db::ConnessionePtr& origine);
 
 // The commands of the balance window with their checks, questions and messages (titolo: the

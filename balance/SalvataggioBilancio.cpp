@@ -21,20 +21,71 @@ namespace {
 
 const QString kEsercizio = QStringLiteral("dbEsercizio");
 
-// One derived row: its code and the condition on the source rows (B the amounts, P the chart).
+// One derived row: its code, the item of the full format it details, and its sources: the rows
+// below the item's code (at any depth) whose chart row has the months value given, or the rows
+// of the codes listed.
 struct Derivata {
     const char* codice;
-    const char* condizione;
+    const char* voce;
+    char mesi;  // 'a', 'b', or 0 for the rows listed
+    std::initializer_list<const char*> righe;
 };
-constexpr Derivata kDerivate[] = {
-    {"AT.C.II.a", "Left(B.codPianoContiCee, 8) = 'AT.C.II.' AND P.Mesi = 'a'"},
-    {"AT.C.II.b", "Left(B.codPianoContiCee, 8) = 'AT.C.II.' AND P.Mesi = 'b'"},
-    {"PA.D.a", "Left(B.codPianoContiCee, 5) = 'PA.D.' AND P.Mesi = 'a'"},
-    {"PA.D.b", "Left(B.codPianoContiCee, 5) = 'PA.D.' AND P.Mesi = 'b'"},
-    {"AT.B.I.97", "B.codPianoContiCee IN ('AT.B.I', 'AT.B.I.98', 'AT.B.I.99')"},
-    {"AT.B.II.97", "B.codPianoContiCee IN ('AT.B.II', 'AT.B.II.98', 'AT.B.II.99')"},
-    {"AT.B.III.97", "B.codPianoContiCee IN ('AT.B.III', 'AT.B.III.99')"},
+const Derivata kDerivate[] = {
+    {"AT.C.II.a", "AT.C.II", 'a', {}},
+    {"AT.C.II.b", "AT.C.II", 'b', {}},
+    {"PA.D.a", "PA.D", 'a', {}},
+    {"PA.D.b", "PA.D", 'b', {}},
+    {"AT.B.I.97", "AT.B.I", 0, {"AT.B.I", "AT.B.I.98", "AT.B.I.99"}},
+    {"AT.B.II.97", "AT.B.II", 0, {"AT.B.II", "AT.B.II.98", "AT.B.II.99"}},
+    {"AT.B.III.97", "AT.B.III", 0, {"AT.B.III", "AT.B.III.99"}},
 };
+
+// A row of BilancioUfficiale with what the chart says of it.
+struct Memorizzata {
+    QString codice;         // case folded
+    vb::Valuta importo[2];  // [0] current, [1] previous
+    QString mesi;
+    bool fogliaCompleta = false;  // a leaf of the full view
+};
+
+std::vector<Memorizzata> memorizzate(const db::ConnessionePtr& c) {
+    std::vector<Memorizzata> r;
+    db::Recordset rs;
+    rs.Open(
+        QStringLiteral("SELECT B.codPianoContiCee, B.ImportoAnnoAttuale, B.ImportoAnnoPrecedente, P.Mesi, "
+                       "P.Completo, P.Tipo FROM BilancioUfficiale AS B LEFT JOIN PianoContiCee AS P ON "
+                       "B.codPianoContiCee = P.CodiceCee"),
+        c, db::adOpenStatic, db::adLockReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        Memorizzata m;
+        m.codice = rs.Value(0).Nz().testo().toCaseFolded();
+        m.importo[0] = rs.Value(1).Nz(0).CCur();
+        m.importo[1] = rs.Value(2).Nz(0).CCur();
+        m.mesi = rs.Value(3).Nz().testo();
+        m.fogliaCompleta = !rs.Value(4).IsNull() && rs.Value(4).Nz(false).CBool() &&
+                           rs.Value(5).Nz().testo().trimmed() != QLatin1String("M");
+        r.push_back(std::move(m));
+    }
+    return r;
+}
+
+bool sorgente(const Derivata& d, const Memorizzata& m) {
+    if (d.mesi) {
+        const QString prefisso = (QLatin1String(d.voce) + u'.').toCaseFolded();
+        return m.codice.startsWith(prefisso) && m.mesi == QLatin1Char(d.mesi);
+    }
+    for (const char* r : d.righe)
+        if (m.codice == QString::fromLatin1(r).toCaseFolded()) return true;
+    return false;
+}
+
+// True when a leaf of the full view below the item holds an amount in the year.
+bool conFoglie(const std::vector<Memorizzata>& righe, const QString& voce, int anno) {
+    const QString totale = voce.toCaseFolded();
+    return std::any_of(righe.cbegin(), righe.cend(), [&](const Memorizzata& m) {
+        return m.fogliaCompleta && !m.importo[anno].zero() && BalanceGrid::NelTotale(totale, m.codice);
+    });
+}
 
 void scriviRighe(const BalanceGrid& griglia, const db::ConnessionePtr& c, bool vistaAbbreviata) {
     QSet<QString> presenti = CodiciPresenti(c);
@@ -74,28 +125,6 @@ void scriviRighe(const BalanceGrid& griglia, const db::ConnessionePtr& c, bool v
     }
 }
 
-// The statement that writes the amounts of the years given of one code.
-QString aggiornaAnni(int anni) {
-    return anni == kEntrambiGliAnni
-               ? QStringLiteral(
-                     "UPDATE BilancioUfficiale SET ImportoAnnoPrecedente = ?, ImportoAnnoAttuale = ? "
-                     "WHERE codPianoContiCee = ?")
-           : anni == kAnnoAttuale
-               ? QStringLiteral(
-                     "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ? WHERE codPianoContiCee = ?")
-               : QStringLiteral(
-                     "UPDATE BilancioUfficiale SET ImportoAnnoPrecedente = ? WHERE codPianoContiCee = ?");
-}
-
-QList<vb::Variante> valoriAnni(int anni, const vb::Valuta& precedente, const vb::Valuta& attuale,
-                               const QString& codice) {
-    QList<vb::Variante> v;
-    if (anni & kAnnoPrecedente) v << precedente;
-    if (anni & kAnnoAttuale) v << attuale;
-    v << codice;
-    return v;
-}
-
 }  // namespace
 
 QSet<QString> CodiciPresenti(const db::ConnessionePtr& c) {
@@ -120,33 +149,68 @@ void AggiornaRigheAbbreviato() {
     AggiornaRigheAbbreviato(g::Connessione(kEsercizio), kEntrambiGliAnni);
 }
 
-void AggiornaRigheAbbreviato(const db::ConnessionePtr& c, int anni) {
-    if (!(anni & kEntrambiGliAnni)) return;
-    const QSet<QString> presenti = CodiciPresenti(c);
+std::vector<Sostituita> AggiornaRigheAbbreviato(const db::ConnessionePtr& c, int anni,
+                                                const Conserva& conserva) {
+    std::vector<Sostituita> sostituite;
+    if (!(anni & kEntrambiGliAnni)) return sostituite;
+    const std::vector<Memorizzata> righe = memorizzate(c);
+    QSet<QString> presenti;
+    for (const Memorizzata& m : righe) presenti.insert(m.codice);
     for (const Derivata& d : kDerivate) {
-        db::Recordset rs;
-        rs.Open(QStringLiteral("SELECT Sum(B.ImportoAnnoAttuale) AS Attuale, Sum(B.ImportoAnnoPrecedente) AS "
-                               "Precedente FROM BilancioUfficiale AS B LEFT JOIN PianoContiCee AS P ON "
-                               "B.codPianoContiCee = P.CodiceCee WHERE ") +
-                    QLatin1String(d.condizione),
-                c, db::adOpenStatic, db::adLockReadOnly);
-        // A sum over no amount is 0.
-        const vb::Valuta attuale = rs.Eof() ? vb::Valuta() : rs.Value(QStringLiteral("Attuale")).Nz(0).CCur();
-        const vb::Valuta precedente =
-            rs.Eof() ? vb::Valuta() : rs.Value(QStringLiteral("Precedente")).Nz(0).CCur();
-        rs.Close();
         const QString codice = QString::fromLatin1(d.codice);
+        const QString voce = QString::fromLatin1(d.voce);
+        // A sum over no amount is 0.
+        vb::Valuta derivato[2], memorizzato[2];
+        for (const Memorizzata& m : righe) {
+            for (int anno = 0; anno < 2; ++anno) {
+                if (sorgente(d, m)) derivato[anno] += m.importo[anno];
+                if (m.codice == codice.toCaseFolded()) memorizzato[anno] += m.importo[anno];
+            }
+        }
         // A derived item of the chart that the table lacks gets its row, 0 in the year not derived.
         if (!presenti.contains(codice.toCaseFolded()))
             c->Execute(
                 QStringLiteral("INSERT INTO BilancioUfficiale (codPianoContiCee) SELECT CodiceCee FROM "
                                "PianoContiCee WHERE CodiceCee = ?"),
                 {codice});
-        c->Execute(aggiornaAnni(anni), valoriAnni(anni, precedente, attuale, codice));
+        Sostituita s{codice, voce, {memorizzato[0], memorizzato[1]}, {derivato[0], derivato[1]}, false};
+        for (int anno = 0; anno < 2; ++anno) {
+            if (!(anni & (anno == 0 ? kAnnoAttuale : kAnnoPrecedente))) continue;
+            // The figure stored stays where the full view gives its item without the details.
+            const bool tiene = !memorizzato[anno].zero() && conserva && conserva(voce, anno);
+            if (tiene) continue;
+            c->Execute(QStringLiteral("UPDATE BilancioUfficiale SET %1 = ? WHERE codPianoContiCee = ?")
+                           .arg(anno == 0 ? QStringLiteral("ImportoAnnoAttuale")
+                                          : QStringLiteral("ImportoAnnoPrecedente")),
+                       {derivato[anno], codice});
+            if (!memorizzato[anno].zero() && memorizzato[anno] != derivato[anno]) s.diversa = true;
+        }
+        if (s.diversa) sostituite.push_back(s);
+    }
+    return sostituite;
+}
+
+namespace {
+
+// Writes the totals of the grid for the years given, those whose condition holds.
+void scriviTotali(const db::ConnessionePtr& c, int anni, const BalanceGrid& griglia,
+                  const std::function<bool(const RigaBilancio&, int anno)>& scrivi = {}) {
+    for (const RigaBilancio& r : griglia.righe) {
+        if (!r.Totale()) continue;
+        for (int anno = 0; anno < 2; ++anno) {
+            if (!(anni & (anno == 0 ? kAnnoAttuale : kAnnoPrecedente)) || (scrivi && !scrivi(r, anno)))
+                continue;
+            c->Execute(QStringLiteral("UPDATE BilancioUfficiale SET %1 = ? WHERE codPianoContiCee = ?")
+                           .arg(anno == 0 ? QStringLiteral("ImportoAnnoAttuale")
+                                          : QStringLiteral("ImportoAnnoPrecedente")),
+                       {anno == 0 ? r.AnnoAttuale : r.AnnoPrecedente, r.CodiceCee});
+        }
     }
 }
 
-void CompletaImporti(const db::ConnessionePtr& c, int anni, bool ricalcolaTotali) {
+}  // namespace
+
+std::vector<Sostituita> CompletaImporti(const db::ConnessionePtr& c, int anni, bool ricalcolaTotali) {
     QSet<QString> presenti = CodiciPresenti(c);
     QStringList mancanti;
     {
@@ -162,16 +226,42 @@ void CompletaImporti(const db::ConnessionePtr& c, int anni, bool ricalcolaTotali
     }
     for (const QString& codice : mancanti)
         c->Execute(QStringLiteral("INSERT INTO BilancioUfficiale (codPianoContiCee) VALUES (?)"), {codice});
-    if (!(anni & kEntrambiGliAnni)) return;
-    if (ricalcolaTotali) {
-        // The totals of the full view, as its grid computes them from the leaves stored.
-        const BalanceGrid completa = BalanceGrid::LeggiBilancio(false, c);
-        const QString aggiorna = aggiornaAnni(anni);
-        for (const RigaBilancio& r : completa.righe)
-            if (r.Totale())
-                c->Execute(aggiorna, valoriAnni(anni, r.AnnoPrecedente, r.AnnoAttuale, r.CodiceCee));
+    std::vector<Sostituita> sostituite;
+    if (anni & kEntrambiGliAnni) {
+        // The totals of the full view, as its grid computes them from the leaves stored (a total
+        // given without its leaves keeps its figure).
+        if (ricalcolaTotali) scriviTotali(c, anni, BalanceGrid::LeggiBilancio(false, c));
+        // The rows of the abridged format the input gave are kept where the full view has no
+        // detail of their item; the others follow the full rows.
+        const std::vector<Memorizzata> righe = memorizzate(c);
+        sostituite = AggiornaRigheAbbreviato(
+            c, anni, [&](const QString& voce, int anno) { return !conFoglie(righe, voce, anno); });
+        if (ricalcolaTotali) {
+            // A group the full view has no detail of takes the figure of the abridged view's rows,
+            // then the totals above it follow.
+            const BalanceGrid abbreviata = BalanceGrid::LeggiBilancio(true, c);
+            const std::vector<Memorizzata> dopo = memorizzate(c);
+            scriviTotali(c, anni, abbreviata, [&](const RigaBilancio& r, int anno) {
+                return !conFoglie(dopo, r.CodiceCee, anno);
+            });
+            scriviTotali(c, anni, BalanceGrid::LeggiBilancio(false, c));
+        }
     }
-    AggiornaRigheAbbreviato(c, anni);
+    // Every total of either view holds the sum of its items: else the archive is refused here
+    // (BalanceGrid::Superamento), before the amounts are kept.
+    BalanceGrid::LeggiBilancio(false, c);
+    BalanceGrid::LeggiBilancio(true, c);
+    return sostituite;
+}
+
+QString DescrizioneSostituite(const std::vector<Sostituita>& sostituite) {
+    QStringList righe;
+    const auto cifre = [](const vb::Valuta& v) { return vb::Format(v, QStringLiteral("#,##0.##")); };
+    for (const Sostituita& s : sostituite)
+        righe << QStringLiteral("%1: dati %2 e %3, le voci di %4 del formato esteso danno %5 e %6")
+                     .arg(s.codice, cifre(s.data[0]), cifre(s.data[1]), s.voce, cifre(s.derivata[0]),
+                          cifre(s.derivata[1]));
+    return righe.join(u'\n');
 }
 
 void ScriviTabellaNota() {
@@ -311,7 +401,14 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QB
                     unione = unisci(griglia, *o.letta, BalanceGrid::LeggiBilancio(o.vistaAbbreviata, c));
                 scriviRighe(unione ? *unione : griglia, c, o.vistaAbbreviata);
                 vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));
-                if (!o.vistaAbbreviata) AggiornaRigheAbbreviato();
+                if (!o.vistaAbbreviata) {
+                    // An item the full view shows given without its details keeps its abridged rows.
+                    const BalanceGrid& scritta = unione ? *unione : griglia;
+                    AggiornaRigheAbbreviato(c, kEntrambiGliAnni, [&](const QString& voce, int anno) {
+                        const RigaBilancio* r = scritta.Riga(voce);
+                        return r && r->Dato(anno);
+                    });
+                }
                 vb::PassoPerProve(QStringLiteral("tabella della nota integrativa"));
                 RtfBilancio::ScriviMacroBilancio(
                     RtfBilancio::GeneraRtfBilancio(o.formatoAbbreviato, o.dataAttuale, o.dataPrecedente));

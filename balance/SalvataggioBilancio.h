@@ -13,7 +13,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace SalvataggioBilancio {
 
@@ -64,26 +66,52 @@ std::optional<vb::Errore> SalvaEsercizioConProspetti();
 // The years of the amounts a routine works on.
 enum Anni : int { kAnnoAttuale = 1, kAnnoPrecedente = 2, kEntrambiGliAnni = 3 };
 
+// A derived row of the abridged format whose figure stored (given by the input) the derivation
+// from the full rows replaced with another: the two cannot both hold.
+struct Sostituita {
+    QString codice;                   // the derived row
+    QString voce;                     // the item of the full format whose rows it derives from
+    vb::Valuta data[2], derivata[2];  // [0] current year, [1] previous
+    bool diversa = false;
+};
+
+// Whether the item of the full format (its code) is given in the year (0 current, 1 previous)
+// without details of its own, so that its derived rows keep the figures stored.
+using Conserva = std::function<bool(const QString& voce, int anno)>;
+
 // The seven derived rows of the abridged format, from the rows stored in BilancioUfficiale:
 // the receivables and payables within and beyond twelve months by the chart's column Mesi,
 // and the fixed assets ".97" joining an item with its ".98" and ".99" rows. A derived row
-// whose sources have no amount gets 0; a derived item of the chart without a row gets one. Runs
-// inside the caller's transaction (on "dbEsercizio", or on the connection given, for the years
-// given); raises the archive's error.
+// whose sources have no amount gets 0; a derived item of the chart without a row gets one; a
+// derived row holding a figure keeps it in a year for which conserva says its item has no
+// details of its own. Runs inside the caller's transaction (on "dbEsercizio", or on the
+// connection given, for the years given); raises the archive's error. The rows whose figure
+// was replaced by a different one.
 void AggiornaRigheAbbreviato();
-void AggiornaRigheAbbreviato(const db::ConnessionePtr& c, int anni);
+std::vector<Sostituita> AggiornaRigheAbbreviato(const db::ConnessionePtr& c, int anni,
+                                                const Conserva& conserva = {});
 
 // The codes of the seven derived rows.
 const QStringList& CodiciDerivati();
 
 // The official amounts of a year archive made whole after amounts came in from outside (the
-// import from the older program, the accounting product, the previous year, an instance): a
-// row for every item of the chart (the columns' default amounts, 0), then, for the years given
-// (none: the rows alone), with ricalcolaTotali the totals of the full view computed from the leaves stored
-// (as the balance window computes them) and the derived rows of the abridged format from what is stored. So
-// every view, the printouts and the instance find every row they read, and a save of either view with nothing
-// typed writes what the archive holds. Runs inside the caller's transaction on c; raises the archive's error.
-void CompletaImporti(const db::ConnessionePtr& c, int anni, bool ricalcolaTotali = true);
+// import from the older program, the accounting product, the previous year, an instance, the
+// external XML): a row for every item of the chart (the columns' default amounts, 0), then, for
+// the years given (none: the rows alone), with ricalcolaTotali the totals of the full view
+// computed from the leaves stored (a total given without its leaves keeps its figure) and the
+// derived rows of the abridged format: a derived row the input gave is kept where the full view
+// has no detail of its item, else it follows the full rows (those replaced by another figure
+// are returned, for the user to be told); a group the full view has no detail of takes the
+// figure of the abridged view's rows, and the totals above it follow. So every view, the
+// printouts and the instance find every row they read, and a save of either view with nothing
+// typed writes what the archive holds. Last, every total of both views must hold the sum of its
+// items: else BalanceGrid::Superamento. Runs inside the caller's transaction on c; raises the
+// archive's error.
+std::vector<Sostituita> CompletaImporti(const db::ConnessionePtr& c, int anni, bool ricalcolaTotali = true);
+
+// The replaced rows for the user, one a line: the row, its figures given, the item and what its
+// full rows give.
+QString DescrizioneSostituite(const std::vector<Sostituita>& sostituite);
 
 // The notes' balance table of the year in line (the macro "Bilancio") written again from the
 // stored amounts, in the company's format and with the year's dates: inside the caller's

@@ -168,7 +168,13 @@ QStringList righeDidascalia(QDPrinterEngine& p, const Colonne& c, const RigaStam
             righe << parte;
             continue;
         }
-        for (const QString& linea : p.RigheTesto(parte, spazio)) righe << linea.trimmed();
+        // Broken at its blanks while every word fits the space (a formula such as
+        // "(A-B+-C+-D+-E)" stays whole); a word wider than the space wraps as the column wraps.
+        const QStringList parole = parte.split(u' ', Qt::SkipEmptyParts);
+        const bool interi = std::all_of(parole.cbegin(), parole.cend(),
+                                        [&](const QString& w) { return p.LarghezzaTesto(w) <= spazio; });
+        for (const QString& linea : interi ? p.RigheAParole(parte, spazio) : p.RigheTesto(parte, spazio))
+            righe << linea.trimmed();
     }
     return righe;
 }

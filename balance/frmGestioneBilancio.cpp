@@ -384,9 +384,17 @@ void frmGestioneBilancio::CaricaBilancio() {
     std::optional<QByteArray> impronta;
     vb::IgnoraErrori("without a fingerprint the next save overwrites",
                      [&] { impronta = SalvataggioBilancio::Impronta(); });
-    std::optional<BalanceGrid> letta = BalanceGrid::CaricaBilancio(lAbbreviato);
+    QString motivo;
+    std::optional<BalanceGrid> letta = BalanceGrid::CaricaBilancio(lAbbreviato, &motivo);
     if (!letta) {
-        // The chart did not open: the grid stays as it was.
+        // The chart did not open, or its totals cannot hold the amounts stored: the grid stays as
+        // it was and the archive as it is.
+        if (!motivo.isEmpty())
+            vb::MsgBox(
+                QStringLiteral("Gli importi di bilancio dell'esercizio non possono essere mostrati:\n%1\n\n"
+                               "Nessun importo è stato modificato.")
+                    .arg(motivo),
+                vb::vbExclamation, QString::fromUtf8(kTitolo), this);
         CalcolaTotaliBilancio();
         return;
     }

@@ -56,7 +56,7 @@ long cUnzip::FileCompressionRatio(long i) {
 }
 QDateTime cUnzip::FileDate(long i) {
     const Voce* v = voce(i);
-    return v ? v->data : QDateTime();
+    return v && v->data.isValid() ? v->data.toLocalTime() : QDateTime();
 }
 quint32 cUnzip::FileCRC(long i) {
     const Voce* v = voce(i);

@@ -189,14 +189,14 @@ void DiarioOperazione::pianifica(const QList<Passo>& passi) {
     fatti_ << passi;
 }
 
-void DiarioOperazione::esegui(const Passo& p) {
+void DiarioOperazione::esegui(const Passo& p, const QSet<QString>* nomi) {
     if (p.cosa == u"nuovo") return;
     if (p.cosa == u"conserva") {
         QString di = nome(p.da);
         if (di.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) di.chop(4);
         vb::PassoPerProve(QStringLiteral("rinomina la copia precedente di ") + di);
     }
-    mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
+    mFileAzienda::RinominaSenzaSostituire(p.da, p.a, nomi);
 }
 
 void DiarioOperazione::Sposta(const QString& da, const QString& a) {
@@ -259,7 +259,9 @@ QString DiarioOperazione::ConservaPrecedente(const QString& copia, const QSet<QS
 void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuova,
                                    const QSet<QString>* nomi) {
     const QString attuale = senzaBarra(attualeArg);
-    const QString reale = senzaBarra(os::PercorsoReale(attuale));
+    const qsizetype barra = attuale.lastIndexOf(u'/');
+    const QString reale = senzaBarra(
+        os::PercorsoRealeTra(attuale.left(barra + 1), attuale.mid(barra + 1), barra < 0 ? nullptr : nomi));
     const QString bak = (reale.isEmpty() ? attuale : reale) + QStringLiteral(".BAK");
     // The older copy is looked for only when there is a copy to make.
     const QString precedente = reale.isEmpty() ? QString() : copiaPrecedente(bak, nomi);
@@ -269,13 +271,20 @@ void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuo
     if (!nuova.isEmpty()) piano.append({QStringLiteral("sposta"), senzaBarra(nuova), attuale});
     if (piano.isEmpty()) return;
     pianifica(piano);
+    // The folder's names as the steps leave them, so that each target is looked up among them.
+    std::optional<QSet<QString>> ora;
+    if (nomi) ora = *nomi;
     try {
         for (const Passo& p : std::as_const(piano)) {
             if (p.cosa == u"sposta")
                 vb::PassoPerProve(p.da == reale
                                       ? QStringLiteral("rinomina ") + nome(reale) + QStringLiteral(" in .BAK")
                                       : QStringLiteral("rinomina ") + nome(p.da));
-            esegui(p);
+            esegui(p, ora ? &*ora : nullptr);
+            if (ora) {
+                ora->remove(nome(p.da).toCaseFolded());
+                ora->insert(nome(p.a).toCaseFolded());
+            }
         }
     } catch (...) {
         // Every folder back where it was, and the plan struck out of the journal: the start does

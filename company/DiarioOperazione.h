@@ -114,7 +114,8 @@ class DiarioOperazione {
     int scriviAlSuoPosto(const QString& percorso, const QByteArray& testo);
     QString relativo(const QString& percorso) const;
     void pianifica(const QList<Passo>& passi);
-    void esegui(const Passo& p);
+    // nomi: the names of the step's folder as they are now (RinominaSenzaSostituire).
+    void esegui(const Passo& p, const QSet<QString>* nomi = nullptr);
     static bool disfa(const QList<Passo>& passi);
 
     QString percorso_;

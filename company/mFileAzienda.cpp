@@ -94,11 +94,14 @@ void CreaCartella(const QString& percorso) {
     ::chmod(nativo(cartella).constData(), modo);
 }
 
-void RinominaSenzaSostituire(const QString& daArg, const QString& aArg) {
+void RinominaSenzaSostituire(const QString& daArg, const QString& aArg, const QSet<QString>* nomi) {
     const QString da = senzaBarra(daArg);
     const QString a = senzaBarra(aArg);
     // Data folders come from Windows: a name that differs only in case is the same name.
-    if (esisteVoce(a) || !os::PercorsoReale(a).isEmpty()) ErroreSistema(EEXIST, a);
+    const qsizetype barra = a.lastIndexOf(u'/');
+    if (esisteVoce(a) ||
+        !os::PercorsoRealeTra(a.left(barra + 1), a.mid(barra + 1), barra < 0 ? nullptr : nomi).isEmpty())
+        ErroreSistema(EEXIST, a);
     if (!os::RinominaSenzaSostituire(da, a)) ErroreSistema(errno, errno == ENOENT ? da : a);
 }
 

@@ -5,6 +5,7 @@
 // language's number (53 file not found, 58 file already exists, 61 disk full, 70 permission
 // denied, 75 path or file access error, 76 path not found) and an Italian description
 // naming the file.
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -22,8 +23,10 @@ QString NomeProvvisorio(const QString& percorso, const QString& motivo);
 // (os::PermessiDati); raises when it exists or cannot be made.
 void CreaCartella(const QString& percorso);
 // Renames da to a, never replacing an existing a (58 when a exists, whatever its case), through
-// the program's one no-replace rename (os::RinominaSenzaSostituire).
-void RinominaSenzaSostituire(const QString& da, const QString& a);
+// the program's one no-replace rename (os::RinominaSenzaSostituire). nomi: the names of a's
+// folder, case-folded, as the caller knows them now: the target is looked up among them
+// (os::PercorsoRealeTra) instead of by a reading of the folder.
+void RinominaSenzaSostituire(const QString& da, const QString& a, const QSet<QString>* nomi = nullptr);
 // Renames da over a in one step (a file replaced atomically).
 void RinominaSostituendo(const QString& da, const QString& a);
 // Removes a file, or a folder with everything below it (links are removed, never followed).

@@ -125,15 +125,16 @@ void inserisci(db::Connessione& c, const QString& tabella, const QStringList& no
                    valori);
 }
 
-std::function<void(db::Connessione&)>& completamento() {
-    static std::function<void(db::Connessione&)> f;
+std::function<QString(db::Connessione&)>& completamento() {
+    static std::function<QString(db::Connessione&)> f;
     return f;
 }
 
 // The amounts, with the current year's turned into the program's sign convention: multiplied
 // by the item's sign; a code without an item in the chart gets an empty current amount. Then
-// the balance completes them (RegistraCompletamentoImporti).
-void ScriviImporti(db::Connessione& c, const DatiLirana& d) {
+// the balance completes them (RegistraCompletamentoImporti), telling in *avviso the rows it could
+// not hold as they came.
+void ScriviImporti(db::Connessione& c, const DatiLirana& d, QString* avviso) {
     for (const Riga& r : d.importi)
         inserisci(c, QStringLiteral("BilancioUfficiale"),
                   {QStringLiteral("codPianoContiCee"), QStringLiteral("ImportoAnnoPrecedente"),
@@ -143,7 +144,17 @@ void ScriviImporti(db::Connessione& c, const DatiLirana& d) {
         QStringLiteral("UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale * "
                        "(SELECT Segno FROM PianoContiCEE WHERE PianoContiCEE.CodiceCEE = "
                        "BilancioUfficiale.codPianoContiCee)"));
-    if (completamento()) completamento()(c);
+    if (completamento()) *avviso = completamento()(c);
+}
+
+// The rows of the accounting product the year could not hold as they came, told once the
+// import is done.
+void avvisa(const QString& avviso) {
+    if (avviso.isEmpty()) return;
+    vb::MsgBox(QStringLiteral("Righe di Lirana del formato abbreviato sostituite dai valori delle voci del "
+                              "formato esteso, che le dettagliano in modo diverso:\n") +
+                   avviso,
+               vb::vbExclamation, vb::TitoloProgramma());
 }
 
 QString nonEffettuata(const QString& cosa, const QString& codice, const QString& esercizio) {
@@ -153,7 +164,7 @@ QString nonEffettuata(const QString& cosa, const QString& codice, const QString&
 
 }  // namespace
 
-void RegistraCompletamentoImporti(std::function<void(db::Connessione&)> completa) {
+void RegistraCompletamentoImporti(std::function<QString(db::Connessione&)> completa) {
     completamento() = std::move(completa);
 }
 
@@ -193,7 +204,8 @@ bool AvviaLirana(const QString& titolo) {
 }
 
 bool ImportaAziendaLirana(const QString& codice, const QString& esercizio) {
-    return EseguiTuttoONiente(
+    QString avviso;
+    const bool riuscita = EseguiTuttoONiente(
         vb::TitoloProgramma(),
         [&](const vb::Errore& e) {
             return MessaggioConCausa(nonEffettuata(QStringLiteral("dell'azienda"), codice, esercizio), e);
@@ -208,7 +220,7 @@ bool ImportaAziendaLirana(const QString& codice, const QString& esercizio) {
                         inserisci(anno, QStringLiteral("DatiDittaSedi"), kCampiSedi, r);
                     for (const Riga& r : d.persone)
                         inserisci(anno, QStringLiteral("DatiDittaPersone"), kCampiPersone, r);
-                    ScriviImporti(anno, d);
+                    ScriviImporti(anno, d, &avviso);
                 });
             op.Passo(QStringLiteral("catalogo"));
             db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
@@ -216,10 +228,13 @@ bool ImportaAziendaLirana(const QString& codice, const QString& esercizio) {
             mCatalogoAziende::AggiungiAzienda(*studio, codice, d.ditta[0].Nz().testo());
             op.Passo(QStringLiteral("conferma"));
         });
+    if (riuscita) avvisa(avviso);
+    return riuscita;
 }
 
 bool ImportaEsercizioLirana(const QString& codice, const QString& esercizio) {
-    return EseguiTuttoONiente(
+    QString avviso;
+    const bool riuscita = EseguiTuttoONiente(
         vb::TitoloProgramma(),
         [&](const vb::Errore& e) {
             return MessaggioConCausa(nonEffettuata(QStringLiteral("dell'esercizio"), codice, esercizio), e);
@@ -245,12 +260,14 @@ bool ImportaEsercizioLirana(const QString& codice, const QString& esercizio) {
                                  kOrigine);
             mNuovoEsercizio::CopiaEsercizio(
                 op, sorgente, cartella + QStringLiteral("Esercizio") + esercizio + QStringLiteral(".mdb"),
-                d.inizio, d.fine, [&](db::Connessione& nuovo) { ScriviImporti(nuovo, d); });
+                d.inizio, d.fine, [&](db::Connessione& nuovo) { ScriviImporti(nuovo, d, &avviso); });
             op.Passo(QStringLiteral("elenco esercizi"));
             op.Transazione(generale);
             mCatalogoAziende::AggiungiEsercizio(*generale, {esercizio, d.inizio, d.fine});
             op.Passo(QStringLiteral("conferma"));
         });
+    if (riuscita) avvisa(avviso);
+    return riuscita;
 }
 
 bool AvvioDaLirana(const QString& codice, const QString& esercizio) {

@@ -49,7 +49,8 @@ bool ImportaEsercizioLirana(const QString& codice, const QString& esercizio);
 // What the balance makes of the amounts taken over, inside the year archive's transaction,
 // before the new year is finished: every row of the chart, the totals and the derived rows of
 // the abridged format (the balance registers it at start-up, being a floor above). Without one
-// the amounts stay as they were taken over.
-void RegistraCompletamentoImporti(std::function<void(db::Connessione&)> completa);
+// the amounts stay as they were taken over. Its result, when not empty, lists the rows taken
+// over that the year could not hold as they came; the user is told them once the import is done.
+void RegistraCompletamentoImporti(std::function<QString(db::Connessione&)> completa);
 
 }  // namespace mLirana

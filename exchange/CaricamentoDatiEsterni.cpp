@@ -3,6 +3,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/BalanceGrid.h"
 #include "balance/SalvataggioBilancio.h"
 #include "company/OperazioneAnnullabile.h"
 #include "exchange/CaricamentoXbrl.h"
@@ -30,6 +31,26 @@ struct Riga {
     Valuta attuale, precedente;
 };
 
+// The file LeggiDatiEsterni last accepted, with its lower-cased copy and the index its check
+// made, for the tax code and the loading that follow on that very text (a text changed since
+// is other data). Used on the window's thread only.
+struct Letto {
+    std::optional<Testo> testo;
+    std::optional<Indice> indice;
+};
+
+Letto& letto() {
+    static Letto l;
+    return l;
+}
+
+const Letto* giaLetto(const QString& testo) {
+    const Letto& l = letto();
+    if (!l.testo || !l.indice || testo.isEmpty()) return nullptr;
+    const QString& t = l.testo->originale();
+    return t.constData() == testo.constData() && t.size() == testo.size() ? &l : nullptr;
+}
+
 }  // namespace
 
 QString MessaggioNonValido() {
@@ -42,32 +63,52 @@ QString Avvertenza() {
 
 QString LeggiDatiEsterni(const QString& percorso, QString* testo, const Avanzamento& avanzamento) {
     QString errore;
+    Letto& ultimo = letto();
+    ultimo.testo.reset();
+    ultimo.indice.reset();
     // Reading is a third of the work, the check the rest.
     *testo = LeggiFile(percorso, &errore, [&](int p) { return !avanzamento || avanzamento(p / 3); });
-    if (errore.isEmpty() && !MinuscoloAscii(*testo).contains(QStringLiteral("xml-veltra-corvane")))
-        errore = MessaggioNonValido();
-    // The elements are checked as one fragment, after the declaration when there is one, the
-    // names counted along the same pass.
+    if (!errore.isEmpty()) {
+        testo->clear();
+        return errore;
+    }
+    // The lower-cased copy (for the marker, then the tax code) made on another core while the
+    // elements are checked as one fragment, after the declaration when there is one, the names
+    // counted along the same pass. A file without the marker is refused as such whatever its
+    // XML.
+    const Testo t = Testo::ConCopiaInCorso(*testo);
     Indice indice;
-    if (errore.isEmpty())
-        errore = ControllaXml(
-            *testo, true, [&](int p) { return !avanzamento || avanzamento(33 + p * 2 / 3); },
-            [&](const QXmlStreamReader& x) { indice.Passo(x); });
+    errore = ControllaXml(
+        *testo, true, [&](int p) { return !avanzamento || avanzamento(33 + p * 2 / 3); },
+        [&](const QXmlStreamReader& x) { indice.Passo(x); });
+    if (errore != MessaggioAnnullato() && !t.minuscolo().contains(QStringLiteral("xml-veltra-corvane")))
+        errore = MessaggioNonValido();
     if (errore.isEmpty() && !indice.Completo()) errore = MessaggioTroppiNomi();
-    if (!errore.isEmpty()) testo->clear();
+    if (!errore.isEmpty()) {
+        testo->clear();
+        return errore;
+    }
+    ultimo.testo.emplace(t);
+    ultimo.indice.emplace(std::move(indice));
     return errore;
 }
 
 QString CodiceFiscale(const QString& testo) {
-    return ValoreElementoXbrl(testo, QStringLiteral("</CodiceFiscaleDitta>")).trimmed();
+    const QString chiusura = QStringLiteral("</CodiceFiscaleDitta>");
+    if (const Letto* gia = giaLetto(testo)) return ValoreElementoXbrl(*gia->testo, chiusura).trimmed();
+    return ValoreElementoXbrl(testo, chiusura).trimmed();
 }
 
 std::optional<Valuta> Importo(const QString& testo, const QString& codice, bool attuale) {
+    if (const Letto* gia = giaLetto(testo)) return gia->indice->ImportoAnno(codice, parolaAnno(attuale));
     return Indice(testo).ImportoAnno(codice, parolaAnno(attuale));
 }
 
-void Carica(db::Connessione& c, const QString& testo) {
-    const Indice indice(testo);
+std::vector<SalvataggioBilancio::Sostituita> Carica(db::Connessione& c, const QString& testo) {
+    // The index of the check when it was this very text.
+    const Letto* gia = giaLetto(testo);
+    std::optional<Indice> proprio;
+    const Indice& indice = gia ? *gia->indice : proprio.emplace(testo);
     std::vector<Riga> righe;
     {
         db::Recordset rs;
@@ -92,6 +133,14 @@ void Carica(db::Connessione& c, const QString& testo) {
                   {r.codice, r.attuale, r.precedente});
         QCoreApplication::processEvents();
     }
+    // The totals and the rows of the abridged format follow the items loaded, as for every way
+    // in; an element the totals cannot sum is refused by its name (the item's code).
+    try {
+        return SalvataggioBilancio::CompletaImporti(c.shared_from_this(),
+                                                    SalvataggioBilancio::kEntrambiGliAnni);
+    } catch (const BalanceGrid::Superamento& e) {
+        throw vb::Errore(vb::Errore::kOverflow, CaricamentoXbrl::ErroreSomma(e.voce, e.totale));
+    }
 }
 
 bool CaricaInLinea(const QString& testo, const QString& titolo, const std::function<bool()>& domanda) {
@@ -106,14 +155,22 @@ bool CaricaInLinea(const QString& testo, const QString& titolo, const std::funct
             CodiceFiscale(testo), QStringLiteral("i dati esterni non vengono caricati"), titolo))
         return rifiuta(*rifiuto);
     if (!domanda()) return false;
-    return EseguiTuttoONiente(titolo, CaricamentoXbrl::NonEseguita, [&](OperazioneAnnullabile& op) {
-        op.Passo(QStringLiteral("caricamento"));
-        op.Transazione(esercizio);
-        Carica(*esercizio, testo);
-        // The notes' balance table follows the amounts loaded.
-        SalvataggioBilancio::ScriviTabellaNota();
-        op.Passo(QStringLiteral("conferma"));
-    });
+    std::vector<SalvataggioBilancio::Sostituita> sostituite;
+    const bool caricato =
+        EseguiTuttoONiente(titolo, CaricamentoXbrl::NonEseguita, [&](OperazioneAnnullabile& op) {
+            op.Passo(QStringLiteral("caricamento"));
+            op.Transazione(esercizio);
+            sostituite = Carica(*esercizio, testo);
+            // The notes' balance table follows the amounts loaded.
+            SalvataggioBilancio::ScriviTabellaNota();
+            op.Passo(QStringLiteral("conferma"));
+        });
+    if (caricato && !sostituite.empty())
+        vb::MsgBox(QStringLiteral("Righe del formato abbreviato sostituite dai valori delle voci del formato "
+                                  "esteso, che le dettagliano in modo diverso:\n") +
+                       SalvataggioBilancio::DescrizioneSostituite(sostituite),
+                   vb::vbExclamation, titolo);
+    return caricato;
 }
 
 }  // namespace CaricamentoDatiEsterni

@@ -5,6 +5,7 @@
 // start tag says Attuale or Precedente. The file is read once and checked whole (marker,
 // well-formed without document types, every amount within range) before anything changes;
 // the amounts replace those of the year in one transaction.
+#include "balance/SalvataggioBilancio.h"
 #include "exchange/LetturaXbrl.h"
 #include "platform/vb/Valuta.h"
 
@@ -33,9 +34,12 @@ QString CodiceFiscale(const QString& testo);
 std::optional<vb::Valuta> Importo(const QString& testo, const QString& codice, bool attuale);
 
 // Empties BilancioUfficiale and MacroDettagli and writes a row of both years' amounts for every
-// code of the chart. Raises vb::Errore (a text that is no amount, LetturaXbrl::ErroreImporto,
-// among them) before deleting.
-void Carica(db::Connessione& c, const QString& testo);
+// code of the chart, then the totals and the derived rows of the abridged format as every way in
+// makes them (SalvataggioBilancio::CompletaImporti; the rows of the abridged format that the
+// file's full rows detail otherwise are returned). Raises vb::Errore (a text that is no amount,
+// LetturaXbrl::ErroreImporto, among them) before deleting; an element whose amount no total can
+// hold (CaricamentoXbrl::ErroreSomma) after, inside the caller's transaction.
+std::vector<SalvataggioBilancio::Sostituita> Carica(db::Connessione& c, const QString& testo);
 
 // The whole load into the year in line (tax code, warning question by domanda, one
 // transaction); shows every message with the title. True when loaded.

@@ -4,6 +4,7 @@
 #include "archive/mDatabase.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "balance/BalanceGrid.h"
 #include "balance/SalvataggioBilancio.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
@@ -14,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Transazione.h"
 #include "platform/os/File.h"
+#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Valuta.h"
 
@@ -220,6 +222,8 @@ Riepilogo riepilogo(const Testo& t) {
 }  // namespace
 
 Riepilogo LeggiRiepilogo(const QString& t) {
+    // The lower-cased copy of the check, when it was this very text.
+    if (const Controllata* gia = giaControllata(t)) return riepilogo(*gia->testo);
     return riepilogo(t);
 }
 
@@ -260,9 +264,28 @@ void Carica(db::Connessione& c, const QString& istanza) {
     importaBilancio(c, t, indice, abbreviato, true);
     importaBilancio(c, t, indice, abbreviato, false);
     // A full instance files no derived row of the abridged format: they follow its rows, its
-    // totals as filed. An abridged one files them.
-    SalvataggioBilancio::CompletaImporti(c.shared_from_this(),
-                                         abbreviato ? 0 : SalvataggioBilancio::kEntrambiGliAnni, false);
+    // totals as filed. An abridged one files them. An element no total can sum is refused by name.
+    try {
+        SalvataggioBilancio::CompletaImporti(c.shared_from_this(),
+                                             abbreviato ? 0 : SalvataggioBilancio::kEntrambiGliAnni, false);
+    } catch (const BalanceGrid::Superamento& e) {
+        QString elemento = e.voce;
+        vb::IgnoraErrori("an item without an element of its own is named by its code", [&] {
+            db::Recordset rs;
+            rs.Open(QStringLiteral("SELECT Xbrl FROM PianoContiCee WHERE CodiceCee = ?"),
+                    c.shared_from_this(), db::adOpenStatic, db::adLockReadOnly, {vb::Variante(e.voce)});
+            if (!rs.Eof() && !rs.Value(0).Nz().testo().trimmed().isEmpty())
+                elemento = rs.Value(0).Nz().testo().trimmed();
+        });
+        throw vb::Errore(vb::Errore::kOverflow, ErroreSomma(elemento, e.totale));
+    }
+}
+
+QString ErroreSomma(const QString& elemento, const QString& totale) {
+    return QStringLiteral(
+               "L'importo di %1 porta il totale %2 oltre il massimo degli importi che il bilancio può "
+               "sommare (922.337.203.685.477): il file non può essere caricato.")
+        .arg(elemento, totale);
 }
 
 void AvvisoTabellaNota(const QString& titolo) {

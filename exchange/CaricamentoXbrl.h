@@ -71,6 +71,10 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
 // loaded; when it cannot be, the user is told (the title given) that the next save writes it.
 void AvvisoTabellaNota(const QString& titolo);
 
+// The refusal of an element whose amount takes a total of the balance (its code) beyond the
+// range of amounts.
+QString ErroreSomma(const QString& elemento, const QString& totale);
+
 // Texts of the window.
 QString MessaggioCodiceFiscale();  // "Codice Fiscale non corrrispondente!" CR LF "NON è ..."
 QString DomandaSovrascrivi(const QString& anno);

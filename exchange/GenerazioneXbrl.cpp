@@ -155,9 +155,10 @@ QString testoSquadratura(const CoerenzaXbrl::Squadratura& q, const NomiVoci& nom
     const QString differenza = importo((q.primo - q.secondo).abs());
     const QString oltre =
         QStringLiteral(
-            ": è più di quanto possa spiegare l'arrotondamento all'unità di euro delle %1 voci sommate (al "
-            "più %2). Il bilancio non quadra: gli importi vanno corretti.")
-            .arg(q.voci)
+            ": è più di quanto possa spiegare l'arrotondamento all'unità di euro %1 (al più %2). Il bilancio "
+            "non quadra: gli importi vanno corretti.")
+            .arg(q.voci == 1 ? QStringLiteral("della voce sommata")
+                             : QStringLiteral("delle %1 voci sommate").arg(q.voci))
             .arg(limiteArrotondamento(q.voci));
     if (q.tipo == CoerenzaXbrl::Squadratura::StatoPatrimoniale)
         return QStringLiteral("Lo stato patrimoniale al ") + dataAnno(q.attuale) +

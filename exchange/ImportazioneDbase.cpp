@@ -20,6 +20,7 @@
 #include "platform/vb/MsgBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -195,7 +196,8 @@ QString cifre(const vb::Valuta& v) {
 // of the chart has, and a total whose amounts are not the sum of its items' (the year holds the
 // sum of its items, rounded to units as they are). Called once the totals are computed.
 QList<RigaEsclusa> righeEscluse(const db::ConnessionePtr& c, const BilancioDos& bilancio,
-                                const Corrispondenze& usate) {
+                                const Corrispondenze& usate,
+                                const std::vector<SalvataggioBilancio::Sostituita>& sostituite) {
     QSet<QString> trovati;
     for (const QString& d : usate.foglie) trovati.insert(d);
     for (const QString& d : usate.totali) trovati.insert(d);
@@ -225,6 +227,14 @@ QList<RigaEsclusa> righeEscluse(const db::ConnessionePtr& c, const BilancioDos& 
                                   .arg(r.CodiceCee, cifre(m.AnnoAttuale), cifre(m.AnnoPrecedente)));
         }
     }
+    // A row of the abridged format whose item the older rows also give in detail, otherwise.
+    for (const SalvataggioBilancio::Sostituita& r : sostituite) {
+        const auto d = usate.foglie.constFind(r.codice.toCaseFolded());
+        if (d == usate.foglie.cend()) continue;
+        motivi.insert(*d, QStringLiteral("riga del formato abbreviato, che le voci di %1 del formato esteso "
+                                         "danno diversa: %2 e %3")
+                              .arg(r.voce, cifre(r.derivata[0]), cifre(r.derivata[1])));
+    }
     QList<RigaEsclusa> escluse;
     for (const QString& codice : bilancio.codici)
         if (motivi.contains(codice))
@@ -242,7 +252,19 @@ QString campoCsv(const QString& testo) {
 
 // The rows left out, told to the user and kept in the year's documents folder.
 void comunicaRigheEscluse(const QString& codice, const QList<RigaEsclusa>& escluse) {
-    if (escluse.isEmpty()) return;
+    if (escluse.isEmpty()) {
+        // A list left by an earlier import of the company is no list of this one.
+        const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDocumentiEsercizio);
+        if (!cartella.isEmpty()) {
+            const QString vecchio = os::PercorsoReale(cartella + NomeFileRigheEscluse());
+            if (!vecchio.isEmpty() && !QFile::remove(vecchio))
+                vb::MsgBox(QStringLiteral("Il file '%1' di un'importazione precedente non è stato rimosso: "
+                                          "non elenca righe di questa importazione.")
+                               .arg(vecchio),
+                           vb::vbExclamation, QStringLiteral("Importazione"));
+        }
+        return;
+    }
     QString testo = QStringLiteral("Codice;Importo anno attuale;Importo anno precedente;Motivo\r\n");
     for (const RigaEsclusa& r : escluse)
         testo += campoCsv(r.codice) + u';' + vb::Format(r.importi.attuale, QStringLiteral("0.00")) + u';' +
@@ -481,8 +503,9 @@ QList<RigaEsclusa> scriviEsercizio(OperazioneAnnullabile& op, const QString& pro
     try {
         scriviDitta(*anno, ditta.tabella, ditta.riga);
         const Corrispondenze usate = scriviBilancio(anno, bilancio);
-        SalvataggioBilancio::CompletaImporti(anno, SalvataggioBilancio::kEntrambiGliAnni);
-        escluse = righeEscluse(anno, bilancio, usate);
+        const std::vector<SalvataggioBilancio::Sostituita> sostituite =
+            SalvataggioBilancio::CompletaImporti(anno, SalvataggioBilancio::kEntrambiGliAnni);
+        escluse = righeEscluse(anno, bilancio, usate, sostituite);
         anno->CommitTrans();
     } catch (...) {
         if (anno->InTransazione()) anno->RollbackTrans();

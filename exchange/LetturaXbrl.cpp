@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <atomic>
 #include <future>
 
@@ -67,13 +68,12 @@ QList<Periodo> periodi(const Testo& t, const QString& chiusura) {
     const QString& testo = t.originale();
     const QString& minuscolo = t.minuscolo();
     const QString tag = MinuscoloAscii(chiusura);
+    Q_UNUSED(minuscolo);
     QList<Periodo> r;
-    qsizetype da = 0;
-    while (r.size() < 2) {
-        const qsizetype p = minuscolo.indexOf(tag, da);
+    for (const bool seconda : {false, true}) {
+        const qsizetype p = t.Chiusura(tag, seconda);
         if (p < 0) break;
         r << Periodo{p, QDate::fromString(valoreA(testo, p).trimmed(), Qt::ISODate)};
-        da = p + 1;
     }
     return r;
 }
@@ -271,10 +271,52 @@ QString MinuscoloAscii(const QString& testo) {
     return r;
 }
 
-Testo::Testo(const QString& testo) : testo_(testo) {
+// The closing tags of the copy gathered up to `fino` (every one that begins before it, each
+// tag's first two positions): a tag not found there is looked for from `fino` on, so that a
+// text of more different closing tags than the bound (a comment full of them) is still
+// searched as it is written.
+struct Testo::Memoria {
+    bool raccolte = false;
+    QHash<QStringView, std::array<qsizetype, 2>> chiusure;  // views into the lower-cased copy
+    qsizetype fino = 0;
+    QHash<QString, int> namespacePresenti;  // root -> the bits of namespacePresenti
+};
+
+std::shared_ptr<Testo::Memoria> Testo::nuovaMemoria() {
+    return std::make_shared<Memoria>();
+}
+
+Testo::Testo(const QString& testo) : testo_(testo), memoria_(nuovaMemoria()) {
     std::promise<QString> fatto;
     fatto.set_value(MinuscoloAscii(testo));
     minuscolo_ = fatto.get_future().share();
+}
+
+qsizetype Testo::Chiusura(const QString& tag, bool seconda) const {
+    const QString& m = minuscolo();
+    Memoria& mem = memoria();
+    if (!mem.raccolte) {
+        mem.raccolte = true;
+        const QStringView t(m);
+        qsizetype i = t.indexOf(u"</");
+        for (; i >= 0; i = t.indexOf(u"</", i + 1)) {
+            const qsizetype chiude = t.indexOf(u'>', i + 2);
+            if (chiude < 0) break;
+            if (mem.chiusure.size() >= 2 * kMassimoNomi) break;
+            const QStringView tag = t.sliced(i, chiude + 1 - i);
+            const auto voce = mem.chiusure.find(tag);
+            if (voce == mem.chiusure.end())
+                mem.chiusure.insert(tag, std::array<qsizetype, 2>{i, -1});
+            else if ((*voce)[1] < 0)
+                (*voce)[1] = i;
+        }
+        mem.fino = i < 0 ? m.size() : i;
+    }
+    const auto voce = mem.chiusure.constFind(QStringView(tag));
+    if (voce != mem.chiusure.cend() && (*voce)[seconda ? 1 : 0] >= 0) return (*voce)[seconda ? 1 : 0];
+    if (!seconda) return voce != mem.chiusure.cend() ? (*voce)[0] : m.indexOf(tag, mem.fino);
+    const qsizetype prima = voce != mem.chiusure.cend() ? (*voce)[0] : m.indexOf(tag, mem.fino);
+    return prima < 0 ? -1 : m.indexOf(tag, qMax(mem.fino, prima + 1));
 }
 
 Testo Testo::ConCopiaInCorso(const QString& testo) {
@@ -320,7 +362,8 @@ QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& av
         ~Fermata() { avanti.Ferma(); }
     } fermata{avanti};
     // The elements of a fragment wrapped in a root of their own, after the declaration when
-    // there is one; what the scan has passed lies that much further on.
+    // there is one: the root's tags are given to the reader around the text, which is not
+    // copied.
     qsizetype dichiarazione = 0;
     if (frammento) {
         const qsizetype apre = testo.indexOf(u'<');
@@ -329,43 +372,49 @@ QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& av
             if (chiude >= 0) dichiarazione = chiude + 2;
         }
     }
-    const qsizetype spostamento = frammento ? 8 : 0;  // "<radice>"
-    // Read only (an index into a text shared with the caller would copy it).
-    const QString intero = [&] {
-        if (!frammento) return testo;
-        QString r;
-        r.reserve(testo.size() + 17);
-        r += QStringView(testo).first(dichiarazione);
-        r += u"<radice>";
-        r += QStringView(testo).sliced(dichiarazione);
-        r += u"</radice>";
-        return r;
-    }();
+    const qsizetype n = testo.size();
+    const qsizetype totale = n + (frammento ? 17 : 0);  // "<radice>" and "</radice>"
     // The text is given to the reader in pieces, as a file is read, so that each is converted
     // and decoded while it stays in the cache. A token that a piece cuts is read again from
     // its start when the next piece comes: when the reader has found no token in its last
     // piece, it is given all the scan has passed, which ends before a tag, so that a token is
     // read again once at most (a comment of 16 MiB given in pieces of 16 KiB was read a
-    // thousand times over).
+    // thousand times over). Each piece goes to the reader as UTF-8, the encoding locked as a
+    // text given whole locks it (no declaration of the text's own is honoured), without a
+    // copy of the piece as a text of its own.
     QXmlStreamReader x;
+    x.addData(QString());
+    bool radiceData = !frammento;
+    const auto pezzo = [&](qsizetype da, qsizetype a) {
+        if (a > da) x.addData(QStringView(testo).sliced(da, a - da).toUtf8());
+    };
+    const auto dai = [&](qsizetype da, qsizetype a) {
+        if (!radiceData && a >= dichiarazione) {
+            pezzo(da, dichiarazione);
+            x.addData(QByteArrayLiteral("<radice>"));
+            radiceData = true;
+            da = dichiarazione;
+        }
+        pezzo(da, a);
+        if (frammento && a == n) x.addData(QByteArrayLiteral("</radice>"));
+    };
     qsizetype dato = 0;
     bool conToken = true;  // the reader has read a token since its last piece
     // False when the scan found a tag of too many attributes before the piece.
     const auto aggiungi = [&] {
         for (;;) {
             const int passo = scansione.passo.load();
-            if (scansione.finita.load() || scansione.fino.load() + spostamento > dato) break;
+            if (scansione.finita.load() || scansione.fino.load() > dato) break;
             scansione.passo.wait(passo);
         }
         const qsizetype passato = scansione.fino.load();
-        if (scansione.riga.load() != 0 && passato + spostamento <= dato) return false;
-        const qsizetype limite =
-            scansione.finita.load() && scansione.riga.load() == 0 ? intero.size() : passato + spostamento;
+        if (scansione.riga.load() != 0 && passato <= dato) return false;
+        const qsizetype limite = scansione.finita.load() && scansione.riga.load() == 0 ? n : passato;
         qsizetype fine = conToken ? qMin(limite, dato + kPezzoXml) : limite;
         conToken = false;
         // A pair stays whole.
-        if (fine < intero.size() && fine - 1 > dato && intero[fine - 1].isHighSurrogate()) --fine;
-        x.addData(intero.mid(dato, fine - dato));
+        if (fine < n && fine - 1 > dato && testo[fine - 1].isHighSurrogate()) --fine;
+        dai(dato, fine);
         dato = fine;
         return true;
     };
@@ -385,7 +434,7 @@ QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& av
     for (;;) {
         x.readNext();
         ++passi;
-        if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && dato < intero.size()) {
+        if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && dato < n) {
             if (!aggiungi()) return esito({});
             continue;
         }
@@ -394,7 +443,7 @@ QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& av
         const bool radice = frammento && ((x.isStartElement() && profondita++ == 0) ||
                                           (x.isEndElement() && --profondita == 0));
         if (ogniPasso && !radice) ogniPasso(x);
-        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), intero.size()))
+        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), totale))
             return MessaggioAnnullato();
         if (x.tokenType() == QXmlStreamReader::DTD)
             return esito(kNonValido + QString::number(x.lineNumber()) +
@@ -455,6 +504,13 @@ namespace {
 // occurrences of the root they share: one search of the text for all four.
 int namespacePresenti(const Testo& testo) {
     const QString radice = MinuscoloAscii(IstanzaXbrl::ImpostazioniCorrenti().radice);
+    // Asked for several times of one text (acceptance, format, version): found once.
+    QHash<QString, int>& noti = testo.memoria().namespacePresenti;
+    if (const auto n = noti.constFind(radice); n != noti.cend()) return *n;
+    const auto ricorda = [&](int presenti) {
+        noti.insert(radice, presenti);
+        return presenti;
+    };
     const QStringList n = namespaceAccettati();
     const QString& minuscolo = testo.minuscolo();
     const int tutti = (1 << n.size()) - 1;
@@ -462,7 +518,7 @@ int namespacePresenti(const Testo& testo) {
     if (radice.isEmpty()) {
         for (int i = 0; i < n.size(); ++i)
             if (minuscolo.contains(n[i])) presenti |= 1 << i;
-        return presenti;
+        return ricorda(presenti);
     }
     for (qsizetype p = minuscolo.indexOf(radice); p >= 0 && presenti != tutti;
          p = minuscolo.indexOf(radice, p + 1)) {
@@ -470,7 +526,7 @@ int namespacePresenti(const Testo& testo) {
         for (int i = 0; i < n.size(); ++i)
             if (dopo.startsWith(n[i])) presenti |= 1 << i;
     }
-    return presenti;
+    return ricorda(presenti);
 }
 
 }  // namespace
@@ -491,7 +547,7 @@ bool TassonomiaAbbreviata2009(const Testo& testo) {
 }
 
 QString ValoreElementoXbrl(const Testo& testo, const QString& chiusura) {
-    const qsizetype p = testo.minuscolo().indexOf(MinuscoloAscii(chiusura));
+    const qsizetype p = testo.Chiusura(MinuscoloAscii(chiusura));
     return p < 0 ? QString() : valoreA(testo.originale(), p);
 }
 
@@ -544,7 +600,7 @@ QString ElementoXbrl(const Testo& testo, const QString& nome) {
     if (nome.isEmpty()) return {};
     const QString& minuscolo = testo.minuscolo();
     const QString n = MinuscoloAscii(nome);
-    const qsizetype chiude = minuscolo.indexOf(QStringLiteral("</") + n + u'>');
+    const qsizetype chiude = testo.Chiusura(QStringLiteral("</") + n + u'>');
     if (chiude < 0) return {};
     const qsizetype apre = ultimaDa(minuscolo, u'<' + n, chiude - n.size() - 1);
     const qsizetype inizio = apre < 0 ? 0 : apre + 1;

@@ -54,13 +54,28 @@ class Testo {
     static Testo ConCopiaInCorso(const QString& testo);
     const QString& originale() const { return testo_; }
     const QString& minuscolo() const { return minuscolo_.get(); }
+    // The position in the copy of the first (seconda false) or second occurrence of a closing
+    // tag, lower-cased ("</startdate>"); -1 when there is none. The closing tags of the copy are
+    // gathered in one pass the first time one is asked for (each name's first two), so that
+    // the many searches of a loading, each of which could walk the whole text (a file made large
+    // by a comment before its contexts), cost a lookup each. Window thread only.
+    qsizetype Chiusura(const QString& tag, bool seconda = false) const;
+    // What the searches keep of the text (its closing tags, the namespaces it holds), shared
+    // by the copies of this Testo.
+    struct Memoria;
+    Memoria& memoria() const { return *memoria_; }
 
   private:
     Testo(QString testo, std::shared_future<QString> minuscolo, std::shared_ptr<os::LavoroAvanti> avanti)
-        : testo_(std::move(testo)), minuscolo_(std::move(minuscolo)), avanti_(std::move(avanti)) {}
+        : testo_(std::move(testo)),
+          minuscolo_(std::move(minuscolo)),
+          avanti_(std::move(avanti)),
+          memoria_(nuovaMemoria()) {}
+    static std::shared_ptr<Memoria> nuovaMemoria();
     QString testo_;
     std::shared_future<QString> minuscolo_;
     std::shared_ptr<os::LavoroAvanti> avanti_;  // the thread of the copy in course, when there is one
+    std::shared_ptr<Memoria> memoria_;
 };
 
 // Every element of a text as the XML reader gives it, gathered along one pass of the reader:

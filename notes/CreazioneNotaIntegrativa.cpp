@@ -21,6 +21,9 @@ namespace CreazioneNotaIntegrativa {
 
 namespace {
 const QByteArray kMacroInizio = QByteArrayLiteral("[@INIZIODOCUMENTO]");
+// A4 (210 x 297 mm) with the margins of the printouts, 5 mm, in twips.
+const QByteArray kPaginaA4 =
+    QByteArrayLiteral("\\paperw11906\\paperh16838\\margl283\\margr283\\margt283\\margb283\r\n");
 const QString kCrLf = QStringLiteral("\r\n");
 }  // namespace
 
@@ -83,7 +86,14 @@ QByteArray UnisciTesti(const QList<QByteArray>& testi, int* indiceErrato) {
         QCoreApplication::processEvents();
     }
     if (!unione) return {};
-    return unione->Apertura() + corpi + '}';
+    // The page of the printouts: A4, 5 mm margins, unless the first text sets its own page.
+    QByteArray apertura = unione->Apertura();
+    if (!apertura.contains("\\paperw")) {
+        // Among the document's properties, before its first group (the header, the tables).
+        const qsizetype gruppo = apertura.indexOf('{', 1);
+        apertura.insert(gruppo < 0 ? apertura.size() : gruppo, kPaginaA4);
+    }
+    return apertura + corpi + '}';
 }
 
 bool CreaNotaIntegrativa(bool standard, const QStringList& codici, QString* messaggio) {

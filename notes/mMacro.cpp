@@ -7,6 +7,8 @@
 #include "platform/vb/Stringhe.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace mMacro {
@@ -132,6 +134,20 @@ QByteArray utiliPerdite(LettureNominate& letture) {
     return r;
 }
 
+// The year's result without its sign, for the text after "utili" or "perdite" (@0500): a loss
+// is told by the word, not by parentheses.
+QByteArray risultatoSenzaSegno(LettureNominate& letture) {
+    db::Recordset& utile = letture.Apri(
+        QStringLiteral("rsRisultato"),
+        QStringLiteral("SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE codPianoContiCee='E.23'"));
+    QByteArray r;
+    if (!utile.Eof())
+        r = importo(vb::Variante(
+            utile.Value(QStringLiteral("ImportoAnnoAttuale")).Nz(vb::Variante(vb::Valuta())).CCur().abs()));
+    letture.Chiudi(QStringLiteral("rsRisultato"));
+    return r;
+}
+
 // The company-data keys: the source row and the value it gives.
 using Valore = std::function<QByteArray(const Fonti&, LettureNominate&)>;
 struct Chiave {
@@ -199,6 +215,7 @@ const QHash<QByteArray, Chiave>& chiaviDitta() {
               return vero(*f.cee, "ConsiglioAmministrazione") ? consiglieri(*f.cee) : QByteArray();
           }}},
         {"@0500", {false, [](const Fonti&, LettureNominate& l) { return utiliPerdite(l); }}},
+        {"@0501", {false, [](const Fonti&, LettureNominate& l) { return risultatoSenzaSegno(l); }}},
         {"@0600",
          {true,
           [](const Fonti& f, LettureNominate&) {
@@ -362,6 +379,14 @@ QByteArray TabellaVoceCee(int n, const db::Recordset& riga) {
         const vb::Valuta zero;
         valori << importo(
             vb::Variante(attuale.Nz(vb::Variante(zero)).CCur() - precedente.Nz(vb::Variante(zero)).CCur()));
+    }
+    // A column as wide as its amount needs in the document's 12 points (a digit about 2.2 mm,
+    // a point, comma or parenthesis 1.2 mm, 2 mm for the cell's edges), so that an amount of
+    // twelve digits stays on one line.
+    for (qsizetype i = 0; i < larghezze.size(); ++i) {
+        double mm = 2;
+        for (const char c : valori[i]) mm += c >= '0' && c <= '9' ? 2.2 : 1.2;
+        larghezze[i] = std::max(larghezze[i], int(std::ceil(mm)));
     }
     // A hand-written count beyond 3 is refused before this point.
     const qdRichText::TestiRtf allineamenti(larghezze.size(), qdRichText::AllineaDestraRtf());

@@ -22,7 +22,8 @@ void Registra() {
     // A company or year made from the accounting product gets every row of the chart, its totals
     // and the derived rows of the abridged format, as every way in.
     mLirana::RegistraCompletamentoImporti([](db::Connessione& c) {
-        SalvataggioBilancio::CompletaImporti(c.shared_from_this(), SalvataggioBilancio::kEntrambiGliAnni);
+        return SalvataggioBilancio::DescrizioneSostituite(SalvataggioBilancio::CompletaImporti(
+            c.shared_from_this(), SalvataggioBilancio::kEntrambiGliAnni));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "platform/vb/Caratteri.h"
 #include "platform/vb/StileFinestre.h"
+#include "shell/ApplicazioneProtetta.h"
 #include "shell/MainModulo.h"
 #include "shell/MappaFinestre.h"
 #include "shell/Programma.h"
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
     // The browser control shares its OpenGL contexts; set before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     vb::PreparaCaratteri();
-    QApplication app(argc, argv);
+    // An error escaping an event handler is told and the program goes on.
+    ApplicazioneProtetta app(argc, argv);
     vb::ImpostaStileFinestre();
     vb::ImpostaCarattereFinestre();
     QApplication::setApplicationName(QStringLiteral("Corvane"));

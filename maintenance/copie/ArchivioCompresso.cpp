@@ -434,26 +434,28 @@ bool ArchivioCompresso::CreaArchivio() {
         return scarta(
             QStringLiteral("Impossibile scrivere la copia di sicurezza '%1': %2.").arg(finale, causa));
     }
-    QList<zipx::Voce> scritte;
-    QString errore;
-    const std::optional<QByteArray> riletto = zipx::LeggiCommento(provvisorio);
-    if (creata.aggiunti.size() != file.size() || !zipx::ElencaVoci(provvisorio, &scritte, &errore) ||
-        scritte.size() != file.size() || !riletto || *riletto != commento)
+    // Read back, its index once: every file an entry, the description as written.
+    const zipx::Lettore riletto(provvisorio);
+    if (creata.aggiunti.size() != file.size() || !riletto.Aperto() || riletto.Voci().size() != file.size() ||
+        riletto.Commento() != commento)
         return scarta(
             QStringLiteral("La copia di sicurezza '%1' non è stata scritta per intero.").arg(finale));
     // Every company's data: for the owner only, or the working group of a shared folder.
     os::ProteggiFileDati(provvisorio);
     // The package going to disk may take long on a slow one (a USB stick): meanwhile the window
     // keeps answering, and a stop asked for then still stops it once the disk is done.
+    // The worker gives back the system's cause, which its own errno would keep from this thread.
     bool fermato = false;
     os::LavoroAvanti sincronizzazione(os::LavoroAvanti::Genere::Attesa, 1);
-    const std::shared_future<bool> suDisco =
-        sincronizzazione.Avvia([&provvisorio] { return os::Sincronizza(provvisorio); });
+    const std::shared_future<int> suDisco = sincronizzazione.Avvia([&provvisorio] {
+        errno = 0;
+        return os::Sincronizza(provvisorio) ? 0 : (errno != 0 ? errno : EIO);
+    });
     while (suDisco.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
         if (avanzamento_ && !avanzamento_(100)) fermato = true;
-    if (!suDisco.get())
-        return scarta(
-            QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1'.").arg(finale));
+    if (const int numero = suDisco.get(); numero != 0)
+        return scarta(QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1': %2.")
+                          .arg(finale, os::DescrizioneErroreSistema(numero)));
     if (fermato || (avanzamento_ && !avanzamento_(100))) {
         QFile::remove(provvisorio);
         return fallisci(Esito::Annullato, annullata);
@@ -533,9 +535,10 @@ void limitiDelPacchetto(const QList<zipx::Voce>& voci, zipx::OpzioniEstrazione* 
 
 // What the package says of itself and the entries of each item, from its comment (or the
 // entry the comment names) and its listing, without reading the entries' data: false with the
-// reason in errore. *voci receives every entry of the package.
+// reason in errore. The package is opened once into *lettore, its index read once; *voci
+// receives every entry of the package.
 bool leggiPacchetto(const QString& pacchetto, const QString& applicazione, ArchivioCompresso::Descrizione* d,
-                    QList<zipx::Voce>* voci, QString* errore) {
+                    std::optional<zipx::Lettore>* lettore, QList<zipx::Voce>* voci, QString* errore) {
     auto rifiuta = [&](const QString& testo) {
         if (errore) *errore = testo;
         return false;
@@ -545,13 +548,15 @@ bool leggiPacchetto(const QString& pacchetto, const QString& applicazione, Archi
     if (QFileInfo(pacchetto).size() == 0)
         return rifiuta(
             QStringLiteral("Il file '%1' è vuoto (0 byte): non è una copia di sicurezza.").arg(pacchetto));
-    std::optional<QByteArray> commento = zipx::LeggiCommento(pacchetto);
-    if (!commento || !zipx::ElencaVoci(pacchetto, voci)) {
-        QString causa = zipx::CausaApertura(pacchetto);
+    const zipx::Lettore& l = lettore->emplace(pacchetto);
+    if (!l.Aperto()) {
+        QString causa = l.Causa();
         if (causa.isEmpty()) causa = QStringLiteral("è danneggiato o incompleto");
         return rifiuta(
             QStringLiteral("Il file '%1' non è una copia di sicurezza leggibile: %2.").arg(pacchetto, causa));
     }
+    *voci = l.Voci();
+    std::optional<QByteArray> commento = l.Commento();
     // The description is INI text: without it, or as bytes that are no text, nothing says what
     // the package holds.
     if (const QString guasto = controllaTestoDescrizione(*commento, pacchetto, applicazione);
@@ -570,7 +575,7 @@ bool leggiPacchetto(const QString& pacchetto, const QString& applicazione, Archi
                                            [&](const zipx::Voce& v) { return v.nome == inVoce; });
             std::optional<QByteArray> testo;
             if (inVoce == kVoceDescrizione && voce != voci->cend() && voce->dimensione <= kDescrizioneMassima)
-                testo = zipx::LeggiVoce(pacchetto, inVoce);
+                testo = l.LeggiVoce(inVoce);
             if (!testo)
                 return rifiuta(
                     QStringLiteral("La copia di sicurezza '%1' è danneggiata: manca la descrizione "
@@ -639,12 +644,13 @@ bool ArchivioCompresso::Verifica(const QString& pacchetto, const QString& applic
                                  Descrizione* descrizione, QString* errore) {
     Descrizione d;
     QList<zipx::Voce> voci;
-    if (!leggiPacchetto(pacchetto, applicazione, &d, &voci, errore)) return false;
+    std::optional<zipx::Lettore> lettore;
+    if (!leggiPacchetto(pacchetto, applicazione, &d, &lettore, &voci, errore)) return false;
     // Every byte read back against its CRC.
     zipx::OpzioniEstrazione prova;
     prova.soloVerifica = true;
     limitiDelPacchetto(voci, &prova);
-    const zipx::EsitoEstrazione letta = zipx::Estrai(pacchetto, QString(), prova);
+    const zipx::EsitoEstrazione letta = lettore->Estrai(QString(), prova);
     if (letta.codice != zipx::kOk || letta.scritti.size() != voci.size()) {
         if (errore)
             *errore = QStringLiteral("La copia di sicurezza '%1' non può essere ripristinata: %2.")
@@ -702,7 +708,8 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     // chosen are checked against their CRC as they are unpacked, and a damaged one refuses the
     // whole run as the check would (an item not chosen is never read).
     QList<zipx::Voce> voci;
-    if (!leggiPacchetto(pacchetto_, applicazione, &letta, &voci, &errore)) {
+    std::optional<zipx::Lettore> lettore;
+    if (!leggiPacchetto(pacchetto_, applicazione, &letta, &lettore, &voci, &errore)) {
         fallisci(Esito::Rifiutato, errore);
         return esito_;
     }
@@ -762,7 +769,7 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     // Made anew and not synced one by one: the restore moves them into place and syncs them there.
     o.temporanei = true;
     o.scritto = allaVoceEstratta_;
-    const zipx::EsitoEstrazione estratta = zipx::Estrai(pacchetto_, dove, o);
+    const zipx::EsitoEstrazione estratta = lettore->Estrai(dove, o);
     if (estratta.codice != zipx::kOk || estratta.scritti.size() != nomi.size()) {
         for (const QString& f : estratta.scritti) QFile::remove(f);
         if (estratta.voceIlleggibile) {

@@ -158,11 +158,11 @@ QString ArchiviIntegri(const QString& cartella, const QHash<QString, QString>& c
     return {};
 }
 
-QString MotivoInUso(const QString& tipo, const QString& codice, const QString& reale,
-                    const QString& proprio) {
+QString MotivoInUso(const QString& tipo, const QString& codice, const QString& reale, const QString& proprio,
+                    const QSet<QString>* nomiDitte) {
     const bool ditta = tipo == kDitta;
     if (const std::optional<mDittaInLinea::LavoroAltrui> altro =
-            ditta ? mDittaInLinea::LavoroSullaDitta(codice, {}, proprio) : std::nullopt)
+            ditta ? mDittaInLinea::LavoroSullaDitta(codice, {}, proprio, nomiDitte) : std::nullopt)
         return QStringLiteral("L'azienda ") + codice + QStringLiteral(" non può essere sostituita ora: ") +
                altro->Descrizione() + u'.';
     if (reale.isEmpty()) return {};

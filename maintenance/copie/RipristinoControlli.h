@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <future>
 #include <optional>
@@ -55,9 +56,10 @@ QString ArchiviIntegri(const QString& cartella, const QHash<QString, QString>& c
 // Why the folder in use (reale, as found on disk; empty when there is none) cannot be replaced
 // now: other work replaces the company (its journal claims it; proprio: this restore's own
 // journal, which does not count), the company is in line on another workstation, or an archive
-// of it is held by another user or cannot be replaced; "" when it can.
+// of it is held by another user or cannot be replaced; "" when it can. nomiDitte: the names of
+// the companies folder, case-folded, read once for every company (LavoroSullaDitta).
 QString MotivoInUso(const QString& tipo, const QString& codice, const QString& reale,
-                    const QString& proprio = {});
+                    const QString& proprio = {}, const QSet<QString>* nomiDitte = nullptr);
 
 // The prompt of the kind after the cause: Retry (nullopt), Ignore (Saltato) or Abort
 // (Interrotto).

@@ -119,6 +119,9 @@ struct AziendaCopia {
 // another company is refused. A company already in the folder keeps the spelling of its
 // folder's name.
 QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompresso::Elemento>& elementi) {
+    // The companies folder read once for the spelling of every company already there.
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    const NomiPiegati nomiDitte = NomiPiegatiDi(ditte);
     QList<AziendaCopia> aziende;
     QStringList viste;
     for (const QString& v : voci) {
@@ -148,8 +151,7 @@ QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompr
                             "La copia di sicurezza contiene un'azienda con codice '%1', che non è un "
                             "nome di cartella valido: l'azienda non viene ripristinata.")
                             .arg(a.codice);
-        } else if (const QString reale =
-                       os::PercorsoReale(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + a.codice);
+        } else if (const QString reale = os::PercorsoRealeTra(ditte, a.codice, &nomiDitte);
                    !reale.isEmpty()) {
             a.codice = QFileInfo(SenzaBarra(reale)).fileName();
         }
@@ -159,11 +161,12 @@ QList<AziendaCopia> aziendeDi(const QStringList& voci, const QList<ArchivioCompr
 }
 
 // Before the data in use are replaced the user is told which, by what, and where they will
-// stay; true to replace them.
-bool confermaSostituzione(const Preparato& p) {
+// stay; true to replace them. nomiDitte: the companies folder's names, read once for every item.
+bool confermaSostituzione(const Preparato& p, const NomiPiegati& nomiDitte) {
     const bool ditta = p.tipo == kDitta;
     const QString reale = SenzaBarra(
-        os::PercorsoReale(ditta ? TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + p.codice : p.attuale));
+        ditta ? os::PercorsoRealeTra(TabellaPercorsi::Voce(TabellaPercorsi::kDitte), p.codice, &nomiDitte)
+              : os::PercorsoReale(p.attuale));
     if (reale.isEmpty()) return true;
     const QString origine =
         p.descrizione.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(p.descrizione);
@@ -215,11 +218,15 @@ struct Resoconto {
 // Before anything is asked or replaced, an item whose folder in use cannot be replaced now (in
 // line on another workstation, an archive held) is told with the prompt of its kind: Retry
 // looks again, Ignore leaves the item out (Saltato), Abort stops the restore (Interrotto).
-Esito sostituibile(const Preparato& p) {
-    const QString attuale =
-        p.tipo == kDitta ? TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + p.codice : p.attuale;
+// nomiDitte: the companies folder's names, read once for every item.
+Esito sostituibile(const Preparato& p, const NomiPiegati& nomiDitte) {
+    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    const bool ditta = p.tipo == kDitta;
     for (;;) {
-        const QString causa = MotivoInUso(p.tipo, p.codice, os::PercorsoReale(attuale));
+        const QString causa = MotivoInUso(
+            p.tipo, p.codice,
+            ditta ? os::PercorsoRealeTra(ditte, p.codice, &nomiDitte) : os::PercorsoReale(p.attuale), {},
+            ditta ? &nomiDitte : nullptr);
         if (causa.isEmpty()) return Esito::Fatto;
         if (const std::optional<Esito> e = Chiedi(causa, p.tipo, p.codice)) return *e;
     }
@@ -285,8 +292,11 @@ Esito ricostruisciTutti(const QString& w, const QList<ArchivioCompresso::Element
 // What cannot be replaced now is told first, before any question: an item left out goes from
 // *preparati. Interrotto: the restore stops.
 Esito tralasciaNonSostituibili(QList<Preparato>* preparati) {
+    NomiPiegati nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
     for (int i = 0; i < preparati->size();) {
-        const Esito e = sostituibile((*preparati)[i]);
+        const Esito e = sostituibile((*preparati)[i], nomiDitte);
+        // A Retry after the prompt finds the folder as it is then.
+        if (e != Esito::Fatto) nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
         if (e == Esito::Interrotto) return e;
         if (e == Esito::Fatto) {
             ++i;
@@ -342,10 +352,13 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
     // The companies folder read once for the swaps of every company (each looks in it for an
     // older ".BAK" of its own, which most have not).
     const NomiPiegati nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
+    // The companies put in place go into the catalogue together once the swaps are over (also
+    // when the restore stops after some of them).
+    CatalogoInAttesa catalogo;
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
         const QString codice = codiceInDiario(p);
-        if (!confermaSostituzione(p)) {
+        if (!confermaSostituzione(p, nomiDitte)) {
             diario.Annota("saltato", p.tipo, codice);
             mFileAzienda::RimuoviAlbero(p.nuova);
             continue;
@@ -353,7 +366,7 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
         diario.Annota("scambio", p.tipo, codice);
         vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
         const Esito e = RegistraRipristinata(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
-                                             p.tipo == kDitta ? &nomiDitte : nullptr);
+                                             p.tipo == kDitta ? &nomiDitte : nullptr, &catalogo);
         diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
         if (e == Esito::Fatto) resoconto->ripristinate.insert(Resoconto::Di(p.tipo, p.codice));
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder.

@@ -42,7 +42,7 @@ NomiPiegati NomiPiegatiDi(const QString& cartella) {
 
 Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
                            const QString& tipo, const QString& codice, const QString& nome,
-                           const NomiPiegati* nomi) {
+                           const NomiPiegati* nomi, CatalogoInAttesa* catalogo) {
     const bool ditta = tipo == kDitta;
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
     // The rebuilt folder; a company's, when the caller names none, is "__" + its code.
@@ -50,8 +50,9 @@ Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, con
     const QString attuale = ditta ? ditte + codice : destinazione;
     for (;;) {
         // Looked at again once this restore's own journal claimed the company: no other work
-        // replaces it from here on.
-        QString causa = MotivoInUso(tipo, codice, os::PercorsoReale(attuale), diario.Diario().Percorso());
+        // replaces it from here on. The companies folder as read once for every swap.
+        const QString reale = ditta ? os::PercorsoRealeTra(ditte, codice, nomi) : os::PercorsoReale(attuale);
+        QString causa = MotivoInUso(tipo, codice, reale, diario.Diario().Percorso(), ditta ? nomi : nullptr);
         errno = 0;
         if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi)) break;
         if (const int numero = errno; causa.isEmpty() && numero != 0)
@@ -59,7 +60,10 @@ Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, con
                         .arg(nuova, SenzaBarra(attuale), os::DescrizioneErroreSistema(numero));
         if (const std::optional<Esito> e = Chiedi(causa, tipo, codice)) return *e;
     }
-    if (ditta) RegistraNelCatalogo(codice, nome);
+    if (ditta && catalogo)
+        catalogo->Aggiungi(codice, nome);
+    else if (ditta)
+        RegistraNelCatalogo(codice, nome);
     return Esito::Fatto;
 }
 

@@ -2,6 +2,7 @@
 // The swap of the restore: a rebuilt folder put in the place of the folder in use, which
 // survives with ".BAK", through the one journalled replace step (DiarioOperazione::Sostituisci);
 // a company is then recorded in the catalogue. Not for use outside the restore.
+#include "maintenance/copie/RipristinoCatalogo.h"
 #include "maintenance/copie/RipristinoComune.h"
 #include "maintenance/copie/RipristinoDiario.h"
 
@@ -19,9 +20,10 @@ NomiPiegati NomiPiegatiDi(const QString& cartella);
 // RegistraAziendaRipristinata with the Ignore told apart from a success: the folder in use
 // looked at again (MotivoInUso, this restore's own journal left out), the swap, the prompt of
 // the kind after a failure, and the company recorded in the catalogue. nomi: the names of the
-// companies folder read before the swaps began, or nullptr.
+// companies folder read before the swaps began, or nullptr. catalogo: where the company waits to
+// be recorded with the others (nullptr: recorded at once).
 Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
                            const QString& tipo, const QString& codice, const QString& nome,
-                           const NomiPiegati* nomi = nullptr);
+                           const NomiPiegati* nomi = nullptr, CatalogoInAttesa* catalogo = nullptr);
 
 }  // namespace RipristinoCopia

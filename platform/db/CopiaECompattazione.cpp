@@ -7,11 +7,17 @@
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/PassiPerProve.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace db {
 
@@ -69,6 +75,86 @@ void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray&
         QFile::remove(provvisorio);
         throw apertura::Errore(3044, QStringLiteral("Impossibile scrivere la copia '%1'.").arg(destinazione));
     }
+}
+
+// The archive's file copied as it is, still encrypted, under the engine's own shared lock taken
+// through the connection's file as any reader of the archive takes it (so that it holds
+// against the writers of every process, this one's other connections among them): no key is
+// needed, so none is derived, and the copy is the archive's committed state page for page, its
+// salt and key those of its source. False, with nothing written, when the lock cannot be had
+// within the engine's wait or the file is in a state a plain copy must not take (a journal that
+// no writer holds, which a reader with the key would roll back first; a write-ahead log): the
+// caller then copies through the engine. Raises when the copy cannot be written.
+bool copiaCifrata(const QString& origine, const QString& destinazione) {
+    sqlite3* db = nullptr;
+    if (motore::ApriFile(QFile::encodeName(origine), &db, SQLITE_OPEN_READONLY) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) {
+        sqlite3_close(db);
+        return false;
+    }
+    QElapsedTimer attesa;
+    attesa.start();
+    int rc = SQLITE_BUSY;
+    while ((rc = f->pMethods->xLock(f, SQLITE_LOCK_SHARED)) == SQLITE_BUSY &&
+           attesa.elapsed() < apertura::kAttesaOccupato)
+        QThread::msleep(10);
+    const auto chiudi = [&] {
+        if (rc == SQLITE_OK) f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
+        sqlite3_close(db);
+    };
+    if (rc != SQLITE_OK) {
+        chiudi();
+        return false;
+    }
+    int riservato = 0;
+    const QFileInfo giornale(origine + QStringLiteral("-journal"));
+    if (QFileInfo::exists(origine + QStringLiteral("-wal")) ||
+        (giornale.exists() && giornale.size() > 0 &&
+         (f->pMethods->xCheckReservedLock(f, &riservato) != SQLITE_OK || !riservato))) {
+        chiudi();
+        return false;
+    }
+    sqlite3_int64 dimensione = 0;
+    if (f->pMethods->xFileSize(f, &dimensione) != SQLITE_OK) {
+        chiudi();
+        return false;
+    }
+    const QString provvisorio = destinazione + QStringLiteral(".tmp~");
+    QFile::remove(provvisorio);
+    // Made with the mode of the data folder.
+    const int fd = os::CreaFileDati(provvisorio);
+    int numero = fd < 0 ? errno : 0;
+    std::vector<char> blocco(size_t(1) << 20);
+    for (sqlite3_int64 fatto = 0; numero == 0 && fatto < dimensione;) {
+        const int n = int(qMin<sqlite3_int64>(sqlite3_int64(blocco.size()), dimensione - fatto));
+        if (f->pMethods->xRead(f, blocco.data(), n, fatto) != SQLITE_OK) {
+            numero = EIO;
+            break;
+        }
+        for (int scritti = 0; scritti < n;) {
+            const ssize_t w = ::write(fd, blocco.data() + scritti, size_t(n - scritti));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                numero = w < 0 ? errno : EIO;
+                break;
+            }
+            scritti += int(w);
+        }
+        fatto += n;
+    }
+    chiudi();
+    if (fd >= 0 && ::close(fd) != 0 && numero == 0) numero = errno;
+    if (numero == 0 && !sostituisci(provvisorio, destinazione)) numero = errno;
+    if (numero != 0) {
+        QFile::remove(provvisorio);
+        throw apertura::Errore(3044, QStringLiteral("Impossibile scrivere la copia '%1': %2.")
+                                         .arg(destinazione, apertura::DescrizioneErrno(numero)));
+    }
+    return true;
 }
 
 long long numeroPragma(sqlite3* db, const char* pragma) {
@@ -208,6 +294,8 @@ bool Connessione::Compatta(const QString& copiaSicurezza, const RegoleCompattazi
 }
 
 void CopiaArchivio(const QString& origine, const QString& destinazione, const QString& k, bool provvisoria) {
+    // A copy that only waits to be packed needs no key: the file is taken as it is.
+    if (provvisoria && copiaCifrata(origine, destinazione)) return;
     vb::Errore errore(0, {});
     const QByteArray kb = k.toUtf8();
     QByteArray sale;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QProcess>
 #include <QSet>
@@ -24,6 +25,14 @@ namespace os {
 namespace {
 
 QMutex gMutexApertura;
+QMutex gMutexLetture;
+QHash<QString, qint64> gLetture;  // folder (cleaned) -> readings of its names
+
+void contaLettura(const QString& cartella) {
+    const QString chiave = QDir::cleanPath(cartella.isEmpty() ? QStringLiteral(".") : cartella);
+    QMutexLocker l(&gMutexLetture);
+    ++gLetture[chiave];
+}
 std::function<bool(const QUrl&)> gIntercetta;
 
 bool haJolly(const QString& s) {
@@ -85,7 +94,13 @@ QString cartellaReale(const QString& cartella) {
 
 }  // namespace
 
+qint64 LettureDellaCartella(const QString& cartella) {
+    QMutexLocker l(&gMutexLetture);
+    return gLetture.value(QDir::cleanPath(cartella.isEmpty() ? QStringLiteral(".") : cartella));
+}
+
 QStringList NomiNellaCartella(const QString& cartella) {
+    contaLettura(cartella);
     QStringList nomi;
     DIR* d = ::opendir(QFile::encodeName(cartella.isEmpty() ? QStringLiteral(".") : cartella).constData());
     if (!d) return nomi;
@@ -149,6 +164,15 @@ QString PercorsoReale(const QString& percorso) {
     const QString trovato = componente(dove.isEmpty() ? QStringLiteral("./") : dove, nome);
     if (trovato.isEmpty()) return {};
     return dove + trovato;
+}
+
+QString PercorsoRealeTra(const QString& cartella, const QString& nome, const QSet<QString>* piegati) {
+    if (!piegati || nome.isEmpty() || nome.contains(u'/') || nome.contains(u'\\'))
+        return PercorsoReale(cartella + nome);
+    const QString esatto = NormalizzaPercorso(cartella + nome);
+    if (QFileInfo::exists(esatto) || QFileInfo(esatto).isSymLink()) return esatto;
+    if (!piegati->contains(nome.toCaseFolded())) return {};
+    return PercorsoReale(cartella + nome);
 }
 
 QString FileNellaCartella(const QString& cartella, const QString& nome) {

@@ -4,6 +4,7 @@
 // path is tried first, then each component is matched without regard to case in the
 // listing of its folder. Paths may use "\" (they are normalised first).
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,6 +24,12 @@ enum AttributiFile : int {
 // spelling wins when it exists); empty when nothing matches. No wildcards.
 QString PercorsoReale(const QString& percorso);
 
+// PercorsoReale(cartella + nome) for a name in a folder whose names, case-folded, were read once
+// (piegati) by a caller that looks up many names there: the exact spelling is one stat, a name
+// not among the names read is missing without a listing, and only a name there in another
+// spelling is resolved by reading the folder. Without the names (nullptr) as PercorsoReale.
+QString PercorsoRealeTra(const QString& cartella, const QString& nome, const QSet<QString>* piegati);
+
 // The file of that name in the folder as it is on disk (its name in any case), or the folder
 // and the name when there is none yet.
 QString FileNellaCartella(const QString& cartella, const QString& nome);
@@ -31,6 +38,9 @@ QString FileNellaCartella(const QString& cartella, const QString& nome);
 // them: unsorted, and no entry looked at, so that a scan of many folders reads each once.
 // Empty when the folder cannot be read. The folder is taken as written (no case matching).
 QStringList NomiNellaCartella(const QString& cartella);
+// How many times this process has read the folder's names (NomiNellaCartella, and so every
+// lookup and listing made on it): what a measure of a scan counts that no clock shows.
+qint64 LettureDellaCartella(const QString& cartella);
 // NomiNellaCartella of each folder, in the folders' order, read on several cores at once: for
 // a scan of every company folder at the start.
 QList<QStringList> NomiNelleCartelle(const QStringList& cartelle);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWaitCondition>
 #include <cerrno>
+#include <deque>
 #include <exception>
 #include <vector>
 
@@ -47,11 +48,15 @@ class DeflatoreAvanti {
     DeflatoreAvanti(const DeflatoreAvanti&) = delete;
     DeflatoreAvanti& operator=(const DeflatoreAvanti&) = delete;
 
+    // Under the lock, and into a deque: an entry added while others are deflated (or handed to
+    // the library) moves none of them, so the reference Prendi gave stays good.
     int Aggiungi(const QString& percorso, qint64 dimensione) {
+        QMutexLocker l(&mutex_);
         voci_.push_back({percorso, dimensione, {}});
         return int(voci_.size()) - 1;
     }
-    // The entry i deflated, waited for; the entries after it are started meanwhile.
+    // The entry i deflated, waited for; the entries after it are started meanwhile. The
+    // reference holds until the deflater goes.
     const Deflato& Prendi(int i) {
         std::vector<int> nuove;
         {
@@ -88,7 +93,11 @@ class DeflatoreAvanti {
     };
 
     void avvia(int i) {
-        const QString percorso = voci_[i].percorso;
+        QString percorso;
+        {
+            QMutexLocker l(&mutex_);
+            percorso = voci_[size_t(i)].percorso;
+        }
         lavoro_.Avvia([this, i, percorso] {
             Deflato d;
             std::exception_ptr errore;
@@ -113,7 +122,7 @@ class DeflatoreAvanti {
 
     const int livello_;
     const int avanti_ = 4 * os::LavoroAvanti::Fili(os::LavoroAvanti::Genere::Calcolo);
-    std::vector<Voce> voci_;  // never resized once the library writes
+    std::deque<Voce> voci_;  // grows at the end only: its elements never move
     int avviate_ = 0;
     qint64 inVolo_ = 0;
     QMutex mutex_;

@@ -83,13 +83,12 @@ QString chiaveNome(const QString& nome, const OpzioniEstrazione& o) {
 
 // Weighs what the run would write, from the sizes the archive declares, before anything is
 // written; empty when it may go on, else why it may not.
-QString pesa(zip_t* z, const QString& archivio, const QString& cartella, const QSet<QString>& richiesti,
-             const OpzioniEstrazione& o) {
+QString pesa(const Indice& indice, const QString& archivio, const QString& cartella,
+             const QSet<QString>& richiesti, const OpzioniEstrazione& o) {
     qint64 totale = 0;
-    const zip_int64_t n = zip_get_num_entries(z, 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        Voce v;
-        if (!leggiVoce(z, zip_uint64_t(i), &v) || v.cartella) continue;
+    for (const std::optional<Voce>& letta : indice) {
+        if (!letta || letta->cartella) continue;
+        const Voce& v = *letta;
         if (!richiesti.isEmpty() && !richiesti.contains(chiaveNome(v.nome, o))) continue;
         if (v.dimensione > o.limiteVoce)
             return QStringLiteral(
@@ -152,9 +151,10 @@ bool conferma(QFileDevice& f) {
 // answers about existing files, the bytes extracted) and the result it builds.
 class Estrazione {
   public:
-    Estrazione(zip_t* z, const QString& archivio, const OpzioniEstrazione& o, const QString& radice,
-               const QSet<QString>& richiesti)
+    Estrazione(zip_t* z, const Indice& indice, const QString& archivio, const OpzioniEstrazione& o,
+               const QString& radice, const QSet<QString>& richiesti)
         : z_(z),
+          indice_(indice),
           archivio_(archivio),
           o_(o),
           radice_(radice),
@@ -192,6 +192,7 @@ class Estrazione {
     }
 
     zip_t* const z_;
+    const Indice& indice_;
     const QString archivio_;
     const OpzioniEstrazione& o_;
     const QString radice_;  // the canonical target folder; empty in a verification
@@ -253,15 +254,16 @@ EsitoEstrazione Estrazione::Fine() {
 // Choosing: the entry is one of those asked for and its name stays below the target; a folder
 // entry is made here. True with the entry's safe relative path when it is a file to extract.
 bool Estrazione::scegli(zip_uint64_t i, Voce* v, QString* relativo) {
-    if (!leggiVoce(z_, i, v)) {
+    if (i >= indice_.size() || !indice_[i]) {
         problemi_ = true;
         return false;
     }
     if (!richiesti_.isEmpty()) {
-        const QString chiave = chiaveNome(v->nome, o_);
+        const QString chiave = chiaveNome(indice_[i]->nome, o_);
         if (!richiesti_.contains(chiave)) return false;
         trovati_.insert(chiave);
     }
+    *v = *indice_[i];
     *relativo = PercorsoSicuro(v->nome);
     if (v->collegamento || relativo->isEmpty()) {
         esito_.rifiutati.append(v->nome);
@@ -509,16 +511,17 @@ QString preparaCartella(const QString& cartella, int* numero) {
 }  // namespace
 
 EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const OpzioniEstrazione& o) {
+    return Lettore(archivio).Estrai(cartella, o);
+}
+
+namespace interno {
+
+EsitoEstrazione estrai(zip_t* z, const Indice& indice, const QString& archivio, const QString& cartella,
+                       const OpzioniEstrazione& o) {
     EsitoEstrazione esito;
-    Archivio z = apri(archivio, ZIP_RDONLY, &esito.errore);
-    if (!z) {
-        esito.codice = kNonApribile;
-        invia(o.messaggio, esito.errore);
-        return esito;
-    }
     QSet<QString> richiesti;
     for (const QString& n : o.nomi) richiesti.insert(chiaveNome(n, o));
-    if (const QString rifiuto = pesa(z.get(), archivio, o.soloVerifica ? QString() : cartella, richiesti, o);
+    if (const QString rifiuto = pesa(indice, archivio, o.soloVerifica ? QString() : cartella, richiesti, o);
         !rifiuto.isEmpty()) {
         esito.codice = kLimiteSuperato;
         esito.errore = rifiuto;
@@ -538,11 +541,12 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
             return esito;
         }
     }
-    Estrazione corsa(z.get(), archivio, o, radice, richiesti);
-    const zip_int64_t n = zip_get_num_entries(z.get(), 0);
-    for (zip_int64_t i = 0; i < n; ++i)
+    Estrazione corsa(z, indice, archivio, o, radice, richiesti);
+    for (size_t i = 0; i < indice.size(); ++i)
         if (!corsa.EstraiVoce(zip_uint64_t(i))) return corsa.Esito();
     return corsa.Fine();
 }
+
+}  // namespace interno
 
 }  // namespace zipx

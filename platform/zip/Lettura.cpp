@@ -108,7 +108,8 @@ bool leggiVoce(zip_t* z, zip_uint64_t i, Voce* v) {
     v->dimensione = (st.valid & ZIP_STAT_SIZE) ? misura(st.size) : 0;
     v->compressa = (st.valid & ZIP_STAT_COMP_SIZE) ? misura(st.comp_size) : 0;
     v->crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
-    if (st.valid & ZIP_STAT_MTIME) v->data = QDateTime::fromSecsSinceEpoch(st.mtime);
+    // UTC: a local time would look the time zone up again for every entry.
+    if (st.valid & ZIP_STAT_MTIME) v->data = QDateTime::fromSecsSinceEpoch(st.mtime, Qt::UTC);
     v->metodo = (st.valid & ZIP_STAT_COMP_METHOD) ? nomeMetodo(st.comp_method) : QString();
     v->cifrata = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     zip_uint8_t os = 0;
@@ -119,9 +120,95 @@ bool leggiVoce(zip_t* z, zip_uint64_t i, Voce* v) {
     return true;
 }
 
+Indice leggiIndice(zip_t* z) {
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    Indice r(size_t(qMax<zip_int64_t>(n, 0)));
+    for (zip_int64_t i = 0; i < n; ++i) {
+        Voce v;
+        if (leggiVoce(z, zip_uint64_t(i), &v)) r[size_t(i)] = std::move(v);
+    }
+    return r;
+}
+
 }  // namespace interno
 
 using namespace interno;
+
+namespace {
+
+std::optional<QByteArray> leggiTutta(zip_t* z, const QString& nome) {
+    const zip_int64_t i = zip_name_locate(z, nome.toUtf8().constData(), 0);
+    if (i < 0) return std::nullopt;
+    FileVoce f = apriVoce(z, zip_uint64_t(i), nullptr);
+    if (!f) return std::nullopt;
+    QByteArray dati;
+    char buf[65536];
+    zip_int64_t letti;
+    while ((letti = zip_fread(f.get(), buf, sizeof buf)) > 0) dati.append(buf, int(letti));
+    if (letti < 0) return std::nullopt;
+    return dati;
+}
+
+}  // namespace
+
+struct Lettore::Interno {
+    QString archivio;
+    Archivio z;
+    QString errore, causa;
+    QByteArray commento;
+    Indice indice;
+    QList<Voce> voci;
+};
+
+Lettore::Lettore(const QString& archivio) : d_(std::make_unique<Interno>()) {
+    d_->archivio = archivio;
+    d_->z = apri(archivio, ZIP_RDONLY, &d_->errore, &d_->causa);
+    if (!d_->z) return;
+    int lunghezza = 0;
+    if (const char* c = zip_get_archive_comment(d_->z.get(), &lunghezza, ZIP_FL_ENC_RAW))
+        d_->commento = QByteArray(c, lunghezza);
+    d_->indice = leggiIndice(d_->z.get());
+    for (const std::optional<Voce>& v : d_->indice)
+        if (v) d_->voci.append(*v);
+}
+
+Lettore::~Lettore() = default;
+
+bool Lettore::Aperto() const {
+    return bool(d_->z);
+}
+
+const QString& Lettore::Causa() const {
+    return d_->causa;
+}
+
+const QString& Lettore::Errore() const {
+    return d_->errore;
+}
+
+const QByteArray& Lettore::Commento() const {
+    return d_->commento;
+}
+
+const QList<Voce>& Lettore::Voci() const {
+    return d_->voci;
+}
+
+std::optional<QByteArray> Lettore::LeggiVoce(const QString& nome) const {
+    if (!d_->z) return std::nullopt;
+    return leggiTutta(d_->z.get(), nome);
+}
+
+EsitoEstrazione Lettore::Estrai(const QString& cartella, const OpzioniEstrazione& o) const {
+    if (!d_->z) {
+        EsitoEstrazione esito;
+        esito.codice = kNonApribile;
+        esito.errore = d_->errore;
+        invia(o.messaggio, esito.errore);
+        return esito;
+    }
+    return estrai(d_->z.get(), d_->indice, d_->archivio, cartella, o);
+}
 
 QString VersioneLibreria() {
     return QString::fromLatin1(zip_libzip_version());
@@ -134,13 +221,12 @@ QString CausaApertura(const QString& archivio) {
 }
 
 bool ElencaVoci(const QString& archivio, QList<Voce>* voci, QString* errore) {
-    Archivio z = apri(archivio, ZIP_RDONLY, errore);
-    if (!z) return false;
-    const zip_int64_t n = zip_get_num_entries(z.get(), 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        Voce v;
-        if (leggiVoce(z.get(), zip_uint64_t(i), &v)) voci->append(v);
+    const Lettore l(archivio);
+    if (!l.Aperto()) {
+        if (errore) *errore = l.Errore();
+        return false;
     }
+    voci->append(l.Voci());
     return true;
 }
 
@@ -171,16 +257,7 @@ std::optional<QByteArray> LeggiCommento(const QString& archivio) {
 std::optional<QByteArray> LeggiVoce(const QString& archivio, const QString& nome) {
     Archivio z = apri(archivio, ZIP_RDONLY, nullptr);
     if (!z) return std::nullopt;
-    const zip_int64_t i = zip_name_locate(z.get(), nome.toUtf8().constData(), 0);
-    if (i < 0) return std::nullopt;
-    FileVoce f = apriVoce(z.get(), zip_uint64_t(i), nullptr);
-    if (!f) return std::nullopt;
-    QByteArray dati;
-    char buf[65536];
-    zip_int64_t letti;
-    while ((letti = zip_fread(f.get(), buf, sizeof buf)) > 0) dati.append(buf, int(letti));
-    if (letti < 0) return std::nullopt;
-    return dati;
+    return leggiTutta(z.get(), nome);
 }
 
 }  // namespace zipx

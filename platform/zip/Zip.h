@@ -20,7 +20,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace zipx {
 
@@ -49,7 +51,7 @@ struct Voce {
     qint64 dimensione = 0;
     qint64 compressa = 0;
     quint32 crc = 0;
-    QDateTime data;
+    QDateTime data;  // in UTC (no time zone is looked up for an entry)
     QString metodo;  // "Stored", "Deflated", ...
     bool cifrata = false;
 };
@@ -122,6 +124,32 @@ std::optional<QByteArray> LeggiCommento(const QString& archivio);
 
 // Reads one entry whole (by name as stored); nullopt when missing or unreadable.
 std::optional<QByteArray> LeggiVoce(const QString& archivio, const QString& nome);
+
+// An archive opened once for all that is read of it: its comment and its listing (read as it
+// opens, each entry's figures once), an entry read whole, the extraction. The file stays open
+// while the reader lives, so that every reading is of the same archive even when its name is
+// given to another file meanwhile. One thread at a time.
+class Lettore {
+  public:
+    explicit Lettore(const QString& archivio);
+    ~Lettore();
+    Lettore(const Lettore&) = delete;
+    Lettore& operator=(const Lettore&) = delete;
+    bool Aperto() const;
+    // Why it did not open (as CausaApertura), and the whole message ("Impossibile aprire
+    // l'archivio ...: ...").
+    const QString& Causa() const;
+    const QString& Errore() const;
+    const QByteArray& Commento() const;
+    // Every entry whose figures the library gives, in the archive's order.
+    const QList<Voce>& Voci() const;
+    std::optional<QByteArray> LeggiVoce(const QString& nome) const;
+    EsitoEstrazione Estrai(const QString& cartella, const OpzioniEstrazione& opzioni) const;
+
+  private:
+    struct Interno;
+    std::unique_ptr<Interno> d_;
+};
 
 struct OpzioniCreazione {
     QString cartellaBase;         // specifications and names are relative to it

@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace zipx::interno {
 
@@ -37,6 +39,14 @@ FileVoce apriVoce(zip_t* z, zip_uint64_t i, const char* password);
 
 // The figures of entry i; false when the library cannot tell its name.
 bool leggiVoce(zip_t* z, zip_uint64_t i, Voce* v);
+
+// The figures of every entry, by index (nullopt where the library cannot tell a name).
+using Indice = std::vector<std::optional<Voce>>;
+Indice leggiIndice(zip_t* z);
+
+// The extraction over an archive open and its index read.
+EsitoEstrazione estrai(zip_t* z, const Indice& indice, const QString& archivio, const QString& cartella,
+                       const OpzioniEstrazione& o);
 
 // Wildcards of the zip programs: "*" and "?" (also across "/"), "[...]" sets ("[!...]" the
 // characters not in it); every other character stands for itself.

@@ -12,6 +12,7 @@
 #include "balance/SalvataggioBilancio.h"
 #include "company/ProspettiRegistri.h"
 #include "notes/RtfProspetto.h"
+#include "notes/mMacro.h"
 #include "notes/qdRichText.h"
 #include "support/ConversioneRtf.h"
 #include "tests/notes/EsercizioProva.h"
@@ -297,6 +298,14 @@ TEST_F(CifreLarghe, ImportiInteriNelleCelleDeiProspetti) {
         nomi << "scheda AT.B.I";
         frammenti << RtfProspetto::CreaRtfProspetto(immobilizzazioni);
         attese << QStringList{"9.999.999.999,99", "19.999.999.999,98"};
+        // The notes' comparison tables of an item of twelve digits, which only the import brings.
+        anno.Importi("AT.C.IV.03", "999999999999,99", "-999999999999,99");
+        for (const char* macro : {"[@CEE_/2AT.C.IV.03]", "[@CEE_/3AT.C.IV.03]"}) {
+            nomi << macro;
+            frammenti << mMacro::EspandiMacro(macro);
+            attese << QStringList{"999.999.999.999,99", "(999.999.999.999,99)"};
+        }
+        attese.last() << "1.999.999.999.999,98";
         db::Recordset rs;
         rs.Open("SELECT CodiceMacro, ProspettoRtf FROM Macro WHERE ProspettoRtf <> '' ORDER BY CodiceMacro",
                 prova::g::Connessione("dbEsercizio"));
@@ -363,6 +372,26 @@ TEST_F(CifreLarghe, NumeroReaVuotoSenzaEtichetta) {
         for (const QString& attesa : c.righe) EXPECT_TRUE(stampate.contains(attesa)) << attesa.toStdString();
         for (const QString& riga : stampate.filter(QStringLiteral("R.E.A.")))
             EXPECT_TRUE(c.righe.contains(riga)) << riga.toStdString();
+    }
+}
+
+// A caption wraps at its blanks while its words fit: the formula of the result before taxes
+// stays whole beside eleven- and twelve-digit figures, in both printouts.
+TEST_F(CifreLarghe, FormulaDelRisultatoPrimaDelleImposteIntera) {
+    for (const char* importo : {"99999999999", "999999999999"}) {
+        SCOPED_TRACE(importo);
+        prova::EsercizioProva anno;
+        anno.Importi("EC.A.01", importo, importo);
+        const auto errore = SalvataggioBilancio::SalvaEsercizioConProspetti();
+        ASSERT_FALSE(errore.has_value()) << errore->Description().toStdString();
+        for (const bool abbreviato : {false, true}) {
+            StampaBilancio::Stampa({abbreviato, false, fine(), precedente()}, &finestra);
+            QStringList stampate;
+            for (const RigaPdf& r : prova::RighePdf(ultimoPdf())) stampate << r.testo;
+            EXPECT_EQ(stampate.filter(QStringLiteral("(A-B+-C+-D+-E)")).size(), 1)
+                << abbreviato << "\n"
+                << stampate.filter(QStringLiteral("IMPOSTE")).join('\n').toStdString();
+        }
     }
 }
 

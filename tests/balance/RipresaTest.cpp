@@ -106,20 +106,22 @@ TEST_F(Ripresa, AnnoAttualeDalProdottoContabile) {
     EXPECT_EQ(anno.Importi("EC.B.07"), "0|0") << "an empty amount counts 0";
     EXPECT_EQ(anno.Importi("ZZ.NUOVA"), "|0") << "a code the chart lacks: added, without amount";
     EXPECT_EQ(anno.Importi("AT'X"), "|0") << "a code with an apostrophe is data";
-    EXPECT_EQ(anno.Importi("AT.B.I.02"), "50|60") << "a row the source lacks keeps its amounts and sign";
+    // The question said the current values go: an item the product does not list keeps its
+    // previous year only, and the totals are the product's.
+    EXPECT_EQ(anno.Importi("AT.B.I.02"), "0|60") << "a row the source lacks: no current amount of its own";
     // The year's totals and derived rows follow the details taken over; the previous year's
     // column is left as it was, and the notes' table shows the new figures.
-    EXPECT_EQ(anno.Importi("AT.B.I"), "1285|0");
-    EXPECT_EQ(anno.Importi("AT"), "1285|0");
-    EXPECT_EQ(anno.Importi("AT.B.I.97"), "1285|0");
+    EXPECT_EQ(anno.Importi("AT.B.I"), "1235|0");
+    EXPECT_EQ(anno.Importi("AT"), "1235|0");
+    EXPECT_EQ(anno.Importi("AT.B.I.97"), "1235|0");
     EXPECT_EQ(anno.Importi("EC.A"), "-1235|0");
     EXPECT_EQ(anno.Importi("PA.D.b"), "0|0") << "every row of the chart";
     EXPECT_TRUE(
-        anno.Campo("SELECT ProspettoRtf FROM Macro WHERE CodiceMacro = 'Bilancio'").contains("1.285"));
+        anno.Campo("SELECT ProspettoRtf FROM Macro WHERE CodiceMacro = 'Bilancio'").contains("1.235"));
     // Taken over again: the same amounts, never signed twice.
     ASSERT_TRUE(RipresaValori::RiprendiValoriLirana("31/12/2010", "Gestione Importi di Bilancio", nullptr));
     EXPECT_EQ(anno.Importi("EC.C.17"), "-10|0");
-    EXPECT_EQ(anno.Importi("AT.B.I.02"), "50|60");
+    EXPECT_EQ(anno.Importi("AT.B.I.02"), "0|60");
     QFile f(archivioLirana());
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), prima) << "the accounting product's archive is only read";

@@ -7,10 +7,13 @@
 // one archive and a company's two archives with the password, "zip -r" and "zip -r -n" storing
 // the archives and PDFs, "unzip -q", the key derivations of the archives spread over the
 // machine's cores, a minimal Qt WebEngine program loading one local page), printed after the
-// measures of each size with the growth of every step from the first size to the last. The
-// programs started run on the X server of DISPLAY when there is one, offscreen otherwise.
-// CORVANE_CARICO_AZIENDE lists the sizes ("30,300" when unset), CORVANE_CARICO_RIPETIZIONI
-// the iterations of each measure (3).
+// measures of each size with the growth of every step from the first size to the last. Every
+// measure is repeated and its median taken; work whose parts overlap (the restore unpacks while
+// it derives keys) is judged against the larger of its floors, each floor printed with its
+// ratio. The backup's CPU (all its threads, user and system) is judged against the CPU of
+// "zip -r -n". The programs started run on the X server of DISPLAY when there is one,
+// offscreen otherwise. CORVANE_CARICO_AZIENDE lists the sizes ("30,300" when unset),
+// CORVANE_CARICO_RIPETIZIONI the repetitions of each measure (3).
 #include "GeneraStudio.h"
 
 #include "FinestraPaginaFinta.h"
@@ -35,6 +38,7 @@
 
 #include <benchmark/benchmark.h>
 #include <nettle/pbkdf2.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QDir>
@@ -49,6 +53,7 @@
 #include <QThreadPool>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -68,6 +73,15 @@ qint64 byteDi(const QStringList& cartelle) {
 
 QString ditte() {
     return gStudio.dati + QStringLiteral("DIT/");
+}
+
+// The CPU used so far, user and system, in milliseconds: of this process and all its threads,
+// or of the children it has waited for.
+double cpuMs(int chi) {
+    rusage u{};
+    ::getrusage(chi, &u);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
 // The environment of the programs started: on the X server when there is one.
@@ -257,6 +271,7 @@ void CopiaDiSicurezza(benchmark::State& stato, bool tutte) {
         cartelle << ditte() + c;
     }
     if (tutte) cartelle << gStudio.dati + QStringLiteral("DOC");
+    const double cpu = cpuMs(RUSAGE_SELF);
     for (auto _ : stato) {
         if (!CopiaSicurezza::EseguiCopiaSicurezza(QStringLiteral("prova"), destinazione(), QString(), true,
                                                   tutte, elenco, nullptr)) {
@@ -264,6 +279,7 @@ void CopiaDiSicurezza(benchmark::State& stato, bool tutte) {
             return;
         }
     }
+    stato.counters["cpu_ms"] = (cpuMs(RUSAGE_SELF) - cpu) / double(stato.iterations());
     stato.SetBytesProcessed(stato.iterations() * byteDi(cartelle));
     stato.counters["MB"] = double(QFileInfo(pacchetto()).size()) / 1048576.0;
 }
@@ -282,10 +298,12 @@ void ZipDegliStessiFile(benchmark::State& stato, bool tutte, bool memorizza) {
         argomenti << QStringLiteral("DIT/") + gStudio.codici.value(0);
         cartelle << ditte() + gStudio.codici.value(0);
     }
+    double cpu = 0;
     for (auto _ : stato) {
         stato.PauseTiming();
         QFile::remove(destinazione() + QStringLiteral("zipr.zip"));
         stato.ResumeTiming();
+        const double prima = cpuMs(RUSAGE_CHILDREN);
         QProcess z;
         z.setWorkingDirectory(gStudio.dati);
         z.start(QStringLiteral("zip"), argomenti);
@@ -293,7 +311,9 @@ void ZipDegliStessiFile(benchmark::State& stato, bool tutte, bool memorizza) {
             stato.SkipWithError("zip -r non è riuscito");
             return;
         }
+        cpu += cpuMs(RUSAGE_CHILDREN) - prima;
     }
+    stato.counters["cpu_ms"] = cpu / double(stato.iterations());
     stato.SetBytesProcessed(stato.iterations() * byteDi(cartelle));
     stato.counters["MB"] = double(QFileInfo(destinazione() + QStringLiteral("zipr.zip")).size()) / 1048576.0;
 }
@@ -391,6 +411,55 @@ void RipristinoStudio(benchmark::State& stato) {
     stato.SetBytesProcessed(stato.iterations() * QFileInfo(pacchetto()).size());
 }
 
+// One company, in the middle of the list, restored out of the whole studio's package; the
+// folder it replaces removed after each measure.
+void RipristinoUnaDitta(benchmark::State& stato) {
+    const QString codice = gStudio.codici.value(gStudio.codici.size() / 2);
+    ArchivioCompresso::ImpostaSceltaPacchetto([](QWidget*, const QString&) { return pacchetto(); });
+    ArchivioCompresso::ImpostaSceltaElementi([&codice](QWidget*, const ArchivioCompresso::Descrizione&,
+                                                       QList<ArchivioCompresso::Elemento>& elementi) {
+        for (ArchivioCompresso::Elemento& e : elementi) e.Scelto = e.Codice == codice;
+        return true;
+    });
+    bool sostituita = false;
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        db::DimenticaChiavi();
+        gMessaggi.clear();
+        stato.ResumeTiming();
+        RipristinoCopia::RipristinaCopia();
+        stato.PauseTiming();
+        sostituita = QDir(ditte() + codice + QStringLiteral(".BAK")).removeRecursively() &&
+                     QFileInfo::exists(ditte() + codice);
+        stato.ResumeTiming();
+    }
+    ArchivioCompresso::ImpostaSceltaPacchetto({});
+    ArchivioCompresso::ImpostaSceltaElementi({});
+    if (!gMessaggi.isEmpty())
+        stato.SkipWithError(qPrintable(gMessaggi.join(" | ")));
+    else if (!sostituita)
+        stato.SkipWithError(qPrintable(QStringLiteral("azienda %1 non ripristinata").arg(codice)));
+}
+
+// Its reference: "unzip -q" of that company's entries alone.
+void UnzipUnaDitta(benchmark::State& stato) {
+    const QString cartella = gStudio.home + QStringLiteral("unzip1/");
+    const QString voci = QStringLiteral("{DITTA}{%1}*").arg(gStudio.codici.value(gStudio.codici.size() / 2));
+    for (auto _ : stato) {
+        stato.PauseTiming();
+        QDir(cartella).removeRecursively();
+        stato.ResumeTiming();
+        QProcess u;
+        u.start(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), pacchetto(), voci,
+                                          QStringLiteral("-d"), cartella});
+        if (!u.waitForFinished(-1) || u.exitCode() != 0) {
+            stato.SkipWithError("unzip -q non è riuscito");
+            return;
+        }
+    }
+    QDir(cartella).removeRecursively();
+}
+
 // The reference of the restore: "unzip -q" of the same package into a folder of its own.
 void UnzipStudio(benchmark::State& stato) {
     const QString cartella = gStudio.home + QStringLiteral("unzip/");
@@ -414,86 +483,59 @@ void Registra(int n) {
     const auto conNome = [n](const char* nome) {
         return QStringLiteral("%1/%2").arg(nome).arg(n).toStdString();
     };
-    benchmark::RegisterBenchmark(conNome("PaginaMinima").c_str(), PaginaMinima)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni)
-        ->UseManualTime();
-    benchmark::RegisterBenchmark(conNome("ShellApreArchivio").c_str(), ShellApre, 1)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("ShellApreDitta").c_str(), ShellApre, 2)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("Avvio").c_str(), Avvio)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni)
-        ->UseManualTime();
-    benchmark::RegisterBenchmark(conNome("RicostruzioneCatalogo").c_str(), RicostruzioneCatalogo)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("AperturaDitta").c_str(), AperturaDitta)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("ElencoApriAzienda").c_str(), ElencoApriAzienda)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni);
-    benchmark::RegisterBenchmark(conNome("CopiaDitta").c_str(), CopiaDiSicurezza, false)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("ZipDitta").c_str(), ZipDegliStessiFile, false, false)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("CopiaStudio").c_str(), CopiaDiSicurezza, true)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("ZipStudio").c_str(), ZipDegliStessiFile, true, false)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("ZipStudioMemorizzato").c_str(), ZipDegliStessiFile, true, true)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->UseRealTime();
+    // Each measure once per repetition, its median taken (a single run on a shared machine
+    // misses its goal by the noise of the moment).
+    const auto misura = [](benchmark::internal::Benchmark* b, bool manuale = false) {
+        b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(gRipetizioni);
+        if (manuale)
+            b->UseManualTime();
+        else
+            b->UseRealTime();
+    };
+    misura(benchmark::RegisterBenchmark(conNome("PaginaMinima").c_str(), PaginaMinima), true);
+    misura(benchmark::RegisterBenchmark(conNome("ShellApreArchivio").c_str(), ShellApre, 1));
+    misura(benchmark::RegisterBenchmark(conNome("ShellApreDitta").c_str(), ShellApre, 2));
+    misura(benchmark::RegisterBenchmark(conNome("Avvio").c_str(), Avvio), true);
+    misura(benchmark::RegisterBenchmark(conNome("RicostruzioneCatalogo").c_str(), RicostruzioneCatalogo));
+    misura(benchmark::RegisterBenchmark(conNome("AperturaDitta").c_str(), AperturaDitta));
+    misura(benchmark::RegisterBenchmark(conNome("ElencoApriAzienda").c_str(), ElencoApriAzienda));
+    misura(benchmark::RegisterBenchmark(conNome("CopiaDitta").c_str(), CopiaDiSicurezza, false));
+    misura(benchmark::RegisterBenchmark(conNome("ZipDitta").c_str(), ZipDegliStessiFile, false, false));
+    misura(benchmark::RegisterBenchmark(conNome("CopiaStudio").c_str(), CopiaDiSicurezza, true));
+    misura(benchmark::RegisterBenchmark(conNome("ZipStudio").c_str(), ZipDegliStessiFile, true, false));
+    misura(benchmark::RegisterBenchmark(conNome("ZipStudioMemorizzato").c_str(), ZipDegliStessiFile, true,
+                                        true));
     // The studio's backup just written is the package the restore and unzip read.
-    benchmark::RegisterBenchmark(conNome("UnzipStudio").c_str(), UnzipStudio)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("DerivazioniRipristino").c_str(), Derivazioni,
-                                 int(archiviDelloStudio().size()))
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("DerivazioniCatalogo").c_str(), Derivazioni,
-                                 2 * aziendeNelloStudio())
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(gRipetizioni)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(conNome("RipristinoStudio").c_str(), RipristinoStudio)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->UseRealTime();
+    misura(benchmark::RegisterBenchmark(conNome("UnzipStudio").c_str(), UnzipStudio));
+    misura(benchmark::RegisterBenchmark(conNome("DerivazioniRipristino").c_str(), Derivazioni,
+                                        int(archiviDelloStudio().size())));
+    misura(benchmark::RegisterBenchmark(conNome("DerivazioniCatalogo").c_str(), Derivazioni,
+                                        2 * aziendeNelloStudio()));
+    misura(benchmark::RegisterBenchmark(conNome("RipristinoStudio").c_str(), RipristinoStudio));
+    misura(benchmark::RegisterBenchmark(conNome("UnzipUnaDitta").c_str(), UnzipUnaDitta));
+    misura(benchmark::RegisterBenchmark(conNome("RipristinoUnaDitta").c_str(), RipristinoUnaDitta));
 }
 
 // The console report, and after each size the goals as ratios to their references and, from
 // the second size on, how each step grew against the companies.
 class Rapporti : public benchmark::ConsoleReporter {
   public:
+    // The median of the repetitions of each measure (the one run when there is only one).
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
-                tempi_[r.run_name.function_name] = r.GetAdjustedRealTime();
-                if (const auto mb = r.counters.find("MB"); mb != r.counters.end())
-                    mb_[r.run_name.function_name] = mb->second;
+        for (const Run& r : runs) {
+            if (r.error_occurred) {
+                errori_.insert(r.run_name.function_name);
+                continue;
             }
+            const bool mediana = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!mediana && !(r.run_type == Run::RT_Iteration && r.repetitions <= 1)) continue;
+            if (errori_.count(r.run_name.function_name)) continue;
+            tempi_[r.run_name.function_name] = r.GetAdjustedRealTime();
+            for (const char* c : {"MB", "cpu_ms"})
+                if (const auto v = r.counters.find(c); v != r.counters.end())
+                    contatori_[r.run_name.function_name + '.' + c] = v->second;
+        }
     }
 
     // The figures of one size (all in milliseconds).
@@ -502,10 +544,13 @@ class Rapporti : public benchmark::ConsoleReporter {
             const auto it = tempi_.find(QStringLiteral("%1/%2").arg(nome).arg(n).toStdString());
             return it == tempi_.end() ? -1.0 : it->second;
         };
-        const auto mb = [&](const char* nome) {
-            const auto it = mb_.find(QStringLiteral("%1/%2").arg(nome).arg(n).toStdString());
-            return it == mb_.end() ? -1.0 : it->second;
+        const auto contatore = [&](const char* nome, const char* quale) {
+            const auto it =
+                contatori_.find(QStringLiteral("%1/%2.%3").arg(nome).arg(n).arg(quale).toStdString());
+            return it == contatori_.end() ? -1.0 : it->second;
         };
+        const auto mb = [&](const char* nome) { return contatore(nome, "MB"); };
+        const auto cpu = [&](const char* nome) { return contatore(nome, "cpu_ms"); };
         // A goal of 0 is a figure shown beside its reference, without a goal.
         const auto riga = [](const char* cosa, double misura, double riferimento, double obiettivo,
                              const char* unita = "ms") {
@@ -522,21 +567,29 @@ class Rapporti : public benchmark::ConsoleReporter {
             std::fprintf(stderr, "  %-58s %8.2f / %8.2f %s = %5.2fx (obiettivo <= %.2fx) %s\n", cosa, misura,
                          riferimento, unita, r, obiettivo, r <= obiettivo ? "raggiunto" : "NON RAGGIUNTO");
         };
-        const auto somma = [](double a, double b) { return a < 0 || b < 0 ? -1.0 : a + b; };
+        // The larger of two floors that overlap (unknown when either is).
+        const auto maggiore = [](double a, double b) { return a < 0 || b < 0 ? -1.0 : qMax(a, b); };
         const int aziende = gStudio.codici.size();
         std::fprintf(stderr, "Obiettivi, %d aziende:\n", n);
         riga("ricostruzione del catalogo per azienda / shell, un archivio",
              t("RicostruzioneCatalogo") < 0 ? -1 : t("RicostruzioneCatalogo") / qMax(1, aziende),
              t("ShellApreArchivio"), 0.25);
         riga("ricostruzione del catalogo / due derivazioni per azienda", t("RicostruzioneCatalogo"),
-             t("DerivazioniCatalogo"), 1.6);
+             t("DerivazioniCatalogo"), 1.5);
         riga("copia dello studio / zip -r", t("CopiaStudio"), t("ZipStudio"), 0.7);
         riga("copia dello studio / zip -r -n .mdb:.bak:.pdf", t("CopiaStudio"), t("ZipStudioMemorizzato"), 0);
+        riga("CPU della copia dello studio / CPU di zip -r -n", cpu("CopiaStudio"),
+             cpu("ZipStudioMemorizzato"), 1.5);
         riga("dimensione del pacchetto / zip -r", mb("CopiaStudio"), mb("ZipStudio"), 0, "MB");
         riga("dimensione del pacchetto / zip -r -n .mdb:.bak:.pdf", mb("CopiaStudio"),
              mb("ZipStudioMemorizzato"), 0, "MB");
-        riga("ripristino dello studio / unzip -q + derivazioni", t("RipristinoStudio"),
-             somma(t("UnzipStudio"), t("DerivazioniRipristino")), 2.0);
+        riga("ripristino dello studio / unzip -q", t("RipristinoStudio"), t("UnzipStudio"), 0);
+        riga("ripristino dello studio / derivazioni su tutti i core", t("RipristinoStudio"),
+             t("DerivazioniRipristino"), 0);
+        riga("ripristino dello studio / il maggiore dei due", t("RipristinoStudio"),
+             maggiore(t("UnzipStudio"), t("DerivazioniRipristino")), 1.5);
+        riga("ripristino di un'azienda / unzip -q delle sue voci", t("RipristinoUnaDitta"),
+             t("UnzipUnaDitta"), 0);
         riga("apertura di una ditta / shell, i suoi due archivi", t("AperturaDitta"), t("ShellApreDitta"),
              0.5);
         riga("avvio al programma pronto / programma WebEngine minimo", t("Avvio"), t("PaginaMinima"), 1.2);
@@ -550,16 +603,18 @@ class Rapporti : public benchmark::ConsoleReporter {
         for (const auto& [passo, tempo] : misure_.back().second) {
             const double prima = primo.at(passo);
             if (prima <= 0 || tempo < 0) continue;
+            // Linear within a tenth: x10 companies in at most x11 the time.
             const double crescita = tempo / prima;
             std::fprintf(
-                stderr, "  %-22s x%6.2f %s\n", passo.c_str(), crescita,
-                crescita <= double(n) / n0 ? "(non piu' delle aziende)" : "CRESCE PIU' DELLE AZIENDE");
+                stderr, "  %-22s x%6.2f (al piu' x%.2f) %s\n", passo.c_str(), crescita, 1.1 * double(n) / n0,
+                crescita <= 1.1 * double(n) / n0 ? "(non piu' delle aziende)" : "CRESCE PIU' DELLE AZIENDE");
         }
     }
 
   private:
     std::map<std::string, double> tempi_;
-    std::map<std::string, double> mb_;
+    std::map<std::string, double> contatori_;
+    std::set<std::string> errori_;
     std::vector<std::pair<int, std::map<std::string, double>>> misure_;
 };
 

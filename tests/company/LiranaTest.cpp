@@ -195,12 +195,14 @@ TEST_F(Lirana, IlBilancioCompletaGliImportiPresi) {
                 c.shared_from_this(), db::adOpenStatic, db::adLockReadOnly);
         visti << rs.Value(0).CCur().testoSql();
         c.Execute("INSERT INTO BilancioUfficiale (codPianoContiCee) VALUES ('AT.B')");
+        return QString();
     });
     ASSERT_TRUE(mLirana::AvvioDaLirana("ALFA", "2011")) << a.messaggi().join("\n").toStdString();
     EXPECT_EQ(visti, (QStringList{"1", "-1235"}));
     EXPECT_EQ(importi(a.ditta("ALFA") + "Esercizio2011.mdb").value(3), "AT.B|0|0");
 
-    mLirana::RegistraCompletamentoImporti([](db::Connessione&) { throw vb::Errore(3021, "guasto"); });
+    mLirana::RegistraCompletamentoImporti(
+        [](db::Connessione&) -> QString { throw vb::Errore(3021, "guasto"); });
     ArchivioLirana("BETA", "2011", "Beta Srl", QDate(2011, 1, 1), QDate(2011, 12, 31),
                    {{"AT.A.01", "1", "1"}});
     EXPECT_FALSE(mLirana::AvvioDaLirana("BETA", "2011"));

@@ -391,10 +391,11 @@ TEST_F(CaricamentoInLinea, DatiEsterniSostituisconoGliImportiInUnaTransazione) {
                   "SELECT ImportoAnnoAttuale || '/' || ImportoAnnoPrecedente FROM BilancioUfficiale "
                   "WHERE codPianoContiCee || '' = 'EC.A.05.a'"),
               "1235/7");
+    // The item and the totals above it, computed as every way in computes them.
     EXPECT_EQ(Uno(mdb,
-                  "SELECT COUNT(*) FROM BilancioUfficiale WHERE ImportoAnnoAttuale <> 0 OR "
-                  "ImportoAnnoPrecedente <> 0"),
-              "1");
+                  "SELECT group_concat(codPianoContiCee || '', ',') FROM BilancioUfficiale WHERE "
+                  "ImportoAnnoAttuale <> 0 OR ImportoAnnoPrecedente <> 0"),
+              "E.23,EC,EC.A,EC.A.05,EC.A.05.a,EC2");
     EXPECT_EQ(
         Uno(mdb, "SELECT (SELECT COUNT(*) FROM BilancioUfficiale) - (SELECT COUNT(*) FROM PianoContiCee)"),
         "0");

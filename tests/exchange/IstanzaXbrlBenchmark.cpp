@@ -6,7 +6,11 @@
 // loaded in at most 1.5 times a bare QXmlStreamReader pass over the same file, both measured in
 // turn in the same run (the best of five each), the ratio printed. The instance and the external
 // export made 2 to 16 MiB large by one comment are read and loaded in time that grows with the
-// size alone, the 16 MiB comment in under a second.
+// size alone, the 16 MiB comment in under a second. Each reading, of an instance and of an
+// external export, made large by one comment, by many facts or by deeply nested elements, beside
+// a bare QXmlStreamReader pass over the same file in the same iteration: the median of each, the
+// ratio of the reading with its checks printed against its goal (at most 1.5), and of the
+// reading with the loading that follows (rolled back) beside it.
 #include "IstanzaGonfiata.h"
 
 #include "exchange/CaricamentoDatiEsterni.h"
@@ -20,7 +24,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -232,6 +238,153 @@ BENCHMARK(DatiEsterniConUnCommento)
     ->Arg(4)
     ->Arg(8)
     ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The shapes of a large file: one comment, many facts, elements nested deep.
+enum class Forma { Commento, Fatti, Profondo };
+
+const char* nomeForma(Forma f) {
+    return f == Forma::Commento ? "un commento" : f == Forma::Fatti ? "molti fatti" : "elementi annidati";
+}
+
+// The text made about `byte` large in that shape, before the first occurrence of `prima` (the
+// comment, the nesting) or with facts added (made by `fatto` from their number).
+QString ingrandita(const QString& testo, Forma forma, const QString& prima, qsizetype byte,
+                   const std::function<QString(int)>& fatto) {
+    switch (forma) {
+        case Forma::Commento:
+            return ConUnCommento(testo, prima, byte);
+        case Forma::Fatti: {
+            const qsizetype dove = testo.indexOf(prima);
+            QString r = testo.left(dove);
+            r.reserve(byte + testo.size());
+            for (int i = 0; r.size() < byte; ++i) r += fatto(i);
+            return r + testo.mid(dove);
+        }
+        case Forma::Profondo: {
+            const qsizetype livelli = byte / 15;  // "<Annidato>" and "</Annidato>" are 21 bytes
+            QString r = testo.left(testo.indexOf(prima));
+            r.reserve(byte + testo.size());
+            for (qsizetype i = 0; i < livelli / 2; ++i) r += QStringLiteral("<Annidato>");
+            for (qsizetype i = 0; i < livelli / 2; ++i) r += QStringLiteral("</Annidato>");
+            return r + testo.mid(testo.indexOf(prima));
+        }
+    }
+    return testo;
+}
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A bare QXmlStreamReader pass over the file, read from disk and decoded by the reader: its
+// milliseconds, or -1 when the file is no XML (a fragment is read inside a root of its own).
+double letturaNuda(const QString& file, bool frammento) {
+    QElapsedTimer t;
+    t.start();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    QXmlStreamReader x;
+    if (frammento) {
+        // The elements inside a root of their own, after the declaration.
+        const QByteArray tutto = f.readAll();
+        const qsizetype dichiarazione = tutto.startsWith("<?xml") ? tutto.indexOf("?>") + 2 : 0;
+        x.addData(tutto.first(dichiarazione));
+        x.addData(QByteArrayLiteral("<radice>"));
+        x.addData(tutto.sliced(dichiarazione));
+        x.addData(QByteArrayLiteral("</radice>"));
+    } else {
+        x.setDevice(&f);
+    }
+    while (!x.atEnd()) x.readNext();
+    return x.hasError() ? -1 : double(t.nsecsElapsed()) / 1e6;
+}
+
+// An instance (esterno false) or an external export made 16 MiB large in that shape, read as
+// its window reads it and loaded (rolled back), beside the bare pass.
+void ControLetturaNuda(benchmark::State& stato, Forma forma, bool esterno) {
+    prova::EsercizioProva anno{true};
+    QString base;
+    if (esterno) {
+        base = QStringLiteral(
+            "<?xml version=\"1.0\"?>\n<!-- Xml-Veltra-Corvane -->\n<CodiceFiscaleDitta>01234567890"
+            "</CodiceFiscaleDitta>\n<EC.A.05.a anno=\"Attuale\">1234.56</EC.A.05.a>\n"
+            "<EC.A.05.a anno=\"Precedente\">7</EC.A.05.a>\n<AT.A anno=\"Attuale\">5</AT.A>\n");
+    } else {
+        IstanzaXbrl::GeneraIstanzaXbrl(base, false);
+    }
+    const QString contesto = esterno ? QString() : LetturaXbrl::IdContestoDurata(base, true);
+    const QString prima = esterno ? QStringLiteral("<EC.A.05.a") : QStringLiteral("<context ");
+    const QString testo = ingrandita(
+        base, forma, forma == Forma::Fatti && !esterno ? QStringLiteral("</xbrl>") : prima,
+        qsizetype(16) * 1024 * 1024 - 4096, [&](int i) {
+            return esterno ? QStringLiteral("<ZZ.%1 anno=\"Attuale\">%2</ZZ.%1>\n").arg(i % 500).arg(i)
+                           : QStringLiteral(
+                                 "<itcc-ci:Riempimento%1 contextRef=%2 unitRef=\"eur\" decimals=\"0\">%3"
+                                 "</itcc-ci:Riempimento%1>\n")
+                                 .arg(i % 500)
+                                 .arg(contesto)
+                                 .arg(i);
+        });
+    const QString file = anno.documenti() + (esterno ? "grande.xml" : "grande.xbrl");
+    const QByteArray byte = testo.toUtf8();
+    if (os::ScriviFileDati(file, byte) != 0) return stato.SkipWithError("non scritto");
+    std::vector<double> nostra, carico, nuda;
+    for (auto _ : stato) {
+        QElapsedTimer t;
+        t.start();
+        QString letto;
+        const QString errore = esterno ? CaricamentoDatiEsterni::LeggiDatiEsterni(file, &letto)
+                                       : CaricamentoXbrl::LeggiIstanza(file, &letto);
+        if (!errore.isEmpty()) return stato.SkipWithError(errore.toStdString().c_str());
+        nostra.push_back(double(t.nsecsElapsed()) / 1e6);
+        anno.c().BeginTrans();
+        if (esterno)
+            CaricamentoDatiEsterni::Carica(anno.c(), letto);
+        else
+            CaricamentoXbrl::Carica(anno.c(), letto);
+        anno.c().RollbackTrans();
+        carico.push_back(double(t.nsecsElapsed()) / 1e6);
+        const double n = letturaNuda(file, esterno);
+        if (n < 0) return stato.SkipWithError("lettura XML semplice non riuscita");
+        nuda.push_back(n);
+    }
+    const double c = mediana(nostra), l = mediana(nuda), cc = mediana(carico);
+    stato.counters["lettura_ms"] = c;
+    stato.counters["con_caricamento_ms"] = cc;
+    stato.counters["xml_ms"] = l;
+    stato.counters["MB"] = double(byte.size()) / 1048576.0;
+    const double r = c / l;
+    std::fprintf(stderr,
+                 "Obiettivo: lettura e controllo di %s di %.1f MiB con %s / lettura XML semplice %8.2f / "
+                 "%8.2f ms = %5.2fx (obiettivo <= 1.50x) %s; con il caricamento %8.2f ms = %5.2fx\n",
+                 esterno ? "dati esterni" : "istanza XBRL", double(byte.size()) / 1048576.0, nomeForma(forma),
+                 c, l, r, r <= 1.5 ? "raggiunto" : "NON RAGGIUNTO", cc, cc / l);
+}
+BENCHMARK_CAPTURE(ControLetturaNuda, IstanzaCommento, Forma::Commento, false)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ControLetturaNuda, IstanzaFatti, Forma::Fatti, false)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ControLetturaNuda, IstanzaProfonda, Forma::Profondo, false)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ControLetturaNuda, EsterniCommento, Forma::Commento, true)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ControLetturaNuda, EsterniFatti, Forma::Fatti, true)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ControLetturaNuda, EsterniProfondi, Forma::Profondo, true)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

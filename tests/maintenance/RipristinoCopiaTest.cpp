@@ -4,6 +4,7 @@
 // with the company back in line.
 #include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/RipristinoCopia.h"
+#include "platform/os/File.h"
 #include "platform/os/Fili.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/PassiPerProve.h"
@@ -183,6 +184,42 @@ TEST_F(Ripristino, SopraDittaEDocumentiEsistentiConIlCatalogo) {
 
 // An older copy whose name differs in case only is still the company's older copy: it is kept
 // under its date, as one spelled in capitals is.
+// The companies folder is read a fixed number of times by a restore, however many companies the
+// package holds: its marks and folders are looked up among names read once, not by a reading
+// of the folder for each company (which made a large studio's restore grow with the square of
+// its companies).
+TEST_F(Ripristino, LaCartellaDelleAziendeSiLeggeUnNumeroFissoDiVolte) {
+    const auto letture = [&](int aziende) {
+        QList<CopiaSicurezza::RigaAzienda> righe;
+        for (int i = 0; i < aziende; ++i) {
+            const QString codice = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            if (!QFileInfo::exists(amb.ditte + codice)) {
+                QDir().mkpath(amb.ditte + codice);
+                QFile::copy(amb.ditte + "0001/DatiGenerali.MDB", amb.ditte + codice + "/DatiGenerali.MDB");
+                QFile::copy(amb.ditte + "0001/Esercizio2023.MDB", amb.ditte + codice + "/Esercizio2023.MDB");
+            }
+            righe.append({true, codice, "Azienda " + codice});
+        }
+        Copia(righe, false);
+        const qint64 prima = os::LettureDellaCartella(amb.ditte);
+        RipristinoCopia::RipristinaCopia();
+        const qint64 lette = os::LettureDellaCartella(amb.ditte) - prima;
+        EXPECT_TRUE(Avvisi().isEmpty()) << Avvisi().join('\n').toStdString();
+        for (int i = 0; i < aziende; ++i) {
+            const QString codice = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            EXPECT_TRUE(QFileInfo::exists(amb.ditte + codice + ".BAK/DatiGenerali.MDB"))
+                << codice.toStdString();
+            QDir(amb.ditte + codice + ".BAK").removeRecursively();
+        }
+        amb.messaggi.clear();
+        return lette;
+    };
+    const qint64 poche = letture(3);
+    const qint64 molte = letture(30);
+    EXPECT_GT(poche, 0);
+    EXPECT_EQ(molte, poche) << "3 aziende: " << poche << " letture, 30 aziende: " << molte;
+}
+
 // One restore of the data folder at a time: the journal of a restore under way on another
 // workstation (seen renewed) refuses this one before anything is made, naming that workstation;
 // the journal of a restore of this machine that ended without removing it (killed) is taken up,

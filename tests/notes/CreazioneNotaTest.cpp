@@ -40,6 +40,9 @@ class CreazioneNota : public ::testing::Test {
     prova::EsercizioProva anno;
 };
 
+// The page the document is given when its first text sets none: A4, 5 mm margins, in twips.
+#define A4 "\\paperw11906\\paperh16838\\margl283\\margr283\\margt283\\margb283\r\n"
+
 TEST_F(CreazioneNota, TestiUnitiNellOrdineAlByte) {
     scrivi("PREMESSA.rtf", testo("A", "[@INIZIODOCUMENTO]\\par Testo A\\par"));
     scrivi("CRITERIA1.rtf", testo("B", "[@INIZIODOCUMENTO]\\par Testo B [@0120] {\\b \\} grassetto}\\par"));
@@ -49,14 +52,14 @@ TEST_F(CreazioneNota, TestiUnitiNellOrdineAlByte) {
     // a code without a file is passed over.
     ASSERT_TRUE(CreaNotaIntegrativa(true, {"Premessa", "Manca", "criteri a.1"}, &messaggio))
         << messaggio.toStdString();
-    EXPECT_EQ(nota(),
-              "{\\rtf\\ansi\r\n{\\header \\qc {A}\\par}\r\n{\\footer \\qc {}}"
-              "\r\n\\par Testo A\\par\r\n"
-              "\r\n\\par Testo B ALFA S.R.L. {\\b \\} grassetto}\\par\r\n}");
+    EXPECT_EQ(nota(), "{\\rtf\\ansi\r\n" A4
+                      "{\\header \\qc {A}\\par}\r\n{\\footer \\qc {}}"
+                      "\r\n\\par Testo A\\par\r\n"
+                      "\r\n\\par Testo B ALFA S.R.L. {\\b \\} grassetto}\\par\r\n}");
     // The company's own set is read from its folder.
     scrivi("PREMESSA.rtf", testo("P", "[@INIZIODOCUMENTO]Propria"), false);
     ASSERT_TRUE(CreaNotaIntegrativa(false, {"Premessa", "criteri a.1"}, &messaggio));
-    EXPECT_EQ(nota(), "{\\rtf\\ansi\r\n{\\header \\qc {P}\\par}\r\n{\\footer \\qc {}}\r\nPropria\r\n}");
+    EXPECT_EQ(nota(), "{\\rtf\\ansi\r\n" A4 "{\\header \\qc {P}\\par}\r\n{\\footer \\qc {}}\r\nPropria\r\n}");
 }
 
 TEST_F(CreazioneNota, FallimentiLascianoIlDocumentoPrecedente) {

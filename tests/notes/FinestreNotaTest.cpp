@@ -142,7 +142,9 @@ TEST_F(FinestreNota, SceltaDeiTestiEComposizione) {
               (QStringList{domandaProspetti, "Creazione Nota Integrativa: Vuoi visualizzare il risultato?"}));
     EXPECT_EQ(campo("SELECT COUNT(*) FROM MacroDettagli"), "0");
     const QString nota = mNotaIntegrativa::PercorsoNotaIntegrativa();
-    EXPECT_EQ(leggi(nota), "{\\rtf\\ansi{\\footer {}}Testo 0Testo 1}");
+    EXPECT_EQ(leggi(nota),
+              "{\\rtf\\ansi\\paperw11906\\paperh16838\\margl283\\margr283\\margt283\\margb283\r\n{\\footer "
+              "{}}Testo 0Testo 1}");
     // Again: asked before overwriting; No leaves it, Yes rewrites and opens it.
     QTest::qWait(50);
     auto* seconda = apri<frmNotaIntegrativaCreazione>();
@@ -163,7 +165,9 @@ TEST_F(FinestreNota, SceltaDeiTestiEComposizione) {
     risposte = {vb::vbYes, vb::vbYes, vb::vbYes};
     seconda->qdExplorerBar1->Conferma();
     EXPECT_EQ(messaggi.value(1), domandaProspetti);
-    EXPECT_EQ(leggi(nota), "{\\rtf\\ansi{\\footer {}}Testo 0Testo 1}");
+    EXPECT_EQ(leggi(nota),
+              "{\\rtf\\ansi\\paperw11906\\paperh16838\\margl283\\margr283\\margt283\\margb283\r\n{\\footer "
+              "{}}Testo 0Testo 1}");
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return leggi(registro).contains("Nota__Integrativa__ALFA.rtf"); }, 5000));
 

@@ -106,6 +106,9 @@ TEST_F(Macro, DatiDellaDitta) {
     mDittaInLinea::BilancioAbbreviatoInLinea = true;
     EXPECT_EQ(espandi("[@0150]|[@0131]|[@0400]|[@0410]|[@0421]|[@0420]|[@0600]|[@0500]|[@0190]"),
               "i.v.|123456|Amministratore delegato|Gialli||||perdite|abbreviato");
+    // A loss is told by the word: its amount after it has no parentheses.
+    anno.Importi("E.23", "-797143395", "0");
+    EXPECT_EQ(espandi("concluso con [@0500] di euro [@0501]"), "concluso con perdite di euro 797.143.395,00");
     anno.c().Execute("UPDATE DatiDittaCee SET TipoAmministrazione = 0, CapitaleSociale = NULL");
     anno.c().Execute("DELETE * FROM BilancioUfficiale");
     EXPECT_EQ(espandi("[@0400]|[@0410]|[@0140]|[@0500]"), "Amministratore unico|Gialli||");

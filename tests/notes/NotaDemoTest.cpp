@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -91,6 +92,19 @@ TEST(NotaDemo, ComposizioneCompletaLettaDallaSuite) {
     EXPECT_FALSE(nota.contains("[@")) << "macro left";
     EXPECT_FALSE(nota.contains("NON RISOLTA"));
     if (!SuiteUfficioDisponibile()) GTEST_SKIP() << "office suite missing";
+    {
+        // The word processor lays the document on A4, as the printouts.
+        const auto pdf = ConvertiDocumenti({nota}, QStringLiteral("pdf"));
+        ASSERT_TRUE(pdf);
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(pdf->first());
+        file.flush();
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {file.fileName()});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("(A4)")));
+    }
     const auto testo = TestiDaRtf({nota});
     ASSERT_TRUE(testo);
     const QString t = testo->first();

@@ -546,7 +546,7 @@ TEST(Macro, LeMacroCheLaNotaEIRegistriNominanoEIProspettiDelPiano) {
     // Company macros: the four key characters of the expansion.
     for (const char* k :
          {"0102", "0104", "0106", "0108", "0110", "0120", "0125", "0130", "0131", "0132", "0140", "0150",
-          "0160", "0170", "0180", "0190", "0400", "0410", "0420", "0421", "0422", "0500", "0600"})
+          "0160", "0170", "0180", "0190", "0400", "0410", "0420", "0421", "0422", "0500", "0501", "0600"})
         EXPECT_TRUE(std::any_of(macro.begin(), macro.end(), [&](const Riga& r) {
             return r["CodiceInterno"] == k;
         })) << k;

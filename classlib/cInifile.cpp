@@ -67,11 +67,15 @@ struct FileIni {
     bool esiste = false;
 
     static FileIni leggi(const QString& percorso) {
-        FileIni f;
         QFile file(percorso);
-        if (percorso.isEmpty() || !file.open(QIODevice::ReadOnly)) return f;
+        if (percorso.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+        return daTesto(file.readAll());
+    }
+
+    static FileIni daTesto(const QByteArray& dati) {
+        FileIni f;
         f.esiste = true;
-        QString testo = decodifica(file.readAll());
+        QString testo = decodifica(dati);
         if (testo.contains(QStringLiteral("\r\n"))) f.fineRiga = QStringLiteral("\r\n");
         QStringList linee = testo.split(u'\n');
         if (!linee.isEmpty() && linee.last().isEmpty()) linee.removeLast();
@@ -133,7 +137,7 @@ bool nomeValido(const QString& n) {
 }  // namespace
 
 QString cInifile::Value() const {
-    const FileIni f = FileIni::leggi(path_);
+    const FileIni f = letto_ ? FileIni::daTesto(*letto_) : FileIni::leggi(path_);
     const int s = f.sezione(section_);
     if (s < 0) return default_;
     const int k = f.chiave(s, key_);
@@ -198,7 +202,7 @@ void cInifile::DeleteSection() {
 }
 
 QString cInifile::INISection() const {
-    const FileIni f = FileIni::leggi(path_);
+    const FileIni f = letto_ ? FileIni::daTesto(*letto_) : FileIni::leggi(path_);
     const int s = f.sezione(section_);
     if (s < 0) return default_;
     QString r;
@@ -214,7 +218,7 @@ void cInifile::setINISection(QString& sValue) {
 }
 
 QString cInifile::Sections() const {
-    const FileIni f = FileIni::leggi(path_);
+    const FileIni f = letto_ ? FileIni::daTesto(*letto_) : FileIni::leggi(path_);
     QString r;
     for (const Riga& riga : f.righe)
         if (riga.tipo == TipoRiga::Sezione) r += riga.nome + QChar(0);
@@ -251,7 +255,7 @@ void cInifile::EnumerateAllSections(QStringList& sSections, long& iCount) const 
 void cInifile::SectionTexts(QStringList& sNames, QStringList& sTexts) const {
     sNames.clear();
     sTexts.clear();
-    const FileIni f = FileIni::leggi(path_);
+    const FileIni f = letto_ ? FileIni::daTesto(*letto_) : FileIni::leggi(path_);
     QSet<QString> viste;  // folded, as names compare without regard to case
     int corrente = -1;    // where the section being read goes; -1 for lines outside any or repeated
     for (const Riga& r : f.righe) {

@@ -11,8 +11,10 @@
 #include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -34,6 +36,11 @@ class cInifile : public com::Oggetto {
     // A file of this run only (in the private temporary folder): each write replaces it in
     // place, without a temporary file and without syncing it to disk.
     void setFileTemporaneo(bool v) { temporaneo_ = v; }
+    // An INI text held in memory that the readings (Value, INISection, Sections, SectionTexts)
+    // take in place of the file of Path, none of which is then opened: for a reader of many
+    // values of a text it already holds. Writings still go to Path. An empty optional goes back
+    // to the file.
+    void setTestoLetto(const std::optional<QByteArray>& testo) { letto_ = testo; }
     QString Key() const { return key_; }
     void setKey(const QString& v) { key_ = v; }
     QString Section() const { return section_; }
@@ -79,6 +86,7 @@ class cInifile : public com::Oggetto {
     QString default_, path_, key_, section_;
     bool temporaneo_ = false;
     long ultimo_ = 0;
+    std::optional<QByteArray> letto_;
 };
 
 }  // namespace classlib

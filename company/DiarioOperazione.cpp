@@ -54,14 +54,14 @@ void rimuovi(const QString& percorso) {
         kOrigine);
 }
 
-void scriviTutto(int fd, const QByteArray& dati, const QString& percorso) {
+void scriviTutto(int fd, const QByteArray& dati, const QString& percorso, bool suDisco = true) {
     for (qsizetype fatto = 0; fatto < dati.size();) {
         const ssize_t n = ::write(fd, dati.constData() + fatto, size_t(dati.size() - fatto));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) mFileAzienda::ErroreSistema(n < 0 ? errno : EIO, percorso);
         fatto += n;
     }
-    if (::fsync(fd) != 0) mFileAzienda::ErroreSistema(errno, percorso);
+    if (suDisco && ::fsync(fd) != 0) mFileAzienda::ErroreSistema(errno, percorso);
 }
 
 // A path of a journal's line: a relative one, each of its names a plain name.
@@ -160,16 +160,16 @@ int DiarioOperazione::scriviAlSuoPosto(const QString& percorso, const QByteArray
     return fd;
 }
 
-void DiarioOperazione::Annota(const QString& riga) {
-    Annota(QStringList{riga});
+void DiarioOperazione::Annota(const QString& riga, bool suDisco) {
+    Annota(QStringList{riga}, suDisco);
 }
 
-void DiarioOperazione::Annota(const QStringList& righe) {
+void DiarioOperazione::Annota(const QStringList& righe, bool suDisco) {
     if (righe.isEmpty()) return;
     vb::PassoPerProve(QStringLiteral("diario: ") + righe.first().section(u'\t', 0, 0));
     std::lock_guard<std::mutex> l(scrittura_->mutex);
     if (scrittura_->fd < 0 || scrittura_->spento) mFileAzienda::ErroreSistema(EBADF, percorso_);
-    scriviTutto(scrittura_->fd, (righe.join(u'\n') + u'\n').toUtf8(), percorso_);
+    scriviTutto(scrittura_->fd, (righe.join(u'\n') + u'\n').toUtf8(), percorso_, suDisco);
 }
 
 QString DiarioOperazione::relativo(const QString& percorso) const {
@@ -256,8 +256,8 @@ QString DiarioOperazione::ConservaPrecedente(const QString& copia, const QSet<QS
     return p.a;
 }
 
-void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuova,
-                                   const QSet<QString>* nomi) {
+void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuova, const QSet<QString>* nomi,
+                                   bool sincronizza) {
     const QString attuale = senzaBarra(attualeArg);
     const qsizetype barra = attuale.lastIndexOf(u'/');
     const QString reale = senzaBarra(
@@ -297,7 +297,7 @@ void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuo
         errno = numero;
         throw;
     }
-    os::Sincronizza(QFileInfo(attuale).absolutePath());
+    if (sincronizza) os::Sincronizza(QFileInfo(attuale).absolutePath());
 }
 
 void DiarioOperazione::Conferma() {

@@ -44,8 +44,10 @@ class DiarioOperazione {
     DiarioOperazione& operator=(const DiarioOperazione&) = delete;
 
     // Appends lines (no line break in them), on the disk before it returns; raises vb::Errore.
-    void Annota(const QString& riga);
-    void Annota(const QStringList& righe);
+    // suDisco false: written, and on the disk with the next line that is (a mark whose loss a
+    // kill cannot make matter, the steps that follow it being forced there).
+    void Annota(const QString& riga, bool suDisco = true);
+    void Annota(const QStringList& righe, bool suDisco = true);
     const QString& Percorso() const { return percorso_; }
 
     // ---- Steps: each written into the journal before it is made; vb::Errore on failure ----
@@ -67,7 +69,11 @@ class DiarioOperazione {
     // name. The whole plan is written before the first rename, so that the start can finish it
     // or undo it. A failure puts back what this step renamed (its plan struck out of the
     // journal) and raises with errno of the rename that failed.
-    void Sostituisci(const QString& attuale, const QString& nuova, const QSet<QString>* nomi = nullptr);
+    // sincronizza false: the folder is not forced to disk after the renames, for a caller that
+    // makes many replacements in one folder and forces it once after the last, before its
+    // journal goes (the steps, on disk before the renames, let the start finish them).
+    void Sostituisci(const QString& attuale, const QString& nuova, const QSet<QString>* nomi = nullptr,
+                     bool sincronizza = true);
     // The work has passed the point after which the start finishes it rather than undoes it.
     void Conferma();
 

@@ -95,6 +95,7 @@ class TestoIni {
     // written, so that a write reads a file of one section and the whole text costs as much as
     // its length (a file that holds everything would be read again at every write).
     void Scrivi(const QString& sezione, const QString& chiave, QString valore) {
+        ini_->setTestoLetto(std::nullopt);
         if (sezione != sezione_) {
             finiti_ += nelFile();
             QFile::remove(percorso_);
@@ -107,13 +108,14 @@ class TestoIni {
             throw vb::Errore(75,
                              QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(percorso_));
     }
-    // A section is read from a file that holds it alone, as it is written: reading every key
-    // of a long description costs its length, not its length for each key.
+    // A section is read from a text that holds it alone, in memory: reading every key of a
+    // long description costs its length, not its length for each key, and no file is written
+    // or read for it (a package of hundreds of items read a small file for every key).
     QString Leggi(const QString& sezione, const QString& chiave) {
         const QString nome = sezione.trimmed().toCaseFolded();
         if (nome != sezione_) {
             sezione_ = nome;
-            scriviFile(sezioni_.value(nome).toUtf8());
+            ini_->setTestoLetto(sezioni_.value(nome).toUtf8());
         }
         ini_->setSection(sezione);
         ini_->setKey(chiave);
@@ -122,7 +124,7 @@ class TestoIni {
     QByteArray Contenuto() const { return finiti_ + nelFile(); }
     // The text read by the INI class once, split by its sections.
     void ImpostaContenuto(const QByteArray& dati) {
-        scriviFile(dati);
+        ini_->setTestoLetto(dati);
         QStringList nomi, testi;
         ini_->SectionTexts(nomi, testi);
         sezioni_.clear();
@@ -131,11 +133,6 @@ class TestoIni {
     }
 
   private:
-    void scriviFile(const QByteArray& dati) const {
-        if (os::ScriviFileTemporaneo(QFileInfo(percorso_).fileName(), dati).isEmpty())
-            throw vb::Errore(75,
-                             QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(percorso_));
-    }
     QByteArray nelFile() const {
         QFile f(percorso_);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

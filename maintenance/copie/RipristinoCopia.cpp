@@ -353,7 +353,12 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
     // older ".BAK" of its own, which most have not).
     const NomiPiegati nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
     // The companies put in place go into the catalogue together once the swaps are over (also
-    // when the restore stops after some of them).
+    // when the restore stops after some of them), and the companies folder goes to disk once
+    // after the last swap, before the journal goes (its steps, each swap's on disk before the
+    // swap's renames, let the start finish what a kill leaves).
+    struct CartellaSuDisco {
+        ~CartellaSuDisco() { os::Sincronizza(TabellaPercorsi::Voce(TabellaPercorsi::kDitte)); }
+    } suDisco;
     CatalogoInAttesa catalogo;
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
@@ -365,8 +370,9 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
         }
         diario.Annota("scambio", p.tipo, codice);
         vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
-        const Esito e = RegistraRipristinata(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
-                                             p.tipo == kDitta ? &nomiDitte : nullptr, &catalogo);
+        const Esito e =
+            RegistraRipristinata(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
+                                 p.tipo == kDitta ? &nomiDitte : nullptr, &catalogo, p.tipo != kDitta);
         diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
         if (e == Esito::Fatto) resoconto->ripristinate.insert(Resoconto::Di(p.tipo, p.codice));
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder.

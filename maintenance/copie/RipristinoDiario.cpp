@@ -97,8 +97,10 @@ void DiarioRipristino::Voci(const QList<std::pair<QString, QString>>& voci) {
 }
 
 void DiarioRipristino::Annota(const char* cosa, const QString& tipo, const QString& codice) {
+    // Not forced to disk: the steps of a swap are (before its renames), and the start finishes
+    // a swap whose steps it finds whether or not it finds these marks.
     vb::IgnoraErrori("the restore goes on when its journal cannot be written",
-                     [&] { diario_->Annota(QLatin1String(cosa) + u'\t' + chiaveVoce(tipo, codice)); });
+                     [&] { diario_->Annota(QLatin1String(cosa) + u'\t' + chiaveVoce(tipo, codice), false); });
 }
 
 }  // namespace RipristinoCopia

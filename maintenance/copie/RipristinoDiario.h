@@ -33,7 +33,8 @@ class DiarioRipristino {
     // The items it will put in place, as kind and code, before the first; raises vb::Errore when
     // they cannot be written: nothing is put in place without them.
     void Voci(const QList<std::pair<QString, QString>>& voci);
-    // A line "cosa" for the item; the restore goes on when it cannot be written.
+    // A line "cosa" for the item, on the disk with the next steps written; the restore goes on
+    // when it cannot be written.
     void Annota(const char* cosa, const QString& tipo, const QString& codice);
     DiarioOperazione& Diario() { return *diario_; }
 

@@ -19,10 +19,10 @@ namespace {
 // every folder back where it was (DiarioOperazione::Sostituisci, the one replace step). False
 // when the swap did not happen, errno telling why. nomi: the names of attuale's folder read
 // before the swaps began, or nullptr.
-bool scambia(DiarioRipristino& diario, const QString& nuova, const QString& attuale,
-             const NomiPiegati* nomi) {
+bool scambia(DiarioRipristino& diario, const QString& nuova, const QString& attuale, const NomiPiegati* nomi,
+             bool sincronizza) {
     try {
-        diario.Diario().Sostituisci(attuale, nuova, nomi);
+        diario.Diario().Sostituisci(attuale, nuova, nomi, sincronizza);
         return true;
     } catch (const vb::Errore& e) {
         const int numero = errno;
@@ -42,7 +42,7 @@ NomiPiegati NomiPiegatiDi(const QString& cartella) {
 
 Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
                            const QString& tipo, const QString& codice, const QString& nome,
-                           const NomiPiegati* nomi, CatalogoInAttesa* catalogo) {
+                           const NomiPiegati* nomi, CatalogoInAttesa* catalogo, bool sincronizza) {
     const bool ditta = tipo == kDitta;
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
     // The rebuilt folder; a company's, when the caller names none, is "__" + its code.
@@ -54,7 +54,7 @@ Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, con
         const QString reale = ditta ? os::PercorsoRealeTra(ditte, codice, nomi) : os::PercorsoReale(attuale);
         QString causa = MotivoInUso(tipo, codice, reale, diario.Diario().Percorso(), ditta ? nomi : nullptr);
         errno = 0;
-        if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi)) break;
+        if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi, sincronizza)) break;
         if (const int numero = errno; causa.isEmpty() && numero != 0)
             causa = QStringLiteral("Impossibile mettere la cartella ripristinata '%1' al posto di '%2': %3.")
                         .arg(nuova, SenzaBarra(attuale), os::DescrizioneErroreSistema(numero));

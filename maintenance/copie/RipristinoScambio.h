@@ -21,9 +21,12 @@ NomiPiegati NomiPiegatiDi(const QString& cartella);
 // looked at again (MotivoInUso, this restore's own journal left out), the swap, the prompt of
 // the kind after a failure, and the company recorded in the catalogue. nomi: the names of the
 // companies folder read before the swaps began, or nullptr. catalogo: where the company waits to
-// be recorded with the others (nullptr: recorded at once).
+// be recorded with the others (nullptr: recorded at once). sincronizza false: the companies
+// folder is forced to disk by the caller once after its last swap
+// (DiarioOperazione::Sostituisci).
 Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
                            const QString& tipo, const QString& codice, const QString& nome,
-                           const NomiPiegati* nomi = nullptr, CatalogoInAttesa* catalogo = nullptr);
+                           const NomiPiegati* nomi = nullptr, CatalogoInAttesa* catalogo = nullptr,
+                           bool sincronizza = true);
 
 }  // namespace RipristinoCopia

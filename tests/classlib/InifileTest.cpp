@@ -237,6 +237,36 @@ TEST(cInifile, SectionTextsReadAloneAsInTheWholeFile) {
     }
 }
 
+// A text held in memory is read as the same text in the file would be, and the file of Path is
+// never opened for it (it does not exist); a write still goes to the file.
+TEST(cInifile, TestoInMemoriaLettoComeIlFile) {
+    CartellaProva dir;
+    const QString file = dir.file("nessuno.ini");
+    const QByteArray testo =
+        "; commento\r\n[Elemento1]\r\nDescrizione=\"  Azienda A  \"\r\nVoci=3\r\n"
+        "[elemento1]\r\nVoci=9\r\n[Altro]\r\nx=1\r\n";
+    cInifile i = ini(file, " ELEMENTO1 ", "voci");
+    i.setTestoLetto(testo);
+    EXPECT_EQ(i.Value(), "3");
+    i.setKey("Descrizione");
+    EXPECT_EQ(i.Value(), "  Azienda A  ");
+    i.setKey("manca");
+    i.setDefault("predefinito");
+    EXPECT_EQ(i.Value(), "predefinito");
+    QStringList nomi, testi;
+    i.SectionTexts(nomi, testi);
+    EXPECT_EQ(nomi, (QStringList{"Elemento1", "Altro"}));  // the first of repeated sections
+    EXPECT_FALSE(QFile::exists(file));
+    QString v = "nuovo";
+    i.setSection("Scritta");
+    i.setKey("k");
+    i.setValue(v);
+    EXPECT_TRUE(i.Success());
+    EXPECT_EQ(leggi(file), "[Scritta]\nk=nuovo\n");
+    i.setTestoLetto(std::nullopt);
+    EXPECT_EQ(i.Value(), "nuovo");
+}
+
 TEST(cInifile, CLngDefault) {
     cInifile i;
     const struct {

@@ -348,8 +348,7 @@ std::optional<QString> RifiutoDitta(const QString& cartella, const QString& codi
     // A company another workstation has in line keeps its archives as they are.
     if (const auto altrove =
             mDittaInLinea::RifiutoInLineaAltrove(cartella, mDittaInLinea::CodiceDittaInLinea, titolo))
-        return *altrove + QStringLiteral(": ") + nonCaricato +
-               QStringLiteral(" finché non è chiusa anche là.\r\nNessun archivio è stato modificato.");
+        return altrove->Rifiuto(nonCaricato) + QStringLiteral(".\r\nNessun archivio è stato modificato.");
     return std::nullopt;
 }
 

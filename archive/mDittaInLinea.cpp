@@ -152,31 +152,65 @@ std::optional<os::UsoAltrui> UsoAltroveDitta(const QString& cartellaDitta) {
     return os::UsoAltrove(generaleDi(cartellaDitta), &segnoInLinea());
 }
 
-std::optional<QString> RifiutoInLineaAltrove(const QString& cartellaDitta, const QString& codice,
-                                             const QString& titolo) {
+namespace {
+
+QString quando(const QDateTime& t) {
+    return vb::Format(t, QStringLiteral("dd/mm/yyyy hh:nn"));
+}
+
+// Who holds the company, as the refusal names it: another workstation, or this one before it was
+// restarted.
+QString chiLaTiene(const os::UsoAltrui& uso) {
+    if (uso.primaDelRiavvio)
+        return QStringLiteral("risulta in linea su questa postazione prima del suo ultimo riavvio") +
+               (uso.utente.isEmpty() ? QString() : QStringLiteral(" (utente ") + uso.utente + u')');
+    const QString chi = uso.Descrizione();
+    return QStringLiteral("è in linea su un'altra postazione") +
+           (chi.isEmpty() ? QString() : QStringLiteral(" (") + chi + u')');
+}
+
+// A mark in doubt (seen unchanged for the lease): the question whether to remove it; true when
+// it was removed.
+bool toltoSuRichiesta(const os::UsoAltrui& uso, const QString& codice, const QString& titolo) {
+    const QString chi = uso.primaDelRiavvio
+                            ? QStringLiteral("su questa postazione prima del suo ultimo riavvio")
+                            : QStringLiteral("sulla ") + uso.Descrizione();
+    const int r = vb::MsgBox(
+        QStringLiteral(
+            "L'azienda %1 risulta in linea %2, ma quella postazione non ne dà più segno: il suo segno non "
+            "viene rinnovato dal %3 (da allora questa postazione lo vede fermo). Può essere stata "
+            "spenta, o il programma si è interrotto.\n\nSe Corvane non è più aperto con questa azienda "
+            "sulla postazione %4, il segno che vi ha lasciato può essere tolto.\n\nTogliere il segno e "
+            "continuare?")
+            .arg(codice, chi, quando(uso.ultimoSegno), uso.postazione),
+        vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2, titolo);
+    if (r != vb::vbYes || !QFile::remove(uso.segno)) return false;
+    os::Dimentica(uso.segno);
+    qWarning().noquote() << "Segno di uso" << uso.segno << "tolto su richiesta dell'utente";
+    return true;
+}
+
+}  // namespace
+
+QString InLineaAltrove::Rifiuto(const QString& cosa, const QString& finoA) const {
+    return testo + QStringLiteral(": ") + cosa + (rinnovato ? finoA : QString());
+}
+
+std::optional<InLineaAltrove> RifiutoInLineaAltrove(const QString& cartellaDitta, const QString& codice,
+                                                    const QString& titolo) {
     for (;;) {
         const std::optional<os::UsoAltrui> uso = UsoAltroveDitta(cartellaDitta);
         if (!uso) return std::nullopt;
-        const QString chi = uso->Descrizione();
-        if (!uso->certo) {
-            const QString quando = vb::Format(uso->ultimoSegno, QStringLiteral("dd/mm/yyyy hh:nn"));
-            const int r = vb::MsgBox(
-                QStringLiteral("L'azienda %1 risulta in linea sulla %2, ma quella postazione non ne dà più "
-                               "segno: questa postazione vede il suo segno fermo dal %3, da più di un'ora. "
-                               "Può essere stata spenta, o il programma si è interrotto.\n\n"
-                               "Se Corvane non è più aperto con questa azienda sulla postazione %4, il "
-                               "segno che vi ha lasciato può essere tolto.\n\nTogliere il segno e "
-                               "continuare?")
-                    .arg(codice, chi, quando, uso->postazione),
-                vb::vbYesNo | vb::vbExclamation | vb::vbDefaultButton2, titolo);
-            if (r == vb::vbYes && QFile::remove(uso->segno)) {
-                os::Dimentica(uso->segno);
-                qWarning().noquote() << "Segno di uso" << uso->segno << "tolto su richiesta dell'utente";
-                continue;
-            }
-        }
-        return QStringLiteral("L'azienda ") + codice + QStringLiteral(" è in linea su un'altra postazione") +
-               (chi.isEmpty() ? QString() : QStringLiteral(" (") + chi + u')');
+        if (!uso->certo && toltoSuRichiesta(*uso, codice, titolo)) continue;
+        // This workstation's mark from before its restart is not renewed by anyone it knows of.
+        InLineaAltrove r{QStringLiteral("L'azienda ") + codice + u' ' + chiLaTiene(*uso),
+                         (uso->rinnovato && !uso->primaDelRiavvio) || !uso->certo};
+        if (!r.rinnovato)
+            r.testo += QStringLiteral(
+                           ", ma il suo segno non viene rinnovato dal %1: se resta fermo, dal %2 si potrà "
+                           "toglierlo")
+                           .arg(quando(uso->ultimoSegno), quando(uso->libera));
+        return r;
     }
 }
 
@@ -398,7 +432,19 @@ bool ApriDitta(bool mostraMessaggi) {
         qdSistema::EsisteFile(cartella(kCartellaDitta) + QStringLiteral("DatiGenerali.mdb"))) {
         const QString generale =
             qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta), QStringLiteral("DatiGenerali"));
-        if (!segnoInLinea().Metti(generale) && !segnoInLinea().Errore().isEmpty())
+        // A mark that no one would renew is no mark: the company is not opened.
+        if (!segnoInLinea().Metti(generale) && segnoInLinea().SenzaRinnovo()) {
+            if (mostraMessaggi)
+                vb::MsgBox(QStringLiteral("Impossibile aprire la ditta con codice '") + CodiceDittaInLinea +
+                               QStringLiteral("': ") + segnoInLinea().Errore() + u'.',
+                           vb::vbCritical, kTitoloErrore);
+            segnoInLinea().Togli();
+            QString vuoto, vuotoAnno;
+            ImpostaDittaInLinea(vuoto, vuotoAnno);
+            MostraDittaInLinea();
+            return false;
+        }
+        if (!segnoInLinea().Errore().isEmpty())
             vb::MsgBox(
                 QStringLiteral("L'azienda %1 viene aperta, ma %2.\nLe altre postazioni potrebbero non vedere "
                                "che è in linea su questa: liberare spazio nella cartella dei dati.")

@@ -72,13 +72,23 @@ bool CreaEsercizioDitta(const QString& esercizio);
 // when no other workstation has it in line. No question is asked.
 std::optional<os::UsoAltrui> UsoAltroveDitta(const QString& cartellaDitta);
 // Before a work that replaces or rewrites the company's archives: nothing when no other
-// workstation has the company in line; else the opening words of the refusal, "L'azienda DEMO
-// è in linea su un'altra postazione (postazione PC-2, utente mario, dal 12/03/2025 10:15)", to
-// which the caller adds what is not done. A mark another host has not renewed for long may have
-// been left by a workstation switched off or stopped: the user is asked (default No) whether to
-// remove it, and then it no longer counts.
-std::optional<QString> RifiutoInLineaAltrove(const QString& cartellaDitta, const QString& codice,
-                                             const QString& titolo);
+// workstation has the company in line; else the refusal's opening words and whether the holder
+// renews its mark. A mark that has missed its renewals is told as such: since when it has not been
+// renewed and from when it will be offered for removal (this workstation's own mark from before a
+// restart named as such). Once seen unchanged for the lease it may have been left by a workstation
+// switched off or stopped: the user is asked (default No) whether to remove it, and then it no
+// longer counts.
+struct InLineaAltrove {
+    // "L'azienda DEMO è in linea su un'altra postazione (postazione PC-2, utente mario, dal
+    // 12/03/2025 10:15)", with ", ma il suo segno non viene rinnovato dal ..." when it is not.
+    QString testo;
+    bool rinnovato = true;  // closing the company there is what frees it
+    // testo + ": " + cosa, and finoA while the holder renews its mark.
+    QString Rifiuto(const QString& cosa,
+                    const QString& finoA = QStringLiteral(" finché non è chiusa anche là")) const;
+};
+std::optional<InLineaAltrove> RifiutoInLineaAltrove(const QString& cartellaDitta, const QString& codice,
+                                                    const QString& titolo);
 
 // Work of another process that replaces the company (its deletion, an import over it, a restore
 // of it) or, when a year is given, that year (its deletion, its creation), as the journal that

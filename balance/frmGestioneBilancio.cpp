@@ -121,8 +121,10 @@ void frmGestioneBilancio::CreaSchedaGriglia() {
         if (sezione + 1 == BalanceGrid::kAnnoAttuale || sezione + 1 == BalanceGrid::kAnnoPrecedente)
             ImpostaColonnaInput(sezione + 1);
     });
-    connect(grdInput0->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { AggiornaDecodifica(); });
+    connect(grdInput0->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (fumettoCella) fumettoCella->Hide();
+        AggiornaDecodifica();
+    });
 }
 
 void frmGestioneBilancio::CreaSchedaRiepilogo() {
@@ -319,8 +321,28 @@ void frmGestioneBilancio::Stampa(int& nScheda) {
 
 // --- the grid's events ---------------------------------------------------------------------------
 
-void frmGestioneBilancio::CellaModifica(QString&, long& nRow, long&, vb::Valuta&, bool&, bool& lSaltaCella) {
+void frmGestioneBilancio::CellaModifica(QString&, long& nRow, long& nCol, vb::Valuta&, bool&,
+                                        bool& lSaltaCella) {
     lSaltaCella = grdInput0->TextMatrix(nRow, BalanceGrid::kTipo) == QLatin1String("M");
+    // The gross value of the abridged fixed assets (".97") is derived from the detail rows of the
+    // full view at its save, which would replace a figure typed here: refused, with the note's
+    // reason where the user is looking.
+    if (!lSaltaCella && lAbbreviato &&
+        grdInput0->TextMatrix(nRow, BalanceGrid::kCodiceCee).trimmed().endsWith(QLatin1String(".97"))) {
+        lSaltaCella = true;
+        if (!fumettoCella) {
+            fumettoCella = std::make_unique<QDTooltip>();
+            fumettoCella->Style(TTBalloon);
+            fumettoCella->Icon(TTIconWarning);
+            fumettoCella->BackColor(0xC0C0FF);
+            fumettoCella->Create(grdInput0);
+        }
+        fumettoCella->Title(grdInput0->TextMatrix(nRow, BalanceGrid::kDescrizione).trimmed());
+        fumettoCella->TipText(etcLabel[37]->text());
+        const QRect cella = grdInput0->RettangoloCella(nRow, nCol);
+        if (QDTooltipFinestra* f = fumettoCella->Finestra())
+            f->MostraA(grdInput0->mapToGlobal(QPoint(cella.center().x(), cella.bottom())), false);
+    }
 }
 
 void frmGestioneBilancio::CellaKeyDown(int& KeyCode, int&, QLineEdit*, long, long&) {

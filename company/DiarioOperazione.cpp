@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QtDebug>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -77,17 +78,23 @@ QString rigaPasso(const DiarioOperazione::Passo& p, const QString& da, const QSt
 
 }  // namespace
 
-// The journal's open file, shared with the renewal thread.
+// The journal's open file, shared with the renewal thread, which owns it as long as a renewal
+// runs: the file is closed by the last of the two to let it go, so that the journal's object
+// never waits for a renewal under way.
 struct DiarioOperazione::Scrittura {
-    std::mutex mutex;
-    int fd = -1;
+    std::mutex mutex;  // one writing at a time
+    std::atomic<int> fd{-1};
+    std::atomic<bool> spento{false};
     quint64 rinnovo = 0;
-    void rinnova() {
+    ~Scrittura() {
+        if (fd >= 0) ::close(fd);
+    }
+    int rinnova() {
         std::lock_guard<std::mutex> l(mutex);
-        if (fd < 0) return;
+        if (fd < 0 || spento) return 0;
         const QByteArray cifre = QByteArray::number(++rinnovo).rightJustified(kCifreRinnovo, '0');
-        if (::pwrite(fd, cifre.constData(), size_t(cifre.size()), kRinnovo.size()) != cifre.size())
-            qWarning().noquote() << "Rinnovo del diario non scritto:" << errno;
+        if (::pwrite(fd, cifre.constData(), size_t(cifre.size()), kRinnovo.size()) == cifre.size()) return 0;
+        return errno != 0 ? errno : EIO;
     }
 };
 
@@ -97,8 +104,30 @@ DiarioOperazione::DiarioOperazione(const QString& percorso, const QStringList& r
                              (righe.join(u'\n') + u'\n').toUtf8() + os::TestoProprietario();
     if (esiste(percorso) || !os::PercorsoReale(percorso).isEmpty())
         mFileAzienda::ErroreSistema(EEXIST, percorso);
-    // Written whole under a name of its own, then renamed into place without replacing any
-    // journal: a kill leaves either no journal or a whole one.
+    // Its renewal first: a journal no one renews would look stopped to the others, so none is
+    // written without it.
+    scrittura_ = std::make_shared<Scrittura>();
+    rinnovo_ = std::make_unique<os::Rinnovo>(
+        cartella_,
+        QStringLiteral("il diario '%1' del lavoro in corso, che lo riserva a questa postazione")
+            .arg(percorso),
+        [s = scrittura_] { return s->rinnova(); });
+    if (!rinnovo_->Avviato())
+        throw vb::Errore(7,
+                         QStringLiteral("impossibile rinnovare il diario '%1': %2")
+                             .arg(percorso, os::MessaggioSenzaRinnovo()),
+                         kOrigine);
+    scrittura_->fd = scriviAlSuoPosto(percorso, testo);
+}
+
+DiarioOperazione::~DiarioOperazione() {
+    rinnovo_.reset();
+}
+
+// Written whole under a name of its own, then renamed into place without replacing any journal:
+// a kill leaves either no journal or a whole one. The journal's open file, on the disk with its
+// name before it returns.
+int DiarioOperazione::scriviAlSuoPosto(const QString& percorso, const QByteArray& testo) {
     const QString provvisorio = os::NomeProvvisorio(percorso);
     const QByteArray nomeProvvisorio = QFile::encodeName(provvisorio);
     // The work's mark on the data folder names it first: a kill leaves nothing nobody owns.
@@ -107,14 +136,14 @@ DiarioOperazione::DiarioOperazione(const QString& percorso, const QStringList& r
         if (!lavoro_->Messo() || !lavoro_->Annota(provvisorio))
             throw vb::Errore(70, lavoro_->Errore(), kOrigine);
     }
-    int fd = os::CreaFileDati(provvisorio);
+    const int fd = os::CreaFileDati(provvisorio);
     if (fd < 0) mFileAzienda::ErroreSistema(errno, percorso);
     try {
         scriviTutto(fd, testo, percorso);
         vb::PassoPerProve(QStringLiteral("diario: scritto"));
         if (!os::RinominaSenzaSostituire(provvisorio, percorso)) mFileAzienda::ErroreSistema(errno, percorso);
     } catch (...) {
-        if (fd >= 0) ::close(fd);
+        ::close(fd);
         ::unlink(nomeProvvisorio.constData());
         throw;
     }
@@ -128,18 +157,7 @@ DiarioOperazione::DiarioOperazione(const QString& percorso, const QStringList& r
     // The journal's name is on the disk too before the first step.
     os::Sincronizza(cartella_);
     lavoro_.reset();
-    scrittura_ = std::make_shared<Scrittura>();
-    scrittura_->fd = fd;
-    rinnovo_ = std::make_unique<os::Rinnovo>([s = scrittura_] { s->rinnova(); });
-}
-
-DiarioOperazione::~DiarioOperazione() {
-    rinnovo_.reset();
-    if (scrittura_) {
-        std::lock_guard<std::mutex> l(scrittura_->mutex);
-        if (scrittura_->fd >= 0) ::close(scrittura_->fd);
-        scrittura_->fd = -1;
-    }
+    return fd;
 }
 
 void DiarioOperazione::Annota(const QString& riga, bool suDisco) {
@@ -150,7 +168,7 @@ void DiarioOperazione::Annota(const QStringList& righe, bool suDisco) {
     if (righe.isEmpty()) return;
     vb::PassoPerProve(QStringLiteral("diario: ") + righe.first().section(u'\t', 0, 0));
     std::lock_guard<std::mutex> l(scrittura_->mutex);
-    if (scrittura_->fd < 0) mFileAzienda::ErroreSistema(EBADF, percorso_);
+    if (scrittura_->fd < 0 || scrittura_->spento) mFileAzienda::ErroreSistema(EBADF, percorso_);
     scriviTutto(scrittura_->fd, (righe.join(u'\n') + u'\n').toUtf8(), percorso_, suDisco);
 }
 
@@ -333,11 +351,8 @@ void DiarioOperazione::Completa() {
 
 void DiarioOperazione::Rimuovi() {
     rinnovo_.reset();
-    if (scrittura_) {
-        std::lock_guard<std::mutex> l(scrittura_->mutex);
-        if (scrittura_->fd >= 0) ::close(scrittura_->fd);
-        scrittura_->fd = -1;
-    }
+    // A renewal under way writes into the file removed, which no one sees.
+    if (scrittura_) scrittura_->spento = true;
     QFile::remove(percorso_);
     os::Sincronizza(cartella_);
 }

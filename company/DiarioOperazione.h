@@ -7,7 +7,8 @@
 // other work replaces it meanwhile). It holds a renewal counter, moved on the renewal thread
 // while the object lives (os::Rinnovo), the kind of work ("operazione=") and the work's own
 // lines, the workstation doing it (os::TestoProprietario); then the steps, each written before it
-// is made, and it is removed after the last.
+// is made, and it is removed after the last. Where its renewal cannot run (no thread to be had) no
+// journal is made, and the work does not begin.
 //
 // Its steps are the program's one way to replace data in use: the replace step (Sostituisci)
 // keeps the data replaced as "<name>.BAK" and an older "<name>.BAK" under its date, never
@@ -116,6 +117,7 @@ class DiarioOperazione {
     static void Riprendi(const QString& percorso, const Letto& letto, bool completa);
 
   private:
+    int scriviAlSuoPosto(const QString& percorso, const QByteArray& testo);
     QString relativo(const QString& percorso) const;
     void pianifica(const QList<Passo>& passi);
     // nomi: the names of the step's folder as they are now (RinominaSenzaSostituire).

@@ -133,8 +133,12 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
                              kOrigine);
         // A company another workstation has in line is not taken away under it.
         if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella + u'/', codice, titolo))
-            throw vb::Errore(70, *altrove + QStringLiteral(": chiuderla anche là prima di eliminarla"),
-                             kOrigine);
+            throw vb::Errore(
+                70,
+                altrove->testo + (altrove->rinnovato
+                                      ? QStringLiteral(": chiuderla anche là prima di eliminarla")
+                                      : QStringLiteral(": l'azienda non viene eliminata")),
+                kOrigine);
         // The folder becomes its ".BAK"; an older ".BAK" keeps its data under its date.
         op.Passo(QStringLiteral("spostamento in .BAK"));
         d->Sostituisci(cartella, {});
@@ -193,7 +197,11 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
             // archive is not taken away under it.
             if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella, codiceDitta, titolo))
                 throw vb::Errore(
-                    70, *altrove + QStringLiteral(": chiuderla anche là prima di eliminarne un esercizio"),
+                    70,
+                    altrove->testo +
+                        (altrove->rinnovato
+                             ? QStringLiteral(": chiuderla anche là prima di eliminarne un esercizio")
+                             : QStringLiteral(": l'esercizio non viene eliminato")),
                     kOrigine);
             // The documents folder first: the archive goes only when its documents are kept.
             const QString documenti = os::PercorsoReale(cartella + QStringLiteral("Documenti") + codice);

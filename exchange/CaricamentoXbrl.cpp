@@ -300,8 +300,18 @@ QString MessaggioCodiceFiscale() {
     return QStringLiteral("Codice Fiscale non corrrispondente!\r\nNON è possibile continuare!");
 }
 
-QString DomandaSovrascrivi(const QString& anno) {
-    return QStringLiteral("Esercizio ") + anno + QStringLiteral(" esistente.\r\nVuoi sovrascrivere i dati?");
+QString DomandaSovrascrivi(const QString& anno, const QString& denominazione, const QString& attuale) {
+    QString domanda =
+        QStringLiteral("Esercizio ") + anno + QStringLiteral(" esistente.\r\nVuoi sovrascrivere i dati?");
+    // The load writes the instance's name into the company's data, as its tax code and dates.
+    const QString nuova = denominazione.left(60).trimmed();
+    if (!nuova.isEmpty() && nuova.compare(attuale.trimmed(), Qt::CaseInsensitive) != 0)
+        domanda +=
+            QStringLiteral(
+                "\r\n\r\nAnche la ragione sociale dell'azienda sarà sostituita: \"%1\" diventa \"%2\", "
+                "come nell'istanza.")
+                .arg(attuale.trimmed(), nuova);
+    return domanda;
 }
 
 QString MessaggioEseguita() {
@@ -338,8 +348,7 @@ std::optional<QString> RifiutoDitta(const QString& cartella, const QString& codi
     // A company another workstation has in line keeps its archives as they are.
     if (const auto altrove =
             mDittaInLinea::RifiutoInLineaAltrove(cartella, mDittaInLinea::CodiceDittaInLinea, titolo))
-        return *altrove + QStringLiteral(": ") + nonCaricato +
-               QStringLiteral(" finché non è chiusa anche là.\r\nNessun archivio è stato modificato.");
+        return altrove->Rifiuto(nonCaricato) + QStringLiteral(".\r\nNessun archivio è stato modificato.");
     return std::nullopt;
 }
 

@@ -325,8 +325,8 @@ bool sostituzioneAmmessa(const QString& elenco, const QString& codice) {
     const QString cartella = os::PercorsoReale(elenco + codice);
     if (cartella.isEmpty() || !QFileInfo(cartella).isDir()) return true;
     if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(conBarra(cartella), codice, titolo)) {
-        vb::MsgBox(*altrove + QStringLiteral(": l'importazione non viene eseguita finché non è chiusa anche "
-                                             "là.\nNessun archivio è stato modificato."),
+        vb::MsgBox(altrove->Rifiuto(QStringLiteral("l'importazione non viene eseguita")) +
+                       QStringLiteral(".\nNessun archivio è stato modificato."),
                    vb::vbCritical, titolo);
         return false;
     }
@@ -573,7 +573,8 @@ std::shared_ptr<DiarioOperazione> conservaSostituiti(OperazioneAnnullabile& op, 
                          kOrigine);
     if (const auto altrove =
             mDittaInLinea::RifiutoInLineaAltrove(cartella, codice, QStringLiteral("Importazione")))
-        throw vb::Errore(70, *altrove + QStringLiteral(": l'importazione non viene eseguita"), kOrigine);
+        throw vb::Errore(70, altrove->Rifiuto(QStringLiteral("l'importazione non viene eseguita"), {}),
+                         kOrigine);
     const QString bak = elenco + codice + QStringLiteral(".BAK");
     diario->ConservaPrecedente(bak);
     diario->Nuovo(bak);

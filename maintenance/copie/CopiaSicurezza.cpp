@@ -70,6 +70,11 @@ class Preparazione {
         // The backup's work is marked beside its package, naming its staging folder before it is
         // made: another backup into the folder leaves it while this one runs.
         lavoro_ = std::make_unique<os::Lavoro>(pacchetto);
+        // Unmarked (its mark not written, or no thread to renew it), the backup does not begin.
+        if (!lavoro_->Messo()) {
+            causa_ = lavoro_->Errore();
+            return;
+        }
         for (int tentativi = 0; tentativi < 16 && cartella_.isEmpty(); ++tentativi) {
             const QString c =
                 pacchetto + QStringLiteral(".%1.preparazione")
@@ -81,7 +86,7 @@ class Preparazione {
             else if (errno != EEXIST)
                 break;
         }
-        errore_ = errno;
+        if (cartella_.isEmpty()) causa_ = os::DescrizioneErroreSistema(errno);
         g_preparazione = cartella_;
     }
     ~Preparazione() {
@@ -91,12 +96,13 @@ class Preparazione {
     Preparazione(const Preparazione&) = delete;
     Preparazione& operator=(const Preparazione&) = delete;
     const QString& Cartella() const { return cartella_; }
-    int Errore() const { return errore_; }
+    // Why there is no staging folder.
+    const QString& Causa() const { return causa_; }
 
   private:
     std::unique_ptr<os::Lavoro> lavoro_;
     QString cartella_;
-    int errore_ = 0;
+    QString causa_;
 };
 
 // Each company's copies wait in a folder of their own inside it, so that adding a company to
@@ -529,7 +535,7 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
     const Preparazione preparazione(archivio.PercorsoPacchetto());
     if (preparazione.Cartella().isEmpty()) {
         interrotta(QStringLiteral("Impossibile creare la cartella di preparazione della copia in '%1': %2.")
-                       .arg(destinazione, os::DescrizioneErroreSistema(preparazione.Errore())));
+                       .arg(destinazione, preparazione.Causa()));
         return false;
     }
     const QString t = temporanea();

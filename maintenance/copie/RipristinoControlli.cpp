@@ -167,11 +167,11 @@ QString MotivoInUso(const QString& tipo, const QString& codice, const QString& r
                altro->Descrizione() + u'.';
     if (reale.isEmpty()) return {};
     // A company another workstation has in line is never replaced under it.
-    if (const std::optional<QString> inLinea =
+    if (const std::optional<mDittaInLinea::InLineaAltrove> inLinea =
             ditta ? mDittaInLinea::RifiutoInLineaAltrove(SenzaBarra(reale) + u'/', codice,
                                                          QStringLiteral("Avvertimento"))
                   : std::nullopt)
-        return *inLinea + QStringLiteral(": non viene sostituita finché non è chiusa anche là.");
+        return inLinea->Rifiuto(QStringLiteral("non viene sostituita")) + u'.';
     QString guasto;
     const QString inUso = archiviInUso(reale, &guasto);
     if (inUso.isEmpty()) return {};

@@ -7,6 +7,7 @@
 //
 // Written in this header alone, so that the archives' library, which stands on Qt Core only,
 // uses it as every other floor does.
+#include "platform/os/Fili.h"
 #include "platform/vb/Errore.h"
 
 #include <QString>
@@ -98,14 +99,13 @@ class LavoroAvanti {
     // standard exception; empty for null.
     static QString Descrizione(const std::exception_ptr& errore);
 
-    // For the tests: while true, no new thread can be had, as when the system refuses one.
-    static void SenzaFiliPerProve(bool senza) { senzaFili().store(senza); }
+    // For the tests: while true, no new thread can be had, as when the system refuses one
+    // (RifiutoFiliPerProve chooses the way it is refused).
+    static void SenzaFiliPerProve(bool senza) {
+        RifiutoFiliPerProve().store(senza ? RifiutoFili::Sistema : RifiutoFili::Nessuno);
+    }
 
   private:
-    static std::atomic<bool>& senzaFili() {
-        static std::atomic<bool> senza{false};
-        return senza;
-    }
     void accoda(std::function<void()> esegui, std::function<void()> scarta);
     void annotaErrore(std::exception_ptr errore);
 
@@ -183,17 +183,16 @@ inline void LavoroAvanti::accoda(std::function<void()> esegui, std::function<voi
                 d_->lavoro.notify_one();
                 return;
             }
-            try {
-                if (senzaFili().load())
-                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-                d_->fili.emplace_back([d = d_.get()] { d->ciclo(); });
+            // A thread more; where none can be had (the system refuses it, or the memory for its
+            // state), with none at all the job runs here, now.
+            std::thread filo;
+            if (AvviaFilo(&filo, [d = d_.get()] { d->ciclo(); })) {
+                d_->fili.push_back(std::move(filo));
                 return;
-            } catch (const std::system_error&) {
-                // No thread to be had: with none at all, the job runs here, now.
-                if (!d_->fili.empty()) return;
-                qui = std::move(d_->coda.back().esegui);
-                d_->coda.pop_back();
             }
+            if (!d_->fili.empty()) return;
+            qui = std::move(d_->coda.back().esegui);
+            d_->coda.pop_back();
         }
     }
     qui();

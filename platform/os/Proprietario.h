@@ -2,21 +2,29 @@
 // Who is alive on a shared data folder: the one rule by which the program judges whether a
 // mark, a flag, a journal or a leftover that some process left there is still in use.
 //
-// - A process is known by its machine (/etc/machine-id), the machine's boot
-//   (/proc/sys/kernel/random/boot_id), its number and its start, never by its host name, which
-//   machines cloned from one image or left with the default name share. What a process of this
-//   machine left is judged at once: its owner is gone once that boot is over or the process has
-//   ended.
-// - What a process of another machine left is alive while the reader sees it change: marks and
-//   journals carry a renewal counter that their owner moves on every kRinnovoSegnoSecondi from a
-//   thread of its own (also while its window thread is busy); the reader notes what it saw and
-//   when, on its own clock (kept across its runs), and takes the owner for gone only once it has
-//   seen the same bytes and the same file time for the age rule (EtaSecondi). Times written by
-//   another machine's clock (file times, dates in the files) are never compared with the
+// - A process is known by its machine, the machine's boot (/proc/sys/kernel/random/boot_id), its
+//   number and its start, never by its host name, which machines cloned from one image or left
+//   with the default name share. The machine is its id (/etc/machine-id; a machine without one
+//   gets an id of its own, kept in the program's state folder), written into the files as a digest
+//   made for this program, never as the id itself. What a process of this machine and this boot
+//   left is judged at once: its owner is gone once the process has ended.
+// - Everything else (another machine's, and this machine's of another boot: a machine cloned from
+//   the same image without a new id may be running it) is alive while the reader sees it change:
+//   marks and journals carry a renewal counter that their owner moves on every
+//   kRinnovoSegnoSecondi from a thread of its own (also while its window thread is busy); the
+//   reader notes what it saw and when, on its own clock (kept across its runs), and takes the
+//   owner for gone only once it has seen the same bytes and the same file time for the lease
+//   (LocazioneSecondi, a few renewals). A file of this machine's id and another boot seen renewed
+//   while this boot runs is a clone's: told once, and judged as another workstation's. Times
+//   written by another machine's clock (file times, dates in the files) are never compared with the
 //   reader's: a file time only counts as changed or not since the reader's last look.
 // - A leftover (a temporary name of work being built) is named, before it is made, in the mark
 //   of the work that makes it (Lavoro): it goes once that work is gone. A leftover no mark names
-//   is judged by its own changes in the same way.
+//   is not renewed: it goes once seen unchanged for the age rule (EtaSecondi, an hour).
+//
+// The pieces: Identita.cpp (this machine), Proprietario.cpp (the owner lines), Osservazioni.cpp
+// (what this reader has seen), Eta.cpp (the age rule and the lease), Rinnovi.cpp (the renewal
+// threads), SegnoUso.cpp (the marks), Lasciati.cpp (the work's marks and its leftovers).
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -31,7 +39,7 @@ namespace os {
 // ---- This process ----
 
 // The lines that name this process as the owner ("processo=", "avvio=", "host=", "boot=",
-// "macchina="), to be written in a mark, a flag or a journal.
+// "macchina=" the digest of the machine id), to be written in a mark, a flag or a journal.
 QByteArray TestoProprietario();
 // True for one of those lines, which readers of such files leave out of their own content.
 bool RigaProprietario(const QString& riga);
@@ -39,69 +47,93 @@ bool RigaProprietario(const QString& riga);
 // What the owner lines of a text say of their process, as seen from here.
 enum class Presenza {
     Viva,       // a running process of this machine and boot
-    Scomparsa,  // a process of this machine that has ended, or of an earlier boot of it
-    Altrove,    // a process of another machine, or lines that name none: judged by renewal
+    Scomparsa,  // a process of this machine and boot that has ended
+    Altrove,    // a process of another machine, of another boot, or lines that name none: judged by renewal
 };
 Presenza PresenzaProprietario(const QByteArray& testo);
 // True when the text names a process of this machine that surely no longer runs.
 bool ProprietarioScomparso(const QByteArray& testo);
 // True when the text names this very process.
 bool DiQuestoProcesso(const QByteArray& testo);
+// True when the text names this machine's id and another boot: this machine before a restart, or
+// a machine cloned from it.
+bool AltroAvvioDiQuestaMacchina(const QByteArray& testo);
 
 // Tests: the files read for this machine's identity (its machine id, its boot id); empty texts
-// restore /etc/machine-id and /proc/sys/kernel/random/boot_id. The program never calls it.
+// restore /etc/machine-id and /proc/sys/kernel/random/boot_id. A machine-id file that is empty
+// stands for a machine without an id. The program never calls it.
 void ImpostaIdentitaPerProve(const QString& fileMacchina, const QString& fileAvvio);
 
 // ---- Time ----
 
-// The one age rule: what has been seen unchanged for this long is taken for left over.
-constexpr int kEtaSecondi = 3600;
 // How often marks and journals are renewed.
 constexpr int kRinnovoSegnoSecondi = 60;
+// The lease: a mark or a journal seen unchanged for this many renewals is taken for left by a
+// workstation switched off or stopped.
+constexpr int kRinnoviLocazione = 5;
+// The age rule of what is not renewed (a leftover no mark names): seen unchanged for this long,
+// it is taken for left over.
+constexpr int kEtaSecondi = 3600;
 int EtaSecondi();
 int RinnovoMillisecondi();
-// Tests: another age rule and renewal period (0: the default), and the reader's clock (seconds
-// since the epoch; an empty function restores the system's).
+int LocazioneSecondi();
+// Tests: another age rule and renewal period (0: the default; the lease follows the renewal),
+// and the reader's clock (seconds since the epoch; an empty function restores the system's).
 void ImpostaTempiPerProve(int etaSecondi, int rinnovoMillisecondi);
 void ImpostaOrologioPerProve(std::function<qint64()> secondi);
 
 // What this reader has seen of a file: the same bytes (firma) since dal, its own clock's time,
-// and whether that has lasted for the age rule. The notes are kept in the user's state folder.
+// and whether that has lasted durataSecondi. The notes are kept in the user's state folder.
 struct Osservazione {
     bool ferma = false;
     QDateTime dal;
+    // The bytes differ from those seen last; since when those had been seen (invalid when the
+    // file was not seen before).
+    bool cambiata = false;
+    QDateTime primaDal;
 };
-Osservazione Osserva(const QString& percorso, const QByteArray& firma);
+Osservazione Osserva(const QString& percorso, const QByteArray& firma, int durataSecondi);
 // The notes of a file that is no longer there.
 void Dimentica(const QString& percorso);
 
 // The judgement of a file that names its owner and is renewed (a mark, a journal).
 enum class Vita {
-    Viva,    // in use, or not yet seen unchanged for the age rule
-    Finita,  // its owner, a process of this machine, is gone
-    Ferma,   // of another machine, seen unchanged for the age rule
+    Viva,    // in use, or not yet seen unchanged for the lease
+    Finita,  // its owner, a process of this machine and boot, is gone
+    Ferma,   // not of this boot, seen unchanged for the lease
 };
 struct Giudizio {
     Vita vita = Vita::Viva;
     QDateTime immutatoDal;  // since when this reader has seen it as it is
+    QDateTime libera;       // when the lease ends, if it stays as it is (invalid: judged at once)
+    // This machine's id and another boot, never seen renewed while this boot runs: this very
+    // machine before its restart, as far as this reader can tell.
+    bool primaDelRiavvio = false;
 };
 Giudizio Giudica(const QString& percorso, const QByteArray& contenuto);
 
 // ---- Renewal ----
 
-// A renewal run every RinnovoMillisecondi on the renewal thread of the process while the
-// object lives; the destructor waits for a renewal under way. A process made by fork starts its
-// own thread when it first needs one.
+// A renewal run every RinnovoMillisecondi on a thread of the folder given while the object lives:
+// the renewals of each folder run apart, so that a folder that does not answer (a share that hung)
+// stops only its own. rinnova gives 0, or the system's cause of its failure; what it uses it
+// owns (the object never waits for a renewal under way). A renewal that has not succeeded for half
+// the lease is told to the user once (cosa: the file and what it is for, "il segno '...', che ...")
+// until one succeeds; scritto: whether the caller's own first writing succeeded (one that failed
+// the caller tells). Where no thread can be had, the renewal does not run: Avviato() is false.
 class Rinnovo {
   public:
-    explicit Rinnovo(std::function<void()> rinnova);
+    Rinnovo(const QString& cartella, const QString& cosa, std::function<int()> rinnova, bool scritto = true);
     ~Rinnovo();
     Rinnovo(const Rinnovo&) = delete;
     Rinnovo& operator=(const Rinnovo&) = delete;
+    bool Avviato() const { return voce_ > 0; }
 
   private:
-    int voce_;
+    int voce_ = 0;
 };
+// Why a renewal cannot run, for the caller's refusal.
+QString MessaggioSenzaRinnovo();
 
 // ---- Marks ----
 
@@ -111,10 +143,15 @@ struct UsoAltrui {
     QString utente;
     QDateTime dal;          // when the mark was put (the writer's clock, for the user only)
     QDateTime ultimoSegno;  // since when this reader has seen it unchanged (its own clock)
+    QDateTime libera;       // from when it is offered for removal, if it stays as it is
     // Surely at work: its lock is seen, or its process runs on this machine, or it changed
-    // within the age rule. False: a mark of another machine seen unchanged for the age rule,
-    // which a workstation switched off or stopped may have left.
+    // within the lease. False: a mark seen unchanged for the lease, which a workstation switched
+    // off or stopped may have left.
     bool certo = true;
+    // Seen renewed lately (within a renewal and a half), or alive by its lock or its process.
+    bool rinnovato = true;
+    // This machine's mark from before its restart (as far as this reader can tell).
+    bool primaDelRiavvio = false;
     QString segno;  // the mark file; empty when only the lock tells
     // "postazione PC-2, utente mario, dal 12/03/2025 10:15"; empty when only the lock tells.
     QString Descrizione() const;
@@ -137,9 +174,10 @@ bool InUsoAltrove(const QString& percorso);
 // - a shared lock on a byte range no archive engine uses, owned by an open file of its own (so
 //   that no other closing of the file drops it), gone when the process ends however it ends,
 //   on this host or through a file server that passes locks on;
-// - a mark file beside it, "<file>.InUso.<host>.<process>", naming the workstation, the user,
-//   the time, the process (TestoProprietario) and the byte it locks, renewed on the renewal
-//   thread: seen on any share, also on one whose locks stay on each client.
+// - a mark file beside it, "<file>.InUso.<host>.<process>-<8 characters of the machine's digest>",
+//   naming the workstation, the user, the time, the process (TestoProprietario) and the byte it
+//   locks, renewed on the renewal thread of its folder: seen on any share, also on one whose locks
+//   stay on each client.
 class SegnoUso {
   public:
     SegnoUso();
@@ -147,15 +185,18 @@ class SegnoUso {
     SegnoUso(const SegnoUso&) = delete;
     SegnoUso& operator=(const SegnoUso&) = delete;
     // Marks the file (an earlier mark of this object is taken off first). conBlocco: the lock
-    // too (the file must exist). False when the lock cannot be taken or the mark file cannot be
-    // written (Errore() says why; a mark file not written is tried again at each renewal, and a
-    // renewal that fails is told to the user once).
+    // too (the file must exist). False when the lock cannot be taken, the mark file cannot be
+    // written or its renewal cannot run (Errore() says why; a mark file not written is tried again
+    // at each renewal). Without its renewal no mark is left.
     bool Metti(const QString& percorso, bool conBlocco = true);
+    // Takes the mark off; never waits for a renewal under way (its renewal removes the file then).
     void Togli();
     // The file marked; empty when none.
     const QString& Percorso() const { return percorso_; }
-    // Why the mark file is not written; empty when it is.
+    // Why the mark file is not written or not renewed; empty when it is.
     QString Errore() const;
+    // True when the last Metti left no mark because its renewal could not run (no thread).
+    bool SenzaRinnovo() const { return !senzaRinnovo_.isEmpty(); }
     // The mark file.
     QString FileSegno() const;
     // A path (below the marked file's folder) that the work is about to make, written into the
@@ -169,6 +210,7 @@ class SegnoUso {
     int fd_ = -1;
     long long byte_ = 0;  // the byte of the marks' range this mark locks
     QString percorso_;
+    QString senzaRinnovo_;  // why the renewal could not run
     std::shared_ptr<Stato> stato_;
     std::unique_ptr<Rinnovo> rinnovo_;
 };

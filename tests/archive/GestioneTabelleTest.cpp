@@ -252,7 +252,8 @@ TEST_F(GestioneTabelle, AttesaDelFlagDiUnAltroProcesso) {
 }
 
 // A flag whose owner is gone is removed at once, without a wait; one whose owner may still be
-// at work (this host's live process, another host, no owner written) is waited for.
+// at work (this host's live process, another boot of this machine's id, which a machine cloned
+// from it may be running, another host, no owner written) is waited for.
 TEST_F(GestioneTabelle, FlagDiUnProprietarioScomparso) {
     archivio("Condiviso")->Close();
     // The helper holds the flag as a compaction does, and is killed in the middle.
@@ -279,7 +280,7 @@ TEST_F(GestioneTabelle, FlagDiUnProprietarioScomparso) {
         bool atteso;
     } casi[] = {
         {"processo ucciso", dalMorto, false},
-        {"avvio precedente della macchina", conCampo("boot", "un-altro-avvio"), false},
+        {"altro avvio della macchina", conCampo("boot", "un-altro-avvio"), true},
         {"numero ora di un altro processo", conCampo("avvio", "1"), false},
         {"processo vivo", "Flag\n" + io, true},
         {"altra macchina", conCampo("host", "un-altro-host"), true},

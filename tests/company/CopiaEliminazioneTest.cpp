@@ -8,6 +8,7 @@
 #include "company/mNuovaAzienda.h"
 #include "company/mNuovoEsercizio.h"
 #include "company/mRipristinoCopie.h"
+#include "platform/os/Fili.h"
 #include "platform/os/Proprietario.h"
 
 #include "archive/ServiziEsterni.h"
@@ -382,6 +383,44 @@ TEST_F(CopiaEliminazione, SuUnaCondivisioneSenzaRinominaEsclusiva) {
     }
     mDittaInLinea::ChiudiDitta(false);
     qdGestioneTabelle::ChiudiDatabase("dbDatiStudio", false);
+}
+
+// Where no thread can be had for the renewal of the work's mark or journal (the system refuses
+// it, or the memory for it), the work does not begin: it says why and changes nothing. (The
+// thread was made after the renewals were counted as started: the program ended with SIGABRT.)
+TEST_F(CopiaEliminazione, SenzaFiliIlLavoroNonIniziaENonCambiaNulla) {
+    const struct {
+        const char* caso;
+        std::function<bool()> lavoro;
+        const char* messaggio;
+    } casi[] = {
+        {"copia", [] { return mCopiaAzienda::Copia("DEMO3", "Salva con nome azienda"); },
+         "Duplicazione azienda NON effettuata"},
+        {"eliminazione", [] { return mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"); },
+         "Errore durante l'eliminazione dell'azienda"},
+    };
+    for (const os::RifiutoFili rifiuto : {os::RifiutoFili::Sistema, os::RifiutoFili::Memoria})
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::string(c.caso) +
+                         (rifiuto == os::RifiutoFili::Sistema ? " (sistema)" : " (memoria)"));
+            // Put back in line each time: without a thread for its mark, the copy's undo could not
+            // open it again either.
+            ASSERT_TRUE(a.MettiInLinea("DEMO", AnnoDemo()));
+            const auto prima = Albero(a.dati());
+            a.messaggi().clear();
+            os::RifiutoFiliPerProve().store(rifiuto);
+            const bool fatto = c.lavoro();
+            os::RifiutoFiliPerProve().store(os::RifiutoFili::Nessuno);
+            EXPECT_FALSE(fatto);
+            ASSERT_EQ(a.messaggi().size(), 1) << a.messaggi().join("\n").toStdString();
+            EXPECT_TRUE(a.messaggi()[0].contains(c.messaggio) &&
+                        a.messaggi()[0].contains("il sistema non concede un nuovo thread"))
+                << a.messaggi()[0].toStdString();
+            EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
+        }
+    // Threads again: the same work goes through.
+    EXPECT_TRUE(mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"))
+        << a.messaggi().join("\n").toStdString();
 }
 
 }  // namespace

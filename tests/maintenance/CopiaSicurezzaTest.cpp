@@ -309,17 +309,17 @@ TEST_F(Copia, UnaCartellaTemporaneaPiccolaNonFermaLaCopia) {
 
 // What backups stopped on another workstation left beside the package (the package under its
 // temporary name, the zip library's half file, a staging folder), each named in the mark of its
-// backup's work, that this workstation has seen unchanged for 0, 50, 61 and 120 minutes on its own
-// clock (the files' own times, a day ahead, play no part): the next backup there sweeps only what
-// an hour has shown stopped, with its mark, since the younger ones may be under way; a file of the
-// user's stays.
-TEST_F(Copia, LasciatiDaCopieInterrotteTolteSoloDopoUnOra) {
+// backup's work, whose marks this workstation has seen unchanged for 0, 4, 6 and 120 minutes on its
+// own clock (the files' own times, a day ahead, play no part): the next backup there sweeps only
+// what the lease of a mark (five minutes) has shown stopped, with its mark, since the younger ones
+// may be under way; a file of the user's stays.
+TEST_F(Copia, LasciatiDaCopieInterrotteTolteDopoLaLocazioneDelSegno) {
     qint64 ora = 1'700'000'000;
     os::ImpostaOrologioPerProve([&ora] { return ora; });
     const struct {
         int minuti;
         bool tolti;
-    } eta[] = {{120, true}, {61, true}, {50, false}, {0, false}};
+    } eta[] = {{120, true}, {6, true}, {4, false}, {0, false}};
     QStringList restano{"Corvane.QDB", "Corvane.QDB.note.tmp"};
     amb.scrivi("copie/Corvane.QDB.note.tmp", "del cliente");
     const time_t domani = std::time(nullptr) + 24 * 3600;

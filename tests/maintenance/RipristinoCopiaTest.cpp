@@ -5,6 +5,7 @@
 #include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/RipristinoCopia.h"
 #include "platform/os/File.h"
+#include "platform/os/Fili.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/PassiPerProve.h"
 #include "platform/zip/Zip.h"
@@ -270,6 +271,32 @@ TEST_F(Ripristino, UnSoloRipristinoPerCartellaDati) {
         }
         os::Dimentica(diario);
     }
+}
+
+// Where no thread can be had for the renewal of the mark of their work, neither the backup nor the
+// restore begins: each says why and changes nothing. (They ended with SIGABRT.)
+TEST_F(Ripristino, SenzaFiliNeCopiaNeRipristinoIniziano) {
+    const QString pacchetto = Copia({{true, "0001", "Rossi & C. S.r.l."}});
+    const QString altrove = amb.file("altre-copie/");
+    QDir().mkpath(altrove);
+    for (const os::RifiutoFili rifiuto : {os::RifiutoFili::Sistema, os::RifiutoFili::Memoria}) {
+        SCOPED_TRACE(int(rifiuto));
+        const QString prima = HashAlbero(amb.dati);
+        amb.messaggi.clear();
+        os::RifiutoFiliPerProve().store(rifiuto);
+        const bool copiata = CopiaSicurezza::EseguiCopiaSicurezza("prova", altrove, QString(), true, true,
+                                                                  {{true, "0001", "Rossi"}}, nullptr);
+        RipristinoCopia::RipristinaCopia();
+        os::RifiutoFiliPerProve().store(os::RifiutoFili::Nessuno);
+        EXPECT_FALSE(copiata);
+        EXPECT_FALSE(QFileInfo::exists(altrove + "Corvane.QDB"));
+        EXPECT_EQ(amb.messaggiCon("il sistema non concede un nuovo thread").size(), 2)
+            << amb.messaggi.join('\n').toStdString();
+        EXPECT_EQ(HashAlbero(amb.dati), prima);
+        EXPECT_EQ(QDir(altrove).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{});
+    }
+    ASSERT_TRUE(QFileInfo::exists(pacchetto));
 }
 
 TEST_F(Ripristino, UnaCopiaPrecedenteInMinuscoloRestaConLaSuaData) {

@@ -122,6 +122,134 @@ class StradaCampi : public ::testing::Test {
     QStringList visti_;
 };
 
+// Cents typed in the balance's whole-euro cells, in both views: "1500,50", "46600,5" and "1.500,5"
+// + Return show the amount rounded half away from zero with the balloon that says so, a second
+// Return takes it; what the archive holds after the view's save is read back by sqlcipher. In the
+// abridged view the gross value ("Valore lordo") takes no typing and says why, with the note's
+// words.
+TEST_F(StradaCampi, CentesimiNelBilancioArrotondatiAllEuroInEntrambeLeViste) {
+    const int anno = QDate::currentDate().year() - 1;
+    const QString esercizio = QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno);
+    ProgrammaSuSchermo p(programma(), prova_.percorso());
+    ASSERT_TRUE(PrimoAvvio(p));
+    const QString kBilancio = QStringLiteral("^Gestione Importi di Bilancio$");
+    const QString kCella = QStringLiteral("grdInput0TextBox");
+    ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GestioneBilancio"),
+                      [&] { return Aperta(p, kBilancio, 300); }));
+    // The row of the code, clicked; true once it is the selected one.
+    const auto riga = [&](const QString& codice) {
+        std::optional<Voce> r;
+        if (!p.Attendi(kBilancio, 30000, [&](const Finestra& f) {
+                r = f.Cerca([&](const Voce& v) {
+                    return v.tipo == QLatin1String("riga") &&
+                           v.testo.startsWith(codice + QStringLiteral(" |"));
+                });
+                return r && !r->visibile.isEmpty();
+            })) {
+            ADD_FAILURE() << "no row " << codice.toStdString() << "\n" << Descrivi(p.Mappa());
+            return std::optional<Voce>();
+        }
+        ProgrammaSuSchermo::Clic(r->Centro());
+        if (!p.RigaSceltaCon(kBilancio, codice)) return std::optional<Voce>();
+        return r;
+    };
+    const auto cellaDi = [&](const QString& codice) {
+        const auto f = p.Attendi(kBilancio, 2000);
+        const auto r = f ? f->Cerca([&](const Voce& v) {
+            return v.tipo == QLatin1String("riga") && v.testo.startsWith(codice + QStringLiteral(" |"));
+        })
+                         : std::nullopt;
+        return r ? r->testo.split(QStringLiteral(" | ")).value(2) : QString();
+    };
+    const auto importo = [&](const QString& codice) {
+        return Sql(esercizio, QStringLiteral("SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE "
+                                             "codPianoContiCee || '' = '%1'")
+                                  .arg(codice))
+            .value(0);
+    };
+    // The keys typed into the row's open cell and Return: the rounded amount and the balloon, then
+    // a second Return takes it into the cell.
+    const auto scrivi = [&](const QString& codice, const QString& tasti, const QString& arrotondato,
+                            const QString& mostrato) {
+        ASSERT_TRUE(riga(codice)) << codice.toStdString();
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        ASSERT_TRUE(schermo::AttendiChe([&] { return p.ConFuoco(kBilancio).startsWith(kCella); }, 5000))
+            << "Return opens the cell of " << codice.toStdString() << "\n"
+            << Descrivi(p.Mappa());
+        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+        ASSERT_TRUE(schermo::Digita(tasti));
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        Legge(p, kBilancio, kCella, codice + QStringLiteral(" ") + tasti + QStringLiteral(" + Return"),
+              arrotondato,
+              QStringLiteral("Il campo è in euro interi: %1 è arrotondato a %2.").arg(tasti, mostrato), true);
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        EXPECT_TRUE(schermo::AttendiChe([&] { return cellaDi(codice) == mostrato; }, 5000))
+            << codice.toStdString() << " holds \"" << cellaDi(codice).toStdString() << "\"";
+        visti_ << QStringLiteral(
+                      "Gestione Importi di Bilancio | %1 | \"%2\" + Return + Return | cella \"%3\"")
+                      .arg(codice, tasti, cellaDi(codice));
+    };
+
+    // The full view.
+    if (!riga(QStringLiteral("AT.B.I.07"))) {
+        ASSERT_TRUE(Premi(
+            p, kBilancio, QStringLiteral("#mnuCompleto"),
+            [&] { return !cellaDi(QStringLiteral("AT.B.I.07")).isNull(); }, 30000));
+    }
+    scrivi(QStringLiteral("AT.B.I.07"), QStringLiteral("1500,50"), QStringLiteral("1501"),
+           QStringLiteral("1.501"));
+    scrivi(QStringLiteral("AT.B.II.01"), QStringLiteral("46600,5"), QStringLiteral("46601"),
+           QStringLiteral("46.601"));
+    scrivi(QStringLiteral("AT.B.II.02"), QStringLiteral("1.500,5"), QStringLiteral("1501"),
+           QStringLiteral("1.501"));
+    // The abridged view (its switch saves the full view first).
+    ASSERT_TRUE(Premi(
+        p, kBilancio, QStringLiteral("#mnuAbbreviato"),
+        [&] { return !cellaDi(QStringLiteral("AT.B.II.98")).isEmpty(); }, 30000));
+    EXPECT_EQ(importo(QStringLiteral("AT.B.I.07")), QStringLiteral("1501"));
+    EXPECT_EQ(importo(QStringLiteral("AT.B.II.01")), QStringLiteral("46601"));
+    EXPECT_EQ(importo(QStringLiteral("AT.B.II.02")), QStringLiteral("1501"));
+    scrivi(QStringLiteral("AT.B.II.98"), QStringLiteral("46600,5"), QStringLiteral("46601"),
+           QStringLiteral("46.601"));
+    scrivi(QStringLiteral("AT.B.II.99"), QStringLiteral("1.500,5"), QStringLiteral("1501"),
+           QStringLiteral("1.501"));
+    {
+        const QString lordo = cellaDi(QStringLiteral("AT.B.II.97"));
+        ASSERT_TRUE(riga(QStringLiteral("AT.B.II.97")));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("5")));
+        QString fumetto;
+        EXPECT_TRUE(schermo::AttendiChe(
+            [&] {
+                fumetto = p.Fumetto();
+                return fumetto.contains(
+                    QStringLiteral("Inserire solo Ammortamenti e Svalutazioni. Gli altri valori dal Bilancio "
+                                   "in formato Esteso"));
+            },
+            5000))
+            << fumetto.toStdString();
+        EXPECT_FALSE(p.ConFuoco(kBilancio).startsWith(kCella)) << "no cell opens";
+        EXPECT_EQ(cellaDi(QStringLiteral("AT.B.II.97")), lordo);
+        visti_ << QStringLiteral(
+                      "Gestione Importi di Bilancio | AT.B.II.97 (abbreviato) | \"5\" | cella \"%1\" | %2")
+                      .arg(cellaDi(QStringLiteral("AT.B.II.97")), fumetto);
+    }
+    // Back to the full view: the abridged view is saved.
+    ASSERT_TRUE(Premi(
+        p, kBilancio, QStringLiteral("#mnuCompleto"),
+        [&] { return !cellaDi(QStringLiteral("AT.B.I.07")).isEmpty(); }, 30000));
+    EXPECT_EQ(importo(QStringLiteral("AT.B.II.98")), QStringLiteral("46601"));
+    EXPECT_EQ(importo(QStringLiteral("AT.B.II.99")), QStringLiteral("1501"));
+    ASSERT_TRUE(Premi(p, kBilancio, QStringLiteral("Annulla"),
+                      [&] { return !Aperta(p, kBilancio, 200) || Messaggio(p); }));
+    if (Messaggio(p)) {
+        EXPECT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), QString(), QStringLiteral("No")));
+    }
+    ASSERT_TRUE(p.AttendiChiusura(kBilancio, 10000));
+
+    ASSERT_TRUE(Premi(
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+}
+
 TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
     const int anno = QDate::currentDate().year() - 1;
     const QString esercizio = QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno);
@@ -156,7 +284,7 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
         ASSERT_TRUE(schermo::Digita(QStringLiteral("500")));
         ASSERT_TRUE(schermo::Digita(QStringLiteral("&")));
         Legge(p, kBilancio, kCella, QStringLiteral("(500&"), QStringLiteral("500"),
-              QStringLiteral("Il campo accetta solo cifre e il segno \"-\"."), true);
+              QStringLiteral("Il campo accetta solo cifre, il segno \"-\" e la virgola dei centesimi"), true);
         ASSERT_TRUE(schermo::Digita(QStringLiteral(")")));
         Legge(p, kBilancio, kCella, QStringLiteral("(500&)"), QStringLiteral("500"), kParentesi, true);
         EXPECT_TRUE(p.ConFuoco(kBilancio).startsWith(kCella)) << "the cell stays open";

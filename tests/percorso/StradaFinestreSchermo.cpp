@@ -163,6 +163,92 @@ class StradaFinestre : public ::testing::Test {
     QStringList passi_, visti_;
 };
 
+// The questions and messages of a work that shows the wait window stand on top of it: at the
+// centre of each button the X server has the question's window under the pointer (read by xdotool,
+// once the wait window's delay is long past), and a click there goes on. The take-over of the
+// previous year in the balance window: its question, then DEMO's one year has no previous year.
+TEST_F(StradaFinestre, LeDomandeDelLavoroStannoSopraLAttesa) {
+    ProgrammaSuSchermo p(programma(), prova_.percorso());
+    ASSERT_TRUE(PrimoAvvio(p));
+    // The message box that says the text: its button under the pointer, as the X server has it,
+    // then clicked; true once the box has gone.
+    const auto sopraEClicca = [&](const QString& testo, const QString& pulsante) {
+        std::optional<Finestra> m;
+        if (!schermo::AttendiChe([&] { return (m = Messaggio(p)) && TestoMessaggio(*m).contains(testo); },
+                                 30000)) {
+            ADD_FAILURE() << "no message \"" << testo.toStdString() << "\"\n" << Descrivi(p.Mappa());
+            return false;
+        }
+        // The wait window's delay long past, inside the question's own wait.
+        QThread::msleep(1500);
+        m = Messaggio(p);
+        const auto b = m ? m->Cerca(QStringLiteral("controllo"), pulsante) : std::nullopt;
+        if (!b) {
+            ADD_FAILURE() << "no button " << pulsante.toStdString() << "\n" << Descrivi(p.Mappa());
+            return false;
+        }
+        const unsigned long sotto = schermo::FinestraSottoIlPuntatore(b->Centro());
+        const QList<Finestra> finestre = p.Mappa(8000, false);
+        QString nome;
+        for (const Finestra& f : finestre)
+            if (f.id == sotto) nome = f.titolo + QStringLiteral(" (") + f.classe + u')';
+        EXPECT_EQ(sotto, m->id) << "under the pointer at \"" << pulsante.toStdString() << "\" of \""
+                                << testo.toStdString() << "\" lies " << nome.toStdString() << "\n"
+                                << Descrivi(finestre);
+        Visto(QStringLiteral("\"%1\", pulsante %2").arg(testo, pulsante),
+              QStringLiteral("sotto il puntatore: %1")
+                  .arg(sotto == m->id ? QStringLiteral("la domanda") : nome));
+        ProgrammaSuSchermo::Clic(b->Centro());
+        return schermo::AttendiChe(
+            [&] {
+                const auto n = Messaggio(p);
+                return !n || !TestoMessaggio(*n).contains(testo);
+            },
+            10000);
+    };
+
+    const QString kBilancio = QStringLiteral("^Gestione Importi di Bilancio$");
+    ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GestioneBilancio"),
+                      [&] { return Aperta(p, kBilancio, 300); }));
+    ASSERT_TRUE(Premi(
+        p, kBilancio, QStringLiteral("#mnuAnnoPrecedente"), [&] { return Messaggio(p).has_value(); }, 30000));
+    EXPECT_TRUE(sopraEClicca(QStringLiteral("L'esercizio precedente non è presente"), QStringLiteral("OK")));
+    ASSERT_TRUE(Premi(p, kBilancio, QStringLiteral("Annulla"), [&] { return !Aperta(p, kBilancio, 200); }));
+    Passo(QStringLiteral("ripresa dell'anno precedente senza anno precedente: il messaggio sopra l'attesa"));
+
+    // The next year, put in line: its take-over of the previous year asks first.
+    const int anno = QDate::currentDate().year() - 1;
+    const QString kEsercizio = QStringLiteral("^Nuovo esercizio$");
+    ASSERT_TRUE(Menu(p,
+                     {QStringLiteral("mnuFile"), QStringLiteral("Nuovo"), QStringLiteral("NuovoEsercizio")},
+                     [&] { return Aperta(p, kEsercizio, 300); }));
+    ASSERT_TRUE(Premi(p, kEsercizio, QStringLiteral("Conferma"), [&] { return Messaggio(p).has_value(); }));
+    ASSERT_TRUE(Rispondi(p, kEsercizio, QStringLiteral("creato con successo"), QStringLiteral("OK")));
+    ASSERT_TRUE(p.AttendiChiusura(kEsercizio, 10000));
+    ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GestioneBilancio"),
+                      [&] { return Aperta(p, kBilancio, 300); }));
+    ASSERT_TRUE(Premi(
+        p, kBilancio, QStringLiteral("#mnuAnnoPrecedente"), [&] { return Messaggio(p).has_value(); }, 30000));
+    {
+        const auto m = Messaggio(p);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->titolo, QStringLiteral("Ripresa valori al 31/12/%1 (anno precedente)").arg(anno));
+    }
+    EXPECT_TRUE(
+        sopraEClicca(QStringLiteral("i valori di bilancio al 31/12/%1").arg(anno), QStringLiteral("Sì")));
+    Passo(QStringLiteral("ripresa dell'anno precedente: la domanda sopra l'attesa"));
+    ASSERT_TRUE(schermo::AttendiChe([&] { return !Messaggio(p).has_value(); }, 30000)) << Descrivi(p.Mappa());
+    ASSERT_TRUE(Premi(p, kBilancio, QStringLiteral("Annulla"),
+                      [&] { return !Aperta(p, kBilancio, 200) || Messaggio(p); }));
+    if (Messaggio(p)) {
+        EXPECT_TRUE(Rispondi(p, kCorvane, QString(), QStringLiteral("No")));
+    }
+    ASSERT_TRUE(p.AttendiChiusura(kBilancio, 10000));
+
+    ASSERT_TRUE(Premi(
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+}
+
 TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
     const QString anno = QString::number(QDate::currentDate().year() - 1);
     const QString esercizio = QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno);

@@ -13,6 +13,7 @@
 #include "platform/os/Impostazioni.h"
 #include "platform/os/Registro.h"
 #include "support/CartellaProva.h"
+#include "support/MontaggioFuse.h"
 #include "support/ShellSqlcipher.h"
 #include "support/StampaQString.h"
 
@@ -86,6 +87,23 @@ std::unique_ptr<QProcess> avvia(const Utente& u, const QString& programma, const
     p->setProcessEnvironment(e);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start(programma, argomenti);
+    return p;
+}
+
+// The program started as another machine on this one: its machine id and boot id files bound
+// over the system's in a mount namespace of its own.
+std::unique_ptr<QProcess> avviaComeMacchina(const Utente& u, const QString& fileMacchina,
+                                            const QString& fileAvvio) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment e = u.ambiente;
+    e.insert(QStringLiteral("CORVANE_MISURA_AVVIO"), QStringLiteral("1"));
+    p->setProcessEnvironment(e);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral("unshare"),
+             {"-m", "--propagation", "private", "sh", "-c",
+              "mount --bind \"$1\" /etc/machine-id && mount --bind \"$2\" /proc/sys/kernel/random/boot_id && "
+              "exec \"$3\"",
+              "sh", fileMacchina, fileAvvio, QStringLiteral(CORVANE_PROGRAMMA)});
     return p;
 }
 
@@ -408,20 +426,9 @@ TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneSostituitaNeCompattata) {
 // its side: the second workstation, working through that mount, does not see the first one's
 // lock, and the mark file still refuses its deletion and its load.
 TEST_F(Postazioni, IlSegnoRifiutaAncheDoveIlBloccoNonArriva) {
-    const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
-    if (bindfs.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")))
-        GTEST_SKIP() << "bindfs or /dev/fuse missing: no second mount of the folder without shared locks";
-    const QString montata = prova_->file(QStringLiteral("montata"));
-    QDir().mkpath(montata);
-    QProcess monta;
-    monta.start(bindfs, {QDir::cleanPath(studio_->dati), montata});
-    ASSERT_TRUE(monta.waitForFinished(30000));
-    if (monta.exitCode() != 0)
-        GTEST_SKIP() << "bindfs cannot mount here: " << monta.readAllStandardError().toStdString();
-    struct Smonta {
-        QString cartella;
-        ~Smonta() { QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), cartella}); }
-    } smonta{montata};
+    MontaggioFuse seconda(studio_->dati, prova_->file(QStringLiteral("montata")));
+    if (!seconda.Montata()) GTEST_SKIP() << seconda.Perche().toStdString();
+    const QString montata = seconda.Punto();
     {
         os::Registro r(b.registro());
         ASSERT_TRUE(r.ScriviValore(kChiave, QStringLiteral("ArchiviPath"),
@@ -456,8 +463,8 @@ TEST_F(Postazioni, IlSegnoRifiutaAncheDoveIlBloccoNonArriva) {
 
 // A mark left by a workstation of another machine that no longer renews it (switched off): the
 // first look at it takes it as alive, whatever its file's time says (two hours ago); once this
-// workstation has seen it unchanged for the age rule (a few seconds here), the load asks whether
-// to remove it; No (the default) refuses, Yes removes it and loads.
+// workstation has seen it unchanged for the lease (a few seconds here), the load asks whether to
+// remove it; No (the default) refuses, Yes removes it and loads.
 TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
     const QString segno = ditta + "DEMO/DatiGenerali.mdb.InUso.PC-SPENTO.4242";
     {
@@ -473,7 +480,8 @@ TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(due, QFileDevice::FileModificationTime));
     }
-    b.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ETA"), QStringLiteral("2"));
+    // A lease of two seconds: five renewals of 400 ms.
+    b.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RINNOVO"), QStringLiteral("400"));
     const auto prima = Byte(ditta + "DEMO/");
     Detto d = Postazione(b, {"xml", "DEMO", anno});
     EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
@@ -511,20 +519,9 @@ TEST_F(Postazioni, IlSegnoDiUnaPostazioneSpentaSiTogliConUnaDomanda) {
 // host", removed at once, and the company was deleted under the first.) Once the first is
 // killed its mark stops, and after the age rule the second is asked whether to remove it.
 TEST_F(Postazioni, DueMacchineConLoStessoNomeSiRiconosconoDallId) {
-    const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
-    if (bindfs.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")))
-        GTEST_SKIP() << "bindfs or /dev/fuse missing: no second mount of the folder without shared locks";
-    const QString montata = prova_->file(QStringLiteral("montata"));
-    QDir().mkpath(montata);
-    QProcess monta;
-    monta.start(bindfs, {QDir::cleanPath(studio_->dati), montata});
-    ASSERT_TRUE(monta.waitForFinished(30000));
-    if (monta.exitCode() != 0)
-        GTEST_SKIP() << "bindfs cannot mount here: " << monta.readAllStandardError().toStdString();
-    struct Smonta {
-        QString cartella;
-        ~Smonta() { QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), cartella}); }
-    } smonta{montata};
+    MontaggioFuse seconda(studio_->dati, prova_->file(QStringLiteral("montata")));
+    if (!seconda.Montata()) GTEST_SKIP() << seconda.Perche().toStdString();
+    const QString montata = seconda.Punto();
     const auto macchina = [&](Utente& u, const QString& nome) {
         u.ambiente.insert(
             QStringLiteral("CORVANE_POSTAZIONE_MACCHINA"),
@@ -713,6 +710,133 @@ TEST_F(Postazioni, DueRipristiniInsiemeUnoSoloVaAvanti) {
     EXPECT_TRUE(QFile::exists(ditta + "DEMO.BAK/DatiGenerali.mdb"));
     EXPECT_EQ(QDir(studio_->dati).entryList({".Ripristino.diario*"}, QDir::Files | QDir::Hidden),
               QStringList{});
+    ArchiviIntegri();
+}
+
+// Two machines cloned from one image, with one machine id and two boots, on one folder through a
+// second mount that keeps its locks local. The mark of the first, which keeps renewing, is never
+// taken for the second's own from before a restart: the second's deletion is refused at every
+// look and removes nothing (once it has seen the mark renewed it says, once in each run, that
+// another machine has its id, naming the file); the second's start leaves the first's restore, waiting on its
+// question, as it is, and the restore then ends as the first's user answers. (Earlier a mark of
+// this machine's id and another boot was taken for a leftover of an earlier boot: removed at once,
+// the company deleted under its holder, the running restore finished by the other's start.)
+TEST_F(Postazioni, DueMacchineClonateNonSiTolgonoIlLavoro) {
+    MontaggioFuse seconda(studio_->dati, prova_->file(QStringLiteral("montata")));
+    if (!seconda.Montata()) GTEST_SKIP() << seconda.Perche().toStdString();
+    const QString id = prova_->scrivi("clone/machine-id", "0123456789abcdef0123456789abcdef\n");
+    const QString avvioA = prova_->scrivi("clone/boot-a", "avvio-a\n");
+    const QString avvioB = prova_->scrivi("clone/boot-b", "avvio-b\n");
+    for (Utente* u : {&a, &b}) {
+        u->ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_MACCHINA"), id);
+        u->ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_AVVIO"), u == &a ? avvioA : avvioB);
+        u->ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RINNOVO"), QStringLiteral("500"));
+    }
+    {
+        os::Registro r(b.registro());
+        ASSERT_TRUE(r.ScriviValore(kChiave, QStringLiteral("ArchiviPath"),
+                                   os::ValoreRegistro::Stringa(seconda.Punto() + u'/')));
+    }
+    auto tiene = Tieni("DEMO");
+    const QStringList segni =
+        QDir(ditta + "DEMO/").entryList({QStringLiteral("DatiGenerali.mdb.InUso.*")}, QDir::Files);
+    ASSERT_EQ(segni.size(), 1);
+    const auto prima = Byte(ditta + "DEMO/");
+    QString detto;
+    for (int volta = 0; volta < 4; ++volta) {
+        SCOPED_TRACE(volta);
+        const Detto d = Postazione(b, {"elimina", "DEMO", "-"});
+        detto += d.testo;
+        EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
+        EXPECT_TRUE(d.testo.contains("messaggio: Errore durante l'eliminazione dell'azienda"))
+            << d.testo.toStdString();
+        EXPECT_FALSE(d.testo.contains("Togliere il segno")) << d.testo.toStdString();
+        EXPECT_TRUE(QFile::exists(ditta + "DEMO/" + segni[0])) << "a live mark is never removed";
+        // Told once in a run, from the first run that has seen the mark renewed.
+        EXPECT_EQ(d.testo.count("lo stesso identificativo di questa (il file " + id + ")"),
+                  volta == 0 ? 0 : 1)
+            << d.testo.toStdString();
+        QThread::msleep(1200);
+    }
+    EXPECT_TRUE(detto.contains("L'azienda DEMO è in linea su un'altra postazione " + QuestaPostazione()) &&
+                detto.contains(": chiuderla anche là prima di eliminarla"))
+        << detto.toStdString();
+    EXPECT_EQ(Cambiati(prima, Byte(ditta + "DEMO/")).split(u' ', Qt::SkipEmptyParts).filter(".InUso."),
+              Cambiati(prima, Byte(ditta + "DEMO/")).split(u' ', Qt::SkipEmptyParts))
+        << "only the renewed mark changed";
+    Rilascia(*tiene);
+
+    // The first's restore waits on its question while the second starts.
+    const QString copie = prova_->file(QStringLiteral("copie/"));
+    QDir().mkpath(copie);
+    ASSERT_EQ(Postazione(a, {"copia", "DEMO", anno, copie}).esito, 0);
+    Utente primo = a;
+    primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ATTENDI"),
+                          QStringLiteral("Sostituire i documenti"));
+    primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RISPOSTE"), QStringLiteral("6,6"));
+    auto ripristino = avvia(primo, QStringLiteral(CORVANE_POSTAZIONE),
+                            {"ripristina", "DEMO", anno, copie + "Corvane.QDB"}, false);
+    QByteArray letto;
+    ASSERT_TRUE(Attendi(*ripristino, letto, "Sostituire i documenti standard?")) << letto.toStdString();
+    const auto nascosti = [&] {
+        return QDir(studio_->dati).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) +
+               QDir(ditta).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList primaDellAvvio = nascosti();
+    ASSERT_TRUE(primaDellAvvio.contains(".Ripristino.diario")) << primaDellAvvio.join(' ').toStdString();
+    b.inLinea("DEMO", anno);
+    auto programma = avviaComeMacchina(b, id, avvioB);
+    const QString avvio = uscita(*programma);
+    EXPECT_TRUE(avvio.contains("avvio-terminato")) << avvio.toStdString();
+    EXPECT_EQ(nascosti().filter(QRegularExpression("ripristino|Ripristino")),
+              primaDellAvvio.filter(QRegularExpression("ripristino|Ripristino")))
+        << "the restore's journal and rebuilt folders stay";
+    ripristino->write("\n");
+    ripristino->closeWriteChannel();
+    ASSERT_TRUE(ripristino->waitForFinished(90000));
+    letto += ripristino->readAllStandardOutput();
+    EXPECT_TRUE(letto.contains("ripristino finito") && !letto.contains("interrotto")) << letto.toStdString();
+    EXPECT_TRUE(QFile::exists(ditta + "DEMO.BAK/DatiGenerali.mdb"));
+    ArchiviIntegri();
+}
+
+// A machine without a machine id gets one of its own, kept in its state folder: after a restart
+// its mark of before is known as its own ("su questa postazione prima del suo ultimo riavvio",
+// not renewed since it was first seen), and once seen unchanged for the lease it is offered for
+// removal. (Earlier it was "another workstation", with its own name, for an hour.)
+TEST_F(Postazioni, SenzaIdentificativoIlProprioSegnoDiPrimaDelRiavvio) {
+    const QString senzaId = prova_->scrivi("senza-id/machine-id", "");
+    a.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_MACCHINA"), senzaId);
+    a.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_AVVIO"),
+                      prova_->scrivi("senza-id/boot-1", "avvio-1\n"));
+    a.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RINNOVO"), QStringLiteral("400"));
+    auto tiene = Tieni("DEMO");
+    tiene->kill();
+    tiene->waitForFinished(10000);
+    const QStringList segni =
+        QDir(ditta + "DEMO/").entryList({QStringLiteral("DatiGenerali.mdb.InUso.*")}, QDir::Files);
+    ASSERT_EQ(segni.size(), 1);
+    const QString proprio = a.radice + "xdg_state_home/Veltrano/Corvane.macchina";
+    EXPECT_TRUE(QFile::exists(proprio));
+    // Restarted.
+    a.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_AVVIO"),
+                      prova_->scrivi("senza-id/boot-2", "avvio-2\n"));
+    Detto d = Postazione(a, {"xml", "DEMO", anno});
+    EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
+    EXPECT_TRUE(d.testo.contains(
+                    "L'azienda DEMO risulta in linea su questa postazione prima del suo ultimo riavvio") &&
+                d.testo.contains("ma il suo segno non viene rinnovato dal") &&
+                d.testo.contains("si potrà toglierlo"))
+        << d.testo.toStdString();
+    EXPECT_FALSE(d.testo.contains("un'altra postazione")) << d.testo.toStdString();
+    QThread::sleep(3);
+    d = Postazione(a, {"xml", "DEMO", anno}, "6,6");
+    EXPECT_EQ(d.esito, 0) << d.testo.toStdString();
+    EXPECT_TRUE(
+        d.testo.contains("L'azienda DEMO risulta in linea su questa postazione prima del suo ultimo riavvio, "
+                         "ma quella postazione non ne dà più segno"))
+        << d.testo.toStdString();
+    EXPECT_FALSE(QFile::exists(ditta + "DEMO/" + segni[0]));
     ArchiviIntegri();
 }
 

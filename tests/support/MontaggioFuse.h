@@ -3,13 +3,17 @@
 // disk has: its byte-range locks stay on its own side, and it has no no-replace rename (renameat2
 // with RENAME_NOREPLACE fails with EINVAL). Mounted over the folder itself (what the test does
 // there then goes through the mount) or on a folder of its own (a second way to the same files).
-// Montata() is false, Perche() saying why, where bindfs or /dev/fuse is missing or FUSE cannot
-// mount here; the test then skips, saying so.
+// Ferma() stops its server, as a share that hangs: every access through it waits until
+// Riprendi(). Montata() is false, Perche() saying why, where bindfs or /dev/fuse is missing or FUSE
+// cannot mount here; the test then skips, saying so.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QTest>
+
+#include <signal.h>
 
 class MontaggioFuse {
   public:
@@ -21,20 +25,29 @@ class MontaggioFuse {
             return;
         }
         QDir().mkpath(punto_);
-        QProcess monta;
-        monta.start(bindfs, {QDir::cleanPath(cartella), punto_});
-        if (!monta.waitForFinished(30000) || monta.exitCode() != 0) {
+        // In the foreground, as a child of the test, which can stop it.
+        server_.start(bindfs, {QStringLiteral("-f"), QDir::cleanPath(cartella), punto_});
+        if (!server_.waitForStarted(10000) ||
+            !QTest::qWaitFor([this] { return montata() || server_.state() == QProcess::NotRunning; },
+                             10000) ||
+            !montata()) {
             perche_ = QStringLiteral("bindfs cannot mount here: ") +
-                      QString::fromUtf8(monta.readAllStandardError());
+                      QString::fromUtf8(server_.readAllStandardError());
+            server_.kill();
+            server_.waitForFinished(5000);
             return;
         }
         montata_ = true;
     }
     ~MontaggioFuse() {
+        if (!montata_) return;
+        Riprendi();
         // Lazily: a connection of the test still open on it does not keep it.
-        if (montata_)
-            QProcess::execute(QStringLiteral("fusermount"),
-                              {QStringLiteral("-u"), QStringLiteral("-z"), punto_});
+        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), QStringLiteral("-z"), punto_});
+        if (!server_.waitForFinished(10000)) {
+            server_.kill();
+            server_.waitForFinished(5000);
+        }
     }
     MontaggioFuse(const MontaggioFuse&) = delete;
     MontaggioFuse& operator=(const MontaggioFuse&) = delete;
@@ -43,9 +56,17 @@ class MontaggioFuse {
     const QString& Perche() const { return perche_; }
     // The mounted folder, without its final "/".
     const QString& Punto() const { return punto_; }
+    // The share hangs, and answers again.
+    void Ferma() { ::kill(pid_t(server_.processId()), SIGSTOP); }
+    void Riprendi() { ::kill(pid_t(server_.processId()), SIGCONT); }
 
   private:
+    bool montata() const {
+        QFile f(QStringLiteral("/proc/self/mountinfo"));
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(" " + QFile::encodeName(punto_) + " ");
+    }
     QString punto_;
     QString perche_;
+    QProcess server_;
     bool montata_ = false;
 };

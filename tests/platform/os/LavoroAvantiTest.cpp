@@ -193,20 +193,25 @@ TEST(LavoroAvanti, FermaSvegliaChiAttendeSoloILavoriLasciati) {
 // Where the system gives no thread at all, a job runs on the caller's thread before Avvia
 // returns, its outcome in its future as on a thread of its own.
 TEST(LavoroAvanti, SenzaFiliIlLavoroCorreNelChiamante) {
-    LavoroAvanti::SenzaFiliPerProve(true);
-    struct Ripristino {
-        ~Ripristino() { LavoroAvanti::SenzaFiliPerProve(false); }
-    } ripristino;
-    LavoroAvanti lavoro(Genere::Calcolo);
-    std::thread::id dove;
-    auto futuro = lavoro.Avvia([&] {
-        dove = std::this_thread::get_id();
-        return 7;
-    });
-    ASSERT_EQ(futuro.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-    EXPECT_EQ(futuro.get(), 7);
-    EXPECT_EQ(dove, std::this_thread::get_id());
-    lavoro.Attendi();
+    // The system refuses the thread, or the memory for the thread's own state cannot be had (a
+    // job then stayed queued with no thread, and Attendi never returned).
+    for (const os::RifiutoFili rifiuto : {os::RifiutoFili::Sistema, os::RifiutoFili::Memoria}) {
+        SCOPED_TRACE(int(rifiuto));
+        os::RifiutoFiliPerProve().store(rifiuto);
+        struct Ripristino {
+            ~Ripristino() { os::RifiutoFiliPerProve().store(os::RifiutoFili::Nessuno); }
+        } ripristino;
+        LavoroAvanti lavoro(Genere::Calcolo);
+        std::thread::id dove;
+        auto futuro = lavoro.Avvia([&] {
+            dove = std::this_thread::get_id();
+            return 7;
+        });
+        ASSERT_EQ(futuro.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        EXPECT_EQ(futuro.get(), 7);
+        EXPECT_EQ(dove, std::this_thread::get_id());
+        lavoro.Attendi();
+    }
 }
 
 // Whatever a job raises comes back through its future and as the first error, said in Italian;

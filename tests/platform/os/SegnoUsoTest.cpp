@@ -1,12 +1,19 @@
 // Who is alive, decided one way: the mark of a file at work as another workstation sees it (the
 // lock and the mark file of another open file or process, this process's own mark left out), a
-// workstation known by its machine id and boot, never by its host name; freshness judged by the
-// renewals the reader sees, on its own clock, never by the times another machine wrote; a holder
-// whose window thread is busy renewing its mark all the same; the leftovers of work going with
-// the work's mark, by the one age rule; a mark that cannot be written told to the user.
+// workstation known by its machine id (written as a digest, never the id; a machine without one
+// gets its own) and boot, never by its host name; another boot of this machine's id judged by its
+// renewals, a clone found by them; freshness judged by the renewals the reader sees, on its own
+// clock, over a lease of a few renewals, never by the times another machine wrote; a holder whose
+// window thread is busy renewing its mark all the same; the renewals of each folder apart, a hung
+// share stopping only its own and never the window thread, and told at half the lease; the
+// leftovers of work going with the work's mark, those no mark names by the age rule; a mark that
+// cannot be written told to the user; no mark left where its renewal cannot run.
+#include "platform/os/Cartelle.h"
+#include "platform/os/Fili.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
+#include "support/MontaggioFuse.h"
 #include "tests/maintenance/DiscoPieno.h"
 
 #include <fcntl.h>
@@ -17,7 +24,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
 #include <QSysInfo>
+#include <QTest>
 #include <QThread>
 #include <QTimeZone>
 #include <csignal>
@@ -52,13 +62,33 @@ pid_t processoFinito() {
     return p;
 }
 
-// The owner lines of a mark, as a program of that machine and boot writes them.
+// The program's digest of a machine id, as systemd's application-specific id makes it, computed
+// here by Python's hmac: HMAC-SHA256 keyed with the id (16 bytes when it is 32 hex digits), of the
+// program's id, the first 16 bytes made a version 4 UUID, in hex.
+QByteArray digestDi(const QByteArray& id) {
+    static QHash<QByteArray, QByteArray> fatti;
+    if (fatti.contains(id)) return fatti[id];
+    QProcess p;
+    p.start("python3", {"-c",
+                        "import hmac,hashlib,sys\n"
+                        "i=sys.argv[1].encode()\n"
+                        "k=bytes.fromhex(i.decode()) if len(i)==32 else i\n"
+                        "h=bytearray(hmac.new(k,bytes.fromhex('4c2a9e1d7b3f46b08e5d21c9a6f0b317'),hashlib."
+                        "sha256).digest()[:16])\n"
+                        "h[6]=(h[6]&15)|64\nh[8]=(h[8]&63)|128\nprint(h.hex())",
+                        QString::fromLatin1(id)});
+    p.waitForFinished(10000);
+    return fatti[id] = p.readAllStandardOutput().trimmed();
+}
+
+// The owner lines of a mark, as a program of that machine and boot writes them (the machine as
+// the digest of its id).
 QByteArray segnoDi(const QByteArray& macchina, const QByteArray& avvio, qint64 pid, const QByteArray& inizio,
                    quint64 rinnovo = 0) {
     return "InUso\npostazione=" + QSysInfo::machineHostName().toUtf8() +
            "\nutente=anna\ndal=2025-03-12T09:15:00Z\n" + "processo=" + QByteArray::number(pid) +
            "\navvio=" + inizio + "\nhost=" + QSysInfo::machineHostName().toUtf8() + "\nboot=" + avvio +
-           (macchina.isEmpty() ? QByteArray() : "\nmacchina=" + macchina) +
+           (macchina.isEmpty() ? QByteArray() : "\nmacchina=" + digestDi(macchina)) +
            "\nrinnovo=" + QByteArray::number(rinnovo) + '\n';
 }
 
@@ -92,13 +122,24 @@ TEST_F(Presenza, ChiLavoraSulFile) {
     EXPECT_FALSE(os::UsoAltrove(archivio));
 
     // This process's mark: its lock and its mark file, which names the workstation, and whose
-    // name holds this machine's id beside the process (two cloned machines never share it).
+    // name holds a piece of this machine's digest beside the process (two cloned machines never
+    // share it); the id itself is written nowhere.
     os::SegnoUso proprio;
     ASSERT_TRUE(proprio.Metti(archivio));
     const QString host = QSysInfo::machineHostName();
     const QStringList messi = segni(prova.percorso());
     ASSERT_EQ(messi.size(), 1);
-    EXPECT_EQ(messi[0], QStringLiteral("DatiGenerali.mdb.InUso.%1.%2-m1").arg(host).arg(::getpid()));
+    EXPECT_EQ(messi[0], QStringLiteral("DatiGenerali.mdb.InUso.%1.%2-%3")
+                            .arg(host)
+                            .arg(::getpid())
+                            .arg(QString::fromLatin1(digestDi("m1").left(8))));
+    {
+        QFile f(prova.file(messi[0]));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray t = f.readAll();
+        EXPECT_TRUE(t.contains("\nmacchina=" + digestDi("m1") + '\n')) << t.toStdString();
+        EXPECT_FALSE(t.contains("=m1\n")) << t.toStdString();
+    }
     EXPECT_FALSE(os::UsoAltrove(archivio, &proprio)) << "one's own mark does not count";
     auto uso = os::UsoAltrove(archivio);
     ASSERT_TRUE(uso);
@@ -135,22 +176,31 @@ TEST_F(Presenza, ChiLavoraSulFile) {
 }
 
 // Marks that all name this very host: what identifies their workstation is the machine id and
-// the boot. A mark is removed only when its owner surely ended on this machine; a mark of a
-// machine cloned from the same image (another id, another boot) stays and counts.
+// the boot. A mark is removed only when its owner surely ended on this machine and boot; a mark of
+// a machine cloned from the same image (another id, another boot) stays and counts, and so does
+// one of this machine's id and another boot (this machine before a restart, or a clone with the
+// same id: judged by its renewals), named as this machine's from before its restart.
 TEST_F(Presenza, UnaPostazioneSiRiconosceDallaMacchinaNonDalNome) {
     const pid_t finito = processoFinito();
     struct Caso {
         const char* caso;
         QByteArray testo;
         bool tolto;
+        bool primaDelRiavvio;
     };
+    // An earlier version wrote the id itself.
+    QByteArray inChiaro = segnoDi("m1", "b1", finito, "1");
+    inChiaro.replace("macchina=" + digestDi("m1"), "macchina=m1");
     const Caso casi[] = {
-        {"macchina clonata: stesso nome, altro id, altro avvio", segnoDi("m2", "b2", 4242, "9"), false},
-        {"questa macchina, un avvio precedente", segnoDi("m1", "b0", 4242, "9"), true},
-        {"versione precedente, stesso nome, altro avvio", segnoDi({}, "b0", 4242, "9"), false},
-        {"versione precedente, questo avvio, processo finito", segnoDi({}, "b1", finito, "1"), true},
-        {"questa macchina, processo finito", segnoDi("m1", "b1", finito, "1"), true},
-        {"questa macchina, processo in corso", segnoDi("m1", "b1", ::getpid(), avvioDi(::getpid())), false},
+        {"macchina clonata: stesso nome, altro id, altro avvio", segnoDi("m2", "b2", 4242, "9"), false,
+         false},
+        {"questa macchina, un avvio precedente", segnoDi("m1", "b0", 4242, "9"), false, true},
+        {"versione precedente, stesso nome, altro avvio", segnoDi({}, "b0", 4242, "9"), false, false},
+        {"versione precedente, questo avvio, processo finito", segnoDi({}, "b1", finito, "1"), true, false},
+        {"versione precedente con l'id in chiaro, processo finito", inChiaro, true, false},
+        {"questa macchina, processo finito", segnoDi("m1", "b1", finito, "1"), true, false},
+        {"questa macchina, processo in corso", segnoDi("m1", "b1", ::getpid(), avvioDi(::getpid())), false,
+         false},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -161,6 +211,7 @@ TEST_F(Presenza, UnaPostazioneSiRiconosceDallaMacchinaNonDalNome) {
         EXPECT_EQ(uso.has_value(), !c.tolto);
         if (uso) {
             EXPECT_TRUE(uso->certo) << "seen for the first time: alive";
+            EXPECT_EQ(uso->primaDelRiavvio, c.primaDelRiavvio);
         }
         QFile::remove(segno);
         os::Dimentica(segno);
@@ -181,10 +232,107 @@ TEST_F(Presenza, UnaPostazioneSiRiconosceDallaMacchinaNonDalNome) {
     EXPECT_TRUE(QFile::exists(copia));
 }
 
+// The machine id is written only as the program's digest of it, the one systemd gives for the
+// program's id; a machine without an id gets one of its own in the program's state folder, kept
+// from one run to the next, so that after a restart its earlier marks are known as its own.
+TEST_F(Presenza, LIdentificativoDellaMacchinaEIlSuoDigest) {
+    os::ImpostaIdentitaPerProve({}, {});
+    const QByteArray sistema = [] {
+        QFile f("/etc/machine-id");
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+    }();
+    if (!sistema.isEmpty()) {
+        QProcess p;
+        p.start("systemd-id128", {"machine-id", "--app-specific=4c2a9e1d7b3f46b08e5d21c9a6f0b317"});
+        if (p.waitForFinished(10000) && p.exitCode() == 0) {
+            const QByteArray atteso = p.readAllStandardOutput().trimmed();
+            EXPECT_TRUE(os::TestoProprietario().contains("\nmacchina=" + atteso + '\n'))
+                << os::TestoProprietario().toStdString();
+        }
+        EXPECT_FALSE(os::TestoProprietario().contains(sistema));
+    }
+    // No machine id: one of the program's own, the same at the next reading.
+    const QString vuoto = prova.scrivi("id/vuoto-machine-id", "");
+    const QString avvio = prova.scrivi("id/b1-boot-id", "b1\n");
+    os::ImpostaIdentitaPerProve(vuoto, avvio);
+    const QString proprio = os::CartellaWindows() + "Corvane.macchina";
+    QFile::remove(proprio);
+    const QByteArray prima = os::TestoProprietario();
+    QFile f(proprio);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << proprio.toStdString();
+    const QByteArray id = f.readAll().trimmed();
+    EXPECT_EQ(id.size(), 32);
+    EXPECT_TRUE(prima.contains("\nmacchina=" + digestDi(id) + '\n')) << prima.toStdString();
+    os::ImpostaIdentitaPerProve(vuoto, avvio);
+    EXPECT_EQ(os::TestoProprietario(), prima);
+    // Its mark, after a restart: this machine's from before it, judged by its renewals.
+    os::SegnoUso segno;
+    ASSERT_TRUE(segno.Metti(archivio, false));
+    QFile m(segno.FileSegno());
+    ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+    const QByteArray testo = m.readAll();
+    m.close();
+    segno.Togli();
+    const QString lasciato = archivio + ".InUso.vecchio.1";
+    scrivi(lasciato, testo);
+    os::ImpostaIdentitaPerProve(vuoto, prova.scrivi("id/b2-boot-id", "b2\n"));
+    auto uso = os::UsoAltrove(archivio);
+    ASSERT_TRUE(uso);
+    EXPECT_TRUE(uso->certo && uso->primaDelRiavvio);
+    Avanti(6);
+    uso = os::UsoAltrove(archivio);
+    ASSERT_TRUE(uso);
+    EXPECT_FALSE(uso->certo) << "unchanged for the lease: offered for removal";
+    EXPECT_TRUE(uso->primaDelRiavvio);
+    EXPECT_TRUE(QFile::exists(lasciato));
+}
+
+// A mark of this machine's id and another boot that keeps renewing while this boot runs is a
+// clone's: said once, naming the id's file, and judged from then on as another workstation's;
+// it is never removed while it renews, and goes in doubt once it stops for the lease.
+TEST_F(Presenza, UnaMacchinaClonataSiRiconosceDaiRinnovi) {
+    QStringList detti;
+    const auto prima = vb::ImpostaIntercettaMsgBox([&](const QString& testo, int, const QString&) {
+        detti << testo;
+        return int(vb::vbOK);
+    });
+    const auto scorri = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    const QString segno = archivio + ".InUso.clone.9";
+    quint64 rinnovo = 1;
+    scrivi(segno, segnoDi("m1", "b9", 9, "3", rinnovo));
+    auto uso = os::UsoAltrove(archivio);
+    ASSERT_TRUE(uso);
+    EXPECT_TRUE(uso->certo && uso->primaDelRiavvio)
+        << "before a renewal: as this machine's from before its restart";
+    for (int volta = 0; volta < 3; ++volta) {
+        Avanti(1);
+        scrivi(segno, segnoDi("m1", "b9", 9, "3", ++rinnovo));
+        uso = os::UsoAltrove(archivio);
+        scorri();
+        ASSERT_TRUE(uso);
+        EXPECT_TRUE(uso->certo && uso->rinnovato);
+        EXPECT_FALSE(uso->primaDelRiavvio) << volta;
+    }
+    ASSERT_EQ(detti.size(), 1) << detti.join('\n').toStdString();
+    EXPECT_TRUE(detti[0].contains("con lo stesso identificativo di questa (il file " +
+                                  prova.file("id/m1-machine-id") + ")"))
+        << detti[0].toStdString();
+    // It stops: in doubt after the lease, and still there.
+    Avanti(6);
+    uso = os::UsoAltrove(archivio);
+    ASSERT_TRUE(uso);
+    EXPECT_FALSE(uso->certo);
+    EXPECT_TRUE(QFile::exists(segno));
+    vb::ImpostaIntercettaMsgBox(prima);
+}
+
 // Another machine's mark is alive while this reader sees it change, and in doubt once it has
-// seen the same bytes for the age rule (an hour, on the reader's own clock), whatever the time
+// seen the same bytes for the lease (five renewals, on the reader's own clock), whatever the time
 // its file says: a mark dated in the future goes in doubt when it stops, one written by a clock
-// six minutes behind stays alive while it is renewed.
+// six minutes behind stays alive while it is renewed. While the lease runs, a mark that missed a
+// renewal says since when it is unchanged and from when it will be offered for removal.
 TEST_F(Presenza, LaFreschezzaSiGiudicaDalRinnovo) {
     const QDateTime adesso = QDateTime::currentDateTime();
     struct Caso {
@@ -195,11 +343,11 @@ TEST_F(Presenza, LaFreschezzaSiGiudicaDalRinnovo) {
         bool certo;
     };
     const Caso casi[] = {
-        {"datato nel futuro, fermo da 61 minuti", adesso.addDays(1), 61, false, false},
+        {"datato nel futuro, fermo da 6 minuti", adesso.addDays(1), 6, false, false},
         {"datato nel futuro, rinnovato", adesso.addDays(1), 61, true, true},
         {"orologio indietro di 6 minuti, rinnovato", adesso.addSecs(-6 * 60), 5, true, true},
-        {"fermo da 50 minuti", adesso, 50, false, true},
-        {"fermo da 61 minuti", adesso, 61, false, false},
+        {"fermo da 4 minuti", adesso, 4, false, true},
+        {"fermo da 6 minuti", adesso, 6, false, false},
         {"datato due ore fa, visto per la prima volta", adesso.addSecs(-7200), 0, false, true},
     };
     for (const Caso& c : casi) {
@@ -208,8 +356,8 @@ TEST_F(Presenza, LaFreschezzaSiGiudicaDalRinnovo) {
         scrivi(segno, segnoDi("m2", "b2", 77, "5", 1), c.dataFile);
         const QDateTime primaVolta = QDateTime::fromSecsSinceEpoch(ora_).toLocalTime();
         ASSERT_TRUE(os::UsoAltrove(archivio));
-        for (int m = 0; m < c.minuti; m += 5) {
-            Avanti(std::min(5, c.minuti - m));
+        for (int m = 0; m < c.minuti; ++m) {
+            Avanti(1);
             if (!c.rinnovato) continue;
             scrivi(segno, segnoDi("m2", "b2", 77, "5", quint64(m + 2)), c.dataFile);
             ASSERT_TRUE(os::UsoAltrove(archivio));
@@ -217,9 +365,11 @@ TEST_F(Presenza, LaFreschezzaSiGiudicaDalRinnovo) {
         const auto uso = os::UsoAltrove(archivio);
         ASSERT_TRUE(uso);
         EXPECT_EQ(uso->certo, c.certo);
+        EXPECT_EQ(uso->rinnovato, c.rinnovato || c.minuti == 0);
         EXPECT_TRUE(QFile::exists(segno)) << "a mark of another machine is never removed without a question";
         if (!c.rinnovato) {
             EXPECT_EQ(uso->ultimoSegno, primaVolta) << "since when this reader has seen it unchanged";
+            EXPECT_EQ(uso->libera, primaVolta.addSecs(5 * 60)) << "offered for removal a lease after";
         }
         QFile::remove(segno);
         os::Dimentica(segno);
@@ -291,9 +441,9 @@ TEST_F(Presenza, UnProprietarioOccupatoRestaVivo) {
 }
 
 // The leftover age rule: what the work's mark names goes with the work. Another machine's work
-// seen unchanged for less than an hour keeps its leftovers, for longer loses them; the work of a
-// process of this machine that ended loses them at once, a live one never. A leftover no mark
-// names goes once seen unchanged for the age rule.
+// seen unchanged for less than the lease keeps its leftovers, for longer loses them; the work of
+// a process of this machine that ended loses them at once, a live one never. A leftover no mark
+// names goes once seen unchanged for the age rule (an hour).
 TEST_F(Presenza, LasciatiTabellaDelleEta) {
     const QString studio = prova.scrivi("dati/DatiStudio.mdb", "studio");
     const QString lasciato = prova.scrivi("dati/DIT/.ALFA.nuova-123456/DatiGenerali.mdb", "x");
@@ -310,8 +460,8 @@ TEST_F(Presenza, LasciatiTabellaDelleEta) {
     };
     const Caso casi[] = {
         {"altra postazione, 0 minuti", segnoDi("m2", "b2", 9, "1") + nomina, 0, false},
-        {"altra postazione, 50 minuti", segnoDi("m2", "b2", 9, "1") + nomina, 50, false},
-        {"altra postazione, 61 minuti", segnoDi("m2", "b2", 9, "1") + nomina, 61, true},
+        {"altra postazione, 4 minuti", segnoDi("m2", "b2", 9, "1") + nomina, 4, false},
+        {"altra postazione, 6 minuti", segnoDi("m2", "b2", 9, "1") + nomina, 6, true},
         {"altra postazione, 120 minuti", segnoDi("m2", "b2", 9, "1") + nomina, 120, true},
         {"questa postazione, programma finito", segnoDi("m1", "b1", finito, "1") + nomina, 0, true},
         {"questa postazione, programma in corso",
@@ -342,8 +492,8 @@ TEST_F(Presenza, LasciatiTabellaDelleEta) {
     EXPECT_TRUE(os::Lasciati(studio).DaRimuovere(cartellaLasciata));
 }
 
-// A mark that cannot be written on a full disk is said by its object, and a renewal that fails
-// later is told to the user, once.
+// A mark that cannot be written on a full disk is said by its object, and renewals that fail
+// later for half the lease are told to the user, once, with the cause and what it risks.
 TEST_F(Presenza, UnSegnoNonScrittoSiDice) {
     const QString cartella = prova.file("piccolo/");
     provacopia::DiscoPieno disco(cartella, 64 * 1024);
@@ -369,7 +519,7 @@ TEST_F(Presenza, UnSegnoNonScrittoSiDice) {
         detti << testo;
         return int(vb::vbOK);
     });
-    os::ImpostaTempiPerProve(0, 100);
+    os::ImpostaTempiPerProve(0, 400);
     ASSERT_TRUE(segno.Metti(file));
     EXPECT_EQ(segno.Errore(), QString());
     riempi();
@@ -388,7 +538,98 @@ TEST_F(Presenza, UnSegnoNonScrittoSiDice) {
     EXPECT_TRUE(detti[0].startsWith("Impossibile rinnovare il segno '" + segno.FileSegno() + "'") &&
                 detti[0].contains("spazio su disco esaurito"))
         << detti[0].toStdString();
+    EXPECT_TRUE(detti[0].contains("le altre postazioni potranno crederla spenta")) << detti[0].toStdString();
     segno.Togli();
+}
+
+// The renewal counter of a mark file, as it is on the disk.
+quint64 rinnovoDi(const QString& segno) {
+    QFile f(segno);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& r : f.readAll().split('\n'))
+        if (r.startsWith("rinnovo=")) return r.mid(8).toULongLong();
+    return 0;
+}
+
+// A share that hangs (its FUSE server stopped) under one mark: every other mark of the process
+// keeps renewing; the window thread puts and takes off marks elsewhere, and takes off the hung
+// one, without waiting for it; the hung one is told at half the lease, the folder as not
+// answering. (All marks were renewed in turn under one lock: one hung share stopped them all,
+// and the window thread waited on it.)
+TEST_F(Presenza, UnaCondivisioneFermaFermaSoloIlSuoSegno) {
+    os::ImpostaOrologioPerProve({});
+    os::ImpostaTempiPerProve(0, 200);
+    QDir().mkpath(prova.file("condivisa"));
+    MontaggioFuse condivisione(prova.file("condivisa"), prova.file("montata"));
+    if (!condivisione.Montata()) GTEST_SKIP() << condivisione.Perche().toStdString();
+    QStringList detti;
+    const auto prima = vb::ImpostaIntercettaMsgBox([&](const QString& testo, int, const QString&) {
+        detti << testo;
+        return int(vb::vbOK);
+    });
+    const QString locale = prova.scrivi("locale/DatiGenerali.mdb", "archivio");
+    const QString remoto = condivisione.Punto() + "/DatiStudio.mdb";
+    os::SegnoUso qui, la;
+    ASSERT_TRUE(qui.Metti(locale, false));
+    ASSERT_TRUE(la.Metti(remoto, false));
+    const QString segnoLa = prova.file("condivisa/") + QFileInfo(la.FileSegno()).fileName();
+    condivisione.Ferma();
+    const quint64 inizio = rinnovoDi(qui.FileSegno());
+    QElapsedTimer orologio;
+    orologio.start();
+    qint64 piuLungo = 0;
+    while (orologio.elapsed() < 2500) {
+        QElapsedTimer passo;
+        passo.start();
+        os::SegnoUso altro;
+        EXPECT_TRUE(altro.Metti(prova.scrivi("altra/DatiGenerali.mdb", "x"), false));
+        altro.Togli();
+        piuLungo = std::max(piuLungo, passo.elapsed());
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+    }
+    EXPECT_GE(rinnovoDi(qui.FileSegno()), inizio + 6) << "the local mark goes on renewing";
+    EXPECT_LT(piuLungo, 300) << "the window thread never waits for the hung renewal";
+    orologio.restart();
+    la.Togli();
+    EXPECT_LT(orologio.elapsed(), 300) << "taking off the hung mark does not wait for it either";
+    ASSERT_EQ(detti.size(), 1) << detti.join('\n').toStdString();
+    EXPECT_TRUE(detti[0].startsWith("Impossibile rinnovare il segno '" + remoto) &&
+                detti[0].contains("la cartella non risponde"))
+        << detti[0].toStdString();
+    condivisione.Riprendi();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(segnoLa); }, 5000))
+        << "the hung renewal removes the mark taken off once it ends";
+    qui.Togli();
+    vb::ImpostaIntercettaMsgBox(prima);
+}
+
+// Where no thread can be had for a folder's renewals (the system refuses it, or the memory for
+// its state), no mark is left that no one would renew: the mark says why, and once threads can be
+// had again the folder is marked as usual. (The thread was made after the renewals were counted as
+// started: the backup and the restore ended with SIGABRT.)
+TEST_F(Presenza, SenzaFiliNessunSegnoSenzaRinnovo) {
+    for (const os::RifiutoFili rifiuto : {os::RifiutoFili::Sistema, os::RifiutoFili::Memoria}) {
+        SCOPED_TRACE(int(rifiuto));
+        const QString file = prova.scrivi(QStringLiteral("nuova%1/DatiGenerali.mdb").arg(int(rifiuto)), "x");
+        os::RifiutoFiliPerProve().store(rifiuto);
+        os::SegnoUso segno;
+        EXPECT_FALSE(segno.Metti(file));
+        EXPECT_TRUE(segno.SenzaRinnovo());
+        EXPECT_TRUE(segno.Errore().contains("il sistema non concede un nuovo thread"))
+            << segno.Errore().toStdString();
+        EXPECT_EQ(segni(QFileInfo(file).path()), QStringList{});
+        EXPECT_FALSE(os::UsoAltrove(file)) << "neither its mark file nor its lock stays";
+        {
+            os::Lavoro lavoro(QFileInfo(file).path() + "/DatiStudio.mdb");
+            EXPECT_FALSE(lavoro.Messo());
+            EXPECT_TRUE(lavoro.Errore().contains("thread")) << lavoro.Errore().toStdString();
+        }
+        os::RifiutoFiliPerProve().store(os::RifiutoFili::Nessuno);
+        EXPECT_TRUE(segno.Metti(file));
+        EXPECT_EQ(segni(QFileInfo(file).path()).size(), 1);
+        segno.Togli();
+    }
 }
 
 }  // namespace

@@ -305,6 +305,105 @@ TEST_F(StradaFinestre, LeDomandeDelLavoroStannoSopraLAttesa) {
         p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
 }
 
+// The new-document wizard's preview of a standard document whose text holds a comparison table
+// of the balance ("Il valore della produzione ... [@CEE_/2EC.A]" of the shareholders' meeting
+// minutes): each heading reads whole where the preview lays it out, the current year and the
+// previous one apart ("Saldo al 31/12/2025" beside "Saldo al 31/12/2024"), each on one line of
+// its cell and the two cells side by side.
+TEST_F(StradaFinestre, LAnteprimaDelDocumentoMostraIntereLeIntestazioni) {
+    const int anno = QDate::currentDate().year() - 1;
+    ProgrammaSuSchermo p(programma(), prova_.percorso());
+    ASSERT_TRUE(PrimoAvvio(p));
+    const QString kDocumenti = QStringLiteral("^Elaborazione / Gestione Documenti$");
+    const QString kWizard = QStringLiteral("^Elaborazione guidata nuovo documento$");
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuDocumenti"), QStringLiteral("ElaborazioneDocumenti")},
+                     [&] { return Aperta(p, kDocumenti, 300); }));
+    ASSERT_TRUE(
+        Premi(p, kDocumenti, QStringLiteral("#mnuAggiungi"), [&] { return Aperta(p, kWizard, 300); }));
+    ASSERT_TRUE(Premi(p, kWizard, QStringLiteral("Avanti >"),
+                      [&] { return Controllo(p, kWizard, QStringLiteral("chkPreleva"), 300).has_value(); }));
+    const auto verbale = [](const Voce& v) {
+        return v.tipo == QLatin1String("riga") &&
+               v.testo.contains(QStringLiteral("assemblea ordinaria"), Qt::CaseInsensitive);
+    };
+    std::optional<Voce> riga;
+    ASSERT_TRUE(p.Attendi(kWizard, 20000, [&](const Finestra& f) {
+        riga = f.Cerca(verbale);
+        return riga && !riga->visibile.isEmpty();
+    })) << Descrivi(p.Mappa());
+    ProgrammaSuSchermo::Clic(riga->Centro());
+    ASSERT_TRUE(schermo::AttendiChe(
+        [&] {
+            const auto f = p.Attendi(kWizard, 500);
+            const auto r = f ? f->Cerca(verbale) : std::nullopt;
+            return r && r->spuntato == 1;
+        },
+        10000))
+        << Descrivi(p.Mappa());
+    ASSERT_TRUE(Premi(p, kWizard, QStringLiteral("Avanti >"),
+                      [&] { return Controllo(p, kWizard, QStringLiteral("txtTitolo"), 300).has_value(); }));
+    ASSERT_TRUE(Digita(p, kWizard, QStringLiteral("txtTitolo"), QStringLiteral("Verbale di prova")));
+    ASSERT_TRUE(Premi(p, kWizard, QStringLiteral("Avanti >"),
+                      [&] { return Controllo(p, kWizard, QStringLiteral("txtNote"), 300).has_value(); }));
+    ASSERT_TRUE(Premi(p, kWizard, QStringLiteral("Avanti >"),
+                      [&] { return Controllo(p, kWizard, QStringLiteral("chkApri"), 300).has_value(); }));
+    if (Controllo(p, kWizard, QStringLiteral("chkApri"))->spuntato == 1) {
+        ASSERT_TRUE(Premi(p, kWizard, QStringLiteral("#chkApri"), [&] {
+            const auto c = Controllo(p, kWizard, QStringLiteral("chkApri"), 300);
+            return c && c->spuntato == 0;
+        }));
+    }
+    const QString kAnteprima = QStringLiteral("^Anteprima: Verbale di prova$");
+    ASSERT_TRUE(Premi(
+        p, kWizard, QStringLiteral("Fine"), [&] { return Aperta(p, kAnteprima, 300); }, 30000));
+    QList<Voce> intestazioni;
+    const auto f = p.Attendi(kAnteprima, 20000, [&](const Finestra& w) {
+        intestazioni.clear();
+        for (const Voce& v : w.voci)
+            if (v.tipo == QLatin1String("cella") && v.testo.startsWith(QStringLiteral("Saldo al")))
+                intestazioni << v;
+        return intestazioni.size() == 2;
+    });
+    ASSERT_TRUE(f) << Descrivi(p.Mappa());
+    const QStringList attese{QStringLiteral("Saldo al 31/12/%1").arg(anno),
+                             QStringLiteral("Saldo al 31/12/%1").arg(anno - 1)};
+    QStringList lette;
+    for (const Voce& v : intestazioni) lette << v.testo;
+    EXPECT_EQ(lette.join(QStringLiteral(" | ")).toStdString(),
+              attese.join(QStringLiteral(" | ")).toStdString());
+    // What the screen shows there, kept for the reader.
+    schermo::Conserva(
+        schermo::AfferraArea(
+            intestazioni[0].rettangolo.united(intestazioni[1].rettangolo).adjusted(-20, -10, 20, 40)),
+        QStringLiteral("anteprima-intestazioni"));
+    // One line each: as tall as a cell of the amounts' row under it.
+    const auto importo = f->Cerca([&](const Voce& v) {
+        return v.tipo == QLatin1String("cella") &&
+               v.nome == intestazioni[0].nome.chopped(3) + QStringLiteral("1,0");
+    });
+    ASSERT_TRUE(importo) << Descrivi({*f});
+    for (const Voce& v : intestazioni) {
+        EXPECT_FALSE(v.visibile.isEmpty()) << v.testo.toStdString() << " in view";
+        EXPECT_LE(v.rettangolo.height(), importo->rettangolo.height() + 1)
+            << v.testo.toStdString() << " on one line";
+    }
+    EXPECT_LT(intestazioni[0].rettangolo.right(), intestazioni[1].rettangolo.left());
+    Visto(QStringLiteral("intestazioni della tabella nell'anteprima del verbale"),
+          QStringLiteral("\"%1\" %2x%3 | \"%4\" %5x%6 (riga degli importi alta %7)")
+              .arg(lette.value(0))
+              .arg(intestazioni[0].rettangolo.width())
+              .arg(intestazioni[0].rettangolo.height())
+              .arg(lette.value(1))
+              .arg(intestazioni[1].rettangolo.width())
+              .arg(intestazioni[1].rettangolo.height())
+              .arg(importo->rettangolo.height()));
+    ASSERT_TRUE(Premi(p, kAnteprima, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kAnteprima, 200); }));
+    EXPECT_TRUE(p.AttendiChiusura(kWizard, 10000));
+    ASSERT_TRUE(Premi(p, kDocumenti, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kDocumenti, 200); }));
+    ASSERT_TRUE(Premi(
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+}
+
 TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
     const QString anno = QString::number(QDate::currentDate().year() - 1);
     const QString esercizio = QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno);

@@ -341,7 +341,8 @@ void frmGestioneBilancio::CellaModifica(QString&, long& nRow, long& nCol, vb::Va
         fumettoCella->TipText(etcLabel[37]->text());
         const QRect cella = grdInput0->RettangoloCella(nRow, nCol);
         if (QDTooltipFinestra* f = fumettoCella->Finestra())
-            f->MostraA(grdInput0->mapToGlobal(QPoint(cella.center().x(), cella.bottom())), false);
+            f->MostraPresso(grdInput0->mapToGlobal(QPoint(cella.center().x(), cella.bottom())),
+                            grdInput0->mapToGlobal(QPoint(cella.center().x(), cella.top())), false);
     }
 }
 

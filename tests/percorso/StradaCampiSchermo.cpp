@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <iostream>
 
 namespace {
@@ -285,6 +286,52 @@ TEST_F(StradaCampi, CentesimiNelBilancioArrotondatiAllEuroInEntrambeLeViste) {
         visti_ << QStringLiteral(
                       "Gestione Importi di Bilancio | AT.B.II.97 (abbreviato) | \"5\" | cella \"%1\" | %2")
                       .arg(cellaDi(QStringLiteral("AT.B.II.97")), fumetto);
+    }
+    // Depreciation beyond the gross value: taken, as the balance takes every figure, and the net
+    // value below zero told at the cell once Return has left it (the net worked out here by hand
+    // from the gross value on the screen and the write-downs typed above).
+    {
+        const QString lordo = cellaDi(QStringLiteral("AT.B.II.97"));
+        const qint64 netto = QString(lordo).remove(u'.').toLongLong() - 968407 - 1501;
+        QString cifre = QString::number(qAbs(netto));
+        for (qsizetype i = cifre.size() - 3; i > 0; i -= 3) cifre.insert(i, u'.');
+        const QString atteso = QStringLiteral(
+                                   "Il valore netto delle immobilizzazioni materiali risulta negativo "
+                                   "(%1): ammortamenti e svalutazioni superano il valore lordo (%2).")
+                                   .arg((netto < 0 ? QStringLiteral("-") : QString()) + cifre,
+                                        cellaDi(QStringLiteral("AT.B.II.97")));
+        const auto digita = [&](const QString& tasti) {
+            ASSERT_TRUE(riga(QStringLiteral("AT.B.II.98")));
+            ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+            ASSERT_TRUE(schermo::AttendiChe([&] { return p.ConFuoco(kBilancio).startsWith(kCella); }, 5000))
+                << Descrivi(p.Mappa());
+            ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+            ASSERT_TRUE(schermo::Digita(tasti));
+            ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        };
+        digita(QStringLiteral("968407"));
+        QString fumetto;
+        EXPECT_TRUE(schermo::AttendiChe(
+            [&] {
+                fumetto = p.Fumetto();
+                return fumetto.contains(atteso);
+            },
+            8000))
+            << "balloon \"" << fumetto.toStdString() << "\", expected to hold \"" << atteso.toStdString()
+            << "\"";
+        EXPECT_TRUE(
+            schermo::AttendiChe([&] { return cellaDi(QStringLiteral("AT.B.II.98")) == "968.407"; }, 5000))
+            << "the amount is taken: " << cellaDi(QStringLiteral("AT.B.II.98")).toStdString();
+        visti_ << QStringLiteral(
+                      "Gestione Importi di Bilancio | AT.B.II.98 (abbreviato) | \"968407\" + Return | cella "
+                      "\"%1\" | %2")
+                      .arg(cellaDi(QStringLiteral("AT.B.II.98")), fumetto);
+        // Back to a net above zero: nothing more is said.
+        digita(QStringLiteral("46601"));
+        EXPECT_TRUE(
+            schermo::AttendiChe([&] { return cellaDi(QStringLiteral("AT.B.II.98")) == "46.601"; }, 5000));
+        QThread::msleep(500);
+        EXPECT_FALSE(p.Fumetto().contains(QStringLiteral("risulta negativo"))) << p.Fumetto().toStdString();
     }
     // Back to the full view: the abridged view is saved.
     ASSERT_TRUE(Premi(

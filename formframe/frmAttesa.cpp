@@ -75,7 +75,28 @@ void frmAttesa::Distruggi() {
     gIstanza = nullptr;
     gCaricata = false;
     f->hide();
-    f->deleteLater();
+    // Destroyed now, its browser control's page before the control's profile: a deletion left to
+    // the event loop waits for a loop that may never run again (at the end of the program or of a
+    // test), and a page left to the browser engine's own shutdown outlives its profile. From
+    // inside the window's own Msg or showing, which go on once the events they let run are over,
+    // the control goes now and the window once that code has returned.
+    if (f->occupata_ == 0) {
+        delete f;
+        return;
+    }
+    delete f->WebBrowser1;
+    f->WebBrowser1 = nullptr;
+    f->paginaNavigata_ = false;
+    f->distrutta_ = true;
+}
+
+frmAttesa::Occupata::~Occupata() {
+    if (--f_->occupata_ > 0 || !f_->distrutta_) return;
+    // Not at once: whoever called Msg or the showing may still hold the window until it returns
+    // to the events. An event that comes while the window's code runs again leaves it.
+    QTimer::singleShot(0, QCoreApplication::instance(), [f = QPointer<frmAttesa>(f_)] {
+        if (f && f->occupata_ == 0) delete f.data();
+    });
 }
 
 void frmAttesa::Registra() {
@@ -287,6 +308,7 @@ QByteArray frmAttesa::TestoPagina(const QString& messaggio, int dimensione) {
 }
 
 void frmAttesa::Msg(const QString& cMessaggio, bool lProgress, int nSize) {
+    const Occupata occupata(this);
     // The event loop runs inside: a Msg arriving meanwhile only replaces the page.
     const bool annidato = inMsg_;
     inMsg_ = true;
@@ -337,6 +359,7 @@ void frmAttesa::mostraOra() {
         dopoLeDomande_ = true;
         return;
     }
+    const Occupata occupata(this);
     creaNavigatore();
     if (!paginaNavigata_ && !pagina_.isEmpty()) {
         WebBrowser1->ImpostaCartelleAmmesse({QFileInfo(pagina_).absolutePath()});

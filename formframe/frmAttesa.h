@@ -99,6 +99,18 @@ class frmAttesa : public QWidget {
     void creaNavigatore();
     void mostraOra();
 
+    // While the window's own code runs the event loop (Msg, its showing): Distruggi leaves the
+    // window itself (distrutta_) to the end of that code.
+    struct Occupata {
+        explicit Occupata(frmAttesa* f) : f_(f) { ++f_->occupata_; }
+        ~Occupata();
+        Occupata(const Occupata&) = delete;
+        Occupata& operator=(const Occupata&) = delete;
+        frmAttesa* f_;
+    };
+    int occupata_ = 0;
+    bool distrutta_ = false;
+
     QString pagina_;
     bool paginaNavigata_ = false;  // the last page written is the control's
     bool inMsg_ = false;

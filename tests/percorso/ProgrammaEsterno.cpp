@@ -88,13 +88,29 @@ ProgrammaSuSchermo::ProgrammaSuSchermo(const QString& programma, const QString& 
     : programma_(programma), mappa_(cartellaMappa + QStringLiteral("/mappa.json")) {}
 
 ProgrammaSuSchermo::~ProgrammaSuSchermo() {
-    if (processo_ && processo_->state() != QProcess::NotRunning) {
+    if (InEsecuzione()) {
+        // Left running by the test: killed, its end says nothing.
         processo_->kill();
         processo_->waitForFinished(10000);
+        return;
     }
+    ControllaFine();
+}
+
+void ProgrammaSuSchermo::ControllaFine() {
+    if (!processo_ || fineLetta_ || InEsecuzione()) return;
+    fineLetta_ = true;
+    // A crash (the sanitizers' abort among them) or a code other than 0 (UBSan's, for one).
+    if (processo_->exitStatus() != QProcess::NormalExit)
+        ADD_FAILURE() << "the program crashed\n" << Uscita().toStdString();
+    else if (processo_->exitCode() != 0)
+        ADD_FAILURE() << "the program ended with code " << processo_->exitCode() << "\n"
+                      << Uscita().toStdString();
 }
 
 bool ProgrammaSuSchermo::Avvia(const QStringList& argomenti) {
+    ControllaFine();
+    fineLetta_ = false;
     processo_ = std::make_unique<QProcess>();
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("CORVANE_MAPPA_FINESTRE"), mappa_);
@@ -108,6 +124,7 @@ bool ProgrammaSuSchermo::Avvia(const QStringList& argomenti) {
 bool ProgrammaSuSchermo::AttendiFine(int ms) {
     if (!processo_) return false;
     if (processo_->state() != QProcess::NotRunning && !processo_->waitForFinished(ms)) return false;
+    fineLetta_ = true;  // the caller judges it
     return processo_->exitStatus() == QProcess::NormalExit && processo_->exitCode() == 0;
 }
 

@@ -505,6 +505,8 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
 
     ASSERT_TRUE(Premi(
         p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+    // Ended by itself with code 0: a sanitizer's report after the last window ends it otherwise.
+    EXPECT_TRUE(p.AttendiFine(10000)) << p.Uscita().toStdString();
 }
 
 }  // namespace

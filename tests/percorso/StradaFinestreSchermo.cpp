@@ -402,6 +402,7 @@ TEST_F(StradaFinestre, LAnteprimaDelDocumentoMostraIntereLeIntestazioni) {
     ASSERT_TRUE(Premi(p, kDocumenti, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kDocumenti, 200); }));
     ASSERT_TRUE(Premi(
         p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+    EXPECT_TRUE(p.AttendiFine(10000)) << p.Uscita().toStdString();
 }
 
 TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using qdGriglia::Cella;
@@ -330,19 +331,26 @@ void frmGestioneBilancio::CellaModifica(QString&, long& nRow, long& nCol, vb::Va
     if (!lSaltaCella && lAbbreviato &&
         grdInput0->TextMatrix(nRow, BalanceGrid::kCodiceCee).trimmed().endsWith(QLatin1String(".97"))) {
         lSaltaCella = true;
-        if (!fumettoCella) {
-            fumettoCella = std::make_unique<QDTooltip>();
-            fumettoCella->Style(TTBalloon);
-            fumettoCella->Icon(TTIconWarning);
-            fumettoCella->BackColor(0xC0C0FF);
-            fumettoCella->Create(grdInput0);
-        }
-        fumettoCella->Title(grdInput0->TextMatrix(nRow, BalanceGrid::kDescrizione).trimmed());
-        fumettoCella->TipText(etcLabel[37]->text());
-        const QRect cella = grdInput0->RettangoloCella(nRow, nCol);
-        if (QDTooltipFinestra* f = fumettoCella->Finestra())
-            f->MostraA(grdInput0->mapToGlobal(QPoint(cella.center().x(), cella.bottom())), false);
+        MostraFumettoCella(nRow, nCol, grdInput0->TextMatrix(nRow, BalanceGrid::kDescrizione).trimmed(),
+                           etcLabel[37]->text());
     }
+}
+
+void frmGestioneBilancio::MostraFumettoCella(long riga, long colonna, const QString& titolo,
+                                             const QString& testo) {
+    if (!fumettoCella) {
+        fumettoCella = std::make_unique<QDTooltip>();
+        fumettoCella->Style(TTBalloon);
+        fumettoCella->Icon(TTIconWarning);
+        fumettoCella->BackColor(0xC0C0FF);
+        fumettoCella->Create(grdInput0);
+    }
+    fumettoCella->Title(titolo);
+    fumettoCella->TipText(testo);
+    const QRect cella = grdInput0->RettangoloCella(riga, colonna);
+    if (QDTooltipFinestra* f = fumettoCella->Finestra())
+        f->MostraPresso(grdInput0->mapToGlobal(QPoint(cella.center().x(), cella.bottom())),
+                        grdInput0->mapToGlobal(QPoint(cella.center().x(), cella.top())), false);
 }
 
 void frmGestioneBilancio::CellaKeyDown(int& KeyCode, int&, QLineEdit*, long, long&) {
@@ -357,15 +365,29 @@ void frmGestioneBilancio::CellaConferma(QString& cText, long& nRow, long& nCol, 
     RigaBilancio& r = griglia.righe[size_t(nRow - 1)];
     if (nCol == BalanceGrid::kAnnoAttuale) r.AnnoAttuale = nValue;
     if (nCol == BalanceGrid::kAnnoPrecedente) r.AnnoPrecedente = nValue;
+    rigaConfermata = nRow;
+    colonnaConfermata = nCol;
 }
 
 void frmGestioneBilancio::RigaElimina(long, bool& Cancel) {
     Cancel = true;
 }
 
-void frmGestioneBilancio::RigaFineInput(long, bool) {
+void frmGestioneBilancio::RigaFineInput(long nRow, bool) {
     CalcolaTotaliBilancio();
     AggiornaDecodifica();
+    // An amount that makes the net value of its fixed assets negative is taken, as the balance
+    // takes every figure, and told at its cell once the grid has moved on from it.
+    const long riga = rigaConfermata, colonna = colonnaConfermata;
+    rigaConfermata = colonnaConfermata = 0;
+    if (riga != nRow || riga < 1 || riga > long(griglia.righe.size())) return;
+    const QString avviso = griglia.AvvisoImmobilizzazioni(griglia.righe[size_t(riga - 1)].CodiceCee,
+                                                          colonna == BalanceGrid::kAnnoAttuale ? 0 : 1);
+    if (avviso.isEmpty()) return;
+    const QString titolo = griglia.righe[size_t(riga - 1)].Descrizione.trimmed();
+    QTimer::singleShot(0, this, [this, riga, colonna, titolo, avviso] {
+        if (isVisible() && riga <= grdInput0->Rows()) MostraFumettoCella(riga, colonna, titolo, avviso);
+    });
 }
 
 bool frmGestioneBilancio::eventFilter(QObject* oggetto, QEvent* evento) {

@@ -16,7 +16,10 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <iostream>
 
 namespace {
@@ -113,6 +116,57 @@ class StradaCampi : public ::testing::Test {
                         << parole.toStdString() << "\")";
         visti_ << QStringLiteral("%1 | %2 | \"%3\" | \"%4\" | %5")
                       .arg(titolo.mid(1).chopped(1), campo, tasti, letto, fumetto);
+        if (ok) FumettoAccanto(p, titolo, campo, inizioNome);
+    }
+    // The balloon shown about a field leaves the field and the fields on its line in view: its
+    // window, as the X server places it, covers none of them.
+    void FumettoAccanto(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo, bool inizioNome) {
+        const QList<Finestra> finestre = p.Mappa(8000, false);
+        std::optional<Finestra> fumetto, finestra;
+        for (const Finestra& f : finestre) {
+            if (f.classe == QLatin1String("QDTooltipFinestra")) fumetto = f;
+            if (QRegularExpression(titolo).match(f.titolo).hasMatch()) finestra = f;
+        }
+        if (!fumetto || !finestra) return;
+        QString geometria;
+        schermo::Xdotool(
+            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(fumetto->id)},
+            &geometria);
+        QHash<QString, int> g;
+        for (const QString& riga : geometria.split(u'\n')) {
+            const qsizetype uguale = riga.indexOf(u'=');
+            if (uguale > 0) g.insert(riga.left(uguale), riga.mid(uguale + 1).toInt());
+        }
+        const QRect area = g.contains(QStringLiteral("WIDTH"))
+                               ? QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")),
+                                       g.value(QStringLiteral("WIDTH")), g.value(QStringLiteral("HEIGHT")))
+                               : fumetto->rettangolo;
+        const auto proprio = finestra->Cerca(
+            [&](const Voce& v) { return inizioNome ? v.nome.startsWith(campo) : v.nome == campo; });
+        if (!proprio || proprio->visibile.isEmpty()) return;
+        const QRect r = proprio->visibile;
+        QStringList coperti;
+        for (const Voce& v : finestra->voci) {
+            if (v.genere != QLatin1String("campo") || v.visibile.isEmpty()) continue;
+            if (v.visibile.bottom() < r.top() || v.visibile.top() > r.bottom()) continue;  // another line
+            if (v.visibile.intersects(area)) coperti << v.nome;
+        }
+        EXPECT_TRUE(coperti.isEmpty())
+            << "the balloon at " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height()
+            << " about " << campo.toStdString() << " covers "
+            << coperti.join(QStringLiteral(", ")).toStdString();
+        visti_ << QStringLiteral("  fumetto su %1: %2,%3 %4x%5; campo %6,%7 %8x%9; coperti: %10")
+                      .arg(campo)
+                      .arg(area.x())
+                      .arg(area.y())
+                      .arg(area.width())
+                      .arg(area.height())
+                      .arg(r.x())
+                      .arg(r.y())
+                      .arg(r.width())
+                      .arg(r.height())
+                      .arg(coperti.isEmpty() ? QStringLiteral("nessuno")
+                                             : coperti.join(QStringLiteral(", ")));
     }
     // The first start: the data folder confirmed by pointer, DEMO in line, the about box gone.
     bool PrimoAvvio(ProgrammaSuSchermo& p) { return schermo::PrimoAvvio(p, PremiSu(p), {"", Descrivi}); }
@@ -232,6 +286,52 @@ TEST_F(StradaCampi, CentesimiNelBilancioArrotondatiAllEuroInEntrambeLeViste) {
         visti_ << QStringLiteral(
                       "Gestione Importi di Bilancio | AT.B.II.97 (abbreviato) | \"5\" | cella \"%1\" | %2")
                       .arg(cellaDi(QStringLiteral("AT.B.II.97")), fumetto);
+    }
+    // Depreciation beyond the gross value: taken, as the balance takes every figure, and the net
+    // value below zero told at the cell once Return has left it (the net worked out here by hand
+    // from the gross value on the screen and the write-downs typed above).
+    {
+        const QString lordo = cellaDi(QStringLiteral("AT.B.II.97"));
+        const qint64 netto = QString(lordo).remove(u'.').toLongLong() - 968407 - 1501;
+        QString cifre = QString::number(qAbs(netto));
+        for (qsizetype i = cifre.size() - 3; i > 0; i -= 3) cifre.insert(i, u'.');
+        const QString atteso = QStringLiteral(
+                                   "Il valore netto delle immobilizzazioni materiali risulta negativo "
+                                   "(%1): ammortamenti e svalutazioni superano il valore lordo (%2).")
+                                   .arg((netto < 0 ? QStringLiteral("-") : QString()) + cifre,
+                                        cellaDi(QStringLiteral("AT.B.II.97")));
+        const auto digita = [&](const QString& tasti) {
+            ASSERT_TRUE(riga(QStringLiteral("AT.B.II.98")));
+            ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+            ASSERT_TRUE(schermo::AttendiChe([&] { return p.ConFuoco(kBilancio).startsWith(kCella); }, 5000))
+                << Descrivi(p.Mappa());
+            ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+            ASSERT_TRUE(schermo::Digita(tasti));
+            ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        };
+        digita(QStringLiteral("968407"));
+        QString fumetto;
+        EXPECT_TRUE(schermo::AttendiChe(
+            [&] {
+                fumetto = p.Fumetto();
+                return fumetto.contains(atteso);
+            },
+            8000))
+            << "balloon \"" << fumetto.toStdString() << "\", expected to hold \"" << atteso.toStdString()
+            << "\"";
+        EXPECT_TRUE(
+            schermo::AttendiChe([&] { return cellaDi(QStringLiteral("AT.B.II.98")) == "968.407"; }, 5000))
+            << "the amount is taken: " << cellaDi(QStringLiteral("AT.B.II.98")).toStdString();
+        visti_ << QStringLiteral(
+                      "Gestione Importi di Bilancio | AT.B.II.98 (abbreviato) | \"968407\" + Return | cella "
+                      "\"%1\" | %2")
+                      .arg(cellaDi(QStringLiteral("AT.B.II.98")), fumetto);
+        // Back to a net above zero: nothing more is said.
+        digita(QStringLiteral("46601"));
+        EXPECT_TRUE(
+            schermo::AttendiChe([&] { return cellaDi(QStringLiteral("AT.B.II.98")) == "46.601"; }, 5000));
+        QThread::msleep(500);
+        EXPECT_FALSE(p.Fumetto().contains(QStringLiteral("risulta negativo"))) << p.Fumetto().toStdString();
     }
     // Back to the full view: the abridged view is saved.
     ASSERT_TRUE(Premi(
@@ -395,7 +495,7 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
         Legge(p, kNuova, QStringLiteral("txtInizioEsercizio"), QStringLiteral("Conferma"),
               QStringLiteral("01/01/%1").arg(anno), QStringLiteral("Valore massimo consentito: 31/12/2020"));
         EXPECT_EQ(p.ConFuoco(kNuova), QStringLiteral("txtInizioEsercizio"));
-        // The balloon spreads over the end date: the click goes through it.
+        // The balloon lies under the line of the dates: a click on the end date goes there.
         EXPECT_TRUE(Clicca(p, kNuova, QStringLiteral("txtFineEsercizio"))) << "after the refusal, too";
         EXPECT_FALSE(QFileInfo::exists(dati_ + QStringLiteral("DIT/DATE")));
         ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));

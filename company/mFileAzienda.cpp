@@ -94,13 +94,33 @@ void CreaCartella(const QString& percorso) {
     ::chmod(nativo(cartella).constData(), modo);
 }
 
+namespace {
+
+// True when both names lead to one file or folder (a name of it in another case, on a share that
+// ignores case).
+bool stessaVoce(const QString& a, const QString& b) {
+    struct stat sa, sb;
+    return ::lstat(nativo(a).constData(), &sa) == 0 && ::lstat(nativo(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 void RinominaSenzaSostituire(const QString& daArg, const QString& aArg, const QSet<QString>* nomi) {
     const QString da = senzaBarra(daArg);
     const QString a = senzaBarra(aArg);
-    // Data folders come from Windows: a name that differs only in case is the same name.
+    // Data folders come from Windows: a name that differs only in case is the same name, taken
+    // unless it is the very file renamed (a change of case only, made in one step).
+    if (esisteVoce(a)) {
+        if (!stessaVoce(da, a)) ErroreSistema(EEXIST, a);
+        // A share that ignores case: the name changes in place.
+        if (::rename(nativo(da).constData(), nativo(a).constData()) != 0) ErroreSistema(errno, a);
+        return;
+    }
     const qsizetype barra = a.lastIndexOf(u'/');
-    if (esisteVoce(a) ||
-        !os::PercorsoRealeTra(a.left(barra + 1), a.mid(barra + 1), barra < 0 ? nullptr : nomi).isEmpty())
+    if (const QString reale =
+            os::PercorsoRealeTra(a.left(barra + 1), a.mid(barra + 1), barra < 0 ? nullptr : nomi);
+        !reale.isEmpty() && !stessaVoce(da, reale))
         ErroreSistema(EEXIST, a);
     if (!os::RinominaSenzaSostituire(da, a)) ErroreSistema(errno, errno == ENOENT ? da : a);
 }

@@ -22,7 +22,8 @@ QString NomeProvvisorio(const QString& percorso, const QString& motivo);
 // Creates one folder (its parent must exist) with the mode of the data folders
 // (os::PermessiDati); raises when it exists or cannot be made.
 void CreaCartella(const QString& percorso);
-// Renames da to a, never replacing an existing a (58 when a exists, whatever its case), through
+// Renames da to a, never replacing an existing a (58 when a exists, whatever its case, but for a
+// itself being da under a name in another case: a change of case only, made in one step), through
 // the program's one no-replace rename (os::RinominaSenzaSostituire). nomi: the names of a's
 // folder, case-folded, as the caller knows them now: the target is looked up among them
 // (os::PercorsoRealeTra) instead of by a reading of the folder.

@@ -61,7 +61,13 @@ std::optional<Tipo> tipoDi(const QString& diario, const DiarioOperazione::Letto&
         t.oggetto =
             diAzienda ? QStringLiteral("dell'azienda ") + codice
                       : QStringLiteral("dell'esercizio ") + codice + QStringLiteral(" dell'azienda ") + ditta;
+        // Its own line says it was confirmed: the same on every workstation, whatever became of
+        // the catalogue meanwhile (a rebuild drops a company whose folder went to ".BAK"). An
+        // earlier version's journal says nothing: its row decides.
+        const bool nelDiario = DiarioOperazione::Valore(l.righe, QStringLiteral("conferma")) == u"diario";
+        const bool confermata = l.confermata;
         t.confermata = [=] {
+            if (nelDiario) return confermata;
             if (diAzienda)
                 return !mCatalogoAziende::DescrizioneAzienda(*mCatalogoAziende::ConnessioneStudio(), codice);
             return !eserciziContengono(cartella, codice);

@@ -27,6 +27,10 @@ namespace mEliminazione {
 namespace {
 
 const QString kOrigine = QStringLiteral("Gestione aziende");
+// The line that says the journal of a company's deletion tells its confirmation itself (earlier
+// versions left it to the catalogue, which a rebuild may change meanwhile; a year's is its row in
+// the company's own year list, which nothing else rebuilds).
+const QString kConfermaNelDiario = QStringLiteral("conferma=diario");
 
 QString senzaBarra(QString percorso) {
     while (percorso.size() > 1 && percorso.endsWith(u'/')) percorso.chop(1);
@@ -85,8 +89,10 @@ std::shared_ptr<DiarioOperazione> iniziaDiario(OperazioneAnnullabile& op, const 
     return d;
 }
 
-// Once the work is confirmed, what it put aside goes, and the journal last.
+// Once the work is confirmed (its row gone, committed) its journal says so, the one thing the
+// start goes by on any workstation; then what it put aside goes, and the journal last.
 void chiudiDiario(OperazioneAnnullabile& op, const std::shared_ptr<DiarioOperazione>& d) {
+    op.AllaConferma([d] { d->Conferma(); });
     op.AllaConferma([d] { d->Completa(); });
 }
 
@@ -120,10 +126,10 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
                              QStringLiteral("Cartella dell'azienda non trovata: '") + ditte + codice + u'\'',
                              kOrigine);
         const QString diario = percorsoDiario(ditte, nome(cartella));
-        const auto d = iniziaDiario(
-            op, diario,
-            {QStringLiteral("operazione=eliminazione"), QStringLiteral("azienda=") + nome(cartella)},
-            QStringLiteral("dell'azienda ") + codice);
+        const auto d = iniziaDiario(op, diario,
+                                    {QStringLiteral("operazione=eliminazione"), kConfermaNelDiario,
+                                     QStringLiteral("azienda=") + nome(cartella)},
+                                    QStringLiteral("dell'azienda ") + codice);
         // Other work that replaces the company, and a workstation that has it in line, are looked
         // for once the journal claims it: whoever comes after sees the claim.
         if (const auto altro = mDittaInLinea::LavoroSullaDitta(nome(cartella), {}, diario))

@@ -393,6 +393,72 @@ TEST_F(Interruzioni, EliminazioneDellAziendaUccisaAOgniPasso) {
     EXPECT_GE(completate, 1);
 }
 
+// A deletion killed between its rename into ".BAK" and its catalogue's commit ends one way,
+// whoever takes it up: on this machine at once (its process gone), or as another machine's once
+// its journal has stayed unchanged for the lease, also after the catalogue was rebuilt meanwhile
+// (which drops a company whose folder went to ".BAK"): nothing is deleted, the company is back
+// with its catalogue row. (Taken up as another machine's after such a rebuild, it was
+// "completata ... dopo la conferma".)
+TEST_F(Interruzioni, EliminazioneInterrottaHaUnSoloEsitoSuOgniMacchina) {
+    for (const bool altraMacchina : {false, true}) {
+        SCOPED_TRACE(altraMacchina ? "altra macchina" : "questa macchina");
+        avvia(true);
+        mDittaInLinea::ChiudiDitta(false);
+        QString passo;
+        int n = 0;
+        // Killed at the step after the catalogue row's removal, before the commit.
+        while (
+            uccisoAlPasso(
+                n, [] { mEliminazione::EliminaAzienda("DEMO", "DITTA DEMO", "Elimina azienda"); }, &passo) &&
+            passo != "conferma") {
+            ++n;
+            chiudi();
+            avvia(true);
+            mDittaInLinea::ChiudiDitta(false);
+        }
+        ASSERT_EQ(passo, "conferma");
+        chiudi();
+        const QString diario = dati() + "DIT/.DEMO.eliminazione";
+        ASSERT_TRUE(QFile::exists(diario));
+        ASSERT_TRUE(QFileInfo::exists(dati() + "DIT/DEMO.BAK"));
+        qint64 ora = QDateTime::currentSecsSinceEpoch();
+        os::ImpostaOrologioPerProve([&ora] { return ora; });
+        if (altraMacchina) {
+            // The journal as another machine wrote it, which the start leaves while the lease
+            // runs; the catalogue is rebuilt meanwhile.
+            QFile f(diario);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray t = f.readAll();
+            t.replace(
+                QRegularExpression("\nmacchina=[^\n]*").match(QString::fromUtf8(t)).captured(0).toUtf8(),
+                "\nmacchina=0123456789abcdef0123456789abcdef");
+            t.replace(QRegularExpression("\nboot=[^\n]*").match(QString::fromUtf8(t)).captured(0).toUtf8(),
+                      "\nboot=avvio-di-un-altra-macchina");
+            f.resize(0);
+            f.write(t);
+            f.close();
+            avvia(false);
+            EXPECT_TRUE(QFile::exists(diario)) << "another machine's journal, seen for the first time";
+            MainModulo::RicostruisciCatalogo(false);
+            MainModulo::ApriArchiviStudio();
+            EXPECT_FALSE(catalogo().contains("DEMO"));
+            chiudi();
+            ora += 6 * 60;
+        }
+        messaggi.clear();
+        avvia(false);
+        const QString detto = messaggi.join('\n');
+        EXPECT_FALSE(QFile::exists(diario));
+        EXPECT_TRUE(detto.contains("L'eliminazione dell'azienda DEMO non era stata completata"))
+            << detto.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dati() + "DIT/DEMO/DatiGenerali.mdb"));
+        EXPECT_TRUE(catalogo().contains("DEMO")) << catalogo().join(' ').toStdString();
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+        os::ImpostaOrologioPerProve({});
+    }
+}
+
 // The deletion of a year (its documents folder with an older deleted copy beside it) killed at
 // each step: after a start the year is wholly there (listed, its archive opening, its documents
 // in place) or wholly deleted, nothing hidden left.

@@ -190,7 +190,10 @@ void DiarioOperazione::pianifica(const QList<Passo>& passi) {
 }
 
 void DiarioOperazione::esegui(const Passo& p, const QSet<QString>* nomi) {
-    if (p.cosa == u"nuovo") return;
+    if (p.cosa == u"nuovo") {
+        if (p.crea) mFileAzienda::CreaCartella(p.da);
+        return;
+    }
     if (p.cosa == u"conserva") {
         QString di = nome(p.da);
         if (di.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) di.chop(4);
@@ -270,18 +273,52 @@ void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuo
     if (!reale.isEmpty()) piano.append({QStringLiteral("sposta"), reale, bak});
     if (!nuova.isEmpty()) piano.append({QStringLiteral("sposta"), senzaBarra(nuova), attuale});
     if (piano.isEmpty()) return;
+    eseguiPiano(piano, nomi);
+    if (sincronizza) os::Sincronizza(QFileInfo(attuale).absolutePath());
+}
+
+void DiarioOperazione::SostituisciDaParte(const QString& attualeArg, const QString& nuova) {
+    const QString attuale = senzaBarra(attualeArg);
+    const QString reale = senzaBarra(os::PercorsoReale(attuale));
+    QList<Passo> piano;
+    if (!reale.isEmpty())
+        piano.append({QStringLiteral("togli"), reale,
+                      mFileAzienda::NomeProvvisorio(reale, NomiDiLavoro::Provvisorio::Accantonato)});
+    piano.append({QStringLiteral("sposta"), senzaBarra(nuova), attuale});
+    eseguiPiano(piano, nullptr);
+    os::Sincronizza(QFileInfo(attuale).absolutePath());
+}
+
+void DiarioOperazione::SostituisciInCopia(const QStringList& attuali, const QStringList& nuove,
+                                          const QStringList& finali, const QString& copiaArg) {
+    const QString copia = senzaBarra(copiaArg);
+    QList<Passo> piano;
+    if (const QString precedente = copiaPrecedente(copia, nullptr); !precedente.isEmpty())
+        piano.append({QStringLiteral("conserva"), precedente, NomeDatato(precedente)});
+    Passo cartella{QStringLiteral("nuovo"), copia, {}};
+    cartella.crea = true;
+    piano.append(cartella);
+    for (const QString& a : attuali)
+        piano.append({QStringLiteral("sposta"), senzaBarra(a), copia + u'/' + nome(a)});
+    for (qsizetype i = 0; i < nuove.size() && i < finali.size(); ++i)
+        piano.append({QStringLiteral("sposta"), senzaBarra(nuove[i]), senzaBarra(finali[i])});
+    eseguiPiano(piano, nullptr);
+    os::Sincronizza(QFileInfo(copia).absolutePath());
+}
+
+void DiarioOperazione::eseguiPiano(const QList<Passo>& piano, const QSet<QString>* nomi) {
     pianifica(piano);
     // The folder's names as the steps leave them, so that each target is looked up among them.
     std::optional<QSet<QString>> ora;
     if (nomi) ora = *nomi;
     try {
         for (const Passo& p : std::as_const(piano)) {
-            if (p.cosa == u"sposta")
-                vb::PassoPerProve(p.da == reale
-                                      ? QStringLiteral("rinomina ") + nome(reale) + QStringLiteral(" in .BAK")
+            if (p.cosa == u"sposta" || p.cosa == u"togli")
+                vb::PassoPerProve(p.a.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)
+                                      ? QStringLiteral("rinomina ") + nome(p.da) + QStringLiteral(" in .BAK")
                                       : QStringLiteral("rinomina ") + nome(p.da));
             esegui(p, ora ? &*ora : nullptr);
-            if (ora) {
+            if (ora && p.cosa != u"nuovo") {
                 ora->remove(nome(p.da).toCaseFolded());
                 ora->insert(nome(p.a).toCaseFolded());
             }
@@ -297,19 +334,39 @@ void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuo
         errno = numero;
         throw;
     }
-    if (sincronizza) os::Sincronizza(QFileInfo(attuale).absolutePath());
 }
 
 void DiarioOperazione::Conferma() {
     Annota(QStringLiteral("confermata"));
 }
 
+void DiarioOperazione::ConfermaDopoLaFine() {
+    vb::PassoPerProve(QStringLiteral("dopo la conferma: diario"));
+    std::lock_guard<std::mutex> l(scrittura_->mutex);
+    if (scrittura_->fd < 0 || scrittura_->spento) mFileAzienda::ErroreSistema(EBADF, percorso_);
+    scriviTutto(scrittura_->fd, QByteArrayLiteral("confermata\n"), percorso_);
+}
+
+namespace {
+
+// Whether the path the i-th step ("nuovo") names was made by the work: a path an earlier step of
+// the plan was to move something away from (an older copy kept under its date) still holds that
+// something when that move was not made, and is never removed.
+bool fattoDalLavoro(const QList<DiarioOperazione::Passo>& passi, qsizetype i) {
+    for (qsizetype j = 0; j < i; ++j)
+        if (passi[j].cosa != u"nuovo" && passi[j].da == passi[i].da && !esiste(passi[j].a)) return false;
+    return true;
+}
+
+}  // namespace
+
 bool DiarioOperazione::disfa(const QList<Passo>& passi) {
     bool tutto = true;
-    for (auto p = passi.crbegin(); p != passi.crend(); ++p) {
+    for (qsizetype i = passi.size() - 1; i >= 0; --i) {
+        const Passo* p = &passi[i];
         try {
             if (p->cosa == u"nuovo") {
-                rimuovi(p->da);
+                if (fattoDalLavoro(passi, i)) rimuovi(p->da);
             } else if (esiste(p->a) && !esiste(p->da)) {
                 mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
             }
@@ -420,15 +477,23 @@ void DiarioOperazione::Riprendi(const QString& percorso, const Letto& letto, boo
     if (!letto.leggibile)
         throw vb::Errore(5, QStringLiteral("il diario '%1' non è leggibile").arg(percorso), kOrigine);
     if (completa) {
-        for (const Passo& p : letto.passi) {
+        for (qsizetype i = 0; i < letto.passi.size(); ++i) {
+            const Passo& p = letto.passi[i];
             if (p.cosa == u"nuovo") continue;
-            if (!esiste(p.a) && esiste(p.da)) mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
+            // A path a later step put something else at (a file replaced while put aside): this
+            // step was made before it, even if what it put aside has gone already.
+            const bool rioccupato =
+                std::any_of(letto.passi.cbegin() + i + 1, letto.passi.cend(), [&](const Passo& poi) {
+                    return poi.cosa != u"nuovo" && poi.a == p.da && esiste(poi.a) && !esiste(poi.da);
+                });
+            if (!rioccupato && !esiste(p.a) && esiste(p.da)) mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
             if (p.cosa == u"togli") rimuovi(p.a);
         }
     } else {
-        for (auto p = letto.passi.crbegin(); p != letto.passi.crend(); ++p) {
+        for (qsizetype i = letto.passi.size() - 1; i >= 0; --i) {
+            const Passo* p = &letto.passi[i];
             if (p->cosa == u"nuovo") {
-                rimuovi(p->da);
+                if (fattoDalLavoro(letto.passi, i)) rimuovi(p->da);
             } else if (esiste(p->a) && !esiste(p->da)) {
                 mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
             }

@@ -74,8 +74,23 @@ class DiarioOperazione {
     // journal goes (the steps, on disk before the renames, let the start finish them).
     void Sostituisci(const QString& attuale, const QString& nuova, const QSet<QString>* nomi = nullptr,
                      bool sincronizza = true);
+    // The replace step of a file whose replaced data need not be kept (a year's archive a load
+    // rewrites): what is at attuale (found in any case) is put aside under a hidden name, removed
+    // once the work is complete (Completa), and nuova takes attuale's name; the same journalled
+    // plan, put back on failure, finished or undone by the start.
+    void SostituisciDaParte(const QString& attuale, const QString& nuova);
+    // The replace step of several files of one folder at once (an import's archives): what is at
+    // attuali goes into the folder copia, made by the step (an older copia keeps its data under
+    // its date), and each of nuove takes the name of finali, in the same order; the same
+    // journalled plan, put back on failure.
+    void SostituisciInCopia(const QStringList& attuali, const QStringList& nuove, const QStringList& finali,
+                            const QString& copia);
     // The work has passed the point after which the start finishes it rather than undoes it.
     void Conferma();
+    // The same, for a work confirmed by the commit of its rows, once that commit is done: a step
+    // after the work's confirmation (one that fails leaves the work done; its journal then goes
+    // with Completa).
+    void ConfermaDopoLaFine();
 
     // Undoes every step of this process, last first, and removes the journal (it stays when a
     // step cannot be undone: the start tries again). Never raises: what fails goes to the log.
@@ -93,6 +108,7 @@ class DiarioOperazione {
     struct Passo {
         QString cosa;  // "sposta", "togli", "conserva", "nuovo"
         QString da, a;
+        bool crea = false;  // "nuovo" in a plan: the folder is made as its step
     };
     // A journal as the start reads it.
     struct Letto {
@@ -121,6 +137,7 @@ class DiarioOperazione {
     QString relativo(const QString& percorso) const;
     void pianifica(const QList<Passo>& passi);
     // nomi: the names of the step's folder as they are now (RinominaSenzaSostituire).
+    void eseguiPiano(const QList<Passo>& piano, const QSet<QString>* nomi);
     void esegui(const Passo& p, const QSet<QString>* nomi = nullptr);
     static bool disfa(const QList<Passo>& passi);
 

@@ -92,7 +92,7 @@ std::shared_ptr<DiarioOperazione> iniziaDiario(OperazioneAnnullabile& op, const 
 // Once the work is confirmed (its row gone, committed) its journal says so, the one thing the
 // start goes by on any workstation; then what it put aside goes, and the journal last.
 void chiudiDiario(OperazioneAnnullabile& op, const std::shared_ptr<DiarioOperazione>& d) {
-    op.AllaConferma([d] { d->Conferma(); });
+    op.AllaConferma([d] { d->ConfermaDopoLaFine(); });
     op.AllaConferma([d] { d->Completa(); });
 }
 
@@ -132,7 +132,8 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
                                     QStringLiteral("dell'azienda ") + codice);
         // Other work that replaces the company, and a workstation that has it in line, are looked
         // for once the journal claims it: whoever comes after sees the claim.
-        if (const auto altro = mDittaInLinea::LavoroSullaDitta(nome(cartella), {}, diario))
+        if (const auto altro =
+                mDittaInLinea::LavoroSullaDitta(nome(cartella), mDittaInLinea::kOgniEsercizio, diario))
             throw vb::Errore(70,
                              QStringLiteral("L'azienda ") + codice +
                                  QStringLiteral(" non può essere eliminata: ") + altro->Descrizione(),
@@ -219,7 +220,8 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
                 os::PercorsoReale(cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb"));
             if (!archivio.isEmpty()) {
                 op.Passo(QStringLiteral("archivio dell'esercizio"));
-                d->Togli(archivio, mFileAzienda::NomeProvvisorio(archivio, QStringLiteral("eliminato")));
+                d->Togli(archivio,
+                         mFileAzienda::NomeProvvisorio(archivio, NomiDiLavoro::Provvisorio::Eliminato));
             }
             op.Passo(QStringLiteral("elenco esercizi"));
             const QString connessione = QStringLiteral("dbDatiGenerali");

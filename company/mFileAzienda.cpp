@@ -43,13 +43,13 @@ bool esisteVoce(const QString& percorso) {
 
 }  // namespace
 
-QString NomeProvvisorio(const QString& percorso, const QString& motivo) {
+QString NomeProvvisorio(const QString& percorso, NomiDiLavoro::Provvisorio motivo) {
     const QFileInfo fi(senzaBarra(percorso));
     const QString cartella = fi.absolutePath() + u'/';
     for (;;) {
         const QString nome =
             QStringLiteral(".%1.%2-%3")
-                .arg(fi.fileName(), motivo)
+                .arg(fi.fileName(), NomiDiLavoro::Motivo(motivo))
                 .arg(QRandomGenerator::global()->generate() % 1000000u, 6, 10, QLatin1Char('0'));
         if (!esisteVoce(cartella + nome)) return cartella + nome;
     }
@@ -159,10 +159,7 @@ bool FileDiLavoro(const QString& nome) {
         nome.endsWith(QLatin1String(".Flag"), Qt::CaseInsensitive) || nome.endsWith(QLatin1String(".tmp~")) ||
         nome.endsWith(QLatin1String(".part~")))
         return true;
-    if (!nome.startsWith(u'.')) return false;
-    for (const char* diario : {".eliminazione", ".creazione", ".importazione"})
-        if (nome.endsWith(QLatin1String(diario), Qt::CaseInsensitive)) return true;
-    return NomiDiLavoro::NomeDiarioRipristino(nome);
+    return NomiDiLavoro::TipoDiario(nome).has_value() || NomiDiLavoro::NomeDiarioRipristino(nome);
 }
 
 void CopiaAlbero(const QString& daArg, const QString& aArg,

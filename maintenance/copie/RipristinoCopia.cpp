@@ -72,7 +72,7 @@ class CartellaLavoro {
     explicit CartellaLavoro(os::Lavoro& segno) {
         const QString percorso = mFileAzienda::NomeProvvisorio(
             TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
-            QStringLiteral("ripristino"));
+            NomiDiLavoro::Provvisorio::Ripristino);
         if (!segno.Annota(percorso)) {
             errore_ = segno.Errore();
             return;

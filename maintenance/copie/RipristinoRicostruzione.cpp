@@ -121,7 +121,7 @@ Esito RicostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
     vb::PassoPerProve(QStringLiteral("ricostruzione dei documenti"));
     const QString d = SenzaBarra(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti));
     // A name of this restore's own beside the folder in use.
-    const QString nuova = mFileAzienda::NomeProvvisorio(d, QStringLiteral("ripristino"));
+    const QString nuova = mFileAzienda::NomeProvvisorio(d, NomiDiLavoro::Provvisorio::Ripristino);
     const QString ni = nuova + QStringLiteral("/NI");
     if (!SegnaLasciato(nuova)) return Esito::Interrotto;
     if (!CreaCartella(nuova) || !CreaCartella(ni)) {
@@ -169,7 +169,7 @@ Esito RicostruisciAzienda(const QString& w, const QStringList& voci, const QStri
     Attesa(QStringLiteral("Attendere prego, ripristino dell'azienda ") + codice +
            QStringLiteral(" in corso..."));
     const QString t = mFileAzienda::NomeProvvisorio(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codice,
-                                                    QStringLiteral("ripristino"));
+                                                    NomiDiLavoro::Provvisorio::Ripristino);
     if (!SegnaLasciato(t)) return Esito::Interrotto;
     if (!CreaCartella(t)) {
         Avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")

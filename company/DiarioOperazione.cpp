@@ -14,11 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtDebug>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -384,20 +386,90 @@ void DiarioOperazione::Annulla() {
     if (tutto) Rimuovi();
 }
 
+namespace {
+
+// A step after the confirmation: its failure is written to the log; false then.
+bool dopoLaConferma(const std::function<void()>& passo) {
+    try {
+        passo();
+        return true;
+    } catch (const vb::Errore& e) {
+        qWarning().noquote() << "Dopo la conferma:" << e.Number() << e.Description();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Dopo la conferma:" << e.what();
+    }
+    return false;
+}
+
+}  // namespace
+
+QStringList DiarioOperazione::CopieDatate(const QString& copia) {
+    QString base = QFileInfo(senzaBarra(copia)).fileName();
+    if (base.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) base.chop(4);
+    const QRegularExpression datata(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(base) +
+                                            QStringLiteral("-([0-9]{8}-[0-9]{6})(?:-([0-9]+))?\\.BAK")),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString cartella = QFileInfo(senzaBarra(copia)).absolutePath() + u'/';
+    struct Datata {
+        QString nome, quando;
+        int numero;
+    };
+    QList<Datata> trovate;
+    for (const QString& n : os::NomiNellaCartella(cartella))
+        if (const QRegularExpressionMatch m = datata.match(n); m.hasMatch())
+            trovate.append({n, m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt()});
+    // The newest first: by the date in the name, then by the number added when it was taken.
+    std::sort(trovate.begin(), trovate.end(), [](const Datata& a, const Datata& b) {
+        return a.quando != b.quando ? a.quando > b.quando : a.numero > b.numero;
+    });
+    QStringList r;
+    for (const Datata& d : trovate) r << cartella + d.nome;
+    return r;
+}
+
+QStringList DiarioOperazione::CopieDaTogliere(const QString& copia) {
+    // The copy there now takes a dated name too: one fewer of the older ones stays.
+    const qsizetype tenute =
+        esiste(copia) || !os::PercorsoReale(copia).isEmpty() ? kCopieDatate - 1 : kCopieDatate;
+    return CopieDatate(copia).mid(tenute);
+}
+
+QString DiarioOperazione::FraseCopieTolte(const QStringList& copie, bool future) {
+    if (copie.isEmpty()) return {};
+    return QStringLiteral(
+               "Delle copie precedenti conservate con la loro data restano le %1 più recenti: %2 %3.")
+        .arg(kCopieDatate)
+        .arg(future ? (copie.size() == 1 ? QStringLiteral("si elimina") : QStringLiteral("si eliminano"))
+                    : (copie.size() == 1 ? QStringLiteral("è stata eliminata")
+                                         : QStringLiteral("sono state eliminate")),
+             copie.join(QStringLiteral(", ")));
+}
+
 void DiarioOperazione::Completa() {
     bool tutto = true;
     for (const Passo& p : std::as_const(fatti_)) {
         if (p.cosa != u"togli") continue;
-        try {
-            vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione di ") + nome(p.a));
-            rimuovi(p.a);
-        } catch (const vb::Errore& e) {
-            tutto = false;
-            qWarning().noquote() << "Dopo la conferma:" << e.Number() << e.Description();
-        } catch (const std::exception& e) {
-            tutto = false;
-            qWarning().noquote() << "Dopo la conferma:" << e.what();
-        }
+        tutto = dopoLaConferma([&] {
+                    vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione di ") + nome(p.a));
+                    rimuovi(p.a);
+                }) &&
+                tutto;
+    }
+    // Of the copies kept under their date, the newest few stay: each goes under a name on its way
+    // out first, so that no half removed copy is ever taken for a whole one.
+    for (const Passo& p : std::as_const(fatti_)) {
+        if (p.cosa != u"conserva") continue;
+        for (const QString& vecchia : CopieDatate(p.da).mid(kCopieDatate))
+            if (dopoLaConferma([&] {
+                    vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione della copia ") +
+                                      nome(vecchia));
+                    const QString via =
+                        mFileAzienda::NomeProvvisorio(vecchia, NomiDiLavoro::Provvisorio::Rimozione);
+                    mFileAzienda::RinominaSenzaSostituire(vecchia, via);
+                    rimuovi(via);
+                }))
+                rimosse_ << vecchia;
     }
     fatti_.clear();
     if (!tutto) return;

@@ -95,7 +95,9 @@ class DiarioOperazione {
     // Undoes every step of this process, last first, and removes the journal (it stays when a
     // step cannot be undone: the start tries again). Never raises: what fails goes to the log.
     void Annulla();
-    // The work is complete: what Togli put aside goes, then the journal.
+    // The work is complete: what Togli put aside goes, and of the copies kept under their date
+    // beside a ".BAK" (ConservaPrecedente, Sostituisci) the newest kCopieDatate stay; then the
+    // journal goes.
     void Completa();
     // Removes the journal (the work ended without a step, or is complete).
     void Rimuovi();
@@ -103,6 +105,18 @@ class DiarioOperazione {
     // "<name>-<yyyyMMdd-hhmmss of its last change>.BAK" beside it (a name ending ".BAK" without
     // that ending first), "-2", "-3"... added when the name is taken.
     static QString NomeDatato(const QString& copia);
+    // How many copies kept under their date stay beside a ".BAK": the newest; the older ones go
+    // once a work that kept one more is complete (Completa).
+    static constexpr int kCopieDatate = 3;
+    // The copies kept under their date beside copia (its ".BAK"), the newest first.
+    static QStringList CopieDatate(const QString& copia);
+    // Those a work about to keep copia under its date will remove once complete.
+    static QStringList CopieDaTogliere(const QString& copia);
+    // The older copies Completa removed.
+    const QStringList& CopieRimosse() const { return rimosse_; }
+    // The sentence that names older copies kept under their date going (future: about to go),
+    // as the user is told of them; empty when none.
+    static QString FraseCopieTolte(const QStringList& copie, bool future);
 
     // A step as the journal holds it (paths made absolute from the journal's folder).
     struct Passo {
@@ -148,4 +162,5 @@ class DiarioOperazione {
     std::unique_ptr<os::Rinnovo> rinnovo_;
     std::unique_ptr<os::Lavoro> lavoro_;  // names the journal's temporary name while it is written
     QList<Passo> fatti_;                  // the steps planned in this process
+    QStringList rimosse_;                 // the older dated copies removed by Completa
 };

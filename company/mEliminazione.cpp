@@ -96,6 +96,16 @@ void chiudiDiario(OperazioneAnnullabile& op, const std::shared_ptr<DiarioOperazi
     op.AllaConferma([d] { d->Completa(); });
 }
 
+// Where what was deleted stays (cosa: "I dati eliminati"), and which older copies went, for the
+// message of a deletion done.
+QString doveRestano(const QString& cosa, const QString& copia, const std::shared_ptr<DiarioOperazione>& d) {
+    if (copia.isEmpty() || !d) return {};
+    const QString tolte = DiarioOperazione::FraseCopieTolte(d->CopieRimosse(), false);
+    return u'\n' + cosa +
+           QStringLiteral(" restano nella cartella '%1' finché non la si elimina.").arg(copia) +
+           (tolte.isEmpty() ? QString() : u'\n' + tolte);
+}
+
 }  // namespace
 
 QString MessaggioEsercizioInLinea() {
@@ -115,6 +125,8 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
         return false;
     }
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    std::shared_ptr<DiarioOperazione> fatto;
+    QString copia;
     const bool ok = EseguiTuttoONiente(titolo, messaggio, [&](OperazioneAnnullabile& op) {
         if (mDittaInLinea::CodiceDittaInLinea.trimmed().compare(codice, Qt::CaseInsensitive) == 0)
             op.ChiudiDitta(true);
@@ -149,6 +161,8 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
         // The folder becomes its ".BAK"; an older ".BAK" keeps its data under its date.
         op.Passo(QStringLiteral("spostamento in .BAK"));
         d->Sostituisci(cartella, {});
+        fatto = d;
+        copia = cartella + QStringLiteral(".BAK");
         op.Passo(QStringLiteral("catalogo"));
         db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
         op.Transazione(studio);
@@ -160,7 +174,8 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
         // The recently used list no longer leads to it.
         if (servizi::Shell* shell = servizi::ShellProgramma()) shell->TogliRecenti(codice, QString());
         vb::MsgBox(QStringLiteral("Azienda ") + codice + QStringLiteral(" - ") + descrizione +
-                       QStringLiteral(" eliminata con successo!"),
+                       QStringLiteral(" eliminata con successo!") +
+                       doveRestano(QStringLiteral("I dati eliminati"), copia, fatto),
                    vb::vbInformation, titolo);
     }
     return ok;
@@ -185,6 +200,8 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
         return false;
     }
     const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea);
+    std::shared_ptr<DiarioOperazione> fatto;
+    QString copia;
     const bool ok = EseguiTuttoONiente(
         titolo, nonEffettuata,
         [&](OperazioneAnnullabile& op) {
@@ -215,7 +232,9 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
             if (!documenti.isEmpty()) {
                 op.Passo(QStringLiteral("spostamento in .BAK"));
                 d->Sostituisci(documenti, {});
+                copia = documenti + QStringLiteral(".BAK");
             }
+            fatto = d;
             const QString archivio =
                 os::PercorsoReale(cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb"));
             if (!archivio.isEmpty()) {
@@ -237,7 +256,8 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
     if (ok) {
         if (servizi::Shell* shell = servizi::ShellProgramma())
             shell->TogliRecenti(mDittaInLinea::CodiceDittaInLinea.trimmed(), codice);
-        vb::MsgBox(QStringLiteral("Esercizio ") + codice + QStringLiteral(" eliminato con successo!"),
+        vb::MsgBox(QStringLiteral("Esercizio ") + codice + QStringLiteral(" eliminato con successo!") +
+                       doveRestano(QStringLiteral("I documenti dell'esercizio"), copia, fatto),
                    vb::vbInformation, titolo);
     }
     return ok;

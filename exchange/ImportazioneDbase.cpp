@@ -347,11 +347,13 @@ bool sostituzioneAmmessa(const QString& elenco, const QString& codice) {
                   " La copia precedente che ha quel nome resta conservata, con la sua data, nella "
                   "cartella '%1'.")
                   .arg(DiarioOperazione::NomeDatato(precedente));
+    const QString tolte = DiarioOperazione::FraseCopieTolte(DiarioOperazione::CopieDaTogliere(bak), true);
     return vb::MsgBox(QStringLiteral("L'azienda %1 esiste già, con %2.\n\nL'importazione sostituisce il suo "
                                      "archivio generale e tutti i suoi esercizi con il solo esercizio %3 del "
                                      "programma precedente; i documenti restano. Gli archivi sostituiti sono "
-                                     "conservati nella cartella '%4'.%5\n\nContinuare l'importazione?")
-                          .arg(codice, esercizi, Anno(), bak, conservata),
+                                     "conservati nella cartella '%4'.%5%6\n\nContinuare l'importazione?")
+                          .arg(codice, esercizi, Anno(), bak, conservata,
+                               tolte.isEmpty() ? QString() : u' ' + tolte),
                       vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, titolo) == vb::vbYes;
 }
 

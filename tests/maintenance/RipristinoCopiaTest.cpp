@@ -1203,6 +1203,15 @@ TEST_F(Ripristino, CopieCheNonSonoCioCheDicono) {
          QStringLiteral(R"({"metti": {"{DOCUMENTI}Catalogo.mdb": "%1"}})").arg(altraChiave), "{DOCUMENTI}",
          "I documenti standard non sono stati ripristinati: l'archivio 'Catalogo.mdb' non si apre con la "
          "password degli archivi"},
+        {"voci che differiscono solo per le maiuscole",
+         QStringLiteral(R"({"metti": {"{DITTA}{DEMO}datigenerali.mdb": "%1"}})").arg(rovinato), "{DITTA}",
+         "L'azienda DEMO non è stata ripristinata: la copia di sicurezza contiene due voci i cui nomi "
+         "differiscono solo per le maiuscole ("},
+        {"documenti che differiscono solo per le maiuscole",
+         QStringLiteral(R"({"metti": {"{DOCUMENTI}catalogo.MDB": "%1"}})").arg(rovinato), "{DOCUMENTI}",
+         "I documenti standard non sono stati ripristinati: la copia di sicurezza contiene due voci i cui "
+         "nomi "
+         "differiscono solo per le maiuscole ("},
         {"codice in minuscolo", minuscolo, "{DITTA}", ""},
     };
     const QString demo = HashAlbero(Voce("DIT/DEMO"), true);

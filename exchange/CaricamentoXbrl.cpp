@@ -359,7 +359,7 @@ QString LeggiIstanza(const QString& percorso, QString* testo, const Avanzamento&
     errore = ControllaIstanza(t, parte(10, 100), &indice);
     if (!errore.isEmpty()) {
         testo->clear();
-        return errore;
+        return DelFile(errore, percorso);
     }
     ultima.testo.emplace(t);
     ultima.indice.emplace(std::move(*indice));

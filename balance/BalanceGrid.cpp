@@ -2,6 +2,7 @@
 
 #include "archive/qdGestioneTabelle.h"
 #include "formframe/frmAttesa.h"
+#include "platform/vb/Formato.h"
 
 namespace g = qdGestioneTabelle;
 
@@ -189,4 +190,31 @@ const RigaBilancio* BalanceGrid::Riga(const QString& codice) const {
     for (const RigaBilancio& r : righe)
         if (r.CodiceCee == codice) return &r;
     return nullptr;
+}
+
+QString BalanceGrid::AvvisoImmobilizzazioni(const QString& codice, int anno) const {
+    for (const char* g : {"AT.B.I", "AT.B.II", "AT.B.III"}) {
+        const QString gruppo = QString::fromLatin1(g);
+        if (!NelTotale(gruppo, codice)) continue;
+        const RigaBilancio* totale = Riga(gruppo);
+        if (!totale) return {};
+        const vb::Valuta& netto = anno == 0 ? totale->AnnoAttuale : totale->AnnoPrecedente;
+        if (!(netto < vb::Valuta())) return {};
+        // The group's name as the chart writes it, without the indentation and its "II) ".
+        QString nome = totale->Descrizione.trimmed();
+        if (const qsizetype parentesi = nome.indexOf(QLatin1String(") ")); parentesi >= 0 && parentesi < 6)
+            nome = nome.mid(parentesi + 2);
+        const QString formato = QStringLiteral("#,##0");
+        QString testo = QStringLiteral("Il valore netto delle %1 risulta negativo (%2)")
+                            .arg(nome.toLower(), vb::Format(netto, formato));
+        if (const RigaBilancio* lordo = Riga(gruppo + QStringLiteral(".97")))
+            testo += QStringLiteral(": ammortamenti e svalutazioni superano il valore lordo (%1).")
+                         .arg(vb::Format(anno == 0 ? lordo->AnnoAttuale : lordo->AnnoPrecedente, formato));
+        else
+            testo += QStringLiteral(
+                ": le immobilizzazioni si iscrivono al netto di ammortamenti e svalutazioni, mai sotto "
+                "zero.");
+        return testo + QStringLiteral(" Controllare gli importi.");
+    }
+    return {};
 }

@@ -93,4 +93,10 @@ class BalanceGrid {
 
     // The first row of the code (exact, case included), or nullptr.
     const RigaBilancio* Riga(const QString& codice) const;
+
+    // What a person is told when the row of the code lies in a group of fixed assets
+    // ("AT.B.I", "AT.B.II", "AT.B.III") whose net amount of the year (0 current, 1 previous) is
+    // below zero, as the totals now stand: depreciation and write-downs beyond the gross value,
+    // or items below zero. Empty when the row lies in none, or the group's net is 0 or more.
+    QString AvvisoImmobilizzazioni(const QString& codice, int anno) const;
 };

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using qdGriglia::Cella;
@@ -121,8 +122,10 @@ void frmGestioneBilancio::CreaSchedaGriglia() {
         if (sezione + 1 == BalanceGrid::kAnnoAttuale || sezione + 1 == BalanceGrid::kAnnoPrecedente)
             ImpostaColonnaInput(sezione + 1);
     });
-    connect(grdInput0->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { AggiornaDecodifica(); });
+    connect(grdInput0->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (fumettoCella) fumettoCella->Hide();
+        AggiornaDecodifica();
+    });
 }
 
 void frmGestioneBilancio::CreaSchedaRiepilogo() {
@@ -319,8 +322,35 @@ void frmGestioneBilancio::Stampa(int& nScheda) {
 
 // --- the grid's events ---------------------------------------------------------------------------
 
-void frmGestioneBilancio::CellaModifica(QString&, long& nRow, long&, vb::Valuta&, bool&, bool& lSaltaCella) {
+void frmGestioneBilancio::CellaModifica(QString&, long& nRow, long& nCol, vb::Valuta&, bool&,
+                                        bool& lSaltaCella) {
     lSaltaCella = grdInput0->TextMatrix(nRow, BalanceGrid::kTipo) == QLatin1String("M");
+    // The gross value of the abridged fixed assets (".97") is derived from the detail rows of the
+    // full view at its save, which would replace a figure typed here: refused, with the note's
+    // reason where the user is looking.
+    if (!lSaltaCella && lAbbreviato &&
+        grdInput0->TextMatrix(nRow, BalanceGrid::kCodiceCee).trimmed().endsWith(QLatin1String(".97"))) {
+        lSaltaCella = true;
+        MostraFumettoCella(nRow, nCol, grdInput0->TextMatrix(nRow, BalanceGrid::kDescrizione).trimmed(),
+                           etcLabel[37]->text());
+    }
+}
+
+void frmGestioneBilancio::MostraFumettoCella(long riga, long colonna, const QString& titolo,
+                                             const QString& testo) {
+    if (!fumettoCella) {
+        fumettoCella = std::make_unique<QDTooltip>();
+        fumettoCella->Style(TTBalloon);
+        fumettoCella->Icon(TTIconWarning);
+        fumettoCella->BackColor(0xC0C0FF);
+        fumettoCella->Create(grdInput0);
+    }
+    fumettoCella->Title(titolo);
+    fumettoCella->TipText(testo);
+    const QRect cella = grdInput0->RettangoloCella(riga, colonna);
+    if (QDTooltipFinestra* f = fumettoCella->Finestra())
+        f->MostraPresso(grdInput0->mapToGlobal(QPoint(cella.center().x(), cella.bottom())),
+                        grdInput0->mapToGlobal(QPoint(cella.center().x(), cella.top())), false);
 }
 
 void frmGestioneBilancio::CellaKeyDown(int& KeyCode, int&, QLineEdit*, long, long&) {
@@ -335,15 +365,29 @@ void frmGestioneBilancio::CellaConferma(QString& cText, long& nRow, long& nCol, 
     RigaBilancio& r = griglia.righe[size_t(nRow - 1)];
     if (nCol == BalanceGrid::kAnnoAttuale) r.AnnoAttuale = nValue;
     if (nCol == BalanceGrid::kAnnoPrecedente) r.AnnoPrecedente = nValue;
+    rigaConfermata = nRow;
+    colonnaConfermata = nCol;
 }
 
 void frmGestioneBilancio::RigaElimina(long, bool& Cancel) {
     Cancel = true;
 }
 
-void frmGestioneBilancio::RigaFineInput(long, bool) {
+void frmGestioneBilancio::RigaFineInput(long nRow, bool) {
     CalcolaTotaliBilancio();
     AggiornaDecodifica();
+    // An amount that makes the net value of its fixed assets negative is taken, as the balance
+    // takes every figure, and told at its cell once the grid has moved on from it.
+    const long riga = rigaConfermata, colonna = colonnaConfermata;
+    rigaConfermata = colonnaConfermata = 0;
+    if (riga != nRow || riga < 1 || riga > long(griglia.righe.size())) return;
+    const QString avviso = griglia.AvvisoImmobilizzazioni(griglia.righe[size_t(riga - 1)].CodiceCee,
+                                                          colonna == BalanceGrid::kAnnoAttuale ? 0 : 1);
+    if (avviso.isEmpty()) return;
+    const QString titolo = griglia.righe[size_t(riga - 1)].Descrizione.trimmed();
+    QTimer::singleShot(0, this, [this, riga, colonna, titolo, avviso] {
+        if (isVisible() && riga <= grdInput0->Rows()) MostraFumettoCella(riga, colonna, titolo, avviso);
+    });
 }
 
 bool frmGestioneBilancio::eventFilter(QObject* oggetto, QEvent* evento) {

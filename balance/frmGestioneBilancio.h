@@ -11,11 +11,13 @@
 // the grid's cells show them.
 #include "balance/BalanceGrid.h"
 #include "balance/Quadratura.h"
+#include "classlib/QDTooltip.h"
 #include "formframe/GrigliaDati.h"
 #include "formframe/cDataGrid.h"
 #include "formframe/qdExplorerBar.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -101,6 +103,11 @@ class frmGestioneBilancio : public QWidget, public qdExplorerBarEventi, public c
     void closeEvent(QCloseEvent* evento) override;
 
   private:
+    // Why a cell of the grid takes no typing, or what its amount makes wrong, shown at the cell.
+    std::unique_ptr<QDTooltip> fumettoCella;
+    void MostraFumettoCella(long riga, long colonna, const QString& titolo, const QString& testo);
+    // The cell whose amount was last confirmed (row, column from 1; 0 when none since).
+    long rigaConfermata = 0, colonnaConfermata = 0;
     void CreaSchedaGriglia();
     void CreaSchedaRiepilogo();
     void CreaSchedaStampa();

@@ -291,7 +291,11 @@ void QDControls::AssegnaValore(const vb::Variante& valoreIn, bool esterno) {
                 case QdTextBoxVALUTA: {
                     precedente_ = corrente_;
                     corrente_ = vb::Valuta();
-                    if (auto c = importoDa(valore)) corrente_ = c->arrotondaPari(qMin(decimali_, 4));
+                    // A value given to the field is rounded halves to even; the field's own text,
+                    // typed by the user, halves away from zero, as the check says it rounds.
+                    if (auto c = importoDa(valore))
+                        corrente_ =
+                            esterno ? c->arrotondaPari(qMin(decimali_, 4)) : c->arrotonda(qMin(decimali_, 4));
                     t = vb::Format(corrente_, formatoValuta());
                     break;
                 }

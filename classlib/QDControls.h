@@ -178,6 +178,11 @@ class QDControls : public QObject, public com::Oggetto {
     // Why a digit past the field's decimals, or a key past its length, is refused.
     QString MotivoDecimali(bool dalPunto) const;
     QString MotivoLunghezza() const;
+    // A currency field without decimals (whole euro): the cents may be typed after a comma, and the
+    // check rounds them to the euro, saying so.
+    bool InteriConCentesimi() const;
+    static QString MotivoCentesimi();
+    static constexpr int kCentesimi = 2;
     // The length typing may reach (the line edit's limit before the field widened it).
     int limiteDigitabile() const;
     // The digits after the decimal comma of a number as typed.

@@ -374,6 +374,23 @@ bool QDControls::EventoKeyPress(QKeyEvent* e) {
                 }
                 [[fallthrough]];
             case QdTextBoxNUMERI: {
+                if (InteriConCentesimi()) {
+                    // An amount in whole euro: "," begins the cents, which the check rounds to the
+                    // euro and says so (a refused comma followed by digits made the cents units);
+                    // "." is the thousands point of Italian writing, before the comma only.
+                    const int caret = ed ? inizio : int(resto.size());
+                    if (c == u',' && !resto.contains(u',')) break;
+                    if (c == u'.' && !resto.left(caret).contains(u',')) break;
+                    if (cifra(c) && ed && DecimaliDelTesto(conTasto(c)) > kCentesimi &&
+                        DecimaliDelTesto(conTasto(c)) > DecimaliDelTesto(resto))
+                        return rifiuta(MotivoCentesimi());
+                    if (cifra(c)) break;
+                    if (c == u'.')
+                        return rifiuta(
+                            QStringLiteral("Il punto separa le migliaia: dopo la virgola si "
+                                           "scrivono solo i centesimi."));
+                    return rifiuta(MotivoTastoRifiutato(c, resto));
+                }
                 const bool separatore = (c == u',' || c == u'.') && decimali_ > 0 && !resto.contains(u',');
                 if (!cifra(c) && !separatore) return rifiuta(MotivoTastoRifiutato(c, resto));
                 if (separatore) {
@@ -450,6 +467,16 @@ int QDControls::DecimaliDelTesto(const QString& testo) {
     return n;
 }
 
+bool QDControls::InteriConCentesimi() const {
+    return testoOCombo() && stile_ == QdTextBoxVALUTA && decimali_ == 0;
+}
+
+QString QDControls::MotivoCentesimi() {
+    return QStringLiteral(
+        "Il campo è in euro interi: dopo la virgola si scrivono al massimo i centesimi, che "
+        "alla conferma sono arrotondati all'euro.");
+}
+
 QString QDControls::MotivoLunghezza() const {
     return QStringLiteral("Il campo ammette al massimo %1 caratteri.").arg(limiteDigitabile());
 }
@@ -466,6 +493,7 @@ QString QDControls::MotivoDecimali(bool dalPunto) const {
 QString QDControls::MotivoTastoRifiutato(QChar c, const QString& testo) const {
     const bool valuta = stile_ == QdTextBoxVALUTA;
     if (c == u',' || c == u'.') {
+        if (decimali_ == 0 && valuta) return QStringLiteral("L'importo ha già la virgola dei centesimi.");
         if (decimali_ == 0) return QStringLiteral("Il campo non ammette decimali.");
         return virgolaDalPunto_
                    ? QStringLiteral("Il numero ha già la virgola dei decimali.") + u' ' + kVirgolaDalPunto
@@ -479,7 +507,9 @@ QString QDControls::MotivoTastoRifiutato(QChar c, const QString& testo) const {
     if (valuta)
         return decimali_ > 0
                    ? QStringLiteral("Il campo accetta solo cifre, il segno \"-\" e la virgola dei decimali.")
-                   : QStringLiteral("Il campo accetta solo cifre e il segno \"-\".");
+                   : QStringLiteral(
+                         "Il campo accetta solo cifre, il segno \"-\" e la virgola dei centesimi, "
+                         "arrotondati all'euro.");
     return decimali_ > 0 ? QStringLiteral("Il campo accetta solo cifre e la virgola dei decimali.")
                          : QStringLiteral("Il campo accetta solo cifre.");
 }

@@ -27,6 +27,22 @@ bool soloSegnoOSeparatori(const QString& t) {
     return true;
 }
 
+// The thousands points of an amount as typed stand every three digits of its whole part
+// ("1.500", "-12.345.678,5"); a text without them passes.
+bool PuntiDelleMigliaia(const QString& t) {
+    QString intero = t.section(u',', 0, 0).trimmed();
+    if (!intero.contains(u'.')) return true;
+    if (intero.startsWith(u'-') || intero.startsWith(u'+')) intero.remove(0, 1);
+    const QStringList gruppi = intero.split(u'.');
+    if (gruppi.first().isEmpty() || gruppi.first().size() > 3) return false;
+    for (int i = 0; i < gruppi.size(); ++i) {
+        if (i > 0 && gruppi[i].size() != 3) return false;
+        for (QChar c : gruppi[i])
+            if (!c.isDigit()) return false;
+    }
+    return true;
+}
+
 // a * b / c on raw ten-thousandths with one rounding (half away from zero); nullopt when c is
 // 0 or the result does not fit an amount.
 std::optional<vb::Valuta> perDiviso(const vb::Valuta& a, const vb::Valuta& b, const vb::Valuta& c) {
@@ -80,9 +96,28 @@ bool QDControls::TestoCorretto(bool AutoCorrezione, bool NoErrorMsg) {
         switch (testoOCombo() ? stile_ : QdTextBoxNORMALE) {
             case QdTextBoxVALUTA: {
                 const QString t = valore.trimmed();
-                if (!vuotoTesto && !soloSegnoOSeparatori(t)) {
+                if (!vuotoTesto && !soloSegnoOSeparatori(t) && !PuntiDelleMigliaia(t)) {
+                    // "1.5" is no Italian amount: one and a half, or fifteen?
+                    nonValido = true;
+                    ToolTipMessage(QStringLiteral("\"%1\" non è un importo: il punto separa le migliaia "
+                                                  "(1.500), la virgola i decimali (1500,50).")
+                                       .arg(t),
+                                   descrizione_, TTIconError, true);
+                } else if (!vuotoTesto && !soloSegnoOSeparatori(t)) {
                     if (auto c = vb::Valuta::daTesto(t)) {
                         importo = *c;
+                        // Cents typed in a whole-euro field: rounded half away from zero, said, and
+                        // the rounded amount waits for the user to confirm it.
+                        if (InteriConCentesimi() && importo.grezzo() % vb::Valuta::kScala != 0) {
+                            const vb::Valuta arrotondato = importo.arrotonda(0);
+                            ToolTipMessage(QStringLiteral("Il campo è in euro interi: %1 è arrotondato a %2. "
+                                                          "Confermare di nuovo per tenerlo, o correggerlo.")
+                                               .arg(t, vb::Format(arrotondato, QStringLiteral("#,##0"))),
+                                           descrizione_, TTIconWarning, true);
+                            importo = arrotondato;
+                            impostaTesto(arrotondato.testoItaliano());
+                            if (!AutoCorrezione) nonValido = true;
+                        }
                     } else {
                         nonValido = true;
                         ToolTipMessage(QStringLiteral("Il valore inserito non è un numero valido."),

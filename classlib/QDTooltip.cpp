@@ -76,20 +76,37 @@ QSize QDTooltipFinestra::sizeHint() const {
 }
 
 QRect QDTooltipFinestra::corpo() const {
-    return fumetto_ ? QRect(0, kPunta, width(), height() - kPunta) : rect();
+    if (!fumetto_) return rect();
+    return sopra_ ? QRect(0, 0, width(), height() - kPunta) : QRect(0, kPunta, width(), height() - kPunta);
 }
 
 void QDTooltipFinestra::MostraA(const QPoint& puntoGlobale, bool centrato) {
-    ancora_ = puntoGlobale;
+    MostraPresso(puntoGlobale, puntoGlobale, centrato);
+}
+
+void QDTooltipFinestra::MostraPresso(const QPoint& sotto, const QPoint& sopra, bool centrato) {
+    sottoUltimo_ = sotto;
+    sopraUltimo_ = sopra;
     resize(sizeHint());
-    QPoint in = fumetto_ ? QPoint(puntoGlobale.x() - kPunta * 2, puntoGlobale.y()) : puntoGlobale;
-    if (centrato) in.setX(puntoGlobale.x() - width() / 2);
-    if (const QScreen* schermo = QGuiApplication::screenAt(puntoGlobale)) {
-        const QRect area = schermo->availableGeometry();
-        in.setX(qBound(area.left(), in.x(), qMax(area.left(), area.right() - width())));
-        in.setY(qBound(area.top(), in.y(), qMax(area.top(), area.bottom() - height())));
+    const QScreen* schermo = QGuiApplication::screenAt(sotto);
+    if (!schermo) schermo = QGuiApplication::screenAt(sopra);
+    const QRect area = schermo ? schermo->availableGeometry() : QRect();
+    // Below what it is about when the screen has room there; above it when only above has room.
+    sopra_ = fumetto_ && area.isValid() && sotto.y() + height() > area.bottom() + 1 &&
+             sopra.y() - height() >= area.top();
+    const QPoint punto = sopra_ ? sopra : sotto;
+    ancora_ = punto;
+    QPoint in(fumetto_ ? punto.x() - kPunta * 2 : punto.x(), sopra_ ? punto.y() - height() : punto.y());
+    if (centrato) in.setX(punto.x() - width() / 2);
+    if (area.isValid()) {
+        in.setX(qBound(area.left(), in.x(), qMax(area.left(), area.right() + 1 - width())));
+        in.setY(qBound(area.top(), in.y(), qMax(area.top(), area.bottom() + 1 - height())));
     }
+    // The pointer stays on its point when the balloon is moved to stay on the screen.
+    xPunta_ = qBound(kPunta, punto.x() - in.x(), qMax(kPunta, width() - kPunta));
     move(in);
+    aggiornaForma();
+    update();
     show();
     lasciaPassare();
     raise();
@@ -101,10 +118,16 @@ QPainterPath QDTooltipFinestra::forma() const {
     f.addRoundedRect(c, fumetto_ ? 6 : 2, fumetto_ ? 6 : 2);
     if (fumetto_) {
         QPainterPath punta;
-        const int x = kPunta * 2;
-        punta.moveTo(x - kPunta / 2, c.top() + 1);
-        punta.lineTo(x, 0);
-        punta.lineTo(x + kPunta / 2, c.top() + 1);
+        const int x = xPunta_;
+        if (sopra_) {
+            punta.moveTo(x - kPunta / 2, c.bottom() - 1);
+            punta.lineTo(x, height() - 1);
+            punta.lineTo(x + kPunta / 2, c.bottom() - 1);
+        } else {
+            punta.moveTo(x - kPunta / 2, c.top() + 1);
+            punta.lineTo(x, 0);
+            punta.lineTo(x + kPunta / 2, c.top() + 1);
+        }
         punta.closeSubpath();
         f = f.united(punta);
     }
@@ -113,6 +136,10 @@ QPainterPath QDTooltipFinestra::forma() const {
 
 void QDTooltipFinestra::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
+    aggiornaForma();
+}
+
+void QDTooltipFinestra::aggiornaForma() {
     // The outline's own pixels stay inside the mask: it is the shape grown by one pixel.
     QPainterPathStroker bordo;
     bordo.setWidth(2);
@@ -252,11 +279,22 @@ void QDTooltip::Show(QWidget* objControl) {
     }
     if (!finestra_) return;
     QWidget* controllo = objControl ? objControl : destinazione_.data();
-    QPoint punto = controllo ? controllo->mapToGlobal(QPoint(controllo->width(), 0)) : QCursor::pos();
-    if (objControl || finestra_->ancora().isNull())
-        finestra_->MostraA(punto, centered_);
+    if (!objControl && !finestra_->ancora().isNull()) {
+        finestra_->Rimostra(centered_);
+        return;
+    }
+    if (!controllo) {
+        finestra_->MostraA(QCursor::pos(), centered_);
+        return;
+    }
+    // A balloon under the control (above it when the screen has no room below), never over it
+    // or over its line; a plain tip at its top-right corner.
+    const QPoint sopra = controllo->mapToGlobal(QPoint(controllo->width(), 0));
+    if (style_ == TTBalloon)
+        finestra_->MostraPresso(controllo->mapToGlobal(QPoint(controllo->width(), controllo->height())),
+                                sopra, centered_);
     else
-        finestra_->MostraA(finestra_->ancora(), centered_);
+        finestra_->MostraA(sopra, centered_);
 }
 
 void QDTooltip::Hide() {

@@ -1,8 +1,10 @@
 #pragma once
 // A tooltip on one window: a plain tip that shows while the mouse rests on the window, or a
 // balloon with an icon and a title that the owner shows and hides itself. The tip is a
-// small widget of our own, anchored at the top-right corner of the control it is shown on;
-// the mouse pointer is never moved.
+// small widget of our own; a balloon shown on a control points at the control's bottom-right
+// corner and lies under it, or, when the screen has no room below, points at its top-right
+// corner and lies above it: the control, and the fields beside it on its line, stay in view.
+// The mouse pointer is never moved.
 #include "platform/com/IdClassi.h"
 #include "platform/com/Oggetto.h"
 
@@ -26,6 +28,14 @@ class QDTooltipFinestra : public QWidget {
                  const QColor& sfondo);
     // Places the tip so that its pointer (balloon) or its top-left corner touches the point.
     void MostraA(const QPoint& puntoGlobale, bool centrato);
+    // A balloon beside what it is about: its pointer on sotto with the balloon below it when the
+    // screen has room there, else on sopra with the balloon above it (sotto and sopra: the
+    // bottom and the top of what must stay in view).
+    void MostraPresso(const QPoint& sotto, const QPoint& sopra, bool centrato);
+    // Shows it again beside what it was last shown beside.
+    void Rimostra(bool centrato) { MostraPresso(sottoUltimo_, sopraUltimo_, centrato); }
+    // True when the last showing put the balloon above its point.
+    bool Sopra() const { return sopra_; }
 
     QString titolo() const { return titolo_; }
     QString testo() const { return testo_; }
@@ -47,11 +57,15 @@ class QDTooltipFinestra : public QWidget {
     void lasciaPassare();
     // The balloon's outline (rounded body and, for a balloon, its pointer).
     QPainterPath forma() const;
+    // Gives the window its outline as its mask (and input shape).
+    void aggiornaForma();
     bool fumetto_;
+    bool sopra_ = false;  // the balloon above its point, its pointer at its bottom edge
+    int xPunta_ = 20;     // where the pointer stands along the balloon's edge
     QString titolo_, testo_;
     ttIconType icona_ = TTNoIcon;
     QColor sfondo_, coloreTesto_;
-    QPoint ancora_;
+    QPoint ancora_, sottoUltimo_, sopraUltimo_;
 };
 
 class QDTooltip : public QObject, public com::Oggetto {

@@ -43,7 +43,7 @@ endfunction()
 # the reports of the program and of the programs it starts and sorts out their leaks.
 set(CORVANE_LANCIO_PROVE "")
 if(CORVANE_SANITIZERS)
-    set(CORVANE_LANCIO_PROVE "${CMAKE_SOURCE_DIR}/scripts/sanitizers-prova.sh")
+    set(CORVANE_LANCIO_PROVE "${CMAKE_SOURCE_DIR}/scripts/sanitizers-prova.sh" --build "${CMAKE_BINARY_DIR}")
 endif()
 
 # corvane_test(<name> SOURCES ... LIBS ... [GUI])

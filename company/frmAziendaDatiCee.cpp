@@ -53,7 +53,12 @@ frmAziendaDatiCee::frmAziendaDatiCee(QWidget* genitore) : QWidget(genitore) {
         connect(it.value(), &QCheckBox::clicked, this, [this, n = it.key()] { Clic(n); });
     // The REA number is never empty.
     connect(txtREANr, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.isEmpty()) txtREANr->setText(QStringLiteral("0"));
+        // The "0" put in stands selected, so that the next digit typed replaces it ("123", not
+        // "0123" after select-all and BackSpace).
+        if (t.isEmpty()) {
+            txtREANr->setText(QStringLiteral("0"));
+            txtREANr->selectAll();
+        }
     });
     qdExplorerBar1 = new qdExplorerBar(this, this);
 }

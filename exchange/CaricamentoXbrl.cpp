@@ -300,8 +300,18 @@ QString MessaggioCodiceFiscale() {
     return QStringLiteral("Codice Fiscale non corrrispondente!\r\nNON è possibile continuare!");
 }
 
-QString DomandaSovrascrivi(const QString& anno) {
-    return QStringLiteral("Esercizio ") + anno + QStringLiteral(" esistente.\r\nVuoi sovrascrivere i dati?");
+QString DomandaSovrascrivi(const QString& anno, const QString& denominazione, const QString& attuale) {
+    QString domanda =
+        QStringLiteral("Esercizio ") + anno + QStringLiteral(" esistente.\r\nVuoi sovrascrivere i dati?");
+    // The load writes the instance's name into the company's data, as its tax code and dates.
+    const QString nuova = denominazione.left(60).trimmed();
+    if (!nuova.isEmpty() && nuova.compare(attuale.trimmed(), Qt::CaseInsensitive) != 0)
+        domanda +=
+            QStringLiteral(
+                "\r\n\r\nAnche la ragione sociale dell'azienda sarà sostituita: \"%1\" diventa \"%2\", "
+                "come nell'istanza.")
+                .arg(attuale.trimmed(), nuova);
+    return domanda;
 }
 
 QString MessaggioEseguita() {

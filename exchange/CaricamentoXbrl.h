@@ -77,7 +77,10 @@ QString ErroreSomma(const QString& elemento, const QString& totale);
 
 // Texts of the window.
 QString MessaggioCodiceFiscale();  // "Codice Fiscale non corrrispondente!" CR LF "NON è ..."
-QString DomandaSovrascrivi(const QString& anno);
+// The question before an existing year is overwritten; when the instance names the company
+// otherwise than the company in line (attuale), it says that the name is replaced too.
+QString DomandaSovrascrivi(const QString& anno, const QString& denominazione = {},
+                           const QString& attuale = {});
 QString MessaggioEseguita();  // "Importazione eseguita con successo!"
 QString MessaggioNonEseguita();
 // MessaggioNonEseguita with the error that caused it (MessaggioConCausa).

@@ -1,5 +1,6 @@
 #include "exchange/frmCaricaBilancioXbrlEsterno.h"
 
+#include "archive/mDittaInLinea.h"
 #include "company/SchedaAzienda.h"
 #include "exchange/CaricamentoXbrl.h"
 
@@ -28,7 +29,11 @@ void frmCaricaBilancioXbrlEsterno::MostraLetto(const QString* testo) {
 bool frmCaricaBilancioXbrlEsterno::CaricaTesto(const QString& testo) {
     return CaricamentoXbrl::CaricaInLinea(
                testo, windowTitle(),
-               [&](const QString& anno) { return Chiedi(CaricamentoXbrl::DomandaSovrascrivi(anno)); },
+               [&](const QString& anno) {
+                   return Chiedi(CaricamentoXbrl::DomandaSovrascrivi(
+                       anno, CaricamentoXbrl::LeggiRiepilogo(testo).denominazione,
+                       mDittaInLinea::RagioneSocialeInLinea));
+               },
                [&] { MostraAttesa(QStringLiteral("Attendere prego, lettura file Xbrl in corso...")); }) ==
            CaricamentoXbrl::Esito::Caricato;
 }

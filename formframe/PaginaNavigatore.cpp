@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace qdScheda {
@@ -24,11 +26,31 @@ const QString kLetturaElementi = QStringLiteral(
     "var a=document.querySelectorAll('[id]');for(var i=0;i<a.length;i++){var x=a[i];"
     "r.e.push([x.id,x.innerText!==undefined?x.innerText:x.textContent]);}return r;})()");
 
+// When the page loses the keys, the field that had them loses its focus too.
+const QString kLasciaCampo = QStringLiteral(
+    "window.addEventListener('blur',function(ev){if(ev.target!==window)return;"
+    "var e=document.activeElement;"
+    "if(e&&(e.tagName==='INPUT'||e.tagName==='TEXTAREA'||e.tagName==='SELECT')&&e.blur)e.blur();});");
+
 }  // namespace
 
 PaginaNavigatore::PaginaNavigatore(QWidget* pannello) : PaginaMenu(pannello) {
     navigatore_ = new web::Navigatore(pannello);
     navigatore_->ImpostaRapportoPronta(kLetturaElementi);
+    // A page that loses the keys lets go of its field: the browser would give the field its focus
+    // back, with the field's own focus handler, the moment the page takes the keys again, whatever
+    // the click that gave them (a command of the side menu, the window coming back to the front).
+    // The search box's focus would then take the list to its first row under the row the user
+    // had clicked, and the command clicked would act on that first row.
+    if (QWebEngineView* vista = navigatore_->Vista()) {
+        QWebEngineScript lascia;
+        lascia.setName(QStringLiteral("corvane-lascia-campo"));
+        lascia.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        lascia.setWorldId(QWebEngineScript::MainWorld);
+        lascia.setRunsOnSubFrames(false);
+        lascia.setSourceCode(kLasciaCampo);
+        vista->page()->scripts().insert(lascia);
+    }
     connect(navigatore_, &web::Navigatore::CaricamentoIniziato, this, [this] {
         caricata_ = false;
         pronta_ = false;

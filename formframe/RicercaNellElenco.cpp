@@ -3,6 +3,9 @@
 #include "platform/db/Database.h"
 #include "platform/vb/IgnoraErrori.h"
 
+#include <QScopeGuard>
+#include <exception>
+
 namespace qdScheda {
 
 RicercaNellElenco::RicercaNellElenco(AmbienteRicerca& ambiente) : ambiente_(ambiente) {}
@@ -102,17 +105,31 @@ bool RicercaNellElenco::Esegui(Modo modo, bool conFuoco) {
         return false;
     }
     const std::weak_ptr<bool> vivo = vivo_;
-    inCorso_ = true;
     bool filtro = modo == Modo::Filtro;
-    bool trovata = Passo(modo);
-    while (!vivo.expired() && attesa_) {
-        const Modo m = *attesa_;
-        attesa_.reset();
-        filtro = filtro || m == Modo::Filtro;
-        trovata = Passo(m);
+    bool trovata = false;
+    {
+        // The flag comes down however the searches end, a failure of the list or of the page
+        // included: a flag left up would queue every later search of the box for ever. What was
+        // asked for meanwhile goes with a search that failed.
+        inCorso_ = true;
+        const int eccezioni = std::uncaught_exceptions();
+        const auto fine = qScopeGuard([&] {
+            if (vivo.expired()) return;
+            inCorso_ = false;
+            if (std::uncaught_exceptions() > eccezioni) {
+                attesa_.reset();
+                tasti_.clear();
+            }
+        });
+        trovata = Passo(modo);
+        while (!vivo.expired() && attesa_) {
+            const Modo m = *attesa_;
+            attesa_.reset();
+            filtro = filtro || m == Modo::Filtro;
+            trovata = Passo(m);
+        }
     }
     if (vivo.expired()) return false;
-    inCorso_ = false;
     if (conFuoco) {
         const bool restituito = ambiente_.FuocoDopoRicerca(filtro);
         if (vivo.expired()) return false;

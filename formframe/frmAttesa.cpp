@@ -75,7 +75,28 @@ void frmAttesa::Distruggi() {
     gIstanza = nullptr;
     gCaricata = false;
     f->hide();
-    f->deleteLater();
+    // Destroyed now, its browser control's page before the control's profile: a deletion left to
+    // the event loop waits for a loop that may never run again (at the end of the program or of a
+    // test), and a page left to the browser engine's own shutdown outlives its profile. From
+    // inside the window's own Msg or showing, which go on once the events they let run are over,
+    // the control goes now and the window once that code has returned.
+    if (f->occupata_ == 0) {
+        delete f;
+        return;
+    }
+    delete f->WebBrowser1;
+    f->WebBrowser1 = nullptr;
+    f->paginaNavigata_ = false;
+    f->distrutta_ = true;
+}
+
+frmAttesa::Occupata::~Occupata() {
+    if (--f_->occupata_ > 0 || !f_->distrutta_) return;
+    // Not at once: whoever called Msg or the showing may still hold the window until it returns
+    // to the events. An event that comes while the window's code runs again leaves it.
+    QTimer::singleShot(0, QCoreApplication::instance(), [f = QPointer<frmAttesa>(f_)] {
+        if (f && f->occupata_ == 0) delete f.data();
+    });
 }
 
 void frmAttesa::Registra() {
@@ -86,6 +107,7 @@ void frmAttesa::Registra() {
 void frmAttesa::Scarica() {
     gCaricata = false;
     if (!gIstanza) return;
+    gIstanza->dopoLeDomande_ = false;
     gIstanza->ritardo_->stop();
     gIstanza->annullabile(false);
     gIstanza->hide();
@@ -170,6 +192,41 @@ frmAttesa::frmAttesa(QWidget* parent)
 
     setFixedWidth(twips::APixelX(6000));
     impostaAltezza(800);
+    // Every window that comes up in the program passes here first.
+    qApp->installEventFilter(this);
+}
+
+bool frmAttesa::eventFilter(QObject* oggetto, QEvent* evento) {
+    const QEvent::Type tipo = evento->type();
+    if (tipo != QEvent::Show && tipo != QEvent::Hide) return false;
+    if (!oggetto->isWidgetType() || oggetto == this) return false;
+    auto* w = static_cast<QWidget*>(oggetto);
+    if (!w->isWindow()) return false;
+    if (tipo == QEvent::Show) {
+        if (gCaricata && w->isModal()) domandaAperta(w);
+    } else if (domande_.contains(w)) {
+        domandaChiusa(w);
+    }
+    return false;
+}
+
+void frmAttesa::domandaAperta(QWidget* domanda) {
+    if (domande_.contains(domanda)) return;
+    domande_.append(domanda);
+    // A question destroyed without being hidden is gone too.
+    connect(domanda, &QObject::destroyed, this, [this, domanda] { domandaChiusa(domanda); });
+    if (isVisible() || ritardo_->isActive()) dopoLeDomande_ = true;
+    ritardo_->stop();
+    hide();
+}
+
+void frmAttesa::domandaChiusa(QWidget* domanda) {
+    const qsizetype tolte = domande_.removeAll(domanda) + domande_.removeAll(nullptr);
+    if (tolte == 0 || !domande_.isEmpty() || !dopoLeDomande_) return;
+    dopoLeDomande_ = false;
+    // The work goes on after the answer: the window comes back, once more after the delay, so a
+    // work that ends at the answer never shows it again.
+    if (gCaricata) ritardo_->start();
 }
 
 // The browser control starts its engine: made when first needed, not with the window.
@@ -251,6 +308,7 @@ QByteArray frmAttesa::TestoPagina(const QString& messaggio, int dimensione) {
 }
 
 void frmAttesa::Msg(const QString& cMessaggio, bool lProgress, int nSize) {
+    const Occupata occupata(this);
     // The event loop runs inside: a Msg arriving meanwhile only replaces the page.
     const bool annidato = inMsg_;
     inMsg_ = true;
@@ -283,6 +341,10 @@ void frmAttesa::Msg(const QString& cMessaggio, bool lProgress, int nSize) {
 
 void frmAttesa::Show(QWidget* proprietario) {
     proprietario_ = proprietario ? proprietario->window() : nullptr;
+    if (!domande_.isEmpty()) {
+        dopoLeDomande_ = true;
+        return;
+    }
     if (isVisible()) {
         raise();
         return;
@@ -292,6 +354,12 @@ void frmAttesa::Show(QWidget* proprietario) {
 
 void frmAttesa::mostraOra() {
     if (!gCaricata || isVisible()) return;
+    if (!domande_.isEmpty()) {
+        // A question of the work is open: the window waits for its answer.
+        dopoLeDomande_ = true;
+        return;
+    }
+    const Occupata occupata(this);
     creaNavigatore();
     if (!paginaNavigata_ && !pagina_.isEmpty()) {
         WebBrowser1->ImpostaCartelleAmmesse({QFileInfo(pagina_).absolutePath()});

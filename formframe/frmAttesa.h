@@ -5,8 +5,12 @@
 // timer of the program's own. One instance serves the whole program, created on first use.
 // Work shorter than a person can see never shows it: the window comes on the screen only once
 // the operation has lasted kRitardoMs and lets events run, and then with its message painted.
+// It never covers a question of the work it waits for: while a modal window that came up during
+// the wait is open (a message box, a dialog), the wait window is hidden, and it comes back once
+// the last one has gone and the work goes on.
 #include "archive/ServiziEsterni.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -77,13 +81,35 @@ class frmAttesa : public QWidget {
     QProgressBar* barProgress = nullptr;
     QPushButton* cmdAnnulla = nullptr;  // shown only for work that may be stopped
 
+    // (Added.) The questions and messages (modal windows) that came up while the wait was on and
+    // are still open: the wait window hides while there is one, and comes back after the last.
+    int DomandeAperte() const { return int(domande_.size()); }
+
+  protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
   private:
     explicit frmAttesa(QWidget* parent = nullptr);
+    // A modal window shown while the wait is loaded, and the same window gone.
+    void domandaAperta(QWidget* domanda);
+    void domandaChiusa(QWidget* domanda);
     ~frmAttesa() override;
     void impostaAltezza(int twip);
     void annullabile(bool si);
     void creaNavigatore();
     void mostraOra();
+
+    // While the window's own code runs the event loop (Msg, its showing): Distruggi leaves the
+    // window itself (distrutta_) to the end of that code.
+    struct Occupata {
+        explicit Occupata(frmAttesa* f) : f_(f) { ++f_->occupata_; }
+        ~Occupata();
+        Occupata(const Occupata&) = delete;
+        Occupata& operator=(const Occupata&) = delete;
+        frmAttesa* f_;
+    };
+    int occupata_ = 0;
+    bool distrutta_ = false;
 
     QString pagina_;
     bool paginaNavigata_ = false;  // the last page written is the control's
@@ -91,4 +117,6 @@ class frmAttesa : public QWidget {
     bool annullato_ = false;
     QPointer<QWidget> proprietario_;
     QTimer* ritardo_ = nullptr;
+    QList<QPointer<QWidget>> domande_;
+    bool dopoLeDomande_ = false;  // shown, or about to be, when the first question came up
 };

@@ -247,9 +247,11 @@ void qdExplorerBar::Avviso(const QString& testo) {
     const QRect casella = pagina_->RettangoloElemento(QStringLiteral("txtRicerca"));
     const QPoint punto = casella.isEmpty() ? vista->mapToGlobal(QPoint(vista->width(), 0))
                                            : vista->mapToGlobal(QPoint(casella.right(), casella.bottom()));
+    const QPoint sopra =
+        casella.isEmpty() ? punto : vista->mapToGlobal(QPoint(casella.right(), casella.top()));
     if (QDTooltipFinestra* f = fumettoRicerca_->Finestra()) {
         f->setWindowFlag(Qt::WindowTransparentForInput, true);
-        f->MostraA(punto, false);
+        f->MostraPresso(punto, sopra, false);
     }
     tempoAvviso_.start(5000);
 }

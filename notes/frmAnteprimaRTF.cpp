@@ -102,8 +102,18 @@ frmAnteprimaRTF::frmAnteprimaRTF(QWidget* genitore) : QDialog(genitore) {
 
 frmAnteprimaRTF::~frmAnteprimaRTF() = default;
 
+QFont frmAnteprimaRTF::CaratterePredefinito() {
+    QFont f;
+    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                   QStringLiteral("Nimbus Roman"), QStringLiteral("serif")});
+    f.setPointSize(12);
+    return f;
+}
+
 void frmAnteprimaRTF::Prepara(const QByteArray& testo, const QString& titolo) {
     auto* nuovo = new QTextDocument(this);
+    // The text a document writes in no font of its own shows as the word processor prints it.
+    nuovo->setDefaultFont(CaratterePredefinito());
     rtf::Leggi(testo, *nuovo);
     accorciamenti_ = AdattaCelleTabella(*nuovo);
     rtf->setDocument(nuovo);

@@ -8,9 +8,12 @@
 //
 // The document is read by the program's RTF reader (platform/rtf), and the cells are
 // measured and shortened on the document itself, with the fonts the preview shows them in;
-// there is no hidden measuring box.
+// there is no hidden measuring box. Text in no font of the document's own shows in the font the
+// word processors give it (Times New Roman, or a face of its measures), so that a cell fits in
+// the preview as it fits on the printed page.
 #include <QByteArray>
 #include <QDialog>
+#include <QFont>
 #include <QList>
 #include <QString>
 
@@ -41,6 +44,9 @@ class frmAnteprimaRTF : public QDialog {
     void Prepara(const QByteArray& testo, const QString& titolo);
     // The cells shortened by the last Prepara, the last one first.
     const QList<cTruncate>& Accorciamenti() const { return accorciamenti_; }
+
+    // The face of the text a document sets in no font of its own, at 12 points.
+    static QFont CaratterePredefinito();
 
     // Shortens the cell paragraphs of the document's tables of two or more columns that do not fit
     // on one line of their cell; returns the records, the last cell first.

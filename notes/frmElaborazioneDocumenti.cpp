@@ -3,6 +3,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "notes/ElaboratoreTesti.h"
+#include "platform/os/FileProdotto.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QLabel>
@@ -92,7 +93,11 @@ QString frmElaborazioneDocumenti::DomandaEliminazione() const {
 void frmElaborazioneDocumenti::ApriDocumento() {
     if (!ConfermaScheda()) return;
     // The file of the title saved (with another workstation's title when only its was kept).
-    QString errore;
-    if (!ElaboratoreTesti::Apri(catalogo_->PercorsoFile(cNomeFileCaricato), catalogo_->Cartella(), &errore))
-        vb::MsgBox(errore, vb::vbCritical, windowTitle(), this);
+    // Nothing opens it: told as the standard documents and the other outputs are, with the
+    // document's path, the cause and a copy offered.
+    const QString cartella = catalogo_->Cartella();
+    os::MostraFileProdotto(catalogo_->PercorsoFile(cNomeFileCaricato), cartella, windowTitle(), this,
+                           [&cartella](const QString& documento, QString* errore) {
+                               return ElaboratoreTesti::Apri(documento, cartella, errore);
+                           });
 }

@@ -89,9 +89,19 @@ void ApriDocumentoEditor(const QString& cNome, const QString& cCartella) {
         selettore->setAttribute(Qt::WA_DeleteOnClose);
         selettore->show();
     }
+    QPointer<QWidget> finestra = chiamante;
     attendiFine(modifica);
     ChiusuraSelettoreConsentita = true;
-    if (selettore) selettore->close();
+    if (selettore) {
+        // Gone at once, not at the next turn of the event loop: its end puts the main window back,
+        // and the window the user was in must come back over it, with the keys.
+        selettore->close();
+        delete selettore.data();
+    }
+    if (finestra && finestra->isVisible()) {
+        finestra->raise();
+        finestra->activateWindow();
+    }
 }
 
 void ImpostaTempiPerProve(int intervallo, int attesaMassima, int passaggio) {

@@ -10,6 +10,7 @@
 #include "platform/vb/ProprietarioFinestra.h"
 #include "platform/vb/Twips.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -446,6 +447,13 @@ bool PEAnteprima::eventFilter(QObject* oggetto, QEvent* evento) {
     switch (evento->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(evento);
+            // Page Down and Page Up turn the pages wherever the focus stands, the zoom box
+            // included (whose list would take them to change the zoom).
+            if ((k->key() == Qt::Key_PageDown || k->key() == Qt::Key_PageUp) && isEnabled() &&
+                (oggetto == cmbSize_ || oggetto == cmbSize_->lineEdit() ||
+                 cmbSize_->isAncestorOf(qobject_cast<QWidget*>(oggetto))) &&
+                !cmbSize_->view()->isVisible())
+                return tasto(k->key(), k->modifiers() & Qt::ControlModifier);
             if (oggetto == cmbSize_->lineEdit()) {
                 // The zoom box takes digits and control characters only.
                 const QString t = k->text();

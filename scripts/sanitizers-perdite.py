@@ -1,24 +1,33 @@
 #!/usr/bin/env python3
 """The reports that the sanitizers wrote during one test program's run (scripts/sanitizers-prova.sh),
-shown on the standard error, with the leaks sorted: a leak is let through only when its allocation
-is made by one of the libraries named in the list (scripts/sanitizers-leaks.supp) on the library's
-own behalf, every other leak fails the run.
+of the program and of every program it started: every report is shown on the standard error and
+fails the run, but the leaks that the list (scripts/sanitizers-leaks.supp) lets through.
 
-  sanitizers-perdite.py LIST FOLDER PROGRAM
+  sanitizers-perdite.py LIST FOLDER PROGRAM OWN-FOLDER...
 
-A leak's allocation stack is read from the top: the sanitizer's allocator and the system's other
-libraries (Qt, the C++ library, glib...) are passed over up to the first frame that is either the
-program's own (a program or library outside the system's folders) or of a library of the list.
-The program's own frame first: the program allocated it, the leak is its own. A listed library's
-frame first: the frames of that library are passed over and the frame below them decides. When it
-is the program's own, the program called the library directly, and what the library returned to
-it (a font set, a page's object) is the program's to free: the leak is reported. Otherwise (the
-library was called from another library, from Qt's event loop or from a thread of its own) the
-allocation is the library's own business and the leak is let through. A leak with neither kind of
-frame (the system's libraries alone, or a stack cut short in them) is reported when it is direct;
-when it is indirect it hangs from another leak of the same process, and it is reported with the
-program's leaks when there are some, else let through with the listed libraries' leaks it hangs
-from.
+A report that is no leak (AddressSanitizer's errors, UBSan's runtime errors, a sanitizer's own
+failure) fails the run whatever it says and whichever process wrote it.
+
+A module is the program's own when it lies in one of the OWN-FOLDERs (the build folder, the
+checkout with its install tree), wherever those are; every other module is the system's.
+
+A leak's allocation stack is read from the top, past the sanitizer's allocator. A direct leak is
+let through only when the first frame there is of a library of the list and the frames below that
+library's own are not the program's: the library allocated it and was not called by the program
+for it (it ran from another library, from Qt's event loop or from a thread of its own). Every
+other direct leak is reported: the program allocated it, also in a handler that the library calls,
+or the program called the listed library directly and what the library returned to it (a font
+set, a page's object) is the program's to free, or a library not on the list allocated it (a Qt
+call made by the program's handler, a qstrdup among them). The programs record whole stacks (see
+scripts/sanitizers-prova.sh); a stack that still ends inside the listed library (no unwinder
+passes from Qt WebEngine's Chromium code, which has frame pointers and no unwind tables, into its
+Qt layer, which has unwind tables and no frame pointers) is let through as the library's, counted
+apart as cut short ("pila interrotta").
+
+An indirect leak hangs from another leak of the same process. The program's frame anywhere below
+the system's libraries makes it the program's; otherwise it goes with the listed library whose
+frames come first below the system's (or with the program's leaks of that process when there
+are some, when there is no listed library at all).
 
 CORVANE_PERDITE_SOPPRESSE: a file to which each leak let through is added as a line "library
 bytes objects program" (tab-separated). CORVANE_PERDITE_MOSTRA=1 shows the leaks let through too.
@@ -27,10 +36,13 @@ import os
 import re
 import sys
 
-CARTELLE_DI_SISTEMA = ("/usr/", "/lib/", "/lib64/")
 INIZIO_PERDITA = re.compile(r"^(Direct|Indirect) leak of (\d+) byte\(s\) in (\d+) object\(s\) allocated from:")
 CORNICE = re.compile(r"^\s+#\d+ ")
 MODULO = re.compile(r"\[([^\[\]]*)\]\s*$")
+# The lines of a report of leaks alone, besides the leaks themselves.
+RIGA_DELLE_PERDITE = re.compile(
+    r"^(=+|==\d+==ERROR: LeakSanitizer: detected memory leaks|"
+    r"SUMMARY: AddressSanitizer: \d+ byte\(s\) leaked in \d+ allocation\(s\)\.)$")
 
 
 def librerie_elencate(percorso):
@@ -48,8 +60,8 @@ def modulo(cornice):
     return m.group(1) if m else ""
 
 
-def del_programma(mod):
-    return mod.startswith("/") and not mod.startswith(CARTELLE_DI_SISTEMA)
+def allocatore(mod):
+    return os.path.basename(mod).startswith("libasan")
 
 
 def libreria(mod, elenco):
@@ -60,24 +72,54 @@ def libreria(mod, elenco):
     return None
 
 
-def classifica(cornici, elenco):
-    """Who made the allocation: ("programma", None), ("libreria", listed library) or ("sistema",
-    the first library past the allocator) when no frame of the program or of the list is there."""
-    moduli = [modulo(c) for c in cornici]
-    i = 0
-    while i < len(moduli) and not del_programma(moduli[i]) and libreria(moduli[i], elenco) is None:
-        i += 1
-    if i == len(moduli):
-        altri = [os.path.basename(m) for m in moduli if m and not os.path.basename(m).startswith("libasan")]
-        return "sistema", altri[0] if altri else "?"
-    if del_programma(moduli[i]):
-        return "programma", None
-    voce = libreria(moduli[i], elenco)
-    while i < len(moduli) and libreria(moduli[i], elenco) == voce:
-        i += 1
-    if i < len(moduli) and del_programma(moduli[i]):
-        return "programma", None
-    return "libreria", voce
+class Classificatore:
+    def __init__(self, elenco, proprie):
+        self.elenco = elenco
+        self.proprie = tuple(os.path.join(os.path.realpath(c), "") for c in proprie)
+
+    def proprio(self, mod):
+        return mod.startswith("/") and os.path.realpath(mod).startswith(self.proprie)
+
+    def sotto_la_libreria(self, moduli, i):
+        """Past the frames of the listed library at i: ("programma", None) when the program called
+        it, ("troncata", library) when the stack ends there, else ("libreria", library)."""
+        voce = libreria(moduli[i], self.elenco)
+        while i < len(moduli) and libreria(moduli[i], self.elenco) == voce:
+            i += 1
+        if i == len(moduli):
+            return "troncata", voce
+        if self.proprio(moduli[i]):
+            return "programma", None
+        return "libreria", voce
+
+    def diretta(self, cornici):
+        """Who made a direct leak: "programma", "libreria" or "troncata" (let through), or "sistema"."""
+        moduli = [modulo(c) for c in cornici]
+        i = 0
+        while i < len(moduli) and allocatore(moduli[i]):
+            i += 1
+        if i == len(moduli):
+            return "sistema", "?"
+        if self.proprio(moduli[i]):
+            return "programma", None
+        if libreria(moduli[i], self.elenco) is not None:
+            return self.sotto_la_libreria(moduli, i)
+        return "sistema", os.path.basename(moduli[i]) or "?"
+
+    def indiretta(self, cornici):
+        """Whose an indirect leak is: "programma", "libreria" or "sistema" (none of the two)."""
+        moduli = [modulo(c) for c in cornici]
+        i = 0
+        while i < len(moduli) and (allocatore(moduli[i]) or
+                                   (not self.proprio(moduli[i]) and libreria(moduli[i], self.elenco) is None)):
+            i += 1
+        if i == len(moduli):
+            altri = [os.path.basename(m) for m in moduli if m and not allocatore(m)]
+            return "sistema", altri[0] if altri else "?"
+        if self.proprio(moduli[i]):
+            return "programma", None
+        chi, voce = self.sotto_la_libreria(moduli, i)
+        return ("programma", None) if chi == "programma" else ("libreria", voce)
 
 
 def leggi(percorso):
@@ -104,45 +146,60 @@ def leggi(percorso):
 
 def main():
     elenco_file, cartella, programma = sys.argv[1], sys.argv[2], sys.argv[3]
-    elenco = librerie_elencate(elenco_file)
+    classificatore = Classificatore(librerie_elencate(elenco_file), sys.argv[4:])
     mostra_tutte = os.environ.get("CORVANE_PERDITE_MOSTRA") == "1"
     soppresse = []
-    segnalate = 0
+    segnalate = altri_rapporti = 0
     for nome in sorted(os.listdir(cartella)):
         perdite, altre = leggi(os.path.join(cartella, nome))
         processo = nome.rsplit(".", 1)[-1]
-        proprie, lasciate, indirette = [], [], []
+        proprie, lasciate, sospese = [], [], []
         for perdita in perdite:
-            chi, voce = classifica(perdita[1], elenco)
-            if chi == "programma" or (chi == "sistema" and perdita[2] == "Direct"):
-                proprie.append(perdita)
-            elif chi == "libreria":
-                lasciate.append((voce, perdita))
+            if perdita[2] == "Direct":
+                chi, voce = classificatore.diretta(perdita[1])
+                if chi == "libreria":
+                    lasciate.append((voce, perdita))
+                elif chi == "troncata":
+                    lasciate.append((voce + " (pila interrotta)", perdita))
+                else:
+                    proprie.append(perdita)
             else:
-                indirette.append((voce + " (indiretta)", perdita))
-        # An indirect leak that the system's libraries allocated hangs from another leak: from the
+                chi, voce = classificatore.indiretta(perdita[1])
+                if chi == "programma":
+                    proprie.append(perdita)
+                elif chi == "libreria":
+                    lasciate.append((voce, perdita))
+                else:
+                    sospese.append((voce + " (indiretta)", perdita))
+        # An indirect leak of the system's libraries alone hangs from another leak: from the
         # program's when there is one, else from a listed library's.
         if proprie:
-            proprie += [p for _, p in indirette]
+            proprie += [p for _, p in sospese]
         else:
-            lasciate += indirette
+            lasciate += sospese
         soppresse += [(voce, p[3], p[4]) for voce, p in lasciate]
         segnalate += len(proprie)
-        mostrate = proprie + ([p for _, p in lasciate] if mostra_tutte else [])
-        testo = [r for r in altre if r.strip() and not r.startswith("=" * 20)]
-        solo_perdite = all("LeakSanitizer: detected memory leaks" in r or r.startswith("SUMMARY: ") for r in testo)
-        if testo and not (solo_perdite and not mostrate):
-            sys.stderr.write("\n".join(r for r in altre if r.strip()) + "\n")
-        for intestazione, cornici, _, _, _ in mostrate:
+        # Whatever else the file says is a report: an error of AddressSanitizer or UBSan, a
+        # sanitizer's own failure.
+        rapporto = [r for r in altre if r.strip() and not RIGA_DELLE_PERDITE.match(r.strip())]
+        if rapporto:
+            altri_rapporti += 1
+            sys.stderr.write("%s (processo %s):\n%s\n\n" % (nome, processo, "\n".join(r for r in altre if r.strip())))
+        for intestazione, cornici, _, _, _ in proprie + ([p for _, p in lasciate] if mostra_tutte else []):
             sys.stderr.write("%s (processo %s)\n%s\n\n" % (intestazione, processo, "\n".join(cornici)))
     destinazione = os.environ.get("CORVANE_PERDITE_SOPPRESSE")
     if destinazione and soppresse:
         with open(destinazione, "a", encoding="utf-8") as f:
             f.write("".join("%s\t%d\t%d\t%s\n" % (v, b, o, programma) for v, b, o in soppresse))
+    esito = 0
+    if altri_rapporti:
+        sys.stderr.write("sanitizers: %d rapporti dei sanitizer in %s (scripts/sanitizers-perdite.py)\n" %
+                         (altri_rapporti, programma))
+        esito = 1
     if segnalate:
         sys.stderr.write("sanitizers: %d perdite di %s (scripts/sanitizers-perdite.py)\n" % (segnalate, programma))
-        return 1
-    return 0
+        esito = 1
+    return esito
 
 
 if __name__ == "__main__":

@@ -2,7 +2,9 @@
 # Builds a copy of the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # (float-cast-overflow included) into build-san/ and runs every test there (the benchmarks once,
 # briefly, as CTest does), each through scripts/sanitizers-prova.sh. Every report ends its test,
-# leaks included. Let through:
+# leaks included, also a report of a program the test starts (written to files that
+# scripts/sanitizers-prova.sh reads, UBSan's too), and a test that starts the program reads how it
+# ended. Let through:
 # - the sized-delete mismatches made inside the system's Qt WebEngine, which is not built with the
 #   sanitizer (cmake/CancellazioniDimensionate.cpp, in every program of the copy): the check stays
 #   on for the program's own deletes and the other libraries';
@@ -10,10 +12,11 @@
 #   WebEngine's objects built without RTTI (formframe/CMakeLists.txt);
 # - the leaks of what Qt WebEngine, fontconfig, udev and D-Bus allocate on their own behalf and
 #   keep to the end of a process on purpose, listed in scripts/sanitizers-leaks.supp and sorted by
-#   scripts/sanitizers-perdite.py by the frames of the allocation (a leak of what the program
-#   allocated, or asked a library for, is reported). No shared library is unloaded in these
-#   programs (cmake/SenzaScaricamento.cpp), so that what a library keeps stays reachable.
-# At the end: the leaks let through, by library.
+#   scripts/sanitizers-perdite.py by the whole stack of the allocation (a leak of what the program
+#   allocated, asked a library for, or had another library allocate in a handler, is reported). No
+#   shared library is unloaded in these programs (cmake/SenzaScaricamento.cpp), so that what a
+#   library keeps stays reachable.
+# At the end: the leaks let through, by library (those whose stack ends inside it apart).
 # JOBS=n sets the parallel jobs (default: every core).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

@@ -74,8 +74,12 @@ void preparaChiavi(const QString& programma, const RigaComando& riga) {
                 << TabellaPercorsi::CartellaSupporto(dati) + QStringLiteral("Supporto.mdb");
         const QString codice =
             RegistroProgramma::LeggiRegistro(QStringLiteral("DittaInLineaCodice")).testo().trimmed();
-        const QString anno =
-            riga.daLirana ? riga.esercizio : QString::number(QDate::currentDate().year() - 1);
+        QString anno =
+            riga.daLirana
+                ? riga.esercizio
+                : RegistroProgramma::LeggiRegistro(QStringLiteral("DittaInLineaEsercizio")).testo().trimmed();
+        if (anno.isEmpty() || anno.contains(u'/') || anno.contains(QLatin1String("..")))
+            anno = QString::number(QDate::currentDate().year() - 1);
         if (!codice.isEmpty() && !codice.contains(u'/') && !codice.contains(QLatin1String("..")))
             archivi << dati + QStringLiteral("DIT/") + codice + QStringLiteral("/DatiGenerali.mdb")
                     << dati + QStringLiteral("DIT/") + codice + QStringLiteral("/Esercizio") + anno +
@@ -421,6 +425,16 @@ void EstraiDocumenti(const QString& cartella, bool sovrascrivi) {
     }
 }
 
+// The year that was in line when the program last ended ("DittaInLineaEsercizio"), when it can
+// name an archive of its own; empty otherwise.
+static QString esercizioDellUscita() {
+    QString anno;
+    vb::IgnoraErrori("an unreadable year opens the start's default year", [&] {
+        anno = RegistroProgramma::LeggiRegistro(QStringLiteral("DittaInLineaEsercizio")).testo().trimmed();
+    });
+    return CodiceCartellaValido(anno) ? anno : QString();
+}
+
 // The year to open in the company folder: the one asked for when its archive is there,
 // else the latest year with an archive ("Esercizio" + year + ".mdb"); the one asked for when
 // the company has none.
@@ -584,8 +598,19 @@ EsitoAvvio Main(const QStringList& argomenti) {
         // company in line.
         QString codice = QStringLiteral("---");
         QString esercizio = daLirana ? g_riga.esercizio : QString();
+        // The year in line at the last end, read before the company is put in line again (which
+        // writes it).
+        const QString esercizioUscita = daLirana ? QString() : esercizioDellUscita();
         try {
             mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+            if (!mDittaInLinea::CodiceDittaInLinea.isEmpty() && !esercizioUscita.isEmpty() &&
+                os::EsisteFile(TabellaPercorsi::Voce(7) + QStringLiteral("Esercizio") + esercizioUscita +
+                               QStringLiteral(".mdb")) &&
+                esercizioUscita != esercizio) {
+                QString stessoCodice = mDittaInLinea::CodiceDittaInLinea;
+                esercizio = esercizioUscita;
+                mDittaInLinea::ImpostaDittaInLinea(stessoCodice, esercizio);
+            }
             // A year without its archive (a company begun with the current year): the
             // company's latest year is opened instead.
             if (!mDittaInLinea::CodiceDittaInLinea.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -24,13 +25,19 @@
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <functional>
 #include <memory>
 
 namespace mappa {
@@ -169,6 +176,7 @@ class Raccolta {
         QWidget* contenuto = nullptr;
         if (auto* a = qobject_cast<QAbstractScrollArea*>(w)) contenuto = a->viewport();
         if (auto* vista2 = qobject_cast<QAbstractItemView*>(w)) Righe(vista2, io);
+        if (auto* testo = qobject_cast<QTextEdit*>(w)) Celle(testo, io);
 
         for (QObject* o : w->children()) {
             auto* c = qobject_cast<QWidget*>(o);
@@ -249,6 +257,47 @@ class Raccolta {
         for (int r = primaInVista; r < m->rowCount() && r < primaInVista + kRighe; ++r) riga(m->index(r, 0));
         if (corrente >= 0 && (corrente < primaInVista || corrente >= primaInVista + kRighe))
             riga(m->index(corrente, 0));
+    }
+
+    // The cells of the tables of a text view, as its document lays them out.
+    void Celle(QTextEdit* t, int padre) {
+        QTextDocument* d = t->document();
+        const QRect vista = globale(t->viewport(), t->viewport()->rect()) & voci_[padre].visibile;
+        const QPoint scorrimento(t->horizontalScrollBar()->value(), t->verticalScrollBar()->value());
+        QList<QTextTable*> tabelle;
+        const std::function<void(QTextFrame*)> raccogli = [&](QTextFrame* cornice) {
+            for (QTextFrame* f : cornice->childFrames()) {
+                if (auto* tab = qobject_cast<QTextTable*>(f)) tabelle << tab;
+                raccogli(f);
+            }
+        };
+        raccogli(d->rootFrame());
+        int n = 0;
+        for (int i = 0; i < tabelle.size(); ++i)
+            for (int r = 0; r < tabelle[i]->rows(); ++r)
+                for (int c = 0; c < tabelle[i]->columns() && n < kRighe; ++c) {
+                    const QTextTableCell cella = tabelle[i]->cellAt(r, c);
+                    if (cella.row() != r || cella.column() != c) continue;
+                    QStringList testi;
+                    QRectF area;
+                    for (QTextFrame::iterator it = cella.begin(); !it.atEnd(); ++it) {
+                        const QTextBlock b = it.currentBlock();
+                        if (!b.isValid()) continue;
+                        testi << b.text();
+                        area |= d->documentLayout()->blockBoundingRect(b);
+                    }
+                    Voce s;
+                    s.tipo = QStringLiteral("cella");
+                    s.classe = QStringLiteral("cella");
+                    s.nome = QStringLiteral("%1,%2,%3").arg(i).arg(r).arg(c);
+                    s.testo = testi.join(u'\n');
+                    s.rettangolo = globale(t->viewport(), area.toAlignedRect().translated(-scorrimento));
+                    s.visibile = s.rettangolo & vista;
+                    s.padre = padre;
+                    s.scorrevole = true;
+                    voci_.append(s);
+                    ++n;
+                }
     }
 
     QList<Voce>& voci_;

@@ -23,7 +23,8 @@ namespace mappa {
 
 struct Voce {
     // "finestra", "controllo", "voce" (menu entry, toolbar button, tab), "riga" (list row),
-    // "elemento" (an element of a window's page).
+    // "elemento" (an element of a window's page), "cella" (a table cell of a text view: its text as
+    // shown, its rectangle where its text is laid out, named "table,row,column" from 0).
     QString tipo;
     QString classe;  // the widget's class; the element's tag for a page element
     QString nome;    // objectName; the action's for menu and toolbar entries; the element's id

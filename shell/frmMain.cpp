@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -454,10 +455,30 @@ void frmMain::DisplayMRUList() {
         if (!MRUList->FileExists(n)) continue;
         QAction* a = Voce(QStringLiteral("MRUList") + QString::number(n));
         if (!a) continue;
-        if (n == 1) a->setChecked(true);
         a->setEnabled(true);
         a->setText(MRUList->MenuCaption(n));
         a->setVisible(true);
+    }
+    SpuntaRecenti();
+}
+
+// Only the company and year in line are ticked (the entry opening them puts them at the top),
+// none without one. A click toggles a checkable item by itself: every click and every change of
+// the company in line puts the ticks back so.
+void frmMain::SpuntaRecenti() {
+    if (!MRUList) return;
+    bool trovata = false;
+    for (long n = 1; n <= 4; ++n) {
+        QAction* a = Voce(QStringLiteral("MRUList") + QString::number(n));
+        if (!a) continue;
+        QString codice, esercizio;
+        const bool inLinea = !trovata && n <= MRUList->FileCount() &&
+                             !mDittaInLinea::CodiceDittaInLinea.isEmpty() &&
+                             mDittaInLinea::LeggiVoceRecente(MRUList->file(n), codice, esercizio) &&
+                             codice.compare(mDittaInLinea::CodiceDittaInLinea, Qt::CaseInsensitive) == 0 &&
+                             esercizio.compare(mDittaInLinea::EsercizioInLinea, Qt::CaseInsensitive) == 0;
+        trovata = trovata || inLinea;
+        a->setChecked(inLinea);
     }
 }
 
@@ -481,7 +502,10 @@ void frmMain::TogliRecentiDi(const QString& codice, const QString& esercizio) {
 
 void frmMain::barMenu_Click(int indice) {
     if (indice < 0 || indice >= voci_.size()) return;
-    mComandi::EseguiComando(voci_[indice]->data().toString());
+    const QString chiave = voci_[indice]->data().toString();
+    QPointer<frmMain> io(this);
+    mComandi::EseguiComando(chiave);
+    if (io && chiave.startsWith(QLatin1String("MRUList"))) SpuntaRecenti();
 }
 
 void frmMain::eseguiDaBarra(const QString& chiave) {
@@ -502,6 +526,8 @@ void frmMain::MostraSuggerimentoRicerca() {
 
 void frmMain::ImpostaPannello(const QString& chiave, const QString& testo) {
     if (auto* l = findChild<QLabel*>(chiave)) l->setText(testo);
+    // The company panel changes with the company in line.
+    if (chiave == QLatin1String("DITTA")) SpuntaRecenti();
 }
 
 void frmMain::ImpostaSpazioInfo(const QString& didascalia, const QString& suggerimento) {

@@ -42,6 +42,8 @@ class frmMain : public QMainWindow {
     void AttivaOpzione(bool abilita);
     // Shows the recently used companies in the File menu.
     void DisplayMRUList();
+    // Ticks the entry of the recently used list that names the company and year in line, no other.
+    void SpuntaRecenti();
     // Takes entry n out of the recently used companies (its company or year was deleted) and
     // shows the list again.
     void TogliRecente(long n);

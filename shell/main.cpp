@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
         QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
     // The browser control shares its OpenGL contexts; set before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    vb::PreparaCaratteri();
     // An error escaping an event handler is told and the program goes on.
     ApplicazioneProtetta app(argc, argv);
+    vb::PreparaCaratteri();
     vb::ImpostaStileFinestre();
     vb::ImpostaCarattereFinestre();
     QApplication::setApplicationName(QStringLiteral("Corvane"));

@@ -38,17 +38,10 @@ QStringList FileCaratteriProgramma() {
 
 void PreparaCaratteri() {
     if (!FcInit() || famigliaPresente(kTahoma)) return;
-    // Once the application exists its font list is made: the faces go to it as well (Qt adds
-    // them to fontconfig's set of the program too).
-    const bool applicazione = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    for (const QString& file : FileCaratteriProgramma()) {
-        if (!QFile::exists(file)) continue;
-        if (applicazione)
-            QFontDatabase::addApplicationFont(file);
-        else
-            FcConfigAppFontAddFile(nullptr,
-                                   reinterpret_cast<const FcChar8*>(QFile::encodeName(file).constData()));
-    }
+    // Through the application's font list: Qt adds the faces to fontconfig's set of the program
+    // too, which keeps them to the end of the process.
+    for (const QString& file : FileCaratteriProgramma())
+        if (QFile::exists(file)) QFontDatabase::addApplicationFont(file);
 }
 
 bool ImpostaCarattereFinestre() {

@@ -8,8 +8,8 @@
 
 namespace vb {
 
-// Makes the program's faces known to fontconfig; called before the application object exists
-// (a later call adds them to the application's font list as well).
+// Makes the program's faces known to the application's font list and to fontconfig; called once
+// the application object exists.
 void PreparaCaratteri();
 
 // Once the application object exists: the windows' face, Tahoma 8.25 points, when it is there.

@@ -148,3 +148,65 @@ TEST(Decodifica, LaVoceEITotaliCheLaContengonoConITestiProtetti) {
 }
 
 }  // namespace
+
+// A net value of fixed assets below zero is told for the rows of its group only, in the year it
+// is below zero, with the figures a person checks (hand-computed: 567.202 - 968.407 = -401.205).
+TEST(Totali, ValoreNettoNegativoDelleImmobilizzazioni) {
+    const auto abbreviato = [](const char* ammortamenti, const char* precedente) {
+        BalanceGrid g;
+        g.righe = {riga("AT", "M", 1),
+                   riga("AT.B", "M", 1),
+                   riga("AT.B.I", "M", 1),
+                   riga("AT.B.I.97", "", 1, "1000", "1000"),
+                   riga("AT.B.I.98", "", -1, "200", "200"),
+                   riga("AT.B.II", "M", 1),
+                   riga("AT.B.II.97", "", 1, "567202", "567202"),
+                   riga("AT.B.II.98", "", -1, ammortamenti, precedente),
+                   riga("AT.B.II.99", "", -1, "0", "0"),
+                   riga("AT.B.III", "M", 1),
+                   riga("AT.B.III.97", "", 1, "0", "0"),
+                   riga("AT.C", "M", 1),
+                   riga("AT.C.IV.01", "", 1, "-50", "0")};
+        g.righe[2].Descrizione = QStringLiteral("        I) IMMOBILIZZAZIONI IMMATERIALI");
+        g.righe[5].Descrizione = QStringLiteral("        II) IMMOBILIZZAZIONI MATERIALI");
+        g.CalcolaTotaliBilancio();
+        return g;
+    };
+    const QString materiali = QStringLiteral(
+        "Il valore netto delle immobilizzazioni materiali risulta negativo (-401.205): "
+        "ammortamenti e svalutazioni superano il valore lordo (567.202). Controllare gli "
+        "importi.");
+    const struct {
+        const char* caso;
+        const char* ammortamenti;
+        const char* precedente;
+        const char* codice;
+        int anno;
+        QString atteso;
+    } casi[] = {
+        {"ammortamenti oltre il lordo", "968407", "0", "AT.B.II.98", 0, materiali},
+        {"dalla riga del lordo", "968407", "0", "AT.B.II.97", 0, materiali},
+        {"l'anno precedente è in regola", "968407", "0", "AT.B.II.98", 1, QString()},
+        {"nell'anno precedente", "0", "968407", "AT.B.II.98", 1, materiali},
+        {"un altro gruppo in regola", "968407", "0", "AT.B.I.98", 0, QString()},
+        {"una voce fuori dalle immobilizzazioni", "968407", "0", "AT.C.IV.01", 0, QString()},
+        {"netto a zero", "567202", "0", "AT.B.II.98", 0, QString()},
+        {"netto di un euro", "567201", "0", "AT.B.II.98", 0, QString()},
+    };
+    for (const auto& c : casi) {
+        const BalanceGrid g = abbreviato(c.ammortamenti, c.precedente);
+        EXPECT_EQ(g.AvvisoImmobilizzazioni(QString::fromLatin1(c.codice), c.anno).toStdString(),
+                  c.atteso.toStdString())
+            << c.caso;
+    }
+    // The full view: no gross value row, an item below zero.
+    BalanceGrid completo;
+    completo.righe = {riga("AT.B.III", "M", 1), riga("AT.B.III.03", "", 1, "-5"),
+                      riga("AT.B.III.04", "", 1, "2")};
+    completo.righe[0].Descrizione = QStringLiteral("        III) IMMOBILIZZAZIONI FINANZIARIE");
+    completo.CalcolaTotaliBilancio();
+    EXPECT_EQ(
+        completo.AvvisoImmobilizzazioni(QStringLiteral("AT.B.III.03"), 0).toStdString(),
+        "Il valore netto delle immobilizzazioni finanziarie risulta negativo (-3): le immobilizzazioni "
+        "si iscrivono al netto di ammortamenti e svalutazioni, mai sotto zero. Controllare gli importi.");
+}

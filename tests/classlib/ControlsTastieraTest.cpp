@@ -79,10 +79,12 @@ TEST(QDControlsTasti, OgniStileFiltraITasti) {
         {QdTextBoxDATA, -1, "", "12a/", "12/"},               // a letter or "/" changes nothing
         {QdTextBoxDATA, -1, "", "1203202499", "12/03/2024"},  // no more than ten characters
         {QdTextBoxVALUTA, 2, "12,5", "-", "-12,5"},
-        {QdTextBoxVALUTA, 2, "12,5", "--", "-12,5"},  // the sign is typed once
-        {QdTextBoxVALUTA, 2, "", "1.5", "1,5"},       // "." types the decimal comma
-        {QdTextBoxVALUTA, 2, "", "1,5,3.", "1,53"},   // one decimal separator only
-        {QdTextBoxVALUTA, 0, "", "1,5.", "15"},       // no decimals, no separator
+        {QdTextBoxVALUTA, 2, "12,5", "--", "-12,5"},     // the sign is typed once
+        {QdTextBoxVALUTA, 2, "", "1.5", "1,5"},          // "." types the decimal comma
+        {QdTextBoxVALUTA, 2, "", "1,5,3.", "1,53"},      // one decimal separator only
+        {QdTextBoxVALUTA, 0, "", "1,5.", "1,5"},         // whole euro: the cents after the comma (rounded
+                                                         // by the check), never joined to the units
+        {QdTextBoxVALUTA, 0, "", "1.500,5", "1.500,5"},  // "." the thousands point before the comma
         {QdTextBoxVALUTA, 2, "", "1a2 b", "12"},
         {QdTextBoxNUMERI, 2, "", "-3,2a", "3,2"},  // no sign in a number field
         {QdTextBoxCODICEFISCALE, -1, "", "ab-1 2", "AB12"},
@@ -153,6 +155,9 @@ TEST(QDControlsTasti, VirgolaDecimaleQualunqueSiaLaLingua) {
 // are refused as they are typed, never cut when the field is left.
 TEST(QDControlsTasti, OgniTastoRifiutatoDiceIlPerche) {
     const QString kDueDecimali = "Il campo ammette al massimo 2 decimali.";
+    const QString kCentesimi =
+        "Il campo è in euro interi: dopo la virgola si scrivono al massimo i centesimi, che "
+        "alla conferma sono arrotondati all'euro.";
     const QString kPunto =
         " Il tasto \".\" scrive la virgola dei decimali: le migliaia si scrivono senza punto.";
     const struct {
@@ -177,7 +182,17 @@ TEST(QDControlsTasti, OgniTastoRifiutatoDiceIlPerche) {
         // A stored amount with more decimals than the field's (a cell's): the keys that add
         // none go in, one more is refused.
         {QdTextBoxVALUTA, 0, 15, "1234,56", 1, 0, "9", "19234,56", ""},
-        {QdTextBoxVALUTA, 0, 15, "1234,56", -1, 0, "7", "1234,56", "Il campo non ammette decimali."},
+        {QdTextBoxVALUTA, 0, 15, "1234,56", -1, 0, "7", "1234,56", kCentesimi},
+        // Whole euro: the cents go in after the comma (the check rounds them), "." is the
+        // thousands point before it; the digits after a comma never join the units.
+        {QdTextBoxVALUTA, 0, 15, "", -1, 0, "1500,50", "1500,50", ""},
+        {QdTextBoxVALUTA, 0, 15, "", -1, 0, "1.500,5", "1.500,5", ""},
+        {QdTextBoxVALUTA, 0, 15, "", -1, 0, "1500,505", "1500,50", kCentesimi},
+        {QdTextBoxVALUTA, 0, 15, "12,5", -1, 0, ",", "12,5", "L'importo ha già la virgola dei centesimi."},
+        {QdTextBoxVALUTA, 0, 15, "12,5", -1, 0, ".", "12,5",
+         "Il punto separa le migliaia: dopo la virgola si scrivono solo i centesimi."},
+        {QdTextBoxVALUTA, 0, 15, "12", -1, 0, "a", "12",
+         "Il campo accetta solo cifre, il segno \"-\" e la virgola dei centesimi, arrotondati all'euro."},
         // A comma that would leave three decimals behind it.
         {QdTextBoxVALUTA, 2, 15, "12345", 2, 0, ",", "12345", kDueDecimali},
         // The whole text selected, as after taking the focus: the comma replaces it.

@@ -169,6 +169,69 @@ struct Finestra {
     }
 };
 
+// A whole-euro field checks the amount as typed: cents are rounded half away from zero, the
+// rounded amount put in the field and said, and the first check fails so that the user sees it
+// before it is taken (the next check passes it); a misplaced thousands point is no amount. With
+// auto-correction the rounded amount passes at once; the balloon shows whatever NoErrorMsg says.
+TEST(QDControlsVerifica, CentesimiInEuroInteriArrotondatiEDetti) {
+    const struct {
+        const char* testo;
+        bool esito;          // of the first check
+        const char* dopo;    // the field's text afterwards
+        const char* valore;  // the amount once a second check has passed
+        const char* fumetto;
+    } casi[] = {
+        {"1500,50", false, "1501", "1501", "Il campo è in euro interi: 1500,50 è arrotondato a 1.501."},
+        {"1500,49", false, "1500", "1500", "Il campo è in euro interi: 1500,49 è arrotondato a 1.500."},
+        {"46600,5", false, "46601", "46601", "Il campo è in euro interi: 46600,5 è arrotondato a 46.601."},
+        {"-46600,5", false, "-46601", "-46601",
+         "Il campo è in euro interi: -46600,5 è arrotondato a -46.601."},
+        {"1.500,5", false, "1501", "1501", "Il campo è in euro interi: 1.500,5 è arrotondato a 1.501."},
+        {"0,5", false, "1", "1", "Il campo è in euro interi: 0,5 è arrotondato a 1."},
+        {"1.500", true, "1.500", "1500", nullptr},
+        {"12.345.678", true, "12.345.678", "12345678", nullptr},
+        {"1500", true, "1.500", "1500", nullptr},
+        {"1.5", false, "1.5", nullptr,
+         "\"1.5\" non è un importo: il punto separa le migliaia (1.500), la virgola i decimali (1500,50)."},
+        {"15.00,5", false, "15.00,5", nullptr,
+         "\"15.00,5\" non è un importo: il punto separa le migliaia (1.500), la virgola i decimali "
+         "(1500,50)."},
+    };
+    for (const auto& c : casi) {
+        Campo importo(QdTextBoxVALUTA);
+        importo.f.Decimali(0);
+        importo.f.Descrizione("Ammortamenti");
+        importo.casella.setText(QString::fromUtf8(c.testo));
+        EXPECT_EQ(importo.f.TestoCorretto(false, true), c.esito) << c.testo;
+        const QString fumetto = importo.f.Fumetto() ? importo.f.Fumetto()->TipText() : QString();
+        if (c.fumetto)
+            EXPECT_TRUE(fumetto.startsWith(QString::fromUtf8(c.fumetto)))
+                << c.testo << ": " << fumetto.toStdString();
+        else
+            EXPECT_EQ(fumetto, QString()) << c.testo;
+        if (c.fumetto && importo.f.Fumetto()) {
+            EXPECT_EQ(importo.f.Fumetto()->Title(), "Ammortamenti");
+        }
+        if (!c.esito && c.valore) {
+            EXPECT_EQ(importo.casella.text(), QString::fromUtf8(c.dopo)) << c.testo;
+            EXPECT_EQ(importo.casella.selectedText(), importo.casella.text()) << c.testo;
+            EXPECT_TRUE(importo.f.TestoCorretto(false, true)) << c.testo << ": the second check passes";
+        }
+        if (c.valore) {
+            EXPECT_EQ(importo.f.Valore().CCur(), euro(c.valore)) << c.testo;
+        } else {
+            EXPECT_EQ(importo.casella.text(), QString::fromUtf8(c.dopo)) << c.testo << ": the text stays";
+        }
+    }
+    Campo corretto(QdTextBoxVALUTA);
+    corretto.f.Decimali(0);
+    corretto.casella.setText("2,5");
+    EXPECT_TRUE(corretto.f.TestoCorretto(true, false)) << "auto-correction takes the rounded amount at once";
+    EXPECT_EQ(corretto.f.Valore().CCur(), euro("3"));
+    ASSERT_NE(corretto.f.Fumetto(), nullptr);
+    EXPECT_EQ(corretto.f.Fumetto()->Title(), "Avvertimento!!!");
+}
+
 TEST(QDControlsFuoco, UnValoreFuoriLimiteTrattieneIlFuoco) {
     Finestra f;
     f.fa.Stile(QdTextBoxVALUTA);

@@ -1,11 +1,12 @@
-// Tooltips: the plain tip's delays, the balloon's title, icon and colours, its anchoring at
-// the control's top-right corner, and one window per object.
+// Tooltips: the plain tip's delays, the balloon's title, icon and colours, its place beside the
+// control (under it, above it at the screen's bottom, never over it), and one window per object.
 #include "classlib/QDTooltip.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -82,24 +83,73 @@ TEST(QDTooltip, TitoloEIconaSecondoLaRegola) {
     EXPECT_EQ(t.Finestra()->testo(), "Valore minimo consentito: 100");
 }
 
-TEST(QDTooltip, MostraAllAngoloInAltoADestraSenzaMuovereIlPuntatore) {
+TEST(QDTooltip, IlFumettoStaSottoIlCampoSenzaMuovereIlPuntatore) {
     Bersaglio b;
     QDTooltip t;
     t.Style(TTBalloon);
-    t.TipText("Messaggio");
+    t.TipText("Valore massimo consentito: 31/12/2020");
     t.Create(b.casella);
     const QPoint puntatore = QCursor::pos();
     t.Show(b.casella);
     EXPECT_TRUE(t.Visibile());
-    EXPECT_EQ(t.Finestra()->ancora(), b.casella->mapToGlobal(QPoint(b.casella->width(), 0)));
+    const QRect campo(b.casella->mapToGlobal(QPoint(0, 0)), b.casella->size());
+    EXPECT_EQ(t.Finestra()->ancora(),
+              b.casella->mapToGlobal(QPoint(b.casella->width(), b.casella->height())));
+    EXPECT_FALSE(t.Finestra()->Sopra());
+    EXPECT_GT(t.Finestra()->geometry().top(), campo.bottom()) << "under the field's line";
     EXPECT_EQ(QCursor::pos(), puntatore);
     t.Hide();
     EXPECT_FALSE(t.Visibile());
     t.Show();  // no control: the tip is activated where it was anchored
     EXPECT_TRUE(t.Visibile());
+    EXPECT_GT(t.Finestra()->geometry().top(), campo.bottom());
     b.casella->hide();
     t.Show(b.casella);  // a hidden control hides the tip
     EXPECT_FALSE(t.Visibile());
+}
+
+// A field at the screen's bottom: the balloon stands above its line, its pointer on the field's
+// top edge, and comes back there when shown again; at the screen's right edge the balloon moves
+// left with its pointer still on the field's corner.
+TEST(QDTooltip, InFondoAlloSchermoIlFumettoStaSopraIlCampo) {
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* dove;
+        QPoint posizione;  // of the window, from the screen's bottom-right corner
+        bool sopra;
+    } casi[] = {{"in fondo", QPoint(-600, -60), true}, {"a destra, in alto", QPoint(-200, 0), false}};
+    for (const auto& c : casi) {
+        QWidget w;
+        w.setWindowFlags(Qt::FramelessWindowHint);
+        auto* casella = new QLineEdit(&w);
+        casella->setGeometry(10, 20, 150, 24);
+        w.setGeometry(schermo.right() + 1 + c.posizione.x(),
+                      c.sopra ? schermo.bottom() + 1 + c.posizione.y() : schermo.top(), 180, 50);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QDTooltip t;
+        t.Style(TTBalloon);
+        t.Title("Inizio esercizio");
+        t.Icon(TTIconError);
+        t.TipText("Valore massimo consentito: 31/12/2020");
+        t.Create(casella);
+        t.Show(casella);
+        const QRect campo(casella->mapToGlobal(QPoint(0, 0)), casella->size());
+        const QRect fumetto = t.Finestra()->geometry();
+        EXPECT_EQ(t.Finestra()->Sopra(), c.sopra) << c.dove;
+        EXPECT_FALSE(fumetto.intersects(campo)) << c.dove;
+        EXPECT_TRUE(schermo.contains(fumetto)) << c.dove;
+        if (c.sopra) {
+            EXPECT_EQ(t.Finestra()->ancora(), casella->mapToGlobal(QPoint(casella->width(), 0))) << c.dove;
+            EXPECT_LT(fumetto.bottom(), campo.top()) << c.dove;
+            t.Hide();
+            t.Show();
+            EXPECT_LT(t.Finestra()->geometry().bottom(), campo.top()) << c.dove;
+        } else {
+            EXPECT_GT(fumetto.top(), campo.bottom()) << c.dove;
+            EXPECT_LT(fumetto.left(), campo.right()) << c.dove << ": moved left to stay on the screen";
+        }
+    }
 }
 
 TEST(QDTooltip, UnaSolaFinestraPerOggetto) {

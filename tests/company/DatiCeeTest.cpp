@@ -59,9 +59,16 @@ TEST_F(DatiCee, SchedaNuovaEDateDellEsercizio) {
          {w->txtSocieta, w->txtScadConsiglio, w->txtConsigliere[8], w->txtScadCollegio, w->txtSindaco[3]})
         EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
 
-    // The REA number never stays empty.
+    // The REA number never stays empty; the "0" it takes is replaced by the digits typed next.
     w->txtREANr->clear();
     EXPECT_EQ(w->txtREANr->text(), "0");
+    w->txtREANr->setFocus();
+    QTest::keyClicks(w->txtREANr, "98");
+    w->txtREANr->selectAll();
+    QTest::keyClick(w->txtREANr, Qt::Key_Backspace);
+    EXPECT_EQ(w->txtREANr->text(), "0");
+    QTest::keyClicks(w->txtREANr, "123456");
+    EXPECT_EQ(w->txtREANr->text(), "123456");
 
     // A start after the end, then a date that is not one: told, nothing written.
     Scrivi(w->txtDa, "01/01/2011");

@@ -137,6 +137,16 @@ TEST_F(CaricamentoInLinea, AnnoEsistenteSovrascrittoSoloSeConfermatoEPostoInLine
                                              }),
               CaricamentoXbrl::Esito::Rifiutato);
     EXPECT_EQ(chiesto, "Esercizio " + anno + " esistente.\r\nVuoi sovrascrivere i dati?");
+    // The load writes the instance's name into the company's data: the question says so when it
+    // differs from the company's name (letter case aside).
+    EXPECT_EQ(
+        CaricamentoXbrl::DomandaSovrascrivi("2025", "CANTINA SOCIALE S.C.", "DITTA DIMOSTRATIVA S.R.L."),
+        "Esercizio 2025 esistente.\r\nVuoi sovrascrivere i dati?\r\n\r\nAnche la ragione sociale "
+        "dell'azienda sarà sostituita: \"DITTA DIMOSTRATIVA S.R.L.\" diventa \"CANTINA SOCIALE S.C.\", "
+        "come nell'istanza.");
+    EXPECT_EQ(
+        CaricamentoXbrl::DomandaSovrascrivi("2025", "Ditta dimostrativa s.r.l.", "DITTA DIMOSTRATIVA S.R.L."),
+        "Esercizio 2025 esistente.\r\nVuoi sovrascrivere i dati?");
     EXPECT_EQ(Differenze(prima, Albero(a.dati())), "");
     const QString mdb = a.ditta("DEMO") + "esercizio" + anno + ".MDB";
     ASSERT_EQ(Sqlcipher(mdb,

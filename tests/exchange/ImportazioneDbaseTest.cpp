@@ -15,6 +15,9 @@
 #include "tests/printengine/AmbienteStampa.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QWidget>
 
@@ -179,6 +182,59 @@ TEST_F(Importazione, AziendaNuovaConIlSuoBilancio) {
         QStringList{"       001|ALFA SRL rinominata"});
     EXPECT_EQ(Contenuto(a.ditta("001")), (QStringList{"DatiGenerali.mdb", "Esercizio2005.mdb"}));
     EXPECT_EQ(Contenuto(a.ditte() + "001.BAK"), (QStringList{"DatiGenerali.mdb", "Esercizio2005.mdb"}));
+}
+
+// A total of the older balance that disagrees with its items in one year only is listed too, with
+// its amounts and the sums the year holds; one that agrees in both years is not.
+TEST_F(Importazione, UnTotaleDiversoDalleSueVociAncheInUnSoloAnnoSiElenca) {
+    struct Caso {
+        const char *codice, *attuale, *precedente, *elencato;
+    };
+    const Caso casi[] = {
+        {"ATT", "500", "3", "AT.B.III.1: 500,00 e 3,00"},
+        {"PRE", "7", "400", "AT.B.III.1: 7,00 e 400,00"},
+        {"PARI", "7", "3", nullptr},
+    };
+    QJsonArray aziende;
+    for (const Caso& c : casi)
+        aziende << QJsonObject{
+            {"codice", c.codice},
+            {"denominazione", QString("Totale ") + c.codice},
+            {"tipbil", 0},
+            {"righe", QJsonArray{QJsonArray{"0", "B", "III", "1", "", c.attuale, c.precedente, "1"},
+                                 QJsonArray{"0", "B", "III", "1", "a", "7", "3", "1"}}}};
+    const QString json = a.cartelle.cartella.file("totali.json"),
+                  totali = a.cartelle.cartella.file("totali/");
+    QFile f(json);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QJsonDocument(aziende).toJson());
+    f.close();
+    Genera(totali, {"--json", json});
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.codice);
+        a.messaggi().clear();
+        ASSERT_TRUE(ImportaDittaDbase(c.codice, totali, QString("Totale ") + c.codice))
+            << a.messaggi().join("\n").toStdString();
+        const QString elenco =
+            a.ditta(c.codice) + "Documenti2005/" + ImportazioneDbase::NomeFileRigheEscluse();
+        if (c.elencato) {
+            EXPECT_EQ(a.messaggi(),
+                      QStringList{
+                          QString("Importazione: Una riga del bilancio del programma precedente non è stata "
+                                  "importata nell'azienda %1 (importi attuale e precedente):\n\n- %2 "
+                                  "(totale della voce AT.B.III.01, che è calcolato dalle sue voci: 7,00 e "
+                                  "3,00)\n\nL'elenco è salvato nel file '%3'.")
+                              .arg(c.codice, c.elencato, elenco)});
+        } else {
+            EXPECT_EQ(a.messaggi(), QStringList{});
+            EXPECT_FALSE(QFileInfo::exists(elenco));
+        }
+        EXPECT_EQ(Sqlcipher(a.ditta(c.codice) + "Esercizio2005.mdb",
+                            "SELECT ImportoAnnoPrecedente, ImportoAnnoAttuale FROM BilancioUfficiale WHERE "
+                            "codPianoContiCee COLLATE BINARY = 'AT.B.III.01'"),
+                  QStringList{"3|7"})
+            << "the year holds the sum of the items";
+    }
 }
 
 TEST_F(Importazione, SostituisceGliArchiviDellAziendaInLinea) {

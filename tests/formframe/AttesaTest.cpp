@@ -9,7 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <QWindow>
 
 namespace {
@@ -119,6 +124,38 @@ TEST_F(Attesa, RegistrataPerIPianiInferioriEScaricabile) {
     EXPECT_FALSE(frmAttesa::Istanza()->isVisible());
     a->Scarica();
     servizi::RegistraFinestraAttesa(nullptr);
+}
+
+// Destroyed for good, the window and its browser control go at once, the page before its profile,
+// with no event loop left to run (the end of the program or of a test); asked from inside the
+// window's own Msg, the control goes at once and the window once the events run again.
+TEST_F(Attesa, DistruggiTogliePaginaEFinestraSubito) {
+    for (const bool daMsg : {false, true}) {
+        SCOPED_TRACE(daMsg ? "from inside Msg" : "from outside");
+        frmAttesa* f = frmAttesa::Istanza();
+        f->Msg("Attendere prego, chiusura in corso...", false, 2);
+        f->Show();
+        ASSERT_TRUE(mostrata(f));
+        ASSERT_NE(f->WebBrowser1, nullptr);
+        const QPointer<frmAttesa> finestra(f);
+        const QPointer<web::Navigatore> navigatore(f->WebBrowser1);
+        const QPointer<QWebEnginePage> pagina(f->WebBrowser1->Vista()->page());
+        bool primaIlProfilo = true;
+        QObject::connect(pagina->profile(), &QObject::destroyed, [&] { primaIlProfilo = !pagina.isNull(); });
+        if (daMsg) {
+            QTimer::singleShot(0, [] { frmAttesa::Distruggi(); });
+            f->Msg("Attendere prego, ultimo messaggio...", false, 2);
+            EXPECT_TRUE(finestra) << "the window goes once Msg has returned";
+            EXPECT_FALSE(navigatore);
+            QCoreApplication::processEvents();
+        } else {
+            frmAttesa::Distruggi();
+        }
+        EXPECT_FALSE(finestra);
+        EXPECT_FALSE(navigatore);
+        EXPECT_FALSE(pagina);
+        EXPECT_FALSE(primaIlProfilo) << "the page went before its profile";
+    }
 }
 
 // Work shorter than a person can see, even one that lets events run, never shows the window

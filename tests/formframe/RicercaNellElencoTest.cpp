@@ -217,6 +217,25 @@ TEST(RicercaNellElenco, LaRicercaChiestaDuranteUnAltraSegue) {
     EXPECT_EQ(f.a.fuochi.last(), "elenco");
 }
 
+// A search that fails on its way (the page's read throws) leaves the box alive: the next text typed
+// is searched at once, and what was asked for during the failed one is not carried out after it.
+TEST(RicercaNellElenco, UnaRicercaFallitaNonFermaLaCasella) {
+    Prova p;
+    p.a.duranteLaLettura = [&] {
+        p.a.testo = QStringLiteral("96");
+        p.r.Ricerca();
+        p.r.Invio();
+        throw vb::Errore(91, QStringLiteral("la pagina non risponde"));
+    };
+    EXPECT_THROW(p.Digita(QStringLiteral("47")), vb::Errore);
+    EXPECT_FALSE(p.r.InCorso());
+    EXPECT_TRUE(p.a.scelti.isEmpty()) << "the Enter of the failed search is dropped";
+    const int prima = p.a.letture;
+    EXPECT_TRUE(p.Digita(QStringLiteral("4711")));
+    EXPECT_EQ(p.a.letture, prima + 1) << "searched at once, not queued";
+    EXPECT_EQ(p.a.Sigla(), "471110");
+}
+
 // Enter chooses the row the text finds, also the one after the text; nothing with an empty box or
 // a text past every row. An Enter come while a search runs waits for it.
 TEST(RicercaNellElenco, InvioSceglieLaRigaTrovata) {

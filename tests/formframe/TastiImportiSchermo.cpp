@@ -1,7 +1,8 @@
 // Keys typed into amount fields and amount cells through the X server, as a person types them:
 // what the field or the cell holds once Enter is pressed, and what the balloon said on the way,
 // for fields and cells without decimals and with two. A key the field does not take is refused
-// with its reason; what is stored is what the field showed.
+// with its reason; cents typed in a whole-euro field are rounded to the euro, said, and stored
+// after a second Enter.
 #include "classlib/QDControls.h"
 #include "formframe/GrigliaDati.h"
 #include "formframe/cDataGrid.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <span>
 
 namespace {
 
@@ -31,34 +33,60 @@ class Fumetti : public QObject {
     }
 };
 
+// One row of the keystroke table: the keys typed, what the field shows then, and after Enter what
+// it holds; a whole-euro field that rounds typed cents shows the rounded amount and waits for a
+// second Enter. The balloons seen on the way, by their text (their title aside).
 struct Caso {
     const char* tasti;
-    const char* valore;  // what is stored, as the Italian plain text of the amount
-    int rifiuti;         // the keys refused, each with its balloon
+    const char* mostrato;     // the text typed, as the field shows it
+    const char* arrotondato;  // after the first Enter when the field rounds, else nullptr
+    const char* valore;       // what is stored, as the Italian plain text of the amount
+    QStringList fumetti;
 };
 
-const QString kSoloCifre = QStringLiteral("Avvertimento!!!: Il campo accetta solo cifre e il segno \"-\".");
+const QString kSoloCifre = QStringLiteral(
+    "Il campo accetta solo cifre, il segno \"-\" e la virgola dei centesimi, arrotondati all'euro.");
 const QString kSoloCifreEVirgola =
-    QStringLiteral("Avvertimento!!!: Il campo accetta solo cifre, il segno \"-\" e la virgola dei decimali.");
-const QString kNoDecimali = QStringLiteral("Avvertimento!!!: Il campo non ammette decimali.");
-const QString kParentesi = QStringLiteral(
-    "Avvertimento!!!: Un importo negativo si scrive con il segno \"-\" davanti, non tra parentesi.");
+    QStringLiteral("Il campo accetta solo cifre, il segno \"-\" e la virgola dei decimali.");
+const QString kParentesi =
+    QStringLiteral("Un importo negativo si scrive con il segno \"-\" davanti, non tra parentesi.");
+const QString kCentesimi = QStringLiteral(
+    "Il campo è in euro interi: dopo la virgola si scrivono al massimo i centesimi, che alla conferma sono "
+    "arrotondati all'euro.");
+QString arrotonda(const char* da, const char* a) {
+    return QStringLiteral(
+               "Il campo è in euro interi: %1 è arrotondato a %2. Confermare di nuovo per tenerlo, o "
+               "correggerlo.")
+        .arg(QString::fromUtf8(da), QString::fromUtf8(a));
+}
 
-// The same five cases for both kinds, by decimals: the balloon each refusal shows.
+// Whole euro: cents typed out of habit are rounded half away from zero, said, and confirmed by a
+// second Enter; the digits after the comma never become units ("1500,50" was stored as 150.050).
 const Caso kCasi0[] = {
-    {"1234,56", "123456", 1}, {"99.5", "995", 1}, {"(500)", "500", 2}, {"-12", "-12", 0}, {"12a", "12", 1}};
+    {"1500,50", "1500,50", "1501", "1501", {arrotonda("1500,50", "1.501")}},
+    {"46600,5", "46600,5", "46601", "46601", {arrotonda("46600,5", "46.601")}},
+    {"1.500,5", "1.500,5", "1501", "1501", {arrotonda("1.500,5", "1.501")}},
+    {"-46600,5", "-46600,5", "-46601", "-46601", {arrotonda("-46600,5", "-46.601")}},
+    {"1234,567", "1234,56", "1235", "1235", {kCentesimi, arrotonda("1234,56", "1.235")}},
+    {"1.500", "1.500", nullptr, "1500", {}},
+    {"(500)", "500", nullptr, "500", {kParentesi, kParentesi}},
+    {"12a", "12", nullptr, "12", {kSoloCifre}},
+};
 const Caso kCasi2[] = {
-    {"1234,56", "1234,56", 0}, {"99.5", "99,5", 0}, {"(500)", "500", 2}, {"-12", "-12", 0}, {"12a", "12", 1}};
-QStringList attesi(const Caso& c, int decimali) {
+    {"1234,56", "1234,56", nullptr, "1234,56", {}},
+    {"99.5", "99,5", nullptr, "99,5", {}},
+    {"(500)", "500", nullptr, "500", {kParentesi, kParentesi}},
+    {"-12", "-12", nullptr, "-12", {}},
+    {"12a", "12", nullptr, "12", {kSoloCifreEVirgola}},
+};
+
+// The balloons' texts, their titles left out.
+QStringList testi(const QStringList& visti) {
     QStringList r;
-    const QString tasti = QString::fromLatin1(c.tasti);
-    for (QChar k : tasti) {
-        const bool cifra = k.isDigit() || k == u'-' || ((k == u',' || k == u'.') && decimali > 0);
-        if (cifra) continue;
-        r << ((k == u',' || k == u'.')   ? kNoDecimali
-              : (k == u'(' || k == u')') ? kParentesi
-              : decimali > 0             ? kSoloCifreEVirgola
-                                         : kSoloCifre);
+    for (const QString& v : visti) {
+        const qsizetype due = v.indexOf(QStringLiteral("!!!: "));
+        const qsizetype titolo = v.startsWith(QStringLiteral("Importo: ")) ? 9 : due >= 0 ? due + 5 : 0;
+        r << v.mid(titolo);
     }
     return r;
 }
@@ -90,11 +118,11 @@ class TastiImporti : public ::testing::Test {
         for (int d : {0, 2}) {
             auto* g = new qdGriglia::GrigliaDati(&finestra);
             g->setObjectName(QStringLiteral("grdImporti%1").arg(d));
-            g->setGeometry(10, y, 380, 250);  // every row in view
-            y += 270;
+            g->setGeometry(10, y, 380, 330);  // every row in view
+            y += 350;
             g->Cols(2);
-            g->Rows(7);
-            for (long r = 1; r <= 7; ++r) g->TextMatrix(r, 1, QStringLiteral("Riga %1").arg(r));
+            g->Rows(10);
+            for (long r = 1; r <= 10; ++r) g->TextMatrix(r, 1, QStringLiteral("Riga %1").arg(r));
             auto griglia = std::make_unique<cDataGrid>(&eventi, &finestra);
             griglia->DisabilitaNuoveRighe = true;
             griglia->Inizializza(g);
@@ -123,22 +151,25 @@ TEST_F(TastiImporti, CampiSenzaEConDueDecimali) {
     for (int i = 0; i < 2; ++i) {
         const int decimali = i == 0 ? 0 : 2;
         auto* casella = qobject_cast<QLineEdit*>(campi[size_t(i)]->QDOggetto());
-        for (const Caso& c : i == 0 ? kCasi0 : kCasi2) {
+        for (const Caso& c : i == 0 ? std::span<const Caso>(kCasi0) : std::span<const Caso>(kCasi2)) {
             const std::string caso = std::to_string(decimali) + " decimali, \"" + c.tasti + "\"";
             ASSERT_TRUE(schermo::Clicca(casella)) << caso;
             QTest::qWait(100);
             ASSERT_TRUE(schermo::Tasti(QStringLiteral("ctrl+a BackSpace")));
             QTest::qWait(40);
             Fumetti fumetti;
-            ASSERT_TRUE(schermo::Digita(QString::fromLatin1(c.tasti))) << caso;
-            const QString mostrato = casella->text();
+            ASSERT_TRUE(schermo::Digita(QString::fromUtf8(c.tasti))) << caso;
+            EXPECT_EQ(casella->text(), QString::fromUtf8(c.mostrato)) << caso;
             ASSERT_TRUE(schermo::Tasti(QStringLiteral("Return")));
             QTest::qWait(150);
-            EXPECT_EQ(campi[size_t(i)]->Valore().CCur().testoItaliano(), QString::fromLatin1(c.valore))
-                << caso;
-            EXPECT_EQ(mostrato, QString::fromLatin1(c.valore))
-                << caso << ": the value stored is the one shown";
-            EXPECT_EQ(fumetti.visti, attesi(c, decimali)) << caso;
+            if (c.arrotondato) {
+                EXPECT_TRUE(casella->hasFocus()) << caso << ": the rounded amount waits for a second Enter";
+                EXPECT_EQ(casella->text(), QString::fromUtf8(c.arrotondato)) << caso;
+                ASSERT_TRUE(schermo::Tasti(QStringLiteral("Return")));
+                QTest::qWait(150);
+            }
+            EXPECT_EQ(campi[size_t(i)]->Valore().CCur().testoItaliano(), QString::fromUtf8(c.valore)) << caso;
+            EXPECT_EQ(testi(fumetti.visti), c.fumetti) << caso;
             EXPECT_FALSE(casella->hasFocus()) << caso << ": Enter moves on";
         }
     }
@@ -149,24 +180,30 @@ TEST_F(TastiImporti, CelleSenzaEConDueDecimali) {
         const int decimali = i == 0 ? 0 : 2;
         qdGriglia::GrigliaDati* g = tabelle[size_t(i)];
         long riga = 1;
-        for (const Caso& c : i == 0 ? kCasi0 : kCasi2) {
+        for (const Caso& c : i == 0 ? std::span<const Caso>(kCasi0) : std::span<const Caso>(kCasi2)) {
             const std::string caso = std::to_string(decimali) + " decimali, \"" + c.tasti + "\"";
             // The row clicked, then the keys: the first one opens the cell.
             ASSERT_TRUE(schermo::Clicca(g, g->RettangoloCella(riga, 1).center())) << caso;
             QTest::qWait(100);
             ASSERT_EQ(g->Row(), riga) << caso;
+            const vb::Valuta prima = g->ValueMatrix(riga, 2);
             Fumetti fumetti;
-            ASSERT_TRUE(schermo::Digita(QString::fromLatin1(c.tasti))) << caso;
+            ASSERT_TRUE(schermo::Digita(QString::fromUtf8(c.tasti))) << caso;
             QLineEdit* editor = griglie[size_t(i)]->Editor();
             ASSERT_TRUE(editor && griglie[size_t(i)]->EditorVisibile()) << caso;
-            const QString mostrato = editor->text();
+            EXPECT_EQ(editor->text(), QString::fromUtf8(c.mostrato)) << caso;
             ASSERT_TRUE(schermo::Tasti(QStringLiteral("Return")));
             QTest::qWait(150);
+            if (c.arrotondato) {
+                EXPECT_TRUE(griglie[size_t(i)]->EditorVisibile()) << caso << ": the cell stays open";
+                EXPECT_EQ(editor->text(), QString::fromUtf8(c.arrotondato)) << caso;
+                EXPECT_EQ(g->ValueMatrix(riga, 2), prima) << caso << ": the cell keeps its amount meanwhile";
+                ASSERT_TRUE(schermo::Tasti(QStringLiteral("Return")));
+                QTest::qWait(150);
+            }
             EXPECT_FALSE(griglie[size_t(i)]->EditorVisibile()) << caso;
-            EXPECT_EQ(g->ValueMatrix(riga, 2).testoItaliano(), QString::fromLatin1(c.valore)) << caso;
-            EXPECT_EQ(mostrato, QString::fromLatin1(c.valore))
-                << caso << ": the value stored is the one shown";
-            EXPECT_EQ(fumetti.visti, attesi(c, decimali)) << caso;
+            EXPECT_EQ(g->ValueMatrix(riga, 2).testoItaliano(), QString::fromUtf8(c.valore)) << caso;
+            EXPECT_EQ(testi(fumetti.visti), c.fumetti) << caso;
             ++riga;
         }
     }

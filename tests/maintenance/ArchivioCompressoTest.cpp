@@ -348,6 +348,43 @@ TEST_F(Pacchetto, UnModelloConPuntoAsteriscoPrendeIlNomeSenzaEstensione) {
     EXPECT_EQ(QDir(lavoro).entryList(QDir::Files), QStringList{"{DITTA}{0001}{RAGIONESOCIALE}"});
 }
 
+// The free disk is weighed against what the chosen entries unpack to, as their sizes declare, not
+// against what they take packed: a package whose entry is deflated to a fraction of its 2 MiB,
+// unpacked onto a disk of 1 MiB, is refused before anything is written, naming the 2 MiB.
+TEST_F(Pacchetto, IlDiscoSiMisuraSulleDimensioniDichiarate) {
+    const QString piccolo = prova.file("piccolo/");
+    DiscoPieno disco(piccolo, 1024 * 1024);
+    if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+    const QString p = prova.file("deflato.QDB");
+    const QByteArray commento =
+        "[Archivio]\r\nApplicazione=Corvane\r\nElementi=1\r\n[Elemento1]\r\nDescrizione=Documenti "
+        "standard\r\n"
+        "Prefisso={DOCUMENTI}\r\nModello={DOCUMENTI}*.*\r\nVoci=1\r\n";
+    // Lines of a text that deflate about tenfold: far from a zip bomb, far below the disk packed.
+    const Uscita scritto = Esegui(
+        "python3",
+        {"-c",
+         "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+         "t = b''.join(b'riga %07d del documento di prova\\r\\n' % i for i in range(70000))\n"
+         "z.writestr('{DOCUMENTI}grande.rtf', t[:2 * 1024 * 1024])\nz.comment = sys.stdin.buffer.read()\n"
+         "z.close()\ni = zipfile.ZipFile(sys.argv[1]).infolist()[0]\nprint(i.file_size, i.compress_size)\n",
+         p},
+        commento);
+    ASSERT_EQ(scritto.codice, 0) << scritto.testo.toStdString();
+    const QStringList dimensioni = scritto.testo.trimmed().split(' ');
+    ASSERT_EQ(dimensioni.value(0), "2097152");
+    ASSERT_LT(dimensioni.value(1).toLongLong(), 512 * 1024) << "deflated to less than the free disk";
+
+    ArchivioCompresso a = Nuovo(piccolo);
+    EXPECT_EQ(a.EstraiDa(p, [](QList<ArchivioCompresso::Elemento>&) { return true; }),
+              ArchivioCompresso::Esito::Fallito);
+    EXPECT_TRUE(a.Errore().startsWith("Spazio su disco insufficiente per estrarre la copia di sicurezza '" +
+                                      p + "' in '" + piccolo.chopped(1) +
+                                      "': servono 2.097.152 byte, disponibili "))
+        << a.Errore().toStdString();
+    EXPECT_EQ(QDir(piccolo).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
 TEST_F(Pacchetto, UnaScritturaFallitaLasciaLaCopiaPrecedente) {
     DiscoPieno disco(prova.file("piccolo/"), 48 * 1024);
     const QString piccolo = prova.file("piccolo/");

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -376,6 +377,22 @@ TEST_F(Catalogo, DocumentiDellEsercizio) {
     EXPECT_TRUE(attendi([&] { return leggi(registro).contains("VERBALEAPPROVAZIONE"); }))
         << leggi(registro).constData();
     EXPECT_EQ(leggi(registro), "--apri\n" + (anno.documenti() + "VERBALEAPPROVAZIONE.rtf\n").toUtf8());
+    // A word processor that cannot start: the document's full path, the cause and a copy offered,
+    // as the standard documents say it ("No": no copy).
+    RegistroProgramma::ScriviRegistro("ElaboratoreTesti",
+                                      vb::Variante(QStringLiteral("/nessuna/cartella/elaboratore")));
+    messaggi.clear();
+    risposte = {vb::vbNo};
+    f->qdExplorerBar1->ModificaScheda(id);
+    QTest::mouseClick(f->etcLabel[4], Qt::LeftButton);
+    EXPECT_TRUE(attendi([&] { return !messaggi.isEmpty(); }));
+    const QString senza = messaggi.value(0);
+    EXPECT_TRUE(QString(senza).remove(u'\r').startsWith(
+        "Elaborazione / Gestione Documenti: Nessun programma ha aperto il file\n" +
+        QFileInfo(anno.documenti() + "VERBALEAPPROVAZIONE.rtf").canonicalFilePath() + "\n"))
+        << senza.toStdString();
+    EXPECT_TRUE(senza.contains("/nessuna/cartella/elaboratore")) << senza.toStdString();
+    EXPECT_TRUE(senza.contains("Vuoi salvarne una copia")) << senza.toStdString();
 
     messaggi.clear();
     risposte = {vb::vbYes};

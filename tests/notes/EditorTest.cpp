@@ -86,7 +86,12 @@ class Editor : public ::testing::Test {
         // takes the timer with it, never to run on the next case's fixture.
         QTimer::singleShot(50, &principale, [this] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* s = qobject_cast<frmSelezionaMacro*>(w); s && s->isVisible()) selettore = s;
+                if (auto* s = qobject_cast<frmSelezionaMacro*>(w); s && s->isVisible()) {
+                    selettore = s;
+                    selettoreInCima = s->windowFlags() & Qt::WindowStaysOnTopHint;
+                    titoloSelettore = s->windowTitle();
+                    visto = true;
+                }
             statoPrincipale = principale.windowState();
         });
         mEditor::ApriDocumentoEditor("VERBALE", cartella);
@@ -100,6 +105,8 @@ class Editor : public ::testing::Test {
     QPointer<PaginaFinta> pagina;
     QStringList messaggi;
     QPointer<frmSelezionaMacro> selettore;
+    bool visto = false, selettoreInCima = false;
+    QString titoloSelettore;
     Qt::WindowStates statoPrincipale;
 };
 
@@ -111,12 +118,13 @@ TEST_F(Editor, AttendeFinoAllaChiusuraDelDocumento) {
     EXPECT_GE(durata, 1000);
     EXPECT_LT(durata, 5000);
     EXPECT_TRUE(messaggi.isEmpty()) << messaggi.join('\n').toStdString();
-    // The picker was on top, collapsed, the main window minimised; both are back afterwards.
-    ASSERT_TRUE(selettore);
-    EXPECT_TRUE(selettore->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(selettore->windowTitle(), "M A C R O");
+    // The picker was on top, collapsed, the main window minimised; the picker is gone and the main
+    // window back as soon as the editing ends.
+    ASSERT_TRUE(visto);
+    EXPECT_TRUE(selettoreInCima);
+    EXPECT_EQ(titoloSelettore, "M A C R O");
     EXPECT_TRUE(statoPrincipale & Qt::WindowMinimized);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return selettore.isNull(); }, 2000));
+    EXPECT_TRUE(selettore.isNull());
     EXPECT_TRUE(principale.windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(mEditor::ChiusuraSelettoreConsentita);
 }

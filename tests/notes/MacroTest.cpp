@@ -2,12 +2,22 @@
 // company data, the company heading, the balance items to the byte, the loop stop, the
 // reserved recordset names, and what a word processor reads of an expanded text.
 #include "EsercizioProva.h"
+#include "notes/frmAnteprimaRTF.h"
 #include "notes/mMacro.h"
 #include "notes/qdRichText.h"
 #include "support/ConversioneRtf.h"
+#include "support/LetturaPdf.h"
 #include "support/NumeroErrore.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractTextDocumentLayout>
+#include <QTemporaryFile>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
+#include <algorithm>
 
 using mMacro::EspandiMacro;
 
@@ -194,4 +204,60 @@ TEST_F(Macro, UnElaboratoreDiTestiLeggeIlTestoEspanso) {
     EXPECT_TRUE(t.contains(QString::fromUtf8("ALFA {PROVA} \\ Città € S.R.L."))) << t.toStdString();
     for (const char* cella : {"Saldo al 31/12/2010", "Saldo al 31/12/2009", "1.000,00", "(500,00)"})
         EXPECT_TRUE(t.contains(cella)) << cella << "\n" << t.toStdString();
+}
+
+// The comparison tables' headings, whole where a person reads them: in the program's preview each
+// heading cell shows its whole text on one line ("Saldo al 31/12/2010" and "Saldo al 31/12/2009",
+// never both "Saldo al 31/12 ..."), and the word processor, its document turned into a PDF, lays
+// each heading on one line inside its column, left of the next.
+TEST_F(Macro, LeIntestazioniDelleTabelleDiConfrontoSiLeggonoIntere) {
+    anno.Importi("EC.A", "123456789012", "-98765432109");
+    const struct {
+        QByteArray macro;
+        QStringList intestazioni;
+    } casi[] = {
+        {"[@CEE_/2EC.A]", {"Saldo al 31/12/2010", "Saldo al 31/12/2009"}},
+        {"[@CEE_/3EC.A]", {"Saldo al 31/12/10", "Saldo al 31/12/09", "Variazione"}},
+    };
+    QList<QByteArray> documenti;
+    for (const auto& c : casi) {
+        const QByteArray documento = qdRichText::InizioDocumentoRtf("Prova", false) + "Valore:\\par " +
+                                     espandi(c.macro) + qdRichText::FineDocumentoRtf();
+        documenti << documento;
+        frmAnteprimaRTF anteprima;
+        anteprima.Prepara(documento, "Anteprima: Prova");
+        EXPECT_TRUE(anteprima.Accorciamenti().isEmpty())
+            << c.macro.constData() << ": " << anteprima.Accorciamenti().first().TestoAccorciato.toStdString();
+        QTextTable* tabella = nullptr;
+        for (QTextFrame* f : anteprima.rtf->document()->rootFrame()->childFrames())
+            if (auto* t = qobject_cast<QTextTable*>(f)) tabella = t;
+        ASSERT_TRUE(tabella) << c.macro.constData();
+        ASSERT_EQ(tabella->columns(), c.intestazioni.size());
+        for (int i = 0; i < c.intestazioni.size(); ++i) {
+            const QTextBlock b = tabella->cellAt(0, i).firstCursorPosition().block();
+            anteprima.rtf->document()->documentLayout()->blockBoundingRect(b);
+            EXPECT_EQ(b.text(), c.intestazioni[i]) << c.macro.constData();
+            ASSERT_TRUE(b.layout() && b.layout()->lineCount() == 1) << b.text().toStdString();
+            EXPECT_LE(b.layout()->lineAt(0).naturalTextWidth(), b.layout()->lineAt(0).width() + 0.01)
+                << b.text().toStdString();
+        }
+    }
+    if (!SuiteUfficioDisponibile()) GTEST_SKIP() << "soffice non installato";
+    const auto pdf = ConvertiDocumenti(documenti, QStringLiteral("pdf"));
+    ASSERT_TRUE(pdf.has_value());
+    for (int d = 0; d < documenti.size(); ++d) {
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write((*pdf)[d]);
+        file.close();
+        const QList<prova::RigaPdf> righe = prova::RighePdf(file.fileName());
+        // The heading row: the line holding the first heading.
+        const QString prima = casi[d].intestazioni.first();
+        const auto riga = std::find_if(righe.begin(), righe.end(),
+                                       [&](const prova::RigaPdf& r) { return r.testo.contains(prima); });
+        QStringList lette;
+        for (const prova::RigaPdf& r : righe) lette << r.testo;
+        ASSERT_NE(riga, righe.end()) << lette.join('\n').toStdString();
+        EXPECT_EQ(riga->testo, casi[d].intestazioni.join(u' ')) << lette.join('\n').toStdString();
+    }
 }

@@ -71,7 +71,10 @@ TEST(NotaSchermo, AnteprimaConCellaAccorciata) {
     const QRect oltre(bordo, vista.top(), vista.right() - bordo, 60);
     EXPECT_LT(schermo::Quota(visto, oltre, Qt::black, 100), 0.001)
         << schermo::Conserva(visto, "anteprima").toStdString();
-    EXPECT_GT(schermo::Quota(visto, vista, Qt::black, 100), 0.001);
+    // The row's text and borders are drawn within the table's width.
+    const QRect tabella(vista.left(), vista.top(), bordo - vista.left(), 60);
+    EXPECT_GT(schermo::Quota(visto, tabella, Qt::black, 100), 0.01)
+        << schermo::Conserva(visto, "anteprima").toStdString();
 }
 
 }  // namespace

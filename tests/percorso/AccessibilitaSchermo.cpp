@@ -262,6 +262,17 @@ TEST(Accessibilita, LeFinestreDiDatiSonoFinestreConIlLoroTitoloEIBottoniSiTrovan
     EXPECT_TRUE(Chiusa(QStringLiteral("^Apri azienda$"), 5000));
     ASSERT_TRUE(Clicca(*esercizi->Cerca(QStringLiteral("push button"), QStringLiteral("Chiudi"))));
     EXPECT_TRUE(Chiusa(QStringLiteral("^Apri esercizio$"), 15000)) << Descrivi(Albero());
+
+    // Ended as a person ends it, from the toolbar: it ends by itself with code 0 (under the
+    // sanitizers, with what the accessibility bridge and the factory left checked at its end).
+    principale = Attendi(kPrincipale, 15000, [](const FinestraAccessibile& f) {
+        return f.stati.contains(QLatin1String("abilitato"));
+    });
+    ASSERT_TRUE(principale) << Descrivi(Albero());
+    const auto esci = principale->Cerca(QStringLiteral("push button"), QStringLiteral("Esce dal programma"));
+    ASSERT_TRUE(esci) << Descrivi(Albero());
+    ASSERT_TRUE(Clicca(*esci));
+    EXPECT_TRUE(p.AttendiFine(60000)) << p.Uscita().toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
+#include <iostream>
 
 namespace schermo {
 namespace {
@@ -86,13 +88,29 @@ ProgrammaSuSchermo::ProgrammaSuSchermo(const QString& programma, const QString& 
     : programma_(programma), mappa_(cartellaMappa + QStringLiteral("/mappa.json")) {}
 
 ProgrammaSuSchermo::~ProgrammaSuSchermo() {
-    if (processo_ && processo_->state() != QProcess::NotRunning) {
+    if (InEsecuzione()) {
+        // Left running by the test: killed, its end says nothing.
         processo_->kill();
         processo_->waitForFinished(10000);
+        return;
     }
+    ControllaFine();
+}
+
+void ProgrammaSuSchermo::ControllaFine() {
+    if (!processo_ || fineLetta_ || InEsecuzione()) return;
+    fineLetta_ = true;
+    // A crash (the sanitizers' abort among them) or a code other than 0 (UBSan's, for one).
+    if (processo_->exitStatus() != QProcess::NormalExit)
+        ADD_FAILURE() << "the program crashed\n" << Uscita().toStdString();
+    else if (processo_->exitCode() != 0)
+        ADD_FAILURE() << "the program ended with code " << processo_->exitCode() << "\n"
+                      << Uscita().toStdString();
 }
 
 bool ProgrammaSuSchermo::Avvia(const QStringList& argomenti) {
+    ControllaFine();
+    fineLetta_ = false;
     processo_ = std::make_unique<QProcess>();
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("CORVANE_MAPPA_FINESTRE"), mappa_);
@@ -106,6 +124,7 @@ bool ProgrammaSuSchermo::Avvia(const QStringList& argomenti) {
 bool ProgrammaSuSchermo::AttendiFine(int ms) {
     if (!processo_) return false;
     if (processo_->state() != QProcess::NotRunning && !processo_->waitForFinished(ms)) return false;
+    fineLetta_ = true;  // the caller judges it
     return processo_->exitStatus() == QProcess::NormalExit && processo_->exitCode() == 0;
 }
 
@@ -413,6 +432,10 @@ std::optional<Voce> ProgrammaSuSchermo::VoceDiMenu(const QString& nome) {
     return std::nullopt;
 }
 
+// How long a click's effect may take to show on a machine loaded by other work: at a load of 60 on
+// 15 cores a list window's "Chiudi" took longer than the 10 s the roads gave it.
+constexpr int kEffettoMs = 45000;
+
 bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
            const std::function<bool()>& effetto, int ms, const Resoconto& resoconto,
            const std::function<bool(const Voce&)>& altraVia) {
@@ -427,11 +450,35 @@ bool Premi(ProgrammaSuSchermo& p, const QString& titolo, const QString& testo,
                       << resoconto.descrivi(p.Mappa());
         return false;
     }
+    // What the screen shows decides when to click: the window on top at the point, as the X server
+    // has it (a window the program puts back, after a word processor or a minimised main window,
+    // comes back on the screen a while after the program has shown it, the longer the busier the
+    // machine).
+    unsigned long sotto = 0;
+    const bool inCima = AttendiChe(
+        [&] {
+            sotto = FinestraSottoIlPuntatore(voce->Centro());
+            return sotto == f->id;
+        },
+        20000, 100);
     ProgrammaSuSchermo::Clic(voce->Centro());
+    // The effect is what the screen shows: waited for as long as a busy machine may take to show
+    // it (a window closed, a card opened), at least kEffettoMs, never a fixed pause.
+    ms = std::max(ms, kEffettoMs);
     if (AttendiChe(effetto, ms)) return true;
+    // For the reader of a road that went on by another way: where the click went.
+    std::cout << resoconto.prefisso << "the click on \"" << testo.toStdString() << "\" in \""
+              << titolo.toStdString() << "\" at " << voce->Centro().x() << "," << voce->Centro().y()
+              << " had no effect within " << ms << " ms; the X server had "
+              << (inCima ? std::string("the window") : "another window (" + std::to_string(sotto) + ")")
+              << " there\n"
+              << resoconto.descrivi(p.Mappa());
     if (altraVia && altraVia(*voce) && AttendiChe(effetto, ms)) return true;
     ADD_FAILURE() << resoconto.prefisso << "a click on \"" << testo.toStdString() << "\" in \""
-                  << titolo.toStdString() << "\" had no effect\n"
+                  << titolo.toStdString() << "\" had no effect"
+                  << (inCima ? std::string()
+                             : " (another X window, " + std::to_string(sotto) + ", lay there)")
+                  << "\n"
                   << resoconto.descrivi(p.Mappa());
     return false;
 }

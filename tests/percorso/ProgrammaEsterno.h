@@ -66,10 +66,17 @@ class ProgrammaSuSchermo {
   public:
     // The program with the test's environment and its map switch in the folder.
     ProgrammaSuSchermo(const QString& programma, const QString& cartellaMappa);
+    // A program that has ended (Esci, or a crash) and whose end the test did not read
+    // (AttendiFine) fails the test unless it ended by itself with code 0; one still running is
+    // killed.
     ~ProgrammaSuSchermo();
+    // Starts the program (again: the end of the one before is judged as by the destructor).
     bool Avvia(const QStringList& argomenti = {});
     // Waits for the program to end (true when it ended by itself with code 0).
     bool AttendiFine(int ms);
+    // A failure of the test when the program has ended other than by itself with code 0, said
+    // once; nothing while it runs or once its end was read.
+    void ControllaFine();
     bool InEsecuzione() const;
     QString Uscita() const;  // what the program wrote on stderr and stdout
     // Where the program's main thread stands (gdb's backtrace), for the reader of a step that
@@ -137,6 +144,7 @@ class ProgrammaSuSchermo {
     QString programma_;
     QString mappa_;
     std::unique_ptr<QProcess> processo_;
+    bool fineLetta_ = false;  // the end of processo_ judged, by the test or by ControllaFine
     QString errore_;
     int richiesta_ = 0;
 };

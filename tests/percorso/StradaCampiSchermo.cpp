@@ -16,7 +16,10 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <iostream>
 
 namespace {
@@ -113,6 +116,57 @@ class StradaCampi : public ::testing::Test {
                         << parole.toStdString() << "\")";
         visti_ << QStringLiteral("%1 | %2 | \"%3\" | \"%4\" | %5")
                       .arg(titolo.mid(1).chopped(1), campo, tasti, letto, fumetto);
+        if (ok) FumettoAccanto(p, titolo, campo, inizioNome);
+    }
+    // The balloon shown about a field leaves the field and the fields on its line in view: its
+    // window, as the X server places it, covers none of them.
+    void FumettoAccanto(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo, bool inizioNome) {
+        const QList<Finestra> finestre = p.Mappa(8000, false);
+        std::optional<Finestra> fumetto, finestra;
+        for (const Finestra& f : finestre) {
+            if (f.classe == QLatin1String("QDTooltipFinestra")) fumetto = f;
+            if (QRegularExpression(titolo).match(f.titolo).hasMatch()) finestra = f;
+        }
+        if (!fumetto || !finestra) return;
+        QString geometria;
+        schermo::Xdotool(
+            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(fumetto->id)},
+            &geometria);
+        QHash<QString, int> g;
+        for (const QString& riga : geometria.split(u'\n')) {
+            const qsizetype uguale = riga.indexOf(u'=');
+            if (uguale > 0) g.insert(riga.left(uguale), riga.mid(uguale + 1).toInt());
+        }
+        const QRect area = g.contains(QStringLiteral("WIDTH"))
+                               ? QRect(g.value(QStringLiteral("X")), g.value(QStringLiteral("Y")),
+                                       g.value(QStringLiteral("WIDTH")), g.value(QStringLiteral("HEIGHT")))
+                               : fumetto->rettangolo;
+        const auto proprio = finestra->Cerca(
+            [&](const Voce& v) { return inizioNome ? v.nome.startsWith(campo) : v.nome == campo; });
+        if (!proprio || proprio->visibile.isEmpty()) return;
+        const QRect r = proprio->visibile;
+        QStringList coperti;
+        for (const Voce& v : finestra->voci) {
+            if (v.genere != QLatin1String("campo") || v.visibile.isEmpty()) continue;
+            if (v.visibile.bottom() < r.top() || v.visibile.top() > r.bottom()) continue;  // another line
+            if (v.visibile.intersects(area)) coperti << v.nome;
+        }
+        EXPECT_TRUE(coperti.isEmpty())
+            << "the balloon at " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height()
+            << " about " << campo.toStdString() << " covers "
+            << coperti.join(QStringLiteral(", ")).toStdString();
+        visti_ << QStringLiteral("  fumetto su %1: %2,%3 %4x%5; campo %6,%7 %8x%9; coperti: %10")
+                      .arg(campo)
+                      .arg(area.x())
+                      .arg(area.y())
+                      .arg(area.width())
+                      .arg(area.height())
+                      .arg(r.x())
+                      .arg(r.y())
+                      .arg(r.width())
+                      .arg(r.height())
+                      .arg(coperti.isEmpty() ? QStringLiteral("nessuno")
+                                             : coperti.join(QStringLiteral(", ")));
     }
     // The first start: the data folder confirmed by pointer, DEMO in line, the about box gone.
     bool PrimoAvvio(ProgrammaSuSchermo& p) { return schermo::PrimoAvvio(p, PremiSu(p), {"", Descrivi}); }
@@ -121,6 +175,180 @@ class StradaCampi : public ::testing::Test {
     QString dati_;
     QStringList visti_;
 };
+
+// Cents typed in the balance's whole-euro cells, in both views: "1500,50", "46600,5" and "1.500,5"
+// + Return show the amount rounded half away from zero with the balloon that says so, a second
+// Return takes it; what the archive holds after the view's save is read back by sqlcipher. In the
+// abridged view the gross value ("Valore lordo") takes no typing and says why, with the note's
+// words.
+TEST_F(StradaCampi, CentesimiNelBilancioArrotondatiAllEuroInEntrambeLeViste) {
+    const int anno = QDate::currentDate().year() - 1;
+    const QString esercizio = QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno);
+    ProgrammaSuSchermo p(programma(), prova_.percorso());
+    ASSERT_TRUE(PrimoAvvio(p));
+    const QString kBilancio = QStringLiteral("^Gestione Importi di Bilancio$");
+    const QString kCella = QStringLiteral("grdInput0TextBox");
+    ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GestioneBilancio"),
+                      [&] { return Aperta(p, kBilancio, 300); }));
+    // The row of the code, clicked; true once it is the selected one.
+    const auto riga = [&](const QString& codice) {
+        std::optional<Voce> r;
+        if (!p.Attendi(kBilancio, 30000, [&](const Finestra& f) {
+                r = f.Cerca([&](const Voce& v) {
+                    return v.tipo == QLatin1String("riga") &&
+                           v.testo.startsWith(codice + QStringLiteral(" |"));
+                });
+                return r && !r->visibile.isEmpty();
+            })) {
+            ADD_FAILURE() << "no row " << codice.toStdString() << "\n" << Descrivi(p.Mappa());
+            return std::optional<Voce>();
+        }
+        ProgrammaSuSchermo::Clic(r->Centro());
+        if (!p.RigaSceltaCon(kBilancio, codice)) return std::optional<Voce>();
+        return r;
+    };
+    const auto cellaDi = [&](const QString& codice) {
+        const auto f = p.Attendi(kBilancio, 2000);
+        const auto r = f ? f->Cerca([&](const Voce& v) {
+            return v.tipo == QLatin1String("riga") && v.testo.startsWith(codice + QStringLiteral(" |"));
+        })
+                         : std::nullopt;
+        return r ? r->testo.split(QStringLiteral(" | ")).value(2) : QString();
+    };
+    const auto importo = [&](const QString& codice) {
+        return Sql(esercizio, QStringLiteral("SELECT ImportoAnnoAttuale FROM BilancioUfficiale WHERE "
+                                             "codPianoContiCee || '' = '%1'")
+                                  .arg(codice))
+            .value(0);
+    };
+    // The keys typed into the row's open cell and Return: the rounded amount and the balloon, then
+    // a second Return takes it into the cell.
+    const auto scrivi = [&](const QString& codice, const QString& tasti, const QString& arrotondato,
+                            const QString& mostrato) {
+        ASSERT_TRUE(riga(codice)) << codice.toStdString();
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        ASSERT_TRUE(schermo::AttendiChe([&] { return p.ConFuoco(kBilancio).startsWith(kCella); }, 5000))
+            << "Return opens the cell of " << codice.toStdString() << "\n"
+            << Descrivi(p.Mappa());
+        ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+        ASSERT_TRUE(schermo::Digita(tasti));
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        Legge(p, kBilancio, kCella, codice + QStringLiteral(" ") + tasti + QStringLiteral(" + Return"),
+              arrotondato,
+              QStringLiteral("Il campo è in euro interi: %1 è arrotondato a %2.").arg(tasti, mostrato), true);
+        ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        EXPECT_TRUE(schermo::AttendiChe([&] { return cellaDi(codice) == mostrato; }, 5000))
+            << codice.toStdString() << " holds \"" << cellaDi(codice).toStdString() << "\"";
+        visti_ << QStringLiteral(
+                      "Gestione Importi di Bilancio | %1 | \"%2\" + Return + Return | cella \"%3\"")
+                      .arg(codice, tasti, cellaDi(codice));
+    };
+
+    // The full view.
+    if (!riga(QStringLiteral("AT.B.I.07"))) {
+        ASSERT_TRUE(Premi(
+            p, kBilancio, QStringLiteral("#mnuCompleto"),
+            [&] { return !cellaDi(QStringLiteral("AT.B.I.07")).isNull(); }, 30000));
+    }
+    scrivi(QStringLiteral("AT.B.I.07"), QStringLiteral("1500,50"), QStringLiteral("1501"),
+           QStringLiteral("1.501"));
+    scrivi(QStringLiteral("AT.B.II.01"), QStringLiteral("46600,5"), QStringLiteral("46601"),
+           QStringLiteral("46.601"));
+    scrivi(QStringLiteral("AT.B.II.02"), QStringLiteral("1.500,5"), QStringLiteral("1501"),
+           QStringLiteral("1.501"));
+    // The abridged view (its switch saves the full view first).
+    ASSERT_TRUE(Premi(
+        p, kBilancio, QStringLiteral("#mnuAbbreviato"),
+        [&] { return !cellaDi(QStringLiteral("AT.B.II.98")).isEmpty(); }, 30000));
+    EXPECT_EQ(importo(QStringLiteral("AT.B.I.07")), QStringLiteral("1501"));
+    EXPECT_EQ(importo(QStringLiteral("AT.B.II.01")), QStringLiteral("46601"));
+    EXPECT_EQ(importo(QStringLiteral("AT.B.II.02")), QStringLiteral("1501"));
+    scrivi(QStringLiteral("AT.B.II.98"), QStringLiteral("46600,5"), QStringLiteral("46601"),
+           QStringLiteral("46.601"));
+    scrivi(QStringLiteral("AT.B.II.99"), QStringLiteral("1.500,5"), QStringLiteral("1501"),
+           QStringLiteral("1.501"));
+    {
+        const QString lordo = cellaDi(QStringLiteral("AT.B.II.97"));
+        ASSERT_TRUE(riga(QStringLiteral("AT.B.II.97")));
+        ASSERT_TRUE(schermo::Digita(QStringLiteral("5")));
+        QString fumetto;
+        EXPECT_TRUE(schermo::AttendiChe(
+            [&] {
+                fumetto = p.Fumetto();
+                return fumetto.contains(
+                    QStringLiteral("Inserire solo Ammortamenti e Svalutazioni. Gli altri valori dal Bilancio "
+                                   "in formato Esteso"));
+            },
+            5000))
+            << fumetto.toStdString();
+        EXPECT_FALSE(p.ConFuoco(kBilancio).startsWith(kCella)) << "no cell opens";
+        EXPECT_EQ(cellaDi(QStringLiteral("AT.B.II.97")), lordo);
+        visti_ << QStringLiteral(
+                      "Gestione Importi di Bilancio | AT.B.II.97 (abbreviato) | \"5\" | cella \"%1\" | %2")
+                      .arg(cellaDi(QStringLiteral("AT.B.II.97")), fumetto);
+    }
+    // Depreciation beyond the gross value: taken, as the balance takes every figure, and the net
+    // value below zero told at the cell once Return has left it (the net worked out here by hand
+    // from the gross value on the screen and the write-downs typed above).
+    {
+        const QString lordo = cellaDi(QStringLiteral("AT.B.II.97"));
+        const qint64 netto = QString(lordo).remove(u'.').toLongLong() - 968407 - 1501;
+        QString cifre = QString::number(qAbs(netto));
+        for (qsizetype i = cifre.size() - 3; i > 0; i -= 3) cifre.insert(i, u'.');
+        const QString atteso = QStringLiteral(
+                                   "Il valore netto delle immobilizzazioni materiali risulta negativo "
+                                   "(%1): ammortamenti e svalutazioni superano il valore lordo (%2).")
+                                   .arg((netto < 0 ? QStringLiteral("-") : QString()) + cifre,
+                                        cellaDi(QStringLiteral("AT.B.II.97")));
+        const auto digita = [&](const QString& tasti) {
+            ASSERT_TRUE(riga(QStringLiteral("AT.B.II.98")));
+            ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+            ASSERT_TRUE(schermo::AttendiChe([&] { return p.ConFuoco(kBilancio).startsWith(kCella); }, 5000))
+                << Descrivi(p.Mappa());
+            ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+            ASSERT_TRUE(schermo::Digita(tasti));
+            ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+        };
+        digita(QStringLiteral("968407"));
+        QString fumetto;
+        EXPECT_TRUE(schermo::AttendiChe(
+            [&] {
+                fumetto = p.Fumetto();
+                return fumetto.contains(atteso);
+            },
+            8000))
+            << "balloon \"" << fumetto.toStdString() << "\", expected to hold \"" << atteso.toStdString()
+            << "\"";
+        EXPECT_TRUE(
+            schermo::AttendiChe([&] { return cellaDi(QStringLiteral("AT.B.II.98")) == "968.407"; }, 5000))
+            << "the amount is taken: " << cellaDi(QStringLiteral("AT.B.II.98")).toStdString();
+        visti_ << QStringLiteral(
+                      "Gestione Importi di Bilancio | AT.B.II.98 (abbreviato) | \"968407\" + Return | cella "
+                      "\"%1\" | %2")
+                      .arg(cellaDi(QStringLiteral("AT.B.II.98")), fumetto);
+        // Back to a net above zero: nothing more is said.
+        digita(QStringLiteral("46601"));
+        EXPECT_TRUE(
+            schermo::AttendiChe([&] { return cellaDi(QStringLiteral("AT.B.II.98")) == "46.601"; }, 5000));
+        QThread::msleep(500);
+        EXPECT_FALSE(p.Fumetto().contains(QStringLiteral("risulta negativo"))) << p.Fumetto().toStdString();
+    }
+    // Back to the full view: the abridged view is saved.
+    ASSERT_TRUE(Premi(
+        p, kBilancio, QStringLiteral("#mnuCompleto"),
+        [&] { return !cellaDi(QStringLiteral("AT.B.I.07")).isEmpty(); }, 30000));
+    EXPECT_EQ(importo(QStringLiteral("AT.B.II.98")), QStringLiteral("46601"));
+    EXPECT_EQ(importo(QStringLiteral("AT.B.II.99")), QStringLiteral("1501"));
+    ASSERT_TRUE(Premi(p, kBilancio, QStringLiteral("Annulla"),
+                      [&] { return !Aperta(p, kBilancio, 200) || Messaggio(p); }));
+    if (Messaggio(p)) {
+        EXPECT_TRUE(Rispondi(p, QStringLiteral("^Corvane$"), QString(), QStringLiteral("No")));
+    }
+    ASSERT_TRUE(p.AttendiChiusura(kBilancio, 10000));
+
+    ASSERT_TRUE(Premi(
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+}
 
 TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
     const int anno = QDate::currentDate().year() - 1;
@@ -156,7 +384,7 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
         ASSERT_TRUE(schermo::Digita(QStringLiteral("500")));
         ASSERT_TRUE(schermo::Digita(QStringLiteral("&")));
         Legge(p, kBilancio, kCella, QStringLiteral("(500&"), QStringLiteral("500"),
-              QStringLiteral("Il campo accetta solo cifre e il segno \"-\"."), true);
+              QStringLiteral("Il campo accetta solo cifre, il segno \"-\" e la virgola dei centesimi"), true);
         ASSERT_TRUE(schermo::Digita(QStringLiteral(")")));
         Legge(p, kBilancio, kCella, QStringLiteral("(500&)"), QStringLiteral("500"), kParentesi, true);
         EXPECT_TRUE(p.ConFuoco(kBilancio).startsWith(kCella)) << "the cell stays open";
@@ -267,7 +495,7 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
         Legge(p, kNuova, QStringLiteral("txtInizioEsercizio"), QStringLiteral("Conferma"),
               QStringLiteral("01/01/%1").arg(anno), QStringLiteral("Valore massimo consentito: 31/12/2020"));
         EXPECT_EQ(p.ConFuoco(kNuova), QStringLiteral("txtInizioEsercizio"));
-        // The balloon spreads over the end date: the click goes through it.
+        // The balloon lies under the line of the dates: a click on the end date goes there.
         EXPECT_TRUE(Clicca(p, kNuova, QStringLiteral("txtFineEsercizio"))) << "after the refusal, too";
         EXPECT_FALSE(QFileInfo::exists(dati_ + QStringLiteral("DIT/DATE")));
         ProgrammaSuSchermo::Tasti(QStringLiteral("Escape"));
@@ -277,6 +505,8 @@ TEST_F(StradaCampi, OgniTastoRifiutatoDiceIlPerche) {
 
     ASSERT_TRUE(Premi(
         p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+    // Ended by itself with code 0: a sanitizer's report after the last window ends it otherwise.
+    EXPECT_TRUE(p.AttendiFine(10000)) << p.Uscita().toStdString();
 }
 
 }  // namespace

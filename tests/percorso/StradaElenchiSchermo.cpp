@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
+#include <iostream>
 #include <tuple>
 
 namespace {
@@ -130,6 +131,203 @@ class StradaElenchi : public ::testing::Test {
     QString dati_;
     QImage ultimaBarra_;
 };
+
+// Every command of a list acts on the row the user sees selected: after a typed search, a click on a
+// row that is neither the list's first nor the one the text found, then the side menu's command; the
+// record the command opens (its code or title on screen) or deletes (read back from the archive) is
+// the one clicked. Three companies and three shareholders in a known order, the schedules and the
+// standard documents of DEMO.
+TEST_F(StradaElenchi, IlComandoAgisceSullaRigaCliccataDopoLaRicerca) {
+    const int anno = QDate::currentDate().year() - 1;
+    const QString esercizio = QStringLiteral("DIT/DEMO/Esercizio%1.mdb").arg(anno);
+    ProgrammaSuSchermo p(programma(), prova_.percorso());
+    ASSERT_TRUE(PrimoAvvio(p));
+    QStringList visti;
+
+    // The rows of the window's list in view, top to bottom.
+    const auto righe = [&](const QString& titolo) {
+        QList<Voce> r;
+        const auto f = p.Attendi(titolo, 2000);
+        if (!f) return r;
+        int griglia = -1;
+        for (int i = 0; i < f->voci.size(); ++i)
+            if (f->voci[i].nome == QLatin1String("dbgElenco")) griglia = i;
+        for (const Voce& v : f->voci)
+            if (v.tipo == QLatin1String("riga") && v.padre == griglia && !v.visibile.isEmpty()) r << v;
+        return r;
+    };
+    // The text typed in the search box, then a click on a row neither first nor found; answers the
+    // clicked row's cells once the list shows it selected.
+    const auto cercaEClicca = [&](const QString& titolo, const QString& testo) -> QStringList {
+        if (!Cerca(p, titolo, testo)) return {};
+        std::optional<Voce> trovata;
+        if (!attendi([&] { return (trovata = p.RigaScelta(titolo)).has_value(); }, 5000)) {
+            ADD_FAILURE() << "no row found for " << testo.toStdString();
+            return {};
+        }
+        // The search's own moves come to an end before the click.
+        QThread::msleep(500);
+        const QList<Voce> r = righe(titolo);
+        std::optional<Voce> altra;
+        for (int i = 1; i < r.size() && !altra; ++i)
+            if (r[i].testo != trovata->testo) altra = r[i];
+        if (!altra || r.size() < 3) {
+            ADD_FAILURE() << "no third row in " << titolo.toStdString() << "\n" << Descrivi(p.Mappa());
+            return {};
+        }
+        ProgrammaSuSchermo::Clic(altra->Centro());
+        const QStringList celle = altra->testo.split(QStringLiteral(" | "));
+        if (!p.RigaSceltaCon(titolo, celle.value(0))) {
+            ADD_FAILURE() << "the clicked row is not selected\n" << Descrivi(p.Mappa());
+            return {};
+        }
+        visti << QStringLiteral("%1: \"%2\" trova \"%3\", clic su \"%4\"")
+                     .arg(titolo, testo, trovata->testo, altra->testo);
+        return celle;
+    };
+    const QString kElencoDi = QStringLiteral("etcTitolo");
+    // The heading of the record on the card, as the title strip shows it.
+    const auto intestazioneDi = [&](const QString& titolo) {
+        return p.Testo(titolo, QStringLiteral("barTitle")).trimmed();
+    };
+
+    // The companies, by name: ALFA, DEMO's "DITTA DIMOSTRATIVA S.R.L.", ZETA. "zet" finds ZETA; a click
+    // on DEMO and "Apri l'azienda" lists DEMO's years, and its year goes in line.
+    const QString kNuova = QStringLiteral("^Nuova azienda$");
+    for (const auto& [sigla, nome] : {std::pair{"ALFA", "Alfa S.r.l."}, std::pair{"ZETA", "Zeta S.r.l."}}) {
+        ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_NuovaAzienda"),
+                          [&] { return Aperta(p, kNuova, 300); }));
+        for (const auto& [campo, testo] :
+             {std::pair{"txtSigla", sigla}, std::pair{"txtRagioneSociale", nome}}) {
+            const auto f = p.Attendi(kNuova, 20000, [&](const Finestra& w) {
+                const auto v = w.Cerca(QString(), QStringLiteral("#") + QString::fromLatin1(campo));
+                return v && v->abilitato;
+            });
+            ASSERT_TRUE(f);
+            ProgrammaSuSchermo::Clic(
+                f->Cerca(QString(), QStringLiteral("#") + QString::fromLatin1(campo))->Centro());
+            ProgrammaSuSchermo::Tasti(QStringLiteral("ctrl+a BackSpace"));
+            ProgrammaSuSchermo::Scrivi(QString::fromLatin1(testo));
+            ASSERT_TRUE(
+                attendi([&] { return !p.Testo(kNuova, QString::fromLatin1(campo)).isEmpty(); }, 5000));
+        }
+        ProgrammaSuSchermo::Tasti(QStringLiteral("alt+c"));
+        ASSERT_TRUE(Rispondi(p, kNuova, QStringLiteral("creata con successo"), QStringLiteral("OK")));
+        ASSERT_TRUE(p.AttendiChiusura(kNuova, 10000));
+    }
+    const QString kApri = QStringLiteral("^Apri azienda$");
+    const QString kEsercizi = QStringLiteral("^Apri esercizio$");
+    ASSERT_TRUE(
+        Premi(p, kPrincipale, QStringLiteral("#Toolbar_ApriAzienda"), [&] { return Aperta(p, kApri, 300); }));
+    ASSERT_TRUE(Premi(p, kApri, QStringLiteral("#opz1"), [] { return true; }));
+    {
+        const QStringList celle = cercaEClicca(kApri, QStringLiteral("zet"));
+        ASSERT_EQ(celle.value(1), QStringLiteral("DEMO"));
+        ASSERT_TRUE(
+            Premi(p, kApri, QStringLiteral("#mnuSeleziona"), [&] { return Aperta(p, kEsercizi, 300); }));
+        ASSERT_TRUE(p.RigaSceltaCon(kEsercizi, QString::number(anno), 10000)) << Descrivi(p.Mappa());
+        ASSERT_TRUE(Premi(
+            p, kEsercizi, QStringLiteral("#mnuSeleziona"),
+            [&] { return !Aperta(p, kEsercizi, 200) && !Aperta(p, kApri, 200); }, 30000));
+        const auto f = p.Attendi(kPrincipale, 5000);
+        const auto ditta = f ? f->Cerca(QStringLiteral("controllo"), QStringLiteral("#DITTA")) : std::nullopt;
+        ASSERT_TRUE(ditta);
+        EXPECT_TRUE(ditta->testo.startsWith(QStringLiteral("Azienda: DEMO - ")))
+            << ditta->testo.toStdString();
+        visti << QStringLiteral("Apri l'azienda -> %1").arg(ditta->testo);
+    }
+
+    // The shareholders, three in the order of their numbers: "3" finds VERDI; a click on BIANCHI,
+    // "Modifica il socio" shows BIANCHI; again, "Elimina il socio" deletes BIANCHI alone.
+    ASSERT_EQ(
+        Sql(esercizio,
+            QStringLiteral("INSERT INTO Soci (NumeroOrdine, CodiceFiscale, RagioneSociale, Cognome, Nome, "
+                           "Chiave) VALUES (1, '', '', 'ROSSI', 'ANNA', 'ROSSIANNA'), (2, '', '', "
+                           "'BIANCHI', 'BRUNO', 'BIANCHIBRUNO'), (3, '', '', 'VERDI', 'CARLA', "
+                           "'VERDICARLA'); SELECT count(*) FROM Soci")),
+        QStringList{QStringLiteral("3")});
+    const QString kSoci = QStringLiteral("^Soci$");
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuModifica"), QStringLiteral("Soci")}, [&] {
+        return righe(kSoci).size() == 3;
+    })) << Descrivi(p.Mappa());
+    ASSERT_TRUE(Premi(p, kSoci, QStringLiteral("#opz1"), [] { return true; }));
+    {
+        const QStringList celle = cercaEClicca(kSoci, QStringLiteral("3"));
+        ASSERT_EQ(celle.value(0), QStringLiteral("2"));
+        ASSERT_TRUE(Premi(p, kSoci, QStringLiteral("#mnuModifica"),
+                          [&] { return !p.Testo(kSoci, QStringLiteral("txtCognome")).isEmpty(); }));
+        EXPECT_EQ(p.Testo(kSoci, QStringLiteral("txtCognome")), QStringLiteral("BIANCHI"));
+        visti << QStringLiteral("Modifica il socio -> %1").arg(p.Testo(kSoci, QStringLiteral("txtCognome")));
+        ASSERT_TRUE(Premi(p, kSoci, QStringLiteral("Annulla"), [&] { return righe(kSoci).size() == 3; }));
+    }
+    {
+        const QStringList celle = cercaEClicca(kSoci, QStringLiteral("3"));
+        ASSERT_EQ(celle.value(0), QStringLiteral("2"));
+        ASSERT_TRUE(Premi(p, kSoci, QStringLiteral("#mnuElimina"), [&] { return Messaggio(p).has_value(); }));
+        const auto m = Messaggio(p);
+        ASSERT_TRUE(m);
+        const auto etichetta = m->Cerca(QString(), QStringLiteral("#qt_msgbox_label"));
+        visti << QStringLiteral("Elimina il socio -> \"%1\"").arg(etichetta ? etichetta->testo : QString());
+        ASSERT_TRUE(Rispondi(p, QStringLiteral("."), QString(), QStringLiteral("Sì")));
+        EXPECT_TRUE(attendi([&] { return righe(kSoci).size() == 2; }, 10000));
+        EXPECT_EQ(Sql(esercizio, QStringLiteral("SELECT Cognome || '' FROM Soci ORDER BY NumeroOrdine")),
+                  (QStringList{QStringLiteral("ROSSI"), QStringLiteral("VERDI")}));
+    }
+    ASSERT_TRUE(Premi(p, kSoci, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kSoci, 200); }));
+
+    // The schedules by code: "EC.B" finds EC.B; a click on another row and "Modifica il prospetto"
+    // opens that schedule (its code in the card's heading).
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuNotaIntegrativa"), QStringLiteral("Prospetti")},
+                     [&] { return Messaggio(p) || Aperta(p, kProspetti, 300); }));
+    if (Messaggio(p)) {
+        ASSERT_TRUE(Rispondi(p, QStringLiteral("."), QStringLiteral("L'archivio prospetti è vuoto!"),
+                             QStringLiteral("Sì")));
+    }
+    ASSERT_TRUE(attendi([&] { return righe(kProspetti).size() >= 3; }, 20000));
+    ASSERT_TRUE(Premi(p, kProspetti, QStringLiteral("#opz2"), [] { return true; }));
+    {
+        const QStringList celle = cercaEClicca(kProspetti, QStringLiteral("EC.B"));
+        ASSERT_FALSE(celle.isEmpty());
+        const QString elenco = p.Testo(kProspetti, kElencoDi);
+        ASSERT_TRUE(Premi(
+            p, kProspetti, QStringLiteral("#mnuModifica"),
+            [&] { return p.Testo(kProspetti, kElencoDi) != elenco; }, 30000));
+        const QString intestazione = intestazioneDi(kProspetti);
+        EXPECT_TRUE(intestazione.startsWith(celle.value(0) + QStringLiteral(" - ")))
+            << intestazione.toStdString() << " for " << celle.join(u'|').toStdString();
+        visti << QStringLiteral("Modifica il prospetto -> %1").arg(intestazione);
+        ASSERT_TRUE(Premi(
+            p, kProspetti, QStringLiteral("Annulla"),
+            [&] { return p.Testo(kProspetti, kElencoDi) == elenco; }, 30000));
+    }
+    ASSERT_TRUE(Premi(p, kProspetti, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kProspetti, 200); }));
+
+    // The standard documents by title: "relaz" finds a report; a click on another document and
+    // "Modifica il documento" opens that document (its number and title in the heading).
+    const QString kStandard = QStringLiteral("^Gestione Documenti Standard$");
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuDocumenti"), QStringLiteral("DocumentiStandard")},
+                     [&] { return righe(kStandard).size() >= 3; }));
+    ASSERT_TRUE(Premi(p, kStandard, QStringLiteral("#opz2"), [] { return true; }));
+    {
+        const QStringList celle = cercaEClicca(kStandard, QStringLiteral("relaz"));
+        ASSERT_FALSE(celle.isEmpty());
+        const QString elenco = p.Testo(kStandard, kElencoDi);
+        ASSERT_TRUE(Premi(
+            p, kStandard, QStringLiteral("#mnuModifica"),
+            [&] { return p.Testo(kStandard, kElencoDi) != elenco; }, 30000));
+        const QString intestazione = intestazioneDi(kStandard);
+        EXPECT_EQ(intestazione, celle.value(0) + QStringLiteral(" - ") + celle.value(1));
+        visti << QStringLiteral("Modifica il documento -> %1").arg(intestazione);
+        ASSERT_TRUE(Premi(
+            p, kStandard, QStringLiteral("Annulla"), [&] { return p.Testo(kStandard, kElencoDi) == elenco; },
+            30000));
+    }
+    ASSERT_TRUE(Premi(p, kStandard, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kStandard, 200); }));
+    std::cout << "what a person sees:\n  " << visti.join(QStringLiteral("\n  ")).toStdString() << "\n";
+
+    ASSERT_TRUE(Premi(
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+}
 
 TEST_F(StradaElenchi, ElenchiLunghiProspettiEIndiciComeLiVedeUnaPersona) {
     const int anno = QDate::currentDate().year() - 1;
@@ -299,6 +497,8 @@ TEST_F(StradaElenchi, ElenchiLunghiProspettiEIndiciComeLiVedeUnaPersona) {
 
     ASSERT_TRUE(Premi(
         p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+    // Ended by itself with code 0: a sanitizer's report after the last window ends it otherwise.
+    EXPECT_TRUE(p.AttendiFine(10000)) << p.Uscita().toStdString();
 }
 
 }  // namespace

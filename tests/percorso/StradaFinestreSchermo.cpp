@@ -155,6 +155,43 @@ class StradaFinestre : public ::testing::Test {
     // The main window mapped as a person sees it (not minimised).
     bool PrincipaleInVista() { return !schermo::FinestreX(QStringLiteral("^C O R V A N E")).isEmpty(); }
 
+    // The message box that says the text: its button under the pointer, as the X server has it
+    // (read by xdotool once the wait window's delay is long past, inside the question's own
+    // wait), then clicked; true once the box has gone.
+    bool SopraEClicca(ProgrammaSuSchermo& p, const QString& testo, const QString& pulsante) {
+        std::optional<Finestra> m;
+        if (!schermo::AttendiChe([&] { return (m = Messaggio(p)) && TestoMessaggio(*m).contains(testo); },
+                                 60000)) {
+            ADD_FAILURE() << "no message \"" << testo.toStdString() << "\"\n" << Descrivi(p.Mappa());
+            return false;
+        }
+        QThread::msleep(1500);
+        m = Messaggio(p);
+        const auto b = m ? m->Cerca(QStringLiteral("controllo"), pulsante) : std::nullopt;
+        if (!b) {
+            ADD_FAILURE() << "no button " << pulsante.toStdString() << "\n" << Descrivi(p.Mappa());
+            return false;
+        }
+        const unsigned long sotto = schermo::FinestraSottoIlPuntatore(b->Centro());
+        const QList<Finestra> finestre = p.Mappa(8000, false);
+        QString nome;
+        for (const Finestra& f : finestre)
+            if (f.id == sotto) nome = f.titolo + QStringLiteral(" (") + f.classe + u')';
+        EXPECT_EQ(sotto, m->id) << "under the pointer at \"" << pulsante.toStdString() << "\" of \""
+                                << testo.toStdString() << "\" lies " << nome.toStdString() << "\n"
+                                << Descrivi(finestre);
+        Visto(QStringLiteral("\"%1\", pulsante %2").arg(testo, pulsante),
+              QStringLiteral("sotto il puntatore: %1")
+                  .arg(sotto == m->id ? QStringLiteral("la domanda") : nome));
+        ProgrammaSuSchermo::Clic(b->Centro());
+        return schermo::AttendiChe(
+            [&] {
+                const auto n = Messaggio(p);
+                return !n || !TestoMessaggio(*n).contains(testo);
+            },
+            10000);
+    }
+
     void Passo(const QString& nome) { passi_ << nome; }
     void Visto(const QString& cosa, const QString& visto) { visti_ << cosa + QStringLiteral(" | ") + visto; }
 
@@ -162,6 +199,211 @@ class StradaFinestre : public ::testing::Test {
     QString dati_;
     QStringList passi_, visti_;
 };
+
+// The questions and messages of a work that shows the wait window stand on top of it: at the
+// centre of each button the X server has the question's window under the pointer (read by xdotool,
+// once the wait window's delay is long past), and a click there goes on. The take-over of the
+// previous year in the balance window: its question, then DEMO's one year has no previous year;
+// the restore of a backup over the company in use, its question before the replacement.
+TEST_F(StradaFinestre, LeDomandeDelLavoroStannoSopraLAttesa) {
+    ProgrammaSuSchermo p(programma(), prova_.percorso());
+    ASSERT_TRUE(PrimoAvvio(p));
+    const QString kBilancio = QStringLiteral("^Gestione Importi di Bilancio$");
+    ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GestioneBilancio"),
+                      [&] { return Aperta(p, kBilancio, 300); }));
+    ASSERT_TRUE(Premi(
+        p, kBilancio, QStringLiteral("#mnuAnnoPrecedente"), [&] { return Messaggio(p).has_value(); }, 30000));
+    EXPECT_TRUE(
+        SopraEClicca(p, QStringLiteral("L'esercizio precedente non è presente"), QStringLiteral("OK")));
+    ASSERT_TRUE(Premi(p, kBilancio, QStringLiteral("Annulla"), [&] { return !Aperta(p, kBilancio, 200); }));
+    Passo(QStringLiteral("ripresa dell'anno precedente senza anno precedente: il messaggio sopra l'attesa"));
+
+    // The next year, put in line: its take-over of the previous year asks first.
+    const int anno = QDate::currentDate().year() - 1;
+    const QString kEsercizio = QStringLiteral("^Nuovo esercizio$");
+    ASSERT_TRUE(Menu(p,
+                     {QStringLiteral("mnuFile"), QStringLiteral("Nuovo"), QStringLiteral("NuovoEsercizio")},
+                     [&] { return Aperta(p, kEsercizio, 300); }));
+    ASSERT_TRUE(Premi(p, kEsercizio, QStringLiteral("Conferma"), [&] { return Messaggio(p).has_value(); }));
+    ASSERT_TRUE(Rispondi(p, kEsercizio, QStringLiteral("creato con successo"), QStringLiteral("OK")));
+    ASSERT_TRUE(p.AttendiChiusura(kEsercizio, 10000));
+    ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_GestioneBilancio"),
+                      [&] { return Aperta(p, kBilancio, 300); }));
+    ASSERT_TRUE(Premi(
+        p, kBilancio, QStringLiteral("#mnuAnnoPrecedente"), [&] { return Messaggio(p).has_value(); }, 30000));
+    {
+        const auto m = Messaggio(p);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->titolo, QStringLiteral("Ripresa valori al 31/12/%1 (anno precedente)").arg(anno));
+    }
+    EXPECT_TRUE(
+        SopraEClicca(p, QStringLiteral("i valori di bilancio al 31/12/%1").arg(anno), QStringLiteral("Sì")));
+    Passo(QStringLiteral("ripresa dell'anno precedente: la domanda sopra l'attesa"));
+    ASSERT_TRUE(schermo::AttendiChe([&] { return !Messaggio(p).has_value(); }, 30000)) << Descrivi(p.Mappa());
+    ASSERT_TRUE(Premi(p, kBilancio, QStringLiteral("Annulla"),
+                      [&] { return !Aperta(p, kBilancio, 200) || Messaggio(p); }));
+    if (Messaggio(p)) {
+        EXPECT_TRUE(Rispondi(p, kCorvane, QString(), QStringLiteral("No")));
+    }
+    ASSERT_TRUE(p.AttendiChiusura(kBilancio, 10000));
+
+    // A backup of DEMO by the wizard, then its restore over the DEMO in use: the restore's question
+    // stands above its wait window, and "Sì" puts the copy in place (the folder in use kept as
+    // DEMO.BAK).
+    const QString kCopia = QStringLiteral("^Copia di sicurezza guidata$");
+    const QString chiavetta = prova_.file(QStringLiteral("chiavetta"));
+    QDir().mkpath(chiavetta);
+    const auto passo = [&](const QString& t) {
+        return [&p, &kCopia, t] {
+            const auto f = p.Attendi(kCopia, 300);
+            return f && f->Cerca(QStringLiteral("controllo"), t).has_value();
+        };
+    };
+    ASSERT_TRUE(Premi(p, kPrincipale, QStringLiteral("#Toolbar_CopiaDiSicurezza"),
+                      [&] { return Aperta(p, kCopia, 300); }));
+    ASSERT_TRUE(
+        Premi(p, kCopia, QStringLiteral("Avanti >"), passo(QStringLiteral("Selezione copia di sicurezza"))));
+    ASSERT_TRUE(Premi(p, kCopia, QStringLiteral("Avanti >"),
+                      passo(QStringLiteral("Elementi di cui eseguire la copia di sicurezza"))));
+    ASSERT_TRUE(Premi(p, kCopia, QStringLiteral("Avanti >"),
+                      passo(QStringLiteral("Destinazione copia di sicurezza"))));
+    ASSERT_TRUE(Digita(p, kCopia, QStringLiteral("txtTarget"), chiavetta));
+    ASSERT_TRUE(Premi(p, kCopia, QStringLiteral("Avanti >"),
+                      passo(QStringLiteral("Descrizione copia di sicurezza"))));
+    ASSERT_TRUE(Premi(p, kCopia, QStringLiteral("Avanti >"), passo(chiavetta)));
+    ASSERT_TRUE(Premi(p, kCopia, QStringLiteral("Fine"), [&] { return !Aperta(p, kCopia, 200); }));
+    ASSERT_TRUE(Rispondi(p, QStringLiteral("^Copia di sicurezza$"),
+                         QStringLiteral("Copia di sicurezza completata nel file"), QStringLiteral("OK")));
+    const QString copia = chiavetta + QStringLiteral("/Corvane.QDB");
+    ASSERT_TRUE(schermo::AttendiChe([&] { return QFileInfo(copia).size() > 0; }, 10000));
+    Passo(QStringLiteral("copia di sicurezza di DEMO con la procedura guidata"));
+
+    const QString kScelta = QStringLiteral("^Selezionare la copia di sicurezza da ripristinare$");
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuStrumenti"), QStringLiteral("RipristinoCopia")},
+                     [&] { return Aperta(p, kScelta, 300); }));
+    ASSERT_TRUE(Digita(p, kScelta, QStringLiteral("fileNameEdit"), copia));
+    ProgrammaSuSchermo::Tasti(QStringLiteral("Return"));
+    const QString kElementi = QStringLiteral("^Ripristino copie$");
+    ASSERT_TRUE(p.Attendi(kElementi, 30000, [](const Finestra& f) {
+        return f.classe != QLatin1String("QMessageBox") &&
+               f.Cerca(QString(), QStringLiteral("#cmdRipristina")).has_value();
+    })) << Descrivi(p.Mappa());
+    ASSERT_TRUE(Premi(
+        p, kElementi, QStringLiteral("#cmdRipristina"), [&] { return Messaggio(p).has_value(); }, 60000));
+    EXPECT_TRUE(
+        SopraEClicca(p, QStringLiteral("L'azienda DEMO esistente sarà sostituita"), QStringLiteral("Sì")));
+    Passo(QStringLiteral("ripristino sopra DEMO: la domanda sopra l'attesa"));
+    EXPECT_TRUE(
+        schermo::AttendiChe([&] { return QFileInfo(dati_ + QStringLiteral("DIT/DEMO.BAK")).isDir(); }, 60000))
+        << "\"Sì\" replaced DEMO, the folder in use kept as DEMO.BAK\n"
+        << Descrivi(p.Mappa());
+    ASSERT_TRUE(
+        schermo::AttendiChe([&] { return !Messaggio(p).has_value() && !Aperta(p, kElementi, 200); }, 60000))
+        << Descrivi(p.Mappa());
+
+    ASSERT_TRUE(Premi(
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+}
+
+// The new-document wizard's preview of a standard document whose text holds a comparison table
+// of the balance ("Il valore della produzione ... [@CEE_/2EC.A]" of the shareholders' meeting
+// minutes): each heading reads whole where the preview lays it out, the current year and the
+// previous one apart ("Saldo al 31/12/2025" beside "Saldo al 31/12/2024"), each on one line of
+// its cell and the two cells side by side.
+TEST_F(StradaFinestre, LAnteprimaDelDocumentoMostraIntereLeIntestazioni) {
+    const int anno = QDate::currentDate().year() - 1;
+    ProgrammaSuSchermo p(programma(), prova_.percorso());
+    ASSERT_TRUE(PrimoAvvio(p));
+    const QString kDocumenti = QStringLiteral("^Elaborazione / Gestione Documenti$");
+    const QString kWizard = QStringLiteral("^Elaborazione guidata nuovo documento$");
+    ASSERT_TRUE(Menu(p, {QStringLiteral("mnuDocumenti"), QStringLiteral("ElaborazioneDocumenti")},
+                     [&] { return Aperta(p, kDocumenti, 300); }));
+    ASSERT_TRUE(
+        Premi(p, kDocumenti, QStringLiteral("#mnuAggiungi"), [&] { return Aperta(p, kWizard, 300); }));
+    ASSERT_TRUE(Premi(p, kWizard, QStringLiteral("Avanti >"),
+                      [&] { return Controllo(p, kWizard, QStringLiteral("chkPreleva"), 300).has_value(); }));
+    const auto verbale = [](const Voce& v) {
+        return v.tipo == QLatin1String("riga") &&
+               v.testo.contains(QStringLiteral("assemblea ordinaria"), Qt::CaseInsensitive);
+    };
+    std::optional<Voce> riga;
+    ASSERT_TRUE(p.Attendi(kWizard, 20000, [&](const Finestra& f) {
+        riga = f.Cerca(verbale);
+        return riga && !riga->visibile.isEmpty();
+    })) << Descrivi(p.Mappa());
+    ProgrammaSuSchermo::Clic(riga->Centro());
+    ASSERT_TRUE(schermo::AttendiChe(
+        [&] {
+            const auto f = p.Attendi(kWizard, 500);
+            const auto r = f ? f->Cerca(verbale) : std::nullopt;
+            return r && r->spuntato == 1;
+        },
+        10000))
+        << Descrivi(p.Mappa());
+    ASSERT_TRUE(Premi(p, kWizard, QStringLiteral("Avanti >"),
+                      [&] { return Controllo(p, kWizard, QStringLiteral("txtTitolo"), 300).has_value(); }));
+    ASSERT_TRUE(Digita(p, kWizard, QStringLiteral("txtTitolo"), QStringLiteral("Verbale di prova")));
+    ASSERT_TRUE(Premi(p, kWizard, QStringLiteral("Avanti >"),
+                      [&] { return Controllo(p, kWizard, QStringLiteral("txtNote"), 300).has_value(); }));
+    ASSERT_TRUE(Premi(p, kWizard, QStringLiteral("Avanti >"),
+                      [&] { return Controllo(p, kWizard, QStringLiteral("chkApri"), 300).has_value(); }));
+    if (Controllo(p, kWizard, QStringLiteral("chkApri"))->spuntato == 1) {
+        ASSERT_TRUE(Premi(p, kWizard, QStringLiteral("#chkApri"), [&] {
+            const auto c = Controllo(p, kWizard, QStringLiteral("chkApri"), 300);
+            return c && c->spuntato == 0;
+        }));
+    }
+    const QString kAnteprima = QStringLiteral("^Anteprima: Verbale di prova$");
+    ASSERT_TRUE(Premi(
+        p, kWizard, QStringLiteral("Fine"), [&] { return Aperta(p, kAnteprima, 300); }, 30000));
+    QList<Voce> intestazioni;
+    const auto f = p.Attendi(kAnteprima, 20000, [&](const Finestra& w) {
+        intestazioni.clear();
+        for (const Voce& v : w.voci)
+            if (v.tipo == QLatin1String("cella") && v.testo.startsWith(QStringLiteral("Saldo al")))
+                intestazioni << v;
+        return intestazioni.size() == 2;
+    });
+    ASSERT_TRUE(f) << Descrivi(p.Mappa());
+    const QStringList attese{QStringLiteral("Saldo al 31/12/%1").arg(anno),
+                             QStringLiteral("Saldo al 31/12/%1").arg(anno - 1)};
+    QStringList lette;
+    for (const Voce& v : intestazioni) lette << v.testo;
+    EXPECT_EQ(lette.join(QStringLiteral(" | ")).toStdString(),
+              attese.join(QStringLiteral(" | ")).toStdString());
+    // What the screen shows there, kept for the reader.
+    schermo::Conserva(
+        schermo::AfferraArea(
+            intestazioni[0].rettangolo.united(intestazioni[1].rettangolo).adjusted(-20, -10, 20, 40)),
+        QStringLiteral("anteprima-intestazioni"));
+    // One line each: as tall as a cell of the amounts' row under it.
+    const auto importo = f->Cerca([&](const Voce& v) {
+        return v.tipo == QLatin1String("cella") &&
+               v.nome == intestazioni[0].nome.chopped(3) + QStringLiteral("1,0");
+    });
+    ASSERT_TRUE(importo) << Descrivi({*f});
+    for (const Voce& v : intestazioni) {
+        EXPECT_FALSE(v.visibile.isEmpty()) << v.testo.toStdString() << " in view";
+        EXPECT_LE(v.rettangolo.height(), importo->rettangolo.height() + 1)
+            << v.testo.toStdString() << " on one line";
+    }
+    EXPECT_LT(intestazioni[0].rettangolo.right(), intestazioni[1].rettangolo.left());
+    Visto(QStringLiteral("intestazioni della tabella nell'anteprima del verbale"),
+          QStringLiteral("\"%1\" %2x%3 | \"%4\" %5x%6 (riga degli importi alta %7)")
+              .arg(lette.value(0))
+              .arg(intestazioni[0].rettangolo.width())
+              .arg(intestazioni[0].rettangolo.height())
+              .arg(lette.value(1))
+              .arg(intestazioni[1].rettangolo.width())
+              .arg(intestazioni[1].rettangolo.height())
+              .arg(importo->rettangolo.height()));
+    ASSERT_TRUE(Premi(p, kAnteprima, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kAnteprima, 200); }));
+    EXPECT_TRUE(p.AttendiChiusura(kWizard, 10000));
+    ASSERT_TRUE(Premi(p, kDocumenti, QStringLiteral("Chiudi"), [&] { return !Aperta(p, kDocumenti, 200); }));
+    ASSERT_TRUE(Premi(
+        p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+    EXPECT_TRUE(p.AttendiFine(10000)) << p.Uscita().toStdString();
+}
 
 TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
     const QString anno = QString::number(QDate::currentDate().year() - 1);
@@ -456,6 +698,8 @@ TEST_F(StradaFinestre, ChiusureDomandeEFinestreComeLeVedeUnaPersona) {
 
     ASSERT_TRUE(Premi(
         p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
+    // Ended by itself with code 0: a sanitizer's report after the last window ends it otherwise.
+    EXPECT_TRUE(p.AttendiFine(10000)) << p.Uscita().toStdString();
 }
 
 }  // namespace

@@ -564,10 +564,9 @@ TEST_F(Strada, DalPrimoAvvioAllaRiapertura) {
     ASSERT_TRUE(riaperta) << Descrivi(p.Mappa());
     EXPECT_TRUE(p.ChiudiInformazioni()) << "a click closes the about box";
     EXPECT_EQ(Pannello(p, QStringLiteral("DITTA")), QStringLiteral("Azienda: ALFA - Alfa & Beta S.r.l."));
-    // A start without a command line opens the year before the current one when the company has
-    // its archive, whichever year was in line at the end.
+    // A start without a command line opens the year that was in line at the end.
     EXPECT_EQ(Pannello(p, QStringLiteral("ESERCIZIO")),
-              QStringLiteral("Esercizio dal 01/01/%1 al 31/12/%1").arg(anno));
+              QStringLiteral("Esercizio dal 01/01/%1 al 31/12/%1").arg(seguente));
     ASSERT_TRUE(Premi(
         p, kPrincipale, QStringLiteral("#Toolbar_Esci"), [&] { return !p.InEsecuzione(); }, 30000));
     Riuscito();

@@ -192,8 +192,8 @@ class Postazioni : public ::testing::Test {
         auto pa = avvia(a, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
         auto pb = avvia(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
         const QString ua = uscita(*pa), ub = uscita(*pb);
-        EXPECT_EQ(pa->exitCode(), 0);
-        EXPECT_EQ(pb->exitCode(), 0);
+        EXPECT_TRUE(pa->exitStatus() == QProcess::NormalExit && pa->exitCode() == 0) << ua.toStdString();
+        EXPECT_TRUE(pb->exitStatus() == QProcess::NormalExit && pb->exitCode() == 0) << ub.toStdString();
         EXPECT_TRUE(ua.contains("avvio-terminato")) << ua.toStdString();
         EXPECT_TRUE(ub.contains("avvio-terminato")) << ub.toStdString();
     }
@@ -209,6 +209,7 @@ class Postazioni : public ::testing::Test {
         p.write("\n");
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << "the workstation's end";
     }
     // What the second user's workstation says doing the operation, and how it ends.
     struct Detto {
@@ -407,11 +408,15 @@ TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneSostituitaNeCompattata) {
     auto programma = avvia(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
     const QString avvio = uscita(*programma);
     EXPECT_TRUE(avvio.contains("avvio-terminato")) << avvio.toStdString();
+    EXPECT_TRUE(programma->exitStatus() == QProcess::NormalExit && programma->exitCode() == 0)
+        << avvio.toStdString();
     EXPECT_EQ(Cambiati(prima, Byte(demo)), "") << "compacted under the workstation that has it in line";
 
     Rilascia(*tiene);
     programma = avvia(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
-    uscita(*programma);
+    const QString poi = uscita(*programma);
+    EXPECT_TRUE(programma->exitStatus() == QProcess::NormalExit && programma->exitCode() == 0)
+        << poi.toStdString();
     EXPECT_TRUE(QFile::exists(demo + "DatiGenerali.bak")) << "the compaction put off is done later";
     EXPECT_TRUE(QFile::exists(demo + "Esercizio" + anno + ".bak"));
     ArchiviIntegri();

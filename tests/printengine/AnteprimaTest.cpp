@@ -187,6 +187,20 @@ TEST_F(Anteprima, ITastiScorronoESfoglianoLePagine) {
         EXPECT_EQ(anteprima()->NumeroPagina(), 1);
         QTest::keyClick(pagina, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(anteprima()->NumeroPagina(), 3);
+        // With the focus in the zoom box, Page Up and Page Down turn the pages too, and the zoom
+        // stays as it was.
+        QComboBox* zoom = figlio<QComboBox>("cmbSize");
+        const QString scala = zoom->currentText();
+        zoom->lineEdit()->setFocus();
+        for (int volta = 0; volta < 4; ++volta)
+            QTest::keyClick(zoom->lineEdit(), Qt::Key_PageUp, Qt::ControlModifier);
+        EXPECT_EQ(anteprima()->NumeroPagina(), 1);
+        QTest::keyClick(zoom->lineEdit(), Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(anteprima()->NumeroPagina(), 2);
+        v->setValue(v->maximum());
+        QTest::keyClick(zoom->lineEdit(), Qt::Key_PageDown);  // at the bottom of page 2: page 3
+        EXPECT_EQ(anteprima()->NumeroPagina(), 3);
+        EXPECT_EQ(zoom->currentText(), scala);
         // Wider than the window: Right with less than a width left goes to the right edge.
         figlio<QComboBox>("cmbSize")->setEditText(QStringLiteral("200"));
         ASSERT_GT(h->maximum(), 0);

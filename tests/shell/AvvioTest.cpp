@@ -304,30 +304,43 @@ TEST_F(Avvio, DopoUnaFineIrregolareNessunaDittaInLinea) {
     MainModulo::EsciProgramma();
 }
 
-// The year in line at the end is remembered (DittaInLineaEsercizio) but a start without a
-// command line opens the year before the current one, the year whose accounts are made now,
-// and the company's latest year when that one has no archive.
-TEST_F(Avvio, AlRiavvioLAnnoPrecedenteAQuelloInCorsoOppureLUltimoDellAzienda) {
+// A start without a command line opens the year that was in line at the end
+// (DittaInLineaEsercizio); when that year has no archive any more, the year before the current
+// one, the year whose accounts are made now; when neither has one, the company's latest year.
+TEST_F(Avvio, AlRiavvioLAnnoInLineaAllUscitaOppureLAnnoPrecedenteOLUltimo) {
     ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
     const QString precedente = QString::number(QDate::currentDate().year() - 1);
     const QString corrente = QString::number(QDate::currentDate().year());
+    const auto inLinea = [&](const QString& esercizio) {
+        mDittaInLinea::ChiudiDitta(false);
+        QString codice = QStringLiteral("DEMO"), anno = esercizio;
+        mDittaInLinea::ImpostaDittaInLinea(codice, anno);
+        return mDittaInLinea::ApriDitta(false);
+    };
     ASSERT_TRUE(mDittaInLinea::CreaEsercizioDitta(corrente));
-    mDittaInLinea::ChiudiDitta(false);
-    QString codice = QStringLiteral("DEMO"), anno = corrente;
-    mDittaInLinea::ImpostaDittaInLinea(codice, anno);
-    ASSERT_TRUE(mDittaInLinea::ApriDitta(false));
+    ASSERT_TRUE(inLinea(corrente));
     EXPECT_EQ(valore("DittaInLineaEsercizio"), corrente);
     MainModulo::EsciProgramma();
     processoInterrotto();
 
     ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
     EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
-    EXPECT_EQ(mDittaInLinea::EsercizioInLinea, precedente);
-    EXPECT_EQ(valore("DittaInLineaEsercizio"), precedente);
+    EXPECT_EQ(mDittaInLinea::EsercizioInLinea, corrente) << "the year in line at the end";
     MainModulo::EsciProgramma();
     processoInterrotto();
 
-    // Without the previous year's archive, the latest year the company has.
+    // The year of the end deleted since: the year before the current one.
+    ASSERT_TRUE(QFile::remove(dati + "DIT/DEMO/Esercizio" + corrente + ".mdb"));
+    ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
+    EXPECT_EQ(mDittaInLinea::EsercizioInLinea, precedente);
+    EXPECT_EQ(valore("DittaInLineaEsercizio"), precedente);
+    ASSERT_TRUE(mDittaInLinea::CreaEsercizioDitta(corrente));
+    ASSERT_TRUE(inLinea(precedente));
+    MainModulo::EsciProgramma();
+    processoInterrotto();
+
+    // Neither the year of the end nor the year before the current one: the latest year the
+    // company has.
     ASSERT_TRUE(QFile::remove(dati + "DIT/DEMO/Esercizio" + precedente + ".mdb"));
     ASSERT_EQ(avvia(), MainModulo::EsitoAvvio::Avviato);
     EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");

@@ -437,3 +437,43 @@ TEST(ComandiNote, ElencoMacroSenzaDittaSpiegaEnonApre) {
     mComandi::RegistraAzione("NotaIntegrativaGestione", nullptr);
     vb::ImpostaIntercettaMsgBox(precedente);
 }
+
+// Only the company and year in line are ticked in the recently used list, none without one; a click on
+// another entry, which toggles its tick by itself, leaves no second tick, also when the entry opens nothing.
+TEST_F(Comandi, SoloLaDittaInLineaHaLaSpuntaTraLeRecenti) {
+    TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kDitte, prova.file("DIT/"));
+    os::Registro r;
+    r.ScriviValore(kChiave, "MaxCount", os::ValoreRegistro::Numero(4));
+    r.ScriviValore(kChiave, "Count", os::ValoreRegistro::Numero(3));
+    r.ScriviValore(kChiave, "File1", os::ValoreRegistro::Stringa("ALFA/2011 - Alfa"));
+    r.ScriviValore(kChiave, "File2", os::ValoreRegistro::Stringa("BETA/2010 - Beta"));
+    r.ScriviValore(kChiave, "File3", os::ValoreRegistro::Stringa("GAMMA/2012 - Gamma"));
+    frmMain w;
+    struct Principale : mComandi::Principale {
+        frmMain* w;
+        QString VoceRecente(int n) override { return w->MRUList->file(n); }
+        void TogliRecente(int n) override { w->TogliRecente(n); }
+        QWidget* Finestra() override { return w; }
+    } principale;
+    principale.w = &w;
+    mComandi::RegistraPrincipale(&principale);
+    const auto spuntate = [&] {
+        QStringList s;
+        for (int n = 1; n <= 4; ++n)
+            if (w.Voce(QStringLiteral("MRUList%1").arg(n))->isChecked()) s << QString::number(n);
+        return s.join(u',');
+    };
+    EXPECT_EQ(spuntate(), "") << "no company in line at load";
+    mDittaInLinea::CodiceDittaInLinea = "ALFA";
+    mDittaInLinea::EsercizioInLinea = "2011";
+    w.ImpostaPannello("DITTA", "Azienda: ALFA - Alfa");
+    EXPECT_EQ(spuntate(), "1");
+    // BETA's folder is gone: said, and its entry leaves the list; ALFA stays in line.
+    w.Voce("MRUList2")->trigger();
+    EXPECT_EQ(spuntate(), "1");
+    EXPECT_EQ(w.Voce("MRUList2")->text(), "&2)  GAMMA/2012 - Gamma");
+    mDittaInLinea::CodiceDittaInLinea.clear();
+    w.ImpostaPannello("DITTA", "** NESSUNA DITTA IN LINEA **");
+    EXPECT_EQ(spuntate(), "");
+    mComandi::RegistraPrincipale(nullptr);
+}

@@ -35,6 +35,7 @@
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
 #include "support/ScrittureSorvegliate.h"
+#include "support/StampaQString.h"
 #include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -947,6 +949,62 @@ TEST_F(Interruzioni, ScambioInterrottoRipresoAllAvvio) {
     EXPECT_TRUE(QFileInfo::exists(dati() + "DOC.BAK/Catalogo.mdb"));
     EXPECT_TRUE(messaggi.join('\n').contains("Ripristinati: i documenti standard."))
         << messaggi.join('\n').toStdString();
+    EXPECT_EQ(archiviGuasti(), "");
+    chiudi();
+}
+
+// A restore whose swap of the company failed (every folder put back and the plan struck out of its
+// journal), killed while it asks what to do about it: the next start does not redo the swap the
+// user saw fail. The company in use stays in place with its data, none goes to DEMO.BAK, and the
+// user is told it was not restored.
+TEST_F(Interruzioni, ScambioFallitoNonSiRifaAllAvvio) {
+    const QString copie = prova_->file("copie-scambio/");
+    QDir().mkpath(copie);
+    avvia(true);
+    ASSERT_TRUE(CopiaSicurezza::EseguiCopiaSicurezza("prova", copie, QString(), true, true,
+                                                     {{true, "DEMO", "DITTA DEMO"}}, nullptr))
+        << messaggi.join('\n').toStdString();
+    esegui(esercizioDemo(), "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale + 1");
+    const QString inUso = importi(esercizioDemo());
+    mDittaInLinea::ChiudiDitta(false);
+    ArchivioCompresso::ImpostaSceltaPacchetto(
+        [&](QWidget*, const QString&) { return copie + "Corvane.QDB"; });
+    ArchivioCompresso::ImpostaSceltaElementi([](QWidget*, const ArchivioCompresso::Descrizione&,
+                                                QList<ArchivioCompresso::Elemento>&) { return true; });
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        // The rename of the rebuilt company into place (the swap's rename that is neither the
+        // older copy's nor the company's to ".BAK") fails as a rename refused by the disk.
+        OperazioneAnnullabile::ImpostaGuastoPerProve([](const QString& passo) {
+            if (!passo.startsWith("rinomina ") || !passo.contains("DEMO") || passo.endsWith(" in .BAK") ||
+                passo.contains("copia precedente"))
+                return;
+            errno = EACCES;
+            throw vb::Errore(75, "rinomina rifiutata (prova)");
+        });
+        vb::ImpostaIntercettaMsgBox([](const QString& testo, int stile, const QString&) {
+            if (testo.contains("Impossibile mettere la cartella ripristinata")) ::kill(::getpid(), SIGKILL);
+            return (stile & 7) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
+        });
+        RipristinoCopia::RipristinaCopia();
+        ::_exit(0);
+    }
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    chiudi();
+    ArchivioCompresso::ImpostaSceltaPacchetto({});
+    ArchivioCompresso::ImpostaSceltaElementi({});
+    ASSERT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL) << "the failed swap was asked about";
+    piuTardi();
+    messaggi.clear();
+    avvia(false);
+    EXPECT_EQ(importi(esercizioDemo()), inUso);
+    EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/DEMO.BAK"));
+    const QString detto = messaggi.join('\n');
+    EXPECT_TRUE(detto.contains("Non ripristinati, rimasti come prima: l'azienda DEMO"))
+        << detto.toStdString();
+    EXPECT_FALSE(detto.contains("Ripristinati: l'azienda DEMO")) << detto.toStdString();
+    EXPECT_EQ(catalogo(), QStringList{"DEMO"});
     EXPECT_EQ(archiviGuasti(), "");
     chiudi();
 }

@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -209,6 +210,39 @@ bool Muovi(const QPoint& globale) {
         QTest::qWait(10);
     }
     return false;
+}
+
+unsigned long FinestraSottoIlPuntatore(const QPoint& globale) {
+    if (!Muovi(globale)) return 0;
+    bool ok = false;
+    // The client window the X server has under the pointer, as xdotool finds it (the top one of
+    // the stack there, whatever Qt believes).
+    const QString dove = strumento(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")}, &ok);
+    if (!ok) return 0;
+    const qsizetype i = dove.indexOf(QStringLiteral("window:"));
+    if (i < 0) return 0;
+    const unsigned long sotto = dove.mid(i + 7).trimmed().section(u' ', 0, 0).toULong();
+    // The window manager's frame lies there: its client is the window inside it that carries
+    // WM_STATE.
+    std::function<unsigned long(unsigned long, int)> cliente = [&](unsigned long w,
+                                                                   int livello) -> unsigned long {
+        if (!ProprietaX(w, QStringLiteral("WM_STATE")).isEmpty()) return w;
+        if (livello == 0) return 0;
+        bool letti = false;
+        const QString figli =
+            strumento(QStringLiteral("xwininfo"),
+                      {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(w)}, &letti);
+        if (!letti) return 0;
+        static const QRegularExpression id(QStringLiteral("^\\s+(0x[0-9a-fA-F]+)"),
+                                           QRegularExpression::MultilineOption);
+        for (auto m = id.globalMatch(figli); m.hasNext();) {
+            const unsigned long f = m.next().captured(1).toULong(nullptr, 16);
+            if (const unsigned long c = cliente(f, livello - 1)) return c;
+        }
+        return 0;
+    };
+    const unsigned long c = cliente(sotto, 3);
+    return c ? c : sotto;
 }
 
 bool CliccaIn(const QPoint& globale, int volte) {

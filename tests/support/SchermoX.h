@@ -71,6 +71,9 @@ QString Conserva(const QImage& immagine, const QString& nome);
 
 // Moves the pointer to the global point, waiting until it is there.
 bool Muovi(const QPoint& globale);
+// Moves the pointer to the global point and answers the X window the X server has under it (the
+// client window on top of the stack there; 0 when xdotool failed).
+unsigned long FinestraSottoIlPuntatore(const QPoint& globale);
 // Moves there and clicks the left button once, or twice for a double click.
 bool CliccaIn(const QPoint& globale, int volte = 1);
 // Clicks at the centre of the widget (or at a point of its own coordinates).

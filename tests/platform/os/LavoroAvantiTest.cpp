@@ -1,14 +1,22 @@
 // Work ahead on other threads: how many threads each kind of work gets (and runs at once), a stop
-// that drops the jobs not begun and is seen by those running, and what a job raises (a memory
-// error among it) carried back to the caller instead of ending the program.
+// that drops the jobs not begun and is seen by those running (and wakes whoever waits only for
+// those), and what a job raises (a memory error among it) carried back to the caller instead of
+// ending the program.
 #include "platform/os/LavoroAvanti.h"
 #include "platform/vb/Errore.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
+#include <QFile>
 #include <QThread>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -24,7 +32,61 @@ void attendiFinche(const std::function<bool()>& condizione) {
     for (int i = 0; i < 5000 && !condizione(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// The threads made while held wait before they begin, until let go: a pool whose thread is made
+// but has not yet taken its job, at will. Every thread of this test program starts through here.
+struct Trattenuti {
+    std::mutex mutex;
+    std::condition_variable via;
+    bool trattieni = false;
+};
+
+Trattenuti& trattenuti() {
+    static Trattenuti t;
+    return t;
+}
+
+void trattieni(bool si) {
+    {
+        std::lock_guard l(trattenuti().mutex);
+        trattenuti().trattieni = si;
+    }
+    trattenuti().via.notify_all();
+}
+
+// The state of a thread of this process as the system tells it ('S': asleep, as in a wait).
+char statoFilo(pid_t filo) {
+    QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(filo));
+    if (!f.open(QIODevice::ReadOnly)) return '?';
+    const QByteArray stat = f.readAll();
+    const qsizetype i = stat.lastIndexOf(')') + 2;
+    return i >= 2 && i < stat.size() ? stat.at(i) : '?';
+}
+
 }  // namespace
+
+extern "C" int pthread_create(pthread_t* filo, const pthread_attr_t* attributi, void* (*inizio)(void*),
+                              void* argomento) noexcept {
+    using Crea = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto vera = reinterpret_cast<Crea>(dlsym(RTLD_NEXT, "pthread_create"));
+    struct Avvio {
+        void* (*inizio)(void*);
+        void* argomento;
+    };
+    auto* avvio = new Avvio{inizio, argomento};
+    const int esito = vera(
+        filo, attributi,
+        [](void* p) -> void* {
+            const std::unique_ptr<Avvio> a(static_cast<Avvio*>(p));
+            {
+                std::unique_lock l(trattenuti().mutex);
+                trattenuti().via.wait(l, [] { return !trattenuti().trattieni; });
+            }
+            return a->inizio(a->argomento);
+        },
+        avvio);
+    if (esito != 0) delete avvio;
+    return esito;
+}
 
 TEST(LavoroAvanti, FiliPerGenereELimite) {
     const struct {
@@ -93,6 +155,39 @@ TEST(LavoroAvanti, FermaLasciaIlNonIniziatoEAttendeIlResto) {
     EXPECT_THROW(dopo.get(), os::LavoroFermato);
     EXPECT_EQ(eseguiti.load(), 0);
     EXPECT_EQ(lavoro.PrimoErrore(), nullptr) << "a stop is no fault of a job";
+}
+
+// Ferma wakes an Attendi that waits only for the jobs it drops: a job queued whose thread is made
+// but has not begun, none running, and another thread waiting for the queue to empty.
+TEST(LavoroAvanti, FermaSvegliaChiAttendeSoloILavoriLasciati) {
+    auto* lavoro = new LavoroAvanti(Genere::Attesa, 1);
+    std::atomic<int> fase{0};  // 1: to Attendi; 2: Attendi returned
+    std::atomic<pid_t> filo{0};
+    std::thread attesa([&] {  // made before the threads are held
+        filo = ::gettid();
+        while (fase.load() == 0) {
+        }
+        lavoro->Attendi();
+        fase = 2;
+    });
+    attendiFinche([&] { return filo.load() != 0; });
+    trattieni(true);
+    auto futuro = lavoro->Avvia([] { return 1; });
+    fase = 1;
+    attendiFinche([&] { return statoFilo(filo) == 'S'; });
+    EXPECT_EQ(statoFilo(filo), 'S') << "Attendi waits";
+    lavoro->Ferma();
+    EXPECT_THROW(futuro.get(), os::LavoroFermato);
+    attendiFinche([&] { return fase.load() == 2; });
+    const bool svegliato = fase.load() == 2;
+    EXPECT_TRUE(svegliato) << "Attendi still waits for the job Ferma dropped";
+    trattieni(false);
+    if (svegliato) {
+        attesa.join();
+        delete lavoro;
+    } else {
+        attesa.detach();  // waiting for good on a pool that stays
+    }
 }
 
 // Where the system gives no thread at all, a job runs on the caller's thread before Avvia

@@ -378,49 +378,66 @@ TEST_F(Presenza, LaFreschezzaSiGiudicaDalRinnovo) {
 
 // A workstation whose window thread is busy for longer than the age rule: its renewal thread
 // goes on renewing the mark, so that it never looks stopped; once the process is killed, the
-// mark stops and goes in doubt after the age rule.
+// mark stops and goes in doubt after the age rule. Also on a share whose file times do not move
+// (set back here before each look): each renewal changes the mark's bytes.
 TEST_F(Presenza, UnProprietarioOccupatoRestaVivo) {
     os::ImpostaOrologioPerProve({});
     os::ImpostaTempiPerProve(2, 200);
-    int tubo[2];
-    ASSERT_EQ(::pipe(tubo), 0);
-    const pid_t figlio = ::fork();
-    if (figlio == 0) {
+    for (const bool tempiFermi : {false, true}) {
+        SCOPED_TRACE(tempiFermi ? "file times that do not move" : "file times that move");
+        int tubo[2];
+        ASSERT_EQ(::pipe(tubo), 0);
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            ::close(tubo[0]);
+            ImpostaMacchina("m2", "b2");
+            os::SegnoUso segno;
+            // Through a share whose locks stay on each client: the mark file alone tells.
+            const bool messo = segno.Metti(archivio, false);
+            [[maybe_unused]] const auto n = ::write(tubo[1], messo ? "1" : "0", 1);
+            ::sleep(30);  // busy: no event loop runs
+            ::_exit(0);
+        }
+        ::close(tubo[1]);
+        char messo = 0;
+        ASSERT_EQ(::read(tubo[0], &messo, 1), 1);
         ::close(tubo[0]);
-        ImpostaMacchina("m2", "b2");
-        os::SegnoUso segno;
-        // Through a share whose locks stay on each client: the mark file alone tells.
-        const bool messo = segno.Metti(archivio, false);
-        [[maybe_unused]] const auto n = ::write(tubo[1], messo ? "1" : "0", 1);
-        ::sleep(30);  // busy: no event loop runs
-        ::_exit(0);
+        ASSERT_EQ(messo, '1');
+        const auto guarda = [&] {
+            const QStringList s = segni(prova.percorso());
+            if (tempiFermi && s.size() == 1) {
+                QFile f(prova.file(s[0]));
+                if (f.open(QIODevice::ReadWrite))
+                    f.setFileTime(QDateTime(QDate(2025, 3, 12), QTime(9, 15)),
+                                  QFileDevice::FileModificationTime);
+            }
+            return os::UsoAltrove(archivio);
+        };
+        // Ten looks, 400 ms apart: twice the age rule at least.
+        QElapsedTimer orologio;
+        orologio.start();
+        for (int vista = 0; vista < 10; ++vista) {
+            const auto uso = guarda();
+            ASSERT_TRUE(uso);
+            EXPECT_TRUE(uso->certo) << orologio.elapsed() << " ms";
+            QThread::msleep(400);
+        }
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        bool inDubbio = false;
+        orologio.restart();
+        while (!inDubbio && orologio.elapsed() < 10000) {
+            const auto uso = guarda();
+            ASSERT_TRUE(uso) << "the mark of another machine stays";
+            inDubbio = !uso->certo;
+            QThread::msleep(300);
+        }
+        EXPECT_TRUE(inDubbio) << "a mark that stopped goes in doubt after the age rule";
+        for (const QString& s : segni(prova.percorso())) {
+            QFile::remove(prova.file(s));
+            os::Dimentica(prova.file(s));
+        }
     }
-    ::close(tubo[1]);
-    char messo = 0;
-    ASSERT_EQ(::read(tubo[0], &messo, 1), 1);
-    ::close(tubo[0]);
-    ASSERT_EQ(messo, '1');
-    // Ten looks, 400 ms apart: twice the age rule at least.
-    QElapsedTimer orologio;
-    orologio.start();
-    for (int vista = 0; vista < 10; ++vista) {
-        const auto uso = os::UsoAltrove(archivio);
-        ASSERT_TRUE(uso);
-        EXPECT_TRUE(uso->certo) << orologio.elapsed() << " ms";
-        QThread::msleep(400);
-    }
-    ::kill(figlio, SIGKILL);
-    ::waitpid(figlio, nullptr, 0);
-    bool inDubbio = false;
-    orologio.restart();
-    while (!inDubbio && orologio.elapsed() < 10000) {
-        const auto uso = os::UsoAltrove(archivio);
-        ASSERT_TRUE(uso) << "the mark of another machine stays";
-        inDubbio = !uso->certo;
-        QThread::msleep(300);
-    }
-    EXPECT_TRUE(inDubbio) << "a mark that stopped goes in doubt after the age rule";
-    for (const QString& s : segni(prova.percorso())) QFile::remove(prova.file(s));
 }
 
 // The leftover age rule: what the work's mark names goes with the work. Another machine's work

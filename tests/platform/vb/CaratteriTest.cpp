@@ -1,7 +1,4 @@
-// The program's faces made known to fontconfig and to Qt, in a program of its own: under the
-// sanitizers its allocations keep their whole stacks (fontconfig has no frame pointers, and the
-// fast unwinding stops in it), so that a fontconfig object the program asks for and never frees
-// shows as the program's leak.
+// The program's faces made known to fontconfig and to Qt, in a program of its own.
 #include "platform/vb/Caratteri.h"
 
 #include <fontconfig/fontconfig.h>
@@ -9,12 +6,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
-
-#ifdef __SANITIZE_ADDRESS__
-extern "C" const char* __asan_default_options() {
-    return "fast_unwind_on_malloc=0";
-}
-#endif
 
 namespace {
 

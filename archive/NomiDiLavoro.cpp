@@ -1,6 +1,7 @@
 #include "archive/NomiDiLavoro.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace NomiDiLavoro {
 
@@ -12,7 +13,106 @@ QString conBarra(const QString& cartella) {
     return cartella.endsWith(u'/') ? cartella : cartella + u'/';
 }
 
+// The one table of the temporary kinds.
+struct VoceProvvisorio {
+    Provvisorio tipo;
+    const char* motivo;
+    Regola regola;
+};
+constexpr VoceProvvisorio kProvvisori[] = {
+    {Provvisorio::Nuova, "nuova", Regola::Via},
+    {Provvisorio::Nuovo, "nuovo", Regola::Via},
+    {Provvisorio::Copia, "copia", Regola::Via},
+    {Provvisorio::Importa, "importa", Regola::Via},
+    {Provvisorio::Ripristino, "ripristino", Regola::Via},
+    {Provvisorio::Caricamento, "caricamento", Regola::Via},
+    {Provvisorio::Rimozione, "rimozione", Regola::Via},
+    {Provvisorio::Eliminato, "eliminato", Regola::Diario},
+    {Provvisorio::Accantonato, "accantonato", Regola::Diario},
+    {Provvisorio::Sostituito, "sostituito", Regola::Rimetti},
+    {Provvisorio::Rinomina, "rinomina", Regola::Diario},
+};
+
+struct VoceDiario {
+    Diario tipo;
+    const char* nome;
+};
+constexpr VoceDiario kDiari[] = {
+    {Diario::Eliminazione, "eliminazione"},
+    {Diario::Creazione, "creazione"},
+    {Diario::Importazione, "importazione"},
+    {Diario::Caricamento, "caricamento"},
+};
+
+// The names of the company work, with the engine's side files of an archive among them.
+const QRegularExpression& nomeDelLavoro() {
+    static const QRegularExpression re = [] {
+        QStringList motivi;
+        for (const VoceProvvisorio& v : kProvvisori) motivi << QString::fromLatin1(v.motivo);
+        return QRegularExpression(
+            QStringLiteral("^(\\.(.+)\\.(%1)-[0-9]{6})(-journal|-wal|-shm|-mj[0-9A-Fa-f]+)?$")
+                .arg(motivi.join(u'|')));
+    }();
+    return re;
+}
+
+// A file written whole under its temporary name, and a compaction's copy with its engine files.
+const QRegularExpression& nomeSenzaLavoro() {
+    static const QRegularExpression re(QStringLiteral(
+        "^((.+)\\.[0-9a-f]{8}\\.part~)()$|^((.+)\\.tmp~)(-journal|-wal|-shm|-mj[0-9A-Fa-f]+)?$"));
+    return re;
+}
+
 }  // namespace
+
+QString Motivo(Provvisorio tipo) {
+    for (const VoceProvvisorio& v : kProvvisori)
+        if (v.tipo == tipo) return QString::fromLatin1(v.motivo);
+    return {};
+}
+
+std::optional<Temporaneo> RiconosciTemporaneo(const QString& nome) {
+    if (const QRegularExpressionMatch m = nomeDelLavoro().match(nome); m.hasMatch()) {
+        Temporaneo t;
+        for (const VoceProvvisorio& v : kProvvisori)
+            if (m.captured(3) == QLatin1String(v.motivo)) t.regola = v.regola;
+        t.base = m.captured(1);
+        t.finale = m.captured(2);
+        t.laterale = !m.captured(4).isEmpty();
+        return t;
+    }
+    if (const QRegularExpressionMatch m = nomeSenzaLavoro().match(nome); m.hasMatch()) {
+        Temporaneo t;
+        const bool scritto = !m.captured(1).isEmpty();
+        t.base = scritto ? m.captured(1) : m.captured(4);
+        t.finale = scritto ? m.captured(2) : m.captured(5);
+        t.laterale = !scritto && !m.captured(6).isEmpty();
+        return t;
+    }
+    return std::nullopt;
+}
+
+QString Tipo(Diario tipo) {
+    for (const VoceDiario& v : kDiari)
+        if (v.tipo == tipo) return QString::fromLatin1(v.nome);
+    return {};
+}
+
+QString DiarioDi(const QString& percorso, Diario tipo) {
+    QString p = percorso;
+    while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
+    const qsizetype barra = p.lastIndexOf(u'/');
+    return p.left(barra + 1) + u'.' + p.mid(barra + 1) + u'.' + Tipo(tipo);
+}
+
+std::optional<Diario> TipoDiario(const QString& nome) {
+    if (!nome.startsWith(u'.')) return std::nullopt;
+    for (const VoceDiario& v : kDiari)
+        if (nome.endsWith(u'.' + QLatin1String(v.nome), Qt::CaseInsensitive) &&
+            nome.size() > qsizetype(qstrlen(v.nome)) + 2)
+            return v.tipo;
+    return std::nullopt;
+}
 
 QString DiarioRipristino(const QString& cartellaDati) {
     return conBarra(cartellaDati) + kDiarioRipristino;

@@ -2,10 +2,64 @@
 // The names the program's work gives, in the data folder, to what it makes for a while: its
 // journals and its temporary names, each kind in one table, so that the start's sweep, the
 // copies of a company and the look for other work on a company know every kind the work makes.
+// A kind is named at the call site only through this table: one missing from it cannot be made.
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace NomiDiLavoro {
+
+// ---- Temporary names ----
+
+// The kinds of temporary name of the company work ("." + final name + "." + reason + "-" + six
+// digits, mFileAzienda::NomeProvvisorio).
+enum class Provvisorio {
+    Nuova,        // a new company being built
+    Nuovo,        // a new year's archive being built
+    Copia,        // a company's copy being made
+    Importa,      // the import's archives being built
+    Ripristino,   // a restore's work folder, rebuilt folders, an archive's copy being restored
+    Caricamento,  // the copy of a year's archive a load writes into
+    Rimozione,    // an older copy on its way out (removed)
+    Eliminato,    // a deleted year's archive put aside by its journal
+    Accantonato,  // the archive a load replaced, put aside by its journal
+    Sostituito,   // earlier versions only: the archive a load replaced, put aside without a journal
+    Rinomina,     // earlier versions only: an attachment between the two renames of a change of case
+};
+
+// What the start does with a temporary name whose work is gone.
+enum class Regola {
+    Via,     // work being built, or on its way out: removed once its work is gone (its mark, or the age rule)
+    Diario,  // data put aside (by a journalled step, or an earlier version's): never swept
+    Rimetti,  // an earlier version's archive put aside without a journal: back under its name when free
+};
+
+// The reason written in the names of the kind ("nuova", "importa"...).
+QString Motivo(Provvisorio tipo);
+
+// A name of the program's own temporary kinds, as the sweep sees it.
+struct Temporaneo {
+    Regola regola = Regola::Via;
+    QString base;           // the temporary name, without a side file's ending
+    QString finale;         // the final name it stands for (for the names of the company work)
+    bool laterale = false;  // a side file of base (the engine's "-journal", "-wal", "-shm", "-mj...")
+};
+// The temporary names among a folder's: those of the company work (hidden), files written whole
+// ("<name>.<8 hex>.part~", os::NomeProvvisorio), a compaction's copy ("<name>.tmp~", with its
+// engine side files). nullopt for any other name.
+std::optional<Temporaneo> RiconosciTemporaneo(const QString& nome);
+
+// ---- Journals ----
+
+// The kinds of journal of a work on a company (DiarioOperazione), hidden beside what they change:
+// "." + the name of the company folder, of a year's archive... + "." + the kind.
+enum class Diario { Eliminazione, Creazione, Importazione, Caricamento };
+QString Tipo(Diario tipo);  // "eliminazione"...
+// The journal of the kind beside the file or folder (its name taken as given).
+QString DiarioDi(const QString& percorso, Diario tipo);
+// The kind of a journal's name; nullopt for a name that is no journal of a work on a company.
+std::optional<Diario> TipoDiario(const QString& nome);
 
 // The journal of the restore of the data folder: hidden in it, ".Ripristino.diario", made
 // exclusively when a restore begins and removed when it ends, so that a second restore of the

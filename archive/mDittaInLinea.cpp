@@ -254,6 +254,35 @@ QString LavoroAltrui::Descrizione() const {
     return dove + QStringLiteral(" è in corso ") + lavoro;
 }
 
+namespace {
+
+// The year of a journal of the company's folder about one of its years (".Esercizio2025.mdb." +
+// its kind); empty for any other name.
+QString annoDelDiario(const QString& nome) {
+    const auto tipo = NomiDiLavoro::TipoDiario(nome);
+    if (!tipo || !nome.startsWith(QLatin1String(".Esercizio"), Qt::CaseInsensitive)) return {};
+    const QString archivio = nome.mid(1, nome.size() - 2 - NomiDiLavoro::Tipo(*tipo).size());
+    if (!archivio.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) return {};
+    return archivio.mid(9, archivio.size() - 9 - 4);
+}
+
+// The work a journal of a year names, in words.
+QString lavoroSullEsercizio(const QString& nome, const QString& anno, const QString& codice) {
+    const QString di = QStringLiteral("dell'esercizio ") + anno + QStringLiteral(" dell'azienda ") + codice;
+    switch (NomiDiLavoro::TipoDiario(nome).value_or(NomiDiLavoro::Diario::Eliminazione)) {
+        case NomiDiLavoro::Diario::Creazione:
+            return QStringLiteral("la creazione ") + di;
+        case NomiDiLavoro::Diario::Caricamento:
+            return QStringLiteral("il caricamento dei dati ") + di;
+        case NomiDiLavoro::Diario::Eliminazione:
+        case NomiDiLavoro::Diario::Importazione:
+            break;
+    }
+    return QStringLiteral("l'eliminazione ") + di;
+}
+
+}  // namespace
+
 std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QString& anno,
                                              const QString& proprio, const QSet<QString>* nomiDitte) {
     const QString ditte = cartella(kCartellaDitte);
@@ -267,14 +296,20 @@ std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QStrin
          QStringLiteral("l'eliminazione dell'azienda ") + codice, true},
         {ditte + u'.' + codice + QStringLiteral(".importazione"),
          QStringLiteral("l'importazione dal programma precedente dell'azienda ") + codice, true}};
-    if (!anno.trimmed().isEmpty() && codiceCartella(anno)) {
-        const QString base =
-            ditte + codice + QStringLiteral("/.Esercizio") + anno.trimmed() + QStringLiteral(".mdb");
-        const QString di = anno.trimmed() + QStringLiteral(" dell'azienda ") + codice;
-        candidati.append(
-            {base + QStringLiteral(".eliminazione"), QStringLiteral("l'eliminazione dell'esercizio ") + di});
-        candidati.append(
-            {base + QStringLiteral(".creazione"), QStringLiteral("la creazione dell'esercizio ") + di});
+    if (anno == kOgniEsercizio) {
+        for (const QString& nome : os::NomiNellaCartella(ditte + codice + u'/'))
+            if (const QString anno = annoDelDiario(nome); !anno.isEmpty())
+                candidati.append({ditte + codice + u'/' + nome, lavoroSullEsercizio(nome, anno, codice)});
+    } else if (!anno.trimmed().isEmpty() && codiceCartella(anno)) {
+        const QString archivio =
+            ditte + codice + QStringLiteral("/Esercizio") + anno.trimmed() + QStringLiteral(".mdb");
+        for (const NomiDiLavoro::Diario d :
+             {NomiDiLavoro::Diario::Eliminazione, NomiDiLavoro::Diario::Creazione,
+              NomiDiLavoro::Diario::Caricamento}) {
+            const QString diario = NomiDiLavoro::DiarioDi(archivio, d);
+            candidati.append(
+                {diario, lavoroSullEsercizio(QFileInfo(diario).fileName(), anno.trimmed(), codice)});
+        }
     }
     for (const Candidato& c : candidati) {
         const QString reale = c.neiNomi ? os::PercorsoRealeTra(ditte, c.file.mid(ditte.size()), nomiDitte)

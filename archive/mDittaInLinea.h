@@ -108,6 +108,9 @@ struct LavoroAltrui {
 // nomiDitte: the names of the companies folder, case-folded, read once by a caller that looks
 // at many companies (after its own journal claimed them, so that work begun since sees the
 // claim): the marks there are then looked up in them, not by a reading of the folder each.
+// anno kOgniEsercizio: the work on the company and on any of its years (the journals of the
+// company's folder read), for a work that replaces the whole company.
+inline const QString kOgniEsercizio = QStringLiteral("*");
 std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QString& anno = {},
                                              const QString& proprio = {},
                                              const QSet<QString>* nomiDitte = nullptr);

@@ -14,11 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtDebug>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -190,7 +192,10 @@ void DiarioOperazione::pianifica(const QList<Passo>& passi) {
 }
 
 void DiarioOperazione::esegui(const Passo& p, const QSet<QString>* nomi) {
-    if (p.cosa == u"nuovo") return;
+    if (p.cosa == u"nuovo") {
+        if (p.crea) mFileAzienda::CreaCartella(p.da);
+        return;
+    }
     if (p.cosa == u"conserva") {
         QString di = nome(p.da);
         if (di.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) di.chop(4);
@@ -270,18 +275,52 @@ void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuo
     if (!reale.isEmpty()) piano.append({QStringLiteral("sposta"), reale, bak});
     if (!nuova.isEmpty()) piano.append({QStringLiteral("sposta"), senzaBarra(nuova), attuale});
     if (piano.isEmpty()) return;
+    eseguiPiano(piano, nomi);
+    if (sincronizza) os::Sincronizza(QFileInfo(attuale).absolutePath());
+}
+
+void DiarioOperazione::SostituisciDaParte(const QString& attualeArg, const QString& nuova) {
+    const QString attuale = senzaBarra(attualeArg);
+    const QString reale = senzaBarra(os::PercorsoReale(attuale));
+    QList<Passo> piano;
+    if (!reale.isEmpty())
+        piano.append({QStringLiteral("togli"), reale,
+                      mFileAzienda::NomeProvvisorio(reale, NomiDiLavoro::Provvisorio::Accantonato)});
+    piano.append({QStringLiteral("sposta"), senzaBarra(nuova), attuale});
+    eseguiPiano(piano, nullptr);
+    os::Sincronizza(QFileInfo(attuale).absolutePath());
+}
+
+void DiarioOperazione::SostituisciInCopia(const QStringList& attuali, const QStringList& nuove,
+                                          const QStringList& finali, const QString& copiaArg) {
+    const QString copia = senzaBarra(copiaArg);
+    QList<Passo> piano;
+    if (const QString precedente = copiaPrecedente(copia, nullptr); !precedente.isEmpty())
+        piano.append({QStringLiteral("conserva"), precedente, NomeDatato(precedente)});
+    Passo cartella{QStringLiteral("nuovo"), copia, {}};
+    cartella.crea = true;
+    piano.append(cartella);
+    for (const QString& a : attuali)
+        piano.append({QStringLiteral("sposta"), senzaBarra(a), copia + u'/' + nome(a)});
+    for (qsizetype i = 0; i < nuove.size() && i < finali.size(); ++i)
+        piano.append({QStringLiteral("sposta"), senzaBarra(nuove[i]), senzaBarra(finali[i])});
+    eseguiPiano(piano, nullptr);
+    os::Sincronizza(QFileInfo(copia).absolutePath());
+}
+
+void DiarioOperazione::eseguiPiano(const QList<Passo>& piano, const QSet<QString>* nomi) {
     pianifica(piano);
     // The folder's names as the steps leave them, so that each target is looked up among them.
     std::optional<QSet<QString>> ora;
     if (nomi) ora = *nomi;
     try {
         for (const Passo& p : std::as_const(piano)) {
-            if (p.cosa == u"sposta")
-                vb::PassoPerProve(p.da == reale
-                                      ? QStringLiteral("rinomina ") + nome(reale) + QStringLiteral(" in .BAK")
+            if (p.cosa == u"sposta" || p.cosa == u"togli")
+                vb::PassoPerProve(p.a.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)
+                                      ? QStringLiteral("rinomina ") + nome(p.da) + QStringLiteral(" in .BAK")
                                       : QStringLiteral("rinomina ") + nome(p.da));
             esegui(p, ora ? &*ora : nullptr);
-            if (ora) {
+            if (ora && p.cosa != u"nuovo") {
                 ora->remove(nome(p.da).toCaseFolded());
                 ora->insert(nome(p.a).toCaseFolded());
             }
@@ -297,19 +336,39 @@ void DiarioOperazione::Sostituisci(const QString& attualeArg, const QString& nuo
         errno = numero;
         throw;
     }
-    if (sincronizza) os::Sincronizza(QFileInfo(attuale).absolutePath());
 }
 
 void DiarioOperazione::Conferma() {
     Annota(QStringLiteral("confermata"));
 }
 
+void DiarioOperazione::ConfermaDopoLaFine() {
+    vb::PassoPerProve(QStringLiteral("dopo la conferma: diario"));
+    std::lock_guard<std::mutex> l(scrittura_->mutex);
+    if (scrittura_->fd < 0 || scrittura_->spento) mFileAzienda::ErroreSistema(EBADF, percorso_);
+    scriviTutto(scrittura_->fd, QByteArrayLiteral("confermata\n"), percorso_);
+}
+
+namespace {
+
+// Whether the path the i-th step ("nuovo") names was made by the work: a path an earlier step of
+// the plan was to move something away from (an older copy kept under its date) still holds that
+// something when that move was not made, and is never removed.
+bool fattoDalLavoro(const QList<DiarioOperazione::Passo>& passi, qsizetype i) {
+    for (qsizetype j = 0; j < i; ++j)
+        if (passi[j].cosa != u"nuovo" && passi[j].da == passi[i].da && !esiste(passi[j].a)) return false;
+    return true;
+}
+
+}  // namespace
+
 bool DiarioOperazione::disfa(const QList<Passo>& passi) {
     bool tutto = true;
-    for (auto p = passi.crbegin(); p != passi.crend(); ++p) {
+    for (qsizetype i = passi.size() - 1; i >= 0; --i) {
+        const Passo* p = &passi[i];
         try {
             if (p->cosa == u"nuovo") {
-                rimuovi(p->da);
+                if (fattoDalLavoro(passi, i)) rimuovi(p->da);
             } else if (esiste(p->a) && !esiste(p->da)) {
                 mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
             }
@@ -327,20 +386,90 @@ void DiarioOperazione::Annulla() {
     if (tutto) Rimuovi();
 }
 
+namespace {
+
+// A step after the confirmation: its failure is written to the log; false then.
+bool dopoLaConferma(const std::function<void()>& passo) {
+    try {
+        passo();
+        return true;
+    } catch (const vb::Errore& e) {
+        qWarning().noquote() << "Dopo la conferma:" << e.Number() << e.Description();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Dopo la conferma:" << e.what();
+    }
+    return false;
+}
+
+}  // namespace
+
+QStringList DiarioOperazione::CopieDatate(const QString& copia) {
+    QString base = QFileInfo(senzaBarra(copia)).fileName();
+    if (base.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) base.chop(4);
+    const QRegularExpression datata(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(base) +
+                                            QStringLiteral("-([0-9]{8}-[0-9]{6})(?:-([0-9]+))?\\.BAK")),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString cartella = QFileInfo(senzaBarra(copia)).absolutePath() + u'/';
+    struct Datata {
+        QString nome, quando;
+        int numero;
+    };
+    QList<Datata> trovate;
+    for (const QString& n : os::NomiNellaCartella(cartella))
+        if (const QRegularExpressionMatch m = datata.match(n); m.hasMatch())
+            trovate.append({n, m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt()});
+    // The newest first: by the date in the name, then by the number added when it was taken.
+    std::sort(trovate.begin(), trovate.end(), [](const Datata& a, const Datata& b) {
+        return a.quando != b.quando ? a.quando > b.quando : a.numero > b.numero;
+    });
+    QStringList r;
+    for (const Datata& d : trovate) r << cartella + d.nome;
+    return r;
+}
+
+QStringList DiarioOperazione::CopieDaTogliere(const QString& copia) {
+    // The copy there now takes a dated name too: one fewer of the older ones stays.
+    const qsizetype tenute =
+        esiste(copia) || !os::PercorsoReale(copia).isEmpty() ? kCopieDatate - 1 : kCopieDatate;
+    return CopieDatate(copia).mid(tenute);
+}
+
+QString DiarioOperazione::FraseCopieTolte(const QStringList& copie, bool future) {
+    if (copie.isEmpty()) return {};
+    return QStringLiteral(
+               "Delle copie precedenti conservate con la loro data restano le %1 più recenti: %2 %3.")
+        .arg(kCopieDatate)
+        .arg(future ? (copie.size() == 1 ? QStringLiteral("si elimina") : QStringLiteral("si eliminano"))
+                    : (copie.size() == 1 ? QStringLiteral("è stata eliminata")
+                                         : QStringLiteral("sono state eliminate")),
+             copie.join(QStringLiteral(", ")));
+}
+
 void DiarioOperazione::Completa() {
     bool tutto = true;
     for (const Passo& p : std::as_const(fatti_)) {
         if (p.cosa != u"togli") continue;
-        try {
-            vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione di ") + nome(p.a));
-            rimuovi(p.a);
-        } catch (const vb::Errore& e) {
-            tutto = false;
-            qWarning().noquote() << "Dopo la conferma:" << e.Number() << e.Description();
-        } catch (const std::exception& e) {
-            tutto = false;
-            qWarning().noquote() << "Dopo la conferma:" << e.what();
-        }
+        tutto = dopoLaConferma([&] {
+                    vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione di ") + nome(p.a));
+                    rimuovi(p.a);
+                }) &&
+                tutto;
+    }
+    // Of the copies kept under their date, the newest few stay: each goes under a name on its way
+    // out first, so that no half removed copy is ever taken for a whole one.
+    for (const Passo& p : std::as_const(fatti_)) {
+        if (p.cosa != u"conserva") continue;
+        for (const QString& vecchia : CopieDatate(p.da).mid(kCopieDatate))
+            if (dopoLaConferma([&] {
+                    vb::PassoPerProve(QStringLiteral("dopo la conferma: rimozione della copia ") +
+                                      nome(vecchia));
+                    const QString via =
+                        mFileAzienda::NomeProvvisorio(vecchia, NomiDiLavoro::Provvisorio::Rimozione);
+                    mFileAzienda::RinominaSenzaSostituire(vecchia, via);
+                    rimuovi(via);
+                }))
+                rimosse_ << vecchia;
     }
     fatti_.clear();
     if (!tutto) return;
@@ -420,15 +549,23 @@ void DiarioOperazione::Riprendi(const QString& percorso, const Letto& letto, boo
     if (!letto.leggibile)
         throw vb::Errore(5, QStringLiteral("il diario '%1' non è leggibile").arg(percorso), kOrigine);
     if (completa) {
-        for (const Passo& p : letto.passi) {
+        for (qsizetype i = 0; i < letto.passi.size(); ++i) {
+            const Passo& p = letto.passi[i];
             if (p.cosa == u"nuovo") continue;
-            if (!esiste(p.a) && esiste(p.da)) mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
+            // A path a later step put something else at (a file replaced while put aside): this
+            // step was made before it, even if what it put aside has gone already.
+            const bool rioccupato =
+                std::any_of(letto.passi.cbegin() + i + 1, letto.passi.cend(), [&](const Passo& poi) {
+                    return poi.cosa != u"nuovo" && poi.a == p.da && esiste(poi.a) && !esiste(poi.da);
+                });
+            if (!rioccupato && !esiste(p.a) && esiste(p.da)) mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
             if (p.cosa == u"togli") rimuovi(p.a);
         }
     } else {
-        for (auto p = letto.passi.crbegin(); p != letto.passi.crend(); ++p) {
+        for (qsizetype i = letto.passi.size() - 1; i >= 0; --i) {
+            const Passo* p = &letto.passi[i];
             if (p->cosa == u"nuovo") {
-                rimuovi(p->da);
+                if (fattoDalLavoro(letto.passi, i)) rimuovi(p->da);
             } else if (esiste(p->a) && !esiste(p->da)) {
                 mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
             }

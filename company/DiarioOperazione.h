@@ -74,13 +74,30 @@ class DiarioOperazione {
     // journal goes (the steps, on disk before the renames, let the start finish them).
     void Sostituisci(const QString& attuale, const QString& nuova, const QSet<QString>* nomi = nullptr,
                      bool sincronizza = true);
+    // The replace step of a file whose replaced data need not be kept (a year's archive a load
+    // rewrites): what is at attuale (found in any case) is put aside under a hidden name, removed
+    // once the work is complete (Completa), and nuova takes attuale's name; the same journalled
+    // plan, put back on failure, finished or undone by the start.
+    void SostituisciDaParte(const QString& attuale, const QString& nuova);
+    // The replace step of several files of one folder at once (an import's archives): what is at
+    // attuali goes into the folder copia, made by the step (an older copia keeps its data under
+    // its date), and each of nuove takes the name of finali, in the same order; the same
+    // journalled plan, put back on failure.
+    void SostituisciInCopia(const QStringList& attuali, const QStringList& nuove, const QStringList& finali,
+                            const QString& copia);
     // The work has passed the point after which the start finishes it rather than undoes it.
     void Conferma();
+    // The same, for a work confirmed by the commit of its rows, once that commit is done: a step
+    // after the work's confirmation (one that fails leaves the work done; its journal then goes
+    // with Completa).
+    void ConfermaDopoLaFine();
 
     // Undoes every step of this process, last first, and removes the journal (it stays when a
     // step cannot be undone: the start tries again). Never raises: what fails goes to the log.
     void Annulla();
-    // The work is complete: what Togli put aside goes, then the journal.
+    // The work is complete: what Togli put aside goes, and of the copies kept under their date
+    // beside a ".BAK" (ConservaPrecedente, Sostituisci) the newest kCopieDatate stay; then the
+    // journal goes.
     void Completa();
     // Removes the journal (the work ended without a step, or is complete).
     void Rimuovi();
@@ -88,11 +105,24 @@ class DiarioOperazione {
     // "<name>-<yyyyMMdd-hhmmss of its last change>.BAK" beside it (a name ending ".BAK" without
     // that ending first), "-2", "-3"... added when the name is taken.
     static QString NomeDatato(const QString& copia);
+    // How many copies kept under their date stay beside a ".BAK": the newest; the older ones go
+    // once a work that kept one more is complete (Completa).
+    static constexpr int kCopieDatate = 3;
+    // The copies kept under their date beside copia (its ".BAK"), the newest first.
+    static QStringList CopieDatate(const QString& copia);
+    // Those a work about to keep copia under its date will remove once complete.
+    static QStringList CopieDaTogliere(const QString& copia);
+    // The older copies Completa removed.
+    const QStringList& CopieRimosse() const { return rimosse_; }
+    // The sentence that names older copies kept under their date going (future: about to go),
+    // as the user is told of them; empty when none.
+    static QString FraseCopieTolte(const QStringList& copie, bool future);
 
     // A step as the journal holds it (paths made absolute from the journal's folder).
     struct Passo {
         QString cosa;  // "sposta", "togli", "conserva", "nuovo"
         QString da, a;
+        bool crea = false;  // "nuovo" in a plan: the folder is made as its step
     };
     // A journal as the start reads it.
     struct Letto {
@@ -121,6 +151,7 @@ class DiarioOperazione {
     QString relativo(const QString& percorso) const;
     void pianifica(const QList<Passo>& passi);
     // nomi: the names of the step's folder as they are now (RinominaSenzaSostituire).
+    void eseguiPiano(const QList<Passo>& piano, const QSet<QString>* nomi);
     void esegui(const Passo& p, const QSet<QString>* nomi = nullptr);
     static bool disfa(const QList<Passo>& passi);
 
@@ -131,4 +162,5 @@ class DiarioOperazione {
     std::unique_ptr<os::Rinnovo> rinnovo_;
     std::unique_ptr<os::Lavoro> lavoro_;  // names the journal's temporary name while it is written
     QList<Passo> fatti_;                  // the steps planned in this process
+    QStringList rimosse_;                 // the older dated copies removed by Completa
 };

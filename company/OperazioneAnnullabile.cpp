@@ -79,7 +79,7 @@ QString OperazioneAnnullabile::Nuovo(const QString& percorso) {
     return percorso;
 }
 
-QString OperazioneAnnullabile::Provvisorio(const QString& finale, const QString& motivo) {
+QString OperazioneAnnullabile::Provvisorio(const QString& finale, NomiDiLavoro::Provvisorio motivo) {
     return Nuovo(mFileAzienda::NomeProvvisorio(finale, motivo));
 }
 

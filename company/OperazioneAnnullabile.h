@@ -8,6 +8,7 @@
 // line again, so that the data folder is as it was before the work began.
 //
 // Used by the creation, copy and deletion of companies and years, and by the imports.
+#include "archive/NomiDiLavoro.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transazione.h"
 #include "platform/vb/Errore.h"
@@ -40,7 +41,7 @@ class OperazioneAnnullabile {
     // mark that cannot be written raises, and the work does not go on.
     QString Nuovo(const QString& percorso);
     // A free hidden name beside the final one (mFileAzienda::NomeProvvisorio), recorded as new.
-    QString Provvisorio(const QString& finale, const QString& motivo);
+    QString Provvisorio(const QString& finale, NomiDiLavoro::Provvisorio motivo);
     // A new folder made now, recorded as new.
     QString NuovaCartella(const QString& percorso);
     // Renames da to a without ever replacing a; on undo a goes back to da.

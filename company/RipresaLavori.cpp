@@ -61,7 +61,13 @@ std::optional<Tipo> tipoDi(const QString& diario, const DiarioOperazione::Letto&
         t.oggetto =
             diAzienda ? QStringLiteral("dell'azienda ") + codice
                       : QStringLiteral("dell'esercizio ") + codice + QStringLiteral(" dell'azienda ") + ditta;
+        // Its own line says it was confirmed: the same on every workstation, whatever became of
+        // the catalogue meanwhile (a rebuild drops a company whose folder went to ".BAK"). An
+        // earlier version's journal says nothing: its row decides.
+        const bool nelDiario = DiarioOperazione::Valore(l.righe, QStringLiteral("conferma")) == u"diario";
+        const bool confermata = l.confermata;
         t.confermata = [=] {
+            if (nelDiario) return confermata;
             if (diAzienda)
                 return !mCatalogoAziende::DescrizioneAzienda(*mCatalogoAziende::ConnessioneStudio(), codice);
             return !eserciziContengono(cartella, codice);
@@ -118,6 +124,28 @@ std::optional<Tipo> tipoDi(const QString& diario, const DiarioOperazione::Letto&
                 .arg(t.oggetto, QStringLiteral("%1"));
         return t;
     }
+    if (l.tipo == u"caricamento") {
+        if (!mCodiciAzienda::NomeSingolo(esercizio)) return std::nullopt;
+        t.oggetto = QStringLiteral("dell'esercizio ") + esercizio + QStringLiteral(" dell'azienda ") + ditta;
+        const bool confermata = l.confermata;
+        t.confermata = [confermata] { return confermata; };
+        t.completata =
+            QStringLiteral(
+                "Il caricamento dei dati %1 si era interrotto dopo la conferma ed è stato completato: "
+                "l'archivio contiene i dati caricati.")
+                .arg(t.oggetto);
+        t.annullata =
+            QStringLiteral(
+                "Il caricamento dei dati %1 non era stato completato (il programma si è interrotto): "
+                "l'archivio di prima è al suo posto, non è stato cambiato nulla.")
+                .arg(t.oggetto);
+        t.fallita =
+            QStringLiteral(
+                "Il caricamento dei dati %1 si era interrotto e non è stato possibile riprenderlo (%2): "
+                "verrà ritentato al prossimo avvio.")
+                .arg(t.oggetto, QStringLiteral("%1"));
+        return t;
+    }
     return std::nullopt;
 }
 
@@ -155,16 +183,12 @@ bool riprendi(const QString& diario, QStringList* avvisi) {
     return false;
 }
 
-// The journals of a folder among its names: hidden, ending with the suffix of a kind.
+// The journals of a folder among its names: hidden, ending with the suffix of a kind (the table of
+// NomiDiLavoro).
 QStringList diariTra(const QString& cartella, const QStringList& nomi) {
     QStringList trovati;
     for (const QString& nome : nomi)
-        if (nome.startsWith(u'.') &&
-            (nome.endsWith(QLatin1String(".eliminazione"), Qt::CaseInsensitive) ||
-             nome.endsWith(QLatin1String(".creazione"), Qt::CaseInsensitive) ||
-             nome.endsWith(QLatin1String(".importazione"), Qt::CaseInsensitive)) &&
-            QFileInfo(cartella + nome).isFile())
-            trovati << nome;
+        if (NomiDiLavoro::TipoDiario(nome) && QFileInfo(cartella + nome).isFile()) trovati << nome;
     trovati.sort();
     return trovati;
 }

@@ -6,7 +6,9 @@
 // - a journal whose owner may still be at work (os::Giudica) is left alone;
 // - otherwise the work is finished when it had been confirmed and undone when not, each step
 //   of its journal made or turned back, and the journal goes. Confirmed means: for the deletion
-//   of a company or a year, its catalogue or year-list row is gone; for the creation of a year,
+//   of a company, its journal says so (written once its catalogue row's removal is committed; an
+//   earlier version's journal: the row is gone), of a year, its year-list row is gone; for the
+//   creation of a year,
 //   its row is there; for the import over a company, its journal says so (the new archives
 //   were all in place); a restore is always finished (the user had confirmed each replacement).
 // Each work taken up is told in one sentence; one that cannot be taken up stays for the next

@@ -30,11 +30,15 @@ std::optional<Esito> Salva(const Salvataggio& salva, std::optional<QByteArray>& 
         int n = 0;
         scheda.SchedaCarica(aDati, id, intestazione, n);
     };
-    const ModificheAltrove::Esito scelta =
-        ModificheAltrove::Salva(prova, impronta, {cosa, titolo, genitore, ricarica, {}, {}});
+    const ModificheAltrove::Esito scelta = ModificheAltrove::Salva(
+        prova, impronta,
+        {cosa, titolo, genitore, ricarica, {}, ModificheAltrove::Sovrascrittura::SoloModifiche});
     if (scelta.stato == ModificheAltrove::Stato::Mantenuto ||
         scelta.stato == ModificheAltrove::Stato::Ricaricato)
         return std::nullopt;
+    // Saved over the other's data, this window's changes with the rest as saved there: the card
+    // shows what is stored now, which a later save starts from.
+    if (scelta.stato == ModificheAltrove::Stato::Sovrascritto) ricarica();
     return esito;
 }
 

@@ -16,7 +16,9 @@ namespace SalvataggioScheda {
 // The card's two-archive save in the flow of ModificheAltrove::Salva: salva runs with the
 // fingerprint read with the card (impronta) and gives the fingerprint of what it wrote; a
 // vb::Errore it raises is an esito of nothing saved. Where it is refused because the rows changed
-// elsewhere, the user is asked (with cosa and titolo): reloading loads the card's fields again
+// elsewhere, the user is asked (with cosa and titolo): "Sì" runs salva without a fingerprint, which
+// writes only what the card changed since it read its data, and the card then loads what is
+// stored; reloading loads the card's fields again
 // (SchedaCarica of scheda on aDati). Returns nothing where the card was kept or reloaded; else the
 // esito, impronta becoming the fingerprint written unless nothing was written.
 using Salvataggio =

@@ -312,6 +312,7 @@ void frmAziendaDatiAnagrafici::SchedaCarica(ArrayCampi& aDati, long&, QString&, 
         // The fingerprint before the data: a change committed between the two is taken for one
         // made after the reading, never missed.
         impronta_.reset();
+        caricata_.reset();
         vb::IgnoraErrori("without a fingerprint the next save overwrites",
                          [&] { impronta_ = mAnagraficaAzienda::Impronta(*esercizio); });
         const auto dati = mAnagraficaAzienda::LeggiDatiGenerali(*esercizio);
@@ -380,6 +381,16 @@ void frmAziendaDatiAnagrafici::SchedaCarica(ArrayCampi& aDati, long&, QString&, 
     AdattaColonnePersone();
     AdattaColonneAllegati();
     griglieModificate_ = false;
+    // What the window holds as read, in the form its save takes it (a grid that could not be read
+    // holds no rows: those stored stay).
+    vb::IgnoraErrori("without the card as read, Sì writes the whole card", [&] {
+        caricata_ = mAnagraficaAzienda::Scheda{DatiDallaScheda(aDati), Sedi(), Persone()};
+    });
+}
+
+mAnagraficaAzienda::DatiGenerali frmAziendaDatiAnagrafici::DatiDallaScheda(ArrayCampi& aDati) {
+    return {aDati[0]->Valore().testo(), aDati[1]->Valore().testo(), aDati[2]->Valore().testo(),
+            aDati[3]->Valore().testo()};
 }
 
 QList<Sede> frmAziendaDatiAnagrafici::Sedi() const {
@@ -427,11 +438,7 @@ QList<Persona> frmAziendaDatiAnagrafici::Persone() const {
 }
 
 void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& Annulla) {
-    mAnagraficaAzienda::DatiGenerali d;
-    d.ragioneSociale = aDati[0]->Valore().testo();
-    d.codiceFiscale = aDati[1]->Valore().testo();
-    d.partitaIva = aDati[2]->Valore().testo();
-    d.note = aDati[3]->Valore().testo();
+    const mAnagraficaAzienda::DatiGenerali d = DatiDallaScheda(aDati);
     const bool nomeCambiato = d.ragioneSociale != mDittaInLinea::RagioneSocialeInLinea;
     // Another workstation may have saved the card meanwhile: the user chooses whose data stay.
     const auto salvato = SalvataggioScheda::Salva(
@@ -439,9 +446,9 @@ void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& An
             const db::ConnessionePtr esercizio =
                 qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
             const db::ConnessionePtr studio = nomeCambiato ? mCatalogoAziende::ConnessioneStudio() : nullptr;
-            return mAnagraficaAzienda::Salva(*esercizio, d, Sedi(), Persone(), studio.get(),
-                                             mDittaInLinea::CodiceDittaInLinea,
-                                             mDittaInLinea::RagioneSocialeInLinea, letta, scritta);
+            return mAnagraficaAzienda::Salva(
+                *esercizio, d, Sedi(), Persone(), studio.get(), mDittaInLinea::CodiceDittaInLinea,
+                mDittaInLinea::RagioneSocialeInLinea, letta, scritta, caricata_ ? &*caricata_ : nullptr);
         },
         impronta_, QStringLiteral("i dati anagrafici"), windowTitle(), this, *this, aDati);
     if (!salvato) {
@@ -456,6 +463,12 @@ void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& An
         return;
     }
     griglieModificate_ = false;
+    // The next save starts from what this one wrote (over another workstation's save the card was
+    // loaded again, which read it).
+    vb::IgnoraErrori("without the card as read, Sì writes the whole card", [&] {
+        caricata_ =
+            mAnagraficaAzienda::LeggiScheda(*qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")));
+    });
     if (nomeCambiato) {
         mDittaInLinea::RagioneSocialeInLinea = d.ragioneSociale;
         mDittaInLinea::MostraDittaInLinea();

@@ -144,6 +144,8 @@ class frmAziendaDatiAnagrafici : public QWidget, public qdExplorerBarEventi {
     void ApriAllegato(const QString& nome, const QString& estensione, QLabel* attesa);
     void RicercaModifica(qdGriglia::GrigliaDati* griglia, int nScheda);
     QString Campo(int indice) const;
+    // The general data as the card's fields hold them.
+    static mAnagraficaAzienda::DatiGenerali DatiDallaScheda(ArrayCampi& aDati);
 
     ArrayCampi campi_;
     // The company's name when the card was loaded (the catalogue follows a change of it).
@@ -151,4 +153,7 @@ class frmAziendaDatiAnagrafici : public QWidget, public qdExplorerBarEventi {
     bool griglieModificate_ = false;
     // The fingerprint of the rows the save overwrites, read with the card.
     std::optional<QByteArray> impronta_;
+    // The card as read, against which "Sì" over another workstation's save writes only what the
+    // window changed.
+    std::optional<mAnagraficaAzienda::Scheda> caricata_;
 };

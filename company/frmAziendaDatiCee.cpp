@@ -375,7 +375,8 @@ void frmAziendaDatiCee::SchedaCarica(ArrayCampi&, long&, QString&, int&) {
         db::Connessione& esercizio = *qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio"));
         vb::IgnoraErrori("without a fingerprint the next save overwrites",
                          [&] { impronta_ = mDatiCee::Impronta(esercizio); });
-        MostraScheda(mDatiCee::Leggi(esercizio));
+        caricata_ = mDatiCee::Leggi(esercizio);
+        MostraScheda(*caricata_);
     } catch (const vb::Errore& e) {
         vb::MsgBox(QStringLiteral("Impossibile leggere i dati Cee dell'esercizio in linea.\n(%1 %2)")
                        .arg(e.Number())
@@ -409,7 +410,8 @@ void frmAziendaDatiCee::SchedaConferma(ArrayCampi& aDati, long&, bool& Annulla) 
         [&](const std::optional<QByteArray>& letta, QByteArray* scritta) {
             return mDatiCee::Salva(*qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")),
                                    *qdGestioneTabelle::Connessione(QStringLiteral("dbDatiGenerali")),
-                                   mDittaInLinea::EsercizioInLinea, s, letta, scritta);
+                                   mDittaInLinea::EsercizioInLinea, s, letta, scritta,
+                                   caricata_ ? &*caricata_ : nullptr);
         },
         impronta_, QStringLiteral("i dati Cee"), windowTitle(), this, *this, aDati);
     if (!salvato) {
@@ -422,8 +424,13 @@ void frmAziendaDatiCee::SchedaConferma(ArrayCampi& aDati, long&, bool& Annulla) 
         Annulla = true;
         return;
     }
-    // The year archive holds the new data: the company is opened again on them.
-    mDittaInLinea::BilancioAbbreviatoInLinea = s.caselle.abbreviato;
+    // The year archive holds the new data (over another workstation's save: this window's changes
+    // with the rest as saved there): the card and the company go on from what is stored.
+    vb::IgnoraErrori("the card keeps what it read when the stored one cannot be read", [&] {
+        caricata_ = mDatiCee::Leggi(*qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")));
+    });
+    mDittaInLinea::BilancioAbbreviatoInLinea =
+        caricata_ ? caricata_->caselle.abbreviato : s.caselle.abbreviato;
     mDittaInLinea::ChiudiDitta(false);
     mDittaInLinea::ApriDitta(true);
     if (!esito.Riuscito()) {

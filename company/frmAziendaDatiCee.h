@@ -94,4 +94,7 @@ class frmAziendaDatiCee : public QWidget, public qdExplorerBarEventi {
     QMap<int, QCheckBox*> caselleRegole_;
     // The fingerprint of the rows the save overwrites, read with the card.
     std::optional<QByteArray> impronta_;
+    // The card as read, against which "Sì" over another workstation's save writes only what the
+    // window changed.
+    std::optional<mDatiCee::SchedaCee> caricata_;
 };

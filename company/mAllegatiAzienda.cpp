@@ -220,11 +220,8 @@ void Modifica(OperazioneAnnullabile& op, const db::ConnessionePtr& esercizio, lo
         // A change of case only names the same file there: it stays as it is.
         if (stessoNome) return;
         mFileAzienda::CopiaFile(attuale, op.Nuovo(nuovo));
-    } else if (stessoNome) {
-        const QString provvisorio = mFileAzienda::NomeProvvisorio(nuovo, QStringLiteral("rinomina"));
-        op.Sposta(attuale, provvisorio);
-        op.Sposta(provvisorio, nuovo);
     } else {
+        // A change of case only too is one rename: no kill can leave the file under a name between.
         op.Sposta(attuale, nuovo);
     }
 }

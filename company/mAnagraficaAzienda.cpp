@@ -98,7 +98,44 @@ QList<Persona> LeggiPersone(db::Connessione& esercizio) {
     return r;
 }
 
+Scheda LeggiScheda(db::Connessione& esercizio) {
+    return {LeggiDatiGenerali(esercizio).value_or(DatiGenerali{}), LeggiSedi(esercizio),
+            LeggiPersone(esercizio)};
+}
+
 namespace {
+
+// A field as "Sì" over another workstation's save writes it: the window's when it changed it.
+void unisciCampo(QString& ora, const QString& letto, const QString& finestra) {
+    if (finestra != letto) ora = finestra;
+}
+
+// Rows as "Sì" writes them: those stored now (ora), less the ones the window removed since it
+// read them (in letta, not in finestra), with the ones it added (in finestra, not in letta);
+// equal rows are counted one by one.
+template <class Riga>
+QList<Riga> unisciRighe(const QList<Riga>& letta, const QList<Riga>& finestra, const QList<Riga>& ora) {
+    QList<Riga> tolte = letta, aggiunte;
+    for (const Riga& r : finestra)
+        if (const qsizetype i = tolte.indexOf(r); i >= 0)
+            tolte.removeAt(i);
+        else
+            aggiunte.append(r);
+    QList<Riga> r = ora;
+    for (const Riga& t : tolte)
+        if (const qsizetype i = r.indexOf(t); i >= 0) r.removeAt(i);
+    return r + aggiunte;
+}
+
+Scheda unisci(const Scheda& letta, const Scheda& finestra, Scheda ora) {
+    unisciCampo(ora.dati.ragioneSociale, letta.dati.ragioneSociale, finestra.dati.ragioneSociale);
+    unisciCampo(ora.dati.codiceFiscale, letta.dati.codiceFiscale, finestra.dati.codiceFiscale);
+    unisciCampo(ora.dati.partitaIva, letta.dati.partitaIva, finestra.dati.partitaIva);
+    unisciCampo(ora.dati.note, letta.dati.note, finestra.dati.note);
+    ora.sedi = unisciRighe(letta.sedi, finestra.sedi, ora.sedi);
+    ora.persone = unisciRighe(letta.persone, finestra.persone, ora.persone);
+    return ora;
+}
 
 const ModificheAltrove::Controllo& controlloScheda() {
     static const ModificheAltrove::Controllo c = {
@@ -147,11 +184,18 @@ QByteArray Impronta(db::Connessione& esercizio) {
 SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGenerali& d, const QList<Sede>& sedi,
                                    const QList<Persona>& persone, db::Connessione* studio,
                                    const QString& codiceAzienda, const QString& nomePrecedente,
-                                   const std::optional<QByteArray>& letta, QByteArray* scritta) {
+                                   const std::optional<QByteArray>& letta, QByteArray* scritta,
+                                   const Scheda* caricata) {
     QByteArray nuova;
     const auto annoArchivio = [&](db::Connessione& c) {
         ModificheAltrove::Riscrivi(
-            c, controlloScheda(), letta, [&] { scriviScheda(c, d, sedi, persone); },
+            c, controlloScheda(), letta,
+            [&] {
+                Scheda s{d, sedi, persone};
+                // Over another workstation's save: only what this window changed.
+                if (!letta && caricata) s = unisci(*caricata, s, LeggiScheda(c));
+                scriviScheda(c, s.dati, s.sedi, s.persone);
+            },
             scritta ? &nuova : nullptr);
     };
     const bool nomeCambiato = studio && d.ragioneSociale != nomePrecedente;

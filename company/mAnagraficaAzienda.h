@@ -19,12 +19,14 @@ inline constexpr int kNessunTipo = 255;
 
 struct DatiGenerali {
     QString ragioneSociale, codiceFiscale, partitaIva, note;
+    bool operator==(const DatiGenerali&) const = default;
 };
 
 struct Sede {
     int tipo = kNessunTipo;
     QString indirizzo, cap, comune, provincia, telefono, fax;
     bool recapitoPostale = false;
+    bool operator==(const Sede&) const = default;
 };
 
 struct Persona {
@@ -32,6 +34,14 @@ struct Persona {
     QString cognome, nome, sesso;
     QDate dataNascita;  // invalid: not given
     QString comuneNascita, provinciaNascita, telefono, codiceFiscale, email;
+    bool operator==(const Persona&) const = default;
+};
+
+// The whole registry card: what the save writes.
+struct Scheda {
+    DatiGenerali dati;
+    QList<Sede> sedi;
+    QList<Persona> persone;
 };
 
 // The city line of a site: the postal code, then " - " when the postal code is given and so is
@@ -52,6 +62,8 @@ std::optional<DatiGenerali> LeggiDatiGenerali(db::Connessione& esercizio);
 // The sites in the order of their kind, the persons in the order of theirs.
 QList<Sede> LeggiSedi(db::Connessione& esercizio);
 QList<Persona> LeggiPersone(db::Connessione& esercizio);
+// The three together (general data empty when DatiDitta has no row).
+Scheda LeggiScheda(db::Connessione& esercizio);
 
 // Saves the registry: the general data into the first row of DatiDitta (a row is added when
 // there is none; the year's dates are not touched), and the sites and persons rewritten
@@ -62,13 +74,16 @@ QList<Persona> LeggiPersone(db::Connessione& esercizio);
 // letta: the fingerprint read with the card (Impronta); when the rows changed since (another
 // workstation saved the card), nothing is saved and the error is ModificheAltrove's
 // kModificatoAltrove. scritta receives the fingerprint of what the save wrote (when the year
-// archive was saved).
+// archive was saved). caricata: the card as the window read it; without a fingerprint (the
+// user's "Sì" over another workstation's save) only what differs from it is written: each
+// general field the window changed, the rows it removed taken away and the rows it added put
+// in (a changed row is one removed and one added), everything else staying as saved elsewhere.
 SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGenerali& dati,
                                    const QList<Sede>& sedi, const QList<Persona>& persone,
                                    db::Connessione* studio, const QString& codiceAzienda,
                                    const QString& nomePrecedente,
                                    const std::optional<QByteArray>& letta = std::nullopt,
-                                   QByteArray* scritta = nullptr);
+                                   QByteArray* scritta = nullptr, const Scheda* caricata = nullptr);
 
 // The fingerprint of what the save overwrites: the general data of DatiDitta, the sites and the
 // persons. Read it before the card's data.

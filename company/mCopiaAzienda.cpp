@@ -54,7 +54,7 @@ bool Copia(const QString& nuovoCodice, const QString& titolo) {
             db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
             const QString nome = mCatalogoAziende::DescrizioneAzienda(*studio, codice)
                                      .value_or(mDittaInLinea::RagioneSocialeInLinea);
-            const QString provvisoria = op.Provvisorio(ditte + nuovoCodice, QStringLiteral("copia"));
+            const QString provvisoria = op.Provvisorio(ditte + nuovoCodice, NomiDiLavoro::Provvisorio::Copia);
             mFileAzienda::CopiaAlbero(sorgente, provvisoria, [&op](const QString& file) {
                 op.Passo(QStringLiteral("copia di ") + file);
             });

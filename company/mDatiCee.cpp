@@ -172,18 +172,40 @@ const ModificheAltrove::Controllo& controlloScheda() {
     return c;
 }
 
+// What a card writes: its two dates and its columns.
+struct Scritti {
+    QDate inizio, fine;
+    QList<std::pair<QString, vb::Variante>> colonne;
+};
+
+Scritti scrittiDi(const SchedaCee& s) {
+    return {s.inizio, s.fine, Colonne(s)};
+}
+
+// What "Sì" writes over another workstation's save: each value this window changed since it read
+// the card (letta) from the window, every other one as saved elsewhere (ora).
+Scritti unisci(const Scritti& letta, const Scritti& finestra, const Scritti& ora) {
+    Scritti r = ora;
+    if (finestra.inizio != letta.inizio) r.inizio = finestra.inizio;
+    if (finestra.fine != letta.fine) r.fine = finestra.fine;
+    for (qsizetype i = 0; i < r.colonne.size() && i < finestra.colonne.size() && i < letta.colonne.size();
+         ++i)
+        if (!(finestra.colonne[i].second == letta.colonne[i].second))
+            r.colonne[i].second = finestra.colonne[i].second;
+    return r;
+}
+
 // The dates into the first row of DatiDitta and the card into the first row of DatiDittaCee.
-void scriviScheda(db::Connessione& c, const SchedaCee& s) {
+void scriviScheda(db::Connessione& c, const Scritti& s) {
     const QList<vb::Variante> date = {dataOppureNull(s.inizio), dataOppureNull(s.fine)};
     if (c.EseguiNativo(QStringLiteral("UPDATE DatiDitta SET InizioEsercizio = ?, FineEsercizio = ? "
                                       "WHERE rowid = (SELECT MIN(rowid) FROM DatiDitta)"),
                        date) == 0)
         c.EseguiNativo(QStringLiteral("INSERT INTO DatiDitta (InizioEsercizio, FineEsercizio) VALUES (?, ?)"),
                        date);
-    const auto colonne = Colonne(s);
     QStringList nomi, segnaposto;
     QList<vb::Variante> valori;
-    for (const auto& [nome, valore] : colonne) {
+    for (const auto& [nome, valore] : s.colonne) {
         nomi << nome;
         segnaposto << QStringLiteral("?");
         valori << valore;
@@ -213,17 +235,25 @@ QByteArray Impronta(db::Connessione& esercizio) {
 
 SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& generali,
                                    const QString& codiceEsercizio, const SchedaCee& s,
-                                   const std::optional<QByteArray>& letta, QByteArray* scritta) {
+                                   const std::optional<QByteArray>& letta, QByteArray* scritta,
+                                   const SchedaCee* caricata) {
     QByteArray nuova;
+    Scritti scritti = scrittiDi(s);
     const auto annoArchivio = [&](db::Connessione& c) {
         ModificheAltrove::Riscrivi(
-            c, controlloScheda(), letta, [&] { scriviScheda(c, s); }, scritta ? &nuova : nullptr);
+            c, controlloScheda(), letta,
+            [&] {
+                // Over another workstation's save: only what this window changed.
+                if (!letta && caricata) scritti = unisci(scrittiDi(*caricata), scritti, scrittiDi(Leggi(c)));
+                scriviScheda(c, scritti);
+            },
+            scritta ? &nuova : nullptr);
     };
     const auto elencoEsercizi = [&](db::Connessione& c) {
         c.EseguiNativo(
             QStringLiteral(
                 "UPDATE ElencoEsercizi SET InizioEsercizio = ?, FineEsercizio = ? WHERE Codice = ?"),
-            {dataOppureNull(s.inizio), dataOppureNull(s.fine), codiceEsercizio});
+            {dataOppureNull(scritti.inizio), dataOppureNull(scritti.fine), codiceEsercizio});
     };
     const SalvataggioDueArchivi::Esito esito =
         SalvataggioDueArchivi::Salva(esercizio, annoArchivio, &generali, elencoEsercizi);

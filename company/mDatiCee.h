@@ -60,11 +60,13 @@ SchedaCee Leggi(db::Connessione& esercizio);
 // letta: the fingerprint read with the card (Impronta); when the rows changed since (another
 // workstation saved the card), nothing is saved and the error is ModificheAltrove's
 // kModificatoAltrove. scritta receives the fingerprint of what the save wrote (when the year
-// archive was saved).
+// archive was saved). caricata: the card as the window read it; without a fingerprint (the
+// user's "Sì" over another workstation's save) only what differs from it is written, every other
+// value staying as saved elsewhere.
 SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& generali,
                                    const QString& codiceEsercizio, const SchedaCee& scheda,
                                    const std::optional<QByteArray>& letta = std::nullopt,
-                                   QByteArray* scritta = nullptr);
+                                   QByteArray* scritta = nullptr, const SchedaCee* caricata = nullptr);
 
 // The fingerprint of what the save overwrites: the dates of DatiDitta and the rows of
 // DatiDittaCee. Read it before the card's data.

@@ -27,6 +27,10 @@ namespace mEliminazione {
 namespace {
 
 const QString kOrigine = QStringLiteral("Gestione aziende");
+// The line that says the journal of a company's deletion tells its confirmation itself (earlier
+// versions left it to the catalogue, which a rebuild may change meanwhile; a year's is its row in
+// the company's own year list, which nothing else rebuilds).
+const QString kConfermaNelDiario = QStringLiteral("conferma=diario");
 
 QString senzaBarra(QString percorso) {
     while (percorso.size() > 1 && percorso.endsWith(u'/')) percorso.chop(1);
@@ -85,9 +89,21 @@ std::shared_ptr<DiarioOperazione> iniziaDiario(OperazioneAnnullabile& op, const 
     return d;
 }
 
-// Once the work is confirmed, what it put aside goes, and the journal last.
+// Once the work is confirmed (its row gone, committed) its journal says so, the one thing the
+// start goes by on any workstation; then what it put aside goes, and the journal last.
 void chiudiDiario(OperazioneAnnullabile& op, const std::shared_ptr<DiarioOperazione>& d) {
+    op.AllaConferma([d] { d->ConfermaDopoLaFine(); });
     op.AllaConferma([d] { d->Completa(); });
+}
+
+// Where what was deleted stays (cosa: "I dati eliminati"), and which older copies went, for the
+// message of a deletion done.
+QString doveRestano(const QString& cosa, const QString& copia, const std::shared_ptr<DiarioOperazione>& d) {
+    if (copia.isEmpty() || !d) return {};
+    const QString tolte = DiarioOperazione::FraseCopieTolte(d->CopieRimosse(), false);
+    return u'\n' + cosa +
+           QStringLiteral(" restano nella cartella '%1' finché non la si elimina.").arg(copia) +
+           (tolte.isEmpty() ? QString() : u'\n' + tolte);
 }
 
 }  // namespace
@@ -109,6 +125,8 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
         return false;
     }
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
+    std::shared_ptr<DiarioOperazione> fatto;
+    QString copia;
     const bool ok = EseguiTuttoONiente(titolo, messaggio, [&](OperazioneAnnullabile& op) {
         if (mDittaInLinea::CodiceDittaInLinea.trimmed().compare(codice, Qt::CaseInsensitive) == 0)
             op.ChiudiDitta(true);
@@ -120,13 +138,14 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
                              QStringLiteral("Cartella dell'azienda non trovata: '") + ditte + codice + u'\'',
                              kOrigine);
         const QString diario = percorsoDiario(ditte, nome(cartella));
-        const auto d = iniziaDiario(
-            op, diario,
-            {QStringLiteral("operazione=eliminazione"), QStringLiteral("azienda=") + nome(cartella)},
-            QStringLiteral("dell'azienda ") + codice);
+        const auto d = iniziaDiario(op, diario,
+                                    {QStringLiteral("operazione=eliminazione"), kConfermaNelDiario,
+                                     QStringLiteral("azienda=") + nome(cartella)},
+                                    QStringLiteral("dell'azienda ") + codice);
         // Other work that replaces the company, and a workstation that has it in line, are looked
         // for once the journal claims it: whoever comes after sees the claim.
-        if (const auto altro = mDittaInLinea::LavoroSullaDitta(nome(cartella), {}, diario))
+        if (const auto altro =
+                mDittaInLinea::LavoroSullaDitta(nome(cartella), mDittaInLinea::kOgniEsercizio, diario))
             throw vb::Errore(70,
                              QStringLiteral("L'azienda ") + codice +
                                  QStringLiteral(" non può essere eliminata: ") + altro->Descrizione(),
@@ -142,6 +161,8 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
         // The folder becomes its ".BAK"; an older ".BAK" keeps its data under its date.
         op.Passo(QStringLiteral("spostamento in .BAK"));
         d->Sostituisci(cartella, {});
+        fatto = d;
+        copia = cartella + QStringLiteral(".BAK");
         op.Passo(QStringLiteral("catalogo"));
         db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
         op.Transazione(studio);
@@ -153,7 +174,8 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
         // The recently used list no longer leads to it.
         if (servizi::Shell* shell = servizi::ShellProgramma()) shell->TogliRecenti(codice, QString());
         vb::MsgBox(QStringLiteral("Azienda ") + codice + QStringLiteral(" - ") + descrizione +
-                       QStringLiteral(" eliminata con successo!"),
+                       QStringLiteral(" eliminata con successo!") +
+                       doveRestano(QStringLiteral("I dati eliminati"), copia, fatto),
                    vb::vbInformation, titolo);
     }
     return ok;
@@ -178,6 +200,8 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
         return false;
     }
     const QString cartella = TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea);
+    std::shared_ptr<DiarioOperazione> fatto;
+    QString copia;
     const bool ok = EseguiTuttoONiente(
         titolo, nonEffettuata,
         [&](OperazioneAnnullabile& op) {
@@ -208,12 +232,15 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
             if (!documenti.isEmpty()) {
                 op.Passo(QStringLiteral("spostamento in .BAK"));
                 d->Sostituisci(documenti, {});
+                copia = documenti + QStringLiteral(".BAK");
             }
+            fatto = d;
             const QString archivio =
                 os::PercorsoReale(cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb"));
             if (!archivio.isEmpty()) {
                 op.Passo(QStringLiteral("archivio dell'esercizio"));
-                d->Togli(archivio, mFileAzienda::NomeProvvisorio(archivio, QStringLiteral("eliminato")));
+                d->Togli(archivio,
+                         mFileAzienda::NomeProvvisorio(archivio, NomiDiLavoro::Provvisorio::Eliminato));
             }
             op.Passo(QStringLiteral("elenco esercizi"));
             const QString connessione = QStringLiteral("dbDatiGenerali");
@@ -229,7 +256,8 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
     if (ok) {
         if (servizi::Shell* shell = servizi::ShellProgramma())
             shell->TogliRecenti(mDittaInLinea::CodiceDittaInLinea.trimmed(), codice);
-        vb::MsgBox(QStringLiteral("Esercizio ") + codice + QStringLiteral(" eliminato con successo!"),
+        vb::MsgBox(QStringLiteral("Esercizio ") + codice + QStringLiteral(" eliminato con successo!") +
+                       doveRestano(QStringLiteral("I documenti dell'esercizio"), copia, fatto),
                    vb::vbInformation, titolo);
     }
     return ok;

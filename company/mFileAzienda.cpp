@@ -43,13 +43,13 @@ bool esisteVoce(const QString& percorso) {
 
 }  // namespace
 
-QString NomeProvvisorio(const QString& percorso, const QString& motivo) {
+QString NomeProvvisorio(const QString& percorso, NomiDiLavoro::Provvisorio motivo) {
     const QFileInfo fi(senzaBarra(percorso));
     const QString cartella = fi.absolutePath() + u'/';
     for (;;) {
         const QString nome =
             QStringLiteral(".%1.%2-%3")
-                .arg(fi.fileName(), motivo)
+                .arg(fi.fileName(), NomiDiLavoro::Motivo(motivo))
                 .arg(QRandomGenerator::global()->generate() % 1000000u, 6, 10, QLatin1Char('0'));
         if (!esisteVoce(cartella + nome)) return cartella + nome;
     }
@@ -94,13 +94,33 @@ void CreaCartella(const QString& percorso) {
     ::chmod(nativo(cartella).constData(), modo);
 }
 
+namespace {
+
+// True when both names lead to one file or folder (a name of it in another case, on a share that
+// ignores case).
+bool stessaVoce(const QString& a, const QString& b) {
+    struct stat sa, sb;
+    return ::lstat(nativo(a).constData(), &sa) == 0 && ::lstat(nativo(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 void RinominaSenzaSostituire(const QString& daArg, const QString& aArg, const QSet<QString>* nomi) {
     const QString da = senzaBarra(daArg);
     const QString a = senzaBarra(aArg);
-    // Data folders come from Windows: a name that differs only in case is the same name.
+    // Data folders come from Windows: a name that differs only in case is the same name, taken
+    // unless it is the very file renamed (a change of case only, made in one step).
+    if (esisteVoce(a)) {
+        if (!stessaVoce(da, a)) ErroreSistema(EEXIST, a);
+        // A share that ignores case: the name changes in place.
+        if (::rename(nativo(da).constData(), nativo(a).constData()) != 0) ErroreSistema(errno, a);
+        return;
+    }
     const qsizetype barra = a.lastIndexOf(u'/');
-    if (esisteVoce(a) ||
-        !os::PercorsoRealeTra(a.left(barra + 1), a.mid(barra + 1), barra < 0 ? nullptr : nomi).isEmpty())
+    if (const QString reale =
+            os::PercorsoRealeTra(a.left(barra + 1), a.mid(barra + 1), barra < 0 ? nullptr : nomi);
+        !reale.isEmpty() && !stessaVoce(da, reale))
         ErroreSistema(EEXIST, a);
     if (!os::RinominaSenzaSostituire(da, a)) ErroreSistema(errno, errno == ENOENT ? da : a);
 }
@@ -139,10 +159,7 @@ bool FileDiLavoro(const QString& nome) {
         nome.endsWith(QLatin1String(".Flag"), Qt::CaseInsensitive) || nome.endsWith(QLatin1String(".tmp~")) ||
         nome.endsWith(QLatin1String(".part~")))
         return true;
-    if (!nome.startsWith(u'.')) return false;
-    for (const char* diario : {".eliminazione", ".creazione", ".importazione"})
-        if (nome.endsWith(QLatin1String(diario), Qt::CaseInsensitive)) return true;
-    return NomiDiLavoro::NomeDiarioRipristino(nome);
+    return NomiDiLavoro::TipoDiario(nome).has_value() || NomiDiLavoro::NomeDiarioRipristino(nome);
 }
 
 void CopiaAlbero(const QString& daArg, const QString& aArg,

@@ -6,6 +6,8 @@
 // denied, 75 path or file access error, 76 path not found) and an Italian description
 // naming the file.
 #include <QSet>
+#include "archive/NomiDiLavoro.h"
+
 #include <QString>
 #include <functional>
 
@@ -14,7 +16,7 @@ namespace mFileAzienda {
 // A free name beside percorso, in the same folder, hidden (it begins with "."), made of the
 // final name, the reason and a random part: the catalogue rebuild and the searches of the
 // program's own files never take it for a company or an archive. Nothing is created.
-QString NomeProvvisorio(const QString& percorso, const QString& motivo);
+QString NomeProvvisorio(const QString& percorso, NomiDiLavoro::Provvisorio motivo);
 
 // The error of a failed system call on a path, from errno.
 [[noreturn]] void ErroreSistema(int numeroErrno, const QString& percorso);
@@ -22,7 +24,8 @@ QString NomeProvvisorio(const QString& percorso, const QString& motivo);
 // Creates one folder (its parent must exist) with the mode of the data folders
 // (os::PermessiDati); raises when it exists or cannot be made.
 void CreaCartella(const QString& percorso);
-// Renames da to a, never replacing an existing a (58 when a exists, whatever its case), through
+// Renames da to a, never replacing an existing a (58 when a exists, whatever its case, but for a
+// itself being da under a name in another case: a change of case only, made in one step), through
 // the program's one no-replace rename (os::RinominaSenzaSostituire). nomi: the names of a's
 // folder, case-folded, as the caller knows them now: the target is looked up among them
 // (os::PercorsoRealeTra) instead of by a reading of the folder.
@@ -39,7 +42,8 @@ void CopiaFile(const QString& da, const QString& a);
 // no data of the company and never goes into a copy of it: the mark of a workstation that has
 // it in line ("<file>.InUso.<workstation>.<process>"), the flag of a compaction ("<name>.Flag")
 // and its temporary copy ("*.tmp~"), the journal of a work (hidden, ".eliminazione",
-// ".creazione", ".importazione", ".Ripristino.diario"), a file being written whole ("*.part~").
+// "." + what it changes + "." + its kind (NomiDiLavoro::TipoDiario), ".Ripristino.diario"), a file
+// being written whole ("*.part~").
 bool FileDiLavoro(const QString& nome);
 
 // Copies the folder da with everything below it into the new folder a (which must not

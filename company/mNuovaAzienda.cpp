@@ -66,7 +66,8 @@ QString CostruisciAzienda(OperazioneAnnullabile& op, const QString& codice,
                          kOrigine);
     op.Passo(QStringLiteral("cartella provvisoria"));
     const QString provvisoria =
-        op.NuovaCartella(mFileAzienda::NomeProvvisorio(ditte + codice, QStringLiteral("nuova"))) + u'/';
+        op.NuovaCartella(mFileAzienda::NomeProvvisorio(ditte + codice, NomiDiLavoro::Provvisorio::Nuova)) +
+        u'/';
     const QString nome = QFileInfo(provvisoria.chopped(1)).fileName();
 
     // The builders work in the folder-table entry 7 they set: the temporary folder.

@@ -71,7 +71,7 @@ void CopiaEsercizio(OperazioneAnnullabile& op, const QString& sorgente, const QS
                     const QDate& inizio, const QDate& fine,
                     const std::function<void(db::Connessione&)>& completa, DiarioOperazione* diario) {
     op.Passo(QStringLiteral("copia dell'archivio"));
-    const QString provvisorio = op.Provvisorio(destinazione, QStringLiteral("nuovo"));
+    const QString provvisorio = op.Provvisorio(destinazione, NomiDiLavoro::Provvisorio::Nuovo);
     mFileAzienda::EsportaArchivio(sorgente, provvisorio, QString());
     op.Passo(QStringLiteral("svuotamento"));
     {

@@ -126,7 +126,8 @@ Esito Ripristina(const QString& cartellaArg) {
             esito.falliti << nome + QStringLiteral(": l'archivio è in uso da un'altra postazione");
             continue;
         }
-        const QString provvisorio = mFileAzienda::NomeProvvisorio(archivio, QStringLiteral("ripristino"));
+        const QString provvisorio =
+            mFileAzienda::NomeProvvisorio(archivio, NomiDiLavoro::Provvisorio::Ripristino);
         try {
             mFileAzienda::CopiaFile(it.value(), provvisorio);
             mFileAzienda::RinominaSostituendo(provvisorio, archivio);

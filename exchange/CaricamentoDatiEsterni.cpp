@@ -86,7 +86,7 @@ QString LeggiDatiEsterni(const QString& percorso, QString* testo, const Avanzame
     if (errore.isEmpty() && !indice.Completo()) errore = MessaggioTroppiNomi();
     if (!errore.isEmpty()) {
         testo->clear();
-        return errore;
+        return DelFile(errore, percorso);
     }
     ultimo.testo.emplace(t);
     ultimo.indice.emplace(std::move(indice));

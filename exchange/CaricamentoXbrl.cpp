@@ -6,6 +6,7 @@
 #include "archive/qdGestioneTabelle.h"
 #include "balance/BalanceGrid.h"
 #include "balance/SalvataggioBilancio.h"
+#include "company/DiarioOperazione.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
 #include "company/mFileAzienda.h"
@@ -368,7 +369,7 @@ QString LeggiIstanza(const QString& percorso, QString* testo, const Avanzamento&
     errore = ControllaIstanza(t, parte(10, 100), &indice);
     if (!errore.isEmpty()) {
         testo->clear();
-        return errore;
+        return DelFile(errore, percorso);
     }
     ultima.testo.emplace(t);
     ultima.indice.emplace(std::move(*indice));
@@ -425,8 +426,24 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
             const QString archivio =
                 os::PercorsoReale(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".mdb"));
             op.ChiudiDitta();
+            // Its journal claims the year first: no other work replaces it meanwhile.
+            op.Passo(QStringLiteral("diario"));
+            const auto diario = std::make_shared<DiarioOperazione>(
+                NomiDiLavoro::DiarioDi(archivio, NomiDiLavoro::Diario::Caricamento),
+                QStringList{QStringLiteral("operazione=caricamento"), QStringLiteral("esercizio=") + anno});
+            op.AlAnnullamento([diario] { diario->Annulla(); });
+            if (const auto altro = mDittaInLinea::LavoroSullaDitta(codiceDitta, anno, diario->Percorso()))
+                throw vb::Errore(70,
+                                 QStringLiteral("L'esercizio ") + anno +
+                                     QStringLiteral(" non può essere caricato: ") + altro->Descrizione(),
+                                 QStringLiteral("Caricamento Xbrl"));
+            // Confirmed once the year list is committed: a kill after it is finished by the start.
+            op.AllaConferma([diario] { diario->ConfermaDopoLaFine(); });
+            op.AllaConferma([diario] { diario->Completa(); });
             op.Passo(QStringLiteral("copia dell'archivio"));
-            const QString provvisorio = op.Provvisorio(archivio, QStringLiteral("caricamento"));
+            const QString provvisorio = op.Provvisorio(archivio, NomiDiLavoro::Provvisorio::Caricamento);
+            // Undone before the copy's removal, which then finds the copy back at its name.
+            op.AlAnnullamento([diario] { diario->Annulla(); });
             mFileAzienda::EsportaArchivio(archivio, provvisorio, QString());
             {
                 db::ConnessionePtr copia = mCatalogoAziende::ApriArchivio(provvisorio);
@@ -441,10 +458,9 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
                 copia->Close();
             }
             op.Passo(QStringLiteral("archivio dell'esercizio"));
-            const QString accantonato = op.Provvisorio(archivio, QStringLiteral("sostituito"));
-            op.Sposta(archivio, accantonato);
-            op.Sposta(provvisorio, archivio);
-            op.AllaConferma([accantonato] { QFile::remove(accantonato); });
+            // The one journalled replace: the loaded copy takes the archive's place, the archive put
+            // aside until the load is confirmed; a kill is finished or undone by the start.
+            diario->SostituisciDaParte(archivio, provvisorio);
             op.Nuovo(cartella + QStringLiteral("Documenti") + anno);
             op.Nuovo(cartella + QStringLiteral("Esercizio") + anno + QStringLiteral(".bak"));
             op.Passo(QStringLiteral("esercizio in linea"));

@@ -347,11 +347,13 @@ bool sostituzioneAmmessa(const QString& elenco, const QString& codice) {
                   " La copia precedente che ha quel nome resta conservata, con la sua data, nella "
                   "cartella '%1'.")
                   .arg(DiarioOperazione::NomeDatato(precedente));
+    const QString tolte = DiarioOperazione::FraseCopieTolte(DiarioOperazione::CopieDaTogliere(bak), true);
     return vb::MsgBox(QStringLiteral("L'azienda %1 esiste già, con %2.\n\nL'importazione sostituisce il suo "
                                      "archivio generale e tutti i suoi esercizi con il solo esercizio %3 del "
                                      "programma precedente; i documenti restano. Gli archivi sostituiti sono "
-                                     "conservati nella cartella '%4'.%5\n\nContinuare l'importazione?")
-                          .arg(codice, esercizi, Anno(), bak, conservata),
+                                     "conservati nella cartella '%4'.%5%6\n\nContinuare l'importazione?")
+                          .arg(codice, esercizi, Anno(), bak, conservata,
+                               tolte.isEmpty() ? QString() : u' ' + tolte),
                       vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, titolo) == vb::vbYes;
 }
 
@@ -478,7 +480,8 @@ QString chiudiDittaInLinea(OperazioneAnnullabile& op) {
 QString creaArchiviProvvisori(OperazioneAnnullabile& op, const QString& elenco, const QString& codice) {
     op.Passo(QStringLiteral("cartella provvisoria"));
     const QString provvisoria =
-        op.NuovaCartella(mFileAzienda::NomeProvvisorio(elenco + codice, QStringLiteral("importa"))) + u'/';
+        op.NuovaCartella(mFileAzienda::NomeProvvisorio(elenco + codice, NomiDiLavoro::Provvisorio::Importa)) +
+        u'/';
     const QString nome = QFileInfo(provvisoria.chopped(1)).fileName();
     op.Passo(QStringLiteral("archivio generale"));
     if (!mStruttureMDB::CreaArchivioDatiGenerali(nome, QStringLiteral("DatiGenerali"), true, false))
@@ -544,29 +547,26 @@ QStringList esportaArchivi(OperazioneAnnullabile& op, const QString& provvisoria
     QStringList esportati;
     for (const QString& n : archiviNuovi()) {
         op.Passo(QStringLiteral("esportazione ") + n);
-        const QString destinazione = op.Provvisorio(cartella + n, QStringLiteral("importa"));
+        const QString destinazione = op.Provvisorio(cartella + n, NomiDiLavoro::Provvisorio::Importa);
         mFileAzienda::EsportaArchivio(provvisoria + n, destinazione, QString());
         esportati << destinazione;
     }
     return esportati;
 }
 
-// The archives the company had, moved into its ".BAK" folder, as a restore keeps a replaced
-// company, an older folder of that name under its date; every rename is journalled, so that a
-// kill is finished or undone at the next start (RipresaLavori). No journal when the company had
-// no archives.
-std::shared_ptr<DiarioOperazione> conservaSostituiti(OperazioneAnnullabile& op, const QString& elenco,
-                                                     const QString& cartella, const QString& codice) {
-    const QStringList vecchi = archiviAttuali(cartella);
-    if (vecchi.isEmpty()) return nullptr;
+// The journal of an import over a company that has archives, which claims the company: once it
+// is there no other work replaces the company, and no other workstation put it in line meanwhile.
+// nullptr when the company had no archives (nothing is replaced).
+std::shared_ptr<DiarioOperazione> iniziaDiario(OperazioneAnnullabile& op, const QString& cartella,
+                                               const QString& codice) {
+    if (archiviAttuali(cartella).isEmpty()) return nullptr;
     op.Passo(QStringLiteral("cartella degli archivi sostituiti"));
     auto diario = std::make_shared<DiarioOperazione>(
-        elenco + u'.' + QFileInfo(cartella.chopped(1)).fileName() + QStringLiteral(".importazione"),
+        NomiDiLavoro::DiarioDi(cartella, NomiDiLavoro::Diario::Importazione),
         QStringList{QStringLiteral("operazione=importazione"), QStringLiteral("azienda=") + codice});
     op.AlAnnullamento([diario] { diario->Annulla(); });
-    // Once the journal claims the company: no other work replaces it, and no other
-    // workstation put it in line meanwhile.
-    if (const auto altro = mDittaInLinea::LavoroSullaDitta(codice, {}, diario->Percorso()))
+    if (const auto altro =
+            mDittaInLinea::LavoroSullaDitta(codice, mDittaInLinea::kOgniEsercizio, diario->Percorso()))
         throw vb::Errore(70,
                          QStringLiteral("L'azienda ") + codice +
                              QStringLiteral(" non può essere sostituita ora: ") + altro->Descrizione(),
@@ -575,33 +575,31 @@ std::shared_ptr<DiarioOperazione> conservaSostituiti(OperazioneAnnullabile& op, 
             mDittaInLinea::RifiutoInLineaAltrove(cartella, codice, QStringLiteral("Importazione")))
         throw vb::Errore(70, altrove->Rifiuto(QStringLiteral("l'importazione non viene eseguita"), {}),
                          kOrigine);
-    const QString bak = elenco + codice + QStringLiteral(".BAK");
-    diario->ConservaPrecedente(bak);
-    diario->Nuovo(bak);
-    mFileAzienda::CreaCartella(bak);
-    for (const QString& vecchio : vecchi) {
-        op.Passo(QStringLiteral("archivio sostituito ") + QFileInfo(vecchio).fileName());
-        diario->Sposta(vecchio, bak + u'/' + QFileInfo(vecchio).fileName());
-    }
     return diario;
 }
 
-// The exported archives renamed into place (through the journal when there is one); the old
-// ones and the temporary folder go once the work is confirmed.
+// The exported archives put in place. Over archives the company had: the one journalled replace
+// (DiarioOperazione::SostituisciInCopia), the old ones into the company's ".BAK" folder as a
+// restore keeps a replaced company, an older folder of that name under its date; a kill is
+// finished or undone at the next start (RipresaLavori). Otherwise renamed into place. The
+// temporary folder goes once the work is confirmed.
 void mettiAlPosto(OperazioneAnnullabile& op, const std::shared_ptr<DiarioOperazione>& diario,
-                  const QStringList& esportati, const QString& cartella, const QString& provvisoria) {
-    const QStringList nuovi = archiviNuovi();
-    for (qsizetype i = 0; i < nuovi.size(); ++i) {
-        op.Passo(QStringLiteral("archivio ") + nuovi[i]);
-        if (diario)
-            diario->Sposta(esportati[i], cartella + nuovi[i]);
-        else
-            op.Sposta(esportati[i], cartella + nuovi[i]);
-    }
-    // The new archives are all in place: a kill from here on is finished at the start.
+                  const QString& elenco, const QString& codice, const QStringList& esportati,
+                  const QString& cartella, const QString& provvisoria) {
+    QStringList finali;
+    for (const QString& n : archiviNuovi()) finali << cartella + n;
     if (diario) {
+        op.Passo(QStringLiteral("archivi sostituiti"));
+        diario->SostituisciInCopia(archiviAttuali(cartella), esportati, finali,
+                                   elenco + codice + QStringLiteral(".BAK"));
+        // The new archives are all in place: a kill from here on is finished at the start.
         diario->Conferma();
         op.AllaConferma([diario] { diario->Completa(); });
+    } else {
+        for (qsizetype i = 0; i < finali.size(); ++i) {
+            op.Passo(QStringLiteral("archivio ") + QFileInfo(finali[i]).fileName());
+            op.Sposta(esportati[i], finali[i]);
+        }
     }
     op.AllaConferma([provvisoria] { mFileAzienda::RimuoviAlbero(provvisoria); });
 }
@@ -653,8 +651,8 @@ bool ImportaDittaDbase(const QString& codiceLetto, const QString& radice, const 
             scriviElencoEsercizi(op, provvisoria, ditta);
             const QString cartella = cartellaAzienda(op, elenco, codice);
             const QStringList esportati = esportaArchivi(op, provvisoria, cartella);
-            const auto diario = conservaSostituiti(op, elenco, cartella, codice);
-            mettiAlPosto(op, diario, esportati, cartella, provvisoria);
+            const auto diario = iniziaDiario(op, cartella, codice);
+            mettiAlPosto(op, diario, elenco, codice, esportati, cartella, provvisoria);
             registraNelCatalogo(op, codice, descrizione);
         },
         16);

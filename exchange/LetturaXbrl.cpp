@@ -329,6 +329,12 @@ QString MessaggioAnnullato() {
     return QStringLiteral("Lettura del file annullata: nessun dato è stato modificato.");
 }
 
+QString DelFile(const QString& errore, const QString& percorso) {
+    const QString selezionato = QStringLiteral("Il file selezionato ");
+    if (!errore.startsWith(kNonValido) && errore != MessaggioTroppiNomi()) return errore;
+    return QStringLiteral("Il file '") + percorso + QStringLiteral("' ") + errore.mid(selezionato.size());
+}
+
 QString MessaggioTroppiNomi() {
     return QStringLiteral("Il file selezionato usa più di ") + QString::number(kMassimoNomi) +
            QStringLiteral(" nomi di elementi diversi: non è un file di bilancio!");

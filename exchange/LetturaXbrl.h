@@ -163,6 +163,11 @@ QString MinuscoloAscii(const QString& testo);
 // the text itself, so that a further check of the text goes along the same pass.
 QString ControllaXml(const QString& testo, bool frammento = false, const Avanzamento& avanzamento = {},
                      const std::function<void(const QXmlStreamReader&)>& ogniPasso = {});
+
+// A refusal of a file's XML (ControllaXml, MessaggioTroppiNomi) said of the file read, which it
+// then names: "Il file '<percorso>' non è un file XML valido: riga N (...)". Any other text is
+// given back as it is.
+QString DelFile(const QString& errore, const QString& percorso);
 // How many tokens the XML reader has been asked for by ControllaXml in this process, the reads
 // that found the text ended among them: the work of the readers in a measure that no clock
 // gives (a token the reader had to read again from its start would count again).

@@ -71,7 +71,8 @@ bool archivioRapido(const QString& cartella, const QString& nome, const QString&
                     db::ConnessionePtr* c) {
     const QString percorso = os::PercorsoReale(cartella + nome + QStringLiteral(".mdb"));
     if (percorso.isEmpty()) return false;
-    *c = db::Connessione::Apri(percorso, password);
+    // For reading only: a look ahead takes no lock a writer could wait on, and writes nothing.
+    *c = db::Connessione::ApriSolaLettura(percorso, password);
     return *c && qdGestioneTabelle::AperturaSenzaEffetti(cartella, nome, **c);
 }
 

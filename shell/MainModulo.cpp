@@ -156,25 +156,23 @@ void apriArchivioStudio(long indice, const QString& nomeArchivio, const QString&
                vb::vbCritical, vb::TitoloProgramma());
 }
 
-// The temporary names the company work gives what it builds (mFileAzienda::NomeProvvisorio):
-// hidden, the final name, the reason, six digits; an archive among them with the side files of
-// the engine beside it (its rollback journal, a super-journal of a transaction on two
-// archives); and a journal or another file written whole under a name of its own
-// (os::NomeProvvisorio, ".<8 hex>.part~"). Only the reasons of work still being built (never
-// data put aside, which may be the only copy of something) are swept, and only once the work
-// that made them is gone (os::Lasciati: the mark of that work names them; one no mark names
-// once seen unchanged for the age rule): another workstation may be building one now.
-const QRegularExpression& nomeInCostruzione() {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\..+\\.(nuova|nuovo|copia|importa|ripristino|caricamento)-[0-9]{6})(-journal|-wal|"
-                       "-shm|-mj[0-9A-Fa-f]+)?$|^(\\..+\\.[0-9a-f]{8}\\.part~)()()$"));
-    return re;
+// The SQLite journal of an archive that a kill left without its header (its first page not yet
+// written, or a journal that was never hot): nothing to roll back. A hot one (its header's magic
+// there) is never swept: the next opening of the archive rolls it back.
+bool giornaleFreddo(const QString& percorso) {
+    static const QByteArray kMagia = QByteArray::fromHex("d9d505f920a163d7");
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) && f.read(kMagia.size()) != kMagia;
 }
 
 // The names are the folder's as read by the caller (the start reads hundreds of company
-// folders at once); a leftover's name alone gets a closer look.
-// While a restore's journal is there, what a restore rebuilds stays: the journal may need it to
-// finish its swaps.
+// folders at once); a leftover's name alone gets a closer look. The program's temporary kinds
+// (NomiDiLavoro) are swept by their rule: work being built or on its way out once that work is gone
+// (os::Lasciati: the mark of that work names them; what no mark names once seen unchanged for the
+// age rule: another workstation may be building one now), with the engine's side files beside an
+// archive among them; data put aside only by its journal, never here; and an engine journal
+// left without its header beside an archive, by the age rule. While a restore's journal is there,
+// what a restore rebuilds stays: the journal may need it to finish its swaps.
 void spazzaLasciati(const QString& cartella, const QStringList& nomi, os::Lasciati& lasciati,
                     bool ripristinoInCorso) {
     QDir d(cartella);
@@ -185,14 +183,21 @@ void spazzaLasciati(const QString& cartella, const QStringList& nomi, os::Lascia
         const auto it = via.constFind(f);
         return it != via.cend() ? *it : *via.insert(f, lasciati.DaRimuovere(f));
     };
+    const QString ripristino = u'.' + NomiDiLavoro::Motivo(NomiDiLavoro::Provvisorio::Ripristino) + u'-';
     QStringList rimossi;
     for (const QString& nome : nomi) {
-        if (!nome.startsWith(u'.')) continue;  // every leftover's name is hidden
-        const QRegularExpressionMatch m = nomeInCostruzione().match(nome);
-        if (!m.hasMatch() || (ripristinoInCorso && m.captured(2) == u"ripristino")) continue;
         const QString f = d.filePath(nome);
-        const QString base = d.filePath(m.captured(1));
-        const bool conArchivio = !m.captured(3).isEmpty() && QFileInfo::exists(base);
+        const std::optional<NomiDiLavoro::Temporaneo> t = NomiDiLavoro::RiconosciTemporaneo(nome);
+        if (!t) {
+            if (nome.endsWith(QLatin1String("-journal")) && QFileInfo::exists(d.filePath(nome.chopped(8))) &&
+                giornaleFreddo(f) && daRimuovere(f))
+                rimossi << f;
+            continue;
+        }
+        if (t->regola != NomiDiLavoro::Regola::Via || (ripristinoInCorso && t->base.contains(ripristino)))
+            continue;
+        const QString base = d.filePath(t->base);
+        const bool conArchivio = t->laterale && QFileInfo::exists(base);
         if (conArchivio ? daRimuovere(base) : daRimuovere(f)) rimossi << f;
     }
     for (const QString& f : std::as_const(rimossi)) {
@@ -217,46 +222,53 @@ QStringList& ripristiniRipresi() {
     return r;
 }
 
-// The archive a load replaced, put aside under a hidden name until the load is confirmed
-// (".Esercizio2025.mdb.sostituito-" six digits), left by a kill. Without the archive in its
-// place (a kill between the two renames) it goes back, the load not done; beside the loaded
-// archive it stays, under a name the user sees and dated, and the user is told. Left alone
-// while another workstation has the archive in line (its load may be ending now).
-void riprendiSostituiti(const QString& cartella, const QStringList& nomi, QStringList* avvisi) {
-    static const QRegularExpression re(QStringLiteral("^\\.(.+)\\.sostituito-[0-9]{6}$"));
-    const QString ditta = QFileInfo(cartella).fileName();
-    for (const QString& nome : nomi) {
-        if (!nome.startsWith(u'.')) continue;
-        const QRegularExpressionMatch m = re.match(nome);
-        if (!m.hasMatch()) continue;
-        const QFileInfo f(cartella + u'/' + nome);
-        if (!f.isFile()) continue;
-        const QString archivio = cartella + u'/' + m.captured(1);
-        if (os::InUsoAltrove(archivio)) continue;
-        try {
-            if (!QFileInfo::exists(archivio)) {
-                mFileAzienda::RinominaSenzaSostituire(f.filePath(), archivio);
-                *avvisi << QStringLiteral(
-                               "Il caricamento dei dati nell'archivio '%1' dell'azienda %2 si era "
-                               "interrotto: l'archivio di prima è stato rimesso al suo posto.")
-                               .arg(m.captured(1), ditta);
-                continue;
-            }
-            QString nome = archivio + u'.' + QStringLiteral("sostituito-") +
-                           f.lastModified().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-            QString libero = nome + QStringLiteral(".bak");
-            for (int n = 2; QFileInfo::exists(libero); ++n)
-                libero = nome + u'-' + QString::number(n) + QStringLiteral(".bak");
-            mFileAzienda::RinominaSenzaSostituire(f.filePath(), libero);
-            *avvisi << QStringLiteral(
-                           "Il caricamento dei dati nell'archivio '%1' dell'azienda %2 si era interrotto "
-                           "dopo aver sostituito l'archivio: l'archivio contiene i dati caricati; quello "
-                           "di prima è conservato in '%3' finché non lo si elimina.")
-                           .arg(m.captured(1), ditta, libero);
-        } catch (const vb::Errore& e) {
-            qWarning().noquote() << "Archivio sostituito non ripreso:" << f.filePath() << e.Description();
+// What an earlier version put aside without a journal in a company's folder and a kill left
+// (NomiDiLavoro::Regola::Rimetti): the archive a load replaced (".Esercizio2025.mdb.sostituito-"
+// six digits). Without a file of its name (a kill between the two renames) it goes back under it;
+// beside the loaded archive it stays, under a name the user sees and dated, and the user is told.
+// Left alone while another workstation has the archive in line.
+void rimettiAccantonato(const QString& cartella, const QString& nome, const QString& ditta,
+                        QStringList* avvisi) {
+    const QFileInfo f(cartella + u'/' + nome);
+    const std::optional<NomiDiLavoro::Temporaneo> t = NomiDiLavoro::RiconosciTemporaneo(nome);
+    if (!f.isFile() || !t || t->laterale || t->regola != NomiDiLavoro::Regola::Rimetti) return;
+    const QString finale = cartella + u'/' + t->finale;
+    if (os::InUsoAltrove(finale)) return;
+    const bool archivio = t->finale.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive);
+    try {
+        if (os::PercorsoReale(finale).isEmpty()) {
+            mFileAzienda::RinominaSenzaSostituire(f.filePath(), finale);
+            *avvisi << (archivio ? QStringLiteral(
+                                       "Il caricamento dei dati nell'archivio '%1' dell'azienda %2 si era "
+                                       "interrotto: l'archivio di prima è stato rimesso al suo posto.")
+                                 : QStringLiteral(
+                                       "La modifica del nome del documento allegato '%1' dell'azienda %2 "
+                                       "si era interrotta: il documento è stato rimesso al suo posto."))
+                           .arg(t->finale, ditta);
+            return;
         }
+        if (!archivio) return;
+        QString datato = finale + QStringLiteral(".sostituito-") +
+                         f.lastModified().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        QString libero = datato + QStringLiteral(".bak");
+        for (int n = 2; QFileInfo::exists(libero); ++n)
+            libero = datato + u'-' + QString::number(n) + QStringLiteral(".bak");
+        mFileAzienda::RinominaSenzaSostituire(f.filePath(), libero);
+        *avvisi
+            << QStringLiteral(
+                   "Il caricamento dei dati nell'archivio '%1' dell'azienda %2 si era interrotto dopo aver "
+                   "sostituito l'archivio: l'archivio contiene i dati caricati; quello di prima è conservato "
+                   "in '%3' finché non lo si elimina.")
+                   .arg(t->finale, ditta, libero);
+    } catch (const vb::Errore& e) {
+        qWarning().noquote() << "Dato accantonato non ripreso:" << f.filePath() << e.Description();
     }
+}
+
+void riprendiAccantonati(const QString& cartella, const QStringList& nomi, QStringList* avvisi) {
+    const QString ditta = QFileInfo(cartella).fileName();
+    for (const QString& nome : nomi)
+        if (nome.startsWith(u'.')) rimettiAccantonato(cartella, nome, ditta, avvisi);
 }
 
 // What a company operation stopped by a kill leaves: a deletion, an import or a new year half
@@ -310,7 +322,7 @@ void riprendiLasciati(QStringList* avvisi) {
         }
         for (qsizetype i = 0; i < cartelle.size(); ++i) {
             spazzaLasciati(cartelle[i], nomi[i], lasciati, ripristinoInCorso);
-            riprendiSostituiti(cartelle[i], nomi[i], avvisi);
+            riprendiAccantonati(cartelle[i], nomi[i], avvisi);
             if (nomi[i].contains(QStringLiteral("DatiGenerali.mdb"), Qt::CaseInsensitive))
                 aziende << QFileInfo(cartelle[i]).fileName().toUpper();
         }

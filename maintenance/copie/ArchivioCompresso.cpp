@@ -761,12 +761,20 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
                         ? std::numeric_limits<qint64>::max()
                         : necessari + blocchi * blocco;
     }
-    if (disco.isValid() && disco.bytesAvailable() < necessari) {
-        fallisci(Esito::Fallito,
-                 QStringLiteral("Spazio su disco insufficiente per estrarre la copia di sicurezza '%1' in "
-                                "'%2': servono %3, disponibili %4 nel disco %5.")
-                     .arg(pacchetto_, dove, os::TestoByte(necessari), os::TestoByte(disco.bytesAvailable()),
-                          disco.rootPath()));
+    // The data's disk keeps the margin the program leaves on every disk it fills, for the other
+    // workstations and the archives' growth.
+    const qint64 margine = zipx::kMargineSpazio;
+    const qint64 conMargine = necessari > std::numeric_limits<qint64>::max() - margine
+                                  ? std::numeric_limits<qint64>::max()
+                                  : necessari + margine;
+    if (disco.isValid() && disco.bytesAvailable() < conMargine) {
+        fallisci(
+            Esito::Fallito,
+            QStringLiteral("Spazio su disco insufficiente per estrarre la copia di sicurezza '%1' in "
+                           "'%2': servono %3 (%4 da estrarre e %5 da lasciare liberi), disponibili %6 nel "
+                           "disco %7.")
+                .arg(pacchetto_, dove, os::TestoByte(conMargine), os::TestoByte(necessari),
+                     os::TestoByte(margine), os::TestoByte(disco.bytesAvailable()), disco.rootPath()));
         return esito_;
     }
 

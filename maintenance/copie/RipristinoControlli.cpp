@@ -176,7 +176,8 @@ QString MotivoInUso(const QString& tipo, const QString& codice, const QString& r
                     const QSet<QString>* nomiDitte, ProveBlocchi* prove) {
     const bool ditta = tipo == kDitta;
     if (const std::optional<mDittaInLinea::LavoroAltrui> altro =
-            ditta ? mDittaInLinea::LavoroSullaDitta(codice, {}, proprio, nomiDitte) : std::nullopt)
+            ditta ? mDittaInLinea::LavoroSullaDitta(codice, mDittaInLinea::kOgniEsercizio, proprio, nomiDitte)
+                  : std::nullopt)
         return QStringLiteral("L'azienda ") + codice + QStringLiteral(" non può essere sostituita ora: ") +
                altro->Descrizione() + u'.';
     if (reale.isEmpty()) return {};

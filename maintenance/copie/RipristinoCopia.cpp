@@ -70,7 +70,7 @@ class CartellaLavoro {
     explicit CartellaLavoro(os::Lavoro& segno) {
         const QString percorso = mFileAzienda::NomeProvvisorio(
             TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + QStringLiteral("Ripristino"),
-            QStringLiteral("ripristino"));
+            NomiDiLavoro::Provvisorio::Ripristino);
         if (!segno.Annota(percorso)) {
             errore_ = segno.Errore();
             return;
@@ -178,6 +178,15 @@ bool confermaSostituzione(const Preparato& p, const NomiPiegati& nomiDitte) {
         kCRLF +
         QStringLiteral("I dati sostituiti restano nella cartella '%1' finché non la si elimina.")
             .arg(reale + QStringLiteral(".BAK")) +
+        [&] {
+            // Older copies go only where a ".BAK" takes a dated name: the companies folder's names
+            // tell, read once for every item.
+            const QString bak = reale + QStringLiteral(".BAK");
+            if (ditta && !nomiDitte.contains(QFileInfo(bak).fileName().toCaseFolded())) return QString();
+            const QString tolte =
+                DiarioOperazione::FraseCopieTolte(DiarioOperazione::CopieDaTogliere(bak), true);
+            return tolte.isEmpty() ? QString() : u' ' + tolte;
+        }() +
         kCRLF + kCRLF +
         (ditta ? QStringLiteral("Sostituire l'azienda %1?").arg(p.codice)
                : QStringLiteral("Sostituire i documenti standard?"));

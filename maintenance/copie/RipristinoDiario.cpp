@@ -82,7 +82,9 @@ DiarioRipristino::DiarioRipristino() {
 }
 
 DiarioRipristino::~DiarioRipristino() {
-    diario_->Rimuovi();
+    // Every swap made was confirmed by the user: the older copies beyond the newest go, then the
+    // journal.
+    diario_->Completa();
 }
 
 void DiarioRipristino::Pacchetto(const QString& pacchetto) {

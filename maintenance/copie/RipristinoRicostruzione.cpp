@@ -25,8 +25,23 @@ namespace {
 struct Copiati {
     QStringList file;
     QStringList cartelle;
-    QHash<QString, QString> daVoce;  // each file's path -> the name of its entry in W
+    QHash<QString, QString> daVoce;   // each file's path -> the name of its entry in W
+    QHash<QString, QString> piegati;  // each file's path without regard to case -> its entry
 };
+
+// Two entries whose files differ only in case: the data folders are looked up without regard to
+// case, so one of them would stand for the other. The sentence naming them, empty when the entry
+// takes a name of its own.
+QString doppione(const QString& voce, const QString& percorso, Copiati* copiati) {
+    const QString piegato = percorso.toCaseFolded();
+    if (const auto altra = copiati->piegati.constFind(piegato); altra != copiati->piegati.cend())
+        return QStringLiteral(
+                   "la copia di sicurezza contiene due voci i cui nomi differiscono solo per le maiuscole "
+                   "('%1' e '%2')")
+            .arg(*altra, voce);
+    copiati->piegati.insert(piegato, voce);
+    return {};
+}
 
 // One entry of W into the rebuilt folder, where it stays: W lies on the data's disk, so the
 // entry is renamed, never written again. An archive waits for its check in W to end first.
@@ -132,7 +147,7 @@ Esito RicostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
     vb::PassoPerProve(QStringLiteral("ricostruzione dei documenti"));
     const QString d = SenzaBarra(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti));
     // A name of this restore's own beside the folder in use.
-    const QString nuova = mFileAzienda::NomeProvvisorio(d, QStringLiteral("ripristino"));
+    const QString nuova = mFileAzienda::NomeProvvisorio(d, NomiDiLavoro::Provvisorio::Ripristino);
     const QString ni = nuova + QStringLiteral("/NI");
     if (!SegnaLasciato(nuova)) return Esito::Interrotto;
     if (!CreaCartella(nuova) || !CreaCartella(ni)) {
@@ -151,6 +166,12 @@ Esito RicostruisciDocumenti(const QString& w, const QStringList& voci, Controlli
         if (!ArchivioCompresso::NomeVoceValido(nome)) {
             scartate << v;
             continue;
+        }
+        if (const QString doppia = doppione(v, (testo ? ni : nuova) + u'/' + nome, &copiati);
+            !doppia.isEmpty()) {
+            Avvisa(QStringLiteral("I documenti standard non sono stati ripristinati: %1.").arg(doppia));
+            mFileAzienda::RimuoviAlbero(nuova);
+            return Esito::Saltato;
         }
         if (!spostaInCartella(w, v, testo ? ni : nuova, nome, controlli, &copiati)) {
             mFileAzienda::RimuoviAlbero(nuova);
@@ -180,7 +201,7 @@ Esito RicostruisciAzienda(const QString& w, const QStringList& voci, const QStri
     Attesa(QStringLiteral("Attendere prego, ripristino dell'azienda ") + codice +
            QStringLiteral(" in corso..."));
     const QString t = mFileAzienda::NomeProvvisorio(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codice,
-                                                    QStringLiteral("ripristino"));
+                                                    NomiDiLavoro::Provvisorio::Ripristino);
     if (!SegnaLasciato(t)) return Esito::Interrotto;
     if (!CreaCartella(t)) {
         Avvisa(QStringLiteral("Impossibile creare la cartella '%1': %2.")
@@ -209,8 +230,13 @@ Esito RicostruisciAzienda(const QString& w, const QStringList& voci, const QStri
             continue;
         }
         vb::PassoPerProve(QStringLiteral("copia di ") + v);
-        if (!spostaInCartella(w, v, sotto == QLatin1String(".") ? t : t + u'/' + sotto, file, controlli,
-                              &copiati)) {
+        const QString cartella = sotto == QLatin1String(".") ? t : t + u'/' + sotto;
+        if (const QString doppia = doppione(v, cartella + u'/' + file, &copiati); !doppia.isEmpty()) {
+            Avvisa(QStringLiteral("L'azienda %1 non è stata ripristinata: %2.").arg(codice, doppia));
+            mFileAzienda::RimuoviAlbero(t);
+            return Esito::Saltato;
+        }
+        if (!spostaInCartella(w, v, cartella, file, controlli, &copiati)) {
             mFileAzienda::RimuoviAlbero(t);
             return Esito::Interrotto;
         }

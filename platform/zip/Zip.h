@@ -70,6 +70,10 @@ QString PercorsoSicuro(const QString& nomeVoce);
 // What to do with a file that is already there.
 enum class Sovrascrittura { No, Si, Tutti, Nessuno };
 
+// What the program leaves free on a disk it fills with what it unpacks, so that the other
+// workstations and the archives' own growth still find room there.
+inline constexpr qint64 kMargineSpazio = qint64(16) << 20;
+
 struct OpzioniEstrazione {
     bool usaCartelle = true;      // recreate the entries' folders under the target
     bool sovrascrivi = false;     // replace existing files without asking
@@ -85,7 +89,7 @@ struct OpzioniEstrazione {
     int rapportoMassimo = 100;
     // Bytes the run must leave free on the target's disk besides what it extracts (said in the
     // refusal with the rest).
-    qint64 margineSpazio = qint64(16) << 20;
+    qint64 margineSpazio = kMargineSpazio;
     // Files for this run of a program only: each replaces the file of its name by a new one
     // (made exclusively, so a link in its place is never followed) and is not synced to disk.
     // Otherwise a file is written under a name of its own and synced before it takes its name.

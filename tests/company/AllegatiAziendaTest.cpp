@@ -4,6 +4,7 @@
 // step made to fail in turn leaves the archive and the folder as they were.
 #include "AmbienteAziende.h"
 #include "company/mAllegatiAzienda.h"
+#include "company/mFileAzienda.h"
 #include "company/mNuovoEsercizio.h"
 
 #include <QFileInfo>
@@ -157,9 +158,16 @@ TEST_F(AllegatiDueEsercizi, OgniPassoFallitoLasciaArchivioECartellaComeErano) {
         });
     });
     EXPECT_EQ(File(), QStringList{"Statuto 2010.pdf"});
+    // A change of case only: one rename, so that no step leaves the file under another name.
     FallisciOgniPasso(a, [&] {
         return Esegui([&](OperazioneAnnullabile& op) {
-            mAllegatiAzienda::Elimina(op, Esercizio(), id, "Statuto 2010", ".pdf");
+            mAllegatiAzienda::Modifica(op, Esercizio(), id, "Statuto 2010", "STATUTO 2010", ".pdf", "");
+        });
+    });
+    EXPECT_EQ(File(), QStringList{"STATUTO 2010.pdf"});
+    FallisciOgniPasso(a, [&] {
+        return Esegui([&](OperazioneAnnullabile& op) {
+            mAllegatiAzienda::Elimina(op, Esercizio(), id, "STATUTO 2010", ".pdf");
         });
     });
     EXPECT_TRUE(File().isEmpty());
@@ -179,6 +187,26 @@ TEST_F(AllegatiDueEsercizi, OgniPassoFallitoLasciaArchivioECartellaComeErano) {
         mAllegatiAzienda::Aggiungi(op, Esercizio(), origine, "Statuto", ".pdf", "");
     }));
     EXPECT_EQ(Uno(Archivio(AnnoDemo()), "SELECT count(*) FROM DatiDittaDocumenti"), "0");
+}
+
+// The rename that never replaces takes a name differing only in case when it is the very file
+// renamed (a change of case, in one step), and refuses it when another file holds it.
+TEST(AllegatiNomi, RinominaNelleMaiuscole) {
+    CartellaProva c;
+    const QString statuto = c.scrivi("Allegati/Statuto.pdf", "statuto");
+    const QString altro = c.scrivi("Allegati/Verbale.pdf", "verbale");
+    mFileAzienda::RinominaSenzaSostituire(statuto, c.file("Allegati/STATUTO.pdf"));
+    EXPECT_EQ(QDir(c.file("Allegati")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"STATUTO.pdf", "Verbale.pdf"}));
+    try {
+        mFileAzienda::RinominaSenzaSostituire(c.file("Allegati/STATUTO.pdf"), c.file("Allegati/verbale.PDF"));
+        ADD_FAILURE() << "another file's name in another case is taken";
+    } catch (const vb::Errore& e) {
+        EXPECT_EQ(e.Number(), 58);
+    }
+    QFile f(altro);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "verbale");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <utime.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 namespace {
@@ -138,7 +139,10 @@ TEST_F(CopiaEliminazione, EliminaAziendaConservaLaVecchiaCopiaBakConLaSuaData) {
     EXPECT_EQ(Differenze(alfa, Albero(a.ditte() + "ALFA.BAK")), "");
     EXPECT_EQ(Differenze(vecchia, Albero(a.ditte() + "alfa-20240506-070809.BAK")), "");
     EXPECT_EQ(catalogo(a), "DEMO=DITTA DIMOSTRATIVA S.R.L.");
-    EXPECT_EQ(a.messaggi().last(), "Elimina azienda: Azienda ALFA - Alfa eliminata con successo!");
+    EXPECT_EQ(a.messaggi().last(),
+              "Elimina azienda: Azienda ALFA - Alfa eliminata con successo!\nI dati eliminati "
+              "restano nella cartella '" +
+                  a.ditte() + "ALFA.BAK' finché non la si elimina.");
     EXPECT_EQ(a.InLinea(), demo()) << "another company in line stays";
     EXPECT_EQ(QDir(a.ditte()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"alfa-20240506-070809.BAK", "ALFA.BAK", "DEMO"}));
@@ -230,7 +234,9 @@ TEST_F(CopiaEliminazione, EliminaEsercizioSpostaIDocumentiETogliLaRiga) {
     EXPECT_EQ(Sqlcipher(demo + "DatiGenerali.mdb", "SELECT Codice FROM ElencoEsercizi"),
               QStringList{AnnoDemo()});
     EXPECT_EQ(a.messaggi().last(),
-              "Elimina esercizio: Esercizio " + nuovo.toLower() + " eliminato con successo!");
+              "Elimina esercizio: Esercizio " + nuovo.toLower() +
+                  " eliminato con successo!\nI documenti dell'esercizio restano nella cartella '" + demo +
+                  "Documenti" + nuovo + ".BAK' finché non la si elimina.");
     EXPECT_EQ(QDir(demo).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{});
 }
@@ -298,6 +304,44 @@ TEST_F(CopiaEliminazione, RipristinoRifiutaCopieDanneggiateEArchiviOccupati) {
     // Without DatiGenerali.bak nothing is restored.
     QFile::remove(demo + "DatiGenerali.bak");
     EXPECT_TRUE(mRipristinoCopie::Ripristina(demo).senzaRiferimento);
+}
+
+// Each deletion keeps the older deleted copy under its date, and of those the newest three stay:
+// the message of the deletion says where the deleted data are and which older copies went. (After
+// five deletions four dated copies piled up, none told, each packed into every later backup.)
+TEST_F(CopiaEliminazione, LeCopieDatateRestanoLePiuRecenti) {
+    QStringList datate;
+    for (int volta = 0; volta < 5; ++volta) {
+        SCOPED_TRACE(volta);
+        if (volta > 0) {
+            // The ".BAK" of the last deletion, dated a day after the one before.
+            const time_t quando = QDateTime(QDate(2024, 5, 1 + volta), QTime(9, 0, 0)).toSecsSinceEpoch();
+            const utimbuf tempo{quando, quando};
+            ASSERT_EQ(::utime(QFile::encodeName(a.ditte() + "ALFA.BAK").constData(), &tempo), 0);
+            ASSERT_TRUE(mNuovaAzienda::Crea({"ALFA", "Alfa", QDate(2011, 1, 1), QDate(2011, 12, 31), false},
+                                            "Nuova azienda"))
+                << a.messaggi().join("\n").toStdString();
+            datate.prepend(
+                QStringLiteral("ALFA-202405%1-090000.BAK").arg(1 + volta, 2, 10, QLatin1Char('0')));
+        }
+        a.messaggi().clear();
+        ASSERT_TRUE(mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"));
+        const QString tolta = volta == 4
+                                  ? "\nDelle copie precedenti conservate con la loro data restano le 3 più "
+                                    "recenti: è stata eliminata " +
+                                        a.ditte() + "ALFA-20240502-090000.BAK."
+                                  : QString();
+        EXPECT_EQ(a.messaggi().last(),
+                  "Elimina azienda: Azienda ALFA - Alfa eliminata con successo!\nI dati eliminati "
+                  "restano nella cartella '" +
+                      a.ditte() + "ALFA.BAK' finché non la si elimina." + tolta);
+        EXPECT_EQ(QDir(a.ditte()).entryList({"ALFA*"}, QDir::Dirs, QDir::Name | QDir::Reversed),
+                  QStringList{"ALFA.BAK"} + datate.mid(0, 3));
+    }
+    EXPECT_EQ(QDir(a.ditte())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .filter(QRegularExpression("^\\.")),
+              QStringList{});
 }
 
 // The data folder on a share without the system's no-replace rename (the FUSE mount): every

@@ -285,6 +285,49 @@ TEST_F(DatiAnagrafici, UnaSchedaSalvataAltroveNonVieneSovrascrittaInSilenzio) {
               "DITTA DIMOSTRATIVA S.R.L.|VIA ALTRA, 9");
 }
 
+// "Sì" to that question writes what this window changed, over the other workstation's save: its
+// field and the site it added stay, the window's field and person are written (the whole card
+// was written over them before, the other's site and name lost).
+TEST_F(DatiAnagrafici, DopoUnSalvataggioAltroveSiScriveSoloCioCheLaFinestraHaCambiato) {
+    const db::ConnessionePtr altra = db::Connessione::Apri(ArchivioAnno(), os::PasswordArchivi());
+    ASSERT_TRUE(altra);
+    // The rows as the sqlcipher shell reads them, sorted (its shell has not the archive's collation).
+    const auto righe = [&](const QString& sql) {
+        QStringList r = Sqlcipher(ArchivioAnno(), sql);
+        r.sort();
+        return r;
+    };
+    const QString sedi = "SELECT Indirizzo FROM DatiDittaSedi";
+    const QString persone = "SELECT Cognome FROM DatiDittaPersone";
+    QStringList sediAttese = righe(sedi) << "VIA ALTRA, 9";
+    QStringList personeAttese = righe(persone) << "QUI";
+    sediAttese.sort();
+    personeAttese.sort();
+    QPointer<frmAziendaDatiAnagrafici> w = ApriPagina(0);
+    Scrivi(w->txtAnnotazioni, "Nota di qui");
+    w->qdExplorerBar1->SchedaInput(2);
+    QApplication::processEvents();
+    Comando("#CMD:AggiungiScheda");
+    ASSERT_TRUE(w->corScheda[2]->isVisible());
+    Scrivi(w->txtMansione, "1");
+    Scrivi(w->txtCognome, "QUI");
+    Scrivi(w->txtNome, "ANNA");
+    Conferma(w->qdExplorerBar1);
+    ASSERT_FALSE(w->corScheda[2]->isVisible()) << a.messaggi().join('\n').toStdString();
+    altra->Execute("UPDATE DatiDitta SET RagioneSociale = 'ALTRA S.R.L.'");
+    altra->Execute("INSERT INTO DatiDittaSedi (TipoSede, Indirizzo) VALUES (7, 'VIA ALTRA, 9')");
+    a.messaggi().clear();
+    risposte = {int(vb::vbYes)};
+    Conferma(w->qdExplorerBar1);
+    ASSERT_EQ(a.messaggi().size(), 1) << a.messaggi().join('\n').toStdString();
+    EXPECT_TRUE(a.messaggi()[0].contains("Sì: salvare solo le modifiche fatte in questa finestra"))
+        << a.messaggi()[0].toStdString();
+    EXPECT_EQ(Uno(ArchivioAnno(), "SELECT RagioneSociale || '|' || Note FROM DatiDitta"),
+              "ALTRA S.R.L.|Nota di qui");
+    EXPECT_EQ(righe(sedi), sediAttese) << "the other's site kept";
+    EXPECT_EQ(righe(persone), personeAttese) << "the window's person written";
+}
+
 TEST_F(DatiAnagrafici, AllegatiSceltiCopiatiRinominatiApertiEdEliminati) {
     const QString origine = a.cartelle.cartella.scrivi("Doc/Statuto.pdf", "%PDF-1.4 statuto");
     const QString allegati = a.ditta("DEMO") + "Allegati/";

@@ -235,7 +235,8 @@ TEST_F(DatiCee, UnaSchedaSalvataAltroveNonVieneSovrascrittaInSilenzio) {
 }
 
 // The other two answers to that question: "No" loads the other workstation's data into the card
-// and saves nothing; "Sì" saves the card's over them.
+// and saves nothing; "Sì" saves what the card changed over them, the other's other fields staying
+// (the whole card written over them before).
 TEST_F(DatiCee, DopoUnSalvataggioAltroveSiRicaricaOSiSovrascrive) {
     const db::ConnessionePtr altra = db::Connessione::Apri(ArchivioAnno(), os::PasswordArchivi());
     ASSERT_TRUE(altra);
@@ -251,12 +252,15 @@ TEST_F(DatiCee, DopoUnSalvataggioAltroveSiRicaricaOSiSovrascrive) {
     EXPECT_EQ(Cee("RegistroImprese"), "TORINO");
 
     Scrivi(w->txtRegistro, "MILANO");
-    altra->Execute("UPDATE DatiDittaCee SET RegistroImprese = 'GENOVA'");
+    altra->Execute("UPDATE DatiDittaCee SET RegistroImprese = 'GENOVA', Rea = 'TORINO'");
     a.messaggi().clear();
     risposte = {int(vb::vbYes)};
     Conferma(w->qdExplorerBar1);
-    EXPECT_EQ(a.messaggi().size(), 1) << a.messaggi().join('\n').toStdString();
-    EXPECT_EQ(Cee("RegistroImprese"), "MILANO");
+    ASSERT_EQ(a.messaggi().size(), 1) << a.messaggi().join('\n').toStdString();
+    EXPECT_TRUE(a.messaggi()[0].contains("Sì: salvare solo le modifiche fatte in questa finestra"))
+        << a.messaggi()[0].toStdString();
+    EXPECT_EQ(Cee("Rea || '|' || RegistroImprese"), "TORINO|MILANO")
+        << "the card's change, the other workstation's other field";
 }
 
 TEST_F(DatiCee, PrimaLArchivioDellEsercizioPoiLElencoDegliEsercizi) {

@@ -396,7 +396,10 @@ TEST_F(FinestreAziende, EliminaAziendaChiedeIlCodiceDiConferma) {
     QTest::keyClicks(w->txtDescrizione, "25203");
     a.messaggi().clear();
     Conferma(w->qdExplorerBar1);
-    EXPECT_EQ(a.messaggi(), QStringList{"Elimina azienda: Azienda ALFA - Alfa Srl eliminata con successo!"});
+    EXPECT_EQ(a.messaggi(),
+              QStringList{"Elimina azienda: Azienda ALFA - Alfa Srl eliminata con successo!\nI dati "
+                          "eliminati restano nella cartella '" +
+                          a.ditte() + "ALFA.BAK' finché non la si elimina."});
     EXPECT_TRUE(QFileInfo(a.ditte() + "ALFA.BAK").isDir());
     EXPECT_EQ(a.InLinea(), "DEMO/" + anno + " aperta");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !p; }, 2000));
@@ -428,7 +431,10 @@ TEST_F(FinestreAziende, EliminaEsercizioNonLEsercizioInLinea) {
     EXPECT_EQ(w->txtEsercizio->text(), QString::number(y + 1) + "A");
     Conferma(w->qdExplorerBar1);
     EXPECT_EQ(a.messaggi(), QStringList{"Elimina esercizio: Esercizio " + QString::number(y + 1) +
-                                        "A eliminato con successo!"});
+                                        "A eliminato con successo!\nI documenti dell'esercizio restano nella "
+                                        "cartella '" +
+                                        a.ditta("DEMO") + "Documenti" + QString::number(y + 1) +
+                                        "A.BAK' finché non la si elimina."});
     EXPECT_FALSE(QFileInfo::exists(a.ditta("DEMO") + "Esercizio" + QString::number(y + 1) + "A.mdb"));
 }
 

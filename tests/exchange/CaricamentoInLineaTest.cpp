@@ -212,15 +212,15 @@ TEST_F(CaricamentoInLinea, FileNonSaniODiUnAltraDittaRifiutatiSenzaCambiareNulla
         QByteArray byte;
         const char* messaggio;
     } casi[] = {
-        {"troncato", istanza.toUtf8().left(istanza.size() / 2),
-         "Il file selezionato non è un file XML valido"},
+        // The refusals of the XML name the file read (%1).
+        {"troncato", istanza.toUtf8().left(istanza.size() / 2), "Il file '%1' non è un file XML valido"},
         {"risate",
          "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><x>&b;</x>",
-         "Il file selezionato non è un file XML valido: riga 1"},
+         "Il file '%1' non è un file XML valido: riga 1 (dichiarazione del tipo di documento non ammessa)"},
         {"entità esterna",
          "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>",
-         "Il file selezionato non è un file XML valido: riga 1"},
-        {"UTF-16", QByteArray("\xff\xfe<\0x\0/\0>\0", 10), "Il file selezionato non è un file XML valido"},
+         "Il file '%1' non è un file XML valido: riga 1"},
+        {"UTF-16", QByteArray("\xff\xfe<\0x\0/\0>\0", 10), "Il file '%1' non è un file XML valido"},
         {"importo di 30 cifre", grande.toUtf8(), "L'importo di "},
         {"importo abc", conImporto("abc").toUtf8(), " non è un numero decimale: \"abc\". Nessun dato"},
         {"importo NaN", conImporto("NaN").toUtf8(), " non è un numero decimale: \"NaN\". Nessun dato"},
@@ -245,7 +245,7 @@ TEST_F(CaricamentoInLinea, FileNonSaniODiUnAltraDittaRifiutatiSenzaCambiareNulla
         f.txtFileName->setText(percorso);
         EXPECT_FALSE(f.Carica()) << c.nome;
         ASSERT_EQ(a.messaggi().size(), 1) << c.nome;
-        EXPECT_TRUE(a.messaggi()[0].contains(QString::fromUtf8(c.messaggio)))
+        EXPECT_TRUE(a.messaggi()[0].contains(QString::fromUtf8(c.messaggio).replace("%1", percorso)))
             << c.nome << ": " << a.messaggi()[0].toStdString();
         EXPECT_EQ(Differenze(prima, Albero(a.dati())), "") << c.nome;
         EXPECT_EQ(a.InLinea(), "DEMO/" + anno + " aperta");

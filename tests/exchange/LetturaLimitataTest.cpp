@@ -179,7 +179,7 @@ TEST_F(LetturaLimitata, UnFileDiTroppiNomiDiversiERifiutato) {
     Scrivi(file, t.toUtf8());
     QString testo;
     EXPECT_EQ(CaricamentoDatiEsterni::LeggiDatiEsterni(file, &testo),
-              "Il file selezionato usa più di 65536 nomi di elementi diversi: non è un file di bilancio!");
+              "Il file '" + file + "' usa più di 65536 nomi di elementi diversi: non è un file di bilancio!");
     EXPECT_TRUE(testo.isEmpty());
     EXPECT_TRUE(Indice("<r><a>1</a><b>2</b></r>").Completo());
 }

@@ -398,7 +398,8 @@ TEST_F(Pacchetto, UnModelloConPuntoAsteriscoPrendeIlNomeSenzaEstensione) {
 
 // The free disk is weighed against what the chosen entries unpack to, as their sizes declare, not
 // against what they take packed: a package whose entry is deflated to a fraction of its 2 MiB,
-// unpacked onto a disk of 1 MiB, is refused before anything is written, naming the 2 MiB.
+// unpacked onto a disk of 1 MiB, is refused before anything is written, naming the 2 MiB to unpack
+// (beside the margin the program leaves free).
 TEST_F(Pacchetto, IlDiscoSiMisuraSulleDimensioniDichiarate) {
     const QString piccolo = prova.file("piccolo/");
     DiscoPieno disco(piccolo, 1024 * 1024);
@@ -426,9 +427,11 @@ TEST_F(Pacchetto, IlDiscoSiMisuraSulleDimensioniDichiarate) {
     ArchivioCompresso a = Nuovo(piccolo);
     EXPECT_EQ(a.EstraiDa(p, [](QList<ArchivioCompresso::Elemento>&) { return true; }),
               ArchivioCompresso::Esito::Fallito);
-    EXPECT_TRUE(a.Errore().startsWith("Spazio su disco insufficiente per estrarre la copia di sicurezza '" +
-                                      p + "' in '" + piccolo.chopped(1) +
-                                      "': servono 2.097.152 byte, disponibili "))
+    EXPECT_TRUE(
+        a.Errore().startsWith("Spazio su disco insufficiente per estrarre la copia di sicurezza '" + p +
+                              "' in '" + piccolo.chopped(1) +
+                              "': servono 18.874.368 byte (2.097.152 byte da estrarre e 16.777.216 byte da "
+                              "lasciare liberi), disponibili "))
         << a.Errore().toStdString();
     EXPECT_EQ(QDir(piccolo).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }

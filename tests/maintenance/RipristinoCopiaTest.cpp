@@ -673,16 +673,17 @@ TEST_F(Ripristino, UnControlloCheFallisceAltroveSiRifaQui) {
 
 namespace {
 
+// What the files below a folder take on the disk: whole blocks.
+qint64 Dimensione(const QString& cartella) {
+    qint64 n = 0;
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) n += (QFileInfo(it.next()).size() + 4095) / 4096 * 4096;
+    return n;
+}
+
 // The same data folder on a small disk of its own.
 class RipristinoSuDiscoPiccolo : public ::testing::Test {
   protected:
-    static qint64 Dimensione(const QString& cartella) {
-        qint64 n = 0;
-        QDirIterator it(cartella, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        // What the files take on the disk: whole blocks.
-        while (it.hasNext()) n += (QFileInfo(it.next()).size() + 4095) / 4096 * 4096;
-        return n;
-    }
     QTemporaryDir montaggio;
     // Room for the data folder and half of the demonstration company once more.
     const qint64 spazio = Dimensione(Modello()) + Dimensione(Modello() + "DIT/DEMO/") / 4;
@@ -723,13 +724,15 @@ TEST_F(RipristinoSuDiscoPiccolo, DiscoPienoDuranteIlRipristino) {
     const QString causa = amb.messaggi[0];
     if (disco.Montato()) {
         // Refused before anything is written, with what the package's entries take on the disk
-        // (at least their declared sizes) and what the disk has.
+        // (at least their declared sizes), the margin left and what the disk has.
         ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
         const QRegularExpressionMatch m =
             QRegularExpression(
                 "^Ripristino copie: Spazio su disco insufficiente per estrarre la copia di "
-                "sicurezza '(.*)' in '(.*)': servono ([0-9.]+) byte, disponibili ([0-9.]+) byte "
-                "nel disco (.*)\\.\r\n\r\nNon è stato ripristinato nulla\\.$")
+                "sicurezza '(.*)' in '(.*)': servono [0-9.]+ byte \\(([0-9.]+) byte da estrarre e "
+                "16\\.777\\.216 "
+                "byte da lasciare liberi\\), disponibili ([0-9.]+) byte nel disco (.*)\\.\r\n\r\nNon è stato "
+                "ripristinato nulla\\.$")
                 .match(causa);
         ASSERT_TRUE(m.hasMatch()) << causa.toStdString();
         EXPECT_EQ(m.captured(1), copie + "Corvane.QDB");
@@ -752,6 +755,62 @@ TEST_F(RipristinoSuDiscoPiccolo, DiscoPienoDuranteIlRipristino) {
     EXPECT_EQ(HashAlbero(amb.dati), prima) << amb.messaggi.join('\n').toStdString();
     EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
     EXPECT_TRUE(qdGestioneTabelle::EsisteConnessione("dbEsercizio"));
+}
+
+// The data folder on a disk that has room for the package's entries: the restore leaves the
+// margin the program leaves on every disk it fills (16 MiB), and where the entries fit but the
+// margin would not stay, it is refused before anything is written, naming the margin. (A 526 KB
+// package unpacked to 311 MB and left 1.6 MB free, without a word.)
+TEST(RipristinoMargine, LasciaIlMargineDelDiscoEDiceQuandoNonPuo) {
+    const qint64 dati = Dimensione(Modello());
+    const qint64 demo = Dimensione(Modello() + "DIT/DEMO/");
+    const struct {
+        const char* caso;
+        qint64 oltre;  // beyond the data folder and the package's entries
+        bool ripristinato;
+    } casi[] = {{"il margine non resta", zipx::kMargineSpazio / 2, false},
+                {"il margine resta", zipx::kMargineSpazio * 2, true}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir montaggio;
+        DiscoPieno disco(montaggio.path() + "/disco/", dati + demo + c.oltre);
+        if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+        Ambiente amb(montaggio.path() + "/disco/");
+        const QString copie = amb.file("copie/");
+        QDir().mkpath(copie);
+        ASSERT_TRUE(CopiaSicurezza::EseguiCopiaSicurezza(
+            "prova", copie, QString(), true, false, {{true, "DEMO", "DITTA DIMOSTRATIVA S.R.L."}}, nullptr));
+        ArchivioCompresso::ImpostaSceltaPacchetto(
+            [&](QWidget*, const QString&) { return copie + "Corvane.QDB"; });
+        ArchivioCompresso::ImpostaSceltaElementi([](QWidget*, const ArchivioCompresso::Descrizione&,
+                                                    QList<ArchivioCompresso::Elemento>&) { return true; });
+        amb.risposta = [](const QString&, int stile, const QString&) {
+            return (stile & 7) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
+        };
+        amb.messaggi.clear();
+        const QString prima = HashAlbero(amb.dati);
+        RipristinoCopia::RipristinaCopia();
+        const QStringList avvisi = amb.messaggiCon("Spazio su disco insufficiente");
+        if (c.ripristinato) {
+            EXPECT_EQ(avvisi, QStringList{});
+            EXPECT_TRUE(QFileInfo::exists(amb.dati + "DIT/DEMO.BAK/DatiGenerali.mdb"));
+            continue;
+        }
+        ASSERT_EQ(avvisi.size(), 1) << amb.messaggi.join('\n').toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(
+                "servono ([0-9.]+) byte \\(([0-9.]+) byte da estrarre e 16\\.777\\.216 byte da lasciare "
+                "liberi\\), disponibili ([0-9.]+) byte nel disco")
+                .match(avvisi[0]);
+        ASSERT_TRUE(m.hasMatch()) << avvisi[0].toStdString();
+        const qint64 servono = m.captured(1).remove('.').toLongLong();
+        const qint64 entrate = m.captured(2).remove('.').toLongLong();
+        const qint64 disponibili = m.captured(3).remove('.').toLongLong();
+        EXPECT_EQ(servono, entrate + zipx::kMargineSpazio);
+        EXPECT_GE(disponibili, entrate) << "the entries alone would fit";
+        EXPECT_LT(disponibili, servono);
+        EXPECT_EQ(HashAlbero(amb.dati), prima);
+    }
 }
 
 // A package made from a sound one with one more attachment of 64 MiB of zeros, deflated; with
@@ -1205,6 +1264,15 @@ TEST_F(Ripristino, CopieCheNonSonoCioCheDicono) {
          QStringLiteral(R"({"metti": {"{DOCUMENTI}Catalogo.mdb": "%1"}})").arg(altraChiave), "{DOCUMENTI}",
          "I documenti standard non sono stati ripristinati: l'archivio 'Catalogo.mdb' non si apre con la "
          "password degli archivi"},
+        {"voci che differiscono solo per le maiuscole",
+         QStringLiteral(R"({"metti": {"{DITTA}{DEMO}datigenerali.mdb": "%1"}})").arg(rovinato), "{DITTA}",
+         "L'azienda DEMO non è stata ripristinata: la copia di sicurezza contiene due voci i cui nomi "
+         "differiscono solo per le maiuscole ("},
+        {"documenti che differiscono solo per le maiuscole",
+         QStringLiteral(R"({"metti": {"{DOCUMENTI}catalogo.MDB": "%1"}})").arg(rovinato), "{DOCUMENTI}",
+         "I documenti standard non sono stati ripristinati: la copia di sicurezza contiene due voci i cui "
+         "nomi "
+         "differiscono solo per le maiuscole ("},
         {"codice in minuscolo", minuscolo, "{DITTA}", ""},
     };
     const QString demo = HashAlbero(Voce("DIT/DEMO"), true);

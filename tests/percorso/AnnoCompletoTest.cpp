@@ -593,8 +593,11 @@ TEST(AnnoCompleto, DallaNuovaAziendaAlRipristinoSuUnAltraPostazione) {
         QTest::keyClicks(elimina->txtDescrizione, "25203");
         conferma(elimina->qdExplorerBar1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !elimina; }, 15000)) << MESSAGGI;
-        EXPECT_EQ(messaggi,
-                  QStringList{"Elimina azienda: Azienda ALFA - Alfa & Beta S.r.l. eliminata con successo!"});
+        EXPECT_EQ(
+            messaggi,
+            QStringList{"Elimina azienda: Azienda ALFA - Alfa & Beta S.r.l. eliminata con successo!\nI dati "
+                        "eliminati restano nella cartella '" +
+                        p.dati() + "DIT/ALFA.BAK' finché non la si elimina."});
         EXPECT_FALSE(QFileInfo::exists(ditta));
         EXPECT_EQ(
             provaaziende::Sqlcipher(p.dati() + "DatiStudio.mdb", "SELECT trim(Codice) FROM ElencoAziende"),

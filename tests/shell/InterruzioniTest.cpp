@@ -395,6 +395,72 @@ TEST_F(Interruzioni, EliminazioneDellAziendaUccisaAOgniPasso) {
     EXPECT_GE(completate, 1);
 }
 
+// A deletion killed between its rename into ".BAK" and its catalogue's commit ends one way,
+// whoever takes it up: on this machine at once (its process gone), or as another machine's once
+// its journal has stayed unchanged for the lease, also after the catalogue was rebuilt meanwhile
+// (which drops a company whose folder went to ".BAK"): nothing is deleted, the company is back
+// with its catalogue row. (Taken up as another machine's after such a rebuild, it was
+// "completata ... dopo la conferma".)
+TEST_F(Interruzioni, EliminazioneInterrottaHaUnSoloEsitoSuOgniMacchina) {
+    for (const bool altraMacchina : {false, true}) {
+        SCOPED_TRACE(altraMacchina ? "altra macchina" : "questa macchina");
+        avvia(true);
+        mDittaInLinea::ChiudiDitta(false);
+        QString passo;
+        int n = 0;
+        // Killed at the step after the catalogue row's removal, before the commit.
+        while (
+            uccisoAlPasso(
+                n, [] { mEliminazione::EliminaAzienda("DEMO", "DITTA DEMO", "Elimina azienda"); }, &passo) &&
+            passo != "conferma") {
+            ++n;
+            chiudi();
+            avvia(true);
+            mDittaInLinea::ChiudiDitta(false);
+        }
+        ASSERT_EQ(passo, "conferma");
+        chiudi();
+        const QString diario = dati() + "DIT/.DEMO.eliminazione";
+        ASSERT_TRUE(QFile::exists(diario));
+        ASSERT_TRUE(QFileInfo::exists(dati() + "DIT/DEMO.BAK"));
+        qint64 ora = QDateTime::currentSecsSinceEpoch();
+        os::ImpostaOrologioPerProve([&ora] { return ora; });
+        if (altraMacchina) {
+            // The journal as another machine wrote it, which the start leaves while the lease
+            // runs; the catalogue is rebuilt meanwhile.
+            QFile f(diario);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray t = f.readAll();
+            t.replace(
+                QRegularExpression("\nmacchina=[^\n]*").match(QString::fromUtf8(t)).captured(0).toUtf8(),
+                "\nmacchina=0123456789abcdef0123456789abcdef");
+            t.replace(QRegularExpression("\nboot=[^\n]*").match(QString::fromUtf8(t)).captured(0).toUtf8(),
+                      "\nboot=avvio-di-un-altra-macchina");
+            f.resize(0);
+            f.write(t);
+            f.close();
+            avvia(false);
+            EXPECT_TRUE(QFile::exists(diario)) << "another machine's journal, seen for the first time";
+            MainModulo::RicostruisciCatalogo(false);
+            MainModulo::ApriArchiviStudio();
+            EXPECT_FALSE(catalogo().contains("DEMO"));
+            chiudi();
+            ora += 6 * 60;
+        }
+        messaggi.clear();
+        avvia(false);
+        const QString detto = messaggi.join('\n');
+        EXPECT_FALSE(QFile::exists(diario));
+        EXPECT_TRUE(detto.contains("L'eliminazione dell'azienda DEMO non era stata completata"))
+            << detto.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dati() + "DIT/DEMO/DatiGenerali.mdb"));
+        EXPECT_TRUE(catalogo().contains("DEMO")) << catalogo().join(' ').toStdString();
+        EXPECT_EQ(archiviGuasti(), "");
+        chiudi();
+        os::ImpostaOrologioPerProve({});
+    }
+}
+
 // The deletion of a year (its documents folder with an older deleted copy beside it) killed at
 // each step: after a start the year is wholly there (listed, its archive opening, its documents
 // in place) or wholly deleted, nothing hidden left.
@@ -722,7 +788,7 @@ TEST_F(Interruzioni, CaricamentoXbrlUccisoAOgniPasso) {
     const QString caricati = importi(esercizioDemo());
     ASSERT_NE(prima, caricati);
     chiudi();
-    int passi = 0, conservati = 0;
+    int passi = 0, completati = 0, annullati = 0;
     for (;; ++passi) {
         SCOPED_TRACE(passi);
         avvia(true);
@@ -739,33 +805,34 @@ TEST_F(Interruzioni, CaricamentoXbrlUccisoAOgniPasso) {
         piuTardi();
         messaggi.clear();
         avvia(false);
-        // The copy being loaded is swept; the archive it replaced, put aside once the copy took
-        // its place, is put back when the copy never did, and else stays under a name the user
-        // sees, and is told.
+        // Its journal (the one journalled replace) finishes the load confirmed with its year list,
+        // and undoes it otherwise: the year holds the loaded data or the data of before, nothing
+        // hidden is left, and from its journal on the user is told which.
         EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
-        const QStringList sostituiti =
-            QDir(dati() + "DIT/DEMO/")
-                .entryList({"Esercizio" + servizi::AnnoDittaDemo() + ".mdb.sostituito-*.bak"});
-        EXPECT_LE(sostituiti.size(), 1);
-        conservati += int(sostituiti.size());
-        for (const QString& f : sostituiti) {
-            EXPECT_EQ(importi(dati() + "DIT/DEMO/" + f), prima);
-            EXPECT_TRUE(
-                messaggi.join('\n').contains("l'archivio contiene i dati caricati; quello di prima è "
-                                             "conservato in '" +
-                                             dati() + "DIT/DEMO/" + f + "'"))
-                << messaggi.join('\n').toStdString();
-        }
+        EXPECT_EQ(QDir(dati() + "DIT/DEMO/").entryList({"*.sostituito-*"}, QDir::Files | QDir::Hidden),
+                  QStringList{});
         EXPECT_EQ(mDittaInLinea::CodiceDittaInLinea, "DEMO");
         EXPECT_EQ(mDittaInLinea::EsercizioInLinea.trimmed(), servizi::AnnoDittaDemo())
             << messaggi.join('\n').toStdString();
         const QString ora = importi(esercizioDemo());
         EXPECT_TRUE(ora == prima || ora == caricati) << ora.left(200).toStdString();
+        const QString detto = messaggi.join('\n');
+        const QString di = "dell'esercizio " + servizi::AnnoDittaDemo() + " dell'azienda DEMO";
+        if (detto.contains("Il caricamento dei dati " + di + " si era interrotto dopo la conferma")) {
+            ++completati;
+            EXPECT_EQ(ora, caricati);
+        } else if (detto.contains("Il caricamento dei dati " + di + " non era stato completato")) {
+            ++annullati;
+            EXPECT_EQ(ora, prima);
+        } else {
+            EXPECT_EQ(ora, prima) << "killed before its journal: nothing changed";
+        }
         EXPECT_EQ(archiviGuasti(), "");
         chiudi();
     }
     EXPECT_GE(passi, 5);
-    EXPECT_GT(conservati, 0);
+    EXPECT_GT(completati, 0);
+    EXPECT_GT(annullati, 0);
 }
 
 // The load of an XBRL instance killed in the middle of its writes into the copy it loads: the
@@ -1175,6 +1242,48 @@ TEST_F(Interruzioni, GiornaliLasciatiVannoConIlLoroArchivio) {
     avvia(false);
     EXPECT_EQ(QDir(demo).entryList({".Esercizio209*"}, QDir::Files | QDir::Hidden), giovani);
     chiudi();
+    os::ImpostaOrologioPerProve({});
+}
+
+// What a kill leaves beside a company's archives that no work's mark names, by the age rule:
+// a mark's file written whole under its temporary name, a compaction's copy with its engine
+// journal, an engine journal without its header beside its archive; all stay while new and go
+// once the start has seen them unchanged for an hour, but for a hot journal (its header there),
+// which the next opening of its archive rolls back. Data put aside by a journal stay. (They
+// stayed for ever.)
+TEST_F(Interruzioni, LasciatiSenzaNomeDiLavoroVannoConLEta) {
+    qint64 ora = QDateTime::currentSecsSinceEpoch();
+    os::ImpostaOrologioPerProve([&ora] { return ora; });
+    avvia(true);
+    chiudi();
+    const QString demo = dati() + "DIT/DEMO/";
+    const QString anno = "Esercizio" + servizi::AnnoDittaDemo();
+    const QStringList via{"DatiGenerali.mdb.InUso.pc.12-0f0f0f0f.1a2b3c4d.part~", anno + ".bak.tmp~",
+                          anno + ".bak.tmp~-journal", anno + ".mdb-journal"};
+    // Beside an archive no one opens here.
+    scriviFile(demo + "Esercizio2090.mdb", "x");
+    const QString caldo = "Esercizio2090.mdb-journal";
+    const QString accantonato = "." + anno + ".mdb.accantonato-123456";
+    for (const QString& f : via) scriviFile(demo + f, "");
+    {
+        QFile f(demo + caldo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromHex("d9d505f920a163d7") + QByteArray(504, '\0'));
+    }
+    scriviFile(demo + accantonato, "x");
+    const auto presenti = [&] {
+        QStringList r;
+        for (const QString& f : via + QStringList{caldo, accantonato})
+            if (QFileInfo::exists(demo + f)) r << f;
+        return r;
+    };
+    avvia(false);
+    chiudi();
+    EXPECT_EQ(presenti(), (via + QStringList{caldo, accantonato})) << "seen for the first time: nothing goes";
+    ora += 61 * 60;
+    avvia(false);
+    chiudi();
+    EXPECT_EQ(presenti(), (QStringList{caldo, accantonato}));
     os::ImpostaOrologioPerProve({});
 }
 

@@ -118,28 +118,52 @@ void DisegnoPagina::DisegnaRiga(QPainter& p, const RigaSpool& r) {
     }
 }
 
+const DisegnoPagina::FontMisurato& DisegnoPagina::FontPer(const QPaintDevice* dispositivo,
+                                                          const QString& faccia, double punti, bool grassetto,
+                                                          bool corsivo, bool barrato, bool sottolineato) {
+    ChiaveFont chiave{
+        dispositivo ? dispositivo->logicalDpiX() : 0, dispositivo ? dispositivo->logicalDpiY() : 0, punti,
+        int(grassetto) | int(corsivo) << 1 | int(barrato) << 2 | int(sottolineato) << 3, faccia};
+    auto it = font_.constFind(chiave);
+    if (it == font_.constEnd()) {
+        QFont f = FontQt(faccia, punti, grassetto, corsivo, barrato, sottolineato);
+        // Metrics of the device the font is used on (a null device: the screen's).
+        QFontMetricsF m = dispositivo ? QFontMetricsF(f, dispositivo) : QFontMetricsF(f);
+        it = font_.insert(std::move(chiave), FontMisurato{std::move(f), std::move(m)});
+    }
+    return it.value();
+}
+
 void DisegnoPagina::testo(QPainter& p, const RigaSpool& r) {
+    if (r.testo.isEmpty() || r.punti <= 0 || !p.device()) return;
+    p.save();
+    DisegnaTestoA(p, r, QPointF(r.x * sx_, r.y * sy_));
+    p.restore();
+}
+
+void DisegnoPagina::DisegnaTestoA(QPainter& p, const RigaSpool& r, const QPointF& angolo) {
     if (r.testo.isEmpty() || r.punti <= 0 || !p.device()) return;
     // The row's size in points, as device pixels (20 twips to the point), then as the points
     // of this device's resolution.
     const double pixel = r.punti * 20.0 * sy_;
     const double dpi = p.device()->logicalDpiY() > 0 ? p.device()->logicalDpiY() : 96;
     if (pixel <= 0.01) return;
-    QFont f = FontQt(r.faccia, pixel * 72.0 / dpi, r.grassetto, r.corsivo, r.barrato, r.sottolineato);
-    const QFontMetricsF metriche(f, p.device());
-    p.save();
-    p.setFont(f);
-    p.setPen(colore(r.colore));
-    p.setBackgroundMode(Qt::TransparentMode);
-    const double x = r.x * sx_;
-    double linea = r.y * sy_ + metriche.ascent();
+    const FontMisurato& fm =
+        FontPer(p.device(), r.faccia, pixel * 72.0 / dpi, r.grassetto, r.corsivo, r.barrato, r.sottolineato);
+    if (p.font() != fm.font) p.setFont(fm.font);
+    if (const QPen penna(colore(r.colore)); p.pen() != penna) p.setPen(penna);
+    if (p.backgroundMode() != Qt::TransparentMode) p.setBackgroundMode(Qt::TransparentMode);
+    double linea = angolo.y() + fm.metriche.ascent();
+    if (!r.testo.contains(u'\n')) {
+        p.drawText(QPointF(angolo.x(), linea), r.testo);
+        return;
+    }
     const QStringList righe =
         QString(r.testo).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
     for (const QString& riga : righe) {
-        p.drawText(QPointF(x, linea), riga);
-        linea += metriche.height();
+        p.drawText(QPointF(angolo.x(), linea), riga);
+        linea += fm.metriche.height();
     }
-    p.restore();
 }
 
 void DisegnoPagina::linea(QPainter& p, const RigaSpool& r) {

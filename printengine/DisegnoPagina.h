@@ -16,12 +16,16 @@
 // An image that cannot be read is skipped.
 #include "printengine/RigaSpool.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QSizeF>
 
 class QPainter;
+class QPaintDevice;
 
 namespace printengine {
 
@@ -31,6 +35,19 @@ class DisegnoPagina {
 
     void Disegna(QPainter& p, const QList<RigaSpool>& righe);
     void DisegnaRiga(QPainter& p, const RigaSpool& riga);
+    // A text row with the top-left corner of its line at `angolo` (device pixels, the row's own
+    // x and y not used): the painter keeps the row's font and pen afterwards, for a caller that
+    // owns its painter's state (the PDF writer, whose every other item sets its own).
+    void DisegnaTestoA(QPainter& p, const RigaSpool& riga, const QPointF& angolo);
+
+    // The font of a text of that face, size in points and style on a device, with its metrics:
+    // made once for each, as a page draws the same few fonts over and over.
+    struct FontMisurato {
+        QFont font;
+        QFontMetricsF metriche;
+    };
+    const FontMisurato& FontPer(const QPaintDevice* dispositivo, const QString& faccia, double punti,
+                                bool grassetto, bool corsivo, bool barrato, bool sottolineato);
     // The picture to draw for a path, already read by the caller (the PDF writer reads each
     // picture once when it is registered).
     void ImpostaImmagine(const QString& percorso, const QImage& immagine);
@@ -51,6 +68,20 @@ class DisegnoPagina {
     double sx_;
     double sy_;
     QHash<QString, QImage> immagini_;
+    struct ChiaveFont {
+        int dpiX = 0, dpiY = 0;
+        double punti = 0;
+        int stile = 0;  // bold 1, italic 2, strike-out 4, underline 8
+        QString faccia;
+        bool operator==(const ChiaveFont& o) const {
+            return dpiX == o.dpiX && dpiY == o.dpiY && punti == o.punti && stile == o.stile &&
+                   faccia == o.faccia;
+        }
+        friend size_t qHash(const ChiaveFont& k, size_t seme = 0) {
+            return qHashMulti(seme, k.dpiX, k.dpiY, k.punti, k.stile, k.faccia);
+        }
+    };
+    QHash<ChiaveFont, FontMisurato> font_;
 };
 
 // Twips of a picture's size in pixels at its own resolution.

@@ -12,12 +12,14 @@
 #include "printengine/Unita.h"
 #include "printengine/clsQuickPDF.h"
 
+#include "platform/os/LavoroAvanti.h"
 #include "platform/vb/Stringhe.h"
 
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QSet>
+#include <map>
 
 namespace printengine {
 
@@ -162,6 +164,42 @@ class Scrittura {
     int riempimento_ = 0;
 };
 
+// The pages read ahead, on a thread and a connection of their own, while the page before is
+// drawn: a page is asked for only once the job has counted it (its rows are all written).
+class PagineAvanti {
+  public:
+    explicit PagineAvanti(const QString& percorso) : percorso_(percorso) {}
+    ~PagineAvanti() { filo_.Ferma(); }
+    PagineAvanti(const PagineAvanti&) = delete;
+    PagineAvanti& operator=(const PagineAvanti&) = delete;
+
+    void Chiedi(long n) {
+        if (richieste_.count(n)) return;
+        richieste_.emplace(n, filo_.Avvia([this, n] {
+            if (!lettore_.Aperto()) {
+                vb::Errore errore(0, {});
+                if (!lettore_.Apri(percorso_, &errore)) throw errore;
+            }
+            return lettore_.PaginaConFont(n);
+        }));
+    }
+    // The rows of the page, in the order written, as LettoreSpool gives them (what the
+    // reading raised raised here).
+    QList<std::pair<QString, RigaSpool>> Prendi(long n) {
+        Chiedi(n);
+        const auto it = richieste_.find(n);
+        auto futuro = it->second;
+        richieste_.erase(it);
+        return futuro.get();
+    }
+
+  private:
+    QString percorso_;
+    LettoreSpool lettore_;  // used on the one thread of filo_ only
+    std::map<long, std::shared_future<QList<std::pair<QString, RigaSpool>>>> richieste_;
+    os::LavoroAvanti filo_{os::LavoroAvanti::Genere::Attesa, 1};
+};
+
 }  // namespace
 
 void PEStampaInCorso::StampaPDF(SorgentePagine& anteprima, QDPrinterEngine& prn, bool tutto, bool email) {
@@ -194,9 +232,13 @@ void PEStampaInCorso::StampaPDF(SorgentePagine& anteprima, QDPrinterEngine& prn,
     for (const QString& percorso : spool.Immagini(intervallo.primo, intervallo.ultimo))
         scrittura.RegistraImmagine(percorso);
 
+    PagineAvanti avanti(Spool::Percorso());
     pagine(anteprima, tutto, intervallo, [&](long n) {
+        avanti.Chiedi(n);
+        if (n + 1 <= intervallo.ultimo) avanti.Chiedi(n + 1);
+        const QList<std::pair<QString, RigaSpool>> righe = avanti.Prendi(n);
         pdf.BeginPage();
-        for (const auto& [font, riga] : spool.PaginaConFont(n)) scrittura.Riga(font, riga);
+        for (const auto& [font, riga] : righe) scrittura.Riga(font, riga);
         pdf.EndPage();
     });
 

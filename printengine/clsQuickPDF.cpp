@@ -204,38 +204,49 @@ void clsQuickPDF::disegna(const RigaSpool& riga) {
 
 void clsQuickPDF::DrawText(float x, float y, const QString& strTemp, const QString& FontName, float FontSize,
                            long Align, float Rotate) {
-    const auto it = m_Fonts.constFind(chiave(FontName));
-    if (it == m_Fonts.constEnd())
-        throw vb::Errore(vb::Errore::kChiamataNonValida,
-                         QStringLiteral("Il font \"%1\" non è registrato nel documento PDF.").arg(FontName),
-                         kOrigine);
-    const std::optional<pdf::FontPdf> font = Documento().Font(it.value());
+    // The last font drawn with is found again without folding its name.
+    if (FontName != ultimoNomeFont_) {
+        const auto it = m_Fonts.constFind(chiave(FontName));
+        if (it == m_Fonts.constEnd())
+            throw vb::Errore(
+                vb::Errore::kChiamataNonValida,
+                QStringLiteral("Il font \"%1\" non è registrato nel documento PDF.").arg(FontName), kOrigine);
+        ultimoNomeFont_ = FontName;
+        ultimoFont_ = Documento().Font(it.value());
+    }
     QPainter* p = pittore();
-    if (!font || !p) {
+    if (!ultimoFont_ || !p) {
         messaggio(QStringLiteral("Errore inserimento testo"));
         return;
     }
     RigaSpool r;
     r.tipo = RigaSpool::Tipo::Testo;
-    r.faccia = font->faccia;
-    r.grassetto = font->grassetto;
-    r.corsivo = font->corsivo;
+    r.faccia = ultimoFont_->faccia;
+    r.grassetto = ultimoFont_->grassetto;
+    r.corsivo = ultimoFont_->corsivo;
     r.punti = FontSize;
     r.colore = coloreTesto_;
     r.testo = strTemp;
     // The character cell on this page: its bottom lies one point below the point given.
-    const QFontMetricsF metriche(FontQt(r.faccia, FontSize, r.grassetto, r.corsivo, false, false),
-                                 p->device());
+    const QFontMetricsF& metriche =
+        disegno_.FontPer(p->device(), r.faccia, FontSize, r.grassetto, r.corsivo, false, false).metriche;
     double sinistra = 0;
     if (Align == pdfCenter)
         sinistra = -metriche.horizontalAdvance(strTemp) / 2;
     else if (Align == pdfAlignRight)
         sinistra = -metriche.horizontalAdvance(strTemp);
+    if (Rotate == 0) {
+        // Drawn in the page's own coordinates: the painter is this writer's alone, and every
+        // other item sets what it draws with.
+        disegno_.DisegnaTestoA(
+            *p, r, QPointF(ascissa(x) + sinistra, ordinata(y) + (kTwipsPerPunto - metriche.height())));
+        return;
+    }
     p->save();
     p->translate(ascissa(x), ordinata(y));
-    if (Rotate != 0) p->rotate(-double(Rotate));
+    p->rotate(-double(Rotate));
     p->translate(sinistra, kTwipsPerPunto - metriche.height());
-    disegno_.DisegnaRiga(*p, r);
+    disegno_.DisegnaTestoA(*p, r, QPointF(0, 0));
     p->restore();
 }
 
@@ -313,6 +324,8 @@ bool clsQuickPDF::ClosePDFFile() {
         messaggio(QStringLiteral("Errore creazione ") + m_FileName + QStringLiteral(": ") +
                   os::DescrizioneErroreSistema(numero));
     m_PDF.reset();
+    ultimoNomeFont_.clear();
+    ultimoFont_.reset();
     m_FirstPage = true;
     return scritto;
 }

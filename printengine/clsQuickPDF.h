@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace printengine {
 
@@ -140,6 +141,8 @@ class clsQuickPDF {
     int riempimento_ = 0;
     float spessore_ = 0;  // points
     DisegnoPagina disegno_{1.0, 1.0};
+    QString ultimoNomeFont_;  // the name DrawText last found, and its font
+    std::optional<pdf::FontPdf> ultimoFont_;
 };
 
 }  // namespace printengine

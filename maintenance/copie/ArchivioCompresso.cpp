@@ -220,15 +220,25 @@ ArchivioCompresso::Descrizione leggiDescrizione(const QByteArray& testo, QList<i
 }
 
 // The marker names that say an item is already in the data folder: its prefix, and for a
-// company the prefix with the company's own code in its last braces.
-bool presente(const ArchivioCompresso::Elemento& e, const QStringList& marcatori) {
+// company the prefix with the company's own code in its last braces; a marker counts for every
+// name it begins with (in any case). marcatori: every beginning of every marker, case-folded,
+// so that an item costs its names' lookups, not a pass over the markers.
+bool presente(const ArchivioCompresso::Elemento& e, const QSet<QString>& marcatori) {
     QStringList nomi{e.Prefisso};
     const int graffa = e.Prefisso.lastIndexOf(u'{');
     if (!e.Codice.isEmpty() && graffa >= 0) nomi << e.Prefisso.left(graffa) + u'{' + e.Codice + u'}';
-    for (const QString& m : marcatori)
-        for (const QString& n : nomi)
-            if (!n.isEmpty() && m.startsWith(n, Qt::CaseInsensitive)) return true;
+    for (const QString& n : nomi)
+        if (!n.isEmpty() && marcatori.contains(n.toCaseFolded())) return true;
     return false;
+}
+
+QSet<QString> iniziDeiMarcatori(const QStringList& marcatori) {
+    QSet<QString> inizi;
+    for (const QString& m : marcatori) {
+        const QString piegato = m.toCaseFolded();
+        for (qsizetype l = 1; l <= piegato.size(); ++l) inizi.insert(piegato.left(l));
+    }
+    return inizi;
 }
 
 // The file of a description written as an entry: kVoceDescrizione in a folder of its own,
@@ -722,11 +732,13 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
         return esito_;
     }
 
-    // The items the data folder already holds have a marker (an empty file) in the folder.
-    QStringList marcatori;
+    // The items the data folder already holds: those named to the object, and those with a
+    // marker (an empty file) in the folder.
+    QStringList marcatori = presenti_;
     for (const QString& f : os::ElencoFile(dove + QStringLiteral("/*"), os::attrNascosto))
         if (QFileInfo(dove + u'/' + f).size() == 0) marcatori << f;
-    for (Elemento& e : letta.Elementi) e.Presente = presente(e, marcatori);
+    const QSet<QString> inizi = iniziDeiMarcatori(marcatori);
+    for (Elemento& e : letta.Elementi) e.Presente = presente(e, inizi);
     const QString versione = descrizione_.VersioneDati;
     descrizione_ = letta;
     descrizione_.VersioneDati = letta.VersioneDati.isEmpty() ? versione : letta.VersioneDati;

@@ -40,7 +40,7 @@ class ArchivioCompresso {
         QString Codice;         // the company code of a company's item ("A-1"), else empty
         QStringList Voci;       // the entry names
         QStringList File;       // while packing: the files on disk, in the order of Voci
-        bool Presente = false;  // while unpacking: CartellaLavoro holds a marker for it
+        bool Presente = false;  // while unpacking: a marker names it (setPresenti, CartellaLavoro)
         bool Scelto = true;     // while unpacking: the user chose to restore it
     };
     // What the package says of itself (the zip comment).
@@ -69,6 +69,10 @@ class ArchivioCompresso {
     void setAllaVoceEstratta(std::function<void(const QString& percorso)> f) {
         allaVoceEstratta_ = std::move(f);
     }
+    // The names of the items the data folder already holds, as the markers name them
+    // ("{DITTA}{0001}", "{DOCUMENTI}"): given here, without an empty file for each in
+    // CartellaLavoro (which is still looked at for such files).
+    void setPresenti(QStringList nomi) { presenti_ = std::move(nomi); }
     // Told how much of the package CreaArchivio has written (0 to 100) as it writes it; false
     // stops the writing (Esito::Annullato), and no package is left of it.
     void setAvanzamento(std::function<bool(int percento)> f) { avanzamento_ = std::move(f); }
@@ -138,6 +142,7 @@ class ArchivioCompresso {
     QWidget* finestraPadre_ = nullptr;
     std::function<void(const QString& percorso)> allaVoceEstratta_;
     std::function<bool(int percento)> avanzamento_;
+    QStringList presenti_;
     QString pacchetto_;
     QString errore_;
     Esito esito_ = Esito::Nessuno;

@@ -8,6 +8,7 @@
 #include "platform/vb/MsgBox.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace RipristinoCopia {
 
@@ -17,7 +18,11 @@ void Avvisa(const QString& testo) {
 
 void Attesa(const QString& testo) {
     // Told only while the items are rebuilt, which may be stopped: the tall window that keeps its
-    // bar and "Annulla".
+    // bar and "Annulla". The window is brought up to date twenty times a second at most: a
+    // studio's hundreds of small companies each take a few milliseconds.
+    static QElapsedTimer ultima;
+    if (ultima.isValid() && !ultima.hasExpired(50)) return;
+    ultima.start();
     if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, true, 2);
     QCoreApplication::processEvents();
 }

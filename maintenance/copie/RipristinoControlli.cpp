@@ -19,19 +19,36 @@ namespace {
 
 std::function<void(const QString&)> g_controlloAvantiPerProve;
 
-Guasto esamina(const QString& percorso, const QString& password, bool solaLettura) {
+Guasto guasto(Guasto::Tipo tipo, const QString& causa) {
+    Guasto g;
+    g.tipo = tipo;
+    g.causa = causa;
+    return g;
+}
+
+Guasto esamina(const QString& percorso, const QString& password, bool solaLettura, bool anni = false) {
     vb::Errore errore(0, QString());
     const db::ConnessionePtr c = solaLettura ? db::Connessione::ApriSolaLettura(percorso, password, &errore)
                                              : db::Connessione::Apri(percorso, password, &errore);
-    if (!c) return {Guasto::NonSiApre, errore.Description()};
+    if (!c) return guasto(Guasto::NonSiApre, errore.Description());
     QStringList esito;
     try {
         esito = mStruttureMDB::LeggiTesti(*c, QStringLiteral("PRAGMA integrity_check"));
     } catch (const vb::Errore& e) {
-        return {Guasto::Danneggiato, e.Description()};
+        return guasto(Guasto::Danneggiato, e.Description());
     }
-    if (esito != QStringList{QStringLiteral("ok")}) return {Guasto::Danneggiato, esito.value(0)};
-    return {};
+    if (esito != QStringList{QStringLiteral("ok")}) return guasto(Guasto::Danneggiato, esito.value(0));
+    Guasto g;
+    if (anni) {
+        g.anniLetti = true;
+        try {
+            g.anni = mStruttureMDB::LeggiTesti(
+                *c, QStringLiteral("SELECT Codice FROM ElencoEsercizi ORDER BY Codice"));
+        } catch (const vb::Errore& e) {
+            g.erroreAnni = e.Description();
+        }
+    }
+    return g;
 }
 
 QString testoGuasto(const QString& archivio, const Guasto& g) {
@@ -42,68 +59,18 @@ QString testoGuasto(const QString& archivio, const Guasto& g) {
 }
 
 // An archive of the folder in use that another connection holds (it cannot be opened, or an
-// exclusive lock cannot be had, within the engine's wait): named in the result. An archive
-// that fails the check for another reason is named too, with that reason in *causa. A file
-// that does not open as an archive of ours holds no lock of the engine.
-QString archiviInUso(const QString& cartella, QString* causa) {
-    if (cartella.isEmpty() || !QFileInfo(cartella).isDir()) return {};
+// exclusive lock cannot be had, within the engine's wait): its trial on a thread of a pool. An
+// archive that fails the trial for another reason is named too, with that reason. A file that
+// does not open as an archive of ours holds no lock of the engine.
+void prova(ProvaArchivio& p, const QString& percorso) {
     constexpr int kBloccato = 3260;
-    struct Prova {
-        QString archivio;
-        bool tenuto = false;
-        QString causa;
-    };
-    std::vector<Prova> prove;
-    for (const QString& f : FileDi(cartella))
-        if (f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) prove.push_back({f, false, {}});
-    const QString password = os::PasswordArchivi();
-    const auto prova = [&](Prova& p) {
-        vb::Errore errore(0, QString());
-        const db::ConnessionePtr c =
-            db::Connessione::ApriPerBlocchi(SenzaBarra(cartella) + u'/' + p.archivio, password, &errore);
-        if (!c && errore.Number() == 3343) return;
-        if (!c) {
-            p.tenuto = true;
-            if (errore.Number() != kBloccato) p.causa = errore.Description();
-            return;
-        }
-        try {
-            // A transaction of another workstation ends within a second; one held longer
-            // is a user at work on the archive.
-            c->EseguiNativo(QStringLiteral("PRAGMA busy_timeout = 1000"));
-            c->EseguiNativo(QStringLiteral("BEGIN EXCLUSIVE"));
-            c->EseguiNativo(QStringLiteral("COMMIT"));
-        } catch (const vb::Errore& e) {
-            p.tenuto = true;
-            if (e.Number() != kBloccato) p.causa = e.Description();
-        }
-    };
-    // The archives of the folder are tried together (each may wait its second); a trial that
-    // failed there (out of memory) is made again here.
-    {
-        os::LavoroAvanti lavoro(os::LavoroAvanti::Genere::Attesa, int(qMin<size_t>(prove.size(), 8)));
-        std::vector<std::shared_future<void>> prese;
-        prese.reserve(prove.size());
-        for (Prova& p : prove)
-            prese.push_back(lavoro.Avvia([&prova, &p, percorso = SenzaBarra(cartella) + u'/' + p.archivio] {
-                if (g_controlloAvantiPerProve) g_controlloAvantiPerProve(percorso);
-                prova(p);
-            }));
-        for (size_t i = 0; i < prove.size(); ++i) {
-            try {
-                prese[i].get();
-            } catch (...) {
-                prove[i] = {prove[i].archivio, false, {}};
-                prova(prove[i]);
-            }
-        }
-    }
-    for (const Prova& p : prove)
-        if (p.tenuto) {
-            *causa = p.causa;
-            return p.archivio;
-        }
-    return {};
+    // A transaction of another workstation ends within a second; one held longer is a user at
+    // work on the archive.
+    vb::Errore errore(0, QString());
+    const long numero = db::Connessione::ProvaBlocchi(percorso, 1000, &errore);
+    if (numero == 0 || numero == 3343) return;
+    p.tenuto = true;
+    if (numero != kBloccato) p.causa = errore.Description();
 }
 
 }  // namespace
@@ -117,9 +84,10 @@ void ControlliVoci::Ferma() {
 }
 
 void ControlliVoci::Avvia(const QString& percorso) {
-    std::shared_future<Guasto> esito = lavoro_.Avvia([percorso, password = password_] {
+    const bool generale = percorso.endsWith(QLatin1String("DatiGenerali.mdb"), Qt::CaseInsensitive);
+    std::shared_future<Guasto> esito = lavoro_.Avvia([percorso, generale, password = password_] {
         if (g_controlloAvantiPerProve) g_controlloAvantiPerProve(percorso);
-        return esamina(percorso, password, true);
+        return esamina(percorso, password, true, generale);
     });
     QMutexLocker l(&mutex_);
     esiti_.insert(QFileInfo(percorso).fileName(), std::move(esito));
@@ -143,6 +111,52 @@ std::optional<Guasto> ControlliVoci::Di(const QString& voce) {
     }
 }
 
+ProveBlocchi::ProveBlocchi() = default;
+
+ProveBlocchi::~ProveBlocchi() {
+    lavoro_.Ferma();
+}
+
+void ProveBlocchi::Avvia(const QString& cartella) {
+    const QString c = SenzaBarra(cartella);
+    if (c.isEmpty() || cartelle_.contains(c)) return;
+    Cartella& prove = cartelle_[c];
+    if (!QFileInfo(c).isDir()) return;
+    for (const QString& f : FileDi(c)) {
+        if (!f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) continue;
+        auto p = std::make_shared<ProvaArchivio>();
+        p->archivio = f;
+        prove.prove.push_back(p);
+        prove.prese.push_back(lavoro_.Avvia([p, percorso = c + u'/' + f] {
+            if (g_controlloAvantiPerProve) g_controlloAvantiPerProve(percorso);
+            prova(*p, percorso);
+        }));
+    }
+}
+
+QString ProveBlocchi::Esito(const QString& cartella, QString* causa) {
+    const QString c = SenzaBarra(cartella);
+    if (c.isEmpty() || !QFileInfo(c).isDir()) return {};
+    if (!cartelle_.contains(c)) Avvia(c);
+    const Cartella prove = cartelle_.take(c);
+    // A trial that failed on its thread (out of memory, the pool stopped) is made again here.
+    for (size_t i = 0; i < prove.prove.size(); ++i) {
+        try {
+            prove.prese[i].get();
+        } catch (...) {
+            ProvaArchivio& p = *prove.prove[i];
+            p = {p.archivio, false, {}};
+            prova(p, c + u'/' + p.archivio);
+        }
+    }
+    for (const auto& p : prove.prove)
+        if (p->tenuto) {
+            *causa = p->causa;
+            return p->archivio;
+        }
+    return {};
+}
+
 QString ArchiviIntegri(const QString& cartella, const QHash<QString, QString>& copie,
                        ControlliVoci* controlli) {
     const QString password = os::PasswordArchivi();
@@ -159,7 +173,7 @@ QString ArchiviIntegri(const QString& cartella, const QHash<QString, QString>& c
 }
 
 QString MotivoInUso(const QString& tipo, const QString& codice, const QString& reale, const QString& proprio,
-                    const QSet<QString>* nomiDitte) {
+                    const QSet<QString>* nomiDitte, ProveBlocchi* prove) {
     const bool ditta = tipo == kDitta;
     if (const std::optional<mDittaInLinea::LavoroAltrui> altro =
             ditta ? mDittaInLinea::LavoroSullaDitta(codice, mDittaInLinea::kOgniEsercizio, proprio, nomiDitte)
@@ -174,7 +188,8 @@ QString MotivoInUso(const QString& tipo, const QString& codice, const QString& r
                   : std::nullopt)
         return inLinea->Rifiuto(QStringLiteral("non viene sostituita")) + u'.';
     QString guasto;
-    const QString inUso = archiviInUso(reale, &guasto);
+    std::optional<ProveBlocchi> qui;
+    const QString inUso = (prove ? *prove : qui.emplace()).Esito(reale, &guasto);
     if (inUso.isEmpty()) return {};
     if (!guasto.isEmpty())
         return QStringLiteral("L'archivio '%1' non può essere sostituito: %2")

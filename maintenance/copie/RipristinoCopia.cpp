@@ -36,22 +36,19 @@ namespace {
 
 // ---- The work folder ----
 
-void metti(const QString& w, const QString& nome) {
-    QFile f(w + u'/' + nome);
-    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) f.close();
-}
-
-// Empty files telling the package which of its items the data folder already holds.
-void mettiMarcatori(const QString& w) {
+// The items the data folder already holds, named as their entries begin (the markers of the
+// package class, given to it without a file for each).
+QStringList marcatori() {
+    QStringList r;
     for (const QString& f : FileDi(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti))) {
         if (f.compare(QLatin1String("Catalogo.mdb"), Qt::CaseInsensitive) == 0 ||
             f.compare(QLatin1String("Catalogo.ldb"), Qt::CaseInsensitive) == 0 || VociCopia::FileGiornale(f))
             continue;
-        metti(w, VociCopia::kDocumenti);
+        r << VociCopia::kDocumenti;
         break;
     }
     if (!FileDi(TabellaPercorsi::Voce(TabellaPercorsi::kTestiNotaStandard), true).isEmpty())
-        metti(w, VociCopia::kDocumenti + VociCopia::kNI);
+        r << VociCopia::kDocumenti + VociCopia::kNI;
     // Only the companies' own folders: not the program's work (the work folder itself among
     // them), data put aside or a folder an earlier restore rebuilt.
     for (const QString& d :
@@ -59,7 +56,8 @@ void mettiMarcatori(const QString& w) {
                         os::attrCartella | os::attrNascosto))
         if (mCodiciAzienda::VoceCartellaDitte(d) == mCodiciAzienda::VoceDitte::Azienda &&
             ArchivioCompresso::NomeVoceValido(d))
-            metti(w, VociCopia::PrefissoDitta(d));
+            r << VociCopia::PrefissoDitta(d);
+    return r;
 }
 
 // The work folder W of one restore: hidden in the companies folder, on the disk of the data,
@@ -224,18 +222,23 @@ struct Resoconto {
     }
 };
 
+// The folder in use of an item, as found on disk ("" when there is none). nomiDitte: the
+// companies folder's names, read once for every item.
+QString cartellaInUso(const Preparato& p, const NomiPiegati& nomiDitte) {
+    return p.tipo == kDitta
+               ? os::PercorsoRealeTra(TabellaPercorsi::Voce(TabellaPercorsi::kDitte), p.codice, &nomiDitte)
+               : os::PercorsoReale(p.attuale);
+}
+
 // Before anything is asked or replaced, an item whose folder in use cannot be replaced now (in
 // line on another workstation, an archive held) is told with the prompt of its kind: Retry
 // looks again, Ignore leaves the item out (Saltato), Abort stops the restore (Interrotto).
-// nomiDitte: the companies folder's names, read once for every item.
-Esito sostituibile(const Preparato& p, const NomiPiegati& nomiDitte) {
-    const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
-    const bool ditta = p.tipo == kDitta;
+// nomiDitte: the companies folder's names, read once for every item; prove: the trials of the
+// folders' locks, started for every item together.
+Esito sostituibile(const Preparato& p, const NomiPiegati& nomiDitte, ProveBlocchi* prove) {
     for (;;) {
-        const QString causa = MotivoInUso(
-            p.tipo, p.codice,
-            ditta ? os::PercorsoRealeTra(ditte, p.codice, &nomiDitte) : os::PercorsoReale(p.attuale), {},
-            ditta ? &nomiDitte : nullptr);
+        const QString causa = MotivoInUso(p.tipo, p.codice, cartellaInUso(p, nomiDitte), {},
+                                          p.tipo == kDitta ? &nomiDitte : nullptr, prove);
         if (causa.isEmpty()) return Esito::Fatto;
         if (const std::optional<Esito> e = Chiedi(causa, p.tipo, p.codice)) return *e;
     }
@@ -299,11 +302,14 @@ Esito ricostruisciTutti(const QString& w, const QList<ArchivioCompresso::Element
 }
 
 // What cannot be replaced now is told first, before any question: an item left out goes from
-// *preparati. Interrotto: the restore stops.
+// *preparati. Interrotto: the restore stops. The locks of every folder in use are tried
+// together first.
 Esito tralasciaNonSostituibili(QList<Preparato>* preparati) {
     NomiPiegati nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
+    ProveBlocchi prove;
+    for (const Preparato& p : *preparati) prove.Avvia(cartellaInUso(p, nomiDitte));
     for (int i = 0; i < preparati->size();) {
-        const Esito e = sostituibile((*preparati)[i], nomiDitte);
+        const Esito e = sostituibile((*preparati)[i], nomiDitte, &prove);
         // A Retry after the prompt finds the folder as it is then.
         if (e != Esito::Fatto) nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
         if (e == Esito::Interrotto) return e;
@@ -354,13 +360,24 @@ std::unique_ptr<DiarioRipristino> rivendica() {
 }
 
 // Each item goes in place of its folder, once the user has agreed to the replacement; the
-// journal lets the next start tell what a kill left of it. Interrotto: the restore stops, the
-// rebuilt folders from *da on still to be removed.
-Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& preparati, Resoconto* resoconto,
-                       int* da) {
+// journal lets the next start tell what a kill left of it. Every question is asked first, then
+// the folders in use are looked at again together (their locks tried at once) and the items
+// swapped one by one. Interrotto: the restore stops, the rebuilt folders of the items from *da
+// on still to be removed.
+Esito sostituisciTutti(DiarioRipristino& diario, QList<Preparato>& preparati, Resoconto* resoconto, int* da) {
     // The companies folder read once for the swaps of every company (each looks in it for an
     // older ".BAK" of its own, which most have not).
     const NomiPiegati nomiDitte = NomiPiegatiDi(TabellaPercorsi::Voce(TabellaPercorsi::kDitte));
+    QList<Preparato> confermati;
+    for (const Preparato& p : std::as_const(preparati)) {
+        if (confermaSostituzione(p, nomiDitte)) {
+            confermati << p;
+            continue;
+        }
+        diario.Annota("saltato", p.tipo, codiceInDiario(p));
+        mFileAzienda::RimuoviAlbero(p.nuova);
+    }
+    preparati = confermati;
     // The companies put in place go into the catalogue together once the swaps are over (also
     // when the restore stops after some of them), and the companies folder goes to disk once
     // after the last swap, before the journal goes (its steps, each swap's on disk before the
@@ -369,19 +386,16 @@ Esito sostituisciTutti(DiarioRipristino& diario, const QList<Preparato>& prepara
         ~CartellaSuDisco() { os::Sincronizza(TabellaPercorsi::Voce(TabellaPercorsi::kDitte)); }
     } suDisco;
     CatalogoInAttesa catalogo;
+    ProveBlocchi prove;
+    for (const Preparato& p : std::as_const(preparati)) prove.Avvia(cartellaInUso(p, nomiDitte));
     for (int i = 0; i < preparati.size(); ++i) {
         const Preparato& p = preparati[i];
         const QString codice = codiceInDiario(p);
-        if (!confermaSostituzione(p, nomiDitte)) {
-            diario.Annota("saltato", p.tipo, codice);
-            mFileAzienda::RimuoviAlbero(p.nuova);
-            continue;
-        }
         diario.Annota("scambio", p.tipo, codice);
         vb::PassoPerProve(QStringLiteral("sostituzione ") + QFileInfo(p.nuova).fileName());
-        const Esito e =
-            RegistraRipristinata(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
-                                 p.tipo == kDitta ? &nomiDitte : nullptr, &catalogo, p.tipo != kDitta);
+        const Esito e = RegistraRipristinata(diario, p.nuova, p.attuale, p.tipo, p.codice, p.nome,
+                                             p.tipo == kDitta ? &nomiDitte : nullptr, &catalogo,
+                                             p.tipo != kDitta, &prove);
         diario.Annota(e == Esito::Fatto ? "fatto" : "saltato", p.tipo, codice);
         if (e == Esito::Fatto) resoconto->ripristinate.insert(Resoconto::Di(p.tipo, p.codice));
         // Abort leaves nothing rebuilt behind; Ignore leaves a company's rebuilt folder.
@@ -417,13 +431,13 @@ Esito ripristina(Resoconto* resoconto) {
         return Esito::Interrotto;
     }
     TabellaPercorsi::PercorsoLavoro(TabellaPercorsi::kLavoro, w);
-    mettiMarcatori(w);
 
     ArchivioCompresso archivio;
     archivio.setApplicazione(QStringLiteral("Corvane"));
     archivio.setDescrizioneApplicazione(QStringLiteral("Corvane e nota integrativa"));
     archivio.setVersioneDati(qdVersioni::VersioneProgramma());
     archivio.setCartellaLavoro(w);
+    archivio.setPresenti(marcatori());
     archivio.Prepara(0);
     servizi::Shell* shell = servizi::ShellProgramma();
     archivio.setFinestraPadre(shell ? shell->FinestraPrincipale() : nullptr);

@@ -76,18 +76,29 @@ void avvisaScartati(const QStringList& scartati, const QString& di) {
 }
 
 // What a rebuilt company folder t lacks to be whole: the general archive, or the archive of a
-// year its general archive lists; "" when nothing.
-QString incompleta(const QString& t) {
+// year its general archive lists; "" when nothing. The years are those its check in W read
+// (copiati, controlli), or read here.
+QString incompleta(const QString& t, const Copiati& copiati, ControlliVoci* controlli) {
     const QString generale = os::PercorsoReale(t + QStringLiteral("/DatiGenerali.mdb"));
-    const db::ConnessionePtr c =
-        generale.isEmpty() ? nullptr : db::Connessione::Apri(generale, os::PasswordArchivi());
-    if (!c) return QStringLiteral("manca l'archivio generale (DatiGenerali.mdb)");
+    if (generale.isEmpty()) return QStringLiteral("manca l'archivio generale (DatiGenerali.mdb)");
+    std::optional<Guasto> controllo;
+    if (const QString voce = copiati.daVoce.value(generale); controlli && !voce.isEmpty())
+        controllo = controlli->Di(voce);
     QStringList anni;
-    try {
-        anni = mStruttureMDB::LeggiTesti(*c,
-                                         QStringLiteral("SELECT Codice FROM ElencoEsercizi ORDER BY Codice"));
-    } catch (const vb::Errore& e) {
-        return QStringLiteral("l'archivio generale non elenca gli esercizi (%1)").arg(e.Description());
+    if (controllo && controllo->tipo == Guasto::Nessuno && controllo->anniLetti) {
+        if (!controllo->erroreAnni.isEmpty())
+            return QStringLiteral("l'archivio generale non elenca gli esercizi (%1)")
+                .arg(controllo->erroreAnni);
+        anni = controllo->anni;
+    } else {
+        const db::ConnessionePtr c = db::Connessione::Apri(generale, os::PasswordArchivi());
+        if (!c) return QStringLiteral("manca l'archivio generale (DatiGenerali.mdb)");
+        try {
+            anni = mStruttureMDB::LeggiTesti(
+                *c, QStringLiteral("SELECT Codice FROM ElencoEsercizi ORDER BY Codice"));
+        } catch (const vb::Errore& e) {
+            return QStringLiteral("l'archivio generale non elenca gli esercizi (%1)").arg(e.Description());
+        }
     }
     QStringList mancanti;
     for (const QString& a : anni) {
@@ -233,7 +244,7 @@ Esito RicostruisciAzienda(const QString& w, const QStringList& voci, const QStri
     avvisaScartati(scartate, QStringLiteral("azienda ") + codice);
     vb::PassoPerProve(QStringLiteral("controllo dell'azienda ") + codice);
     QString guasto = ArchiviIntegri(t, copiati.daVoce, controlli);
-    if (guasto.isEmpty()) guasto = incompleta(t);
+    if (guasto.isEmpty()) guasto = incompleta(t, copiati, controlli);
     if (!guasto.isEmpty()) {
         Avvisa(QStringLiteral("L'azienda %1 non è stata ripristinata: %2.").arg(codice, guasto));
         mFileAzienda::RimuoviAlbero(t);

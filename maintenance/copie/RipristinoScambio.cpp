@@ -38,7 +38,8 @@ NomiPiegati NomiPiegatiDi(const QString& cartella) {
 
 Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
                            const QString& tipo, const QString& codice, const QString& nome,
-                           const NomiPiegati* nomi, CatalogoInAttesa* catalogo, bool sincronizza) {
+                           const NomiPiegati* nomi, CatalogoInAttesa* catalogo, bool sincronizza,
+                           ProveBlocchi* prove) {
     const bool ditta = tipo == kDitta;
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
     // The rebuilt folder; a company's, when the caller names none, is "__" + its code.
@@ -48,7 +49,8 @@ Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, con
         // Looked at again once this restore's own journal claimed the company: no other work
         // replaces it from here on. The companies folder as read once for every swap.
         const QString reale = ditta ? os::PercorsoRealeTra(ditte, codice, nomi) : os::PercorsoReale(attuale);
-        QString causa = MotivoInUso(tipo, codice, reale, diario.Diario().Percorso(), ditta ? nomi : nullptr);
+        QString causa =
+            MotivoInUso(tipo, codice, reale, diario.Diario().Percorso(), ditta ? nomi : nullptr, prove);
         if (causa.isEmpty()) {
             const QString errore = scambia(diario, nuova, attuale, nomi, sincronizza);
             if (errore.isEmpty()) break;

@@ -4,6 +4,7 @@
 // a company is then recorded in the catalogue. Not for use outside the restore.
 #include "maintenance/copie/RipristinoCatalogo.h"
 #include "maintenance/copie/RipristinoComune.h"
+#include "maintenance/copie/RipristinoControlli.h"
 #include "maintenance/copie/RipristinoDiario.h"
 
 #include <QSet>
@@ -23,10 +24,11 @@ NomiPiegati NomiPiegatiDi(const QString& cartella);
 // companies folder read before the swaps began, or nullptr. catalogo: where the company waits to
 // be recorded with the others (nullptr: recorded at once). sincronizza false: the companies
 // folder is forced to disk by the caller once after its last swap
-// (DiarioOperazione::Sostituisci).
+// (DiarioOperazione::Sostituisci). prove: the trials of the folder's locks already started
+// (the first look takes them), or nullptr.
 Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, const QString& destinazione,
                            const QString& tipo, const QString& codice, const QString& nome,
                            const NomiPiegati* nomi = nullptr, CatalogoInAttesa* catalogo = nullptr,
-                           bool sincronizza = true);
+                           bool sincronizza = true, ProveBlocchi* prove = nullptr);
 
 }  // namespace RipristinoCopia

@@ -4,8 +4,10 @@
 #include "platform/os/ErroreSistema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,6 +136,53 @@ vb::Errore ErroreLettura(sqlite3* db, int rc, const QString& percorso) {
                 QStringLiteral("Impossibile aprire l'archivio '%1': %2").arg(percorso, e.Description()));
         }
     }
+}
+
+long ProvaBlocchi(const QString& percorso, int attesaMs, vb::Errore* err) {
+    const auto esito = [&](const vb::Errore& e, sqlite3* db = nullptr) -> long {
+        if (db) sqlite3_close(db);
+        if (err) *err = e;
+        return e.Number();
+    };
+    if (auto e = EsaminaFile(percorso)) return esito(*e);
+    sqlite3* db = nullptr;
+    const int rc = motore::ApriFile(QFile::encodeName(percorso), &db, SQLITE_OPEN_READWRITE);
+    if (rc != SQLITE_OK) return esito(ErroreLettura(db, rc, percorso), db);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        const QString causa = motore::CausaSolaLettura(percorso);
+        return esito(Errore(3051, QStringLiteral("L'archivio '%1' è di sola lettura%2: non si possono "
+                                                 "salvare modifiche.")
+                                      .arg(percorso, causa.isEmpty() ? QString() : " (" + causa + u')')),
+                     db);
+    }
+    if (!cartellaScrivibile(percorso))
+        return esito(Errore(3051, QStringLiteral("La cartella dell'archivio '%1' è di sola lettura: non si "
+                                                 "possono salvare modifiche.")
+                                      .arg(percorso)),
+                     db);
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return esito(Errore(3051, QStringLiteral("Impossibile leggere l'archivio '%1'.").arg(percorso)), db);
+    // As a writer takes it: shared, reserved, then exclusive (through pending, which keeps new
+    // readers out while the readers there finish), each waited for.
+    QElapsedTimer attesa;
+    attesa.start();
+    int livello = SQLITE_LOCK_NONE;
+    int r = SQLITE_OK;
+    for (const int voluto : {SQLITE_LOCK_SHARED, SQLITE_LOCK_RESERVED, SQLITE_LOCK_EXCLUSIVE}) {
+        for (int giro = 0; (r = f->pMethods->xLock(f, voluto)) == SQLITE_BUSY && attesa.elapsed() < attesaMs;
+             ++giro)
+            QThread::msleep(giro < 5 ? 1 : 10);
+        if (r != SQLITE_OK) break;
+        livello = voluto;
+    }
+    if (livello != SQLITE_LOCK_NONE || r != SQLITE_OK) f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
+    if (r == SQLITE_BUSY)
+        return esito(
+            Errore(3260, QStringLiteral("L'archivio '%1' è bloccato da un altro utente.").arg(percorso)), db);
+    if (r != SQLITE_OK) return esito(ErroreLettura(db, r, percorso), db);
+    sqlite3_close(db);
+    return 0;
 }
 
 sqlite3* ApriArchivio(const QString& percorso, const QByteArray& k, Uso uso, vb::Errore* err,

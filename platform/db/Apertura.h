@@ -37,6 +37,8 @@ vb::Errore ErroreLettura(sqlite3* db, int rc, const QString& percorso);
 // as the file has it); reading only.
 enum class Uso { Scrittura, Blocchi, SolaLettura };
 
+// Connessione::ProvaBlocchi.
+long ProvaBlocchi(const QString& percorso, int attesaMs, vb::Errore* err);
 // Opens the file (never creating it) with the key for the use, and checks that it reads as an
 // archive: the handle, or nullptr and err filled; sale receives the salt of its key.
 sqlite3* ApriArchivio(const QString& percorso, const QByteArray& chiave, Uso uso, vb::Errore* err,

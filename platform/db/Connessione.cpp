@@ -116,6 +116,10 @@ ConnessionePtr Connessione::ApriPerBlocchi(const QString& percorso, const QStrin
     return Dati::Apri(percorso, k, apertura::Uso::Blocchi, errore);
 }
 
+long Connessione::ProvaBlocchi(const QString& percorso, int attesaMs, vb::Errore* errore) {
+    return apertura::ProvaBlocchi(percorso, attesaMs, errore);
+}
+
 ConnessionePtr Connessione::ApriSolaLettura(const QString& percorso, const QString& k, vb::Errore* errore) {
     return Dati::Apri(percorso, k, apertura::Uso::SolaLettura, errore);
 }

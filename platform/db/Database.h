@@ -86,6 +86,14 @@ class Connessione : public std::enable_shared_from_this<Connessione> {
     // journal mode is left as the file has it.
     static ConnessionePtr ApriPerBlocchi(const QString& percorso, const QString& chiave,
                                          vb::Errore* errore = nullptr);
+    // Whether another connection holds the archive now (of any process, this one's other
+    // connections too): the engine's exclusive lock of its file tried as a writer takes it, for
+    // at most attesaMs, and let go at once. No key is needed and nothing of the file is read or
+    // written (a journal beside it is left as it is). 0 when the lock was had; 3260 when it was
+    // not within the wait; otherwise the refusals of Apri before the key (the file is missing,
+    // is no file or cannot be read, is empty, cut short or in the clear (3343), it or its
+    // folder cannot be written), with the cause in *errore.
+    static long ProvaBlocchi(const QString& percorso, int attesaMs, vb::Errore* errore = nullptr);
     // Opens an existing archive with the key for reading only (an archive of another program,
     // which this one never changes): the same refusals as Apri, except that a read-only file
     // or folder is fine; every statement that would write is refused by the engine.

@@ -216,20 +216,24 @@ SincronizzazioneInCorso::~SincronizzazioneInCorso() {
 }
 
 void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
-    for (const QString& p : percorsi) {
-        qsizetype i = 0;
-        {
-            QMutexLocker l(&d_->mutex);
-            i = d_->percorsi.size();
-            d_->percorsi << p;
-            d_->esiti.push_back(Dati::kNonFatto);
-        }
-        d_->lavoro.Avvia([d = d_.get(), i, p] {
-            const int esito = Sincronizza(p) ? 0 : (errno != 0 ? errno : EIO);
-            QMutexLocker l(&d->mutex);
-            d->esiti[size_t(i)] = esito;
-        });
+    if (percorsi.isEmpty()) return;
+    qsizetype primo = 0;
+    {
+        QMutexLocker l(&d_->mutex);
+        primo = d_->percorsi.size();
+        d_->percorsi << percorsi;
+        d_->esiti.resize(d_->esiti.size() + size_t(percorsi.size()), Dati::kNonFatto);
     }
+    // One job for the paths added together (a folder's files, then the folder), in their
+    // order: the jobs of many calls go to disk side by side, without a thread woken per file.
+    d_->lavoro.Avvia([d = d_.get(), primo, percorsi] {
+        for (qsizetype i = 0; i < percorsi.size(); ++i) {
+            errno = 0;
+            const int esito = Sincronizza(percorsi[i]) ? 0 : (errno != 0 ? errno : EIO);
+            QMutexLocker l(&d->mutex);
+            d->esiti[size_t(primo + i)] = esito;
+        }
+    });
 }
 
 QString SincronizzazioneInCorso::Attendi(QString* causa) {

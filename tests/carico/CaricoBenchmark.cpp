@@ -30,6 +30,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/PassiPerProve.h"
 #include "shell/CatalogoAziende.h"
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
@@ -51,6 +52,7 @@
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -386,13 +388,38 @@ void RipristinoStudio(benchmark::State& stato) {
             return true;
         });
     int sostituite = 0;
+    // The restore's parts, from its steps: the package unpacked (with the checks of its
+    // archives on the other cores), the items rebuilt and their files on disk, the swaps with
+    // the catalogue, the end.
+    QElapsedTimer orologio;
+    std::map<std::string, std::vector<double>> parti;
+    double ultimoControllo = 0, primaSostituzione = -1, estratta = 0, finite = 0;
+    vb::ImpostaGuastoPerProve([&](const QString& passo) {
+        const double ms = double(orologio.nsecsElapsed()) / 1e6;
+        if (passo == QLatin1String("copia estratta"))
+            estratta = ms;
+        else if (passo.startsWith(QLatin1String("controllo dell'azienda")))
+            ultimoControllo = ms;
+        else if (passo.startsWith(QLatin1String("sostituzione ")) && primaSostituzione < 0)
+            primaSostituzione = ms;
+        else if (passo == QLatin1String("sostituzioni finite"))
+            finite = ms;
+    });
     for (auto _ : stato) {
         stato.PauseTiming();
         db::DimenticaChiavi();
         gMessaggi.clear();
+        primaSostituzione = -1;
         stato.ResumeTiming();
+        orologio.start();
         RipristinoCopia::RipristinaCopia();
+        const double fine = double(orologio.nsecsElapsed()) / 1e6;
         stato.PauseTiming();
+        parti["estrazione_ms"].push_back(estratta);
+        parti["ricostruzione_ms"].push_back(ultimoControllo - estratta);
+        parti["prima_degli_scambi_ms"].push_back(primaSostituzione - ultimoControllo);
+        parti["scambi_ms"].push_back(finite - primaSostituzione);
+        parti["fine_ms"].push_back(fine - finite);
         sostituite = 0;
         for (const QString& d : QDir(ditte()).entryList({QStringLiteral("*.BAK")}, QDir::Dirs)) {
             ++sostituite;
@@ -400,6 +427,11 @@ void RipristinoStudio(benchmark::State& stato) {
         }
         QDir(gStudio.dati + QStringLiteral("DOC.BAK")).removeRecursively();
         stato.ResumeTiming();
+    }
+    vb::ImpostaGuastoPerProve({});
+    for (auto& [nome, tempi] : parti) {
+        std::sort(tempi.begin(), tempi.end());
+        stato.counters[nome] = tempi[tempi.size() / 2];
     }
     ArchivioCompresso::ImpostaSceltaPacchetto({});
     ArchivioCompresso::ImpostaSceltaElementi({});

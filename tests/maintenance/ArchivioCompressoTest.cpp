@@ -148,6 +148,54 @@ TEST_F(Pacchetto, EstraeGliElementiSceltiConLeLoroDateEAnnullareNonScriveNulla) 
     EXPECT_TRUE(a.Elementi()[1].Scelto);
 }
 
+// The items the data folder already holds, named to the object or as empty files in the work
+// folder: the same items are found either way. A marker counts for an item whose name it begins
+// with, in any case ("{DOCUMENTI}{NI}": the notes texts are of the documents' item), never for
+// a longer name ("{DITTA}{000}") or another code that begins alike ("{DITTA}{00011}").
+TEST_F(Pacchetto, GliElementiGiaPresentiSonoGliStessiDatiInMemoriaOComeFile) {
+    prova.scrivi("sorgente/{DITTA}{00011}DatiGenerali.MDB", casuali(1000));
+    ArchivioCompresso scritto = Nuovo(destinazione);
+    ASSERT_TRUE(scritto.AggiungiFile(sorgente + "{DOCUMENTI}*.*", "Documenti standard"));
+    ASSERT_TRUE(scritto.AggiungiFile(sorgente + "{DITTA}{0001}*.*", "Azienda 0001", "0001"));
+    ASSERT_TRUE(scritto.AggiungiFile(sorgente + "{DITTA}{00011}*.*", "Azienda 00011", "00011"));
+    ASSERT_TRUE(scritto.CreaArchivio()) << scritto.Errore().toStdString();
+    const QString pacchetto = scritto.PercorsoPacchetto();
+    const struct {
+        const char* caso;
+        QStringList marcatori;
+        QList<bool> presenti;  // {DOCUMENTI}, {DITTA}{0001}, {DITTA}{00011}
+    } casi[] = {
+        {"nessuno", {}, {false, false, false}},
+        {"un'azienda", {"{DITTA}{0001}"}, {false, true, false}},
+        {"in minuscolo", {"{ditta}{0001}"}, {false, true, false}},
+        {"piu' corto del nome", {"{DITTA}{000"}, {false, false, false}},
+        {"codice che comincia uguale", {"{DITTA}{00011}"}, {false, false, true}},
+        {"testi della nota", {"{DOCUMENTI}{NI}"}, {true, false, false}},
+        {"tutti", {"{DOCUMENTI}", "{DITTA}{00011}", "{DITTA}{0001}"}, {true, true, true}},
+    };
+    int n = 0;
+    for (const auto& c : casi)
+        for (const bool comeFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.caso) + (comeFile ? " (file)" : " (in memoria)"));
+            const QString lavoro = prova.file(QStringLiteral("lavoro%1/").arg(++n));
+            QDir().mkpath(lavoro);
+            ArchivioCompresso a = Nuovo(lavoro);
+            if (comeFile)
+                for (const QString& m : c.marcatori)
+                    ASSERT_TRUE(QFile(lavoro + m).open(QIODevice::WriteOnly));
+            else
+                a.setPresenti(c.marcatori);
+            QList<bool> visti;
+            EXPECT_EQ(a.EstraiDa(pacchetto,
+                                 [&](QList<ArchivioCompresso::Elemento>& e) {
+                                     for (const auto& el : e) visti << el.Presente;
+                                     return false;
+                                 }),
+                      ArchivioCompresso::Esito::Annullato);
+            EXPECT_EQ(visti, c.presenti);
+        }
+}
+
 TEST_F(Pacchetto, PacchettiRifiutatiInteriSenzaScrivereNulla) {
     const QString buono = Scrivi();
     QFile b(buono);

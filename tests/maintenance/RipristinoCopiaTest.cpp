@@ -505,6 +505,67 @@ TEST_F(Ripristino, RichiestaPerUnArchivioInUso) {
     altra->EseguiNativo("ROLLBACK");
 }
 
+// Another workstation begins a change of 0001's general archive while the user is asked to
+// replace 0001: the look made at the swap finds it (not the look before the questions), and a
+// Retry once the other has ended tries the archive anew and replaces the company.
+TEST_F(Ripristino, UnArchivioPresoDopoLaDomandaSiTrovaAlloScambio) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    const QString generale = Voce("DIT/0001/DatiGenerali.MDB");
+    const struct {
+        const char* caso;
+        int risposta;
+        bool sostituita;
+    } casi[] = {{"Ignora", vb::vbIgnore, false}, {"Riprova dopo la fine dell'altra", vb::vbRetry, true}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        amb.messaggi.clear();
+        db::ConnessionePtr altra;
+        bool inCorso = false;
+        int richieste = 0;
+        amb.risposta = [&](const QString& testo, int stile, const QString&) {
+            if ((stile & 7) == vb::vbYesNo) {
+                if (testo.endsWith("Sostituire l'azienda 0001?")) {
+                    altra = Apri(generale);
+                    altra->EseguiNativo("BEGIN IMMEDIATE");
+                    altra->EseguiNativo("UPDATE ElencoEsercizi SET Codice = Codice");
+                    inCorso = true;
+                }
+                return int(vb::vbYes);
+            }
+            if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
+            ++richieste;
+            if (inCorso && c.risposta == vb::vbRetry) {
+                altra->EseguiNativo("ROLLBACK");
+                inCorso = false;
+            }
+            return c.risposta;
+        };
+        amb.scriviDati("DIT/0001/Allegati/dopo.txt", "dopo la copia");
+        const QString prima0001 = HashAlbero(Voce("DIT/0001"), true);
+
+        RipristinoCopia::RipristinaCopia();
+
+        if (inCorso) altra->EseguiNativo("ROLLBACK");
+        altra.reset();
+        EXPECT_EQ(richieste, 1);
+        ASSERT_FALSE(Avvisi().isEmpty());
+        EXPECT_EQ(Avvisi()[0], "Avvertimento: L'archivio '" + generale +
+                                   "' è bloccato da un altro utente: l'azienda 0001 non viene sostituita "
+                                   "finché è in uso.\r\n\r\n" +
+                                   RipristinoCopia::TestoErrore("Ditta", "0001"))
+            << Avvisi()[0].toStdString();
+        EXPECT_EQ(QFileInfo::exists(Voce("DIT/0001.BAK")), c.sostituita);
+        EXPECT_EQ(QFileInfo::exists(Voce("DIT/0001/Allegati/dopo.txt")), !c.sostituita);
+        EXPECT_EQ(HashAlbero(Voce(c.sostituita ? "DIT/0001.BAK" : "DIT/0001"), true), prima0001);
+        if (c.sostituita) {
+            EXPECT_EQ(Avvisi().size(), 1) << amb.messaggi.join('\n').toStdString();
+            QDir(Voce("DIT/0001")).removeRecursively();
+            ASSERT_TRUE(QDir().rename(Voce("DIT/0001.BAK"), Voce("DIT/0001")));
+        }
+        for (const QString& r : Ricostruite("DIT/0001")) QDir(amb.ditte + r).removeRecursively();
+    }
+}
+
 // The standard documents' catalogue held by another user in the middle of a change: the prompt
 // names the catalogue and says the documents are not replaced while it is in use; Ignore leaves
 // them as they were.

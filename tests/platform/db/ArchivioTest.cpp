@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -555,6 +556,93 @@ TEST(Archivio, UnFileCheNonEUnArchivioSanoNonSiApreENonCambia) {
     // No archive is made or opened without a key.
     EXPECT_FALSE(Connessione::CreaArchivio(cartella.file(QStringLiteral("Nuovo.mdb")), QString()));
     EXPECT_FALSE(QFileInfo::exists(cartella.file(QStringLiteral("Nuovo.mdb"))));
+}
+
+// The trial of an archive's locks needs no key and reads nothing: it finds a writer and a
+// reader of another connection, of this process or another, within its wait, lets go at once
+// (the other connection goes on), and refuses what Apri refuses before the key.
+TEST(Archivio, LaProvaDeiBlocchiTrovaOgniAltraConnessioneSenzaLaChiave) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella);
+    CreaTabellaVoci(*c);
+    c->Execute(QStringLiteral("INSERT INTO Voci (Codice) VALUES ('1')"));
+    const QString archivio = c->Percorso();
+    const QByteArray prima = rovina::Impronta(archivio);
+    vb::Errore e(0, {});
+    EXPECT_EQ(Connessione::ProvaBlocchi(archivio, 200, &e), 0) << e.Description().toStdString();
+    EXPECT_EQ(rovina::Impronta(archivio), prima);
+    EXPECT_FALSE(QFileInfo::exists(archivio + QStringLiteral("-journal")));
+    auto altra = Connessione::Apri(archivio, kChiaveProva, &e);
+    ASSERT_TRUE(altra);
+    const struct {
+        const char* caso;
+        const char* inizio;
+        const char* fine;
+    } tenute[] = {
+        {"scrittura in corso", "BEGIN IMMEDIATE; UPDATE Voci SET Codice = Codice", "ROLLBACK"},
+        {"lettura in corso", "BEGIN; SELECT Count(*) FROM Voci", "COMMIT"},
+    };
+    for (const auto& t : tenute) {
+        SCOPED_TRACE(t.caso);
+        for (const QString& sql : QString::fromLatin1(t.inizio).split(QStringLiteral("; ")))
+            altra->EseguiNativo(sql);
+        QElapsedTimer orologio;
+        orologio.start();
+        EXPECT_EQ(Connessione::ProvaBlocchi(archivio, 300, &e), 3260);
+        EXPECT_GE(orologio.elapsed(), 300);
+        EXPECT_LT(orologio.elapsed(), 3000);
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("bloccato da un altro utente")));
+        // Nothing of the trial is left: the other connection ends its work and writes again.
+        altra->EseguiNativo(QString::fromLatin1(t.fine));
+        altra->Execute(QStringLiteral("INSERT INTO Voci (Codice) VALUES ('2')"));
+        EXPECT_EQ(Connessione::ProvaBlocchi(archivio, 300, &e), 0);
+        altra->Execute(QStringLiteral("DELETE FROM Voci WHERE Codice = '2'"));
+    }
+    // A writer of another process: the sqlcipher shell in the middle of a change.
+    QProcess shell;
+    shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), archivio});
+    ASSERT_TRUE(shell.waitForStarted(10000));
+    shell.write(QStringLiteral("PRAGMA key = '%1';\nBEGIN IMMEDIATE;\nUPDATE Voci SET Codice = Codice;\n"
+                               "SELECT 'dentro';\n")
+                    .arg(kChiaveProva)
+                    .toUtf8());
+    QByteArray letto;
+    while (!letto.contains("dentro") && shell.waitForReadyRead(10000)) letto += shell.readAllStandardOutput();
+    ASSERT_TRUE(letto.contains("dentro")) << shell.readAllStandardError().toStdString();
+    EXPECT_EQ(Connessione::ProvaBlocchi(archivio, 300, &e), 3260);
+    shell.write("ROLLBACK;\n.quit\n");
+    shell.closeWriteChannel();
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    EXPECT_EQ(Connessione::ProvaBlocchi(archivio, 300, &e), 0);
+    altra->Close();
+    c->Close();
+
+    // The refusals of an opening before the key, the file left as it is.
+    const struct {
+        const char* caso;
+        rovina::Danno danno;
+        long numero;
+    } guasti[] = {
+        {"vuoto", rovina::Danno::Vuoto, 3343},
+        {"cartella", rovina::Danno::Cartella, 3051},
+        {"sola lettura", rovina::Danno::SolaLettura, 3051},
+    };
+    for (const auto& g : guasti) {
+        SCOPED_TRACE(g.caso);
+        const QString percorso = cartella.file(QStringLiteral("Rovinato.mdb"));
+        ASSERT_TRUE(QFile::copy(archivio, percorso));
+        ASSERT_TRUE(rovina::Danneggia(percorso, g.danno));
+        const QByteArray impronta = rovina::Impronta(percorso);
+        {
+            rovina::SenzaPrivilegiSuiFile comeUnUtente;
+            EXPECT_EQ(Connessione::ProvaBlocchi(percorso, 300, &e), g.numero);
+        }
+        EXPECT_TRUE(e.Description().contains(percorso)) << e.Description().toStdString();
+        EXPECT_EQ(rovina::Impronta(percorso), impronta);
+        QFile::setPermissions(percorso, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(percorso);
+        QDir().rmdir(percorso);
+    }
 }
 
 TEST(Archivio, LaCompattazioneNonSostituisceLaCopiaConUnArchivioCheHaPersoDati) {

@@ -1,6 +1,7 @@
 // Start of the program.
 #include "archive/mDatabase.h"
 #include "archive/qdGestioneTabelle.h"
+#include "platform/os/FusoOrario.h"
 #include "platform/vb/Caratteri.h"
 #include "platform/vb/StileFinestre.h"
 #include "shell/ApplicazioneProtetta.h"
@@ -39,6 +40,8 @@ class MisuraAvvio : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, before any thread: the zone read once, not at every date of a package's index.
+    os::FissaFusoOrario();
     // The browser control's report of its graphics set-up at every start is for Qt's own
     // developers: it is printed only when QT_LOGGING_RULES asks for it.
     QLoggingCategory::setFilterRules(

@@ -28,6 +28,7 @@
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
+#include "platform/os/FusoOrario.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PassiPerProve.h"
@@ -661,6 +662,7 @@ void CopiaPagine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    os::FissaFusoOrario();  // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane");

@@ -2,6 +2,7 @@
 // the standard documents), beside "zip -r" of the same files: the throughput of each, in
 // bytes of the files backed up per second.
 #include "maintenance/copie/CopiaSicurezza.h"
+#include "platform/os/FusoOrario.h"
 
 #include "AmbienteCopia.h"
 
@@ -132,6 +133,7 @@ BENCHMARK(ZipDegliStessiFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    os::FissaFusoOrario();  // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane");

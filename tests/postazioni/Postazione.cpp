@@ -41,6 +41,7 @@
 #include "maintenance/copie/RipristinoCopia.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/FusoOrario.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/MsgBox.h"
@@ -212,6 +213,7 @@ int caricaXml() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    os::FissaFusoOrario();  // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));

@@ -62,13 +62,6 @@ constexpr long kLarghezzaCorpo = 190;
 // The least space between two figures of a line, mm.
 constexpr double kSpazio = 2;
 
-// The widest of the texts in the current font, mm.
-double massima(QDPrinterEngine& prn, const QStringList& testi) {
-    double m = 0;
-    for (const QString& t : testi) m = std::max(m, prn.LarghezzaTesto(t));
-    return m;
-}
-
 // The top of the page header the two printouts share: the company line, the date and the title.
 void testata(QDPrinterEngine& prn, const QString& titolo) {
     prn.Font().Name = QStringLiteral("Arial");
@@ -132,10 +125,13 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
     const auto percentuale = [&](long r, int colonna) {
         return p.Valore(r, colonna).zero() ? QString() : p.Testo(r, colonna);
     };
+    // The font of a line: its level's size, bold for a total.
     const auto font = [&](long r) {
-        prn->Font().Name = QStringLiteral("Arial");
-        prn->Font().Size = imp.DimensioneStampa(p.Valore(r, P::kLivello).parteIntera());
-        prn->Font().Bold = p.RigaTotale(r);
+        FontStampante f = prn->Font();
+        f.Name = QStringLiteral("Arial");
+        f.Size = imp.DimensioneStampa(p.Valore(r, P::kLivello).parteIntera());
+        f.Bold = p.RigaTotale(r);
+        return f;
     };
     // The chart items of each line, read once: their amounts place the columns too.
     std::vector<std::vector<DettagliConti::Voce>> voci(size_t(righe) + 1);
@@ -150,20 +146,20 @@ bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool det
     // amount 15 mm further; wider where the widest figure of a column, each in its line's font,
     // needs it to stand kSpazio from the figure before. The items' column ends before the
     // widest of their amounts.
-    double importo = 0, cifraPercentuale = 0, importoVoce = 0;
+    QList<TestiNelFont> importi, percentuali, importiVoci;
     for (long r = 1; r <= righe; ++r) {
-        font(r);
-        importo = std::max(importo, massima(*prn, {formato(p.Testo(r, P::kAnnoAttuale)),
-                                                   formato(p.Testo(r, P::kAnnoPrecedente))}));
-        cifraPercentuale =
-            std::max(cifraPercentuale, massima(*prn, {percentuale(r, P::kPercentualeAttuale),
-                                                      percentuale(r, P::kPercentualePrecedente)}));
+        importi.append(
+            {font(r), {formato(p.Testo(r, P::kAnnoAttuale)), formato(p.Testo(r, P::kAnnoPrecedente))}});
+        percentuali.append(
+            {font(r), {percentuale(r, P::kPercentualeAttuale), percentuale(r, P::kPercentualePrecedente)}});
+        TestiNelFont& dettaglio = importiVoci.emplace_back(TestiNelFont{font(r), {}});
         for (const DettagliConti::Voce& v : voci[size_t(r)])
-            importoVoce =
-                std::max(importoVoce, massima(*prn, {vb::Format(v.attuale, QStringLiteral("#,##0")),
-                                                     vb::Format(v.precedente, QStringLiteral("#,##0"))}));
+            dettaglio.testi << vb::Format(v.attuale, QStringLiteral("#,##0"))
+                            << vb::Format(v.precedente, QStringLiteral("#,##0"));
     }
-    importo = std::max(importo, importoVoce);
+    const double importoVoce = prn->LarghezzaMassima(importiVoci);
+    const double cifraPercentuale = prn->LarghezzaMassima(percentuali);
+    const double importo = std::max(prn->LarghezzaMassima(importi), importoVoce);
     const double percentualePrecedente = 200;
     const double precedente = percentualePrecedente - std::max(15.0, cifraPercentuale + kSpazio);
     const double percentualeAttuale = precedente - std::max(25.0, importo + kSpazio);
@@ -268,13 +264,15 @@ bool StampaIndici(const qdGriglia::ModelloGriglia& g, QWidget* finestra, const Q
     // The values' right ends: the previous year's at 200 mm, the current year's 20 mm before
     // it, or further where the widest value, in its row's font, needs it to stand kSpazio from
     // the other; the formulas' column ends before the widest.
-    double valore = 0;
+    QList<TestiNelFont> valori;
     for (long r = 1; r <= righe; ++r) {
-        prn->Font().Name = QStringLiteral("Arial");
-        prn->Font().Size = gruppo(r) ? 10 : 8;
-        prn->Font().Bold = gruppo(r);
-        valore = std::max(valore, massima(*prn, {testo(r, kIndiceAttuale), testo(r, kIndicePrecedente)}));
+        TestiNelFont& riga = valori.emplace_back(TestiNelFont{prn->Font(), {}});
+        riga.font.Name = QStringLiteral("Arial");
+        riga.font.Size = gruppo(r) ? 10 : 8;
+        riga.font.Bold = gruppo(r);
+        riga.testi << testo(r, kIndiceAttuale) << testo(r, kIndicePrecedente);
     }
+    const double valore = prn->LarghezzaMassima(valori);
     const double precedente = 200;
     const double attuale = precedente - std::max(20.0, valore + kSpazio);
     const long larghezzaFormula = std::min(75L, long(std::floor(attuale - valore - kSpazio - 80)));

@@ -27,9 +27,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QtDebug>
+#include <algorithm>
+#include <optional>
 
 namespace qdGestioneTabelle {
 
@@ -669,6 +672,25 @@ void AnnullaTransazione(QString& nome) {
 void AnnullaTransazione(const QString& nome) {
     QString n = nome;
     AnnullaTransazione(n);
+}
+
+void EseguiInTransazione(const QString& nome, const std::function<void()>& lavoro) {
+    QString n = nome;
+    const db::ConnessionePtr c = Connessione(oCorrente(n, ConnessioneCorrente()));
+    int& livello = livelloAnnidato(c);
+    // The depth of this transaction: 0 for the connection's own, else its savepoint's.
+    const int proprio = c->InTransazione() ? livello + 1 : 0;
+    std::optional<db::Transazione> transazione;
+    if (proprio == 0)
+        transazione.emplace(*c);
+    else
+        transazione.emplace(*c, puntoSalvataggio(proprio));
+    livello = proprio;
+    // However it ends, the outer transaction is the innermost again (its savepoint released or
+    // undone by the end of transazione, declared before).
+    const auto fine = qScopeGuard([&] { livello = std::max(0, proprio - 1); });
+    lavoro();
+    transazione->Conferma();
 }
 
 }  // namespace qdGestioneTabelle

@@ -154,6 +154,13 @@ void ConfermaTransazione(QString& nomeConnessione);
 void ConfermaTransazione(const QString& nomeConnessione = {});
 void AnnullaTransazione(QString& nomeConnessione);
 void AnnullaTransazione(const QString& nomeConnessione = {});
+// The work as one transaction on the named connection (empty: ConnessioneCorrente), held by a
+// db::Transazione: committed when the work ends, rolled back when it raises or when the commit
+// itself fails, the error passed on as it came (a rollback never replaces it). Begun inside
+// another transaction of the connection it is a savepoint, as IniziaTransazione's: its rollback
+// undoes its own work only, and the outer transaction decides for both. Every change of several
+// rows on a named connection goes through here.
+void EseguiInTransazione(const QString& nomeConnessione, const std::function<void()>& lavoro);
 
 // The longest wait for another workstation's flag file, and the pause between two looks.
 inline constexpr int kAttesaFlagSecondi = 80;

@@ -72,8 +72,7 @@ QString copia(const db::ConnessionePtr& origine, const QString& colonna, bool co
     const QString inserisci =
         QStringLiteral("INSERT INTO BilancioUfficiale (codPianoContiCee, %1) VALUES (?, ?)").arg(colonna);
     QString avviso;
-    g::IniziaTransazione(kEsercizio);
-    try {
+    g::EseguiInTransazione(kEsercizio, [&] {
         // The accounting product's balance replaces the current year's whole, as the question
         // says: an item it does not list keeps no amount of its own.
         if (conSegno) c->Execute(QStringLiteral("UPDATE BilancioUfficiale SET ImportoAnnoAttuale = 0"));
@@ -108,12 +107,7 @@ QString copia(const db::ConnessionePtr& origine, const QString& colonna, bool co
             SalvataggioBilancio::CompletaImporti(c, intera ? 0 : SalvataggioBilancio::kAnnoPrecedente);
         }
         SalvataggioBilancio::ScriviTabellaNota();
-        g::ConfermaTransazione(kEsercizio);
-    } catch (const vb::Errore&) {
-        vb::IgnoraErrori("the copy's own error is the one reported",
-                         [] { g::AnnullaTransazione(kEsercizio); });
-        throw;
-    }
+    });
     return avviso;
 }
 

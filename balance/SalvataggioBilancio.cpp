@@ -6,7 +6,6 @@
 #include "balance/RtfBilancio.h"
 #include "notes/ArchivioProspetti.h"
 #include "platform/vb/Formato.h"
-#include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/PassiPerProve.h"
 
 #include <QHash>
@@ -272,17 +271,10 @@ void ScriviTabellaNota() {
 }
 
 std::optional<vb::Errore> RiscriviTabellaNota() {
-    bool iniziata = false;
     try {
-        g::IniziaTransazione(kEsercizio);
-        iniziata = true;
-        ScriviTabellaNota();
-        g::ConfermaTransazione(kEsercizio);
+        g::EseguiInTransazione(kEsercizio, [] { ScriviTabellaNota(); });
         return std::nullopt;
     } catch (const vb::Errore& e) {
-        if (iniziata)
-            vb::IgnoraErrori("the table's own error is the one reported",
-                             [] { g::AnnullaTransazione(kEsercizio); });
         return e;
     }
 }
@@ -380,11 +372,8 @@ BalanceGrid unisci(const BalanceGrid& griglia, const BalanceGrid& letta, Balance
 
 std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QByteArray* improntaScritta,
                                 std::optional<BalanceGrid>* unita) {
-    bool iniziata = false;
     try {
         const db::ConnessionePtr c = g::Connessione(kEsercizio);
-        g::IniziaTransazione(kEsercizio);
-        iniziata = true;
         ModificheAltrove::Controllo controllo = kImporti;
         if (o.letta)
             controllo.differenze = [&] {
@@ -392,39 +381,36 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QB
             };
         std::optional<BalanceGrid> unione;
         QByteArray scritta;
-        ModificheAltrove::Riscrivi(
-            *c, controllo, o.improntaLetta,
-            [&] {
-                vb::PassoPerProve(QStringLiteral("importi"));
-                // Saved over another workstation's amounts: only what this grid changed.
-                if (o.letta && !o.improntaLetta)
-                    unione = unisci(griglia, *o.letta, BalanceGrid::LeggiBilancio(o.vistaAbbreviata, c));
-                scriviRighe(unione ? *unione : griglia, c, o.vistaAbbreviata);
-                vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));
-                if (!o.vistaAbbreviata) {
-                    // An item the full view shows given without its details keeps its abridged rows.
-                    const BalanceGrid& scritta = unione ? *unione : griglia;
-                    AggiornaRigheAbbreviato(c, kEntrambiGliAnni, [&](const QString& voce, int anno) {
-                        const RigaBilancio* r = scritta.Riga(voce);
-                        return r && r->Dato(anno);
-                    });
-                }
-                vb::PassoPerProve(QStringLiteral("tabella della nota integrativa"));
-                RtfBilancio::ScriviMacroBilancio(
-                    RtfBilancio::GeneraRtfBilancio(o.formatoAbbreviato, o.dataAttuale, o.dataPrecedente));
-            },
-            improntaScritta ? &scritta : nullptr);
-        vb::PassoPerProve(QStringLiteral("conferma"));
-        g::ConfermaTransazione(kEsercizio);
-        iniziata = false;
+        g::EseguiInTransazione(kEsercizio, [&] {
+            ModificheAltrove::Riscrivi(
+                *c, controllo, o.improntaLetta,
+                [&] {
+                    vb::PassoPerProve(QStringLiteral("importi"));
+                    // Saved over another workstation's amounts: only what this grid changed.
+                    if (o.letta && !o.improntaLetta)
+                        unione = unisci(griglia, *o.letta, BalanceGrid::LeggiBilancio(o.vistaAbbreviata, c));
+                    scriviRighe(unione ? *unione : griglia, c, o.vistaAbbreviata);
+                    vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));
+                    if (!o.vistaAbbreviata) {
+                        // An item the full view shows given without its details keeps its abridged rows.
+                        const BalanceGrid& scritta = unione ? *unione : griglia;
+                        AggiornaRigheAbbreviato(c, kEntrambiGliAnni, [&](const QString& voce, int anno) {
+                            const RigaBilancio* r = scritta.Riga(voce);
+                            return r && r->Dato(anno);
+                        });
+                    }
+                    vb::PassoPerProve(QStringLiteral("tabella della nota integrativa"));
+                    RtfBilancio::ScriviMacroBilancio(
+                        RtfBilancio::GeneraRtfBilancio(o.formatoAbbreviato, o.dataAttuale, o.dataPrecedente));
+                },
+                improntaScritta ? &scritta : nullptr);
+            vb::PassoPerProve(QStringLiteral("conferma"));
+        });
         ModificheAltrove::DopoLaConferma();
         if (improntaScritta) *improntaScritta = scritta;
         if (unita) *unita = std::move(unione);
         return std::nullopt;
     } catch (const vb::Errore& e) {
-        if (iniziata)
-            vb::IgnoraErrori("the save's own error is the one reported",
-                             [] { g::AnnullaTransazione(kEsercizio); });
         return e;
     }
 }

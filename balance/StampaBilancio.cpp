@@ -192,9 +192,9 @@ const RigaStampa* dopo(const std::vector<RigaStampa>& righe, size_t i) {
 }
 
 // Keeping items whole. The font of a row, as riga() sets it.
-void fontRiga(QDPrinterEngine& p, const RigaStampa& r) {
-    if (const auto d = dimensione(r.Livello)) p.Font().Size = *d;
-    p.Font().Bold = r.Grassetto;
+void fontRiga(FontStampante& f, const RigaStampa& r) {
+    if (const auto d = dimensione(r.Livello)) f.Size = *d;
+    f.Bold = r.Grassetto;
 }
 
 // The height (mm) that a row's own lines take, the empty line before it apart: the rule above
@@ -204,7 +204,7 @@ void fontRiga(QDPrinterEngine& p, const RigaStampa& r) {
 double altezzaRiga(QDPrinterEngine& p, const Opzioni& o, const Colonne& c,
                    const std::vector<RigaStampa>& righe, size_t i) {
     const RigaStampa& r = righe[i];
-    fontRiga(p, r);
+    fontRiga(p.Font(), r);
     qsizetype linee = (r.RigaSopra ? 1 : 0) + (r.Sezione ? 1 : 0) + (r.Differenza ? 2 : 0);
     if (!r.Unita) {
         const auto [attuale, precedente] = fineRigaDidascalia(o, r, dopo(righe, i));
@@ -229,7 +229,7 @@ double altezzaDaTenereInsieme(QDPrinterEngine& p, const Opzioni& o, const Colonn
     const bool grassettoInUso = p.Font().Bold;
     double altezza = altezzaRiga(p, o, c, righe, i);
     for (size_t j = i; conLaSeguente(righe, j); ++j) {
-        fontRiga(p, righe[j + 1]);
+        fontRiga(p.Font(), righe[j + 1]);
         if (righe[j + 1].RigaVuotaPrima) altezza += p.AltezzaRiga();
         altezza += altezzaRiga(p, o, c, righe, j + 1);
     }
@@ -241,24 +241,19 @@ double altezzaDaTenereInsieme(QDPrinterEngine& p, const Opzioni& o, const Colonn
 // The amount columns of the printout: the previous year's ends at 190 mm and the current
 // year's 30 mm before it, or further to the left where the widest text of the previous year's
 // column (an amount, a date, a rule; each in its row's font) needs it, so that it stands at
-// least kSpazio from the current year's. The same columns on every page; the font in use is
-// put back.
+// least kSpazio from the current year's. The same columns on every page.
 Colonne colonne(QDPrinterEngine& p, const Opzioni& o, const std::vector<RigaStampa>& righe) {
-    const float dimensioneInUso = p.Font().Size;
-    const bool grassettoInUso = p.Font().Bold;
-    double larghezza = 0;
-    const auto misura = [&](const QString& testo) {
-        larghezza = std::max(larghezza, p.LarghezzaTesto(testo));
-    };
+    QList<TestiNelFont> testi;
+    FontStampante font = p.Font();
     for (const RigaStampa& r : righe) {
-        fontRiga(p, r);
-        if (r.ConImporti) misura(r.TestoPrecedente());
-        if (r.Sezione) misura(o.dataPrecedente);
-        if (r.RigaSopra || r.Differenza) misura(kRigaTotale);
-        if (r.Differenza) misura(r.TestoDifferenza(1));
+        fontRiga(font, r);
+        TestiNelFont& riga = testi.emplace_back(TestiNelFont{font, {}});
+        if (r.ConImporti) riga.testi << r.TestoPrecedente();
+        if (r.Sezione) riga.testi << o.dataPrecedente;
+        if (r.RigaSopra || r.Differenza) riga.testi << kRigaTotale;
+        if (r.Differenza) riga.testi << r.TestoDifferenza(1);
     }
-    p.Font().Size = dimensioneInUso;
-    p.Font().Bold = grassettoInUso;
+    const double larghezza = p.LarghezzaMassima(testi);
     Colonne c;
     c.attuale = c.precedente - std::max(c.precedente - c.attuale, larghezza + kSpazio);
     return c;

@@ -38,18 +38,12 @@ struct Colonne {
 };
 
 Colonne colonne(QDPrinterEngine& p, const QList<CelleRiga>& righe) {
-    const QString facciaInUso = p.Font().Name;
-    const float dimensioneInUso = p.Font().Size;
-    const bool grassettoInUso = p.Font().Bold;
-    p.Font().Name = QStringLiteral("Arial");
-    p.Font().Size = 10;
-    p.Font().Bold = true;
-    double larghezza = 0;
-    for (const CelleRiga& r : righe)
-        larghezza = std::max({larghezza, p.LarghezzaTesto(r[2].trimmed()), p.LarghezzaTesto(r[3].trimmed())});
-    p.Font().Name = facciaInUso;
-    p.Font().Size = dimensioneInUso;
-    p.Font().Bold = grassettoInUso;
+    TestiNelFont importi{p.Font(), {}};
+    importi.font.Name = QStringLiteral("Arial");
+    importi.font.Size = 10;
+    importi.font.Bold = true;
+    for (const CelleRiga& r : righe) importi.testi << r[2].trimmed() << r[3].trimmed();
+    const double larghezza = p.LarghezzaMassima({importi});
     Colonne c;
     // A millimetre more than measured: the column wraps its text as the page lays it out.
     c.larghezza = std::max(c.larghezza, long(std::ceil(larghezza + 1)));

@@ -1,6 +1,7 @@
 #include "classlib/cInifile.h"
 
 #include "classlib/Classi.h"
+#include "platform/os/ErroreSistema.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/Twips.h"
 #include "platform/vb/Windows1252.h"
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QWidget>
+#include <cerrno>
 
 CORVANE_REGISTRA_CLASSE(classlib::cInifile)
 
@@ -86,7 +88,8 @@ struct FileIni {
         return f;
     }
 
-    bool scrivi(const QString& percorso, bool temporaneo) const {
+    // Empty when written, else the system's cause of the failure.
+    QString scrivi(const QString& percorso, bool temporaneo) const {
         QString testo;
         for (const Riga& r : righe) testo += r.testo + fineRiga;
         const QByteArray dati = testo.toUtf8();
@@ -94,10 +97,15 @@ struct FileIni {
             // Written over from the start and cut to its length afterwards: a file emptied
             // and written again is pushed to disk at its closing by the file system.
             QFile file(percorso);
-            return file.open(QIODevice::ReadWrite) && file.write(dati) == dati.size() &&
-                   file.resize(dati.size()) && file.flush();
+            errno = 0;
+            if (file.open(QIODevice::ReadWrite) && file.write(dati) == dati.size() &&
+                file.resize(dati.size()) && file.flush())
+                return {};
+            const int numero = errno;
+            return numero != 0 ? os::DescrizioneErroreSistema(numero) : file.errorString();
         }
-        return os::ScriviFileDati(percorso, dati) == 0;
+        const int numero = os::ScriviFileDati(percorso, dati);
+        return numero == 0 ? QString() : os::DescrizioneErroreSistema(numero);
     }
 
     // Index of the section's header, or -1. Names are compared without their surrounding
@@ -136,6 +144,11 @@ bool nomeValido(const QString& n) {
 
 }  // namespace
 
+void cInifile::scritto(const QString& causa) {
+    causa_ = causa;
+    ultimo_ = causa.isEmpty() ? 1 : 0;
+}
+
 QString cInifile::Value() const {
     const FileIni f = letto_ ? FileIni::daTesto(*letto_) : FileIni::leggi(path_);
     const int s = f.sezione(section_);
@@ -154,6 +167,7 @@ void cInifile::setValue(QString& sValue) {
         chiave.contains(u'=') || chiave.startsWith(u'[') || chiave.startsWith(u';') ||
         chiave.startsWith(u'#')) {
         ultimo_ = 0;
+        causa_.clear();
         return;
     }
     FileIni f = FileIni::leggi(path_);
@@ -175,7 +189,7 @@ void cInifile::setValue(QString& sValue) {
             f.righe.insert(dopo + 1, analizza(chiave + u'=' + codificaValore(v)));
         }
     }
-    ultimo_ = f.scrivi(path_, temporaneo_) ? 1 : 0;
+    scritto(f.scrivi(path_, temporaneo_));
 }
 
 void cInifile::DeleteKey() {
@@ -183,22 +197,22 @@ void cInifile::DeleteKey() {
     const int s = f.sezione(section_);
     const int k = s < 0 ? -1 : f.chiave(s, key_);
     if (k < 0) {
-        ultimo_ = 1;  // nothing to remove
+        scritto({});  // nothing to remove
         return;
     }
     f.righe.removeAt(k);
-    ultimo_ = f.scrivi(path_, temporaneo_) ? 1 : 0;
+    scritto(f.scrivi(path_, temporaneo_));
 }
 
 void cInifile::DeleteSection() {
     FileIni f = FileIni::leggi(path_);
     const int s = f.sezione(section_);
     if (s < 0) {
-        ultimo_ = 1;
+        scritto({});
         return;
     }
     f.righe.erase(f.righe.begin() + s, f.righe.begin() + f.fineSezione(s));
-    ultimo_ = f.scrivi(path_, temporaneo_) ? 1 : 0;
+    scritto(f.scrivi(path_, temporaneo_));
 }
 
 QString cInifile::INISection() const {
@@ -282,6 +296,7 @@ void cInifile::SaveFormPosition(QWidget* frmThis) {
     const QString chiave = key_;
     if (!frmThis) {
         ultimo_ = 0;
+        causa_.clear();
         return;
     }
     const Qt::WindowStates stato = frmThis->windowState();
@@ -309,6 +324,7 @@ void cInifile::LoadFormPosition(QWidget* frmThis, long lMinWidth, long lMinHeigh
     const QString chiave = key_, predefinito = default_;
     if (!frmThis) {
         ultimo_ = 0;
+        causa_.clear();
         return;
     }
     default_ = QStringLiteral("FAIL");

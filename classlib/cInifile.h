@@ -28,6 +28,10 @@ class cInifile : public com::Oggetto {
     // The result of the last write or deletion: non-zero for success.
     long LastReturnCode() const { return ultimo_; }
     bool Success() const { return ultimo_ != 0; }
+    // Why the last write or deletion failed, as the system says it ("spazio su disco esaurito");
+    // empty after a success, or when nothing was written because the name of the section or
+    // the key is one the file cannot hold.
+    QString Causa() const { return causa_; }
 
     QString Default() const { return default_; }
     void setDefault(const QString& v) { default_ = v; }
@@ -83,7 +87,9 @@ class cInifile : public com::Oggetto {
     long CLngDefault(const QString& sString, long lDefault = 0) const;
 
   private:
-    QString default_, path_, key_, section_;
+    void scritto(const QString& causa);
+
+    QString default_, path_, key_, section_, causa_;
     bool temporaneo_ = false;
     long ultimo_ = 0;
     std::optional<QByteArray> letto_;

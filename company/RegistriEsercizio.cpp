@@ -4,7 +4,6 @@
 #include "archive/qdGestioneTabelle.h"
 #include "company/ProspettiRegistri.h"
 #include "platform/db/Database.h"
-#include "platform/vb/IgnoraErrori.h"
 
 #include <limits>
 
@@ -17,21 +16,6 @@ const QString kOrigine = QStringLiteral("RegistriEsercizio");
 
 db::ConnessionePtr esercizio() {
     return qdGestioneTabelle::Connessione(kEsercizio);
-}
-
-// Runs the change in a transaction of its own on the year archive: committed when it ends,
-// rolled back when it raises (the error that caused it is the one that goes on).
-template <typename Lavoro>
-void InTransazione(Lavoro&& lavoro) {
-    qdGestioneTabelle::IniziaTransazione(kEsercizio);
-    try {
-        lavoro();
-        qdGestioneTabelle::ConfermaTransazione(kEsercizio);
-    } catch (...) {
-        vb::IgnoraErrori("the failure that stopped the change is the one reported",
-                         [] { qdGestioneTabelle::AnnullaTransazione(kEsercizio); });
-        throw;
-    }
 }
 
 }  // namespace
@@ -64,7 +48,7 @@ Riga Leggi(const Registro& registro, long id) {
 
 void Salva(const Registro& registro, const Colonne& colonne, long& id) {
     long salvato = id;
-    InTransazione([&] {
+    qdGestioneTabelle::EseguiInTransazione(kEsercizio, [&] {
         db::Recordset rs;
         rs.Open(QStringLiteral("SELECT * FROM ") + registro.tabella + QStringLiteral(" WHERE ID = ?"),
                 esercizio(), db::adOpenDynamic, db::adLockOptimistic, {vb::Variante(id)});
@@ -84,7 +68,7 @@ void Salva(const Registro& registro, const Colonne& colonne, long& id) {
 }
 
 void Elimina(const Registro& registro, long id) {
-    InTransazione([&] {
+    qdGestioneTabelle::EseguiInTransazione(kEsercizio, [&] {
         esercizio()->Execute(
             QStringLiteral("DELETE * FROM ") + registro.tabella + QStringLiteral(" WHERE ID = ?"),
             {vb::Variante(id)});

@@ -11,6 +11,7 @@
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
 #include "company/mFileAzienda.h"
+#include "platform/db/Transazione.h"
 #include "platform/dbf/TabellaDbf.h"
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
@@ -502,17 +503,14 @@ QList<RigaEsclusa> scriviEsercizio(OperazioneAnnullabile& op, const QString& pro
                                                              Anno() + QStringLiteral(".mdb"));
     mDatabase::AggiornaTabelleRiferimento(*anno);
     QList<RigaEsclusa> escluse;
-    anno->BeginTrans();
-    try {
+    {
+        db::Transazione transazione(*anno);
         scriviDitta(*anno, ditta.tabella, ditta.riga);
         const Corrispondenze usate = scriviBilancio(anno, bilancio);
         const std::vector<SalvataggioBilancio::Sostituita> sostituite =
             SalvataggioBilancio::CompletaImporti(anno, SalvataggioBilancio::kEntrambiGliAnni);
         escluse = righeEscluse(anno, bilancio, usate, sostituite);
-        anno->CommitTrans();
-    } catch (...) {
-        if (anno->InTransazione()) anno->RollbackTrans();
-        throw;
+        transazione.Conferma();
     }
     anno->Close();
     return escluse;

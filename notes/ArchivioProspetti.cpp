@@ -4,7 +4,6 @@
 #include "archive/qdGestioneTabelle.h"
 #include "notes/LettureNominate.h"
 #include "notes/RtfProspetto.h"
-#include "notes/Transazione.h"
 #include "notes/mProspetti.h"
 #include "platform/vb/Formato.h"
 
@@ -95,7 +94,7 @@ void modifica(ModelloProspetto& modello, long idProspetto, long idRiga, const Ve
     if (v.mostrate) controllo.differenze = [&] { return differenze(idProspetto, idRiga, *v.mostrate); };
     QByteArray scritta;
     try {
-        Transazione::Esegui(kEsercizio, [&] {
+        qdGestioneTabelle::EseguiInTransazione(kEsercizio, [&] {
             ModificheAltrove::Riscrivi(*g::Connessione(kEsercizio), controllo, v.letta, lavoro,
                                        v.scritta ? &scritta : nullptr);
         });
@@ -206,7 +205,7 @@ void EliminaRiga(long idProspetto, long idRiga, ModelloProspetto& modello, const
 }
 
 void ConfermaProspetto(long idProspetto) {
-    Transazione::Esegui(kEsercizio, [&] {
+    qdGestioneTabelle::EseguiInTransazione(kEsercizio, [&] {
         if (idProspetto <= 0) return;
         LettureNominate letture;
         db::Recordset& rs =
@@ -224,7 +223,7 @@ void ConfermaProspetto(long idProspetto) {
 }
 
 void RigeneraTutti() {
-    Transazione::Esegui(kEsercizio, [&] {
+    qdGestioneTabelle::EseguiInTransazione(kEsercizio, [&] {
         LettureNominate letture;
         db::Recordset& rs = letture.Apri(QStringLiteral("rsElimina"),
                                          QStringLiteral("SELECT ID FROM Macro WHERE FlagGeneraProspetto"));
@@ -241,7 +240,7 @@ void RigeneraTutti() {
 bool RigeneraProspetto(const ModelloProspetto::DatiProspetto& p) {
     const bool movimenti = p.tipo == 33;
     if (!movimenti && !p.genera) return false;
-    Transazione::Esegui(kEsercizio, [&] {
+    qdGestioneTabelle::EseguiInTransazione(kEsercizio, [&] {
         if (movimenti) mProspetti::GeneraProspettoMovimenti(p.codice, p.id, false);
         if (p.genera) mProspetti::GeneraProspetto(p.codice, p.id);
     });

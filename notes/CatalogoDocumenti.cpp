@@ -4,7 +4,6 @@
 #include "archive/qdGestioneStringhe.h"
 #include "archive/qdGestioneTabelle.h"
 #include "notes/LettureNominate.h"
-#include "notes/Transazione.h"
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
@@ -194,7 +193,7 @@ CatalogoDocumenti::Documento CatalogoDocumenti::Salva(const Documento& documento
             return differenze(documento, *verifica.letto, Leggi(documento.id));
         };
     QByteArray scritta;
-    Transazione::Esegui(connessione_, [&] {
+    qdGestioneTabelle::EseguiInTransazione(connessione_, [&] {
         if (nuovo) {
             d.id = aggiungiRiga(d);
             // The next save of the new row checks against what was written here.
@@ -224,7 +223,7 @@ CatalogoDocumenti::Documento CatalogoDocumenti::Salva(const Documento& documento
     // The row is in: now its file, which the row is put back for when it cannot follow.
     const auto ripristina = [&](long numero, const QString& messaggio) {
         vb::IgnoraErrori("the failure of the file is the one reported", [&] {
-            Transazione::Esegui(connessione_, [&] {
+            qdGestioneTabelle::EseguiInTransazione(connessione_, [&] {
                 if (prima)
                     scriviRiga(*prima, false);
                 else
@@ -269,7 +268,7 @@ CatalogoDocumenti::Documento CatalogoDocumenti::Salva(const Documento& documento
 
 void CatalogoDocumenti::Elimina(long id) {
     const std::optional<Documento> prima = Leggi(id);
-    Transazione::Esegui(connessione_, [&] {
+    qdGestioneTabelle::EseguiInTransazione(connessione_, [&] {
         g::Connessione(connessione_)
             ->Execute(QStringLiteral("DELETE * FROM CatalogoDocumenti WHERE ID = ?"), {V(qint64(id))});
     });
@@ -278,8 +277,9 @@ void CatalogoDocumenti::Elimina(long id) {
     if (!EsisteFile(nome)) return;
     const QString file = PercorsoFile(nome);
     if (QFile::remove(file)) return;
-    vb::IgnoraErrori("the failure of the file is the one reported",
-                     [&] { Transazione::Esegui(connessione_, [&] { scriviRiga(*prima, true); }); });
+    vb::IgnoraErrori("the failure of the file is the one reported", [&] {
+        qdGestioneTabelle::EseguiInTransazione(connessione_, [&] { scriviRiga(*prima, true); });
+    });
     throw vb::Errore(kErroreFile,
                      QStringLiteral("Impossibile eliminare il file ") + file +
                          QStringLiteral(": il documento non è stato eliminato."),

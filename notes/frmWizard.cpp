@@ -5,7 +5,6 @@
 #include "archive/qdGestioneTabelle.h"
 #include "formframe/qdExplorerBar.h"
 #include "notes/ElaboratoreTesti.h"
-#include "notes/Transazione.h"
 #include "notes/frmAnteprimaRTF.h"
 #include "notes/mMacro.h"
 #include "platform/os/CopiaFile.h"
@@ -406,7 +405,7 @@ void frmWizard::CreaDocumento() {
     QByteArray testo;
     try {
         testo = TestoDocumento(chkPreleva->isChecked() ? TitoloSpuntato() : QString());
-        Transazione::Esegui(connessione, [&] {
+        qdGestioneTabelle::EseguiInTransazione(connessione, [&] {
             db::ConnessionePtr c = qdGestioneTabelle::Connessione(connessione);
             long numero = 1;
             {

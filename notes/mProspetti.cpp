@@ -5,7 +5,6 @@
 #include "archive/qdGestioneTabelle.h"
 #include "notes/LettureNominate.h"
 #include "notes/RtfProspetto.h"
-#include "notes/Transazione.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/Valuta.h"
 
@@ -297,7 +296,7 @@ void RigeneraProspettiMovimenti() {
     db::Recordset& prospetti =
         letture.Apri(QStringLiteral("rsProspettiMovimenti"),
                      QStringLiteral("SELECT ID, CodiceMacro FROM Macro WHERE TipoFunzione = 33"));
-    Transazione::Esegui(kEsercizio, [&] {
+    qdGestioneTabelle::EseguiInTransazione(kEsercizio, [&] {
         for (; !prospetti.Eof(); prospetti.MoveNext())
             GeneraProspettoMovimenti(prospetti.Value(QStringLiteral("CodiceMacro")).testo(),
                                      long(prospetti.Value(QStringLiteral("ID")).CLng()), true);
@@ -322,7 +321,7 @@ bool VerificaArchivioProspetti(bool lSenzaDomanda) {
     db::Recordset& prospetti =
         letture.Apri(QStringLiteral("rsCreaDettagli"),
                      QStringLiteral("SELECT ID, CodiceMacro FROM Macro WHERE FlagGeneraProspetto"));
-    Transazione::Esegui(kEsercizio, [&] {
+    qdGestioneTabelle::EseguiInTransazione(kEsercizio, [&] {
         for (; !prospetti.Eof(); prospetti.MoveNext())
             GeneraProspetto(prospetti.Value(QStringLiteral("CodiceMacro")).testo(),
                             long(prospetti.Value(QStringLiteral("ID")).CLng()));

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -283,6 +284,23 @@ QStringList QDPrinterEngine::RigheTesto(const QString& pTesto, long nLarghezza) 
 double QDPrinterEngine::LarghezzaTesto(const QString& pTesto) {
     double larghezza = 0;
     esegui([&] { larghezza = unita::TwipsAMm(l_->prn().TextWidth(pTesto)); }, false);
+    return larghezza;
+}
+
+double QDPrinterEngine::LarghezzaMassima(const QList<TestiNelFont>& testi) {
+    double larghezza = 0;
+    esegui(
+        [&] {
+            Stampante& p = l_->prn();
+            const FontStampante inUso = p.Font();
+            const auto rimetti = qScopeGuard([&] { p.Font(inUso); });
+            for (const TestiNelFont& t : testi) {
+                p.Font(t.font);
+                for (const QString& testo : t.testi)
+                    larghezza = std::max(larghezza, unita::TwipsAMm(p.TextWidth(testo)));
+            }
+        },
+        false);
     return larghezza;
 }
 

@@ -51,6 +51,12 @@ namespace printengine {
 class LavoroStampa;
 class PEAnteprima;
 
+// Texts that print in one font: the texts of a report's row, with the font the row prints in.
+struct TestiNelFont {
+    FontStampante font;
+    QStringList testi;
+};
+
 class QDPrinterEngine : public com::Oggetto {
   public:
     static constexpr const char* kClassId = com::IdClassi::kQDPrinterEngine;
@@ -154,6 +160,10 @@ class QDPrinterEngine : public com::Oggetto {
     // themselves, so that nothing overlaps or runs past the printable area.
     QStringList RigheTesto(const QString& pTesto, long nLarghezza);
     double LarghezzaTesto(const QString& pTesto);
+    // The width (mm) of the widest of the texts, each measured as LarghezzaTesto measures it in
+    // the font given with it: for a report that places a column by its widest figure, its rows
+    // in fonts of their own, before it prints them. The font in use is left as it was.
+    double LarghezzaMassima(const QList<TestiNelFont>& testi);
     // The lines of a text wrapped at its blanks so that none is wider than nLarghezza (mm) as
     // LarghezzaTesto measures it, which is the width StampaTesto aligns a text by: a line
     // centred or right-aligned within nLarghezza stays within it. A text that fits is its one

@@ -1,10 +1,11 @@
 #include "updater/CWinInetConnection.h"
 
+#include "platform/os/ErroreSistema.h"
+
 #include <QNetworkInformation>
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
 #include <QUrl>
-#include <cstring>
 
 bool CWinInetConnection::SetGlobalOnline() {
     return false;
@@ -63,7 +64,7 @@ void CWinInetConnection::Refresh() {
 
 QString CWinInetConnection::GetWinApiDesc(long lErrNumber) {
     if (lErrNumber <= 0 || lErrNumber > 0x7fffffffL) return QString();
-    return QString::fromLocal8Bit(std::strerror(int(lErrNumber)));
+    return os::DescrizioneErroreSistema(int(lErrNumber));
 }
 
 com::ErroreOggetto CWinInetConnection::ProcessError(const QString& operazione, long codice) {

@@ -38,7 +38,8 @@ class CWinInetConnection : public com::Oggetto {
     bool UseLAN() const { return lan_; }
     bool UseModem() const { return modem_; }
 
-    // The system's text of an error number (empty when it has none).
+    // The system's cause of an error number, as os::DescrizioneErroreSistema says it (empty when
+    // it has none).
     static QString GetWinApiDesc(long lErrNumber);
     // The error an operation reports for a system code; a code below 1 is no error.
     static com::ErroreOggetto ProcessError(const QString& operazione, long codice);

@@ -186,28 +186,26 @@ Esito Ricevi(SessioneAssistenza& sessione, ftp::ElencoFile& elenco, QProgressBar
         const bool allegati =
             !QDir(cartella).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
         try {
-            qdGestioneTabelle::IniziaTransazione(kConnessione);
-            try {
-                log.AddNew();
-                log.SetValue(QStringLiteral("Programma"), vb::Variante("Corvane"));
-                log.SetValue(QStringLiteral("Utente"), vb::Variante(QString()));
-                log.SetValue(QStringLiteral("DataOra"), vb::Variante(voce->DateTime));
-                log.SetValue(QStringLiteral("Protocollo"), vb::Variante(protocollo));
-                log.SetValue(QStringLiteral("Oggetto"), vb::Variante(QString()));
-                log.SetValue(QStringLiteral("Descrizione"),
-                             vb::Variante(RichiestaAssistenza::Descrizione(testo)));
-                log.SetValue(QStringLiteral("Allegati"), vb::Variante(allegati));
-                log.SetValue(QStringLiteral("Tipo"), vb::Variante("R"));
-                log.SetValue(QStringLiteral("Stato"), vb::Variante("C"));
-                log.Update();
-                AggiornaStatoPratica(protocollo, QStringLiteral("C"));
-                qdGestioneTabelle::ConfermaTransazione(kConnessione);
-            } catch (const vb::Errore&) {
-                vb::IgnoraErrori("the row that failed is dropped", [&] { log.CancelUpdate(); });
-                vb::IgnoraErrori("the failure is reported with its first cause",
-                                 [&] { qdGestioneTabelle::AnnullaTransazione(kConnessione); });
-                throw;
-            }
+            qdGestioneTabelle::EseguiInTransazione(kConnessione, [&] {
+                try {
+                    log.AddNew();
+                    log.SetValue(QStringLiteral("Programma"), vb::Variante("Corvane"));
+                    log.SetValue(QStringLiteral("Utente"), vb::Variante(QString()));
+                    log.SetValue(QStringLiteral("DataOra"), vb::Variante(voce->DateTime));
+                    log.SetValue(QStringLiteral("Protocollo"), vb::Variante(protocollo));
+                    log.SetValue(QStringLiteral("Oggetto"), vb::Variante(QString()));
+                    log.SetValue(QStringLiteral("Descrizione"),
+                                 vb::Variante(RichiestaAssistenza::Descrizione(testo)));
+                    log.SetValue(QStringLiteral("Allegati"), vb::Variante(allegati));
+                    log.SetValue(QStringLiteral("Tipo"), vb::Variante("R"));
+                    log.SetValue(QStringLiteral("Stato"), vb::Variante("C"));
+                    log.Update();
+                    AggiornaStatoPratica(protocollo, QStringLiteral("C"));
+                } catch (const vb::Errore&) {
+                    vb::IgnoraErrori("the row that failed is dropped", [&] { log.CancelUpdate(); });
+                    throw;
+                }
+            });
         } catch (const vb::Errore& e) {
             scarta(QStringLiteral("registrazione non riuscita (%1)").arg(e.Description()));
             continue;

@@ -115,8 +115,7 @@ bool frmServizioAssistenza::registraRichiesta(bool allegati) {
             if (!aperta)
                 vb::IgnoraErrori("closing what is open", [&] { ChiudiDatabase(connessione, false); });
         });
-        IniziaTransazione(connessione);
-        try {
+        EseguiInTransazione(connessione, [&] {
             ApriRecordsetLegato(connessione, QStringLiteral("SELECT * FROM ServizioAssistenza"), {},
                                 db::adOpenDynamic, db::adLockOptimistic, recordset);
             db::Recordset& rs = Recordset(recordset);
@@ -135,12 +134,7 @@ bool frmServizioAssistenza::registraRichiesta(bool allegati) {
             rs.Update();
             ChiudiRecordset(recordset);
             RicezioneAssistenza::AggiornaStatoPratica(cProtocollo, QStringLiteral("A"));
-            ConfermaTransazione(connessione);
-        } catch (const vb::Errore&) {
-            vb::IgnoraErrori("the failure is reported with its first cause",
-                             [&] { AnnullaTransazione(connessione); });
-            throw;
-        }
+        });
     } catch (const vb::Errore& e) {
         vb::MsgBox(
             QStringLiteral("La richiesta al Servizio Assistenza è stata inviata, ma non è stato possibile "

@@ -105,8 +105,8 @@ class TestoIni {
         ini_->setKey(chiave);
         ini_->setValue(valore);
         if (!ini_->Success())
-            throw vb::Errore(75,
-                             QStringLiteral("Impossibile scrivere il file temporaneo '%1'.").arg(percorso_));
+            throw vb::Errore(75, QStringLiteral("Impossibile scrivere il file temporaneo '%1': %2.")
+                                     .arg(percorso_, ini_->Causa()));
     }
     // A section is read from a text that holds it alone, in memory: reading every key of a
     // long description costs its length, not its length for each key, and no file is written
@@ -133,9 +133,20 @@ class TestoIni {
     }
 
   private:
+    // The section in the file; none before the first write. A file there that cannot be read
+    // stops the work with the system's cause: its section would be lost from the text.
     QByteArray nelFile() const {
         QFile f(percorso_);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (!f.exists()) return {};
+        errno = 0;
+        if (f.open(QIODevice::ReadOnly)) {
+            QByteArray dati = f.readAll();
+            if (f.error() == QFileDevice::NoError) return dati;
+        }
+        const int numero = errno;
+        throw vb::Errore(
+            75, QStringLiteral("Impossibile leggere il file temporaneo '%1': %2.")
+                    .arg(percorso_, numero != 0 ? os::DescrizioneErroreSistema(numero) : f.errorString()));
     }
 
     std::unique_ptr<classlib::cInifile> ini_;

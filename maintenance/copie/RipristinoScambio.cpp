@@ -3,12 +3,10 @@
 #include "archive/TabellaPercorsi.h"
 #include "maintenance/copie/RipristinoCatalogo.h"
 #include "maintenance/copie/RipristinoControlli.h"
-#include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/vb/Errore.h"
 
 #include <QtDebug>
-#include <cerrno>
 
 namespace RipristinoCopia {
 
@@ -16,19 +14,17 @@ namespace {
 
 // Puts the folder nuova in the place of attuale, which becomes attuale + ".BAK". A ".BAK"
 // from before keeps its data under a dated name until the user removes it; any failure puts
-// every folder back where it was (DiarioOperazione::Sostituisci, the one replace step). False
-// when the swap did not happen, errno telling why. nomi: the names of attuale's folder read
-// before the swaps began, or nullptr.
-bool scambia(DiarioRipristino& diario, const QString& nuova, const QString& attuale, const NomiPiegati* nomi,
-             bool sincronizza) {
+// every folder back where it was (DiarioOperazione::Sostituisci, the one replace step). Empty
+// when the swap happened, else the error that stopped it, as it was raised (the step and the
+// system's cause). nomi: the names of attuale's folder read before the swaps began, or nullptr.
+QString scambia(DiarioRipristino& diario, const QString& nuova, const QString& attuale,
+                const NomiPiegati* nomi, bool sincronizza) {
     try {
         diario.Diario().Sostituisci(attuale, nuova, nomi, sincronizza);
-        return true;
+        return {};
     } catch (const vb::Errore& e) {
-        const int numero = errno;
         qWarning().noquote() << "Sostituzione non eseguita:" << e.Description();
-        errno = numero;
-        return false;
+        return e.Description().isEmpty() ? QStringLiteral("errore %1").arg(e.Number()) : e.Description();
     }
 }
 
@@ -55,11 +51,12 @@ Esito RegistraRipristinata(DiarioRipristino& diario, const QString& origine, con
         const QString reale = ditta ? os::PercorsoRealeTra(ditte, codice, nomi) : os::PercorsoReale(attuale);
         QString causa =
             MotivoInUso(tipo, codice, reale, diario.Diario().Percorso(), ditta ? nomi : nullptr, prove);
-        errno = 0;
-        if (causa.isEmpty() && scambia(diario, nuova, attuale, nomi, sincronizza)) break;
-        if (const int numero = errno; causa.isEmpty() && numero != 0)
+        if (causa.isEmpty()) {
+            const QString errore = scambia(diario, nuova, attuale, nomi, sincronizza);
+            if (errore.isEmpty()) break;
             causa = QStringLiteral("Impossibile mettere la cartella ripristinata '%1' al posto di '%2': %3.")
-                        .arg(nuova, SenzaBarra(attuale), os::DescrizioneErroreSistema(numero));
+                        .arg(nuova, SenzaBarra(attuale), errore);
+        }
         if (const std::optional<Esito> e = Chiedi(causa, tipo, codice)) return *e;
     }
     if (ditta && catalogo)

@@ -1,6 +1,7 @@
 #include "platform/db/Apertura.h"
 
 #include "platform/db/Chiavi.h"
+#include "platform/os/ErroreSistema.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,10 +56,6 @@ vb::Errore Errore(long numero, const QString& testo) {
     return vb::Errore(numero, testo, kOrigine);
 }
 
-QString DescrizioneErrno(int numero) {
-    return QString::fromLocal8Bit(std::strerror(numero));
-}
-
 vb::Errore ErroreFile(const QString& percorso) {
     const QFileInfo fi(percorso);
     if (!fi.absoluteDir().exists())
@@ -77,9 +74,8 @@ std::optional<vb::Errore> EsaminaFile(const QString& percorso, QByteArray* sale)
     struct stat st {};
     if (::stat(nome.constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ErroreFile(percorso);
-        return Errore(
-            3051,
-            QStringLiteral("Impossibile leggere il file '%1': %2.").arg(percorso, DescrizioneErrno(errno)));
+        return Errore(3051, QStringLiteral("Impossibile leggere il file '%1': %2.")
+                                .arg(percorso, os::DescrizioneErroreSistema(errno)));
     }
     if (S_ISDIR(st.st_mode))
         return Errore(3051, QStringLiteral("Al posto dell'archivio '%1' c'è una cartella.").arg(percorso));
@@ -96,7 +92,7 @@ std::optional<vb::Errore> EsaminaFile(const QString& percorso, QByteArray* sale)
     const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Errore(3051, QStringLiteral("Impossibile leggere l'archivio '%1': %2.")
-                                .arg(percorso, DescrizioneErrno(errno)));
+                                .arg(percorso, os::DescrizioneErroreSistema(errno)));
     char inizio[16] = {};
     const ssize_t letti = ::read(fd, inizio, sizeof inizio);
     ::close(fd);

@@ -15,8 +15,6 @@ constexpr int kAttesaOccupato = 5000;  // ms a connection waits for another's lo
 
 // An error of the engine ("Motore archivi").
 vb::Errore Errore(long numero, const QString& testo);
-// The system's description of an errno value.
-QString DescrizioneErrno(int numero);
 // A missing file (3024), or its folder (3044).
 vb::Errore ErroreFile(const QString& percorso);
 // No archive password (3031).

@@ -6,6 +6,7 @@
 #include "platform/db/JetSql.h"
 #include "platform/db/Motore.h"
 #include "platform/db/Transazione.h"
+#include "platform/os/ErroreSistema.h"
 #include "platform/os/PermessiDati.h"
 
 #include <QDir>
@@ -140,7 +141,7 @@ bool Connessione::CreaArchivio(const QString& percorso, const QString& k, vb::Er
     if (fd < 0)
         return fallisci(vb::Errore(3044,
                                    QStringLiteral("Impossibile creare l'archivio '%1': %2.")
-                                       .arg(percorso, apertura::DescrizioneErrno(errno)),
+                                       .arg(percorso, os::DescrizioneErroreSistema(errno)),
                                    kOrigine));
     ::close(fd);
     sqlite3* db = nullptr;

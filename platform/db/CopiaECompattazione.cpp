@@ -4,6 +4,7 @@
 #include "platform/db/ConnessioneDati.h"
 #include "platform/db/Database.h"
 #include "platform/db/Motore.h"
+#include "platform/os/ErroreSistema.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/vb/PassiPerProve.h"
 
@@ -43,14 +44,20 @@ void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray&
     QFile::remove(provvisorio);
     // Made first with the mode of the data folder, then filled by SQLite.
     const int fd = os::CreaFileDati(provvisorio);
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) {
+        const int numero = errno;
+        throw apertura::Errore(3044, QStringLiteral("Impossibile creare la copia '%1': %2.")
+                                         .arg(destinazione, os::DescrizioneErroreSistema(numero)));
+    }
+    ::close(fd);
     sqlite3* dst = nullptr;
-    int rc = fd < 0 ? SQLITE_CANTOPEN
-                    : motore::ApriFile(QFile::encodeName(provvisorio), &dst, SQLITE_OPEN_READWRITE);
+    int rc = motore::ApriFile(QFile::encodeName(provvisorio), &dst, SQLITE_OPEN_READWRITE);
     if (rc != SQLITE_OK) {
+        const QString causa = motore::Errore(dst, rc).Description();
         sqlite3_close(dst);
         QFile::remove(provvisorio);
-        throw apertura::Errore(3044, QStringLiteral("Impossibile creare la copia '%1'.").arg(destinazione));
+        throw apertura::Errore(
+            3044, QStringLiteral("Impossibile creare la copia '%1': %2.").arg(destinazione, causa));
     }
     apertura::Chiave(dst, k);
     if (provvisoria)
@@ -72,8 +79,10 @@ void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray&
     }
     sqlite3_close(dst);
     if (!sostituisci(provvisorio, destinazione)) {
+        const int numero = errno;
         QFile::remove(provvisorio);
-        throw apertura::Errore(3044, QStringLiteral("Impossibile scrivere la copia '%1'.").arg(destinazione));
+        throw apertura::Errore(3044, QStringLiteral("Impossibile scrivere la copia '%1': %2.")
+                                         .arg(destinazione, os::DescrizioneErroreSistema(numero)));
     }
 }
 
@@ -152,7 +161,7 @@ bool copiaCifrata(const QString& origine, const QString& destinazione) {
     if (numero != 0) {
         QFile::remove(provvisorio);
         throw apertura::Errore(3044, QStringLiteral("Impossibile scrivere la copia '%1': %2.")
-                                         .arg(destinazione, apertura::DescrizioneErrno(numero)));
+                                         .arg(destinazione, os::DescrizioneErroreSistema(numero)));
     }
     return true;
 }

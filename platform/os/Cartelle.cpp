@@ -1,6 +1,7 @@
 #include "platform/os/Cartelle.h"
 
 #include "platform/os/CopiaFile.h"
+#include "platform/os/ErroreSistema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 namespace os {
 
@@ -41,7 +41,7 @@ QString cartellaPrivata(const QString& percorso) {
     const QByteArray nativo = QFile::encodeName(percorso);
     if (::mkdir(nativo.constData(), 0700) != 0 && errno != EEXIST)
         return QStringLiteral("Impossibile creare la cartella temporanea \"%1\": %2")
-            .arg(percorso, QString::fromLocal8Bit(std::strerror(errno)));
+            .arg(percorso, DescrizioneErroreSistema(errno));
     struct stat st {};
     if (::lstat(nativo.constData(), &st) != 0)
         return QStringLiteral("Impossibile leggere la cartella temporanea \"%1\"").arg(percorso);
@@ -164,7 +164,7 @@ QString CartellaTemporanea(QString* errore) {
     if (!::mkdtemp(modello.data())) {
         if (errore)
             *errore = perche + QStringLiteral("; impossibile creare una cartella temporanea nuova: %1")
-                                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
+                                   .arg(DescrizioneErroreSistema(errno));
         return {};
     }
     fresca = QFile::decodeName(modello) + u'/';

@@ -52,51 +52,6 @@ bool scriviTutto(int fd, const char* dati, ssize_t quanti) {
 
 }  // namespace
 
-QString DescrizioneErroreSistema(int numero) {
-    switch (numero) {
-        case ENOSPC:
-        case EDQUOT:
-            return QStringLiteral("spazio su disco esaurito");
-        case EFBIG:
-            return QStringLiteral("il file supera la dimensione ammessa");
-        case EROFS:
-            return QStringLiteral("il disco è di sola lettura");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("accesso negato");
-        case ENOENT:
-            return QStringLiteral("file o cartella inesistente");
-        case ENOTDIR:
-            return QStringLiteral("una parte del percorso non è una cartella");
-        case EISDIR:
-            return QStringLiteral("il percorso indica una cartella");
-        case EEXIST:
-        case ENOTEMPTY:
-            return QStringLiteral("esiste già un file o una cartella con quel nome");
-        case EBUSY:
-        case ETXTBSY:
-            return QStringLiteral("il file è in uso");
-        case EIO:
-            return QStringLiteral("errore di lettura o scrittura sul disco");
-        case EXDEV:
-            return QStringLiteral("origine e destinazione si trovano su dischi diversi");
-        case ENAMETOOLONG:
-            return QStringLiteral("nome troppo lungo");
-        case ECONNREFUSED:
-            return QStringLiteral("il server ha rifiutato il collegamento");
-        case ETIMEDOUT:
-            return QStringLiteral("tempo di attesa scaduto");
-        case EHOSTUNREACH:
-        case ENETUNREACH:
-            return QStringLiteral("server non raggiungibile");
-        case ECONNRESET:
-        case EPIPE:
-            return QStringLiteral("collegamento interrotto dall'altra parte");
-        default:
-            return QString::fromLocal8Bit(std::strerror(numero));
-    }
-}
-
 QString TestoByte(qint64 byte) {
     return vb::Format(vb::Variante(double(byte)), QStringLiteral("#,##0")) + QStringLiteral(" byte");
 }

@@ -4,6 +4,8 @@
 // every byte is on disk, so a failure (a full disk, a folder that cannot be written) never
 // leaves a half-written file under the destination's name, and an existing destination
 // stays as it was.
+#include "platform/os/ErroreSistema.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -60,10 +62,6 @@ class SincronizzazioneInCorso {
     struct Dati;
     std::unique_ptr<Dati> d_;
 };
-
-// The cause of a failure of the system (an errno value) in Italian: "spazio su disco
-// esaurito", "accesso negato"...; the system's own text for the rarer ones.
-QString DescrizioneErroreSistema(int numero);
 
 // A size as messages give it, exact: "1.048.577 byte".
 QString TestoByte(qint64 byte);

@@ -505,6 +505,71 @@ TEST_F(GestioneTabelle, RecordsetConNomeERecordETransazioni) {
     EXPECT_TRUE(messaggi.isEmpty());
 }
 
+// The work in one transaction on a named connection: kept when it ends, undone when it raises,
+// the error passed on as it came. Inside another transaction of the name (begun by it or by
+// IniziaTransazione) it undoes its own work only, and the transactions of the name nest as
+// before afterwards.
+TEST_F(GestioneTabelle, LavoroInUnaTransazioneAnnidataSulNome) {
+    ASSERT_TRUE(apri("Ditta", true, nullptr, "dbDitta"));
+    auto c = g::Connessione("dbDitta");
+    c->EseguiNativo("CREATE TABLE Voci (" + db::DefinizioneCampo("Codice", db::dbText, 10, false) + ")");
+    const auto codici = [&] {
+        QStringList r;
+        db::Recordset rs;
+        for (rs.Open("SELECT Codice FROM Voci ORDER BY Codice", c); !rs.Eof(); rs.MoveNext())
+            r << rs.Value(0).testo();
+        return r.join(',');
+    };
+    const auto aggiungi = [&](const char* codice) {
+        c->Execute("INSERT INTO Voci VALUES (?)", {QString(codice)});
+    };
+    const auto fallisce = [&](const char* codice) {
+        try {
+            g::EseguiInTransazione("dbDitta", [&] {
+                aggiungi(codice);
+                throw vb::Errore(17, "fermato");
+            });
+            ADD_FAILURE() << "il lavoro fallito deve raggiungere il chiamante";
+        } catch (const vb::Errore& e) {
+            EXPECT_EQ(e.Number(), 17) << codice;
+            EXPECT_EQ(e.Description(), "fermato") << codice;
+        }
+    };
+    g::EseguiInTransazione("dbDitta", [&] { aggiungi("a"); });
+    EXPECT_FALSE(c->InTransazione());
+    fallisce("b");
+    EXPECT_FALSE(c->InTransazione());
+    EXPECT_EQ(codici(), "a");
+    // Inside the name's own transaction, twice over, then a savepoint of IniziaTransazione's.
+    g::IniziaTransazione("dbDitta");
+    g::EseguiInTransazione("dbDitta", [&] {
+        aggiungi("c");
+        g::EseguiInTransazione("dbDitta", [&] { aggiungi("d"); });
+        fallisce("e");
+        EXPECT_EQ(codici(), "a,c,d");
+    });
+    fallisce("f");
+    g::IniziaTransazione("dbDitta");
+    aggiungi("g");
+    g::AnnullaTransazione("dbDitta");
+    EXPECT_TRUE(c->InTransazione());
+    EXPECT_EQ(codici(), "a,c,d");
+    g::ConfermaTransazione("dbDitta");
+    EXPECT_FALSE(c->InTransazione());
+    EXPECT_EQ(codici(), "a,c,d");
+    // An outer work that raises undoes what its inner ones kept.
+    try {
+        g::EseguiInTransazione("dbDitta", [&] {
+            g::EseguiInTransazione("dbDitta", [&] { aggiungi("h"); });
+            throw vb::Errore(18, "esterno");
+        });
+    } catch (const vb::Errore& e) {
+        EXPECT_EQ(e.Number(), 18);
+    }
+    EXPECT_FALSE(c->InTransazione());
+    EXPECT_EQ(codici(), "a,c,d");
+}
+
 TEST_F(GestioneTabelle, RecuperoDiUnaTabellaMancante) {
     // The reference archive of the program folder holds the table's definition.
     const QString rif = TabellaPercorsi::Voce(TabellaPercorsi::kProgrammaRecupero) + "Tabelle.mdb";

@@ -18,6 +18,8 @@
 #include "tests/notes/EsercizioProva.h"
 
 #include <QRegularExpression>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -240,6 +242,128 @@ TEST_F(CifreLarghe, DueImportiDiUnaRigaAlmenoUnBiancoDiscosti) {
     }
     EXPECT_EQ(stampati, 3 * 2 * 10);
     EXPECT_TRUE(difetti.isEmpty()) << difetti.join('\n').toStdString();
+}
+
+// The right ends of a printout's columns of figures (points from the page's left edge), from
+// the right, with the widest text of each (mm): a column is where at least three figures end
+// within a point of one another; its texts are those ending there (their words joined across a
+// blank: "-€ 1.234") but the rules of underscores under a heading.
+struct ColonnaPdf {
+    double fine = 0;
+    double cifraPiuLarga = 0;  // the widest text that ends in a figure
+    double testoPiuLargo = 0;  // the widest text, figure or not
+};
+
+// Where the text that ends with the word begins: the words before it on its line join it while
+// less than 1.5 mm stand between them.
+double InizioTesto(const QList<ParolaPdf>& parole, const ParolaPdf& ultima) {
+    double inizio = ultima.xMin;
+    for (bool unita = true; unita;) {
+        unita = false;
+        for (const ParolaPdf& p : parole)
+            if (p.pagina == ultima.pagina && std::abs(p.yMin - ultima.yMin) < 1 && p.xMax < inizio &&
+                inizio - p.xMax < 1.5 * kPuntiPerMm) {
+                inizio = p.xMin;
+                unita = true;
+            }
+    }
+    return inizio;
+}
+
+QList<ColonnaPdf> ColonneDiCifre(const QString& pdf) {
+    const QList<ParolaPdf> parole = prova::ParolePdf(pdf);
+    QList<double> fini;
+    for (const ParolaPdf& p : parole)
+        if (Cifra(p.testo)) fini << p.xMax;
+    std::sort(fini.begin(), fini.end());
+    QList<QList<double>> gruppi;
+    for (double x : fini) {
+        if (gruppi.isEmpty() || x - gruppi.last().last() >= 0.8) gruppi.append(QList<double>());
+        gruppi.last() << x;
+    }
+    QList<ColonnaPdf> colonne;
+    for (const QList<double>& g : gruppi) {
+        if (g.size() < 3) continue;
+        ColonnaPdf c;
+        c.fine = g[g.size() / 2];
+        for (const ParolaPdf& p : parole) {
+            if (std::abs(p.xMax - c.fine) >= 0.8 || p.testo.count(u'_') == p.testo.size()) continue;
+            const double larghezza = (p.xMax - InizioTesto(parole, p)) / kPuntiPerMm;
+            c.testoPiuLargo = std::max(c.testoPiuLargo, larghezza);
+            if (Cifra(p.testo)) c.cifraPiuLarga = std::max(c.cifraPiuLarga, larghezza);
+        }
+        colonne.prepend(c);
+    }
+    return colonne;
+}
+
+// Each printout's columns of figures stand as far apart as its widest figure needs, that figure
+// measured in the font of its own row (the balance's rows print in sizes by level, the
+// statements' by level and total, the ratio groups' headings larger): the distance between two
+// columns' right ends is the printout's least, or the widest text of the column that sets it
+// and the space after it. The widths are those the PDF draws; the layout measures on its own
+// device, whose rounding to its pixels makes a text up to 3% wider or narrower.
+TEST_F(CifreLarghe, ColonneDiscosteQuantoIlTestoPiuLargoNelCorpoDellaSuaRiga) {
+    prova::EsercizioProva anno;
+    Azienda(anno, {"precedente negativo", 999999999, -999999999}, kIntestazioni[0]);
+    // The distance (mm) between the right ends of columns i and i + 1 (from the right), for the
+    // width w of the text that sets it: as the printout places them, with the space after.
+    struct Distanza {
+        int colonna;
+        double minima;
+        std::function<double(const QList<ColonnaPdf>&)> testo;  // the widest text that sets it
+        std::function<double(double w)> regola;
+    };
+    const auto spazio = [](double minima) { return [minima](double w) { return std::max(minima, w + 2); }; };
+    const auto cifre = [](const QList<int>& colonne) {
+        return [colonne](const QList<ColonnaPdf>& c) {
+            double w = 0;
+            for (int i : colonne) w = std::max(w, i < c.size() ? c[i].cifraPiuLarga : 0);
+            return w;
+        };
+    };
+    const QList<Distanza> bilancio{
+        {0, 30, [](const QList<ColonnaPdf>& c) { return c[0].testoPiuLargo; }, spazio(30)}};
+    const QList<Distanza> prospetto{{0, 15, cifre({0, 2}), spazio(15)},
+                                    {1, 25, cifre({1, 3}), spazio(25)},
+                                    {2, 15, cifre({0, 2}), spazio(15)}};
+    const QList<Distanza> interessi{
+        {0, 29, cifre({0, 1}), [](double w) { return std::max(27.0, std::ceil(w + 1)) + 2; }}};
+    const QList<Distanza> indici{{0, 20, cifre({0, 1}), spazio(20)}};
+    int controllate = 0, allargate = 0;
+    const auto esamina = [&](const QString& nome, const QList<Distanza>& distanze) {
+        const QString pdf = ultimoPdf();
+        ASSERT_FALSE(pdf.isEmpty()) << nome.toStdString();
+        const QList<ColonnaPdf> c = ColonneDiCifre(pdf);
+        for (const Distanza& d : distanze) {
+            ASSERT_GT(c.size(), d.colonna + 1) << nome.toStdString();
+            const double w = d.testo(c);
+            const double distanza = (c[d.colonna].fine - c[d.colonna + 1].fine) / kPuntiPerMm;
+            const double da = d.regola(w * 0.97) - 0.3, a = d.regola(w * 1.03) + 0.3;
+            EXPECT_TRUE(distanza >= da && distanza <= a)
+                << nome.toStdString() << ", colonne " << d.colonna << " e " << d.colonna + 1 << ": "
+                << distanza << " mm, attesi da " << da << " a " << a << " (testo più largo " << w << " mm)";
+            ++controllate;
+            if (da > d.minima) ++allargate;
+        }
+    };
+    StampaBilanci("", [&](const QString& nome) { esamina(nome, bilancio); });
+    QList<InteressiDeducibili::CelleRiga> righe;
+    for (const auto& r : InteressiDeducibili::CalcolaInteressiDeducibili().righe)
+        righe << InteressiDeducibili::CelleRiga{r.conto, r.descrizione, r.importo, r.totale};
+    InteressiDeducibili::StampaInteressiDeducibili(righe, &finestra);
+    esamina("interessi deducibili", interessi);
+    StampaProspetti("", true, [&](const QString& nome) { esamina(nome, prospetto); });
+    for (int gruppo = 1; gruppo <= 4; ++gruppo) {
+        qdGriglia::ModelloGriglia g;
+        ASSERT_TRUE(CalcoloIndici::CalcolaIndici(g, gruppo)) << gruppo;
+        ASSERT_TRUE(StampeAnalisi::StampaIndici(g, &finestra, "Indici", fine(), precedente()));
+        esamina(QStringLiteral("indici gruppo %1").arg(gruppo), indici);
+    }
+    EXPECT_EQ(controllate, 2 + 1 + 3 * 3 + 4);
+    // The figures of the case are wide enough to move the columns of the balance and of the
+    // statements' amounts, or the case proves nothing.
+    EXPECT_GE(allargate, 2 + 3);
 }
 
 // The schedules the notes insert, as the office suite lays them out: those generated from the

@@ -194,10 +194,20 @@ TEST(cInifile, MissingFileAndSection) {
     i.DeleteSection();
     EXPECT_FALSE(QFile::exists(dir.file("manca.ini")));
 
-    cInifile senzaCartella = ini(dir.file("non/esiste/x.ini"), "S", "K");
-    QString v = "1";
-    senzaCartella.setValue(v);
-    EXPECT_FALSE(senzaCartella.Success());
+    // A write that fails tells the system's cause, also for a file of one run only; the next
+    // write that succeeds leaves none.
+    for (const bool temporaneo : {false, true}) {
+        cInifile senzaCartella = ini(dir.file("non/esiste/x.ini"), "S", "K");
+        senzaCartella.setFileTemporaneo(temporaneo);
+        QString v = "1";
+        senzaCartella.setValue(v);
+        EXPECT_FALSE(senzaCartella.Success()) << temporaneo;
+        EXPECT_EQ(senzaCartella.Causa(), "file o cartella inesistente") << temporaneo;
+        senzaCartella.setPath(dir.file("x.ini"));
+        senzaCartella.setValue(v);
+        EXPECT_TRUE(senzaCartella.Success()) << temporaneo;
+        EXPECT_EQ(senzaCartella.Causa(), "") << temporaneo;
+    }
 }
 
 // Each section of a file once, with its lines: written alone to a file, a section reads as it

@@ -611,6 +611,32 @@ TEST_F(Ripristino, UnaCartellaCheNonSiSpostaDiceLaCausa) {
     EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
 }
 
+// The swap refused at the rename of the rebuilt company into place, by an error that sets no
+// errno (a name already there is found by looking, not by a failed call): the prompt tells that
+// error as it was raised, with its path; every folder is back where it was.
+TEST_F(Ripristino, UnoScambioRifiutatoDiceLErroreCheLoHaFermato) {
+    Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
+    const QString cartella = Voce("DIT/0001");
+    const QString prima = HashAlbero(cartella, true);
+    const QString errore = "Esiste già un file o una cartella con quel nome: '" + cartella + "'";
+    vb::ImpostaGuastoPerProve([&](const QString& passo) {
+        if (passo.startsWith("rinomina .0001.ripristino-")) {
+            errno = 0;
+            throw vb::Errore(58, errore);
+        }
+    });
+    RispondeAllaRichiesta(vb::vbIgnore);
+    RipristinoCopia::RipristinaCopia();
+    vb::ImpostaGuastoPerProve({});
+    ASSERT_EQ(Avvisi().size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_TRUE(Avvisi()[0].startsWith("Avvertimento: Impossibile mettere la cartella ripristinata '"))
+        << Avvisi()[0].toStdString();
+    EXPECT_TRUE(Avvisi()[0].contains("' al posto di '" + cartella + "': " + errore + ".\r\n\r\n"))
+        << Avvisi()[0].toStdString();
+    EXPECT_EQ(HashAlbero(cartella, true), prima);
+    EXPECT_FALSE(QFileInfo::exists(Voce("DIT/0001.BAK")));
+}
+
 // Every check made ahead on another thread fails there (out of memory): each is made again on
 // the main thread, so an archive with another key is still refused, an archive another user
 // holds is still told, and a sound package is restored.

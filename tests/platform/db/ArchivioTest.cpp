@@ -451,6 +451,44 @@ TEST(Archivio, CopiaECompattazione) {
     EXPECT_EQ(Uno(*cc, QStringLiteral("SELECT Count(*) FROM Voci")).CLng(), 11);
 }
 
+// A copy that cannot be made says the system's cause, for a copy through the engine and for
+// one that only waits to be packed; nothing is left under the copy's name or beside it.
+TEST(Archivio, UnaCopiaCheNonSiFaDiceLaCausa) {
+    CartellaProva cartella;
+    auto c = CreaArchivioProva(cartella, QStringLiteral("Origine.mdb"));
+    CreaTabellaVoci(*c);
+    c->Close();
+    const QString origine = cartella.file(QStringLiteral("Origine.mdb"));
+    const QString occupata = cartella.file(QStringLiteral("Occupata.mdb"));
+    QDir().mkpath(occupata + QStringLiteral("/dentro"));
+    struct Caso {
+        QString destinazione;
+        bool provvisoria;
+        QString atteso;
+    };
+    const QString manca = cartella.file(QStringLiteral("manca/Copia.mdb"));
+    const QList<Caso> casi = {
+        {manca, false, "Impossibile creare la copia '" + manca + "': file o cartella inesistente."},
+        {manca, true, "Impossibile scrivere la copia '" + manca + "': file o cartella inesistente."},
+        {occupata, false,
+         "Impossibile scrivere la copia '" + occupata + "': il percorso indica una cartella."},
+        {occupata, true,
+         "Impossibile scrivere la copia '" + occupata + "': il percorso indica una cartella."},
+    };
+    for (const Caso& caso : casi) {
+        const QString nome = caso.destinazione + (caso.provvisoria ? " (provvisoria)" : "");
+        try {
+            CopiaArchivio(origine, caso.destinazione, kChiaveProva, caso.provvisoria);
+            ADD_FAILURE() << "copied: " << nome.toStdString();
+        } catch (const vb::Errore& e) {
+            EXPECT_EQ(e.Description(), caso.atteso) << nome.toStdString();
+        }
+        EXPECT_EQ(QDir(cartella.percorso()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("Origine.mdb")})
+            << nome.toStdString();
+    }
+}
+
 TEST(Archivio, UnFileCheNonEUnArchivioSanoNonSiApreENonCambia) {
     CartellaProva cartella;
     auto buona = CreaArchivioProva(cartella, QStringLiteral("Buono.mdb"));

@@ -18,6 +18,7 @@
 #include "platform/os/File.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/Stringhe.h"
 #include "platform/vb/Valuta.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ QString decodificato(const Testo& testo, const char* elemento, int lunghezza) {
 }
 
 bool vero(const Testo& testo, const char* elemento) {
-    return MinuscoloAscii(valore(testo, elemento)) == u"true";
+    return vb::MinuscolaAscii(valore(testo, elemento)) == u"true";
 }
 
 // The instance LeggiIstanza last accepted, lower-cased and with the index of its reading, for

@@ -10,6 +10,7 @@
 #include "company/DiarioOperazione.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
+#include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
 #include "platform/db/Transazione.h"
 #include "platform/dbf/TabellaDbf.h"
@@ -369,9 +370,8 @@ QString NomeFileRigheEscluse() {
 }
 
 QString CodiceNormalizzato(const QString& codice) {
-    static const QRegularExpression ammesso(QStringLiteral("^[A-Z0-9]{1,10}$"));
     const QString c = codice.trimmed().toUpper();
-    return ammesso.match(c).hasMatch() ? c : QString();
+    return mCodiciAzienda::CodiceDigitato(c) ? c : QString();
 }
 
 QString CodiceDos(const QString& classe, const QString& gruppo, const QString& sottogruppo,
@@ -414,10 +414,11 @@ namespace {
 void controllaCodice(OperazioneAnnullabile& op, const QString& codice, const QString& codiceLetto) {
     op.Passo(QStringLiteral("codice"));
     if (codice.isEmpty())
-        throw vb::Errore(5,
-                         QStringLiteral("il codice azienda '") + codiceLetto.trimmed() +
-                             QStringLiteral("' non è valido (da 1 a 10 lettere A-Z o cifre 0-9)."),
-                         kOrigine);
+        throw vb::Errore(
+            5,
+            QStringLiteral("il codice azienda '%1' non è valido (da 1 a %2 lettere A-Z o cifre 0-9).")
+                .arg(codiceLetto.trimmed(), QString::number(mCodiciAzienda::kLunghezzaCodice)),
+            kOrigine);
 }
 
 // The company's row of the older company table, with its year's dates, and the older data

@@ -268,8 +268,10 @@ void Carica(db::Connessione& c, const QString& istanza) {
     // A full instance files no derived row of the abridged format: they follow its rows, its
     // totals as filed. An abridged one files them. An element no total can sum is refused by name.
     try {
-        SalvataggioBilancio::CompletaImporti(c.shared_from_this(),
-                                             abbreviato ? 0 : SalvataggioBilancio::kEntrambiGliAnni, false);
+        SalvataggioBilancio::CompletaImporti(
+            c.shared_from_this(),
+            abbreviato ? SalvataggioBilancio::kNessunAnno : SalvataggioBilancio::kEntrambiGliAnni,
+            SalvataggioBilancio::Totali::ComeScritti);
     } catch (const BalanceGrid::Superamento& e) {
         QString elemento = e.voce;
         vb::IgnoraErrori("an item without an element of its own is named by its code", [&] {

@@ -209,7 +209,7 @@ QList<RigaEsclusa> righeEscluse(const db::ConnessionePtr& c, const BilancioDos& 
             motivi.insert(codice, QStringLiteral("nessuna voce del piano dei conti"));
     if (!usate.totali.isEmpty()) {
         // The totals of the older rows' own amounts, as the balance computes them.
-        const BalanceGrid memorizzata = BalanceGrid::LeggiBilancio(false, c);
+        const BalanceGrid memorizzata = BalanceGrid::LeggiBilancio(BalanceGrid::Vista::Completa, c);
         BalanceGrid esatta = memorizzata;
         for (RigaBilancio& r : esatta.righe) {
             const auto d = usate.foglie.constFind(r.CodiceCee.toCaseFolded());

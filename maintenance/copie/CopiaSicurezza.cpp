@@ -69,17 +69,17 @@ class Preparazione {
                 QDir(f.filePath()).removeRecursively();
         // The backup's work is marked beside its package, naming its staging folder before it is
         // made: another backup into the folder leaves it while this one runs.
-        lavoro_ = std::make_unique<os::Lavoro>(pacchetto);
+        segnoLavoro_ = std::make_unique<os::Lavoro>(pacchetto);
         // Unmarked (its mark not written, or no thread to renew it), the backup does not begin.
-        if (!lavoro_->Messo()) {
-            causa_ = lavoro_->Errore();
+        if (!segnoLavoro_->Messo()) {
+            causa_ = segnoLavoro_->Errore();
             return;
         }
         for (int tentativi = 0; tentativi < 16 && cartella_.isEmpty(); ++tentativi) {
             const QString c =
                 pacchetto + QStringLiteral(".%1.preparazione")
                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-            lavoro_->Annota(c);
+            segnoLavoro_->Annota(c);
             errno = 0;
             if (::mkdir(QFile::encodeName(c).constData(), 0700) == 0)
                 cartella_ = c + u'/';
@@ -100,7 +100,7 @@ class Preparazione {
     const QString& Causa() const { return causa_; }
 
   private:
-    std::unique_ptr<os::Lavoro> lavoro_;
+    std::unique_ptr<os::Lavoro> segnoLavoro_;
     QString cartella_;
     QString causa_;
 };

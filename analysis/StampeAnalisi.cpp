@@ -112,144 +112,191 @@ QString RigaDitta() {
     return parti.join(QStringLiteral(" - "));
 }
 
-bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool dettaglio, bool zeri) {
+namespace {
+
+// The printout of a reclassified statement, line by line, with its chart items under each line.
+class StampaProspetto {
+  public:
     using P = ProspettoRiclassificato;
-    const auto abilita = riabilita(finestra);
-    const ImpostazioniProspetto& imp = p.Impostazioni();
-    auto prn = creaLavoro(finestra, imp.didascalia);
-    if (!prn) return false;
-    const long righe = p.Righe();
-    const auto formato = [](const QString& testo) {
+
+    StampaProspetto(const P& p, QDPrinterEngine& prn, bool dettaglio, bool zeri)
+        : p_(p), imp_(p.Impostazioni()), prn_(prn), righe_(p.Righe()), voci_(size_t(righe_) + 1) {
+        // The chart items of each line, read once: their amounts place the columns too.
+        if (dettaglio)
+            for (long r = 1; r <= righe_; ++r)
+                vb::IgnoraErrori("a line whose items cannot be read prints without them", [&] {
+                    voci_[size_t(r)] =
+                        DettagliConti::Leggi(imp_.colonnaSigla, p_.Testo(r, P::kCodice).trimmed(), !zeri);
+                });
+        colonne();
+    }
+
+    bool Stampa() {
+        testataPagina();
+        if (!prn_.IniziaStampa(imp_.titoloStampa, 10, 15, 0, 0, righe_)) return false;
+        for (long r = 1; r <= righe_; ++r) {
+            prn_.Contatore(r);
+            tieniInsieme(r);
+            stampaRiga(r);
+            if (r == 1) intestazioneCSV();
+            rigaCSV(r);
+            stampaVoci(r);
+            if (prn_.StampaInterrotta()) break;
+        }
+        prn_.ChiudiStampa();
+        return true;
+    }
+
+  private:
+    static QString formato(const QString& testo) {
         return vb::Format(vb::Variante(testo), QStringLiteral("#,##0"));
-    };
-    const auto percentuale = [&](long r, int colonna) {
-        return p.Valore(r, colonna).zero() ? QString() : p.Testo(r, colonna);
-    };
+    }
+    QString percentuale(long r, int colonna) const {
+        return p_.Valore(r, colonna).zero() ? QString() : p_.Testo(r, colonna);
+    }
+    long livello(long r) const { return p_.Valore(r, P::kLivello).parteIntera(); }
     // The font of a line: its level's size, bold for a total.
-    const auto font = [&](long r) {
-        FontStampante f = prn->Font();
+    FontStampante font(long r) {
+        FontStampante f = prn_.Font();
         f.Name = QStringLiteral("Arial");
-        f.Size = imp.DimensioneStampa(p.Valore(r, P::kLivello).parteIntera());
-        f.Bold = p.RigaTotale(r);
+        f.Size = imp_.DimensioneStampa(livello(r));
+        f.Bold = p_.RigaTotale(r);
         return f;
-    };
-    // The chart items of each line, read once: their amounts place the columns too.
-    std::vector<std::vector<DettagliConti::Voce>> voci(size_t(righe) + 1);
-    if (dettaglio)
-        for (long r = 1; r <= righe; ++r)
-            vb::IgnoraErrori("a line whose items cannot be read prints without them", [&] {
-                voci[size_t(r)] =
-                    DettagliConti::Leggi(imp.colonnaSigla, p.Testo(r, P::kCodice).trimmed(), !zeri);
-            });
+    }
+    void fontRiga(long r) {
+        prn_.Font().Size = imp_.DimensioneStampa(livello(r));
+        prn_.Font().Bold = p_.RigaTotale(r);
+    }
+
     // The columns' right ends, mm from the paper's left edge: the previous year's percentage
     // at 200, its amount 15 mm before, the current year's percentage 25 mm before that and its
     // amount 15 mm further; wider where the widest figure of a column, each in its line's font,
     // needs it to stand kSpazio from the figure before. The items' column ends before the
     // widest of their amounts.
-    QList<TestiNelFont> importi, percentuali, importiVoci;
-    for (long r = 1; r <= righe; ++r) {
-        importi.append(
-            {font(r), {formato(p.Testo(r, P::kAnnoAttuale)), formato(p.Testo(r, P::kAnnoPrecedente))}});
-        percentuali.append(
-            {font(r), {percentuale(r, P::kPercentualeAttuale), percentuale(r, P::kPercentualePrecedente)}});
-        TestiNelFont& dettaglio = importiVoci.emplace_back(TestiNelFont{font(r), {}});
-        for (const DettagliConti::Voce& v : voci[size_t(r)])
-            dettaglio.testi << vb::Format(v.attuale, QStringLiteral("#,##0"))
-                            << vb::Format(v.precedente, QStringLiteral("#,##0"));
+    void colonne() {
+        QList<TestiNelFont> importi, percentuali, importiVoci;
+        for (long r = 1; r <= righe_; ++r) {
+            importi.append(
+                {font(r), {formato(p_.Testo(r, P::kAnnoAttuale)), formato(p_.Testo(r, P::kAnnoPrecedente))}});
+            percentuali.append(
+                {font(r),
+                 {percentuale(r, P::kPercentualeAttuale), percentuale(r, P::kPercentualePrecedente)}});
+            TestiNelFont& dettaglio = importiVoci.emplace_back(TestiNelFont{font(r), {}});
+            for (const DettagliConti::Voce& v : voci_[size_t(r)])
+                dettaglio.testi << vb::Format(v.attuale, QStringLiteral("#,##0"))
+                                << vb::Format(v.precedente, QStringLiteral("#,##0"));
+        }
+        const double importoVoce = prn_.LarghezzaMassima(importiVoci);
+        const double cifraPercentuale = prn_.LarghezzaMassima(percentuali);
+        const double importo = std::max(prn_.LarghezzaMassima(importi), importoVoce);
+        percentualePrecedente_ = 200;
+        precedente_ = percentualePrecedente_ - std::max(15.0, cifraPercentuale + kSpazio);
+        percentualeAttuale_ = precedente_ - std::max(25.0, importo + kSpazio);
+        attuale_ = percentualeAttuale_ - std::max(15.0, cifraPercentuale + kSpazio);
+        larghezzaVoce_ = std::min(95L, long(std::floor(attuale_ - importoVoce - kSpazio - 30)));
     }
-    const double importoVoce = prn->LarghezzaMassima(importiVoci);
-    const double cifraPercentuale = prn->LarghezzaMassima(percentuali);
-    const double importo = std::max(prn->LarghezzaMassima(importi), importoVoce);
-    const double percentualePrecedente = 200;
-    const double precedente = percentualePrecedente - std::max(15.0, cifraPercentuale + kSpazio);
-    const double percentualeAttuale = precedente - std::max(25.0, importo + kSpazio);
-    const double attuale = percentualeAttuale - std::max(15.0, cifraPercentuale + kSpazio);
-    const long larghezzaVoce = std::min(95L, long(std::floor(attuale - importoVoce - kSpazio - 30)));
 
-    prn->InizioTestata();
-    testata(*prn, imp.titoloStampa);
-    prn->Font().Size = 8;
-    prn->Font().Bold = true;
-    prn->StampaTesto(QStringLiteral("Descrizione"), peSINISTRA, 0, 10, false);
-    prn->StampaTesto(p.EtichettaAttuale(), peDESTRA, 0, attuale, false);
-    prn->StampaTesto(QStringLiteral("%"), peDESTRA, 0, percentualeAttuale, false);
-    prn->StampaTesto(p.EtichettaPrecedente(), peDESTRA, 0, precedente, false);
-    prn->StampaTesto(QStringLiteral("%"), peDESTRA, 0, percentualePrecedente, false);
-    prn->Font().Bold = false;
-    prn->StampaTesto(regola(*prn, 10), peSINISTRA, 0, 10, true);
-    prn->StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
-    prn->FineTestata();
-    prn->InizioPiedePagina();
-    prn->FinePiedePagina();
-    prn->ImpostaColonnaCSV(1, false, 0, peTESTO);
-    prn->ImpostaColonnaCSV(2, false, 0, peTESTO);
-    for (int c = 3; c <= 6; ++c) prn->ImpostaColonnaCSV(c, true, 0, peVALUTA);
-    prn->ImpostaColonna(1, 30, larghezzaVoce, peSINISTRA);
-    if (!prn->IniziaStampa(imp.titoloStampa, 10, 15, 0, 0, righe)) return false;
+    // The page header, the footer and the columns of the CSV copy and of the items.
+    void testataPagina() {
+        prn_.InizioTestata();
+        testata(prn_, imp_.titoloStampa);
+        prn_.Font().Size = 8;
+        prn_.Font().Bold = true;
+        prn_.StampaTesto(QStringLiteral("Descrizione"), peSINISTRA, 0, 10, false);
+        prn_.StampaTesto(p_.EtichettaAttuale(), peDESTRA, 0, attuale_, false);
+        prn_.StampaTesto(QStringLiteral("%"), peDESTRA, 0, percentualeAttuale_, false);
+        prn_.StampaTesto(p_.EtichettaPrecedente(), peDESTRA, 0, precedente_, false);
+        prn_.StampaTesto(QStringLiteral("%"), peDESTRA, 0, percentualePrecedente_, false);
+        prn_.Font().Bold = false;
+        prn_.StampaTesto(regola(prn_, 10), peSINISTRA, 0, 10, true);
+        prn_.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+        prn_.FineTestata();
+        prn_.InizioPiedePagina();
+        prn_.FinePiedePagina();
+        prn_.ImpostaColonnaCSV(1, false, 0, peTESTO);
+        prn_.ImpostaColonnaCSV(2, false, 0, peTESTO);
+        for (int c = 3; c <= 6; ++c) prn_.ImpostaColonnaCSV(c, true, 0, peVALUTA);
+        prn_.ImpostaColonna(1, 30, larghezzaVoce_, peSINISTRA);
+    }
+
     // A line without amounts is a heading: it shares its page with the line after it. The
     // height of a line, with the empty line after a line of level 1, in its font.
-    const auto intestazione = [&](long r) {
-        return formato(p.Testo(r, P::kAnnoAttuale)).isEmpty() &&
-               formato(p.Testo(r, P::kAnnoPrecedente)).isEmpty();
-    };
-    const auto altezza = [&](long r) {
-        const long livello = p.Valore(r, P::kLivello).parteIntera();
-        prn->Font().Size = imp.DimensioneStampa(livello);
-        prn->Font().Bold = p.RigaTotale(r);
-        return prn->AltezzaRiga() * (livello == 1 ? 2 : 1);
-    };
-    for (long r = 1; r <= righe; ++r) {
-        prn->Contatore(r);
-        if (intestazione(r) && r < righe) {
-            double insieme = altezza(r);
-            for (long s = r + 1; s <= righe; ++s) {
-                insieme += altezza(s);
-                if (!intestazione(s)) break;
-            }
-            prn->TieniInsieme(insieme);
+    bool intestazione(long r) const {
+        return formato(p_.Testo(r, P::kAnnoAttuale)).isEmpty() &&
+               formato(p_.Testo(r, P::kAnnoPrecedente)).isEmpty();
+    }
+    double altezza(long r) {
+        fontRiga(r);
+        return prn_.AltezzaRiga() * (livello(r) == 1 ? 2 : 1);
+    }
+    void tieniInsieme(long r) {
+        if (!intestazione(r) || r >= righe_) return;
+        double insieme = altezza(r);
+        for (long s = r + 1; s <= righe_; ++s) {
+            insieme += altezza(s);
+            if (!intestazione(s)) break;
         }
-        const long livello = p.Valore(r, P::kLivello).parteIntera();
-        prn->Font().Size = imp.DimensioneStampa(livello);
-        prn->Font().Bold = p.RigaTotale(r);
-        prn->StampaColonna(1, QString(), false);
-        prn->StampaTesto(p.Testo(r, P::kDescrizione), peSINISTRA, 0, 10 + 5 * double(livello), false);
-        prn->StampaTesto(formato(p.Testo(r, P::kAnnoAttuale)), peDESTRA, 0, attuale, false);
-        prn->StampaTesto(percentuale(r, P::kPercentualeAttuale), peDESTRA, 0, percentualeAttuale, false);
-        prn->StampaTesto(formato(p.Testo(r, P::kAnnoPrecedente)), peDESTRA, 0, precedente, false);
-        prn->StampaTesto(percentuale(r, P::kPercentualePrecedente), peDESTRA, 0, percentualePrecedente, true);
-        if (livello == 1) prn->StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
-        if (r == 1) {
-            const QStringList intestazione{QStringLiteral("Descrizione"),
-                                           QStringLiteral("Dettaglio conti"),
-                                           QStringLiteral("Bilancio al ") + p.EtichettaAttuale(),
-                                           QStringLiteral("Percentuale (%)"),
-                                           QStringLiteral("Bilancio al ") + p.EtichettaPrecedente(),
-                                           QStringLiteral("Percentuale (%)")};
-            for (int c = 0; c < intestazione.size(); ++c) prn->StampaColonnaCSV(c + 1, intestazione[c]);
-            prn->RigaSuccessivaCSV();
-        }
-        const QStringList csv{p.Testo(r, P::kDescrizione),    QString(),
-                              p.Testo(r, P::kAnnoAttuale),    p.Testo(r, P::kPercentualeAttuale),
-                              p.Testo(r, P::kAnnoPrecedente), p.Testo(r, P::kPercentualePrecedente)};
-        for (int c = 0; c < csv.size(); ++c) prn->StampaColonnaCSV(c + 1, csv[c]);
-        prn->RigaSuccessivaCSV();
-        for (const DettagliConti::Voce& v : voci[size_t(r)]) {
+        prn_.TieniInsieme(insieme);
+    }
+
+    void stampaRiga(long r) {
+        fontRiga(r);
+        prn_.StampaColonna(1, QString(), false);
+        prn_.StampaTesto(p_.Testo(r, P::kDescrizione), peSINISTRA, 0, 10 + 5 * double(livello(r)), false);
+        prn_.StampaTesto(formato(p_.Testo(r, P::kAnnoAttuale)), peDESTRA, 0, attuale_, false);
+        prn_.StampaTesto(percentuale(r, P::kPercentualeAttuale), peDESTRA, 0, percentualeAttuale_, false);
+        prn_.StampaTesto(formato(p_.Testo(r, P::kAnnoPrecedente)), peDESTRA, 0, precedente_, false);
+        prn_.StampaTesto(percentuale(r, P::kPercentualePrecedente), peDESTRA, 0, percentualePrecedente_,
+                         true);
+        if (livello(r) == 1) prn_.StampaTesto(QStringLiteral(" "), peDEFAULT, 0, 0, true);
+    }
+
+    void rigaCSVDi(const QStringList& celle) {
+        for (int c = 0; c < celle.size(); ++c) prn_.StampaColonnaCSV(c + 1, celle[c]);
+        prn_.RigaSuccessivaCSV();
+    }
+    void intestazioneCSV() {
+        rigaCSVDi({QStringLiteral("Descrizione"), QStringLiteral("Dettaglio conti"),
+                   QStringLiteral("Bilancio al ") + p_.EtichettaAttuale(), QStringLiteral("Percentuale (%)"),
+                   QStringLiteral("Bilancio al ") + p_.EtichettaPrecedente(),
+                   QStringLiteral("Percentuale (%)")});
+    }
+    void rigaCSV(long r) {
+        rigaCSVDi({p_.Testo(r, P::kDescrizione), QString(), p_.Testo(r, P::kAnnoAttuale),
+                   p_.Testo(r, P::kPercentualeAttuale), p_.Testo(r, P::kAnnoPrecedente),
+                   p_.Testo(r, P::kPercentualePrecedente)});
+    }
+
+    // The line's chart items, on the page and in the CSV copy.
+    void stampaVoci(long r) {
+        for (const DettagliConti::Voce& v : voci_[size_t(r)]) {
             const QString attualeVoce = vb::Format(v.attuale, QStringLiteral("#,##0"));
             const QString precedenteVoce = vb::Format(v.precedente, QStringLiteral("#,##0"));
-            prn->StampaColonna(1, v.codice + QStringLiteral(" ") + v.denominazione, false);
-            prn->StampaTesto(attualeVoce, peDESTRA, 0, attuale, false);
-            prn->StampaTesto(precedenteVoce, peDESTRA, 0, precedente, false);
-            prn->RigaSuccessiva();
-            const QStringList riga{QString(),      v.codice + QStringLiteral(" - ") + v.denominazione,
-                                   attualeVoce,    QString(),
-                                   precedenteVoce, QString()};
-            for (int c = 0; c < riga.size(); ++c) prn->StampaColonnaCSV(c + 1, riga[c]);
-            prn->RigaSuccessivaCSV();
+            prn_.StampaColonna(1, v.codice + QStringLiteral(" ") + v.denominazione, false);
+            prn_.StampaTesto(attualeVoce, peDESTRA, 0, attuale_, false);
+            prn_.StampaTesto(precedenteVoce, peDESTRA, 0, precedente_, false);
+            prn_.RigaSuccessiva();
+            rigaCSVDi({QString(), v.codice + QStringLiteral(" - ") + v.denominazione, attualeVoce, QString(),
+                       precedenteVoce, QString()});
         }
-        if (prn->StampaInterrotta()) break;
     }
-    prn->ChiudiStampa();
-    return true;
+
+    const P& p_;
+    const ImpostazioniProspetto& imp_;
+    QDPrinterEngine& prn_;
+    const long righe_;
+    std::vector<std::vector<DettagliConti::Voce>> voci_;
+    double attuale_ = 0, percentualeAttuale_ = 0, precedente_ = 0, percentualePrecedente_ = 0;
+    long larghezzaVoce_ = 0;
+};
+
+}  // namespace
+
+bool StampaAnalisi(const ProspettoRiclassificato& p, QWidget* finestra, bool dettaglio, bool zeri) {
+    const auto abilita = riabilita(finestra);
+    auto prn = creaLavoro(finestra, p.Impostazioni().didascalia);
+    if (!prn) return false;
+    return StampaProspetto(p, *prn, dettaglio, zeri).Stampa();
 }
 
 bool StampaIndici(const qdGriglia::ModelloGriglia& g, QWidget* finestra, const QString& didascalia,

@@ -450,166 +450,208 @@ bool VerificaArchiviDitta(bool mostraMessaggi) {
     return true;
 }
 
-bool ApriDitta(bool mostraMessaggi) {
-    // The check, the structure's update and the opening take each archive over from one
-    // another: it is opened once; the keys of its two archives are derived side by side.
-    db::UsoUnico unaVolta;
-    if (!CodiceDittaInLinea.isEmpty())
-        db::PreparaChiavi(
-            {qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta), QStringLiteral("DatiGenerali")),
-             qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta),
-                                                 QStringLiteral("Esercizio") + EsercizioInLinea)},
-            os::PasswordArchivi());
-    // The company is marked before anything of it is read or written, and only then is other
-    // work that replaces it looked for (that work writes its journal before it looks for marks):
-    // an opening and a deletion that meet never both go through.
-    if (!CodiceDittaInLinea.isEmpty() &&
-        qdSistema::EsisteFile(cartella(kCartellaDitta) + QStringLiteral("DatiGenerali.mdb"))) {
-        const QString generale =
-            qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta), QStringLiteral("DatiGenerali"));
-        // A mark that no one would renew is no mark: the company is not opened.
-        if (!segnoInLinea().Metti(generale) && segnoInLinea().SenzaRinnovo()) {
-            if (mostraMessaggi)
-                vb::MsgBox(QStringLiteral("Impossibile aprire la ditta con codice '") + CodiceDittaInLinea +
-                               QStringLiteral("': ") + segnoInLinea().Errore() + u'.',
-                           vb::vbCritical, kTitoloErrore);
-            segnoInLinea().Togli();
-            QString vuoto, vuotoAnno;
-            ImpostaDittaInLinea(vuoto, vuotoAnno);
-            MostraDittaInLinea();
-            return false;
-        }
-        if (!segnoInLinea().Errore().isEmpty())
-            vb::MsgBox(
-                QStringLiteral("L'azienda %1 viene aperta, ma %2.\nLe altre postazioni potrebbero non vedere "
-                               "che è in linea su questa: liberare spazio nella cartella dei dati.")
-                    .arg(CodiceDittaInLinea, segnoInLinea().Errore()),
-                vb::vbExclamation, kTitoloErrore);
-        if (const auto altro = LavoroSullaDitta(CodiceDittaInLinea, EsercizioInLinea)) {
-            segnoInLinea().Togli();
-            if (mostraMessaggi)
-                vb::MsgBox(QStringLiteral("Impossibile aprire la ditta con codice '") + CodiceDittaInLinea +
-                               QStringLiteral("': ") + altro->Descrizione() + u'.',
-                           vb::vbCritical, kTitoloErrore);
-            QString vuoto, vuotoAnno;
-            ImpostaDittaInLinea(vuoto, vuotoAnno);
-            MostraDittaInLinea();
-            return false;
-        }
-    }
-    if (!VerificaArchiviDitta(mostraMessaggi)) {
+namespace {
+
+// No company in line: its mark taken off, its state cleared, shown when mostra.
+void nessunaDitta(bool mostra) {
+    segnoInLinea().Togli();
+    QString vuoto, vuotoAnno;
+    ImpostaDittaInLinea(vuoto, vuotoAnno);
+    if (mostra) MostraDittaInLinea();
+}
+
+// The keys of the company's two archives, derived side by side.
+void preparaChiavi() {
+    if (CodiceDittaInLinea.isEmpty()) return;
+    db::PreparaChiavi(
+        {qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta), QStringLiteral("DatiGenerali")),
+         qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta),
+                                             QStringLiteral("Esercizio") + EsercizioInLinea)},
+        os::PasswordArchivi());
+}
+
+// The company is marked before anything of it is read or written, and only then is other work
+// that replaces it looked for (that work writes its journal before it looks for marks): an
+// opening and a deletion that meet never both go through. False, with no company in line,
+// when it may not be opened.
+bool segnaDitta(bool mostraMessaggi) {
+    if (CodiceDittaInLinea.isEmpty() ||
+        !qdSistema::EsisteFile(cartella(kCartellaDitta) + QStringLiteral("DatiGenerali.mdb")))
+        return true;
+    const QString generale =
+        qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta), QStringLiteral("DatiGenerali"));
+    const auto rifiuta = [&](const QString& perche) {
         segnoInLinea().Togli();
-        QString vuoto, vuotoAnno;
-        ImpostaDittaInLinea(vuoto, vuotoAnno);
+        if (mostraMessaggi)
+            vb::MsgBox(QStringLiteral("Impossibile aprire la ditta con codice '") + CodiceDittaInLinea +
+                           QStringLiteral("': ") + perche + u'.',
+                       vb::vbCritical, kTitoloErrore);
+        nessunaDitta(true);
         return false;
-    }
-    const QString codice = CodiceDittaInLinea;
-    const QString anno = EsercizioInLinea;
+    };
+    // A mark that no one would renew is no mark: the company is not opened.
+    if (!segnoInLinea().Metti(generale) && segnoInLinea().SenzaRinnovo())
+        return rifiuta(segnoInLinea().Errore());
+    if (!segnoInLinea().Errore().isEmpty())
+        vb::MsgBox(
+            QStringLiteral("L'azienda %1 viene aperta, ma %2.\nLe altre postazioni potrebbero non vedere "
+                           "che è in linea su questa: liberare spazio nella cartella dei dati.")
+                .arg(CodiceDittaInLinea, segnoInLinea().Errore()),
+            vb::vbExclamation, kTitoloErrore);
+    if (const auto altro = LavoroSullaDitta(CodiceDittaInLinea, EsercizioInLinea))
+        return rifiuta(altro->Descrizione());
+    return true;
+}
+
+// The windows while the company opens: the wait window shown, the active window and the main
+// one disabled, and all put back at the end.
+struct FinestreInAttesa {
     servizi::Shell* shell = servizi::ShellProgramma();
     QWidget* principale = shell ? shell->FinestraPrincipale() : nullptr;
     QPointer<QWidget> attiva = QApplication::activeWindow();
 
-    if (servizi::FinestraAttesa* attesa = servizi::Attesa()) {
-        attesa->Msg(QStringLiteral("Attendere prego, apertura azienda ") + codice + u'/' + anno +
-                        QStringLiteral(" in corso..."),
-                    false, 2);
-        attesa->Mostra(principale);
-    }
-    QCoreApplication::processEvents();
-    if (attiva) {
-        cursoreAttesa(attiva, true);
-        attiva->setEnabled(false);
-    }
-    if (principale) principale->setEnabled(false);
-
-    bool riuscita = false;
-    QString archivioFallito;
-    vb::Errore causa(0, QString());
-    try {
-        const QString cartellaDitta = cartella(kCartellaDitta);
-        auto apri = [&](const QString& nomeArchivio, const QString& connessione) {
-            // The daily compaction waits while another workstation has the company in line:
-            // its archive copy stays a day old, so the next opening does it.
-            bool compatta = !UsoAltroveDitta(cartellaDitta);
-            if (qdGestioneTabelle::ApriDatabase(kCartellaDitta, nomeArchivio, connessione, cartellaDitta,
-                                                nullptr, nullptr, &compatta))
-                return;
-            archivioFallito = qdGestioneTabelle::PercorsoArchivio(cartellaDitta, nomeArchivio);
-            causa = qdGestioneTabelle::ErroreApertura();
-            if (causa.Number() == 0)
-                causa = vb::Errore(3343, QStringLiteral("L'archivio '%1' non si apre.").arg(archivioFallito));
-            throw causa;
-        };
-        apri(QStringLiteral("DatiGenerali"), QStringLiteral("dbDatiGenerali"));
-        apri(QStringLiteral("Esercizio") + anno, QStringLiteral("dbEsercizio"));
-
-        const QString documenti = cartellaDitta + QStringLiteral("Documenti") + anno + u'/';
-        impostaCartella(kCartellaDocumentiEsercizio, documenti);
-        os::CreaCartellaDati(documenti);
-        const QString testiDitta = cartellaDitta + QStringLiteral("NI/");
-        impostaCartella(kCartellaTestiDitta, testiDitta);
-        os::CreaCartellaDati(testiDitta);
-
-        // The standard notes texts the company does not have yet; its own are never overwritten.
-        const QString testiStandard = cartella(kCartellaTestiStandard);
-        if (!testiStandard.isEmpty()) {
-            const QFileInfoList standard = QDir(testiStandard).entryInfoList(QDir::Files);
-            for (const QFileInfo& f : standard) {
-                if (!qdSistema::EsisteFile(testiDitta + f.fileName()) &&
-                    QFile::copy(f.absoluteFilePath(), testiDitta + f.fileName()))
-                    os::ProteggiFileDati(testiDitta + f.fileName());
-                QCoreApplication::processEvents();
-            }
+    FinestreInAttesa(const QString& codice, const QString& anno) {
+        if (servizi::FinestraAttesa* attesa = servizi::Attesa()) {
+            attesa->Msg(QStringLiteral("Attendere prego, apertura azienda ") + codice + u'/' + anno +
+                            QStringLiteral(" in corso..."),
+                        false, 2);
+            attesa->Mostra(principale);
         }
+        QCoreApplication::processEvents();
+        if (attiva) {
+            cursoreAttesa(attiva, true);
+            attiva->setEnabled(false);
+        }
+        if (principale) principale->setEnabled(false);
+    }
+    void Fine(bool riuscita, const QString& codice, const QString& anno) {
+        if (riuscita && shell) shell->AggiungiRecente(VoceRecente(codice, anno, RagioneSocialeInLinea));
+        if (shell) shell->AttivaOpzione(0, riuscita);
+        if (principale) principale->setEnabled(true);
+        MostraDittaInLinea();
+        if (attiva) {
+            attiva->setEnabled(true);
+            cursoreAttesa(attiva, false);
+        }
+        if (servizi::FinestraAttesa* attesa = servizi::Attesa()) attesa->Scarica();
+    }
+};
 
+// The archive that did not open and why, for the message.
+struct ArchivioNonAperto {
+    QString archivio;
+    vb::Errore causa{0, QString()};
+};
+
+// Opens the company's two archives on their connections; raises the cause of the first that
+// does not open, kept in *fallito.
+void apriArchivi(const QString& anno, ArchivioNonAperto* fallito) {
+    const QString cartellaDitta = cartella(kCartellaDitta);
+    auto apri = [&](const QString& nomeArchivio, const QString& connessione) {
+        // The daily compaction waits while another workstation has the company in line: its
+        // archive copy stays a day old, so the next opening does it.
+        bool compatta = !UsoAltroveDitta(cartellaDitta);
+        if (qdGestioneTabelle::ApriDatabase(kCartellaDitta, nomeArchivio, connessione, cartellaDitta, nullptr,
+                                            nullptr, &compatta))
+            return;
+        fallito->archivio = qdGestioneTabelle::PercorsoArchivio(cartellaDitta, nomeArchivio);
+        fallito->causa = qdGestioneTabelle::ErroreApertura();
+        if (fallito->causa.Number() == 0)
+            fallito->causa =
+                vb::Errore(3343, QStringLiteral("L'archivio '%1' non si apre.").arg(fallito->archivio));
+        throw fallito->causa;
+    };
+    apri(QStringLiteral("DatiGenerali"), QStringLiteral("dbDatiGenerali"));
+    apri(QStringLiteral("Esercizio") + anno, QStringLiteral("dbEsercizio"));
+}
+
+// The year's documents folder and the company's notes texts folder, made when missing, with
+// the standard notes texts the company does not have yet (its own are never overwritten).
+void preparaCartelle(const QString& anno) {
+    const QString cartellaDitta = cartella(kCartellaDitta);
+    const QString documenti = cartellaDitta + QStringLiteral("Documenti") + anno + u'/';
+    impostaCartella(kCartellaDocumentiEsercizio, documenti);
+    os::CreaCartellaDati(documenti);
+    const QString testiDitta = cartellaDitta + QStringLiteral("NI/");
+    impostaCartella(kCartellaTestiDitta, testiDitta);
+    os::CreaCartellaDati(testiDitta);
+    const QString testiStandard = cartella(kCartellaTestiStandard);
+    if (testiStandard.isEmpty()) return;
+    const QFileInfoList standard = QDir(testiStandard).entryInfoList(QDir::Files);
+    for (const QFileInfo& f : standard) {
+        if (!qdSistema::EsisteFile(testiDitta + f.fileName()) &&
+            QFile::copy(f.absoluteFilePath(), testiDitta + f.fileName()))
+            os::ProteggiFileDati(testiDitta + f.fileName());
+        QCoreApplication::processEvents();
+    }
+}
+
+// The company's name, year dates and format, read from its archives; nothing of the previous
+// company may survive as if it belonged to this one.
+void leggiDatiDitta() {
+    RagioneSocialeInLinea.clear();
+    InizioEsercizioInLinea = QDate();
+    FineEsercizioInLinea = QDate();
+    BilancioAbbreviatoInLinea = false;
+    leggiRigaUnica(QStringLiteral("SELECT * FROM DatiDitta"), QStringLiteral("tmpDatiAzienda"),
+                   [](db::Recordset& rs) {
+                       RagioneSocialeInLinea = rs.Value(QStringLiteral("RagioneSociale")).testo();
+                       const vb::Variante inizio = rs.Value(QStringLiteral("InizioEsercizio"));
+                       const vb::Variante fine = rs.Value(QStringLiteral("FineEsercizio"));
+                       InizioEsercizioInLinea = inizio.IsNull() ? QDate() : inizio.CDate().date();
+                       FineEsercizioInLinea = fine.IsNull() ? QDate() : fine.CDate().date();
+                   });
+    leggiRigaUnica(QStringLiteral("SELECT * FROM DatiDittaCee"), QStringLiteral("tmpDatiCee"),
+                   [](db::Recordset& rs) {
+                       BilancioAbbreviatoInLinea =
+                           rs.Value(QStringLiteral("BilancioAbbreviato")).Nz(vb::Variante(false)).CBool();
+                   });
+}
+
+// An opening that failed: the company closed, and told. An archive that does not open is told
+// whatever the messages flag: it is damage, not a company missing from the folder.
+void aperturaFallita(const vb::Errore& e, const ArchivioNonAperto& fallito, const QString& codice,
+                     const QString& anno, bool mostraMessaggi) {
+    if (qdGestioneTabelle::EsisteRecordset(QStringLiteral("tmpDatiAzienda")))
+        qdGestioneTabelle::ChiudiRecordset(QStringLiteral("tmpDatiAzienda"));
+    ChiudiDitta(true);
+    if (!mostraMessaggi && fallito.archivio.isEmpty()) return;
+    QString testo = QStringLiteral("Impossibile aprire la ditta con codice '") + codice +
+                    QStringLiteral("', esercizio ") + anno + u'.';
+    if (!fallito.archivio.isEmpty())
+        testo += u'\n' + qdGestioneTabelle::SpiegazioneArchivio(fallito.archivio, fallito.causa);
+    else
+        testo += QStringLiteral("\nErrore ") + QString::number(e.Number()) + u' ' + e.Description();
+    vb::MsgBox(testo, vb::vbCritical, kTitoloErrore);
+}
+
+}  // namespace
+
+bool ApriDitta(bool mostraMessaggi) {
+    // The check, the structure's update and the opening take each archive over from one
+    // another: it is opened once.
+    db::UsoUnico unaVolta;
+    preparaChiavi();
+    if (!segnaDitta(mostraMessaggi)) return false;
+    if (!VerificaArchiviDitta(mostraMessaggi)) {
+        nessunaDitta(false);
+        return false;
+    }
+    const QString codice = CodiceDittaInLinea;
+    const QString anno = EsercizioInLinea;
+    FinestreInAttesa finestre(codice, anno);
+    bool riuscita = false;
+    ArchivioNonAperto fallito;
+    try {
+        apriArchivi(anno, &fallito);
+        preparaCartelle(anno);
         ImpostaVariabile(QString(), vb::Variante());
-
-        // Nothing of the previous company may survive as if it belonged to this one.
-        RagioneSocialeInLinea.clear();
-        InizioEsercizioInLinea = QDate();
-        FineEsercizioInLinea = QDate();
-        BilancioAbbreviatoInLinea = false;
-        leggiRigaUnica(QStringLiteral("SELECT * FROM DatiDitta"), QStringLiteral("tmpDatiAzienda"),
-                       [](db::Recordset& rs) {
-                           RagioneSocialeInLinea = rs.Value(QStringLiteral("RagioneSociale")).testo();
-                           const vb::Variante inizio = rs.Value(QStringLiteral("InizioEsercizio"));
-                           const vb::Variante fine = rs.Value(QStringLiteral("FineEsercizio"));
-                           InizioEsercizioInLinea = inizio.IsNull() ? QDate() : inizio.CDate().date();
-                           FineEsercizioInLinea = fine.IsNull() ? QDate() : fine.CDate().date();
-                       });
-        leggiRigaUnica(QStringLiteral("SELECT * FROM DatiDittaCee"), QStringLiteral("tmpDatiCee"),
-                       [](db::Recordset& rs) {
-                           BilancioAbbreviatoInLinea =
-                               rs.Value(QStringLiteral("BilancioAbbreviato")).Nz(vb::Variante(false)).CBool();
-                       });
+        leggiDatiDitta();
         riuscita = true;
     } catch (const vb::Errore& e) {
-        if (qdGestioneTabelle::EsisteRecordset(QStringLiteral("tmpDatiAzienda"))) {
-            qdGestioneTabelle::ChiudiRecordset(QStringLiteral("tmpDatiAzienda"));
-        }
-        ChiudiDitta(true);
-        // An archive that does not open is told whatever the messages flag: it is damage, not
-        // a company missing from the folder.
-        if (mostraMessaggi || !archivioFallito.isEmpty()) {
-            QString testo = QStringLiteral("Impossibile aprire la ditta con codice '") + codice +
-                            QStringLiteral("', esercizio ") + anno + u'.';
-            if (!archivioFallito.isEmpty())
-                testo += u'\n' + qdGestioneTabelle::SpiegazioneArchivio(archivioFallito, causa);
-            else
-                testo += QStringLiteral("\nErrore ") + QString::number(e.Number()) + u' ' + e.Description();
-            vb::MsgBox(testo, vb::vbCritical, kTitoloErrore);
-        }
+        aperturaFallita(e, fallito, codice, anno, mostraMessaggi);
     }
-
-    if (riuscita && shell) shell->AggiungiRecente(VoceRecente(codice, anno, RagioneSocialeInLinea));
-    if (shell) shell->AttivaOpzione(0, riuscita);
-    if (principale) principale->setEnabled(true);
-    MostraDittaInLinea();
-    if (attiva) {
-        attiva->setEnabled(true);
-        cursoreAttesa(attiva, false);
-    }
-    if (servizi::FinestraAttesa* attesa = servizi::Attesa()) attesa->Scarica();
+    finestre.Fine(riuscita, codice, anno);
     if (riuscita) RegistroProgramma::AvvisoLibreriaObsoleta();
     return riuscita;
 }

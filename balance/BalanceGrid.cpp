@@ -76,8 +76,8 @@ std::optional<BalanceGrid> BalanceGrid::CaricaBilancio(bool abbreviato, QString*
     return griglia;
 }
 
-BalanceGrid BalanceGrid::LeggiBilancio(bool abbreviato, const db::ConnessionePtr& c) {
-    BalanceGrid griglia = righeVista(abbreviato, c);
+BalanceGrid BalanceGrid::LeggiBilancio(Vista vista, const db::ConnessionePtr& c) {
+    BalanceGrid griglia = righeVista(vista == Vista::Abbreviata, c);
     griglia.CalcolaTotaliBilancio();
     return griglia;
 }

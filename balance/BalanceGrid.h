@@ -68,7 +68,9 @@ class BalanceGrid {
     static std::optional<BalanceGrid> CaricaBilancio(bool abbreviato, QString* motivo = nullptr);
     // The same on the year archive of the connection (one not in line too), raising the
     // archive's error.
-    static BalanceGrid LeggiBilancio(bool abbreviato, const db::ConnessionePtr& c);
+    enum class Vista { Completa, Abbreviata };
+    static Vista VistaDi(bool abbreviato) { return abbreviato ? Vista::Abbreviata : Vista::Completa; }
+    static BalanceGrid LeggiBilancio(Vista vista, const db::ConnessionePtr& c);
 
     // True when the leaf of the code enters the total of the code: its code begins with the
     // total's and a point ("PA.A.X": with the total's code alone).

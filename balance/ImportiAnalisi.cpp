@@ -27,10 +27,10 @@ QHash<QString, QString> mesi(const db::ConnessionePtr& c) {
 
 QHash<QString, Importi> Attribuiti(const db::ConnessionePtr& c) {
     QHash<QString, Importi> attribuiti;
-    const BalanceGrid completa = BalanceGrid::LeggiBilancio(false, c);
+    const BalanceGrid completa = BalanceGrid::LeggiBilancio(BalanceGrid::Vista::Completa, c);
     const auto dato = [](const RigaBilancio& r) { return r.DatoAttuale || r.DatoPrecedente; };
     if (std::none_of(completa.righe.cbegin(), completa.righe.cend(), dato)) return attribuiti;
-    const BalanceGrid abbreviata = BalanceGrid::LeggiBilancio(true, c);
+    const BalanceGrid abbreviata = BalanceGrid::LeggiBilancio(BalanceGrid::Vista::Abbreviata, c);
     const QHash<QString, QString> mesiVoci = mesi(c);
     // The leaves with what is attributed to them, as the totals see them.
     std::vector<RigaBilancio> foglie;

@@ -104,7 +104,8 @@ QString copia(const db::ConnessionePtr& origine, const QString& colonna, bool co
             const bool intera = std::all_of(
                 SalvataggioBilancio::CodiciDerivati().cbegin(), SalvataggioBilancio::CodiciDerivati().cend(),
                 [&](const QString& d) { return origine.contains(d.toCaseFolded()); });
-            SalvataggioBilancio::CompletaImporti(c, intera ? 0 : SalvataggioBilancio::kAnnoPrecedente);
+            SalvataggioBilancio::CompletaImporti(
+                c, intera ? SalvataggioBilancio::kNessunAnno : SalvataggioBilancio::kAnnoPrecedente);
         }
         SalvataggioBilancio::ScriviTabellaNota();
     });

@@ -209,7 +209,8 @@ void scriviTotali(const db::ConnessionePtr& c, int anni, const BalanceGrid& grig
 
 }  // namespace
 
-std::vector<Sostituita> CompletaImporti(const db::ConnessionePtr& c, int anni, bool ricalcolaTotali) {
+std::vector<Sostituita> CompletaImporti(const db::ConnessionePtr& c, Anni anni, Totali totali) {
+    const bool ricalcolaTotali = totali == Totali::Ricalcolati;
     QSet<QString> presenti = CodiciPresenti(c);
     QStringList mancanti;
     {
@@ -229,7 +230,8 @@ std::vector<Sostituita> CompletaImporti(const db::ConnessionePtr& c, int anni, b
     if (anni & kEntrambiGliAnni) {
         // The totals of the full view, as its grid computes them from the leaves stored (a total
         // given without its leaves keeps its figure).
-        if (ricalcolaTotali) scriviTotali(c, anni, BalanceGrid::LeggiBilancio(false, c));
+        if (ricalcolaTotali)
+            scriviTotali(c, anni, BalanceGrid::LeggiBilancio(BalanceGrid::Vista::Completa, c));
         // The rows of the abridged format the input gave are kept where the full view has no
         // detail of their item; the others follow the full rows.
         const std::vector<Memorizzata> righe = memorizzate(c);
@@ -238,18 +240,18 @@ std::vector<Sostituita> CompletaImporti(const db::ConnessionePtr& c, int anni, b
         if (ricalcolaTotali) {
             // A group the full view has no detail of takes the figure of the abridged view's rows,
             // then the totals above it follow.
-            const BalanceGrid abbreviata = BalanceGrid::LeggiBilancio(true, c);
+            const BalanceGrid abbreviata = BalanceGrid::LeggiBilancio(BalanceGrid::Vista::Abbreviata, c);
             const std::vector<Memorizzata> dopo = memorizzate(c);
             scriviTotali(c, anni, abbreviata, [&](const RigaBilancio& r, int anno) {
                 return !conFoglie(dopo, r.CodiceCee, anno);
             });
-            scriviTotali(c, anni, BalanceGrid::LeggiBilancio(false, c));
+            scriviTotali(c, anni, BalanceGrid::LeggiBilancio(BalanceGrid::Vista::Completa, c));
         }
     }
     // Every total of either view holds the sum of its items: else the archive is refused here
     // (BalanceGrid::Superamento), before the amounts are kept.
-    BalanceGrid::LeggiBilancio(false, c);
-    BalanceGrid::LeggiBilancio(true, c);
+    BalanceGrid::LeggiBilancio(BalanceGrid::Vista::Completa, c);
+    BalanceGrid::LeggiBilancio(BalanceGrid::Vista::Abbreviata, c);
     return sostituite;
 }
 
@@ -377,7 +379,8 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QB
         ModificheAltrove::Controllo controllo = kImporti;
         if (o.letta)
             controllo.differenze = [&] {
-                return differenze(griglia, *o.letta, BalanceGrid::LeggiBilancio(o.vistaAbbreviata, c));
+                return differenze(griglia, *o.letta,
+                                  BalanceGrid::LeggiBilancio(BalanceGrid::VistaDi(o.vistaAbbreviata), c));
             };
         std::optional<BalanceGrid> unione;
         QByteArray scritta;
@@ -388,7 +391,9 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& o, QB
                     vb::PassoPerProve(QStringLiteral("importi"));
                     // Saved over another workstation's amounts: only what this grid changed.
                     if (o.letta && !o.improntaLetta)
-                        unione = unisci(griglia, *o.letta, BalanceGrid::LeggiBilancio(o.vistaAbbreviata, c));
+                        unione =
+                            unisci(griglia, *o.letta,
+                                   BalanceGrid::LeggiBilancio(BalanceGrid::VistaDi(o.vistaAbbreviata), c));
                     scriviRighe(unione ? *unione : griglia, c, o.vistaAbbreviata);
                     vb::PassoPerProve(QStringLiteral("righe dell'abbreviato"));
                     if (!o.vistaAbbreviata) {

@@ -64,7 +64,7 @@ std::optional<vb::Errore> Salva(const BalanceGrid& griglia, const Opzioni& opzio
 std::optional<vb::Errore> SalvaEsercizioConProspetti();
 
 // The years of the amounts a routine works on.
-enum Anni : int { kAnnoAttuale = 1, kAnnoPrecedente = 2, kEntrambiGliAnni = 3 };
+enum Anni : int { kNessunAnno = 0, kAnnoAttuale = 1, kAnnoPrecedente = 2, kEntrambiGliAnni = 3 };
 
 // A derived row of the abridged format whose figure stored (given by the input) the derivation
 // from the full rows replaced with another: the two cannot both hold.
@@ -97,8 +97,8 @@ const QStringList& CodiciDerivati();
 // The official amounts of a year archive made whole after amounts came in from outside (the
 // import from the older program, the accounting product, the previous year, an instance, the
 // external XML): a row for every item of the chart (the columns' default amounts, 0), then, for
-// the years given (none: the rows alone), with ricalcolaTotali the totals of the full view
-// computed from the leaves stored (a total given without its leaves keeps its figure) and the
+// the years given (kNessunAnno: the rows alone), with Totali::Ricalcolati the totals of the full
+// view computed from the leaves stored (a total given without its leaves keeps its figure) and the
 // derived rows of the abridged format: a derived row the input gave is kept where the full view
 // has no detail of its item, else it follows the full rows (those replaced by another figure
 // are returned, for the user to be told); a group the full view has no detail of takes the
@@ -107,7 +107,12 @@ const QStringList& CodiciDerivati();
 // typed writes what the archive holds. Last, every total of both views must hold the sum of its
 // items: else BalanceGrid::Superamento. Runs inside the caller's transaction on c; raises the
 // archive's error.
-std::vector<Sostituita> CompletaImporti(const db::ConnessionePtr& c, int anni, bool ricalcolaTotali = true);
+enum class Totali {
+    Ricalcolati,  // from the leaves stored, as the grid computes them
+    ComeScritti   // as the input wrote them (an instance's totals as filed)
+};
+std::vector<Sostituita> CompletaImporti(const db::ConnessionePtr& c, Anni anni,
+                                        Totali totali = Totali::Ricalcolati);
 
 // The replaced rows for the user, one a line: the row, its figures given, the item and what its
 // full rows give.

@@ -134,9 +134,9 @@ int DiarioOperazione::scriviAlSuoPosto(const QString& percorso, const QByteArray
     const QByteArray nomeProvvisorio = QFile::encodeName(provvisorio);
     // The work's mark on the data folder names it first: a kill leaves nothing nobody owns.
     if (const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati); !dati.isEmpty()) {
-        lavoro_ = std::make_unique<os::Lavoro>(dati + QStringLiteral("DatiStudio.mdb"));
-        if (!lavoro_->Messo() || !lavoro_->Annota(provvisorio))
-            throw vb::Errore(70, lavoro_->Errore(), kOrigine);
+        segnoLavoro_ = std::make_unique<os::Lavoro>(dati + QStringLiteral("DatiStudio.mdb"));
+        if (!segnoLavoro_->Messo() || !segnoLavoro_->Annota(provvisorio))
+            throw vb::Errore(70, segnoLavoro_->Errore(), kOrigine);
     }
     const int fd = os::CreaFileDati(provvisorio);
     if (fd < 0) mFileAzienda::ErroreSistema(errno, percorso);
@@ -158,7 +158,7 @@ int DiarioOperazione::scriviAlSuoPosto(const QString& percorso, const QByteArray
     }
     // The journal's name is on the disk too before the first step.
     os::Sincronizza(cartella_);
-    lavoro_.reset();
+    segnoLavoro_.reset();
     return fd;
 }
 

@@ -160,7 +160,7 @@ class DiarioOperazione {
     struct Scrittura;
     std::shared_ptr<Scrittura> scrittura_;
     std::unique_ptr<os::Rinnovo> rinnovo_;
-    std::unique_ptr<os::Lavoro> lavoro_;  // names the journal's temporary name while it is written
-    QList<Passo> fatti_;                  // the steps planned in this process
-    QStringList rimosse_;                 // the older dated copies removed by Completa
+    std::unique_ptr<os::Lavoro> segnoLavoro_;  // names the journal's temporary name while it is written
+    QList<Passo> fatti_;                       // the steps planned in this process
+    QStringList rimosse_;                      // the older dated copies removed by Completa
 };

@@ -56,13 +56,13 @@ void OperazioneAnnullabile::Passo(const QString& nome) {
 }
 
 void OperazioneAnnullabile::annota(const QString& percorso) {
-    if (!lavoro_) {
+    if (!segnoLavoro_) {
         const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati);
         if (dati.isEmpty()) return;
-        lavoro_ = std::make_unique<os::Lavoro>(dati + QStringLiteral("DatiStudio.mdb"));
+        segnoLavoro_ = std::make_unique<os::Lavoro>(dati + QStringLiteral("DatiStudio.mdb"));
     }
-    if (!lavoro_->Messo() || !lavoro_->Annota(percorso))
-        throw vb::Errore(70, lavoro_->Errore(), QStringLiteral("Gestione aziende"));
+    if (!segnoLavoro_->Messo() || !segnoLavoro_->Annota(percorso))
+        throw vb::Errore(70, segnoLavoro_->Errore(), QStringLiteral("Gestione aziende"));
 }
 
 QString OperazioneAnnullabile::Nuovo(const QString& percorso) {
@@ -139,7 +139,7 @@ void OperazioneAnnullabile::Conferma() {
     for (const auto& passo : conferma_) senzaInterrompere("Dopo la conferma:", passo);
     conferma_.clear();
     transazioni_.clear();
-    lavoro_.reset();
+    segnoLavoro_.reset();
     if (dittaCambiata_ && !nuovaInLinea_ && !azzeraDopo_)
         RipristinaInLinea(messaggiDopo_);
     else if (!dittaCambiata_)
@@ -154,7 +154,7 @@ void OperazioneAnnullabile::Annulla() {
     annullamento_.clear();
     conferma_.clear();
     transazioni_.clear();
-    lavoro_.reset();
+    segnoLavoro_.reset();
     if (dittaCambiata_)
         senzaInterrompere("Ripristino dell'azienda in linea:", [this] { RipristinaInLinea(false); });
     else

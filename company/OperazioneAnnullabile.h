@@ -102,7 +102,7 @@ class OperazioneAnnullabile {
     bool nuovaInLinea_ = false;  // MettiInLinea succeeded
     bool confermata_ = false;
     bool annullata_ = false;
-    std::unique_ptr<os::Lavoro> lavoro_;
+    std::unique_ptr<os::Lavoro> segnoLavoro_;
 };
 
 // Runs lavoro as one piece of work. On success true. On failure (vb::Errore or any other

@@ -61,4 +61,19 @@ Esito Salva(db::Connessione& primo, const Lavoro& lavoroPrimo, db::Connessione* 
     return esito;
 }
 
+Esito SalvaScheda(db::Connessione& esercizio, const ModificheAltrove::Controllo& controllo,
+                  const std::optional<QByteArray>& letta, QByteArray* scritta, const Lavoro& scriviScheda,
+                  db::Connessione* secondo, const Lavoro& lavoroSecondo) {
+    QByteArray nuova;
+    const auto annoArchivio = [&](db::Connessione& c) {
+        ModificheAltrove::Riscrivi(
+            c, controllo, letta, [&] { scriviScheda(c); }, scritta ? &nuova : nullptr);
+    };
+    const Esito esito = Salva(esercizio, annoArchivio, secondo, lavoroSecondo);
+    if (esito.stato == Stato::NonSalvato) return esito;
+    ModificheAltrove::DopoLaConferma();
+    if (scritta) *scritta = nuova;
+    return esito;
+}
+
 }  // namespace SalvataggioDueArchivi

@@ -186,28 +186,17 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGeneral
                                    const QString& codiceAzienda, const QString& nomePrecedente,
                                    const std::optional<QByteArray>& letta, QByteArray* scritta,
                                    const Scheda* caricata) {
-    QByteArray nuova;
-    const auto annoArchivio = [&](db::Connessione& c) {
-        ModificheAltrove::Riscrivi(
-            c, controlloScheda(), letta,
-            [&] {
-                Scheda s{d, sedi, persone};
-                // Over another workstation's save: only what this window changed.
-                if (!letta && caricata) s = unisci(*caricata, s, LeggiScheda(c));
-                scriviScheda(c, s.dati, s.sedi, s.persone);
-            },
-            scritta ? &nuova : nullptr);
-    };
     const bool nomeCambiato = studio && d.ragioneSociale != nomePrecedente;
-    const auto catalogo = [&](db::Connessione& c) {
-        mCatalogoAziende::RinominaAzienda(c, codiceAzienda, d.ragioneSociale);
-    };
-    const SalvataggioDueArchivi::Esito esito =
-        SalvataggioDueArchivi::Salva(esercizio, annoArchivio, nomeCambiato ? studio : nullptr, catalogo);
-    if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato) return esito;
-    ModificheAltrove::DopoLaConferma();
-    if (scritta) *scritta = nuova;
-    return esito;
+    return SalvataggioDueArchivi::SalvaScheda(
+        esercizio, controlloScheda(), letta, scritta,
+        [&](db::Connessione& c) {
+            Scheda s{d, sedi, persone};
+            // Over another workstation's save: only what this window changed.
+            if (!letta && caricata) s = unisci(*caricata, s, LeggiScheda(c));
+            scriviScheda(c, s.dati, s.sedi, s.persone);
+        },
+        nomeCambiato ? studio : nullptr,
+        [&](db::Connessione& c) { mCatalogoAziende::RinominaAzienda(c, codiceAzienda, d.ragioneSociale); });
 }
 
 QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito) {

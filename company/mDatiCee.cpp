@@ -237,30 +237,21 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& 
                                    const QString& codiceEsercizio, const SchedaCee& s,
                                    const std::optional<QByteArray>& letta, QByteArray* scritta,
                                    const SchedaCee* caricata) {
-    QByteArray nuova;
     Scritti scritti = scrittiDi(s);
-    const auto annoArchivio = [&](db::Connessione& c) {
-        ModificheAltrove::Riscrivi(
-            c, controlloScheda(), letta,
-            [&] {
-                // Over another workstation's save: only what this window changed.
-                if (!letta && caricata) scritti = unisci(scrittiDi(*caricata), scritti, scrittiDi(Leggi(c)));
-                scriviScheda(c, scritti);
-            },
-            scritta ? &nuova : nullptr);
-    };
     const auto elencoEsercizi = [&](db::Connessione& c) {
         c.EseguiNativo(
             QStringLiteral(
                 "UPDATE ElencoEsercizi SET InizioEsercizio = ?, FineEsercizio = ? WHERE Codice = ?"),
             {dataOppureNull(scritti.inizio), dataOppureNull(scritti.fine), codiceEsercizio});
     };
-    const SalvataggioDueArchivi::Esito esito =
-        SalvataggioDueArchivi::Salva(esercizio, annoArchivio, &generali, elencoEsercizi);
-    if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato) return esito;
-    ModificheAltrove::DopoLaConferma();
-    if (scritta) *scritta = nuova;
-    return esito;
+    return SalvataggioDueArchivi::SalvaScheda(
+        esercizio, controlloScheda(), letta, scritta,
+        [&](db::Connessione& c) {
+            // Over another workstation's save: only what this window changed.
+            if (!letta && caricata) scritti = unisci(scrittiDi(*caricata), scritti, scrittiDi(Leggi(c)));
+            scriviScheda(c, scritti);
+        },
+        &generali, elencoEsercizi);
 }
 
 QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito) {

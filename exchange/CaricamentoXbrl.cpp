@@ -18,6 +18,7 @@
 #include "platform/os/File.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
+#include "platform/vb/Stringhe.h"
 #include "platform/vb/Valuta.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ QString decodificato(const Testo& testo, const char* elemento, int lunghezza) {
 }
 
 bool vero(const Testo& testo, const char* elemento) {
-    return MinuscoloAscii(valore(testo, elemento)) == u"true";
+    return vb::MinuscolaAscii(valore(testo, elemento)) == u"true";
 }
 
 // The instance LeggiIstanza last accepted, lower-cased and with the index of its reading, for
@@ -267,8 +268,10 @@ void Carica(db::Connessione& c, const QString& istanza) {
     // A full instance files no derived row of the abridged format: they follow its rows, its
     // totals as filed. An abridged one files them. An element no total can sum is refused by name.
     try {
-        SalvataggioBilancio::CompletaImporti(c.shared_from_this(),
-                                             abbreviato ? 0 : SalvataggioBilancio::kEntrambiGliAnni, false);
+        SalvataggioBilancio::CompletaImporti(
+            c.shared_from_this(),
+            abbreviato ? SalvataggioBilancio::kNessunAnno : SalvataggioBilancio::kEntrambiGliAnni,
+            SalvataggioBilancio::Totali::ComeScritti);
     } catch (const BalanceGrid::Superamento& e) {
         QString elemento = e.voce;
         vb::IgnoraErrori("an item without an element of its own is named by its code", [&] {

@@ -10,6 +10,7 @@
 #include "company/DiarioOperazione.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
+#include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
 #include "platform/db/Transazione.h"
 #include "platform/dbf/TabellaDbf.h"
@@ -208,7 +209,7 @@ QList<RigaEsclusa> righeEscluse(const db::ConnessionePtr& c, const BilancioDos& 
             motivi.insert(codice, QStringLiteral("nessuna voce del piano dei conti"));
     if (!usate.totali.isEmpty()) {
         // The totals of the older rows' own amounts, as the balance computes them.
-        const BalanceGrid memorizzata = BalanceGrid::LeggiBilancio(false, c);
+        const BalanceGrid memorizzata = BalanceGrid::LeggiBilancio(BalanceGrid::Vista::Completa, c);
         BalanceGrid esatta = memorizzata;
         for (RigaBilancio& r : esatta.righe) {
             const auto d = usate.foglie.constFind(r.CodiceCee.toCaseFolded());
@@ -369,9 +370,8 @@ QString NomeFileRigheEscluse() {
 }
 
 QString CodiceNormalizzato(const QString& codice) {
-    static const QRegularExpression ammesso(QStringLiteral("^[A-Z0-9]{1,10}$"));
     const QString c = codice.trimmed().toUpper();
-    return ammesso.match(c).hasMatch() ? c : QString();
+    return mCodiciAzienda::CodiceDigitato(c) ? c : QString();
 }
 
 QString CodiceDos(const QString& classe, const QString& gruppo, const QString& sottogruppo,
@@ -414,10 +414,11 @@ namespace {
 void controllaCodice(OperazioneAnnullabile& op, const QString& codice, const QString& codiceLetto) {
     op.Passo(QStringLiteral("codice"));
     if (codice.isEmpty())
-        throw vb::Errore(5,
-                         QStringLiteral("il codice azienda '") + codiceLetto.trimmed() +
-                             QStringLiteral("' non è valido (da 1 a 10 lettere A-Z o cifre 0-9)."),
-                         kOrigine);
+        throw vb::Errore(
+            5,
+            QStringLiteral("il codice azienda '%1' non è valido (da 1 a %2 lettere A-Z o cifre 0-9).")
+                .arg(codiceLetto.trimmed(), QString::number(mCodiciAzienda::kLunghezzaCodice)),
+            kOrigine);
 }
 
 // The company's row of the older company table, with its year's dates, and the older data

@@ -4,6 +4,7 @@
 #include "platform/os/CopiaFile.h"
 #include "platform/os/LavoroAvanti.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/Stringhe.h"
 #include "platform/vb/Windows1252.h"
 
 #include <QFile>
@@ -67,7 +68,7 @@ struct Periodo {
 QList<Periodo> periodi(const Testo& t, const QString& chiusura) {
     const QString& testo = t.originale();
     const QString& minuscolo = t.minuscolo();
-    const QString tag = MinuscoloAscii(chiusura);
+    const QString tag = vb::MinuscolaAscii(chiusura);
     Q_UNUSED(minuscolo);
     QList<Periodo> r;
     for (const bool seconda : {false, true}) {
@@ -235,7 +236,7 @@ QString causaImporto(QStringView testo) {
 }
 
 QStringList namespaceAccettati() {
-    const QString radice = MinuscoloAscii(IstanzaXbrl::ImpostazioniCorrenti().radice);
+    const QString radice = vb::MinuscolaAscii(IstanzaXbrl::ImpostazioniCorrenti().radice);
     QStringList r;
     for (const char* v : {"abb/", "ese/"})
         for (const char* versione : {"2009-02-16", "2011-01-04"})
@@ -247,28 +248,6 @@ QStringList namespaceAccettati() {
 
 QString DecodificaByte(const QByteArray& byte) {
     return vb::Windows1252::DaUtf8OWindows1252(byte);
-}
-
-namespace {
-
-inline char16_t minuscolo(char16_t c) {
-    return char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
-}
-
-}  // namespace
-
-QString MinuscoloAscii(const QString& testo) {
-    QString r(testo.size(), Qt::Uninitialized);
-    const char16_t* __restrict da = reinterpret_cast<const char16_t*>(testo.constData());
-    char16_t* __restrict a = reinterpret_cast<char16_t*>(r.data());
-    const qsizetype n = testo.size();
-    // Blocks of a fixed length, which the compiler turns into vector code: a text of an
-    // instance's size takes a few milliseconds.
-    qsizetype i = 0;
-    for (; i + 16 <= n; i += 16)
-        for (int k = 0; k < 16; ++k) a[i + k] = minuscolo(da[i + k]);
-    for (; i < n; ++i) a[i] = minuscolo(da[i]);
-    return r;
 }
 
 // The closing tags of the copy gathered up to `fino` (every one that begins before it, each
@@ -288,7 +267,7 @@ std::shared_ptr<Testo::Memoria> Testo::nuovaMemoria() {
 
 Testo::Testo(const QString& testo) : testo_(testo), memoria_(nuovaMemoria()) {
     std::promise<QString> fatto;
-    fatto.set_value(MinuscoloAscii(testo));
+    fatto.set_value(vb::MinuscolaAscii(testo));
     minuscolo_ = fatto.get_future().share();
 }
 
@@ -321,7 +300,7 @@ qsizetype Testo::Chiusura(const QString& tag, bool seconda) const {
 
 Testo Testo::ConCopiaInCorso(const QString& testo) {
     auto avanti = std::make_shared<os::LavoroAvanti>(os::LavoroAvanti::Genere::Calcolo, 1);
-    std::shared_future<QString> minuscolo = avanti->Avvia([testo] { return MinuscoloAscii(testo); });
+    std::shared_future<QString> minuscolo = avanti->Avvia([testo] { return vb::MinuscolaAscii(testo); });
     return Testo(testo, std::move(minuscolo), std::move(avanti));
 }
 
@@ -509,7 +488,7 @@ namespace {
 // Which accepted namespaces the text holds (bit i for namespaceAccettati()[i]), found at the
 // occurrences of the root they share: one search of the text for all four.
 int namespacePresenti(const Testo& testo) {
-    const QString radice = MinuscoloAscii(IstanzaXbrl::ImpostazioniCorrenti().radice);
+    const QString radice = vb::MinuscolaAscii(IstanzaXbrl::ImpostazioniCorrenti().radice);
     // Asked for several times of one text (acceptance, format, version): found once.
     QHash<QString, int>& noti = testo.memoria().namespacePresenti;
     if (const auto n = noti.constFind(radice); n != noti.cend()) return *n;
@@ -553,7 +532,7 @@ bool TassonomiaAbbreviata2009(const Testo& testo) {
 }
 
 QString ValoreElementoXbrl(const Testo& testo, const QString& chiusura) {
-    const qsizetype p = testo.Chiusura(MinuscoloAscii(chiusura));
+    const qsizetype p = testo.Chiusura(vb::MinuscolaAscii(chiusura));
     return p < 0 ? QString() : valoreA(testo.originale(), p);
 }
 
@@ -605,7 +584,7 @@ QString IdContestoIstante(const Testo& testo, bool attuale) {
 QString ElementoXbrl(const Testo& testo, const QString& nome) {
     if (nome.isEmpty()) return {};
     const QString& minuscolo = testo.minuscolo();
-    const QString n = MinuscoloAscii(nome);
+    const QString n = vb::MinuscolaAscii(nome);
     const qsizetype chiude = testo.Chiusura(QStringLiteral("</") + n + u'>');
     if (chiude < 0) return {};
     const qsizetype apre = ultimaDa(minuscolo, u'<' + n, chiude - n.size() - 1);
@@ -717,7 +696,7 @@ void Indice::Passo(const QXmlStreamReader& x) {
             const QStringView nome = x.qualifiedName();
             chiave_.resize(nome.size());
             char16_t* chiave = reinterpret_cast<char16_t*>(chiave_.data());
-            for (qsizetype i = 0; i < nome.size(); ++i) chiave[i] = minuscolo(nome[i].unicode());
+            for (qsizetype i = 0; i < nome.size(); ++i) chiave[i] = vb::MinuscolaAscii(nome[i].unicode());
             Aperto a;
             if (const auto v = nomi_.constFind(chiave_); v != nomi_.cend()) {
                 a.voce = *v;
@@ -761,7 +740,7 @@ void Indice::Passo(const QXmlStreamReader& x) {
 }
 
 const Indice::Voce* Indice::voce(const QString& nome) const {
-    const auto v = nomi_.constFind(MinuscoloAscii(nome));
+    const auto v = nomi_.constFind(vb::MinuscolaAscii(nome));
     return v == nomi_.cend() ? nullptr : &voci_[size_t(*v)];
 }
 
@@ -789,7 +768,7 @@ std::optional<vb::Valuta> Indice::ImportoAnno(const QString& codice, const QStri
     for (int i = 0; i < v->quante; ++i) {
         const Occorrenza& o = v->occorrenze[i];
         // The word is looked for in the lower-cased start tag.
-        if (!MinuscoloAscii(o.apertura).contains(parola)) continue;
+        if (!vb::MinuscolaAscii(o.apertura).contains(parola)) continue;
         const std::optional<vb::Valuta> importo = ImportoDecimale(o.valore);
         if (!importo && letto) *letto = o.valore;
         return importo;

@@ -42,7 +42,7 @@ using Avanzamento = std::function<bool(int percento)>;
 // The message of a reading stopped by the user.
 QString MessaggioAnnullato();
 
-// A text to scan with its ASCII lower-cased copy (MinuscoloAscii), made once: every search
+// A text to scan with its ASCII lower-cased copy (vb::MinuscolaAscii), made once: every search
 // runs on the copy and takes its values from the text as read. A loader makes one and passes it
 // to every scan; a text given as it is gets its copy for that scan alone.
 class Testo {
@@ -79,7 +79,7 @@ class Testo {
 };
 
 // Every element of a text as the XML reader gives it, gathered along one pass of the reader:
-// for each name (lower-cased as MinuscoloAscii does) its first two occurrences, each with its
+// for each name (lower-cased as vb::MinuscolaAscii does) its first two occurrences, each with its
 // start tag (its name, then its namespace declarations and attributes written name="value",
 // references resolved) and its value, the character data after its start tag or its last
 // child: CDATA as text, character references resolved, comments and processing instructions
@@ -151,8 +151,6 @@ class Indice {
 
 // The bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
 QString DecodificaByte(const QByteArray& byte);
-// The text with A-Z lower-cased and every other character kept (same length).
-QString MinuscoloAscii(const QString& testo);
 
 // Empty when the text is well-formed XML without a document type declaration and without a
 // start tag of more than kMassimoAttributi attributes, else the message "Il file selezionato

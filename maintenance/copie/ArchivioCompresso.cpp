@@ -269,6 +269,112 @@ class DescrizioneInVoce {
     QString cartella_;
 };
 
+// Why no package can be written into dove under the name applicazione; empty when it can.
+QString destinazioneNonValida(const QString& dove, const QString& applicazione) {
+    if (dove.isEmpty() || QDir::isRelativePath(dove))
+        return QStringLiteral("La cartella di destinazione '%1' non è un percorso completo.").arg(dove);
+    if (!QFileInfo(dove).isDir())
+        return QStringLiteral("La cartella di destinazione '%1' non esiste.").arg(dove);
+    if (!ArchivioCompresso::NomeVoceValido(applicazione))
+        return QStringLiteral("Nome della copia non valido: '%1'.").arg(applicazione);
+    return {};
+}
+
+// The files of the items, one entry per name: a file two items match belongs to the first,
+// and each item keeps only its own. The message of a name no package can hold, else empty.
+QString fileDegliElementi(QList<ArchivioCompresso::Elemento>& elementi, QStringList* file,
+                          QSet<QString>* nomi) {
+    for (ArchivioCompresso::Elemento& e : elementi) {
+        QStringList voci, percorsi;
+        for (int i = 0; i < e.Voci.size(); ++i) {
+            if (!ArchivioCompresso::NomeVoceValido(e.Voci[i]))
+                return QStringLiteral("Nome di file non ammesso nella copia: '%1'.").arg(e.File.value(i));
+            if (nomi->contains(e.Voci[i])) continue;
+            nomi->insert(e.Voci[i]);
+            voci << e.Voci[i];
+            percorsi << e.File[i];
+        }
+        e.Voci = voci;
+        e.File = percorsi;
+        *file << percorsi;
+    }
+    return {};
+}
+
+// The package's comment: its description, or, when the description is longer than a comment
+// can hold, the pointer to the entry that holds it (written through inVoce, which waits in a
+// folder of its own in the temporary folder, first of file). False with *errore on failure.
+bool commentoDelPacchetto(const ArchivioCompresso::Descrizione& d, const QSet<QString>& nomi,
+                          const QString& finale, DescrizioneInVoce& inVoce, QStringList& file,
+                          QByteArray* commento, QString* errore) {
+    try {
+        *commento = scriviDescrizione(d);
+        if (commento->size() <= kCommentoMassimo) return true;
+        if (nomi.contains(kVoceDescrizione)) {
+            *errore = QStringLiteral("Nome di file riservato nella copia '%1': '%2'.")
+                          .arg(finale, kVoceDescrizione);
+            return false;
+        }
+        if (!inVoce.Scrivi(*commento, errore)) return false;
+        file.prepend(inVoce.File());
+        *commento = scriviRimando(d);
+        return true;
+    } catch (const vb::Errore& e) {
+        *errore = e.Description();
+        return false;
+    }
+}
+
+// What a backup stopped by a kill left under a name of its own beside the package, or under the
+// zip library's own temporary name beside that (never a package: the restore chooses only whole
+// names), goes once an hour old, as another backup may be writing it now; then the marks of
+// backups that are gone, once what they named has gone (the staging folders before, their
+// packages now).
+void togliLasciati(const QString& dove, const QString& finale) {
+    const QFileInfo fp(finale);
+    const QRegularExpression lasciato(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(fp.fileName()) +
+                                            QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[0-9A-Za-z]{6})?")));
+    for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden))
+        if (lasciato.match(f.fileName()).hasMatch() && ArchivioCompresso::LasciatoDaRimuovere(f))
+            QFile::remove(f.filePath());
+    os::Lasciati(finale).TogliSegniFiniti();
+}
+
+// How the package's entries are written: the studio's files, which unzip gives the modes the
+// data folder gives; the progress told through avanzamento, when given.
+zipx::OpzioniCreazione opzioniPacchetto(const QString& dove, const QByteArray& commento,
+                                        const std::function<bool(int)>& avanzamento) {
+    zipx::OpzioniCreazione o;
+    o.cartellaBase = dove;
+    o.letterali = true;
+    o.nomiConCartelle = false;
+    o.nascosti = true;
+    o.silenzioso = true;
+    o.memorizzati = kMemorizzati;
+    o.commento = commento;
+    if (const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati); !dati.isEmpty())
+        o.modo = int(os::PermessiPer(dati).file);
+    if (avanzamento)
+        o.avanzamento = [avanzamento](double frazione) { return avanzamento(int(frazione * 100)); };
+    return o;
+}
+
+// The package going to disk may take long on a slow one (a USB stick): meanwhile the window
+// keeps answering, and a stop asked for then (*fermato) still stops it once the disk is done.
+// 0, or the system's cause, which the worker gives back (its own errno would keep it from
+// this thread).
+int suDisco(const QString& provvisorio, const std::function<bool(int)>& avanzamento, bool* fermato) {
+    os::LavoroAvanti sincronizzazione(os::LavoroAvanti::Genere::Attesa, 1);
+    const std::shared_future<int> fatto = sincronizzazione.Avvia([&provvisorio] {
+        errno = 0;
+        return os::Sincronizza(provvisorio) ? 0 : (errno != 0 ? errno : EIO);
+    });
+    while (fatto.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (avanzamento && !avanzamento(100)) *fermato = true;
+    return fatto.get();
+}
+
 }  // namespace
 
 void ArchivioCompresso::ImpostaSceltaPacchetto(SceltaPacchetto scelta) {
@@ -346,75 +452,24 @@ bool ArchivioCompresso::CreaArchivio() {
     errore_.clear();
     const QString dove = cartella();
     const QString finale = PercorsoPacchetto();
-    if (dove.isEmpty() || QDir::isRelativePath(dove))
-        return fallisci(
-            Esito::Fallito,
-            QStringLiteral("La cartella di destinazione '%1' non è un percorso completo.").arg(dove));
-    if (!QFileInfo(dove).isDir())
-        return fallisci(Esito::Fallito,
-                        QStringLiteral("La cartella di destinazione '%1' non esiste.").arg(dove));
-    if (!NomeVoceValido(descrizione_.Applicazione))
-        return fallisci(Esito::Fallito,
-                        QStringLiteral("Nome della copia non valido: '%1'.").arg(descrizione_.Applicazione));
-
-    // One entry per name: a file two items match belongs to the first.
+    if (const QString e = destinazioneNonValida(dove, descrizione_.Applicazione); !e.isEmpty())
+        return fallisci(Esito::Fallito, e);
     QStringList file;
     QSet<QString> nomi;
-    for (Elemento& e : descrizione_.Elementi) {
-        QStringList voci, percorsi;
-        for (int i = 0; i < e.Voci.size(); ++i) {
-            if (!NomeVoceValido(e.Voci[i]))
-                return fallisci(
-                    Esito::Fallito,
-                    QStringLiteral("Nome di file non ammesso nella copia: '%1'.").arg(e.File.value(i)));
-            if (nomi.contains(e.Voci[i])) continue;
-            nomi.insert(e.Voci[i]);
-            voci << e.Voci[i];
-            percorsi << e.File[i];
-        }
-        e.Voci = voci;
-        e.File = percorsi;
-        file << percorsi;
-    }
+    if (const QString e = fileDegliElementi(descrizione_.Elementi, &file, &nomi); !e.isEmpty())
+        return fallisci(Esito::Fallito, e);
     if (file.isEmpty())
         return fallisci(Esito::Fallito,
                         QStringLiteral("Nessun file da inserire nella copia '%1'.").arg(finale));
-    QByteArray commento;
-    try {
-        commento = scriviDescrizione(descrizione_);
-    } catch (const vb::Errore& e) {
-        return fallisci(Esito::Fallito, e.Description());
-    }
-    // A description longer than a comment can hold travels as an entry of its own, which the
-    // comment names; it waits for the package in a folder of its own in the temporary folder.
     DescrizioneInVoce inVoce;
-    if (commento.size() > kCommentoMassimo) {
-        if (nomi.contains(kVoceDescrizione))
-            return fallisci(Esito::Fallito, QStringLiteral("Nome di file riservato nella copia '%1': '%2'.")
-                                                .arg(finale, kVoceDescrizione));
-        QString errore;
-        if (!inVoce.Scrivi(commento, &errore)) return fallisci(Esito::Fallito, errore);
-        file.prepend(inVoce.File());
-        try {
-            commento = scriviRimando(descrizione_);
-        } catch (const vb::Errore& e) {
-            return fallisci(Esito::Fallito, e.Description());
-        }
-    }
+    QByteArray commento;
+    QString errore;
+    if (!commentoDelPacchetto(descrizione_, nomi, finale, inVoce, file, &commento, &errore))
+        return fallisci(Esito::Fallito, errore);
 
     // Written under a name of its own, read back, on disk, and only then in the place of the
-    // previous package. What a backup stopped by a kill left under such a name, or under the
-    // zip library's own temporary name beside it (never a package: the restore chooses only
-    // whole names), goes once an hour old, as another backup may be writing it now.
-    const QFileInfo fp(finale);
-    const QRegularExpression lasciato(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(fp.fileName()) +
-                                            QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[0-9A-Za-z]{6})?")));
-    for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden))
-        if (lasciato.match(f.fileName()).hasMatch() && LasciatoDaRimuovere(f)) QFile::remove(f.filePath());
-    // The marks of backups that are gone, once what they named has gone (the staging folders
-    // before, their packages now).
-    os::Lasciati(finale).TogliSegniFiniti();
+    // previous package.
+    togliLasciati(dove, finale);
     const QString provvisorio = finale + u'.' + casuale() + QStringLiteral(".tmp");
     // Named in the mark of the backup's work before it is made (see LasciatoDaRimuovere).
     os::Lavoro lavoro(finale);
@@ -426,22 +481,11 @@ bool ArchivioCompresso::CreaArchivio() {
         QFile::remove(provvisorio);
         return fallisci(Esito::Fallito, testo);
     };
-    zipx::OpzioniCreazione o;
-    o.cartellaBase = dove;
-    o.letterali = true;
-    o.nomiConCartelle = false;
-    o.nascosti = true;
-    o.silenzioso = true;
-    o.memorizzati = kMemorizzati;
-    o.commento = commento;
-    // The entries are the studio's files: unzip gives them the modes the data folder gives.
-    if (const QString dati = TabellaPercorsi::Voce(TabellaPercorsi::kDati); !dati.isEmpty())
-        o.modo = int(os::PermessiPer(dati).file);
     const QString annullata =
         QStringLiteral("Scrittura della copia di sicurezza '%1' annullata: la copia non è stata scritta.")
             .arg(finale);
-    if (avanzamento_) o.avanzamento = [this](double frazione) { return avanzamento_(int(frazione * 100)); };
-    const zipx::EsitoCreazione creata = zipx::Crea(provvisorio, file, o);
+    const zipx::EsitoCreazione creata =
+        zipx::Crea(provvisorio, file, opzioniPacchetto(dove, commento, avanzamento_));
     if (creata.codice == zipx::kAnnullato) {
         QFile::remove(provvisorio);
         return fallisci(Esito::Annullato, annullata);
@@ -460,18 +504,8 @@ bool ArchivioCompresso::CreaArchivio() {
             QStringLiteral("La copia di sicurezza '%1' non è stata scritta per intero.").arg(finale));
     // Every company's data: for the owner only, or the working group of a shared folder.
     os::ProteggiFileDati(provvisorio);
-    // The package going to disk may take long on a slow one (a USB stick): meanwhile the window
-    // keeps answering, and a stop asked for then still stops it once the disk is done.
-    // The worker gives back the system's cause, which its own errno would keep from this thread.
     bool fermato = false;
-    os::LavoroAvanti sincronizzazione(os::LavoroAvanti::Genere::Attesa, 1);
-    const std::shared_future<int> suDisco = sincronizzazione.Avvia([&provvisorio] {
-        errno = 0;
-        return os::Sincronizza(provvisorio) ? 0 : (errno != 0 ? errno : EIO);
-    });
-    while (suDisco.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-        if (avanzamento_ && !avanzamento_(100)) fermato = true;
-    if (const int numero = suDisco.get(); numero != 0)
+    if (const int numero = suDisco(provvisorio, avanzamento_, &fermato); numero != 0)
         return scarta(QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1': %2.")
                           .arg(finale, os::DescrizioneErroreSistema(numero)));
     if (fermato || (avanzamento_ && !avanzamento_(100))) {

@@ -69,17 +69,17 @@ class Preparazione {
                 QDir(f.filePath()).removeRecursively();
         // The backup's work is marked beside its package, naming its staging folder before it is
         // made: another backup into the folder leaves it while this one runs.
-        lavoro_ = std::make_unique<os::Lavoro>(pacchetto);
+        segnoLavoro_ = std::make_unique<os::Lavoro>(pacchetto);
         // Unmarked (its mark not written, or no thread to renew it), the backup does not begin.
-        if (!lavoro_->Messo()) {
-            causa_ = lavoro_->Errore();
+        if (!segnoLavoro_->Messo()) {
+            causa_ = segnoLavoro_->Errore();
             return;
         }
         for (int tentativi = 0; tentativi < 16 && cartella_.isEmpty(); ++tentativi) {
             const QString c =
                 pacchetto + QStringLiteral(".%1.preparazione")
                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-            lavoro_->Annota(c);
+            segnoLavoro_->Annota(c);
             errno = 0;
             if (::mkdir(QFile::encodeName(c).constData(), 0700) == 0)
                 cartella_ = c + u'/';
@@ -100,7 +100,7 @@ class Preparazione {
     const QString& Causa() const { return causa_; }
 
   private:
-    std::unique_ptr<os::Lavoro> lavoro_;
+    std::unique_ptr<os::Lavoro> segnoLavoro_;
     QString cartella_;
     QString causa_;
 };
@@ -118,24 +118,14 @@ QString prefissoCopie(const QString& codice) {
     return copieAzienda(codice) + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(codice));
 }
 
-// "Annulla" of the wait window while the backup copies: its progress (the standard documents,
-// then a step per company), asked before each company and each copy with its prompt. Once the
-// user has stopped, every later question answers so.
-struct Annullamento {
-    std::function<bool(int)> avanza;  // none outside a backup, or without a wait window
-    int percento = 0;
-    bool chiesto = false;
+// True unless the backup was stopped through annullamento.
+bool continua(Annullamento* annullamento) {
+    return !annullamento || annullamento->Continua();
+}
 
-    bool Continua() {
-        if (!chiesto && avanza && !avanza(percento)) chiesto = true;
-        return !chiesto;
-    }
-};
-Annullamento g_annullamento;
-
-void attesa(const QString& testo) {
+void attesa(const QString& testo, bool annullabile) {
     // The tall window keeps the bar and "Annulla" while the copies may be stopped.
-    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, bool(g_annullamento.avanza), 2);
+    if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, annullabile, 2);
     QCoreApplication::processEvents();
 }
 
@@ -157,11 +147,12 @@ QStringList fileDi(const QString& cartella) {
 }
 
 // Copies every plain file of the folder to prefisso + name, with the prompt of the kind.
-int copiaCartella(const QString& cartella, const QString& prefisso, const QString& tipo,
-                  const QString& nome) {
+int copiaCartella(const QString& cartella, const QString& prefisso, const QString& tipo, const QString& nome,
+                  Annullamento* annullamento) {
     const QString reale = conBarra(os::PercorsoReale(cartella));
     for (const QString& f : fileDi(cartella))
-        if (ErroreCopiaSicurezza(tipo, nome, reale + f, prefisso + f) == vb::vbAbort) return vb::vbAbort;
+        if (ErroreCopiaSicurezza(tipo, nome, reale + f, prefisso + f, annullamento) == vb::vbAbort)
+            return vb::vbAbort;
     return vb::vbOK;
 }
 
@@ -329,8 +320,8 @@ void copiaAvanti(const RigaAzienda& r, const os::LavoroAvanti& lavoro) {
 // at their next file.
 class CopiaAvanti {
   public:
-    explicit CopiaAvanti(const QList<const RigaAzienda*>& aziende)
-        : aziende_(aziende), futuri_(size_t(aziende.size())) {}
+    CopiaAvanti(const QList<const RigaAzienda*>& aziende, Annullamento& annullamento)
+        : aziende_(aziende), annullamento_(annullamento), futuri_(size_t(aziende.size())) {}
     ~CopiaAvanti() {
         lavoro_.Ferma();
         anticipate().Svuota();
@@ -347,22 +338,24 @@ class CopiaAvanti {
         const std::shared_future<void>& propria = futuri_[size_t(i)];
         if (propria.valid())
             while (propria.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-                if (!g_annullamento.Continua()) return false;
+                if (!annullamento_.Continua()) return false;
         return true;
     }
     void Ferma() { lavoro_.Ferma(); }
 
   private:
     const QList<const RigaAzienda*>& aziende_;
+    Annullamento& annullamento_;
     std::vector<std::shared_future<void>> futuri_;
     os::LavoroAvanti lavoro_{os::LavoroAvanti::Genere::Attesa, 8};
 };
 
 // The company's archive files, under the names the copy ahead gives them: OK, Ignore (the
 // company is left out) or Abort.
-int copiaArchiviAzienda(const RigaAzienda& r, const QString& prefisso) {
+int copiaArchiviAzienda(const RigaAzienda& r, const QString& prefisso, Annullamento& annullamento) {
     for (const QString& a : archiviAzienda(r)) {
-        const int esito = ErroreCopiaSicurezza(kAzienda, r.Codice, a, prefisso + QFileInfo(a).fileName());
+        const int esito =
+            ErroreCopiaSicurezza(kAzienda, r.Codice, a, prefisso + QFileInfo(a).fileName(), &annullamento);
         if (esito != vb::vbOK) return esito;
     }
     return vb::vbOK;
@@ -370,12 +363,14 @@ int copiaArchiviAzienda(const RigaAzienda& r, const QString& prefisso) {
 
 // Steps 4.1 to 4.6 for one company: OK (the item added), Ignore (left out) or Abort, with
 // the cause of a failure that no prompt covers in *causa.
-int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* causa) {
+int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, Annullamento& annullamento,
+                 QString* causa) {
     const QString t = copieAzienda(r.Codice);
     const QString f = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/';
     const QString p = prefissoCopie(r.Codice);
     attesa(QStringLiteral("Attendere prego, copia di sicurezza dell'azienda ") + r.Codice +
-           QStringLiteral(" in corso..."));
+               QStringLiteral(" in corso..."),
+           annullamento.Annullabile());
     if (os::PercorsoReale(f).isEmpty()) {
         *causa = QStringLiteral("La cartella dell'azienda %1 non esiste: '%2'.").arg(r.Codice, f);
         return vb::vbAbort;
@@ -404,14 +399,14 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, QString* cau
 
     const QString allegati = conBarra(os::PercorsoReale(f + QStringLiteral("Allegati")));
     for (const QString& a : fileDi(f + QStringLiteral("Allegati"))) {
-        if (!g_annullamento.Continua()) return vb::vbAbort;
+        if (!annullamento.Continua()) return vb::vbAbort;
         if (anticipate().Prendi(allegati + a, p + VociCopia::kAllegati + a)) continue;
         if (!os::CopiaFile(allegati + a, p + VociCopia::kAllegati + a, causa)) return vb::vbAbort;
     }
-    if (CopiaDocumentiEsercizi(f + QStringLiteral("Documenti"), p, r.Codice) == vb::vbAbort)
+    if (CopiaDocumentiEsercizi(f + QStringLiteral("Documenti"), p, r.Codice, &annullamento) == vb::vbAbort)
         return vb::vbAbort;
-    if (CopiaNoteAzienda(f, p) == vb::vbAbort) return vb::vbAbort;
-    const int archivi = copiaArchiviAzienda(r, p);
+    if (CopiaNoteAzienda(f, p, &annullamento) == vb::vbAbort) return vb::vbAbort;
+    const int archivi = copiaArchiviAzienda(r, p, annullamento);
     if (archivi != vb::vbOK) return archivi;
     if (!archivio.AggiungiFile(
             p + QStringLiteral("*.*"),
@@ -471,8 +466,8 @@ QString TestoErrore(const QString& tipo, const QString& nome, const QString& cau
 }
 
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
-                         const QString& destinazione) {
-    if (!g_annullamento.Continua()) return vb::vbAbort;
+                         const QString& destinazione, Annullamento* annullamento) {
+    if (!continua(annullamento)) return vb::vbAbort;
     vb::PassoPerProve(QStringLiteral("copia di ") + origine);
     if (anticipate().Prendi(origine, destinazione)) return vb::vbOK;
     for (;;) {
@@ -486,27 +481,30 @@ int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString
     }
 }
 
-int CopiaDocumentiStandard() {
+int CopiaDocumentiStandard(Annullamento* annullamento) {
     return copiaCartella(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti),
-                         temporanea() + VociCopia::kDocumenti, kDocumenti, QString());
+                         temporanea() + VociCopia::kDocumenti, kDocumenti, QString(), annullamento);
 }
 
-int CopiaNoteStandard() {
+int CopiaNoteStandard(Annullamento* annullamento) {
     return copiaCartella(TabellaPercorsi::Voce(TabellaPercorsi::kTestiNotaStandard),
-                         temporanea() + VociCopia::kDocumenti + VociCopia::kNI, kNotaIntegrativa, QString());
+                         temporanea() + VociCopia::kDocumenti + VociCopia::kNI, kNotaIntegrativa, QString(),
+                         annullamento);
 }
 
-int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso) {
+int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso, Annullamento* annullamento) {
     // The code the prompt names is the company folder's name.
     const QString codice =
         QFileInfo(cartellaAzienda.endsWith(u'/') ? cartellaAzienda.chopped(1) : cartellaAzienda).fileName();
     return copiaCartella(conBarra(cartellaAzienda) + QStringLiteral("NI/"), prefisso + VociCopia::kNI,
-                         kNotaIntegrativaPersonalizzata, codice);
+                         kNotaIntegrativaPersonalizzata, codice, annullamento);
 }
 
-int CopiaDocumentiEsercizi(const QString& documenti, const QString& prefisso, const QString& codice) {
+int CopiaDocumentiEsercizi(const QString& documenti, const QString& prefisso, const QString& codice,
+                           Annullamento* annullamento) {
     for (const auto& [cartella, inizio] : cartelleEsercizi(documenti, prefisso))
-        if (copiaCartella(cartella, inizio, kDocumentiEsercizio, codice) == vb::vbAbort) return vb::vbAbort;
+        if (copiaCartella(cartella, inizio, kDocumentiEsercizio, codice, annullamento) == vb::vbAbort)
+            return vb::vbAbort;
     return vb::vbOK;
 }
 
@@ -543,15 +541,12 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
     servizi::FinestraAttesa* finestra = servizi::Attesa();
     if (finestra) finestra->Mostra(proprietario);
     // The copies may be stopped from the wait window (the package too, below).
-    struct FineAnnullamento {
-        ~FineAnnullamento() { g_annullamento = {}; }
-    } fineAnnullamento;
-    if (finestra) g_annullamento.avanza = finestra->Annullabile(proprietario, QString());
+    Annullamento annullamento(finestra ? finestra->Annullabile(proprietario, QString()) : nullptr);
     auto fine = [&](bool riuscita, const QString& motivo) {
         if (finestra) finestra->Scarica();
         if (!riuscita)
             interrotta(
-                g_annullamento.chiesto
+                annullamento.Chiesto()
                     ? QStringLiteral("Copia di sicurezza '%1' annullata: la copia non è stata scritta.")
                           .arg(archivio.PercorsoPacchetto())
                     : motivo);
@@ -559,8 +554,10 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
     };
 
     if (documenti) {
-        attesa(QStringLiteral("Attendere prego, copia di sicurezza dei documenti standard in corso..."));
-        if (CopiaDocumentiStandard() == vb::vbAbort || CopiaNoteStandard() == vb::vbAbort)
+        attesa(QStringLiteral("Attendere prego, copia di sicurezza dei documenti standard in corso..."),
+               annullamento.Annullabile());
+        if (CopiaDocumentiStandard(&annullamento) == vb::vbAbort ||
+            CopiaNoteStandard(&annullamento) == vb::vbAbort)
             return fine(false, QString());
         if (!archivio.AggiungiFile(t + VociCopia::kDocumenti + QStringLiteral("*.*"),
                                    QStringLiteral("Documenti standard")))
@@ -577,10 +574,10 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
         qsizetype preparata = 0;
         int archiviAvanti = 0;
         const QString password = os::PasswordArchivi();
-        CopiaAvanti copiaAvanti(scelte);
+        CopiaAvanti copiaAvanti(scelte, annullamento);
         for (qsizetype i = 0; i < scelte.size(); ++i) {
-            g_annullamento.percento = int(i * 100 / scelte.size());
-            if (!g_annullamento.Continua()) {
+            annullamento.Percento(int(i * 100 / scelte.size()));
+            if (!annullamento.Continua()) {
                 copiaAvanti.Ferma();
                 return fine(false, QString());
             }
@@ -595,7 +592,7 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
                 return fine(false, QString());
             }
             causa.clear();
-            if (copiaAzienda(archivio, *scelte[i], &causa) == vb::vbAbort) {
+            if (copiaAzienda(archivio, *scelte[i], annullamento, &causa) == vb::vbAbort) {
                 copiaAvanti.Ferma();
                 return fine(false, causa);
             }
@@ -603,8 +600,7 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
         }
     }
     const QString scrittura = QStringLiteral("Attendere prego, compattazione in corso...");
-    g_annullamento = {};
-    attesa(scrittura);
+    attesa(scrittura, false);
     // The package is the long part of a large backup: its progress is shown, and "Annulla"
     // stops it with no package written.
     if (finestra) archivio.setAvanzamento(finestra->Annullabile(proprietario, scrittura));

@@ -52,19 +52,43 @@ QString CartellaPreparazione();
 // the file's path (nothing when empty, the default).
 void ImpostaCopiaAvantiPerProve(std::function<void(const QString& origine)> passo);
 
+// "Annulla" of the wait window while a backup copies: its progress (the standard documents,
+// then a step per company), asked before each company and each copy with its prompt. Once the
+// user has stopped, every later question answers so. Without avanza nothing stops.
+class Annullamento {
+  public:
+    explicit Annullamento(std::function<bool(int)> avanza = {}) : avanza_(std::move(avanza)) {}
+    // False once the user has stopped.
+    bool Continua() {
+        if (!chiesto_ && avanza_ && !avanza_(percento_)) chiesto_ = true;
+        return !chiesto_;
+    }
+    void Percento(int percento) { percento_ = percento; }
+    bool Chiesto() const { return chiesto_; }
+    bool Annullabile() const { return bool(avanza_); }
+
+  private:
+    std::function<bool(int)> avanza_;
+    int percento_ = 0;
+    bool chiesto_ = false;
+};
+
 // Copies one file, with the prompt of the kind when the copy fails: vbOK (1) when copied,
 // vbAbort (3) or vbIgnore (5) as the user answered; Retry copies again. nome is the company
-// code the prompt names (empty for the standard documents).
+// code the prompt names (empty for the standard documents). A backup stopped through
+// annullamento (when given) copies nothing more: vbAbort.
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
-                         const QString& destinazione);
+                         const QString& destinazione, Annullamento* annullamento = nullptr);
 
-// The staging routines: vbOK, or vbAbort as soon as a copy is aborted.
-int CopiaDocumentiStandard();
-int CopiaNoteStandard();
+// The staging routines: vbOK, or vbAbort as soon as a copy is aborted (or the backup stopped).
+int CopiaDocumentiStandard(Annullamento* annullamento = nullptr);
+int CopiaNoteStandard(Annullamento* annullamento = nullptr);
 // cartellaAzienda: the company folder; prefisso: the temporary folder + "{DITTA}{K}".
-int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso);
+int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso,
+                     Annullamento* annullamento = nullptr);
 // documenti: the company folder followed by "Documenti" (the year's folders begin so).
-int CopiaDocumentiEsercizi(const QString& documenti, const QString& prefisso, const QString& codice);
+int CopiaDocumentiEsercizi(const QString& documenti, const QString& prefisso, const QString& codice,
+                           Annullamento* annullamento = nullptr);
 
 // The text of the prompt for a copy kind: with the failure's cause when it is known (a full
 // disk, a folder in the way...), else with the hint to check that no other user holds the file.

@@ -1,5 +1,7 @@
 #include "platform/db/JetSql.h"
 
+#include "platform/db/FormaData.h"
+
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
@@ -52,8 +54,7 @@ std::optional<QString> dataJet(const QString& contenuto) {
     const QDate d(a, m, g);
     const QTime t(r.captured(4).toInt(), r.captured(5).toInt(), r.captured(6).toInt());
     if (!d.isValid() || !t.isValid()) return std::nullopt;
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-           t.toString(QStringLiteral("hh:mm:ss"));
+    return motore::TestoData(d, t);
 }
 
 bool inizioNome(QChar c) {

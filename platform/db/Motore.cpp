@@ -478,12 +478,8 @@ void RegistraFunzioni(sqlite3* db) {
     }
 }
 
-namespace {
-const QString kFormatoData = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-}  // namespace
-
 QString TestoData(const QDateTime& d) {
-    return d.toString(kFormatoData);
+    return d.toString(FormatoData());
 }
 
 bool FormaDiData(const unsigned char* testo, qsizetype n) {
@@ -498,7 +494,7 @@ bool FormaDiData(const unsigned char* testo, qsizetype n) {
 
 QDateTime DataDaTesto(const QString& testo) {
     return QDateTime::fromString(testo.size() == 10 ? testo + QStringLiteral(" 00:00:00") : testo,
-                                 kFormatoData);
+                                 FormatoData());
 }
 
 void Lega(sqlite3_stmt* st, int i, const vb::Variante& v) {

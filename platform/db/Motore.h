@@ -5,6 +5,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
 
+#include "platform/db/FormaData.h"
 #include "platform/db/TipiJet.h"
 #include "platform/vb/Errore.h"
 #include "platform/vb/Variante.h"
@@ -65,7 +66,8 @@ long long Esegui(sqlite3* db, const QString& sql, const QList<vb::Variante>& par
 
 // The stored shape of a date: "yyyy-mm-dd hh:mm:ss", written by TestoData, and "yyyy-mm-dd", a
 // day alone. A text of that shape (n bytes of UTF-8) is a date to the Jet functions; DataDaTesto
-// reads it (a day alone at midnight), invalid when it holds no real date ("2024-13-45").
+// reads it (a day alone at midnight), invalid when it holds no real date ("2024-13-45"). A day
+// and a time given apart: TestoData of FormaData.h.
 QString TestoData(const QDateTime& d);
 bool FormaDiData(const unsigned char* testo, qsizetype n);
 QDateTime DataDaTesto(const QString& testo);

@@ -84,6 +84,20 @@ QString Stringa(int n, QChar carattere) {
     return QString(n, carattere);
 }
 
+QString MinuscolaAscii(const QString& testo) {
+    QString r(testo.size(), Qt::Uninitialized);
+    const char16_t* __restrict da = reinterpret_cast<const char16_t*>(testo.constData());
+    char16_t* __restrict a = reinterpret_cast<char16_t*>(r.data());
+    const qsizetype n = testo.size();
+    // Blocks of a fixed length, which the compiler turns into vector code: a text of an
+    // instance's size takes a few milliseconds.
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (int k = 0; k < 16; ++k) a[i + k] = MinuscolaAscii(da[i + k]);
+    for (; i < n; ++i) a[i] = MinuscolaAscii(da[i]);
+    return r;
+}
+
 QString FiltraAlfanumerico(const QString& testo, bool senzaSpazi) {
     QString out;
     for (QChar c : Trim(testo)) {

@@ -47,5 +47,8 @@ template <std::integral C>
 constexpr C MinuscolaAscii(C c) {
     return c >= C('A') && c <= C('Z') ? C(c - C('A') + C('a')) : c;
 }
+// The text with each code folded so (same length): what an XML scan compares its ASCII names
+// and markers with, whatever case the file writes them in.
+QString MinuscolaAscii(const QString& testo);
 
 }  // namespace vb

@@ -371,29 +371,29 @@ TEST(Salvataggio, ImportiCompletatiPerGliAnniIndicati) {
     anno.Importi("PA.D.04.b", "40", "4");
     anno.Importi("EC.A.01", "500", "50");
     anno.Importi("EC.B.07", "200", "20");
-    const auto completa = [&](int anni, bool totali) {
+    const auto completa = [&](SalvataggioBilancio::Anni anni, SalvataggioBilancio::Totali totali) {
         prova::g::IniziaTransazione("dbEsercizio");
         ASSERT_NO_THROW(
             SalvataggioBilancio::CompletaImporti(prova::g::Connessione("dbEsercizio"), anni, totali));
         prova::g::ConfermaTransazione("dbEsercizio");
     };
-    completa(0, true);
+    completa(SalvataggioBilancio::kNessunAnno, SalvataggioBilancio::Totali::Ricalcolati);
     EXPECT_EQ(anno.Conta("BilancioUfficiale"), long(prova::PianoPiccolo().size()));
     EXPECT_EQ(anno.Importi("AT.B.I"), "0|999") << "the rows alone";
     EXPECT_EQ(anno.Importi("AT.B.I.97"), "0|0");
-    completa(SalvataggioBilancio::kAnnoAttuale, true);
+    completa(SalvataggioBilancio::kAnnoAttuale, SalvataggioBilancio::Totali::Ricalcolati);
     EXPECT_EQ(anno.Importi("AT.B.I"), "100.5|999");
     EXPECT_EQ(anno.Importi("AT"), "100.5|0");
     EXPECT_EQ(anno.Importi("AT.B.I.97"), "130.5|0") << "the item and its depreciation, as stored";
     EXPECT_EQ(anno.Importi("PA.D.b"), "40|0");
     EXPECT_EQ(anno.Importi("E.23"), "300|0") << "the income statement's formulas too";
-    completa(SalvataggioBilancio::kEntrambiGliAnni, true);
+    completa(SalvataggioBilancio::kEntrambiGliAnni, SalvataggioBilancio::Totali::Ricalcolati);
     EXPECT_EQ(anno.Importi("AT.B.I"), "100.5|30");
     EXPECT_EQ(anno.Importi("AT.B.I.97"), "130.5|33");
     EXPECT_EQ(anno.Importi("E.23"), "300|30");
     // Without the totals: the derived rows from the totals as stored.
     anno.Importi("AT.B.I", "1000", "30");
-    completa(SalvataggioBilancio::kAnnoAttuale, false);
+    completa(SalvataggioBilancio::kAnnoAttuale, SalvataggioBilancio::Totali::ComeScritti);
     EXPECT_EQ(anno.Importi("AT.B.I"), "1000|30");
     EXPECT_EQ(anno.Importi("AT.B.I.97"), "1030|33");
     EXPECT_EQ(anno.Conta("BilancioUfficiale"), long(prova::PianoPiccolo().size()));

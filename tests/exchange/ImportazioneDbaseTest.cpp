@@ -319,7 +319,10 @@ TEST_F(Importazione, DatiErratiRifiutatiSenzaCambiamenti) {
     QFile::copy(radice + "Zub05/Dit/DITT0.DBF", senzaBilancio + "ZUB05/DIT/DITT0.DBF");
     const Caso casi[] = {
         {"codice con separatori", "../X", radice, "non è valido"},
-        {"codice troppo lungo", "ABCDEFGHIJK", radice, "non è valido"},
+        {"codice troppo lungo", "ABCDEFGHIJK", radice,
+         "il codice azienda 'ABCDEFGHIJK' non è valido (da 1 a 10 lettere A-Z o cifre 0-9)."},
+        {"codice con un segnaposto", "%1%2", radice,
+         "il codice azienda '%1%2' non è valido (da 1 a 10 lettere A-Z o cifre 0-9)."},
         {"azienda assente", "BETA", radice, "non è presente"},
         {"senza date", "NODATE", radice, "date dell'esercizio"},
         {"nessuna cartella", "ALFA", a.cartelle.cartella.file("vuota/"), "Cartella dei dati non trovata"},

@@ -9,6 +9,7 @@
 
 #include "exchange/LetturaXbrl.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/Stringhe.h"
 
 #include <cstdlib>
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     const QString testo = DecodificaByte(QByteArray(reinterpret_cast<const char*>(dati), qsizetype(n)));
-    MinuscoloAscii(testo).contains(QStringLiteral("xml-veltra-corvane"));
+    vb::MinuscolaAscii(testo).contains(QStringLiteral("xml-veltra-corvane"));
     ControllaXml(testo, true);
     ValoreElementoXbrl(testo, QStringLiteral("</CodiceFiscaleDitta>")).trimmed();
     QStringList codici{QStringLiteral("AT"), QStringLiteral("AT.B.I.01"), QStringLiteral("EC.A.05.a"),
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     for (const QString& codice : codici) {
         fuzz::ControllaScansione(testo, codice);
         for (const char* anno : {"attuale", "precedente"}) {
-            if (MinuscoloAscii(ElementoXbrl(testo, codice)).contains(QLatin1String(anno))) {
+            if (vb::MinuscolaAscii(ElementoXbrl(testo, codice)).contains(QLatin1String(anno))) {
                 importo(testo, codice);
                 continue;
             }
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
             if (p < 0) continue;
             const QString seguito = testo.mid(p + chiusura.size());
             fuzz::ControllaScansione(seguito, codice);
-            if (MinuscoloAscii(ElementoXbrl(seguito, codice)).contains(QLatin1String(anno)))
+            if (vb::MinuscolaAscii(ElementoXbrl(seguito, codice)).contains(QLatin1String(anno)))
                 importo(seguito, codice);
         }
     }

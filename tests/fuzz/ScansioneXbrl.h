@@ -4,6 +4,7 @@
 // after the last ">", an element's text ends right before its first closing tag, and nothing
 // is ever taken from after the tag the scan stopped at.
 #include "exchange/LetturaXbrl.h"
+#include "platform/vb/Stringhe.h"
 
 #include <cstdlib>
 
@@ -11,9 +12,9 @@ namespace fuzz {
 
 inline void ControllaScansione(const QString& testo, const QString& nome) {
     using namespace LetturaXbrl;
-    const QString minuscolo = MinuscoloAscii(testo);
+    const QString minuscolo = vb::MinuscolaAscii(testo);
     const QString chiusura = QStringLiteral("</") + nome + u'>';
-    const qsizetype p = minuscolo.indexOf(MinuscoloAscii(chiusura));
+    const qsizetype p = minuscolo.indexOf(vb::MinuscolaAscii(chiusura));
     const QString valore = ValoreElementoXbrl(testo, chiusura);
     if (p < 0 ? !valore.isEmpty() : (!testo.left(p).endsWith(valore) || valore.contains(u'>'))) std::abort();
     const QString elemento = ElementoXbrl(testo, nome);
@@ -23,8 +24,8 @@ inline void ControllaScansione(const QString& testo, const QString& nome) {
 // A context identifier of the year comes from before the year's period.
 inline void ControllaContesto(const QString& testo, const QString& id, const QString& chiusura) {
     if (id.isEmpty()) return;
-    const QString minuscolo = LetturaXbrl::MinuscoloAscii(testo);
-    const QString tag = LetturaXbrl::MinuscoloAscii(chiusura);
+    const QString minuscolo = vb::MinuscolaAscii(testo);
+    const QString tag = vb::MinuscolaAscii(chiusura);
     const qsizetype primo = minuscolo.indexOf(tag);
     const qsizetype secondo = primo < 0 ? -1 : minuscolo.indexOf(tag, primo + 1);
     if (secondo < 0 || id.size() < 2 || !id.startsWith(u'"') || !id.endsWith(u'"')) std::abort();

@@ -8,6 +8,7 @@
 
 #include "exchange/LetturaXbrl.h"
 #include "platform/vb/Errore.h"
+#include "platform/vb/Stringhe.h"
 
 #include <cstdlib>
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     const QString testo = DecodificaByte(QByteArray(reinterpret_cast<const char*>(dati), qsizetype(n)));
-    if (MinuscoloAscii(testo).size() != testo.size()) std::abort();
+    if (vb::MinuscolaAscii(testo).size() != testo.size()) std::abort();
     const bool xml = ControllaXml(testo).isEmpty();
     const bool istanza = ControllaIstanza(testo).isEmpty();
     Accettata(testo);

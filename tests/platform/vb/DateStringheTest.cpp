@@ -124,4 +124,15 @@ TEST(Stringhe, MinuscolaAsciiSoloLeMaiuscoleAscii) {
         EXPECT_EQ(MinuscolaAscii(b), b);
         EXPECT_EQ(MinuscolaAscii(char(b)), char(b));
     }
+    // A text folds code by code, in its blocks of sixteen and in the rest after them.
+    const struct {
+        QString da, a;
+    } testi[] = {
+        {"", ""},
+        {"AZ@[`az", "az@[`az"},
+        {"ABCDEFGHIJKLMNOP", "abcdefghijklmnop"},
+        {"<XBRLI:Context ID=\"À-É\u0130\">Zz", "<xbrli:context id=\"À-É\u0130\">zz"},
+        {QString(40, u'Q') + "É", QString(40, u'q') + "É"},
+    };
+    for (const auto& t : testi) EXPECT_EQ(MinuscolaAscii(t.da), t.a) << t.da.toStdString();
 }

@@ -374,7 +374,9 @@ void ConRiferimento(db::Connessione& c, const std::function<void(const QString& 
     const QString alias = QStringLiteral("riferimento");
     c.Attach(riferimento, alias, os::PasswordArchivi());
     try {
-        db::Transazione transazione(c);
+        // The reference is only read: every year archive of every workstation copies from it,
+        // and none may hold its write lock for the length of a copy.
+        db::Transazione transazione(c, db::Connessione::Inizio::AllaPrimaScrittura);
         lavoro(alias);
         transazione.Conferma();
     } catch (...) {

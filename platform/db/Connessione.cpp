@@ -291,12 +291,13 @@ long long Connessione::EseguiNativo(const QString& sql, const QList<vb::Variante
     return motore::Esegui(d_->db, sql, parametri);
 }
 
-void Connessione::BeginTrans() {
+void Connessione::BeginTrans(Inizio inizio) {
     if (!d_->db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
     if (d_->transazione && !TransazioneAnnullata())
         throw vb::Errore(-2147168237, QStringLiteral("Una transazione è già attiva su questa connessione."),
                          kOrigine);
-    motore::Esegui(d_->db, QStringLiteral("BEGIN IMMEDIATE"));
+    motore::Esegui(d_->db, inizio == Inizio::Immediato ? QStringLiteral("BEGIN IMMEDIATE")
+                                                       : QStringLiteral("BEGIN DEFERRED"));
     d_->transazione = true;
 }
 

@@ -126,8 +126,13 @@ class Connessione : public std::enable_shared_from_this<Connessione> {
     // Runs SQLite SQL as written (no translation): for the layer's own DDL.
     long long EseguiNativo(const QString& sql, const QList<vb::Variante>& parametri = {});
 
-    // Transactions (nesting not allowed, as Jet's ADO): raise on misuse.
-    void BeginTrans();
+    // Transactions (nesting not allowed, as Jet's ADO): raise on misuse. A transaction takes the
+    // write lock of every archive attached at its start (another writer waits for it);
+    // AllaPrimaScrittura takes each archive's lock only when the transaction first writes to it,
+    // so that an archive it only reads (a reference attached for a copy) stays open to the other
+    // workstations' transactions meanwhile.
+    enum class Inizio { Immediato, AllaPrimaScrittura };
+    void BeginTrans(Inizio inizio = Inizio::Immediato);
     void CommitTrans();
     void RollbackTrans();
     bool InTransazione() const;

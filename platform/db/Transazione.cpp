@@ -4,8 +4,8 @@
 
 namespace db {
 
-Transazione::Transazione(Connessione& connessione) : connessione_(connessione) {
-    connessione_.BeginTrans();
+Transazione::Transazione(Connessione& connessione, Connessione::Inizio inizio) : connessione_(connessione) {
+    connessione_.BeginTrans(inizio);
 }
 
 Transazione::Transazione(Connessione& connessione, const QString& puntoSalvataggio)

@@ -19,7 +19,8 @@ namespace db {
 class Transazione {
   public:
     // BeginTrans on the connection; raises as it does (a transaction already open on it).
-    explicit Transazione(Connessione& connessione);
+    explicit Transazione(Connessione& connessione,
+                         Connessione::Inizio inizio = Connessione::Inizio::Immediato);
     // SAVEPOINT nome (letters, digits and '_', a name of the program's own); raises on failure.
     Transazione(Connessione& connessione, const QString& puntoSalvataggio);
     ~Transazione();

@@ -3,9 +3,12 @@
 #include "archive/mDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/Impostazioni.h"
 #include "support/CartellaProva.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -83,6 +86,36 @@ TEST(AggiornaTabelleRiferimento, UnArchivioDiEsercizioRiceveLeTabelleDistribuite
     EXPECT_EQ(dopo.Value("ProspettoRtf").testo(), "{\\rtf1 tabella}");
     EXPECT_EQ(Conta(cn, "SELECT * FROM Macro WHERE CodiceMacro = 'Dismessa'"), 0);
 
+    TabellaPercorsi::Svuota();
+    os::ImpostaCartellaCondivisa(QString());
+}
+
+// Every workstation's new year, new company, import and load copies from the one shared reference
+// archive: while another holds a write transaction on it (here its own connection, BEGIN
+// IMMEDIATE), a year archive is still refreshed, not refused as locked by another user after the
+// wait.
+TEST(AggiornaTabelleRiferimento, IlRiferimentoSoloLettoNonAttendeLeAltrePostazioni) {
+    CartellaProva cartella;
+    os::ImpostaCartellaCondivisa(CORVANE_BUILD_SHARE);
+    const QString programma = cartella.file("programma");
+    ASSERT_TRUE(QDir().mkpath(programma));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANE_BUILD_SHARE "/Tabelle.mdb"), programma + "/Tabelle.mdb"));
+    TabellaPercorsi::ImpostaCartellaProgramma(programma);
+
+    vb::Errore err(0, QString());
+    db::ConnessionePtr altra = db::Connessione::Apri(programma + "/Tabelle.mdb", os::PasswordArchivi(), &err);
+    ASSERT_NE(altra, nullptr) << err.Description().toStdString();
+    altra->BeginTrans();
+
+    const QString percorso = cartella.file("Esercizio2025.mdb");
+    ASSERT_TRUE(db::Connessione::CreaArchivio(percorso, kChiave, &err)) << err.Description().toStdString();
+    db::ConnessionePtr cn = db::Connessione::Apri(percorso, kChiave, &err);
+    ASSERT_NE(cn, nullptr);
+    EXPECT_NO_THROW(mDatabase::AggiornaTabelleRiferimento(*cn));
+    EXPECT_GT(Conta(cn, "SELECT * FROM PianoContiCEE"), 200);
+    EXPECT_FALSE(cn->InTransazione());
+
+    altra->RollbackTrans();
     TabellaPercorsi::Svuota();
     os::ImpostaCartellaCondivisa(QString());
 }

@@ -29,7 +29,8 @@ TEST(FusoOrario, IlNomeSoloDaUnCollegamentoNellaBancaDeiFusi) {
     ASSERT_TRUE(dir.isValid());
     const fs::path radice = dir.path().toStdString();
     const fs::path banca = radice / "usr/share/zoneinfo";
-    for (const char* nome : {"Europe/Rome", "posix/Europe/Rome", "right/Europe/Rome", "Etc/GMT+1", "Bad Zone"})
+    for (const char* nome :
+         {"Europe/Rome", "posix/Europe/Rome", "right/Europe/Rome", "Etc/GMT+1", "Bad Zone"})
         file(banca / nome);
     file(radice / "opt/altro/Europe/Rome");
     file(radice / "etc/copia");

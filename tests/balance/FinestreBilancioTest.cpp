@@ -14,6 +14,7 @@
 #include "platform/vb/Twips.h"
 #include "shell/Bilancio.h"
 #include "shell/EseguiComando.h"
+#include "support/ChiusuraFinestre.h"
 #include "tests/printengine/AmbienteStampa.h"
 
 #include <QApplication>
@@ -58,8 +59,7 @@ class FinestreBilancio : public ::testing::Test {
         Bilancio::Registra();
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &principale && w->isVisible()) delete w;
+        prova_finestre::Chiudi([this](QWidget* w) { return w != &principale && w->isVisible(); });
         scorri();
         RegistroFinestre::ImpostaPrincipale(nullptr);
         qdExplorerBar::RegistraCreaPagina({});

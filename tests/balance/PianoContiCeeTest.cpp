@@ -8,6 +8,7 @@
 #include "platform/os/Cartelle.h"
 #include "shell/Bilancio.h"
 #include "shell/EseguiComando.h"
+#include "support/ChiusuraFinestre.h"
 #include "tests/notes/EsercizioProva.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,7 @@ class FinestraPianoContiCee : public ::testing::Test {
         Bilancio::Registra();
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &principale && w->isVisible()) delete w;
+        prova_finestre::Chiudi([this](QWidget* w) { return w != &principale && w->isVisible(); });
         scorri();
         RegistroFinestre::ImpostaPrincipale(nullptr);
         qdExplorerBar::RegistraCreaPagina({});

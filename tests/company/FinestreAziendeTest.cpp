@@ -15,6 +15,7 @@
 #include "company/mNuovaAzienda.h"
 #include "company/mNuovoEsercizio.h"
 #include "formframe/RegistroFinestre.h"
+#include "support/ChiusuraFinestre.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,8 +63,7 @@ class FinestreAziende : public ::testing::Test {
         });
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->findChild<qdExplorerBar*>()) delete w;
+        prova_finestre::Chiudi([](QWidget* w) { return w->findChild<qdExplorerBar*>() != nullptr; });
         servizi::RegistraShell(nullptr);
         qdExplorerBar::RegistraCreaPagina(nullptr);
         ServiziStudio::Registra({});

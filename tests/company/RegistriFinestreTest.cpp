@@ -16,6 +16,7 @@
 #include "platform/os/File.h"
 #include "platform/os/Registro.h"
 #include "support/AnteprimaModale.h"
+#include "support/ChiusuraFinestre.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,8 +53,7 @@ class RegistriFinestre : public ::testing::Test {
         os::ImpostaIntercettaApertura([](const QUrl&) { return true; });
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->findChild<qdExplorerBar*>()) delete w;
+        prova_finestre::Chiudi([](QWidget* w) { return w->findChild<qdExplorerBar*>() != nullptr; });
         os::ImpostaIntercettaApertura(nullptr);
         qdExplorerBar::RegistraCreaPagina(nullptr);
     }

@@ -15,6 +15,7 @@
 #include "shell/EseguiComando.h"
 #include "shell/Manutenzione.h"
 #include "support/CartellaProva.h"
+#include "support/ChiusuraFinestre.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -63,8 +64,7 @@ class Finestre : public ::testing::Test {
         Manutenzione::Registra();
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &principale && w->isVisible()) delete w;
+        prova_finestre::Chiudi([this](QWidget* w) { return w != &principale && w->isVisible(); });
         RegistroFinestre::ImpostaPrincipale(nullptr);
         qdExplorerBar::RegistraCreaPagina({});
         os::ImpostaIntercettaApertura(nullptr);

@@ -141,16 +141,18 @@ function(corvane_folder_library name kind)
 endfunction()
 
 # corvane_programmi_sanitizzati(<folder>): under the sanitizers, every program of the folder and of
-# the folders below it gets cmake/SenzaScaricamento.cpp (no library unloaded, for LeakSanitizer)
-# and cmake/CancellazioniDimensionate.cpp (the sized deletes, checked except Qt WebEngine's own),
-# exported so that the libraries the program opens call them.
+# the folders below it gets cmake/SenzaScaricamento.cpp (no library unloaded, for LeakSanitizer),
+# cmake/CancellazioniDimensionate.cpp (the sized deletes, checked except Qt WebEngine's own),
+# exported so that the libraries the program opens call them, and cmake/RapportiUbsan.cpp (UBSan's
+# reports written to the files its options name).
 function(corvane_programmi_sanitizzati cartella)
     get_property(obiettivi DIRECTORY "${cartella}" PROPERTY BUILDSYSTEM_TARGETS)
     foreach(obiettivo IN LISTS obiettivi)
         get_target_property(tipo ${obiettivo} TYPE)
         if(tipo STREQUAL "EXECUTABLE")
             target_sources(${obiettivo} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/SenzaScaricamento.cpp"
-                "${CMAKE_SOURCE_DIR}/cmake/CancellazioniDimensionate.cpp")
+                "${CMAKE_SOURCE_DIR}/cmake/CancellazioniDimensionate.cpp"
+                "${CMAKE_SOURCE_DIR}/cmake/RapportiUbsan.cpp")
             target_link_options(${obiettivo} PRIVATE "LINKER:--export-dynamic-symbol=dlclose"
                 "LINKER:--export-dynamic-symbol=_ZdlPvm" "LINKER:--export-dynamic-symbol=_ZdaPvm"
                 "LINKER:--export-dynamic-symbol=_ZdlPvmSt11align_val_t"

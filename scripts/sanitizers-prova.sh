@@ -2,8 +2,9 @@
 # Runs a test program of the copy built by scripts/sanitizers.sh (its CTest launcher, set in
 # cmake/Corvane.cmake) and keeps the program's exit status. The reports of AddressSanitizer,
 # LeakSanitizer and UBSan, of the program and of every program it starts, are written into files of
-# a folder of this run (UBSan's too, which would otherwise go to the standard error of a program
-# started by the test, where no one reads them) and read after it ends by
+# a folder of this run (UBSan's too, by cmake/RapportiUbsan.cpp in every program of the copy: they
+# would otherwise go to the standard error of a program started by the test, where no one reads
+# them) and read after it ends by
 # scripts/sanitizers-perdite.py: every report is shown and fails the run, but a leak whose
 # allocation is the one of a library that scripts/sanitizers-leaks.supp names, made on the library's
 # own behalf. The allocations are recorded with their whole stacks, up to 255 frames, by DWARF

@@ -323,125 +323,161 @@ qint64 LettureXml() {
     return lettureXml.load();
 }
 
-QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento,
-                     const std::function<void(const QXmlStreamReader&)>& ogniPasso) {
-    // The parser's check for repeated attributes grows with the square of their number: the
-    // text is scanned for tags of too many on another thread, ahead of the parser, which reads
-    // only what the scan has passed.
-    ScansioneAttributi scansione;
-    os::LavoroAvanti avanti(os::LavoroAvanti::Genere::Calcolo, 1);
-    scansione.avanti = &avanti;
-    const std::shared_future<qint64> scansioneFinita = avanti.Avvia([&] {
-        try {
-            return rigaTroppiAttributi(testo, &scansione);
-        } catch (...) {
-            // The parser waits no more: what the scan raised is raised to it with the outcome.
-            scansione.finita.store(true);
-            ++scansione.passo;
-            scansione.passo.notify_all();
-            throw;
-        }
-    });
-    struct Fermata {
-        os::LavoroAvanti& avanti;
-        ~Fermata() { avanti.Ferma(); }
-    } fermata{avanti};
-    // The elements of a fragment wrapped in a root of their own, after the declaration when
-    // there is one: the root's tags are given to the reader around the text, which is not
-    // copied.
-    qsizetype dichiarazione = 0;
-    if (frammento) {
+namespace {
+
+// The scan of the text for tags of too many attributes, on another thread ahead of the parser
+// (the parser's own check for repeated attributes grows with the square of their number); it
+// stops once the parser has.
+class ScansioneAvanti {
+  public:
+    explicit ScansioneAvanti(const QString& testo) {
+        stato.avanti = &avanti_;
+        finita_ = avanti_.Avvia([this, &testo] {
+            try {
+                return rigaTroppiAttributi(testo, &stato);
+            } catch (...) {
+                // The parser waits no more: what the scan raised is raised to it with the outcome.
+                stato.finita.store(true);
+                ++stato.passo;
+                stato.passo.notify_all();
+                throw;
+            }
+        });
+    }
+    ~ScansioneAvanti() { avanti_.Ferma(); }
+    ScansioneAvanti(const ScansioneAvanti&) = delete;
+    ScansioneAvanti& operator=(const ScansioneAvanti&) = delete;
+    // A tag of too many attributes anywhere in the text is the fault named, as when the scan
+    // came first; otherwise the parser's own outcome.
+    QString Esito(const QString& delParser) const {
+        const qint64 riga = finita_.get();
+        return riga ? troppiAttributi(riga) : delParser;
+    }
+
+    ScansioneAttributi stato;
+
+  private:
+    os::LavoroAvanti avanti_{os::LavoroAvanti::Genere::Calcolo, 1};
+    std::shared_future<qint64> finita_;
+};
+
+// The text given to the reader in pieces, as a file is read, so that each is converted and
+// decoded while it stays in the cache. A token that a piece cuts is read again from its start
+// when the next piece comes: when the reader has found no token in its last piece, it is given
+// all the scan has passed, which ends before a tag, so that a token is read again once at most
+// (a comment of 16 MiB given in pieces of 16 KiB was read a thousand times over). Each piece
+// goes to the reader as UTF-8, the encoding locked as a text given whole locks it (no
+// declaration of the text's own is honoured), without a copy of the piece as a text of its
+// own. The elements of a fragment are wrapped in a root of their own, after the declaration
+// when there is one: the root's tags are given to the reader around the text, which is not
+// copied.
+class TestoAPezzi {
+  public:
+    TestoAPezzi(const QString& testo, bool frammento, ScansioneAttributi& scansione, QXmlStreamReader& x)
+        : testo_(testo),
+          frammento_(frammento),
+          n_(testo.size()),
+          scansione_(scansione),
+          x_(x),
+          radiceData_(!frammento) {
+        x_.addData(QString());
+        if (!frammento) return;
         const qsizetype apre = testo.indexOf(u'<');
         if (apre >= 0 && QStringView(testo).sliced(apre).startsWith(u"<?xml")) {
             const qsizetype chiude = testo.indexOf(QStringLiteral("?>"), apre);
-            if (chiude >= 0) dichiarazione = chiude + 2;
+            if (chiude >= 0) dichiarazione_ = chiude + 2;
         }
     }
-    const qsizetype n = testo.size();
-    const qsizetype totale = n + (frammento ? 17 : 0);  // "<radice>" and "</radice>"
-    // The text is given to the reader in pieces, as a file is read, so that each is converted
-    // and decoded while it stays in the cache. A token that a piece cuts is read again from
-    // its start when the next piece comes: when the reader has found no token in its last
-    // piece, it is given all the scan has passed, which ends before a tag, so that a token is
-    // read again once at most (a comment of 16 MiB given in pieces of 16 KiB was read a
-    // thousand times over). Each piece goes to the reader as UTF-8, the encoding locked as a
-    // text given whole locks it (no declaration of the text's own is honoured), without a
-    // copy of the piece as a text of its own.
-    QXmlStreamReader x;
-    x.addData(QString());
-    bool radiceData = !frammento;
-    const auto pezzo = [&](qsizetype da, qsizetype a) {
-        if (a > da) x.addData(QStringView(testo).sliced(da, a - da).toUtf8());
-    };
-    const auto dai = [&](qsizetype da, qsizetype a) {
-        if (!radiceData && a >= dichiarazione) {
-            pezzo(da, dichiarazione);
-            x.addData(QByteArrayLiteral("<radice>"));
-            radiceData = true;
-            da = dichiarazione;
+    // The length the reader reads: the text, with "<radice>" and "</radice>" for a fragment.
+    qsizetype Totale() const { return n_ + (frammento_ ? 17 : 0); }
+    bool TuttoDato() const { return dato_ >= n_; }
+    void TokenLetto() { conToken_ = true; }
+    // The next piece to the reader; false when the scan found a tag of too many attributes
+    // before it.
+    bool Aggiungi() {
+        for (;;) {
+            const int passo = scansione_.passo.load();
+            if (scansione_.finita.load() || scansione_.fino.load() > dato_) break;
+            scansione_.passo.wait(passo);
+        }
+        const qsizetype passato = scansione_.fino.load();
+        if (scansione_.riga.load() != 0 && passato <= dato_) return false;
+        const qsizetype limite = scansione_.finita.load() && scansione_.riga.load() == 0 ? n_ : passato;
+        qsizetype fine = conToken_ ? qMin(limite, dato_ + kPezzoXml) : limite;
+        conToken_ = false;
+        // A pair stays whole.
+        if (fine < n_ && fine - 1 > dato_ && testo_[fine - 1].isHighSurrogate()) --fine;
+        dai(dato_, fine);
+        dato_ = fine;
+        return true;
+    }
+
+  private:
+    void pezzo(qsizetype da, qsizetype a) {
+        if (a > da) x_.addData(QStringView(testo_).sliced(da, a - da).toUtf8());
+    }
+    void dai(qsizetype da, qsizetype a) {
+        if (!radiceData_ && a >= dichiarazione_) {
+            pezzo(da, dichiarazione_);
+            x_.addData(QByteArrayLiteral("<radice>"));
+            radiceData_ = true;
+            da = dichiarazione_;
         }
         pezzo(da, a);
-        if (frammento && a == n) x.addData(QByteArrayLiteral("</radice>"));
-    };
-    qsizetype dato = 0;
-    bool conToken = true;  // the reader has read a token since its last piece
-    // False when the scan found a tag of too many attributes before the piece.
-    const auto aggiungi = [&] {
-        for (;;) {
-            const int passo = scansione.passo.load();
-            if (scansione.finita.load() || scansione.fino.load() > dato) break;
-            scansione.passo.wait(passo);
-        }
-        const qsizetype passato = scansione.fino.load();
-        if (scansione.riga.load() != 0 && passato <= dato) return false;
-        const qsizetype limite = scansione.finita.load() && scansione.riga.load() == 0 ? n : passato;
-        qsizetype fine = conToken ? qMin(limite, dato + kPezzoXml) : limite;
-        conToken = false;
-        // A pair stays whole.
-        if (fine < n && fine - 1 > dato && testo[fine - 1].isHighSurrogate()) --fine;
-        dai(dato, fine);
-        dato = fine;
-        return true;
-    };
-    // A tag of too many attributes anywhere in the text is the fault named, as when the scan
-    // came first; otherwise the parser's own outcome.
-    const auto esito = [&](const QString& delParser) {
-        const qint64 riga = scansioneFinita.get();
-        return riga ? troppiAttributi(riga) : delParser;
-    };
+        if (frammento_ && a == n_) x_.addData(QByteArrayLiteral("</radice>"));
+    }
+
+    const QString& testo_;
+    const bool frammento_;
+    const qsizetype n_;
+    ScansioneAttributi& scansione_;
+    QXmlStreamReader& x_;
+    bool radiceData_;
+    qsizetype dichiarazione_ = 0;
+    qsizetype dato_ = 0;
+    bool conToken_ = true;  // the reader has read a token since its last piece
+};
+
+}  // namespace
+
+QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento,
+                     const std::function<void(const QXmlStreamReader&)>& ogniPasso) {
+    ScansioneAvanti scansione(testo);
+    QXmlStreamReader x;
+    TestoAPezzi pezzi(testo, frammento, scansione.stato, x);
     qint64 passi = 0;
     struct Conta {
         qint64& passi;
         ~Conta() { lettureXml += passi; }
     } conta{passi};
-    if (!aggiungi()) return esito({});
+    if (!pezzi.Aggiungi()) return scansione.Esito({});
     int profondita = 0;  // of the elements of the text, the added root not counted
     for (;;) {
         x.readNext();
         ++passi;
-        if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && dato < n) {
-            if (!aggiungi()) return esito({});
+        if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && !pezzi.TuttoDato()) {
+            if (!pezzi.Aggiungi()) return scansione.Esito({});
             continue;
         }
-        conToken = true;
+        pezzi.TokenLetto();
         // The added root's tags are not the text's.
         const bool radice = frammento && ((x.isStartElement() && profondita++ == 0) ||
                                           (x.isEndElement() && --profondita == 0));
         if (ogniPasso && !radice) ogniPasso(x);
-        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), totale))
+        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), pezzi.Totale()))
             return MessaggioAnnullato();
         if (x.tokenType() == QXmlStreamReader::DTD)
-            return esito(kNonValido + QString::number(x.lineNumber()) +
-                         QStringLiteral(" (dichiarazione del tipo di documento non ammessa)"));
+            return scansione.Esito(kNonValido + QString::number(x.lineNumber()) +
+                                   QStringLiteral(" (dichiarazione del tipo di documento non ammessa)"));
         if (x.tokenType() == QXmlStreamReader::EntityReference)
-            return esito(kNonValido + QString::number(x.lineNumber()) +
-                         QStringLiteral(" (entità non ammessa)"));
+            return scansione.Esito(kNonValido + QString::number(x.lineNumber()) +
+                                   QStringLiteral(" (entità non ammessa)"));
         if (x.atEnd()) break;
     }
     if (x.hasError())
-        return esito(kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (") + x.errorString() +
-                     u')');
-    return esito({});
+        return scansione.Esito(kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (") +
+                               x.errorString() + u')');
+    return scansione.Esito({});
 }
 
 QString LeggiFile(const QString& percorso, QString* errore, const Avanzamento& avanzamento) {

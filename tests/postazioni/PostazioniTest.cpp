@@ -125,6 +125,14 @@ QMap<QString, QByteArray> Byte(const QString& cartella) {
     return r;
 }
 
+// The marks of use of the company folder's general archive: not a renewal's temporary file,
+// which a listing can meet beside the mark while its holder renews it.
+QStringList SegniDiUso(const QString& cartella) {
+    QStringList segni = QDir(cartella).entryList({QStringLiteral("DatiGenerali.mdb.InUso.*")}, QDir::Files);
+    segni.removeIf([](const QString& n) { return n.endsWith(QStringLiteral(".part~")); });
+    return segni;
+}
+
 // The files whose bytes differ, or that are only on one side.
 QString Cambiati(const QMap<QString, QByteArray>& prima, const QMap<QString, QByteArray>& dopo) {
     QStringList r;
@@ -539,8 +547,7 @@ TEST_F(Postazioni, DueMacchineConLoStessoNomeSiRiconosconoDallId) {
                                    os::ValoreRegistro::Stringa(montata + u'/')));
     }
     auto tiene = Tieni("DEMO");
-    const QStringList segni =
-        QDir(ditta + "DEMO/").entryList({QStringLiteral("DatiGenerali.mdb.InUso.*")}, QDir::Files);
+    const QStringList segni = SegniDiUso(ditta + "DEMO/");
     ASSERT_EQ(segni.size(), 1);
     EXPECT_TRUE(segni[0].startsWith("DatiGenerali.mdb.InUso." + QSysInfo::machineHostName() + '.'));
     const auto prima = Byte(ditta + "DEMO/");
@@ -738,8 +745,7 @@ TEST_F(Postazioni, DueMacchineClonateNonSiTolgonoIlLavoro) {
                                    os::ValoreRegistro::Stringa(seconda.Punto() + u'/')));
     }
     auto tiene = Tieni("DEMO");
-    const QStringList segni =
-        QDir(ditta + "DEMO/").entryList({QStringLiteral("DatiGenerali.mdb.InUso.*")}, QDir::Files);
+    const QStringList segni = SegniDiUso(ditta + "DEMO/");
     ASSERT_EQ(segni.size(), 1);
     const auto prima = Byte(ditta + "DEMO/");
     QString detto;
@@ -813,8 +819,7 @@ TEST_F(Postazioni, SenzaIdentificativoIlProprioSegnoDiPrimaDelRiavvio) {
     auto tiene = Tieni("DEMO");
     tiene->kill();
     tiene->waitForFinished(10000);
-    const QStringList segni =
-        QDir(ditta + "DEMO/").entryList({QStringLiteral("DatiGenerali.mdb.InUso.*")}, QDir::Files);
+    const QStringList segni = SegniDiUso(ditta + "DEMO/");
     ASSERT_EQ(segni.size(), 1);
     const QString proprio = a.radice + "xdg_state_home/Veltrano/Corvane.macchina";
     EXPECT_TRUE(QFile::exists(proprio));

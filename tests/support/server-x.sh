@@ -21,9 +21,23 @@ for p in Xvfb openbox xprop xdotool; do
 done
 lavoro="$(mktemp -d "${TMPDIR:-/tmp}/server-x.XXXXXX")"
 xvfb=""; wm=""
+# A child still running (not ended, nor ended and waiting to be reaped).
+vivo() {
+  local stato
+  stato="$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" || return 1
+  [ -n "$stato" ] && [ "$stato" != Z ]
+}
+# Asked to end, and ended by force after 5 seconds: a window manager that does not end on TERM
+# (it happens under load) must not keep the test waiting here.
+ferma() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 100); do vivo "$1" || break; sleep 0.05; done
+  vivo "$1" && kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
 fine() {
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  [ -n "$wm" ] && ferma "$wm"
+  [ -n "$xvfb" ] && ferma "$xvfb"
   rm -rf "$lavoro"
 }
 trap fine EXIT

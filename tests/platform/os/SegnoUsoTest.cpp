@@ -43,8 +43,11 @@ void scrivi(const QString& percorso, const QByteArray& testo,
     ASSERT_TRUE(f.setFileTime(ora, QFileDevice::FileModificationTime));
 }
 
+// The marks in the folder, not a renewal's temporary file met beside one while it is renewed.
 QStringList segni(const QString& cartella) {
-    return QDir(cartella).entryList({QStringLiteral("*.InUso.*")}, QDir::Files);
+    QStringList r = QDir(cartella).entryList({QStringLiteral("*.InUso.*")}, QDir::Files);
+    r.removeIf([](const QString& n) { return n.endsWith(QStringLiteral(".part~")); });
+    return r;
 }
 
 QByteArray avvioDi(pid_t pid) {

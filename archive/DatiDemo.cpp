@@ -1,11 +1,13 @@
 #include "archive/DatiDemo.h"
 
+#include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "platform/db/Database.h"
 #include "platform/db/Transazione.h"
 #include "platform/os/File.h"
 #include "platform/vb/Valuta.h"
 
+#include <QDate>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
@@ -95,6 +97,35 @@ bool LeggiImporti(const QString& percorso, QList<Importo>* importi, QString* err
 }
 
 }  // namespace
+
+void ScriviRigheDemo(db::Connessione& c) {
+    const int anno = servizi::AnnoDittaDemo().toInt();
+    const QDate inizio(anno, 1, 1);
+    const QDate fine(anno, 12, 31);
+    // A fictitious number that passes the program's own check; a company's tax code is its VAT
+    // number.
+    const QString numero = QStringLiteral("12345678903");
+    c.EseguiNativo(
+        QStringLiteral("INSERT INTO DatiDitta (RagioneSociale, CodiceFiscale, PartitaIva, InizioEsercizio, "
+                       "FineEsercizio) VALUES (?, ?, ?, ?, ?)"),
+        {QStringLiteral("DITTA DIMOSTRATIVA S.R.L."), numero, numero, inizio, fine});
+    c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaSedi (TipoSede, "
+                                  "Indirizzo, CAP, Comune, Provincia, "
+                                  "RecapitoPostale) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {0, QStringLiteral("VIA ROMA, 1"), QStringLiteral("00100"), QStringLiteral("ROMA"),
+                    QStringLiteral("RM"), true});
+    // The capital is the one of the shipped balance (PA.A.I), fully paid (AT.A is 0).
+    c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaCee (CapitaleSociale, "
+                                  "CapitaleVersato, Rea, ReaNumero, "
+                                  "RegistroImprese, FormaGiuridica, Ateco2007, DescrizioneAttivita, "
+                                  "TipoAmministrazione, Amministratore, ScadenzaAmministrazione, "
+                                  "BilancioAbbreviato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {vb::Valuta::daIntero(100000), vb::Valuta::daIntero(100000), QStringLiteral("ROMA"),
+                    vb::Valuta::daIntero(123456), QStringLiteral("ROMA"),
+                    QStringLiteral("SOCIETA' A RESPONSABILITA' LIMITATA"), QStringLiteral("469000"),
+                    QStringLiteral("Commercio all'ingrosso non specializzato"), 0,
+                    QStringLiteral("MARIO ROSSI"), QDate(anno + 2, 12, 31), false});
+}
 
 bool ScriviImportiDemo(db::Connessione& connessione, QString* errore) {
     const QString atteso = TabellaPercorsi::Voce(TabellaPercorsi::kProgramma) + QLatin1String(kFileImporti);

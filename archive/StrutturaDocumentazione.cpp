@@ -3,6 +3,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "platform/db/Database.h"
 #include "platform/db/TipiJet.h"
+#include "platform/os/Cartelle.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
 #include "platform/os/PermessiDati.h"
@@ -18,11 +19,27 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The language's path/file access error: a documentation page that could not be written.
+constexpr long kErroreAccessoFile = 75;
+
 struct StatoProgetto {
     db::ConnessionePtr progetto;
     QString archivio;
     QString tabella;
 };
+
+// The run's pages: where they go, the one being built and those that could not be written.
+struct StatoPagine {
+    QString cartella;
+    QString archivio;
+    PaginaTabella pagina;
+    QStringList nonScritte;
+};
+
+StatoPagine& Pagine() {
+    static StatoPagine p;
+    return p;
+}
 
 StatoProgetto& Stato() {
     static StatoProgetto s;
@@ -176,6 +193,50 @@ bool PaginaTabella::Scrivi(const QString& cartella) {
     const QString vecchia = os::PercorsoReale(percorso);
     if (!vecchia.isEmpty() && vecchia != percorso) QFile::remove(vecchia);
     return os::ScriviFileDati(percorso, contenuto) == 0;
+}
+
+void IniziaDocumentazione(const QString& cartella) {
+    auto& p = Pagine();
+    p.cartella = os::NormalizzaPercorso(cartella);
+    p.nonScritte.clear();
+    if (!p.cartella.endsWith(QLatin1Char('/'))) p.cartella += QLatin1Char('/');
+    for (const QString& vecchia : os::ElencoFile(p.cartella + QStringLiteral("__*.htm")))
+        QFile::remove(p.cartella + vecchia);
+    CreaTabellaStrutture();
+}
+
+void DocumentaArchivio(const QString& archivio) {
+    Pagine().archivio = archivio;
+    RigaStrutturaArchivio(archivio);
+}
+
+void DocumentaTabella(const QString& tabella, const QString& suffisso) {
+    auto& p = Pagine();
+    p.pagina.Inizia(tabella, suffisso, p.archivio);
+    RigaStrutturaTabella(tabella);
+}
+
+void DocumentaCampo(const QString& campo, const QString& descrizione, const QString& formato,
+                    const QString& exNome, const QString& nota) {
+    Pagine().pagina.AggiungiCampo(campo, descrizione, formato, exNome, nota);
+    RigaStrutturaCampo(campo, TestoOPuntini(descrizione), formato, TestoOPuntini(exNome),
+                       TestoOPuntini(nota));
+}
+
+void ChiudiPagina() {
+    auto& p = Pagine();
+    if (!p.pagina.Iniziata()) return;
+    const QString nome = p.pagina.NomeFile();
+    if (!p.pagina.Scrivi(p.cartella)) p.nonScritte << nome;
+}
+
+void FineDocumentazione() {
+    ChiudiNoteTecniche();
+    const auto& p = Pagine();
+    if (!p.nonScritte.isEmpty())
+        throw vb::Errore(kErroreAccessoFile,
+                         QStringLiteral("Pagine della documentazione non scritte nella cartella '%1': %2")
+                             .arg(p.cartella, p.nonScritte.join(QStringLiteral(", "))));
 }
 
 }  // namespace qdNoteTecniche

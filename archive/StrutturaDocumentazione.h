@@ -21,6 +21,22 @@ void RigaStrutturaCampo(const QString& campo, const QString& descrizione, const 
 // The project archive of the program folder.
 QString PercorsoProgetto();
 
+// ---- The documentation run (mStruttureMDB::DocumentaStrutture) ----
+// Starts a run into cartella (a final '/' added): deletes its old pages "__*.htm" and creates
+// StrutturaTabelle anew (CreaTabellaStrutture, which raises as said there).
+void IniziaDocumentazione(const QString& cartella);
+// What the definition steps do in documentation mode: the archive's row (CreaDatabase), the
+// table's row and the start of its page (IniziaTabella), the field's row and the row of its
+// page (CreaCampo), the page written (ChiudiTabella; one that cannot be written is noted).
+void DocumentaArchivio(const QString& archivio);
+void DocumentaTabella(const QString& tabella, const QString& suffisso);
+void DocumentaCampo(const QString& campo, const QString& descrizione, const QString& formato,
+                    const QString& exNome, const QString& nota);
+void ChiudiPagina();
+// Ends the run: closes the project archive, then raises (75) naming the pages that could not
+// be written, when there are any: the others are written, none is passed over.
+void FineDocumentazione();
+
 // The page of one table, built field by field and written when the table closes.
 class PaginaTabella {
   public:

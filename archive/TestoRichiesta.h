@@ -9,6 +9,10 @@
 #include <QString>
 #include <optional>
 
+namespace db {
+class Connessione;
+}
+
 namespace TestoRichiesta {
 
 // The bytes of a request; line breaks of the texts become CR LF, a character the code page
@@ -30,5 +34,11 @@ std::optional<Richiesta> Leggi(const QByteArray& dati);
 // The description of a reply text, as the reception stores it: what follows the first CR LF +
 // "DESCRIZIONE:" and its CR LF; without that marker, the text from its 16th character on.
 QString Descrizione(const QString& testo);
+
+// Takes the pending request files of the support folder into the assistance log open on the
+// connection, one row each, deleting each file with its row in one transaction. A file that
+// cannot be read, has no description marker, whose protocol is longer than 25 characters or
+// that cannot be deleted stays, with no row, and is named in the program's log.
+void ImportaRichieste(db::Connessione& connessione);
 
 }  // namespace TestoRichiesta

@@ -32,7 +32,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <optional>
 
 namespace mStruttureMDB {
 
@@ -49,8 +48,6 @@ using SchemaArchivi::Tabella;
 // Error numbers of the engine that the steps look at.
 constexpr long kFormatoNonRiconosciuto = 3343;
 constexpr long kTabellaInesistente = 3078;
-// The language's path/file access error: a documentation page that could not be written.
-constexpr long kErroreAccessoFile = 75;
 
 // The builder state: one set for the whole program.
 struct StatoCostruzione {
@@ -62,12 +59,8 @@ struct StatoCostruzione {
     QStringList colonneEsistenti;
     QStringList definizioniNuove;
     QList<Indice> indiciInSospeso;
-    // Documentation mode.
+    // Documentation mode (its pages and rows are qdNoteTecniche's).
     bool documentazione = false;
-    QString cartellaDocumentazione;
-    QString archivioDocumentato;
-    QStringList pagineNonScritte;
-    qdNoteTecniche::PaginaTabella pagina;
     CompattaFunzione compatta;
     // Why the last ApriORiparaDatabase left the archive closed.
     vb::Errore erroreApertura{0, QString()};
@@ -232,100 +225,13 @@ bool CopiaIntegra(const QString& copia) {
     }
 }
 
-// ---- Request files of the assistance log ----
-
-// The protocol of a request file "RICHIESTA-" + protocol + ".TXT"; nothing when it does not fit
-// its field.
-std::optional<QString> ProtocolloRichiesta(const QString& nomeFile) {
-    static const QString kPrefisso = QStringLiteral("RICHIESTA-");
-    static const QString kSuffisso = QStringLiteral(".TXT");
-    const QString protocollo =
-        nomeFile.mid(kPrefisso.size(), nomeFile.size() - kPrefisso.size() - kSuffisso.size());
-    if (protocollo.size() > 25) return std::nullopt;
-    return protocollo;
-}
-
-void ImportaRichieste(db::Connessione& c) {
-    const QString cartella = PercorsoLavoro(TabellaPercorsi::kSupporto);
-    // Only an absolute support folder is read: never the process's current
-    // folder.
-    if (!CartellaValida(cartella)) return;
-    const QStringList nomi = os::ElencoFile(cartella + QStringLiteral("RICHIESTA-*.TXT"));
-    for (const QString& nome : nomi) {
-        const QString percorso = cartella + nome;
-        const std::optional<QString> protocollo = ProtocolloRichiesta(nome);
-        QFile file(percorso);
-        // A file without the description marker, or whose protocol does not fit its field, stays;
-        // the subject is cut to its field.
-        const std::optional<TestoRichiesta::Richiesta> r = protocollo && file.open(QIODevice::ReadOnly)
-                                                               ? TestoRichiesta::Leggi(file.readAll())
-                                                               : std::nullopt;
-        if (!r) {
-            qWarning().noquote() << "Richiesta di assistenza non importata, il file resta:" << percorso;
-            continue;
-        }
-        file.close();
-        const QDateTime dataOra = QFileInfo(percorso).lastModified();
-        // The row and the deletion of its file go together: a file that cannot be
-        // deleted leaves no row behind, so it is not imported twice at the next
-        // start.
-        db::Transazione transazione(c);
-        try {
-            c.EseguiNativo(QStringLiteral("INSERT INTO ServizioAssistenza (Programma, DataOra, Protocollo, "
-                                          "Oggetto, "
-                                          "Descrizione, Tipo, Stato) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           {QStringLiteral("Corvane"), dataOra, *protocollo, r->oggetto.left(50),
-                            r->descrizione, QStringLiteral("I"), QStringLiteral("A")});
-        } catch (const vb::Errore& e) {
-            qWarning().noquote() << "Richiesta di assistenza non importata:" << percorso << e.Description();
-            continue;
-        }
-        if (!QFile::remove(percorso)) {
-            qWarning().noquote() << "Richiesta di assistenza non eliminabile, non importata:" << percorso;
-            continue;
-        }
-        transazione.Conferma();
-    }
-}
-
-// ---- Demonstration company ----
-
-void ScriviRigheDemo(db::Connessione& c) {
-    const int anno = servizi::AnnoDittaDemo().toInt();
-    const QDate inizio(anno, 1, 1);
-    const QDate fine(anno, 12, 31);
-    // A fictitious number that passes the program's own check; a company's tax code is its VAT
-    // number.
-    const QString numero = QStringLiteral("12345678903");
-    c.EseguiNativo(
-        QStringLiteral("INSERT INTO DatiDitta (RagioneSociale, CodiceFiscale, PartitaIva, InizioEsercizio, "
-                       "FineEsercizio) VALUES (?, ?, ?, ?, ?)"),
-        {QStringLiteral("DITTA DIMOSTRATIVA S.R.L."), numero, numero, inizio, fine});
-    c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaSedi (TipoSede, "
-                                  "Indirizzo, CAP, Comune, Provincia, "
-                                  "RecapitoPostale) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {0, QStringLiteral("VIA ROMA, 1"), QStringLiteral("00100"), QStringLiteral("ROMA"),
-                    QStringLiteral("RM"), true});
-    // The capital is the one of the shipped balance (PA.A.I), fully paid (AT.A is 0).
-    c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaCee (CapitaleSociale, "
-                                  "CapitaleVersato, Rea, ReaNumero, "
-                                  "RegistroImprese, FormaGiuridica, Ateco2007, DescrizioneAttivita, "
-                                  "TipoAmministrazione, Amministratore, ScadenzaAmministrazione, "
-                                  "BilancioAbbreviato) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {vb::Valuta::daIntero(100000), vb::Valuta::daIntero(100000), QStringLiteral("ROMA"),
-                    vb::Valuta::daIntero(123456), QStringLiteral("ROMA"),
-                    QStringLiteral("SOCIETA' A RESPONSABILITA' LIMITATA"), QStringLiteral("469000"),
-                    QStringLiteral("Commercio all'ingrosso non specializzato"), 0,
-                    QStringLiteral("MARIO ROSSI"), QDate(anno + 2, 12, 31), false});
-}
-
 // Copies every reference table (the chart, the analysis lines, the ratios and the
 // macros) from the reference archive into a new year archive, through the attached
 // reference (never a copy without its key). A table the year already holds is kept
 // as it is.
 void CopiaRiferimenti(db::Connessione& c, bool dittaDemo) {
     ConRiferimento(c, [&](const QString& alias) {
-        if (dittaDemo) ScriviRigheDemo(c);
+        if (dittaDemo) DatiDemo::ScriviRigheDemo(c);
         for (const QString& t : SchemaArchivi::TabelleRiferimento())
             if (!c.EsisteTabella(t)) CopiaTabellaRiferimento(c, alias, QLatin1Char('_') + t, t);
     });
@@ -503,8 +409,7 @@ QString nomeMessoDaParte(const QString& cartella, const QString& nomeArchivio) {
 void creaDatabase(const QString& cartella, const QString& nomeArchivio, bool ricreabile) {
     auto& s = S();
     if (s.documentazione) {
-        s.archivioDocumentato = nomeArchivio;
-        qdNoteTecniche::RigaStrutturaArchivio(nomeArchivio);
+        qdNoteTecniche::DocumentaArchivio(nomeArchivio);
         return;
     }
     ApriORiparaDatabase(cartella, nomeArchivio, true);
@@ -571,8 +476,7 @@ void IniziaTabella(const QString& nomeTabella, const QString& suffisso) {
     s.definizioniNuove.clear();
     s.indiciInSospeso.clear();
     if (s.documentazione) {
-        s.pagina.Inizia(nomeTabella, suffisso, s.archivioDocumentato);
-        qdNoteTecniche::RigaStrutturaTabella(nomeTabella);
+        qdNoteTecniche::DocumentaTabella(nomeTabella, suffisso);
         return;
     }
     if (!s.archivio) return;
@@ -588,11 +492,8 @@ void CreaCampo(const QString& nomeCampo, const QString& exNome, int tipo, int di
                bool richiesto, const QString& descrizione, const QString& nota, bool autoincremento) {
     auto& s = S();
     if (s.documentazione) {
-        const QString formato = SchemaArchivi::TestoFormato(tipo, dimensione);
-        s.pagina.AggiungiCampo(nomeCampo, descrizione, formato, exNome, nota);
-        qdNoteTecniche::RigaStrutturaCampo(nomeCampo, qdNoteTecniche::TestoOPuntini(descrizione), formato,
-                                           qdNoteTecniche::TestoOPuntini(exNome),
-                                           qdNoteTecniche::TestoOPuntini(nota));
+        qdNoteTecniche::DocumentaCampo(nomeCampo, descrizione, SchemaArchivi::TestoFormato(tipo, dimensione),
+                                       exNome, nota);
         return;
     }
     if (!s.archivio || !s.tabellaInCorso) return;
@@ -712,10 +613,7 @@ void CreaRelazione(const QString& tabellaPrimaria, const QString& campoPrimario,
 void ChiudiTabella() {
     auto& s = S();
     if (s.documentazione) {
-        if (s.pagina.Iniziata()) {
-            const QString nome = s.pagina.NomeFile();
-            if (!s.pagina.Scrivi(s.cartellaDocumentazione)) s.pagineNonScritte << nome;
-        }
+        qdNoteTecniche::ChiudiPagina();
         s.tabellaInCorso = false;
         return;
     }
@@ -857,7 +755,7 @@ bool CreaArchivioSupporto(const QString& nomeArchivio) {
     costruisciPiano(SchemaArchivi::PianoSupporto());
     if (!doc) {
         try {
-            ImportaRichieste(*S().archivio);
+            TestoRichiesta::ImportaRichieste(*S().archivio);
         } catch (...) {
             ChiudiStruttura();
             throw;
@@ -1009,13 +907,8 @@ bool StrutturaEsercizioAggiornata(db::Connessione& c) {
 void DocumentaStrutture(const QString& cartella) {
     auto& s = S();
     s.documentazione = true;
-    s.cartellaDocumentazione = os::NormalizzaPercorso(cartella);
-    s.pagineNonScritte.clear();
-    if (!s.cartellaDocumentazione.endsWith(QLatin1Char('/'))) s.cartellaDocumentazione += QLatin1Char('/');
-    for (const QString& vecchia : os::ElencoFile(s.cartellaDocumentazione + QStringLiteral("__*.htm")))
-        QFile::remove(s.cartellaDocumentazione + vecchia);
     try {
-        qdNoteTecniche::CreaTabellaStrutture();
+        qdNoteTecniche::IniziaDocumentazione(cartella);
         CreaArchivioDatiStudio();
         CreaArchivioCatalogo(QStringLiteral("Catalogo"));
         CreaArchivioDatiGenerali(QString(), QStringLiteral("DatiGenerali"), false, false);
@@ -1026,13 +919,8 @@ void DocumentaStrutture(const QString& cartella) {
         s.tabellaInCorso = false;
         throw;
     }
-    qdNoteTecniche::ChiudiNoteTecniche();
     s.documentazione = false;
-    // The other pages are written; the ones that could not be are reported, never passed over.
-    if (!s.pagineNonScritte.isEmpty())
-        throw vb::Errore(kErroreAccessoFile,
-                         QStringLiteral("Pagine della documentazione non scritte nella cartella '%1': %2")
-                             .arg(s.cartellaDocumentazione, s.pagineNonScritte.join(QStringLiteral(", "))));
+    qdNoteTecniche::FineDocumentazione();
 }
 
 }  // namespace mStruttureMDB

@@ -375,6 +375,11 @@ int suDisco(const QString& provvisorio, const std::function<bool(int)>& avanzame
     return fatto.get();
 }
 
+QString annullata(const QString& finale) {
+    return QStringLiteral("Scrittura della copia di sicurezza '%1' annullata: la copia non è stata scritta.")
+        .arg(finale);
+}
+
 }  // namespace
 
 void ArchivioCompresso::ImpostaSceltaPacchetto(SceltaPacchetto scelta) {
@@ -417,6 +422,11 @@ bool ArchivioCompresso::fallisci(Esito esito, const QString& testo) {
     return false;
 }
 
+bool ArchivioCompresso::scarta(const QString& provvisorio, Esito esito, const QString& testo) {
+    QFile::remove(provvisorio);
+    return fallisci(esito, testo);
+}
+
 QString ArchivioCompresso::cartella() const {
     return senzaBarraFinale(os::NormalizzaPercorso(cartellaLavoro_.trimmed()));
 }
@@ -444,6 +454,28 @@ bool ArchivioCompresso::AggiungiFile(const QString& modello, const QString& desc
         e.File << cartellaFile + f;
     }
     descrizione_.Elementi.append(e);
+    return true;
+}
+
+bool ArchivioCompresso::scriviEdRileggi(const QString& provvisorio, const QString& finale,
+                                        const QStringList& file, const QByteArray& commento) {
+    const zipx::EsitoCreazione creata =
+        zipx::Crea(provvisorio, file, opzioniPacchetto(cartella(), commento, avanzamento_));
+    if (creata.codice == zipx::kAnnullato) return scarta(provvisorio, Esito::Annullato, annullata(finale));
+    if (creata.codice != zipx::kOk) {
+        const QString causa =
+            creata.erroreSistema ? os::DescrizioneErroreSistema(creata.erroreSistema) : creata.errore;
+        return scarta(
+            provvisorio, Esito::Fallito,
+            QStringLiteral("Impossibile scrivere la copia di sicurezza '%1': %2.").arg(finale, causa));
+    }
+    // Read back, its index once: every file an entry, the description as written.
+    const zipx::Lettore riletto(provvisorio);
+    if (creata.aggiunti.size() != file.size() || !riletto.Aperto() || riletto.Voci().size() != file.size() ||
+        riletto.Commento() != commento)
+        return scarta(
+            provvisorio, Esito::Fallito,
+            QStringLiteral("La copia di sicurezza '%1' non è stata scritta per intero.").arg(finale));
     return true;
 }
 
@@ -477,44 +509,20 @@ bool ArchivioCompresso::CreaArchivio() {
         return fallisci(
             Esito::Fallito,
             QStringLiteral("Impossibile scrivere nella cartella '%1': %2.").arg(dove, lavoro.Errore()));
-    auto scarta = [&](const QString& testo) {
-        QFile::remove(provvisorio);
-        return fallisci(Esito::Fallito, testo);
-    };
-    const QString annullata =
-        QStringLiteral("Scrittura della copia di sicurezza '%1' annullata: la copia non è stata scritta.")
-            .arg(finale);
-    const zipx::EsitoCreazione creata =
-        zipx::Crea(provvisorio, file, opzioniPacchetto(dove, commento, avanzamento_));
-    if (creata.codice == zipx::kAnnullato) {
-        QFile::remove(provvisorio);
-        return fallisci(Esito::Annullato, annullata);
-    }
-    if (creata.codice != zipx::kOk) {
-        const QString causa =
-            creata.erroreSistema ? os::DescrizioneErroreSistema(creata.erroreSistema) : creata.errore;
-        return scarta(
-            QStringLiteral("Impossibile scrivere la copia di sicurezza '%1': %2.").arg(finale, causa));
-    }
-    // Read back, its index once: every file an entry, the description as written.
-    const zipx::Lettore riletto(provvisorio);
-    if (creata.aggiunti.size() != file.size() || !riletto.Aperto() || riletto.Voci().size() != file.size() ||
-        riletto.Commento() != commento)
-        return scarta(
-            QStringLiteral("La copia di sicurezza '%1' non è stata scritta per intero.").arg(finale));
+    if (!scriviEdRileggi(provvisorio, finale, file, commento)) return false;
     // Every company's data: for the owner only, or the working group of a shared folder.
     os::ProteggiFileDati(provvisorio);
     bool fermato = false;
     if (const int numero = suDisco(provvisorio, avanzamento_, &fermato); numero != 0)
-        return scarta(QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1': %2.")
+        return scarta(provvisorio, Esito::Fallito,
+                      QStringLiteral("Impossibile scrivere su disco la copia di sicurezza '%1': %2.")
                           .arg(finale, os::DescrizioneErroreSistema(numero)));
-    if (fermato || (avanzamento_ && !avanzamento_(100))) {
-        QFile::remove(provvisorio);
-        return fallisci(Esito::Annullato, annullata);
-    }
+    if (fermato || (avanzamento_ && !avanzamento_(100)))
+        return scarta(provvisorio, Esito::Annullato, annullata(finale));
     vb::PassoPerProve(QStringLiteral("pacchetto al suo posto"));
     if (std::rename(QFile::encodeName(provvisorio).constData(), QFile::encodeName(finale).constData()) != 0)
-        return scarta(QStringLiteral("Impossibile sostituire la copia di sicurezza '%1': %2.")
+        return scarta(provvisorio, Esito::Fallito,
+                      QStringLiteral("Impossibile sostituire la copia di sicurezza '%1': %2.")
                           .arg(finale, os::DescrizioneErroreSistema(errno)));
     os::Sincronizza(dove);
     esito_ = Esito::Scritto;

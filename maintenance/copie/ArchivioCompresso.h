@@ -135,6 +135,12 @@ class ArchivioCompresso {
 
   private:
     bool fallisci(Esito esito, const QString& testo);
+    // fallisci, the package's temporary file removed first.
+    bool scarta(const QString& provvisorio, Esito esito, const QString& testo);
+    // Writes the package of the files under provvisorio and reads it back (every file an entry,
+    // the comment as written); on failure or stop, the file is gone and the outcome set.
+    bool scriviEdRileggi(const QString& provvisorio, const QString& finale, const QStringList& file,
+                         const QByteArray& commento);
     QString cartella() const;
 
     Descrizione descrizione_;

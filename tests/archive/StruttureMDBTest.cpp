@@ -185,6 +185,11 @@ TEST_F(Strutture, LeRichiesteInSospesoEntranoNelRegistroDellAssistenza) {
         {"RICHIESTA-SENZAMARCATORE.TXT", "OGGETTO:\r\nSolo oggetto", nullptr, nullptr, nullptr},
         {"RICHIESTA-PROTOCOLLOTROPPOLUNGOPERILCAMPO.TXT", "OGGETTO:\r\na\r\nDESCRIZIONE:\r\nb", nullptr,
          nullptr, nullptr},
+        // The protocol field holds 25 characters: 25 fit, 26 do not.
+        {"RICHIESTA-P234567890123456789012345.TXT", "OGGETTO:\r\nc\r\nDESCRIZIONE:\r\nd",
+         "P234567890123456789012345", "c", "d"},
+        {"RICHIESTA-P2345678901234567890123456.TXT", "OGGETTO:\r\ne\r\nDESCRIZIONE:\r\nf", nullptr, nullptr,
+         nullptr},
     };
     for (const auto& caso : casi) aree.cartella.scrivi(QString("Dati/Supporto/") + caso.file, caso.testo);
     aree.cartella.scrivi("Dati/Supporto/ALTRO.TXT", "non è una richiesta");

@@ -14,6 +14,7 @@
 #include "platform/os/Registro.h"
 #include "support/CartellaProva.h"
 #include "support/MontaggioFuse.h"
+#include "support/SegnoDiUso.h"
 #include "support/ShellSqlcipher.h"
 #include "support/StampaQString.h"
 
@@ -123,14 +124,6 @@ QMap<QString, QByteArray> Byte(const QString& cartella) {
                 QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     }
     return r;
-}
-
-// The marks of use of the company folder's general archive: not a renewal's temporary file,
-// which a listing can meet beside the mark while its holder renews it.
-QStringList SegniDiUso(const QString& cartella) {
-    QStringList segni = QDir(cartella).entryList({QStringLiteral("DatiGenerali.mdb.InUso.*")}, QDir::Files);
-    segni.removeIf([](const QString& n) { return n.endsWith(QStringLiteral(".part~")); });
-    return segni;
 }
 
 // The files whose bytes differ, or that are only on one side.
@@ -547,7 +540,7 @@ TEST_F(Postazioni, DueMacchineConLoStessoNomeSiRiconosconoDallId) {
                                    os::ValoreRegistro::Stringa(montata + u'/')));
     }
     auto tiene = Tieni("DEMO");
-    const QStringList segni = SegniDiUso(ditta + "DEMO/");
+    const QStringList segni = SegniDiUso(ditta + "DEMO/", QStringLiteral("DatiGenerali.mdb.InUso.*"));
     ASSERT_EQ(segni.size(), 1);
     EXPECT_TRUE(segni[0].startsWith("DatiGenerali.mdb.InUso." + QSysInfo::machineHostName() + '.'));
     const auto prima = Byte(ditta + "DEMO/");
@@ -745,7 +738,7 @@ TEST_F(Postazioni, DueMacchineClonateNonSiTolgonoIlLavoro) {
                                    os::ValoreRegistro::Stringa(seconda.Punto() + u'/')));
     }
     auto tiene = Tieni("DEMO");
-    const QStringList segni = SegniDiUso(ditta + "DEMO/");
+    const QStringList segni = SegniDiUso(ditta + "DEMO/", QStringLiteral("DatiGenerali.mdb.InUso.*"));
     ASSERT_EQ(segni.size(), 1);
     const auto prima = Byte(ditta + "DEMO/");
     QString detto;
@@ -819,7 +812,7 @@ TEST_F(Postazioni, SenzaIdentificativoIlProprioSegnoDiPrimaDelRiavvio) {
     auto tiene = Tieni("DEMO");
     tiene->kill();
     tiene->waitForFinished(10000);
-    const QStringList segni = SegniDiUso(ditta + "DEMO/");
+    const QStringList segni = SegniDiUso(ditta + "DEMO/", QStringLiteral("DatiGenerali.mdb.InUso.*"));
     ASSERT_EQ(segni.size(), 1);
     const QString proprio = a.radice + "xdg_state_home/Veltrano/Corvane.macchina";
     EXPECT_TRUE(QFile::exists(proprio));

@@ -14,6 +14,7 @@
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
 #include "support/MontaggioFuse.h"
+#include "support/SegnoDiUso.h"
 #include "tests/maintenance/DiscoPieno.h"
 
 #include <fcntl.h>
@@ -41,13 +42,6 @@ void scrivi(const QString& percorso, const QByteArray& testo,
     f.write(testo);
     ASSERT_TRUE(f.flush());
     ASSERT_TRUE(f.setFileTime(ora, QFileDevice::FileModificationTime));
-}
-
-// The marks in the folder, not a renewal's temporary file met beside one while it is renewed.
-QStringList segni(const QString& cartella) {
-    QStringList r = QDir(cartella).entryList({QStringLiteral("*.InUso.*")}, QDir::Files);
-    r.removeIf([](const QString& n) { return n.endsWith(QStringLiteral(".part~")); });
-    return r;
 }
 
 QByteArray avvioDi(pid_t pid) {
@@ -130,7 +124,7 @@ TEST_F(Presenza, ChiLavoraSulFile) {
     os::SegnoUso proprio;
     ASSERT_TRUE(proprio.Metti(archivio));
     const QString host = QSysInfo::machineHostName();
-    const QStringList messi = segni(prova.percorso());
+    const QStringList messi = SegniDiUso(prova.percorso());
     ASSERT_EQ(messi.size(), 1);
     EXPECT_EQ(messi[0], QStringLiteral("DatiGenerali.mdb.InUso.%1.%2-%3")
                             .arg(host)
@@ -160,7 +154,7 @@ TEST_F(Presenza, ChiLavoraSulFile) {
     }
     EXPECT_FALSE(os::UsoAltrove(archivio, &proprio)) << "the other mark went with its object";
     proprio.Togli();
-    EXPECT_EQ(segni(prova.percorso()), QStringList{});
+    EXPECT_EQ(SegniDiUso(prova.percorso()), QStringList{});
 
     // The lock an earlier program held on the first byte of the range, without a mark file.
     const int fd = ::open(QFile::encodeName(archivio).constData(), O_RDONLY);
@@ -407,7 +401,7 @@ TEST_F(Presenza, UnProprietarioOccupatoRestaVivo) {
         ::close(tubo[0]);
         ASSERT_EQ(messo, '1');
         const auto guarda = [&] {
-            const QStringList s = segni(prova.percorso());
+            const QStringList s = SegniDiUso(prova.percorso());
             if (tempiFermi && s.size() == 1) {
                 QFile f(prova.file(s[0]));
                 if (f.open(QIODevice::ReadWrite))
@@ -436,7 +430,7 @@ TEST_F(Presenza, UnProprietarioOccupatoRestaVivo) {
             QThread::msleep(300);
         }
         EXPECT_TRUE(inDubbio) << "a mark that stopped goes in doubt after the age rule";
-        for (const QString& s : segni(prova.percorso())) {
+        for (const QString& s : SegniDiUso(prova.percorso())) {
             QFile::remove(prova.file(s));
             os::Dimentica(prova.file(s));
         }
@@ -621,7 +615,7 @@ TEST_F(Presenza, SenzaFiliNessunSegnoSenzaRinnovo) {
         EXPECT_TRUE(segno.SenzaRinnovo());
         EXPECT_TRUE(segno.Errore().contains("il sistema non concede un nuovo thread"))
             << segno.Errore().toStdString();
-        EXPECT_EQ(segni(QFileInfo(file).path()), QStringList{});
+        EXPECT_EQ(SegniDiUso(QFileInfo(file).path()), QStringList{});
         EXPECT_FALSE(os::UsoAltrove(file)) << "neither its mark file nor its lock stays";
         {
             os::Lavoro lavoro(QFileInfo(file).path() + "/DatiStudio.mdb");
@@ -630,7 +624,7 @@ TEST_F(Presenza, SenzaFiliNessunSegnoSenzaRinnovo) {
         }
         os::RifiutoFiliPerProve().store(os::RifiutoFili::Nessuno);
         EXPECT_TRUE(segno.Metti(file));
-        EXPECT_EQ(segni(QFileInfo(file).path()).size(), 1);
+        EXPECT_EQ(SegniDiUso(QFileInfo(file).path()).size(), 1);
         segno.Togli();
     }
 }

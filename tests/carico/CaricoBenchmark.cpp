@@ -13,7 +13,8 @@
 // ratio. The backup's CPU (all its threads, user and system) is judged against the CPU of
 // "zip -r -n". The programs started run on the X server of DISPLAY when there is one,
 // offscreen otherwise. CORVANE_CARICO_AZIENDE lists the sizes ("30,300" when unset),
-// CORVANE_CARICO_RIPETIZIONI the repetitions of each measure (3).
+// CORVANE_CARICO_RIPETIZIONI the repetitions of each measure (3), CORVANE_CARICO_ANNI the fiscal
+// years of each company (5).
 #include "GeneraStudio.h"
 
 #include "FinestraPaginaFinta.h"

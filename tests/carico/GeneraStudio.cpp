@@ -22,7 +22,15 @@ namespace carico {
 
 namespace {
 
-constexpr int kAnni = 5;
+// The fiscal years of each company: CORVANE_CARICO_ANNI (5 when unset).
+int anniPerAzienda() {
+    static const int anni = qBound(1,
+                                   qEnvironmentVariableIsSet("CORVANE_CARICO_ANNI")
+                                       ? qEnvironmentVariableIntValue("CORVANE_CARICO_ANNI")
+                                       : 5,
+                                   200);
+    return anni;
+}
 constexpr int kRigheProspetto = 120;  // schedule rows of a year
 constexpr int kDocumentiAnno = 4;     // processed documents of a year
 constexpr int kByteDocumento = 24 * 1024;
@@ -141,7 +149,7 @@ bool GeneraStudio(const QString& home, int aziende, Studio* studio, QString* err
                 db::ConnessionePtr generali = mCatalogoAziende::ApriDatiGenerali(cartella);
                 generali->BeginTrans();
                 generali->Execute(QStringLiteral("DELETE FROM ElencoEsercizi"));
-                for (int a = ultimo - kAnni + 1; a <= ultimo; ++a)
+                for (int a = ultimo - anniPerAzienda() + 1; a <= ultimo; ++a)
                     mCatalogoAziende::AggiungiEsercizio(
                         *generali, {QString::number(a), QDate(a, 1, 1), QDate(a, 12, 31)});
                 generali->CommitTrans();
@@ -151,13 +159,13 @@ bool GeneraStudio(const QString& home, int aziende, Studio* studio, QString* err
                 compilaEsercizio(*c, ragione, ultimo, caso);
             }
             // The earlier years: copies of the latest, as a new year copies the one before.
-            for (int a = ultimo - kAnni + 1; a < ultimo; ++a) {
+            for (int a = ultimo - anniPerAzienda() + 1; a < ultimo; ++a) {
                 const QString archivio = cartella + QStringLiteral("Esercizio%1.mdb").arg(a);
                 db::CopiaArchivio(piuRecente, archivio, chiave);
                 db::ConnessionePtr c = mCatalogoAziende::ApriArchivio(archivio);
                 compilaEsercizio(*c, ragione, a, caso);
             }
-            for (int a = ultimo - kAnni + 1; a <= ultimo; ++a) {
+            for (int a = ultimo - anniPerAzienda() + 1; a <= ultimo; ++a) {
                 const QString documenti = cartella + QStringLiteral("Documenti%1/").arg(a);
                 QDir().mkpath(documenti);
                 for (int d = 0; d < kDocumentiAnno; ++d)

@@ -493,13 +493,14 @@ bool ArchivioCompresso::scriviEdRileggi(const QString& provvisorio, const QStrin
         QString causa =
             creata.erroreSistema ? os::DescrizioneErroreSistema(creata.erroreSistema) : creata.errore;
         // A full disk is named with its figures, against what the entries hold.
-        if (creata.erroreSistema != 0) {
+        if (creata.erroreSistema == ENOSPC || creata.erroreSistema == EDQUOT) {
             qint64 servono = 0;
             for (const zipx::NuovaVoce& v : file)
                 servono += v.dati ? v.dati->size() : QFileInfo(v.percorso).size();
             if (const QString spazio = os::CausaSpazio(cartella() + u'/', servono); !spazio.isEmpty())
                 causa = spazio;
         }
+        while (causa.endsWith(u'.')) causa.chop(1);
         return scarta(
             provvisorio, Esito::Fallito,
             QStringLiteral("Impossibile scrivere la copia di sicurezza '%1': %2.").arg(finale, causa));

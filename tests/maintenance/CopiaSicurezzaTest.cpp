@@ -509,6 +509,35 @@ TEST_F(Copia, ArchiviTenutiDaUnAltraPostazione) {
     }
 }
 
+// An archive that another workstation holds in the middle of a change only once the package comes
+// to it (it was taken before): no prompt can leave it out by then, so the backup stops with the
+// cause, and neither a package nor a half file is left; the previous package stays as it was.
+TEST_F(Copia, UnArchivioTenutoQuandoLoLeggeIlPacchettoFermaLaCopia) {
+    const QString archivio = amb.ditte + "0001/Esercizio2023.MDB";
+    amb.scrivi("copie/Corvane.QDB", "la copia di ieri");
+    db::ConnessionePtr altra;
+    vb::ImpostaGuastoPerProve([&](const QString& passo) {
+        if (passo != "pacchetto") return;
+        altra = Apri(archivio);
+        altra->EseguiNativo("BEGIN EXCLUSIVE");
+    });
+    const bool scritta = Esegui({"0001"});
+    vb::ImpostaGuastoPerProve({});
+    ASSERT_TRUE(altra);
+    altra->EseguiNativo("ROLLBACK");
+
+    EXPECT_FALSE(scritta);
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(amb.messaggi[0], "Fine: Impossibile scrivere la copia di sicurezza '" + Pacchetto() +
+                                   "': L'archivio '" + archivio +
+                                   "' è bloccato da un altro utente.\r\n\r\nCopia di sicurezza interrotta!");
+    EXPECT_EQ(QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Corvane.QDB"});
+    QFile f(Pacchetto());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "la copia di ieri");
+}
+
 namespace {
 
 // The wait window of the program as the backup sees it: the progress reports of the package

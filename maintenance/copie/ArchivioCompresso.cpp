@@ -108,27 +108,17 @@ class TestoIni {
             throw vb::Errore(75, QStringLiteral("Impossibile scrivere il file temporaneo '%1': %2.")
                                      .arg(percorso_, ini_->Causa()));
     }
-    // A section is read from a text that holds it alone, in memory: reading every key of a
-    // long description costs its length, not its length for each key, and no file is written
-    // or read for it (a package of hundreds of items read a small file for every key).
+    // A key of the text read (ImpostaContenuto), which the INI class holds read once with its
+    // sections found by name: reading every key of a long description costs its length, and no
+    // file is written or read for it.
     QString Leggi(const QString& sezione, const QString& chiave) {
-        const QString nome = sezione.trimmed().toCaseFolded();
-        if (nome != sezione_) {
-            sezione_ = nome;
-            ini_->setTestoLetto(sezioni_.value(nome).toUtf8());
-        }
         ini_->setSection(sezione);
         ini_->setKey(chiave);
         return ini_->Value();
     }
     QByteArray Contenuto() const { return finiti_ + nelFile(); }
-    // The text read by the INI class once, split by its sections.
     void ImpostaContenuto(const QByteArray& dati) {
         ini_->setTestoLetto(dati);
-        QStringList nomi, testi;
-        ini_->SectionTexts(nomi, testi);
-        sezioni_.clear();
-        for (qsizetype i = 0; i < nomi.size(); ++i) sezioni_.insert(nomi[i].toCaseFolded(), testi[i]);
         sezione_ = QStringLiteral("\n");  // no one section is in the file
     }
 
@@ -151,9 +141,8 @@ class TestoIni {
 
     std::unique_ptr<classlib::cInifile> ini_;
     QString percorso_;
-    QString sezione_;                  // the section in the file
-    QByteArray finiti_;                // the text of the sections written before it
-    QHash<QString, QString> sezioni_;  // of a text read: each section's text by its folded name
+    QString sezione_;    // the section in the file
+    QByteArray finiti_;  // the text of the sections written before it
 };
 
 void scriviIntestazione(TestoIni& ini, const ArchivioCompresso::Descrizione& d) {
@@ -280,23 +269,32 @@ QString destinazioneNonValida(const QString& dove, const QString& applicazione) 
     return {};
 }
 
+// An item's prefix: its pattern's part before the first wildcard.
+QString prefissoDelModello(const QString& modello) {
+    const qsizetype asterisco = modello.indexOf(u'*'), domanda = modello.indexOf(u'?');
+    return modello.left(
+        std::min(asterisco < 0 ? modello.size() : asterisco, domanda < 0 ? modello.size() : domanda));
+}
+
 // The files of the items, one entry per name: a file two items match belongs to the first,
 // and each item keeps only its own. The message of a name no package can hold, else empty.
-QString fileDegliElementi(QList<ArchivioCompresso::Elemento>& elementi, QStringList* file,
+QString fileDegliElementi(QList<ArchivioCompresso::Elemento>& elementi, QList<zipx::NuovaVoce>* file,
                           QSet<QString>* nomi) {
     for (ArchivioCompresso::Elemento& e : elementi) {
-        QStringList voci, percorsi;
+        QStringList voci;
+        QList<zipx::NuovaVoce> sorgenti;
         for (int i = 0; i < e.Voci.size(); ++i) {
             if (!ArchivioCompresso::NomeVoceValido(e.Voci[i]))
-                return QStringLiteral("Nome di file non ammesso nella copia: '%1'.").arg(e.File.value(i));
+                return QStringLiteral("Nome di file non ammesso nella copia: '%1'.")
+                    .arg(e.Sorgenti.value(i).percorso.isEmpty() ? e.Voci[i] : e.Sorgenti.value(i).percorso);
             if (nomi->contains(e.Voci[i])) continue;
             nomi->insert(e.Voci[i]);
             voci << e.Voci[i];
-            percorsi << e.File[i];
+            sorgenti << e.Sorgenti[i];
         }
         e.Voci = voci;
-        e.File = percorsi;
-        *file << percorsi;
+        e.Sorgenti = sorgenti;
+        *file << sorgenti;
     }
     return {};
 }
@@ -305,7 +303,7 @@ QString fileDegliElementi(QList<ArchivioCompresso::Elemento>& elementi, QStringL
 // can hold, the pointer to the entry that holds it (written through inVoce, which waits in a
 // folder of its own in the temporary folder, first of file). False with *errore on failure.
 bool commentoDelPacchetto(const ArchivioCompresso::Descrizione& d, const QSet<QString>& nomi,
-                          const QString& finale, DescrizioneInVoce& inVoce, QStringList& file,
+                          const QString& finale, DescrizioneInVoce& inVoce, QList<zipx::NuovaVoce>& file,
                           QByteArray* commento, QString* errore) {
     try {
         *commento = scriviDescrizione(d);
@@ -316,7 +314,7 @@ bool commentoDelPacchetto(const ArchivioCompresso::Descrizione& d, const QSet<QS
             return false;
         }
         if (!inVoce.Scrivi(*commento, errore)) return false;
-        file.prepend(inVoce.File());
+        file.prepend({kVoceDescrizione, inVoce.File(), {}, {}, {}});
         *commento = scriviRimando(d);
         return true;
     } catch (const vb::Errore& e) {
@@ -446,25 +444,52 @@ bool ArchivioCompresso::AggiungiFile(const QString& modello, const QString& desc
     Elemento e;
     e.Descrizione = descrizione;
     e.Modello = nome;
-    e.Prefisso = nome.left(std::min(nome.indexOf(u'*') < 0 ? nome.size() : nome.indexOf(u'*'),
-                                    nome.indexOf(u'?') < 0 ? nome.size() : nome.indexOf(u'?')));
+    e.Prefisso = prefissoDelModello(nome);
     e.Codice = codice;
     for (const QString& f : os::ElencoFile(m, os::attrNormale)) {
         e.Voci << f;
-        e.File << cartellaFile + f;
+        e.Sorgenti.append({f, cartellaFile + f, {}, {}, {}});
+    }
+    descrizione_.Elementi.append(e);
+    return true;
+}
+
+bool ArchivioCompresso::AggiungiVoci(const QString& modello, const QString& descrizione,
+                                     const QString& codice, const QList<zipx::NuovaVoce>& voci) {
+    Elemento e;
+    e.Descrizione = descrizione;
+    e.Modello = modello;
+    e.Prefisso = prefissoDelModello(modello);
+    e.Codice = codice;
+    for (const zipx::NuovaVoce& v : voci) {
+        if (!os::CorrispondeModello(v.nome, modello))
+            return fallisci(
+                Esito::Fallito,
+                QStringLiteral("Il file '%1' non appartiene all'elemento '%2'.").arg(v.nome, descrizione));
+        e.Voci << v.nome;
+        e.Sorgenti << v;
     }
     descrizione_.Elementi.append(e);
     return true;
 }
 
 bool ArchivioCompresso::scriviEdRileggi(const QString& provvisorio, const QString& finale,
-                                        const QStringList& file, const QByteArray& commento) {
+                                        const QList<zipx::NuovaVoce>& file, const QByteArray& commento) {
     const zipx::EsitoCreazione creata =
-        zipx::Crea(provvisorio, file, opzioniPacchetto(cartella(), commento, avanzamento_));
+        zipx::CreaDaVoci(provvisorio, file, opzioniPacchetto(cartella(), commento, avanzamento_));
     if (creata.codice == zipx::kAnnullato) return scarta(provvisorio, Esito::Annullato, annullata(finale));
     if (creata.codice != zipx::kOk) {
-        const QString causa =
+        QString causa =
             creata.erroreSistema ? os::DescrizioneErroreSistema(creata.erroreSistema) : creata.errore;
+        // A full disk is named with its figures, against what the entries hold.
+        if (creata.erroreSistema == ENOSPC || creata.erroreSistema == EDQUOT) {
+            qint64 servono = 0;
+            for (const zipx::NuovaVoce& v : file)
+                servono += v.dati ? v.dati->size() : QFileInfo(v.percorso).size();
+            if (const QString spazio = os::CausaSpazio(cartella() + u'/', servono); !spazio.isEmpty())
+                causa = spazio;
+        }
+        while (causa.endsWith(u'.')) causa.chop(1);
         return scarta(
             provvisorio, Esito::Fallito,
             QStringLiteral("Impossibile scrivere la copia di sicurezza '%1': %2.").arg(finale, causa));
@@ -486,7 +511,7 @@ bool ArchivioCompresso::CreaArchivio() {
     const QString finale = PercorsoPacchetto();
     if (const QString e = destinazioneNonValida(dove, descrizione_.Applicazione); !e.isEmpty())
         return fallisci(Esito::Fallito, e);
-    QStringList file;
+    QList<zipx::NuovaVoce> file;
     QSet<QString> nomi;
     if (const QString e = fileDegliElementi(descrizione_.Elementi, &file, &nomi); !e.isEmpty())
         return fallisci(Esito::Fallito, e);
@@ -550,32 +575,60 @@ QString controllaTestoDescrizione(const QByteArray& testo, const QString& pacche
 
 // The items whose pattern an entry may match, found by the pattern's start before its first
 // wildcard (a name matches only patterns it begins with): telling the entries of a studio
-// their items costs the entries, not the entries times the items.
+// their items costs the entries, not the entries times the items. A pattern that takes every
+// name after its start ("{DITTA}{0001}*.*", what the backup writes) is matched by the start
+// alone: an entry costs the folding of its beginning and a lookup for each length of start.
 class ElementiPerInizio {
   public:
     explicit ElementiPerInizio(const QList<ArchivioCompresso::Elemento>& elementi) : elementi_(elementi) {
         for (int i = 0; i < elementi.size(); ++i) {
-            const QString inizio = os::InizioModello(elementi[i].Modello).toCaseFolded();
+            const QString modello = elementi[i].Modello.toCaseFolded();
+            const QString inizio = os::InizioModello(modello);
             perInizio_[inizio] << i;
             if (!lunghezze_.contains(inizio.size())) lunghezze_ << inizio.size();
+            lunghezzaMassima_ = std::max(lunghezzaMassima_, inizio.size());
+            // What follows the start, the ".*" of "any extension" set aside: nothing but stars
+            // takes every name.
+            const QString resto =
+                (modello.endsWith(QLatin1String(".*")) ? modello.chopped(2) : modello).mid(inizio.size());
+            ogniNome_ << (!resto.isEmpty() &&
+                          std::all_of(resto.begin(), resto.end(), [](QChar c) { return c == u'*'; }));
         }
     }
     // The first item whose pattern the name matches, or -1.
     int Di(const QString& nome) const {
-        const QString piegato = nome.toCaseFolded();
-        QList<int> candidati;
-        for (const qsizetype l : lunghezze_)
-            if (l <= piegato.size()) candidati << perInizio_.value(piegato.left(l));
-        std::sort(candidati.begin(), candidati.end());
-        for (const int i : candidati)
-            if (os::CorrispondeModello(nome, elementi_[i].Modello)) return i;
-        return -1;
+        const QString piegato = inizioPiegato(nome);
+        int primo = -1;
+        for (const qsizetype l : lunghezze_) {
+            if (l > piegato.size()) continue;
+            const auto candidati = perInizio_.constFind(QString::fromRawData(piegato.constData(), l));
+            if (candidati == perInizio_.cend()) continue;
+            for (const int i : *candidati) {
+                if (primo >= 0 && i >= primo) break;
+                if (ogniNome_[i] || os::CorrispondeModello(nome, elementi_[i].Modello)) primo = i;
+            }
+        }
+        return primo;
     }
 
   private:
+    // The name's beginning as long as the longest start, folded: a letter of ASCII by itself
+    // (the names of a backup), anything else by the folding of the whole name.
+    QString inizioPiegato(const QString& nome) const {
+        QString r = nome.left(lunghezzaMassima_);
+        for (QChar& c : r) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) return nome.toCaseFolded().left(lunghezzaMassima_);
+            if (u >= u'A' && u <= u'Z') c = QChar(char16_t(u + (u'a' - u'A')));
+        }
+        return r;
+    }
+
     const QList<ArchivioCompresso::Elemento>& elementi_;
-    QHash<QString, QList<int>> perInizio_;
+    qsizetype lunghezzaMassima_ = 0;
+    QHash<QString, QList<int>> perInizio_;  // each list in the items' order
     QList<qsizetype> lunghezze_;
+    QList<bool> ogniNome_;
 };
 
 // A package of ours is bounded by what it declares, not by caps a backup does not share: a
@@ -596,9 +649,11 @@ void limitiDelPacchetto(const QList<zipx::Voce>& voci, zipx::OpzioniEstrazione* 
 // What the package says of itself and the entries of each item, from its comment (or the
 // entry the comment names) and its listing, without reading the entries' data: false with the
 // reason in errore. The package is opened once into *lettore, its index read once; *voci
-// receives every entry of the package.
+// receives every entry of the package, and *posizioni (when given) where each item's entries are
+// in *voci, in the order of its Voci.
 bool leggiPacchetto(const QString& pacchetto, const QString& applicazione, ArchivioCompresso::Descrizione* d,
-                    std::optional<zipx::Lettore>* lettore, QList<zipx::Voce>* voci, QString* errore) {
+                    std::optional<zipx::Lettore>* lettore, QList<zipx::Voce>* voci, QString* errore,
+                    QList<QList<qsizetype>>* posizioni = nullptr) {
     auto rifiuta = [&](const QString& testo) {
         if (errore) *errore = testo;
         return false;
@@ -662,8 +717,11 @@ bool leggiPacchetto(const QString& pacchetto, const QString& applicazione, Archi
 
     // Every entry one plain name, given once, and each in the item it was written for.
     QSet<QString> visti;
+    visti.reserve(voci->size());
     const ElementiPerInizio elementi(d->Elementi);
-    for (const zipx::Voce& v : *voci) {
+    if (posizioni) *posizioni = QList<QList<qsizetype>>(d->Elementi.size());
+    for (qsizetype p = 0; p < voci->size(); ++p) {
+        const zipx::Voce& v = voci->at(p);
         if (ArchivioCompresso::ConCaratteriDiControllo(v.nome)) {
             QString mostrato = v.nome;
             for (QChar& c : mostrato)
@@ -689,6 +747,7 @@ bool leggiPacchetto(const QString& pacchetto, const QString& applicazione, Archi
                                           "nessuno dei suoi elementi: '%2'.")
                                .arg(pacchetto, v.nome));
         d->Elementi[i].Voci << v.nome;
+        if (posizioni) (*posizioni)[i] << p;
     }
     for (int i = 0; i < d->Elementi.size(); ++i)
         if (d->Elementi[i].Voci.size() != conteggi.value(i))
@@ -768,8 +827,9 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     // chosen are checked against their CRC as they are unpacked, and a damaged one refuses the
     // whole run as the check would (an item not chosen is never read).
     QList<zipx::Voce> voci;
+    QList<QList<qsizetype>> posizioni;
     std::optional<zipx::Lettore> lettore;
-    if (!leggiPacchetto(pacchetto_, applicazione, &letta, &lettore, &voci, &errore)) {
+    if (!leggiPacchetto(pacchetto_, applicazione, &letta, &lettore, &voci, &errore, &posizioni)) {
         fallisci(Esito::Rifiutato, errore);
         return esito_;
     }
@@ -790,20 +850,19 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
         esito_ = Esito::Annullato;
         return esito_;
     }
-    QStringList nomi;
+    // The chosen items' entries, found where the listing has them: the other items' entries are
+    // not looked at again.
+    QList<zipx::Voce> scelte;
     for (int i = 0; i < descrizione_.Elementi.size() && i < elementi.size(); ++i) {
         descrizione_.Elementi[i].Scelto = elementi[i].Scelto;
-        if (elementi[i].Scelto) nomi << descrizione_.Elementi[i].Voci;
+        if (elementi[i].Scelto)
+            for (const qsizetype p : posizioni.value(i)) scelte << voci[p];
     }
-    if (nomi.isEmpty()) {
+    if (scelte.isEmpty()) {
         esito_ = Esito::Annullato;
         return esito_;
     }
 
-    const QSet<QString> richiesti(nomi.begin(), nomi.end());
-    QList<zipx::Voce> scelte;
-    for (const zipx::Voce& v : voci)
-        if (richiesti.contains(v.nome)) scelte << v;
     // What the chosen entries take on the disk: each its declared size in whole blocks.
     const QStorageInfo disco(dove);
     const qint64 blocco = disco.isValid() && disco.blockSize() > 0 ? disco.blockSize() : 4096;
@@ -834,13 +893,13 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     zipx::OpzioniEstrazione o;
     o.usaCartelle = false;
     o.sovrascrivi = true;
-    o.nomi = nomi;
+    for (const zipx::Voce& v : scelte) o.indici << v.indice;
     limitiDelPacchetto(scelte, &o);
     // Made anew and not synced one by one: the restore moves them into place and syncs them there.
     o.temporanei = true;
     o.scritto = allaVoceEstratta_;
     const zipx::EsitoEstrazione estratta = lettore->Estrai(dove, o);
-    if (estratta.codice != zipx::kOk || estratta.scritti.size() != nomi.size()) {
+    if (estratta.codice != zipx::kOk || estratta.scritti.size() != scelte.size()) {
         for (const QString& f : estratta.scritti) QFile::remove(f);
         if (estratta.voceIlleggibile) {
             fallisci(Esito::Rifiutato,

@@ -734,6 +734,7 @@ int main(int argc, char** argv) {
         os::ImpostaCartellaCondivisa(QString());
     }
     vb::ImpostaIntercettaMsgBox(precedente);
+    frmAttesa::Distruggi();  // its page before its profile, as the program ends
     benchmark::Shutdown();
     return 0;
 }

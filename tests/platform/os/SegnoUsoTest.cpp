@@ -379,7 +379,9 @@ TEST_F(Presenza, LaFreschezzaSiGiudicaDalRinnovo) {
 // (set back here before each look): each renewal changes the mark's bytes.
 TEST_F(Presenza, UnProprietarioOccupatoRestaVivo) {
     os::ImpostaOrologioPerProve({});
-    os::ImpostaTempiPerProve(2, 200);
+    // A renewal every 400 ms, a lease of two seconds: a renewal thread held back a second by a
+    // loaded machine is still alive, one that stopped goes in doubt well within the wait below.
+    os::ImpostaTempiPerProve(2, 400);
     for (const bool tempiFermi : {false, true}) {
         SCOPED_TRACE(tempiFermi ? "file times that do not move" : "file times that move");
         int tubo[2];
@@ -410,7 +412,7 @@ TEST_F(Presenza, UnProprietarioOccupatoRestaVivo) {
             }
             return os::UsoAltrove(archivio);
         };
-        // Ten looks, 400 ms apart: twice the age rule at least.
+        // Ten looks, 400 ms apart: twice the lease at least.
         QElapsedTimer orologio;
         orologio.start();
         for (int vista = 0; vista < 10; ++vista) {
@@ -586,10 +588,12 @@ TEST_F(Presenza, UnaCondivisioneFermaFermaSoloIlSuoSegno) {
         QThread::msleep(50);
     }
     EXPECT_GE(rinnovoDi(qui.FileSegno()), inizio + 6) << "the local mark goes on renewing";
-    EXPECT_LT(piuLungo, 300) << "the window thread never waits for the hung renewal";
+    // A wait for the hung renewal would last until the share is resumed, after the loop: a step
+    // of more than two seconds is that wait, not a loaded machine.
+    EXPECT_LT(piuLungo, 2000) << "the window thread never waits for the hung renewal";
     orologio.restart();
     la.Togli();
-    EXPECT_LT(orologio.elapsed(), 300) << "taking off the hung mark does not wait for it either";
+    EXPECT_LT(orologio.elapsed(), 2000) << "taking off the hung mark does not wait for it either";
     ASSERT_EQ(detti.size(), 1) << detti.join('\n').toStdString();
     EXPECT_TRUE(detti[0].startsWith("Impossibile rinnovare il segno '" + remoto) &&
                 detti[0].contains("la cartella non risponde"))

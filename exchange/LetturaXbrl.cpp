@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -398,14 +400,22 @@ bool biancoDopoXml(QChar c) {
     return biancoXml(c) || c == u'?';
 }
 
-// Where the XML declaration that opens the text ends (after its "?>"), a byte-order mark
-// before it allowed; -1 when the text opens with none.
+// Where the XML declaration that opens the text ends (after its "?>", which the reader finds
+// outside quoted values), a byte-order mark before it allowed; -1 when the text opens with
+// none, or with one that does not end.
 qsizetype fineDichiarazione(const QString& testo) {
     const qsizetype apre = testo.startsWith(QChar(0xFEFF)) ? 1 : 0;
     const QStringView t = QStringView(testo).sliced(apre);
     if (!t.startsWith(u"<?xml") || t.size() < 6 || !biancoDopoXml(t[5])) return -1;
-    const qsizetype chiude = t.indexOf(u"?>");
-    return chiude < 0 ? -1 : apre + chiude + 2;
+    for (qsizetype i = 5; i + 1 < t.size(); ++i) {
+        if (t[i] == u'"' || t[i] == u'\'') {
+            i = t.indexOf(t[i], i + 1);
+            if (i < 0) return -1;
+        } else if (t[i] == u'?' && t[i + 1] == u'>') {
+            return apre + i + 2;
+        }
+    }
+    return -1;
 }
 
 // The text served to the XML reader as a device the reader pulls from, as it pulls a file: the
@@ -424,7 +434,14 @@ class TestoPerLettore : public QIODevice {
     TestoPerLettore(const QString& testo, bool frammento, ScansioneAttributi& scansione)
         : testo_(testo), frammento_(frammento), n_(testo.size()), scansione_(scansione) {
         bianchi_ = qMax<qsizetype>(0, fineDichiarazione(testo));
-        if (frammento) {
+        const qsizetype primo = testo.startsWith(QChar(0xFEFF)) ? 1 : 0;
+        invertito_ =
+            QSysInfo::ByteOrder == QSysInfo::LittleEndian && testo.size() > primo && testo[primo].isNull();
+        // A fragment's root comes after the declaration that opens the text, else after the one
+        // that its first tag is (which the reader refuses as not at the start).
+        if (frammento && bianchi_ > 0) {
+            radice_ = bianchi_;
+        } else if (frammento) {
             const qsizetype apre = testo.indexOf(u'<');
             if (apre >= 0 && QStringView(testo).sliced(apre).startsWith(u"<?xml")) {
                 const qsizetype chiude = testo.indexOf(QStringLiteral("?>"), apre);
@@ -485,6 +502,10 @@ class TestoPerLettore : public QIODevice {
             dato += fine - pos_;
             pos_ = fine;
         }
+        // A text that begins with a null character (no XML, but refused as such) goes big-endian:
+        // little-endian, the mark and the null would read as the mark of UTF-32.
+        if (invertito_)
+            for (qsizetype i = 0; i < dato; ++i) a[i] = qbswap(a[i]);
         return qint64(dato) * 2;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -511,6 +532,7 @@ class TestoPerLettore : public QIODevice {
     qsizetype pos_ = 0;
     QStringView fisso_;  // what is left to give of the root's tags
     bool marcato_ = false, radiceData_ = false, chiusa_ = false;
+    bool invertito_ = false;  // served big-endian
 };
 
 // The declaration that opens the text read with the encoding locked, as a text given whole

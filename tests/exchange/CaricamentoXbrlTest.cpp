@@ -398,6 +398,8 @@ TEST(LetturaXbrlRifiuti, LaDichiarazioneXmlNonCambiaLaLettura) {
         {"marca e UTF-16 dichiarato",
          QChar(0xFEFF) + QString("<?xml version=\"1.0\" encoding=\"UTF-16\"?><x>é€</x>"), ""},
         {"versione 2.0", "<?xml version=\"2.0\"?><x>é€</x>", "riga 1 (Unsupported XML version.)"},
+        {"?> tra virgolette", "<?xml version=\"1.0\" encoding=\"UTF-8?>\"?><x>é€</x>",
+         "riga 1 (UTF-8?> is an invalid encoding name.)"},
         {"dichiarazione su due righe", "<?xml version=\"1.0\"\r\n encoding=\"UTF-16\"?>\n<x>é€\n</y>",
          "riga 4 (Opening and ending tag mismatch.)"},
         {"dichiarazione non all'inizio", "\n<?xml version=\"1.0\" encoding=\"UTF-16\"?><x>é€</x>",
@@ -418,6 +420,10 @@ TEST(LetturaXbrlRifiuti, LaDichiarazioneXmlNonCambiaLaLettura) {
                 EXPECT_EQ(letto.trimmed(), "é€");
             }
         }
+    // A text that begins with a null character is refused as the reader refuses it anywhere (its
+    // first characters are not taken for the mark of another encoding).
+    EXPECT_EQ(ControllaXml(QString(QChar(0)) + QChar(4)),
+              "Il file selezionato non è un file XML valido: riga 1 (Start tag expected.)");
 }
 
 // The two occurrences of a name are the first two of its elements to end, so with elements of

@@ -280,23 +280,32 @@ QString destinazioneNonValida(const QString& dove, const QString& applicazione) 
     return {};
 }
 
+// An item's prefix: its pattern's part before the first wildcard.
+QString prefissoDelModello(const QString& modello) {
+    const qsizetype asterisco = modello.indexOf(u'*'), domanda = modello.indexOf(u'?');
+    return modello.left(
+        std::min(asterisco < 0 ? modello.size() : asterisco, domanda < 0 ? modello.size() : domanda));
+}
+
 // The files of the items, one entry per name: a file two items match belongs to the first,
 // and each item keeps only its own. The message of a name no package can hold, else empty.
-QString fileDegliElementi(QList<ArchivioCompresso::Elemento>& elementi, QStringList* file,
+QString fileDegliElementi(QList<ArchivioCompresso::Elemento>& elementi, QList<zipx::NuovaVoce>* file,
                           QSet<QString>* nomi) {
     for (ArchivioCompresso::Elemento& e : elementi) {
-        QStringList voci, percorsi;
+        QStringList voci;
+        QList<zipx::NuovaVoce> sorgenti;
         for (int i = 0; i < e.Voci.size(); ++i) {
             if (!ArchivioCompresso::NomeVoceValido(e.Voci[i]))
-                return QStringLiteral("Nome di file non ammesso nella copia: '%1'.").arg(e.File.value(i));
+                return QStringLiteral("Nome di file non ammesso nella copia: '%1'.")
+                    .arg(e.Sorgenti.value(i).percorso.isEmpty() ? e.Voci[i] : e.Sorgenti.value(i).percorso);
             if (nomi->contains(e.Voci[i])) continue;
             nomi->insert(e.Voci[i]);
             voci << e.Voci[i];
-            percorsi << e.File[i];
+            sorgenti << e.Sorgenti[i];
         }
         e.Voci = voci;
-        e.File = percorsi;
-        *file << percorsi;
+        e.Sorgenti = sorgenti;
+        *file << sorgenti;
     }
     return {};
 }
@@ -305,7 +314,7 @@ QString fileDegliElementi(QList<ArchivioCompresso::Elemento>& elementi, QStringL
 // can hold, the pointer to the entry that holds it (written through inVoce, which waits in a
 // folder of its own in the temporary folder, first of file). False with *errore on failure.
 bool commentoDelPacchetto(const ArchivioCompresso::Descrizione& d, const QSet<QString>& nomi,
-                          const QString& finale, DescrizioneInVoce& inVoce, QStringList& file,
+                          const QString& finale, DescrizioneInVoce& inVoce, QList<zipx::NuovaVoce>& file,
                           QByteArray* commento, QString* errore) {
     try {
         *commento = scriviDescrizione(d);
@@ -316,7 +325,7 @@ bool commentoDelPacchetto(const ArchivioCompresso::Descrizione& d, const QSet<QS
             return false;
         }
         if (!inVoce.Scrivi(*commento, errore)) return false;
-        file.prepend(inVoce.File());
+        file.prepend({kVoceDescrizione, inVoce.File(), {}, {}, {}});
         *commento = scriviRimando(d);
         return true;
     } catch (const vb::Errore& e) {
@@ -446,25 +455,52 @@ bool ArchivioCompresso::AggiungiFile(const QString& modello, const QString& desc
     Elemento e;
     e.Descrizione = descrizione;
     e.Modello = nome;
-    e.Prefisso = nome.left(std::min(nome.indexOf(u'*') < 0 ? nome.size() : nome.indexOf(u'*'),
-                                    nome.indexOf(u'?') < 0 ? nome.size() : nome.indexOf(u'?')));
+    e.Prefisso = prefissoDelModello(nome);
     e.Codice = codice;
     for (const QString& f : os::ElencoFile(m, os::attrNormale)) {
         e.Voci << f;
-        e.File << cartellaFile + f;
+        e.Sorgenti.append({f, cartellaFile + f, {}, {}, {}});
+    }
+    descrizione_.Elementi.append(e);
+    return true;
+}
+
+bool ArchivioCompresso::AggiungiVoci(const QString& modello, const QString& descrizione,
+                                     const QString& codice, const QList<zipx::NuovaVoce>& voci) {
+    Elemento e;
+    e.Descrizione = descrizione;
+    e.Modello = modello;
+    e.Prefisso = prefissoDelModello(modello);
+    e.Codice = codice;
+    for (const zipx::NuovaVoce& v : voci) {
+        if (!os::CorrispondeModello(v.nome, modello))
+            return fallisci(
+                Esito::Fallito,
+                QStringLiteral("Il file '%1' non appartiene all'elemento '%2'.").arg(v.nome, descrizione));
+        e.Voci << v.nome;
+        e.Sorgenti << v;
     }
     descrizione_.Elementi.append(e);
     return true;
 }
 
 bool ArchivioCompresso::scriviEdRileggi(const QString& provvisorio, const QString& finale,
-                                        const QStringList& file, const QByteArray& commento) {
+                                        const QList<zipx::NuovaVoce>& file, const QByteArray& commento) {
     const zipx::EsitoCreazione creata =
-        zipx::Crea(provvisorio, file, opzioniPacchetto(cartella(), commento, avanzamento_));
+        zipx::CreaDaVoci(provvisorio, file, opzioniPacchetto(cartella(), commento, avanzamento_));
     if (creata.codice == zipx::kAnnullato) return scarta(provvisorio, Esito::Annullato, annullata(finale));
     if (creata.codice != zipx::kOk) {
-        const QString causa =
+        QString causa =
             creata.erroreSistema ? os::DescrizioneErroreSistema(creata.erroreSistema) : creata.errore;
+        // A full disk is named with its figures, against what the entries hold.
+        if (creata.erroreSistema == ENOSPC || creata.erroreSistema == EDQUOT) {
+            qint64 servono = 0;
+            for (const zipx::NuovaVoce& v : file)
+                servono += v.dati ? v.dati->size() : QFileInfo(v.percorso).size();
+            if (const QString spazio = os::CausaSpazio(cartella() + u'/', servono); !spazio.isEmpty())
+                causa = spazio;
+        }
+        while (causa.endsWith(u'.')) causa.chop(1);
         return scarta(
             provvisorio, Esito::Fallito,
             QStringLiteral("Impossibile scrivere la copia di sicurezza '%1': %2.").arg(finale, causa));
@@ -486,7 +522,7 @@ bool ArchivioCompresso::CreaArchivio() {
     const QString finale = PercorsoPacchetto();
     if (const QString e = destinazioneNonValida(dove, descrizione_.Applicazione); !e.isEmpty())
         return fallisci(Esito::Fallito, e);
-    QStringList file;
+    QList<zipx::NuovaVoce> file;
     QSet<QString> nomi;
     if (const QString e = fileDegliElementi(descrizione_.Elementi, &file, &nomi); !e.isEmpty())
         return fallisci(Esito::Fallito, e);

@@ -22,6 +22,8 @@
 //
 // The class shows no message of its own: a failure is its result and the Italian text of
 // Errore(), which names the file.
+#include "platform/zip/Zip.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QString>
@@ -35,11 +37,12 @@ class ArchivioCompresso {
     // One group of entries, as AggiungiFile made it.
     struct Elemento {
         QString Descrizione;
-        QString Prefisso;       // what the names of its entries begin with ("{DITTA}{0001}")
-        QString Modello;        // the name pattern its files matched ("{DITTA}{0001}*.*")
-        QString Codice;         // the company code of a company's item ("A-1"), else empty
-        QStringList Voci;       // the entry names
-        QStringList File;       // while packing: the files on disk, in the order of Voci
+        QString Prefisso;  // what the names of its entries begin with ("{DITTA}{0001}")
+        QString Modello;   // the name pattern its files matched ("{DITTA}{0001}*.*")
+        QString Codice;    // the company code of a company's item ("A-1"), else empty
+        QStringList Voci;  // the entry names
+        // While packing: where the bytes of each entry come from, in the order of Voci.
+        QList<zipx::NuovaVoce> Sorgenti;
         bool Presente = false;  // while unpacking: a marker names it (setPresenti, CartellaLavoro)
         bool Scelto = true;     // while unpacking: the user chose to restore it
     };
@@ -82,6 +85,12 @@ class ArchivioCompresso {
     // is the name's part before its first wildcard; codice names the company of the item.
     // False (with Errore) when the pattern names no folder; an item may be empty.
     bool AggiungiFile(const QString& modello, const QString& descrizione, const QString& codice = QString());
+    // Adds as one item the entries given, each under its own name and read, when the package is
+    // written, from its file where it is, from its source or from its bytes; modello is the name
+    // pattern (no folder) every name matches, as AggiungiFile's. False (with Errore) when a name
+    // does not match it.
+    bool AggiungiVoci(const QString& modello, const QString& descrizione, const QString& codice,
+                      const QList<zipx::NuovaVoce>& voci);
 
     // Writes CartellaLavoro + "/" + Applicazione + ".QDB", its entries with the modes the data
     // folder gives its files. True when the package is there, complete; false with Errore, the
@@ -139,8 +148,8 @@ class ArchivioCompresso {
     bool scarta(const QString& provvisorio, Esito esito, const QString& testo);
     // Writes the package of the files under provvisorio and reads it back (every file an entry,
     // the comment as written); on failure or stop, the file is gone and the outcome set.
-    bool scriviEdRileggi(const QString& provvisorio, const QString& finale, const QStringList& file,
-                         const QByteArray& commento);
+    bool scriviEdRileggi(const QString& provvisorio, const QString& finale,
+                         const QList<zipx::NuovaVoce>& voci, const QByteArray& commento);
     QString cartella() const;
 
     Descrizione descrizione_;

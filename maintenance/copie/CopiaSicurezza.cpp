@@ -8,11 +8,11 @@
 #include "maintenance/copie/ArchivioCompresso.h"
 #include "maintenance/copie/VociCopia.h"
 #include "platform/db/Database.h"
+#include "platform/db/LetturaCifrata.h"
 #include "platform/os/Cartelle.h"
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
 #include "platform/os/Impostazioni.h"
-#include "platform/os/LavoroAvanti.h"
 #include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PassiPerProve.h"
@@ -22,17 +22,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <future>
 #include <memory>
-#include <vector>
 
 namespace CopiaSicurezza {
 
@@ -105,8 +104,8 @@ class Preparazione {
     QString causa_;
 };
 
-// Each company's copies wait in a folder of their own inside it, so that adding a company to
-// the package reads its own copies only, however many companies came before.
+// The copies of a company's archives that the engine alone can take wait in a folder of the
+// company's own inside it.
 const QString kCopieAziende = QStringLiteral("CopiaSicurezza/");
 
 QString copieAzienda(const QString& codice) {
@@ -128,8 +127,6 @@ void attesa(const QString& testo, bool annullabile) {
     if (servizi::FinestraAttesa* a = servizi::Attesa()) a->Msg(testo, annullabile, 2);
     QCoreApplication::processEvents();
 }
-
-std::function<void(const QString&)> g_passoAvantiPerProve;
 
 QString conBarra(const QString& cartella) {
     return cartella.endsWith(u'/') ? cartella : cartella + u'/';
@@ -184,6 +181,13 @@ bool copia(const QString& origine, const QString& destinazione, QString* causa) 
         if (causa->isEmpty()) *causa = propria;
         return false;
     };
+    // The folder of the company's copies is made by its first copy.
+    if (!QDir().mkpath(QFileInfo(destinazione).absolutePath())) {
+        const int numero = errno;
+        return fallita(
+            QStringLiteral("Impossibile creare la cartella temporanea '%1': %2.")
+                .arg(QFileInfo(destinazione).absolutePath(), os::DescrizioneErroreSistema(numero)));
+    }
     if (nomeArchivio(origine)) {
         try {
             // The copy waits in the temporary folder for the package, which is synced whole.
@@ -201,6 +205,156 @@ bool copia(const QString& origine, const QString& destinazione, QString* causa) 
     }
     QString errore;
     return os::CopiaFile(origine, destinazione, &errore) || fallita(errore);
+}
+
+// The entries of the item being gathered, under their names: the package reads each when it is
+// written, a file where it is, an archive under the engine's lock (ArchivioSottoBlocco), and a
+// copy in the staging folder only for an archive that the engine alone can take. A later file
+// of the same name takes the place of the earlier, as its copy would have.
+class Raccolta {
+  public:
+    void Aggiungi(const zipx::NuovaVoce& v) {
+        const auto it = indice_.constFind(v.nome);
+        if (it != indice_.constEnd()) {
+            voci_[*it] = v;
+            return;
+        }
+        indice_.insert(v.nome, voci_.size());
+        voci_.append(v);
+    }
+    // In the order of the names, as a folder of copies lists them.
+    QList<zipx::NuovaVoce> Voci() const {
+        QList<zipx::NuovaVoce> r = voci_;
+        std::sort(r.begin(), r.end(), [](const zipx::NuovaVoce& a, const zipx::NuovaVoce& b) {
+            const int c = a.nome.compare(b.nome, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a.nome < b.nome;
+        });
+        return r;
+    }
+
+  private:
+    QList<zipx::NuovaVoce> voci_;
+    QHash<QString, qsizetype> indice_;
+};
+
+// The item being gathered, while its files are taken; none outside a backup (a copy is then
+// written as it is named).
+Raccolta* g_raccolta = nullptr;
+
+class RaccoltaInCorso {
+  public:
+    RaccoltaInCorso() { g_raccolta = &raccolta; }
+    ~RaccoltaInCorso() { g_raccolta = nullptr; }
+    RaccoltaInCorso(const RaccoltaInCorso&) = delete;
+    RaccoltaInCorso& operator=(const RaccoltaInCorso&) = delete;
+    Raccolta raccolta;
+};
+
+// An archive read into the package as its encrypted file, under the engine's shared lock held
+// while the package reads it: no copy is written and no key derived. An archive that can no
+// longer be read so (a journal left by a writer that stopped, a write-ahead log) is copied
+// through the engine into the staging folder, under the name its copy has there, and read from
+// that copy, which goes once read.
+class ArchivioSottoBlocco : public zipx::Sorgente {
+  public:
+    ArchivioSottoBlocco(const QString& origine, const QString& copia)
+        : origine_(origine), copia_(copia), lettura_(origine) {}
+    bool Apri(QString* errore) override {
+        posizione_ = 0;
+        vb::Errore occupato(0, {});
+        switch (lettura_.Apri(&occupato)) {
+            case db::LetturaCifrata::Esito::Aperta:
+                return true;
+            case db::LetturaCifrata::Esito::Occupata:
+                *errore = occupato.Description();
+                return false;
+            case db::LetturaCifrata::Esito::DaMotore:
+                break;
+        }
+        if (!copia(origine_, copia_, errore)) return false;
+        copiata_.setFileName(copia_);
+        if (!copiata_.open(QIODevice::ReadOnly)) {
+            *errore =
+                QStringLiteral("Impossibile leggere il file '%1': %2.").arg(copia_, copiata_.errorString());
+            return false;
+        }
+        return true;
+    }
+    qint64 Leggi(char* dati, qint64 n, QString* errore) override {
+        if (copiata_.isOpen()) {
+            const qint64 letti = copiata_.read(dati, n);
+            if (letti < 0)
+                *errore = QStringLiteral("Impossibile leggere il file '%1': %2.")
+                              .arg(copia_, copiata_.errorString());
+            return letti;
+        }
+        const int quanti = int(std::min<qint64>({n, lettura_.Dimensione() - posizione_, qint64(1) << 20}));
+        if (quanti <= 0) return 0;
+        if (!lettura_.Leggi(dati, quanti, posizione_)) {
+            *errore = QStringLiteral("Impossibile leggere l'archivio '%1'.").arg(origine_);
+            return -1;
+        }
+        posizione_ += quanti;
+        return quanti;
+    }
+    void Chiudi() override {
+        lettura_.Chiudi();
+        if (copiata_.isOpen()) {
+            copiata_.close();
+            QFile::remove(copia_);
+        }
+    }
+
+  private:
+    const QString origine_, copia_;
+    db::LetturaCifrata lettura_;
+    QFile copiata_;
+    qint64 posizione_ = 0;
+};
+
+// One file taken for the item being gathered, under the name of destinazione (a path in the
+// staging folder, where a copy of it would go): a plain file must open for reading, and is read
+// where it is when the package is written; an archive must be had under the engine's lock (its
+// lock is taken again while the package reads it), or else is copied through the engine as the
+// copy routine copies it; semplice takes any file as a plain one (an attachment). The cause of a
+// failure in *causa.
+bool prendi(const QString& origine, const QString& destinazione, QString* causa, bool semplice = false) {
+    const QString nome = QFileInfo(destinazione).fileName();
+    if (!semplice && nomeArchivio(origine)) {
+        db::LetturaCifrata lettura(origine);
+        vb::Errore occupato(0, {});
+        const db::LetturaCifrata::Esito esito = lettura.Apri(&occupato);
+        lettura.Chiudi();
+        if (esito == db::LetturaCifrata::Esito::Occupata) {
+            *causa = occupato.Description();
+            return false;
+        }
+        if (esito == db::LetturaCifrata::Esito::Aperta) {
+            g_raccolta->Aggiungi(
+                {nome, origine, std::make_shared<ArchivioSottoBlocco>(origine, destinazione), {}, {}});
+            return true;
+        }
+        if (!copia(origine, destinazione, causa)) return false;
+        g_raccolta->Aggiungi({nome, destinazione, {}, {}, {}});
+        return true;
+    }
+    const int fd = ::open(QFile::encodeName(origine).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int numero = fd < 0 ? errno : 0;
+    struct stat st {};
+    if (fd >= 0) {
+        if (::fstat(fd, &st) != 0)
+            numero = errno;
+        else if (!S_ISREG(st.st_mode))
+            numero = EISDIR;
+        ::close(fd);
+    }
+    if (numero != 0) {
+        *causa = QStringLiteral("Impossibile leggere il file '%1': %2.")
+                     .arg(origine, os::DescrizioneErroreSistema(numero));
+        return false;
+    }
+    g_raccolta->Aggiungi({nome, origine, {}, {}, {}});
+    return true;
 }
 
 void interrotta(const QString& causa) {
@@ -250,7 +404,7 @@ QString controllaChiavi(const QList<RigaAzienda>& elenco) {
     return {};
 }
 
-// The archive files of the company, which its copy reads (their keys may be derived ahead).
+// The archive files of the company.
 QStringList archiviAzienda(const RigaAzienda& r) {
     const QString reale = os::PercorsoReale(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/');
     QStringList percorsi;
@@ -260,98 +414,7 @@ QStringList archiviAzienda(const RigaAzienda& r) {
     return percorsi;
 }
 
-// The archives of the next company, copied on another thread while the current one is being
-// copied: destination -> source of each copy made. The copy of a company takes its archives
-// from here, and copies again (with its prompt) only those not made.
-struct CopieAnticipate {
-    QMutex mutex;
-    QHash<QString, QString> fatte;
-
-    void Aggiungi(const QString& origine, const QString& destinazione) {
-        QMutexLocker l(&mutex);
-        fatte.insert(destinazione, origine);
-    }
-    bool Prendi(const QString& origine, const QString& destinazione) {
-        QMutexLocker l(&mutex);
-        const auto it = fatte.constFind(destinazione);
-        if (it == fatte.constEnd() || it.value() != origine) return false;
-        fatte.erase(it);
-        return true;
-    }
-    void Svuota() {
-        QMutexLocker l(&mutex);
-        fatte.clear();
-    }
-};
-
-CopieAnticipate& anticipate() {
-    static CopieAnticipate c;
-    return c;
-}
-
-// Every file the copy of the company takes, under the name it gives it: its attachments, the
-// documents of its years, its notes texts (as copiaAzienda finds them) and its archives.
-void copiaAvanti(const RigaAzienda& r, const os::LavoroAvanti& lavoro) {
-    if (!QDir().mkpath(copieAzienda(r.Codice))) return;
-    const QString f = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/';
-    const QString p = prefissoCopie(r.Codice);
-    QList<QPair<QString, QString>> cartelle{{f + QStringLiteral("Allegati"), p + VociCopia::kAllegati}};
-    cartelle << cartelleEsercizi(f + QStringLiteral("Documenti"), p);
-    cartelle.append({f + QStringLiteral("NI/"), p + VociCopia::kNI});
-    QList<QPair<QString, QString>> copie;
-    for (const auto& [cartella, prefisso] : cartelle) {
-        const QString reale = conBarra(os::PercorsoReale(cartella));
-        for (const QString& n : fileDi(cartella)) copie.append({reale + n, prefisso + n});
-    }
-    for (const QString& a : archiviAzienda(r)) copie.append({a, p + QFileInfo(a).fileName()});
-    for (const auto& [origine, destinazione] : copie) {
-        // Stopped (Annulla, or the backup's end): what is not copied is not needed.
-        if (lavoro.Fermato()) return;
-        if (g_passoAvantiPerProve) g_passoAvantiPerProve(origine);
-        // A copy that fails here is made again, with its prompt, when its company comes.
-        QString causa;
-        if (copia(origine, destinazione, &causa)) anticipate().Aggiungi(origine, destinazione);
-    }
-}
-
-// The copies ahead of the companies that follow the current one, a few at a time on other
-// threads (they wait for the disks: eight at most); the copy of a company waits for its own,
-// and the backup's end for all. Ferma (Annulla) drops those not begun and ends those under way
-// at their next file.
-class CopiaAvanti {
-  public:
-    CopiaAvanti(const QList<const RigaAzienda*>& aziende, Annullamento& annullamento)
-        : aziende_(aziende), annullamento_(annullamento), futuri_(size_t(aziende.size())) {}
-    ~CopiaAvanti() {
-        lavoro_.Ferma();
-        anticipate().Svuota();
-    }
-    CopiaAvanti(const CopiaAvanti&) = delete;
-    CopiaAvanti& operator=(const CopiaAvanti&) = delete;
-    // Before company i: its own copy ahead over, those of the next ones started; false when
-    // the user stopped the backup while it was waited for. A copy ahead that failed (out of
-    // memory among the rest) leaves its files to the company's own copy.
-    bool Prima(qsizetype i) {
-        for (qsizetype j = i + 1; j < aziende_.size() && j <= i + lavoro_.NumeroFili(); ++j)
-            if (!futuri_[size_t(j)].valid())
-                futuri_[size_t(j)] = lavoro_.Avvia([this, r = *aziende_[j]] { copiaAvanti(r, lavoro_); });
-        const std::shared_future<void>& propria = futuri_[size_t(i)];
-        if (propria.valid())
-            while (propria.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-                if (!annullamento_.Continua()) return false;
-        return true;
-    }
-    void Ferma() { lavoro_.Ferma(); }
-
-  private:
-    const QList<const RigaAzienda*>& aziende_;
-    Annullamento& annullamento_;
-    std::vector<std::shared_future<void>> futuri_;
-    os::LavoroAvanti lavoro_{os::LavoroAvanti::Genere::Attesa, 8};
-};
-
-// The company's archive files, under the names the copy ahead gives them: OK, Ignore (the
-// company is left out) or Abort.
+// The company's archive files: OK, Ignore (the company is left out) or Abort.
 int copiaArchiviAzienda(const RigaAzienda& r, const QString& prefisso, Annullamento& annullamento) {
     for (const QString& a : archiviAzienda(r)) {
         const int esito =
@@ -361,13 +424,14 @@ int copiaArchiviAzienda(const RigaAzienda& r, const QString& prefisso, Annullame
     return vb::vbOK;
 }
 
-// Steps 4.1 to 4.6 for one company: OK (the item added), Ignore (left out) or Abort, with
-// the cause of a failure that no prompt covers in *causa.
+// One company's item: its name file, attachments, years' documents, notes texts and archives
+// taken, then the item added: OK, Ignore (left out) or Abort, with the cause of a failure that
+// no prompt covers in *causa.
 int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, Annullamento& annullamento,
                  QString* causa) {
-    const QString t = copieAzienda(r.Codice);
     const QString f = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/';
     const QString p = prefissoCopie(r.Codice);
+    const QString chiave = VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(r.Codice));
     attesa(QStringLiteral("Attendere prego, copia di sicurezza dell'azienda ") + r.Codice +
                QStringLiteral(" in corso..."),
            annullamento.Annullabile());
@@ -375,43 +439,27 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, Annullamento
         *causa = QStringLiteral("La cartella dell'azienda %1 non esiste: '%2'.").arg(r.Codice, f);
         return vb::vbAbort;
     }
-    errno = 0;
-    if (!QDir().mkpath(t)) {
-        const int numero = errno;
-        *causa = numero != 0 ? QStringLiteral("Impossibile creare la cartella temporanea '%1': %2.")
-                                   .arg(t, os::DescrizioneErroreSistema(numero))
-                             : QStringLiteral("Impossibile creare la cartella temporanea '%1'.").arg(t);
-        return vb::vbAbort;
-    }
-
-    QFile nome(p + VociCopia::kRagioneSociale);
-    const QByteArray testo = VociCopia::TestoRagioneSociale(r.Nome);
-    errno = 0;
-    if (!nome.open(QIODevice::WriteOnly | QIODevice::Truncate) || nome.write(testo) != testo.size() ||
-        !nome.flush()) {
-        const int numero = errno;
-        *causa = QStringLiteral("Impossibile scrivere il file '%1': %2.")
-                     .arg(nome.fileName(),
-                          numero != 0 ? os::DescrizioneErroreSistema(numero) : nome.errorString());
-        return vb::vbAbort;
-    }
-    nome.close();
-
+    RaccoltaInCorso voci;
+    // The name file is written into the package from memory.
+    voci.raccolta.Aggiungi({chiave + VociCopia::kRagioneSociale,
+                            {},
+                            {},
+                            VociCopia::TestoRagioneSociale(r.Nome),
+                            QDateTime::currentDateTime()});
     const QString allegati = conBarra(os::PercorsoReale(f + QStringLiteral("Allegati")));
     for (const QString& a : fileDi(f + QStringLiteral("Allegati"))) {
         if (!annullamento.Continua()) return vb::vbAbort;
-        if (anticipate().Prendi(allegati + a, p + VociCopia::kAllegati + a)) continue;
-        if (!os::CopiaFile(allegati + a, p + VociCopia::kAllegati + a, causa)) return vb::vbAbort;
+        if (!prendi(allegati + a, p + VociCopia::kAllegati + a, causa, true)) return vb::vbAbort;
     }
     if (CopiaDocumentiEsercizi(f + QStringLiteral("Documenti"), p, r.Codice, &annullamento) == vb::vbAbort)
         return vb::vbAbort;
     if (CopiaNoteAzienda(f, p, &annullamento) == vb::vbAbort) return vb::vbAbort;
     const int archivi = copiaArchiviAzienda(r, p, annullamento);
     if (archivi != vb::vbOK) return archivi;
-    if (!archivio.AggiungiFile(
-            p + QStringLiteral("*.*"),
+    if (!archivio.AggiungiVoci(
+            chiave + QStringLiteral("*.*"),
             QStringLiteral("Azienda ") + r.Codice + u' ' + r.Nome + QStringLiteral(" (tutti gli esercizi)"),
-            r.Codice)) {
+            r.Codice, voci.raccolta.Voci())) {
         *causa = archivio.Errore();
         return vb::vbAbort;
     }
@@ -422,10 +470,6 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, Annullamento
 
 QString CartellaPreparazione() {
     return g_preparazione;
-}
-
-void ImpostaCopiaAvantiPerProve(std::function<void(const QString&)> passo) {
-    g_passoAvantiPerProve = std::move(passo);
 }
 
 QString TestoErrore(const QString& tipo, const QString& nome, const QString& causa) {
@@ -468,11 +512,17 @@ QString TestoErrore(const QString& tipo, const QString& nome, const QString& cau
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
                          const QString& destinazione, Annullamento* annullamento) {
     if (!continua(annullamento)) return vb::vbAbort;
-    vb::PassoPerProve(QStringLiteral("copia di ") + origine);
-    if (anticipate().Prendi(origine, destinazione)) return vb::vbOK;
     for (;;) {
         QString causa;
-        if (copia(origine, destinazione, &causa)) return vb::vbOK;
+        bool fatta = false;
+        try {
+            // A fault of a test there fails this copy.
+            vb::PassoPerProve(QStringLiteral("copia di ") + origine);
+            fatta = g_raccolta ? prendi(origine, destinazione, &causa) : copia(origine, destinazione, &causa);
+        } catch (const vb::Errore& e) {
+            causa = e.Description();
+        }
+        if (fatta) return vb::vbOK;
         const int risposta =
             vb::MsgBox(TestoErrore(tipo, nome, causa), vb::vbAbortRetryIgnore | vb::vbExclamation,
                        QStringLiteral("Avvertimento"));
@@ -536,8 +586,6 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
                        .arg(destinazione, preparazione.Causa()));
         return false;
     }
-    const QString t = temporanea();
-
     servizi::FinestraAttesa* finestra = servizi::Attesa();
     if (finestra) finestra->Mostra(proprietario);
     // The copies may be stopped from the wait window (the package too, below).
@@ -556,47 +604,25 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
     if (documenti) {
         attesa(QStringLiteral("Attendere prego, copia di sicurezza dei documenti standard in corso..."),
                annullamento.Annullabile());
+        RaccoltaInCorso voci;
         if (CopiaDocumentiStandard(&annullamento) == vb::vbAbort ||
             CopiaNoteStandard(&annullamento) == vb::vbAbort)
             return fine(false, QString());
-        if (!archivio.AggiungiFile(t + VociCopia::kDocumenti + QStringLiteral("*.*"),
-                                   QStringLiteral("Documenti standard")))
+        if (!archivio.AggiungiVoci(VociCopia::kDocumenti + QStringLiteral("*.*"),
+                                   QStringLiteral("Documenti standard"), QString(), voci.raccolta.Voci()))
             return fine(false, archivio.Errore());
     }
     if (aziende) {
         QList<const RigaAzienda*> scelte;
         for (const RigaAzienda& r : elenco)
             if (r.Selezionata) scelte << &r;
-        // The keys of the archives about to be copied are derived on every core, a few
-        // companies ahead of the copy: a backup stopped early leaves few derived for nothing.
-        const int avanti = 2 * qMax(1, QThread::idealThreadCount());
-        QList<int> inCorso;  // archives prepared of each company from the current one
-        qsizetype preparata = 0;
-        int archiviAvanti = 0;
-        const QString password = os::PasswordArchivi();
-        CopiaAvanti copiaAvanti(scelte, annullamento);
+        // No key is derived ahead: an archive is read as its encrypted file.
         for (qsizetype i = 0; i < scelte.size(); ++i) {
             annullamento.Percento(int(i * 100 / scelte.size()));
-            if (!annullamento.Continua()) {
-                copiaAvanti.Ferma();
-                return fine(false, QString());
-            }
-            while (preparata < scelte.size() && (preparata <= i || archiviAvanti < avanti)) {
-                const QStringList archivi = archiviAzienda(*scelte[preparata++]);
-                db::PreparaChiavi(archivi, password);
-                inCorso << int(archivi.size());
-                archiviAvanti += int(archivi.size());
-            }
-            if (!copiaAvanti.Prima(i)) {
-                copiaAvanti.Ferma();
-                return fine(false, QString());
-            }
+            if (!annullamento.Continua()) return fine(false, QString());
             causa.clear();
-            if (copiaAzienda(archivio, *scelte[i], annullamento, &causa) == vb::vbAbort) {
-                copiaAvanti.Ferma();
+            if (copiaAzienda(archivio, *scelte[i], annullamento, &causa) == vb::vbAbort)
                 return fine(false, causa);
-            }
-            archiviAvanti -= inCorso.takeFirst();
         }
     }
     const QString scrittura = QStringLiteral("Attendere prego, compattazione in corso...");

@@ -1,12 +1,14 @@
 #pragma once
 // The backup of companies and standard documents into one package "Corvane.QDB"
-// (ArchivioCompresso) in a destination folder. Every file is first copied under its entry name
-// (VociCopia.h) into a staging folder of the backup beside the package, on the destination's
-// disk ("Corvane.QDB." eight hex digits ".preparazione", for this user only), which goes
-// however the backup ends; archives are copied with the engine's online backup, so that a
-// copy taken while others work holds a committed state, and only a file that does not open as
-// an archive is copied byte for byte. The copies are then handed to the package in items, one
-// for the standard documents and one per company.
+// (ArchivioCompresso) in a destination folder. Every file is taken under its entry name
+// (VociCopia.h) and handed to the package in items, one for the standard documents and one per
+// company; the package reads each file where it is when it is written, an archive as its
+// encrypted file under the engine's shared lock (so that what a backup taken while others work
+// holds is a committed state, and no key is derived), the company's name file from memory. Only
+// an archive that the engine alone can take (a journal left by a writer that stopped) is copied
+// first, through the engine, into a staging folder of the backup beside the package, on the
+// destination's disk ("Corvane.QDB." eight hex digits ".preparazione", for this user only),
+// which goes however the backup ends.
 //
 // Headless: the only windows are the message boxes of the routines (the Abort, Retry and
 // Ignore prompt of a copy that fails, the stop message), which tests answer through
@@ -48,12 +50,8 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
 // The staging folder of the backup under way (ends with "/"); empty outside a backup.
 QString CartellaPreparazione();
 
-// For the tests: called on the copying thread before each copy made ahead of its company, with
-// the file's path (nothing when empty, the default).
-void ImpostaCopiaAvantiPerProve(std::function<void(const QString& origine)> passo);
-
-// "Annulla" of the wait window while a backup copies: its progress (the standard documents,
-// then a step per company), asked before each company and each copy with its prompt. Once the
+// "Annulla" of the wait window while a backup takes its files: its progress (the standard
+// documents, then a step per company), asked before each company and each file with its prompt. Once the
 // user has stopped, every later question answers so. Without avanza nothing stops.
 class Annullamento {
   public:
@@ -76,7 +74,9 @@ class Annullamento {
 // Copies one file, with the prompt of the kind when the copy fails: vbOK (1) when copied,
 // vbAbort (3) or vbIgnore (5) as the user answered; Retry copies again. nome is the company
 // code the prompt names (empty for the standard documents). A backup stopped through
-// annullamento (when given) copies nothing more: vbAbort.
+// annullamento (when given) copies nothing more: vbAbort. While a backup gathers an item, the
+// file is taken for the package instead, under the name of destinazione: a file that does not
+// open for reading, or an archive held by another user past the engine's wait, is what fails.
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
                          const QString& destinazione, Annullamento* annullamento = nullptr);
 

@@ -3,6 +3,7 @@
 #include "platform/db/Chiavi.h"
 #include "platform/db/ConnessioneDati.h"
 #include "platform/db/Database.h"
+#include "platform/db/LetturaCifrata.h"
 #include "platform/db/Motore.h"
 #include "platform/os/ErroreSistema.h"
 #include "platform/os/PermessiDati.h"
@@ -86,52 +87,90 @@ void copiaConBackup(sqlite3* src, const QString& destinazione, const QByteArray&
     }
 }
 
-// The archive's file copied as it is, still encrypted, under the engine's own shared lock taken
-// through the connection's file as any reader of the archive takes it (so that it holds
-// against the writers of every process, this one's other connections among them): no key is
-// needed, so none is derived, and the copy is the archive's committed state page for page, its
-// salt and key those of its source. False, with nothing written, when the lock cannot be had
-// within the engine's wait or the file is in a state a plain copy must not take (a journal that
-// no writer holds, which a reader with the key would roll back first; a write-ahead log): the
-// caller then copies through the engine. Raises when the copy cannot be written.
-bool copiaCifrata(const QString& origine, const QString& destinazione) {
+}  // namespace
+
+struct LetturaCifrata::Dati {
+    QString percorso;
     sqlite3* db = nullptr;
-    if (motore::ApriFile(QFile::encodeName(origine), &db, SQLITE_OPEN_READONLY) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
+    sqlite3_file* f = nullptr;
+    bool bloccata = false;
+    sqlite3_int64 dimensione = 0;
+};
+
+LetturaCifrata::LetturaCifrata(const QString& percorso) : d_(std::make_unique<Dati>()) {
+    d_->percorso = percorso;
+}
+
+LetturaCifrata::~LetturaCifrata() {
+    Chiudi();
+}
+
+LetturaCifrata::Esito LetturaCifrata::Apri(vb::Errore* errore) {
+    Chiudi();
+    if (motore::ApriFile(QFile::encodeName(d_->percorso), &d_->db, SQLITE_OPEN_READONLY) != SQLITE_OK) {
+        Chiudi();
+        return Esito::DaMotore;
     }
     sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) {
-        sqlite3_close(db);
-        return false;
+    if (sqlite3_file_control(d_->db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+        !f->pMethods) {
+        Chiudi();
+        return Esito::DaMotore;
     }
+    d_->f = f;
     QElapsedTimer attesa;
     attesa.start();
     int rc = SQLITE_BUSY;
     while ((rc = f->pMethods->xLock(f, SQLITE_LOCK_SHARED)) == SQLITE_BUSY &&
            attesa.elapsed() < apertura::kAttesaOccupato)
         QThread::msleep(10);
-    const auto chiudi = [&] {
-        if (rc == SQLITE_OK) f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
-        sqlite3_close(db);
-    };
     if (rc != SQLITE_OK) {
-        chiudi();
-        return false;
+        Chiudi();
+        if ((rc & 0xff) != SQLITE_BUSY) return Esito::DaMotore;
+        if (errore) *errore = apertura::ErroreLettura(nullptr, SQLITE_BUSY, d_->percorso);
+        return Esito::Occupata;
     }
+    d_->bloccata = true;
     int riservato = 0;
-    const QFileInfo giornale(origine + QStringLiteral("-journal"));
-    if (QFileInfo::exists(origine + QStringLiteral("-wal")) ||
+    const QFileInfo giornale(d_->percorso + QStringLiteral("-journal"));
+    if (QFileInfo::exists(d_->percorso + QStringLiteral("-wal")) ||
         (giornale.exists() && giornale.size() > 0 &&
-         (f->pMethods->xCheckReservedLock(f, &riservato) != SQLITE_OK || !riservato))) {
-        chiudi();
-        return false;
+         (f->pMethods->xCheckReservedLock(f, &riservato) != SQLITE_OK || !riservato)) ||
+        f->pMethods->xFileSize(f, &d_->dimensione) != SQLITE_OK) {
+        Chiudi();
+        return Esito::DaMotore;
     }
-    sqlite3_int64 dimensione = 0;
-    if (f->pMethods->xFileSize(f, &dimensione) != SQLITE_OK) {
-        chiudi();
-        return false;
-    }
+    return Esito::Aperta;
+}
+
+qint64 LetturaCifrata::Dimensione() const {
+    return d_->dimensione;
+}
+
+bool LetturaCifrata::Leggi(char* dati, int n, qint64 posizione) {
+    return d_->bloccata && posizione >= 0 && n >= 0 && posizione + n <= d_->dimensione &&
+           d_->f->pMethods->xRead(d_->f, dati, n, posizione) == SQLITE_OK;
+}
+
+void LetturaCifrata::Chiudi() {
+    if (d_->bloccata) d_->f->pMethods->xUnlock(d_->f, SQLITE_LOCK_NONE);
+    d_->bloccata = false;
+    d_->f = nullptr;
+    d_->dimensione = 0;
+    if (d_->db) sqlite3_close(d_->db);
+    d_->db = nullptr;
+}
+
+namespace {
+
+// The archive's file copied as it is (LetturaCifrata): the copy is the archive's committed state
+// page for page, its salt and key those of its source. False, with nothing written, when the
+// file cannot be read so (held past the engine's wait, or in a state a plain copy must not
+// take): the caller then copies through the engine. Raises when the copy cannot be written.
+bool copiaCifrata(const QString& origine, const QString& destinazione) {
+    LetturaCifrata lettura(origine);
+    if (lettura.Apri() != LetturaCifrata::Esito::Aperta) return false;
+    const sqlite3_int64 dimensione = lettura.Dimensione();
     const QString provvisorio = destinazione + QStringLiteral(".tmp~");
     QFile::remove(provvisorio);
     // Made with the mode of the data folder.
@@ -140,7 +179,7 @@ bool copiaCifrata(const QString& origine, const QString& destinazione) {
     std::vector<char> blocco(size_t(1) << 20);
     for (sqlite3_int64 fatto = 0; numero == 0 && fatto < dimensione;) {
         const int n = int(qMin<sqlite3_int64>(sqlite3_int64(blocco.size()), dimensione - fatto));
-        if (f->pMethods->xRead(f, blocco.data(), n, fatto) != SQLITE_OK) {
+        if (!lettura.Leggi(blocco.data(), n, fatto)) {
             numero = EIO;
             break;
         }
@@ -155,7 +194,7 @@ bool copiaCifrata(const QString& origine, const QString& destinazione) {
         }
         fatto += n;
     }
-    chiudi();
+    lettura.Chiudi();
     if (fd >= 0 && ::close(fd) != 0 && numero == 0) numero = errno;
     if (numero == 0 && !sostituisci(provvisorio, destinazione)) numero = errno;
     if (numero != 0) {

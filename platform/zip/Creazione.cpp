@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace zipx {
 
@@ -28,7 +30,78 @@ struct Elemento {
     QString percorso;  // on disk
     QString nome;      // entry name
     bool cartella = false;
+    std::shared_ptr<Sorgente> sorgente;  // the bytes read from it (NuovaVoce)
+    std::optional<QByteArray> dati;      // the bytes themselves (NuovaVoce)
+    QDateTime data;                      // the time of dati
 };
+
+// The library's view of a Sorgente: its size and time as its file says right before it opens, its
+// bytes as it gives them; the cause of a failure kept for the run's error. Lives until the
+// archive is written or discarded.
+struct Lettura {
+    std::shared_ptr<Sorgente> sorgente;
+    QByteArray percorso;
+    zip_error_t errore{};
+    QString causa;
+    bool aperta = false;
+
+    Lettura(std::shared_ptr<Sorgente> s, const QString& p)
+        : sorgente(std::move(s)), percorso(QFile::encodeName(p)) {
+        zip_error_init(&errore);
+    }
+    ~Lettura() {
+        if (aperta) sorgente->Chiudi();
+        zip_error_fini(&errore);
+    }
+    Lettura(const Lettura&) = delete;
+    Lettura& operator=(const Lettura&) = delete;
+
+    zip_int64_t fallita(int codice) {
+        zip_error_set(&errore, codice, 0);
+        return -1;
+    }
+    static zip_int64_t chiamata(void* stato, void* dati, zip_uint64_t n, zip_source_cmd_t comando) {
+        auto* l = static_cast<Lettura*>(stato);
+        switch (comando) {
+            case ZIP_SOURCE_OPEN:
+                if (!l->sorgente->Apri(&l->causa)) return l->fallita(ZIP_ER_OPEN);
+                l->aperta = true;
+                return 0;
+            case ZIP_SOURCE_READ: {
+                const qint64 letti =
+                    l->sorgente->Leggi(static_cast<char*>(dati),
+                                       qint64(std::min<zip_uint64_t>(n, zip_uint64_t(1) << 30)), &l->causa);
+                return letti < 0 ? l->fallita(ZIP_ER_READ) : zip_int64_t(letti);
+            }
+            case ZIP_SOURCE_CLOSE:
+                if (l->aperta) l->sorgente->Chiudi();
+                l->aperta = false;
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                if (n < sizeof(zip_stat_t)) return l->fallita(ZIP_ER_INVAL);
+                auto* st = static_cast<zip_stat_t*>(dati);
+                zip_stat_init(st);
+                struct stat f {};
+                if (::stat(l->percorso.constData(), &f) == 0) {
+                    st->valid |= ZIP_STAT_MTIME | ZIP_STAT_SIZE;
+                    st->mtime = f.st_mtime;
+                    st->size = zip_uint64_t(f.st_size);
+                }
+                return zip_int64_t(sizeof(zip_stat_t));
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&l->errore, dati, n);
+            case ZIP_SOURCE_FREE:
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                      ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+            default:
+                return l->fallita(ZIP_ER_OPNOTSUPP);
+        }
+    }
+};
+using Letture = std::vector<std::unique_ptr<Lettura>>;
 
 QString nomeVoce(const QString& base, const QString& assoluto, bool conCartelle) {
     if (!conCartelle) return QFileInfo(assoluto).fileName();
@@ -43,14 +116,15 @@ void raccogli(const QString& base, const QString& spec, const OpzioniCreazione& 
     s.replace(u'\\', u'/');
     const QString assoluto = QDir::cleanPath(QDir::isAbsolutePath(s) ? s : base + u'/' + s);
     auto aggiungiFile = [&](const QString& p) {
-        elementi->append({p, nomeVoce(base, p, o.nomiConCartelle), false});
+        elementi->append({p, nomeVoce(base, p, o.nomiConCartelle), false, {}, {}, {}});
         *trovato = true;
     };
     auto aggiungiCartella = [&](const QString& p) {
         *trovato = true;
         if (o.vociCartelle && o.nomiConCartelle) {
             const QString nome = nomeVoce(base, p, true);
-            if (!nome.isEmpty() && nome != QStringLiteral(".")) elementi->append({p, nome + u'/', true});
+            if (!nome.isEmpty() && nome != QStringLiteral("."))
+                elementi->append({p, nome + u'/', true, {}, {}, {}});
         }
     };
     const QDir::Filters filtri = QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks |
@@ -182,11 +256,17 @@ bool erroreLibreria(zip_t* z, int codice, EsitoCreazione* esito) {
 // ahead on the other cores, or the file itself for the library to read (stored, encrypted by
 // the library or too large to hold in memory). Null with the run's error when there is none.
 zip_source_t* sorgente(zip_t* z, const Elemento& e, const QFileInfo& fi, bool memorizza,
-                       const OpzioniCreazione& o, DeflatoreAvanti& deflatore, EsitoCreazione* esito) {
+                       const OpzioniCreazione& o, DeflatoreAvanti& deflatore, Letture& letture,
+                       EsitoCreazione* esito) {
     zip_source_t* src = nullptr;
-    if (!memorizza && (o.crlfInLf || o.lfInCrlf)) {
+    if (e.sorgente) {
+        letture.push_back(std::make_unique<Lettura>(e.sorgente, e.percorso));
+        src = zip_source_function(z, &Lettura::chiamata, letture.back().get());
+    } else if (e.dati || (!memorizza && (o.crlfInLf || o.lfInCrlf))) {
         QByteArray dati;
-        if (int numero = 0; !leggiConvertito(e.percorso, o, &dati, &numero)) {
+        if (e.dati) {
+            dati = *e.dati;
+        } else if (int numero = 0; !leggiConvertito(e.percorso, o, &dati, &numero)) {
             illeggibile(e.percorso, numero, esito);
             return nullptr;
         }
@@ -227,9 +307,9 @@ bool voceCartella(zip_t* z, const Elemento& e, zip_int64_t indice, const Opzioni
 // A file's entry from its source, replacing the archive's one of that name, with the file's
 // time and permission bits, stored or deflated, encrypted when there is a password.
 bool voceFile(zip_t* z, const Elemento& e, const QFileInfo& fi, zip_int64_t indice, const OpzioniCreazione& o,
-              DeflatoreAvanti& deflatore, EsitoCreazione* esito) {
+              DeflatoreAvanti& deflatore, Letture& letture, EsitoCreazione* esito) {
     const bool memorizza = daMemorizzare(e.nome, o.memorizzati);
-    zip_source_t* src = sorgente(z, e, fi, memorizza, o, deflatore, esito);
+    zip_source_t* src = sorgente(z, e, fi, memorizza, o, deflatore, letture, esito);
     if (!src) return false;
     if (indice >= 0) {
         if (zip_file_replace(z, zip_uint64_t(indice), src, 0) < 0) {
@@ -243,7 +323,10 @@ bool voceFile(zip_t* z, const Elemento& e, const QFileInfo& fi, zip_int64_t indi
             return erroreLibreria(z, kScritturaFallita, esito);
         }
     }
-    zip_file_set_mtime(z, zip_uint64_t(indice), time_t(fi.lastModified().toSecsSinceEpoch()), 0);
+    // A source's time is its file's as the library opens it (its stat).
+    if (!e.sorgente)
+        zip_file_set_mtime(z, zip_uint64_t(indice),
+                           time_t((e.dati ? e.data : fi.lastModified()).toSecsSinceEpoch()), 0);
     zip_set_file_compression(z, zip_uint64_t(indice), memorizza ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                              memorizza ? 0 : zip_uint32_t(std::clamp(o.livello, 1, 9)));
     zip_file_set_external_attributes(z, zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX,
@@ -259,7 +342,7 @@ enum class Aggiunta { Fatta, Saltata, Fallita };
 // Adding one element: left out when only the archive's entries are freshened and it has none of
 // that name, or when its entry is as recent as the file; else its folder or file entry.
 Aggiunta aggiungi(zip_t* z, const Elemento& e, const QFileInfo& fi, const OpzioniCreazione& o,
-                  DeflatoreAvanti& deflatore, EsitoCreazione* esito) {
+                  DeflatoreAvanti& deflatore, Letture& letture, EsitoCreazione* esito) {
     const zip_int64_t indice = zip_name_locate(z, e.nome.toUtf8().constData(), 0);
     if (o.soloEsistenti && indice < 0) return Aggiunta::Saltata;
     if ((o.soloPiuRecenti || o.soloEsistenti) && indice >= 0) {
@@ -270,8 +353,8 @@ Aggiunta aggiungi(zip_t* z, const Elemento& e, const QFileInfo& fi, const Opzion
             fi.lastModified().toSecsSinceEpoch() <= qint64(st.mtime) + 1)
             return Aggiunta::Saltata;
     }
-    const bool fatta =
-        e.cartella ? voceCartella(z, e, indice, o, esito) : voceFile(z, e, fi, indice, o, deflatore, esito);
+    const bool fatta = e.cartella ? voceCartella(z, e, indice, o, esito)
+                                  : voceFile(z, e, fi, indice, o, deflatore, letture, esito);
     return fatta ? Aggiunta::Fatta : Aggiunta::Fallita;
 }
 
@@ -311,17 +394,10 @@ void scriviArchivio(Archivio z, const QString& archivio, const OpzioniCreazione&
     invia(o.messaggio, esito->errore);
 }
 
-}  // namespace
-
-EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, const OpzioniCreazione& o) {
+// The archive written with the elements, each name once, the archive itself left out.
+EsitoCreazione creaDa(const QString& archivio, const QString& percorsoArchivio, const QList<Elemento>& unici,
+                      const OpzioniCreazione& o) {
     EsitoCreazione esito;
-    const QString base = QDir::cleanPath(o.cartellaBase.trimmed().isEmpty()
-                                             ? QDir::currentPath()
-                                             : QFileInfo(o.cartellaBase.trimmed()).absoluteFilePath());
-    const QString percorsoArchivio =
-        QFileInfo(QFileInfo(archivio).isRelative() ? base + u'/' + archivio : archivio).absoluteFilePath();
-
-    const QList<Elemento> unici = elementiUnici(base, percorsoArchivio, specifiche, o);
     if (unici.isEmpty() && !o.commento) {
         esito.codice = kNienteDaFare;
         esito.errore = QStringLiteral("Niente da fare!");
@@ -335,7 +411,8 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
         esito.errore = QStringLiteral("L'archivio %1 non esiste").arg(archivio);
         return esito;
     }
-    // Before the archive: its sources use it until the archive is written or discarded.
+    // Before the archive: its sources use them until the archive is written or discarded.
+    Letture letture;
     DeflatoreAvanti deflatore(std::clamp(o.livello, 1, 9));
     Archivio z = apri(percorsoArchivio, esiste ? 0 : ZIP_CREATE | ZIP_EXCL, &esito.errore);
     if (!z) {
@@ -352,7 +429,7 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
             return esito;  // the archive on disk is left as it was
         }
         const QFileInfo fi(e.percorso);
-        const Aggiunta aggiunta = aggiungi(z.get(), e, fi, o, deflatore, &esito);
+        const Aggiunta aggiunta = aggiungi(z.get(), e, fi, o, deflatore, letture, &esito);
         if (aggiunta == Aggiunta::Fallita) return esito;
         if (aggiunta == Aggiunta::Saltata) continue;
         esito.aggiunti.append(e.nome);
@@ -364,7 +441,45 @@ EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, cons
     }
     if (o.commento && !scriviCommento(z.get(), *o.commento, &esito)) return esito;
     scriviArchivio(std::move(z), archivio, o, &esito);
+    // A source that failed says why (an archive held by another user...).
+    if (esito.codice == kScritturaFallita)
+        for (const auto& l : letture)
+            if (!l->causa.isEmpty()) {
+                esito.errore = l->causa;
+                esito.erroreSistema = 0;
+                break;
+            }
     return esito;
+}
+
+QString percorsoDellArchivio(const QString& archivio, const OpzioniCreazione& o, QString* base) {
+    *base = QDir::cleanPath(o.cartellaBase.trimmed().isEmpty()
+                                ? QDir::currentPath()
+                                : QFileInfo(o.cartellaBase.trimmed()).absoluteFilePath());
+    return QFileInfo(QFileInfo(archivio).isRelative() ? *base + u'/' + archivio : archivio)
+        .absoluteFilePath();
+}
+
+}  // namespace
+
+EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, const OpzioniCreazione& o) {
+    QString base;
+    const QString percorsoArchivio = percorsoDellArchivio(archivio, o, &base);
+    return creaDa(archivio, percorsoArchivio, elementiUnici(base, percorsoArchivio, specifiche, o), o);
+}
+
+EsitoCreazione CreaDaVoci(const QString& archivio, const QList<NuovaVoce>& voci, const OpzioniCreazione& o) {
+    QString base;
+    const QString percorsoArchivio = percorsoDellArchivio(archivio, o, &base);
+    QSet<QString> visti;
+    QList<Elemento> unici;
+    for (const NuovaVoce& v : voci) {
+        if (v.nome.isEmpty() || visti.contains(v.nome)) continue;
+        if (!v.dati && QFileInfo(v.percorso).absoluteFilePath() == percorsoArchivio) continue;
+        visti.insert(v.nome);
+        unici.append({v.percorso, v.nome, false, v.sorgente, v.dati, v.data});
+    }
+    return creaDa(archivio, percorsoArchivio, unici, o);
 }
 
 EsitoCreazione EliminaVoci(const QString& archivio, const QStringList& specifiche,

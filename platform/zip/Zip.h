@@ -1,6 +1,7 @@
 #pragma once
 // Zip archives over libzip: listing, testing and extracting entries into a folder, creating
-// and updating archives from files on disk, deleting entries.
+// and updating archives from files on disk (or from entries named with their sources), deleting
+// entries.
 //
 // Extraction never writes outside its target folder: entry names are normalised ("\" is a
 // separator), and absolute names, drive letters ("C:"), ".." components and symbolic links
@@ -197,6 +198,34 @@ struct EsitoCreazione {
 // conversion, which the library deflates as it writes them); the archive is the same a
 // single thread writes.
 EsitoCreazione Crea(const QString& archivio, const QStringList& specifiche, const OpzioniCreazione& opzioni);
+
+// Where the bytes of an entry come from when they are not a file read as it is: opened when
+// the archive is written (not before), read in order to its end and closed, on the thread that
+// writes the archive.
+class Sorgente {
+  public:
+    virtual ~Sorgente() = default;
+    // Ready to be read from its start; false with the cause, in Italian, in *errore.
+    virtual bool Apri(QString* errore) = 0;
+    // Up to n bytes from where the last reading ended: 0 at the end, -1 with *errore on failure.
+    virtual qint64 Leggi(char* dati, qint64 n, QString* errore) = 0;
+    virtual void Chiudi() = 0;
+};
+
+// An entry of an archive made from named sources, under a name of its own.
+struct NuovaVoce {
+    QString nome;      // the entry's name as stored
+    QString percorso;  // the file its bytes come from as it is when the archive is written; its
+                       // time is the entry's (with sorgente, as the file is right before it opens)
+    std::shared_ptr<Sorgente> sorgente;  // when set, the bytes come from it
+    std::optional<QByteArray> dati;      // when set, the bytes themselves (percorso unused)
+    QDateTime data;                      // the time of an entry made of dati
+};
+
+// Creates the archive (or updates it, as Crea) with the entries given, each name once (the first
+// that gives it). A failure of a source stops the run with its cause.
+EsitoCreazione CreaDaVoci(const QString& archivio, const QList<NuovaVoce>& voci,
+                          const OpzioniCreazione& opzioni);
 
 // Deletes the entries whose names match the specifications (wildcards allowed).
 EsitoCreazione EliminaVoci(const QString& archivio, const QStringList& specifiche,

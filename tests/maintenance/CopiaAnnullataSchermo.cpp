@@ -122,9 +122,6 @@ TEST_F(Schermo, AnnullaDuranteLeCopieDelleAziendeNonLasciaLaCopia) {
             amb.scriviDati(QStringLiteral("DIT/%1/Allegati/%2.pdf").arg(codice).arg(f), "%PDF-1.4 allegato");
         righe.append({true, codice, QStringLiteral("Azienda ") + codice});
     }
-    // The copies ahead held a moment each, so that the copies last until "Annulla" comes on the
-    // screen.
-    CopiaSicurezza::ImpostaCopiaAvantiPerProve([](const QString&) { QThread::msleep(40); });
     const QString destinazione = amb.file("copie/");
     QDir().mkpath(destinazione);
     AttesaAnnullata attesa(false);
@@ -132,7 +129,6 @@ TEST_F(Schermo, AnnullaDuranteLeCopieDelleAziendeNonLasciaLaCopia) {
     const bool scritta =
         CopiaSicurezza::EseguiCopiaSicurezza("prova", destinazione, QString(), true, false, righe, nullptr);
     servizi::RegistraFinestraAttesa(nullptr);
-    CopiaSicurezza::ImpostaCopiaAvantiPerProve(nullptr);
 
     EXPECT_TRUE(attesa.cliccato) << "Annulla came on the screen while the companies were copied";
     EXPECT_FALSE(scritta);

@@ -13,6 +13,8 @@
 #include "DiscoPieno.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <utime.h>
 #include <QDirIterator>
 #include <QProcess>
@@ -106,16 +108,88 @@ TEST_F(Copia, VociEdElementiDellaCopia) {
     EXPECT_EQ(Dump(copia), Dump(amb.ditte + "0001/Esercizio2023.MDB"));
 }
 
+// The package takes every file from where it is: nothing is made in the backup's staging folder,
+// and no copy of a file in the temporary folder, from the first file taken to the package on
+// disk; each entry, read back by unzip, holds its file's bytes (an archive its encrypted file,
+// page for page) with its file's time.
+TEST_F(Copia, IlPacchettoPrendeIFileDaDoveSonoSenzaCopie) {
+    // Every file of the backup changed at one time, a whole even second (as a zip keeps it).
+    const QDateTime ora(QDate(2024, 3, 5), QTime(10, 20, 30));
+    const QString d = amb.ditte + "0001/";
+    const QList<QPair<QString, QString>> voci = {
+        {"{DOCUMENTI}Catalogo.mdb", amb.documenti + "Catalogo.mdb"},
+        {"{DOCUMENTI}lettera.rtf", amb.documenti + "lettera.rtf"},
+        {"{DITTA}{0001}DatiGenerali.MDB", d + "DatiGenerali.MDB"},
+        {"{DITTA}{0001}Esercizio2023.MDB", d + "Esercizio2023.MDB"},
+        {"{DITTA}{0001}{ALLEGATI}a.pdf", d + "Allegati/a.pdf"},
+        {"{DITTA}{0001}{2023}bil.rtf", d + "Documenti2023/bil.rtf"},
+        {"{DITTA}{0001}{NI}x.rtf", d + "NI/x.rtf"},
+    };
+    const utimbuf t{time_t(ora.toSecsSinceEpoch()), time_t(ora.toSecsSinceEpoch())};
+    for (const auto& [voce, file] : voci)
+        ASSERT_EQ(utime(QFile::encodeName(file).constData(), &t), 0) << voce.toStdString();
+
+    // The temporary folder watched from the start, the staging folder from the first file taken.
+    const int osservatore = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(osservatore, 0);
+    const int temporanea = inotify_add_watch(
+        osservatore, QFile::encodeName(os::CartellaTemporanea()).constData(), IN_CREATE | IN_MOVED_TO);
+    ASSERT_GE(temporanea, 0);
+    int preparazione = -1;
+    vb::ImpostaGuastoPerProve([&](const QString& passo) {
+        const QString cartella = CopiaSicurezza::CartellaPreparazione();
+        if (preparazione >= 0 || cartella.isEmpty() || !passo.startsWith("copia di ")) return;
+        preparazione =
+            inotify_add_watch(osservatore, QFile::encodeName(cartella).constData(), IN_CREATE | IN_MOVED_TO);
+    });
+    const bool scritta = Esegui({"0001"});
+    vb::ImpostaGuastoPerProve({});
+    QStringList inPreparazione, copie;
+    alignas(inotify_event) char eventi[64 * 1024];
+    for (ssize_t n; (n = ::read(osservatore, eventi, sizeof eventi)) > 0;)
+        for (char* e = eventi; e < eventi + n;) {
+            const auto* ev = reinterpret_cast<const inotify_event*>(e);
+            const QString nome = ev->len > 0 ? QString::fromUtf8(ev->name) : QString();
+            const bool creato = ev->mask & (IN_CREATE | IN_MOVED_TO);
+            if (creato && ev->wd == preparazione) inPreparazione << nome;
+            if (creato && ev->wd == temporanea &&
+                nome.contains(
+                    QRegularExpression("DITTA|DOCUMENTI|\\.mdb", QRegularExpression::CaseInsensitiveOption)))
+                copie << nome;
+            e += sizeof(inotify_event) + ev->len;
+        }
+    ::close(osservatore);
+    ASSERT_TRUE(scritta) << amb.messaggi.join('\n').toStdString();
+    EXPECT_GE(preparazione, 0);
+    EXPECT_EQ(inPreparazione, QStringList{});
+    EXPECT_EQ(copie, QStringList{});
+
+    EXPECT_EQ(provacopia::Esegui("unzip", {"-tq", Pacchetto()}).codice, 0);
+    // zipinfo -T: the time of each entry, local, as yyyymmdd.hhmmss before its name.
+    const QStringList righe = provacopia::Esegui("zipinfo", {"-T", Pacchetto()}).testo.split(u'\n');
+    for (const auto& [voce, file] : voci) {
+        QProcess unzip;
+        unzip.start("unzip", {"-p", Pacchetto(), voce});
+        ASSERT_TRUE(unzip.waitForFinished(30000)) << voce.toStdString();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << voce.toStdString();
+        const QByteArray attesi = f.readAll();
+        ASSERT_FALSE(attesi.isEmpty()) << voce.toStdString();
+        EXPECT_TRUE(unzip.readAllStandardOutput() == attesi) << voce.toStdString();
+        EXPECT_EQ(righe.filter(" " + ora.toString("yyyyMMdd.hhmmss") + " " + voce).size(), 1)
+            << voce.toStdString() << "\n"
+            << righe.join('\n').toStdString();
+    }
+}
+
 TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
-    // The copy of company 0001's general archive cannot be put in its place: 0001 first, and
-    // 0001 second, when its archives are copied ahead while DEMO's copy goes on. A folder in
-    // the way, made in the backup's staging folder as its first copy begins.
-    QString blocco;
-    vb::ImpostaGuastoPerProve([&](const QString&) {
-        const QString preparazione = CopiaSicurezza::CartellaPreparazione();
-        if (preparazione.isEmpty() || blocco.startsWith(preparazione)) return;
-        blocco = preparazione + "CopiaSicurezza/0001/{DITTA}{0001}DatiGenerali.MDB";
-        ASSERT_TRUE(QDir().mkpath(blocco + "/x"));
+    // Company 0001's general archive cannot be read (the disk's fault, raised at the step of its
+    // copy) until the user tries again: 0001 first, and 0001 second.
+    bool guasto = true;
+    vb::ImpostaGuastoPerProve([&](const QString& passo) {
+        if (guasto && passo.startsWith("copia di ") && passo.endsWith("/0001/DatiGenerali.MDB"))
+            throw vb::Errore(
+                3044, "Impossibile leggere l'archivio '" + passo.mid(9) + "': errore di input/output.");
     });
     const struct {
         const char* caso;
@@ -140,21 +214,22 @@ TEST_F(Copia, RisposteAllaRichiestaPerUnArchivioCheNonSiCopia) {
             QStringList attesi = c.elementi;
             if (ordine.first() == "DEMO" && attesi.size() == 3) attesi.swapItemsAt(1, 2);
             QFile::remove(Pacchetto());
-            blocco.clear();
+            guasto = true;
             amb.messaggi.clear();
             QList<int> risposte = c.risposte;
             amb.risposta = [&](const QString&, int stile, const QString&) {
                 if ((stile & 7) != vb::vbAbortRetryIgnore) return int(vb::vbOK);
                 const int r = risposte.isEmpty() ? int(vb::vbAbort) : risposte.takeFirst();
-                if (r == vb::vbRetry) QDir(blocco).removeRecursively();
+                if (r == vb::vbRetry) guasto = false;
                 return r;
             };
             EXPECT_EQ(Esegui(ordine), c.scritta) << c.caso;
             ASSERT_FALSE(amb.messaggi.isEmpty()) << c.caso;
-            // The prompt says the copy's own cause, and names the file in the way.
+            // The prompt says the copy's own cause, and names the archive.
             EXPECT_TRUE(amb.messaggi[0].startsWith(
-                "Avvertimento: Errore durante il backup dell'azienda 0001: Impossibile scrivere la copia '" +
-                blocco + "'"))
+                "Avvertimento: Errore durante il backup dell'azienda 0001: Impossibile leggere l'archivio '"))
+                << amb.messaggi[0].toStdString();
+            EXPECT_TRUE(amb.messaggi[0].contains("/0001/DatiGenerali.MDB': errore di input/output.\r\n"))
                 << amb.messaggi[0].toStdString();
             EXPECT_FALSE(amb.messaggi[0].contains("nessun altro utente")) << "the cause is known";
             EXPECT_TRUE(amb.messaggi[0].endsWith(
@@ -257,12 +332,14 @@ TEST_F(Copia, DiscoPienoNellaDestinazione) {
     EXPECT_TRUE(amb.messaggi.last().endsWith("Copia di sicurezza interrotta!"))
         << amb.messaggi.last().toStdString();
     if (disco.Montato()) {
-        // The copies wait on the stick, whose disk is named with its figures in the prompt.
+        // The package meets the full stick, whose disk is named with its figures.
         const QString detto = amb.messaggi.join('\n');
         EXPECT_TRUE(detto.contains(QRegularExpression(
-            QRegularExpression::escape("spazio su disco esaurito nel disco " + QDir::cleanPath(chiavetta) +
-                                       " (cartella " + chiavetta + "Corvane.QDB.") +
-            "[0-9a-f]{8}\\.preparazione[^)]*\\): servono [0-9.]+ byte, disponibili [0-9.]+ byte\\.")))
+            QRegularExpression::escape("Impossibile scrivere la copia di sicurezza '" + chiavetta +
+                                       "Corvane.QDB': spazio su disco esaurito nel disco " +
+                                       QDir::cleanPath(chiavetta) + " (cartella " + chiavetta +
+                                       "): servono ") +
+            "[0-9.]+ byte, disponibili [0-9.]+ byte\\.")))
             << detto.toStdString();
         EXPECT_FALSE(detto.contains("nessun altro utente")) << "the cause is known";
     }
@@ -432,6 +509,35 @@ TEST_F(Copia, ArchiviTenutiDaUnAltraPostazione) {
     }
 }
 
+// An archive that another workstation holds in the middle of a change only once the package comes
+// to it (it was taken before): no prompt can leave it out by then, so the backup stops with the
+// cause, and neither a package nor a half file is left; the previous package stays as it was.
+TEST_F(Copia, UnArchivioTenutoQuandoLoLeggeIlPacchettoFermaLaCopia) {
+    const QString archivio = amb.ditte + "0001/Esercizio2023.MDB";
+    amb.scrivi("copie/Corvane.QDB", "la copia di ieri");
+    db::ConnessionePtr altra;
+    vb::ImpostaGuastoPerProve([&](const QString& passo) {
+        if (passo != "pacchetto") return;
+        altra = Apri(archivio);
+        altra->EseguiNativo("BEGIN EXCLUSIVE");
+    });
+    const bool scritta = Esegui({"0001"});
+    vb::ImpostaGuastoPerProve({});
+    ASSERT_TRUE(altra);
+    altra->EseguiNativo("ROLLBACK");
+
+    EXPECT_FALSE(scritta);
+    ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
+    EXPECT_EQ(amb.messaggi[0], "Fine: Impossibile scrivere la copia di sicurezza '" + Pacchetto() +
+                                   "': L'archivio '" + archivio +
+                                   "' è bloccato da un altro utente.\r\n\r\nCopia di sicurezza interrotta!");
+    EXPECT_EQ(QDir(destinazione).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Corvane.QDB"});
+    QFile f(Pacchetto());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "la copia di ieri");
+}
+
 namespace {
 
 // The wait window of the program as the backup sees it: the progress reports of the package
@@ -489,8 +595,8 @@ TEST_F(Copia, AnnullaMentreSiScriveIlPacchettoNonLasciaNulla) {
 
 namespace {
 
-// The wait window with "Annulla" pressed once the second company's turn has come and the next
-// ones are being copied ahead (their files counted in avanti, those begun after the stop in dopo).
+// The wait window with "Annulla" pressed once the second company's turn has come (the files
+// taken after the stop counted in dopo).
 class AttesaCheAnnullaLeCopie : public servizi::FinestraAttesa {
   public:
     void Msg(const QString&, bool, int) override {}
@@ -500,44 +606,43 @@ class AttesaCheAnnullaLeCopie : public servizi::FinestraAttesa {
         annullabile << messaggio;
         if (!messaggio.isEmpty()) return [](int) { return true; };
         return [this](int percento) {
-            if (percento > 0 && avanti >= 2) annullato = true;
+            if (percento > 0) annullato = true;
             return !annullato;
         };
     }
     QStringList annullabile;
-    std::atomic<bool> annullato{false};
-    std::atomic<int> avanti{0}, dopo{0};
+    bool annullato = false;
+    int prima = 0, dopo = 0;
 };
 
 }  // namespace
 
-// Annulla while the companies are copied stops the copies ahead too: those not begun never
-// start, those under way end at their next file; nothing is left in the destination and the
-// stop is told.
-TEST_F(Copia, AnnullaMentreSiCopianoLeAziendeFermaLeCopieAvanti) {
+// Annulla while the companies' files are taken stops the backup at the next file: nothing is
+// taken after it, nothing is left in the destination and the stop is told.
+TEST_F(Copia, AnnullaMentreSiPrendonoLeAziendeNonLasciaNulla) {
     QStringList codici;
     for (int a = 1; a <= 6; ++a) {
         const QString codice = QStringLiteral("A%1").arg(a);
-        for (int f = 0; f < 10; ++f)
+        for (int f = 0; f < 10; ++f) {
             amb.scriviDati(QStringLiteral("DIT/%1/Allegati/%2.pdf").arg(codice).arg(f), "%PDF-1.4 allegato");
+            amb.scriviDati(QStringLiteral("DIT/%1/NI/%2.rtf").arg(codice).arg(f), "{\\rtf1 testo}");
+        }
         codici << codice;
     }
     AttesaCheAnnullaLeCopie attesa;
-    CopiaSicurezza::ImpostaCopiaAvantiPerProve([&](const QString&) {
-        ++attesa.avanti;
-        if (attesa.annullato) ++attesa.dopo;
-        QThread::msleep(20);
+    vb::ImpostaGuastoPerProve([&](const QString& passo) {
+        if (passo.startsWith("copia di ")) ++(attesa.annullato ? attesa.dopo : attesa.prima);
     });
     servizi::RegistraFinestraAttesa(&attesa);
     const bool scritta = Esegui(codici, false);
     servizi::RegistraFinestraAttesa(nullptr);
-    CopiaSicurezza::ImpostaCopiaAvantiPerProve(nullptr);
+    vb::ImpostaGuastoPerProve({});
 
     EXPECT_FALSE(scritta);
     EXPECT_TRUE(attesa.annullato);
     EXPECT_EQ(attesa.annullabile, QStringList{""}) << "stopped before the package";
-    // Each copy under way makes at most the file it was at.
-    EXPECT_LE(attesa.dopo.load(), os::LavoroAvanti::Fili(os::LavoroAvanti::Genere::Attesa, 8));
+    EXPECT_EQ(attesa.prima, 10) << "the first company's notes texts";
+    EXPECT_EQ(attesa.dopo, 0);
     ASSERT_EQ(amb.messaggi.size(), 1) << amb.messaggi.join('\n').toStdString();
     EXPECT_EQ(amb.messaggi[0], "Fine: Copia di sicurezza '" + Pacchetto() +
                                    "' annullata: la copia non è stata scritta.\r\n\r\nCopia di sicurezza "

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QSet>
 #include <QWidget>
@@ -144,14 +145,34 @@ bool nomeValido(const QString& n) {
 
 }  // namespace
 
+// The text held in memory, read once, with each section's header found by its name (the first
+// of a repeated one, as FileIni::sezione finds it): a key costs its section, not the text.
+struct cInifile::Letto {
+    FileIni file;
+    QHash<QString, int> sezioni;  // folded name -> header line
+
+    explicit Letto(const QByteArray& testo) : file(FileIni::daTesto(testo)) {
+        for (int i = 0; i < file.righe.size(); ++i) {
+            if (file.righe[i].tipo != TipoRiga::Sezione) continue;
+            const QString nome = file.righe[i].nome.toCaseFolded();
+            if (!sezioni.contains(nome)) sezioni.insert(nome, i);
+        }
+    }
+    int Sezione(const QString& nome) const { return sezioni.value(nome.trimmed().toCaseFolded(), -1); }
+};
+
+void cInifile::setTestoLetto(const std::optional<QByteArray>& testo) {
+    letto_ = testo ? std::make_shared<const Letto>(*testo) : nullptr;
+}
+
 void cInifile::scritto(const QString& causa) {
     causa_ = causa;
     ultimo_ = causa.isEmpty() ? 1 : 0;
 }
 
 QString cInifile::Value() const {
-    const FileIni f = letto_ ? FileIni::daTesto(*letto_) : FileIni::leggi(path_);
-    const int s = f.sezione(section_);
+    const FileIni f = letto_ ? letto_->file : FileIni::leggi(path_);
+    const int s = letto_ ? letto_->Sezione(section_) : f.sezione(section_);
     if (s < 0) return default_;
     const int k = f.chiave(s, key_);
     return k < 0 ? default_ : f.righe[k].valore;
@@ -216,7 +237,7 @@ void cInifile::DeleteSection() {
 }
 
 QString cInifile::INISection() const {
-    const FileIni f = letto_ ? FileIni::daTesto(*letto_) : FileIni::leggi(path_);
+    const FileIni f = letto_ ? letto_->file : FileIni::leggi(path_);
     const int s = f.sezione(section_);
     if (s < 0) return default_;
     QString r;
@@ -232,7 +253,7 @@ void cInifile::setINISection(QString& sValue) {
 }
 
 QString cInifile::Sections() const {
-    const FileIni f = letto_ ? FileIni::daTesto(*letto_) : FileIni::leggi(path_);
+    const FileIni f = letto_ ? letto_->file : FileIni::leggi(path_);
     QString r;
     for (const Riga& riga : f.righe)
         if (riga.tipo == TipoRiga::Sezione) r += riga.nome + QChar(0);
@@ -269,7 +290,7 @@ void cInifile::EnumerateAllSections(QStringList& sSections, long& iCount) const 
 void cInifile::SectionTexts(QStringList& sNames, QStringList& sTexts) const {
     sNames.clear();
     sTexts.clear();
-    const FileIni f = letto_ ? FileIni::daTesto(*letto_) : FileIni::leggi(path_);
+    const FileIni f = letto_ ? letto_->file : FileIni::leggi(path_);
     QSet<QString> viste;  // folded, as names compare without regard to case
     int corrente = -1;    // where the section being read goes; -1 for lines outside any or repeated
     for (const Riga& r : f.righe) {

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -42,9 +43,9 @@ class cInifile : public com::Oggetto {
     void setFileTemporaneo(bool v) { temporaneo_ = v; }
     // An INI text held in memory that the readings (Value, INISection, Sections, SectionTexts)
     // take in place of the file of Path, none of which is then opened: for a reader of many
-    // values of a text it already holds. Writings still go to Path. An empty optional goes back
-    // to the file.
-    void setTestoLetto(const std::optional<QByteArray>& testo) { letto_ = testo; }
+    // values of a text it already holds, which is read once here for all of them. Writings still
+    // go to Path. An empty optional goes back to the file.
+    void setTestoLetto(const std::optional<QByteArray>& testo);
     QString Key() const { return key_; }
     void setKey(const QString& v) { key_ = v; }
     QString Section() const { return section_; }
@@ -88,11 +89,12 @@ class cInifile : public com::Oggetto {
 
   private:
     void scritto(const QString& causa);
+    struct Letto;  // the text of setTestoLetto, as read
 
     QString default_, path_, key_, section_, causa_;
     bool temporaneo_ = false;
     long ultimo_ = 0;
-    std::optional<QByteArray> letto_;
+    std::shared_ptr<const Letto> letto_;
 };
 
 }  // namespace classlib

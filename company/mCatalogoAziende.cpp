@@ -26,10 +26,26 @@ db::ConnessionePtr ApriArchivio(const QString& percorso, const QString& chiave) 
     return c;
 }
 
+namespace {
+
+const QString kConnessioneStudio = QStringLiteral("dbDatiStudio");
+
+QString archivioStudio() {
+    return TabellaPercorsi::Voce(TabellaPercorsi::kDati) + QStringLiteral("DatiStudio.mdb");
+}
+
+}  // namespace
+
 db::ConnessionePtr ConnessioneStudio() {
-    const QString nome = QStringLiteral("dbDatiStudio");
-    if (qdGestioneTabelle::EsisteConnessione(nome)) return qdGestioneTabelle::Connessione(nome);
-    return ApriArchivio(TabellaPercorsi::Voce(TabellaPercorsi::kDati) + QStringLiteral("DatiStudio.mdb"));
+    if (qdGestioneTabelle::EsisteConnessione(kConnessioneStudio))
+        return qdGestioneTabelle::Connessione(kConnessioneStudio);
+    return ApriArchivio(archivioStudio());
+}
+
+void PreparaChiaveStudio() {
+    if (qdGestioneTabelle::EsisteConnessione(kConnessioneStudio)) return;
+    const QString reale = os::PercorsoReale(archivioStudio());
+    db::PreparaChiavi({reale.isEmpty() ? archivioStudio() : reale}, os::PasswordArchivi());
 }
 
 db::ConnessionePtr ApriDatiGenerali(const QString& cartellaDitta) {

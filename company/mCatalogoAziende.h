@@ -13,6 +13,9 @@ namespace mCatalogoAziende {
 // The studio archive: the program's "dbDatiStudio" when open, else a connection of its own
 // to the data folder's "DatiStudio" (raises when it cannot be opened).
 db::ConnessionePtr ConnessioneStudio();
+// The key of the studio archive that ConnessioneStudio opens, derived ahead on another core
+// (nothing to do when a connection holds it already): for work that opens it at its end.
+void PreparaChiaveStudio();
 // The general archive "DatiGenerali" of the company folder, on a connection of its own.
 db::ConnessionePtr ApriDatiGenerali(const QString& cartellaDitta);
 // An archive of the company folder on a connection of its own (the file found in any case).

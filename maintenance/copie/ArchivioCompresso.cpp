@@ -108,27 +108,17 @@ class TestoIni {
             throw vb::Errore(75, QStringLiteral("Impossibile scrivere il file temporaneo '%1': %2.")
                                      .arg(percorso_, ini_->Causa()));
     }
-    // A section is read from a text that holds it alone, in memory: reading every key of a
-    // long description costs its length, not its length for each key, and no file is written
-    // or read for it (a package of hundreds of items read a small file for every key).
+    // A key of the text read (ImpostaContenuto), which the INI class holds read once with its
+    // sections found by name: reading every key of a long description costs its length, and no
+    // file is written or read for it.
     QString Leggi(const QString& sezione, const QString& chiave) {
-        const QString nome = sezione.trimmed().toCaseFolded();
-        if (nome != sezione_) {
-            sezione_ = nome;
-            ini_->setTestoLetto(sezioni_.value(nome).toUtf8());
-        }
         ini_->setSection(sezione);
         ini_->setKey(chiave);
         return ini_->Value();
     }
     QByteArray Contenuto() const { return finiti_ + nelFile(); }
-    // The text read by the INI class once, split by its sections.
     void ImpostaContenuto(const QByteArray& dati) {
         ini_->setTestoLetto(dati);
-        QStringList nomi, testi;
-        ini_->SectionTexts(nomi, testi);
-        sezioni_.clear();
-        for (qsizetype i = 0; i < nomi.size(); ++i) sezioni_.insert(nomi[i].toCaseFolded(), testi[i]);
         sezione_ = QStringLiteral("\n");  // no one section is in the file
     }
 
@@ -151,9 +141,8 @@ class TestoIni {
 
     std::unique_ptr<classlib::cInifile> ini_;
     QString percorso_;
-    QString sezione_;                  // the section in the file
-    QByteArray finiti_;                // the text of the sections written before it
-    QHash<QString, QString> sezioni_;  // of a text read: each section's text by its folded name
+    QString sezione_;    // the section in the file
+    QByteArray finiti_;  // the text of the sections written before it
 };
 
 void scriviIntestazione(TestoIni& ini, const ArchivioCompresso::Descrizione& d) {
@@ -586,32 +575,60 @@ QString controllaTestoDescrizione(const QByteArray& testo, const QString& pacche
 
 // The items whose pattern an entry may match, found by the pattern's start before its first
 // wildcard (a name matches only patterns it begins with): telling the entries of a studio
-// their items costs the entries, not the entries times the items.
+// their items costs the entries, not the entries times the items. A pattern that takes every
+// name after its start ("{DITTA}{0001}*.*", what the backup writes) is matched by the start
+// alone: an entry costs the folding of its beginning and a lookup for each length of start.
 class ElementiPerInizio {
   public:
     explicit ElementiPerInizio(const QList<ArchivioCompresso::Elemento>& elementi) : elementi_(elementi) {
         for (int i = 0; i < elementi.size(); ++i) {
-            const QString inizio = os::InizioModello(elementi[i].Modello).toCaseFolded();
+            const QString modello = elementi[i].Modello.toCaseFolded();
+            const QString inizio = os::InizioModello(modello);
             perInizio_[inizio] << i;
             if (!lunghezze_.contains(inizio.size())) lunghezze_ << inizio.size();
+            lunghezzaMassima_ = std::max(lunghezzaMassima_, inizio.size());
+            // What follows the start, the ".*" of "any extension" set aside: nothing but stars
+            // takes every name.
+            const QString resto =
+                (modello.endsWith(QLatin1String(".*")) ? modello.chopped(2) : modello).mid(inizio.size());
+            ogniNome_ << (!resto.isEmpty() &&
+                          std::all_of(resto.begin(), resto.end(), [](QChar c) { return c == u'*'; }));
         }
     }
     // The first item whose pattern the name matches, or -1.
     int Di(const QString& nome) const {
-        const QString piegato = nome.toCaseFolded();
-        QList<int> candidati;
-        for (const qsizetype l : lunghezze_)
-            if (l <= piegato.size()) candidati << perInizio_.value(piegato.left(l));
-        std::sort(candidati.begin(), candidati.end());
-        for (const int i : candidati)
-            if (os::CorrispondeModello(nome, elementi_[i].Modello)) return i;
-        return -1;
+        const QString piegato = inizioPiegato(nome);
+        int primo = -1;
+        for (const qsizetype l : lunghezze_) {
+            if (l > piegato.size()) continue;
+            const auto candidati = perInizio_.constFind(QString::fromRawData(piegato.constData(), l));
+            if (candidati == perInizio_.cend()) continue;
+            for (const int i : *candidati) {
+                if (primo >= 0 && i >= primo) break;
+                if (ogniNome_[i] || os::CorrispondeModello(nome, elementi_[i].Modello)) primo = i;
+            }
+        }
+        return primo;
     }
 
   private:
+    // The name's beginning as long as the longest start, folded: a letter of ASCII by itself
+    // (the names of a backup), anything else by the folding of the whole name.
+    QString inizioPiegato(const QString& nome) const {
+        QString r = nome.left(lunghezzaMassima_);
+        for (QChar& c : r) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) return nome.toCaseFolded().left(lunghezzaMassima_);
+            if (u >= u'A' && u <= u'Z') c = QChar(char16_t(u + (u'a' - u'A')));
+        }
+        return r;
+    }
+
     const QList<ArchivioCompresso::Elemento>& elementi_;
-    QHash<QString, QList<int>> perInizio_;
+    qsizetype lunghezzaMassima_ = 0;
+    QHash<QString, QList<int>> perInizio_;  // each list in the items' order
     QList<qsizetype> lunghezze_;
+    QList<bool> ogniNome_;
 };
 
 // A package of ours is bounded by what it declares, not by caps a backup does not share: a
@@ -632,9 +649,11 @@ void limitiDelPacchetto(const QList<zipx::Voce>& voci, zipx::OpzioniEstrazione* 
 // What the package says of itself and the entries of each item, from its comment (or the
 // entry the comment names) and its listing, without reading the entries' data: false with the
 // reason in errore. The package is opened once into *lettore, its index read once; *voci
-// receives every entry of the package.
+// receives every entry of the package, and *posizioni (when given) where each item's entries are
+// in *voci, in the order of its Voci.
 bool leggiPacchetto(const QString& pacchetto, const QString& applicazione, ArchivioCompresso::Descrizione* d,
-                    std::optional<zipx::Lettore>* lettore, QList<zipx::Voce>* voci, QString* errore) {
+                    std::optional<zipx::Lettore>* lettore, QList<zipx::Voce>* voci, QString* errore,
+                    QList<QList<qsizetype>>* posizioni = nullptr) {
     auto rifiuta = [&](const QString& testo) {
         if (errore) *errore = testo;
         return false;
@@ -698,8 +717,11 @@ bool leggiPacchetto(const QString& pacchetto, const QString& applicazione, Archi
 
     // Every entry one plain name, given once, and each in the item it was written for.
     QSet<QString> visti;
+    visti.reserve(voci->size());
     const ElementiPerInizio elementi(d->Elementi);
-    for (const zipx::Voce& v : *voci) {
+    if (posizioni) *posizioni = QList<QList<qsizetype>>(d->Elementi.size());
+    for (qsizetype p = 0; p < voci->size(); ++p) {
+        const zipx::Voce& v = voci->at(p);
         if (ArchivioCompresso::ConCaratteriDiControllo(v.nome)) {
             QString mostrato = v.nome;
             for (QChar& c : mostrato)
@@ -725,6 +747,7 @@ bool leggiPacchetto(const QString& pacchetto, const QString& applicazione, Archi
                                           "nessuno dei suoi elementi: '%2'.")
                                .arg(pacchetto, v.nome));
         d->Elementi[i].Voci << v.nome;
+        if (posizioni) (*posizioni)[i] << p;
     }
     for (int i = 0; i < d->Elementi.size(); ++i)
         if (d->Elementi[i].Voci.size() != conteggi.value(i))
@@ -804,8 +827,9 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     // chosen are checked against their CRC as they are unpacked, and a damaged one refuses the
     // whole run as the check would (an item not chosen is never read).
     QList<zipx::Voce> voci;
+    QList<QList<qsizetype>> posizioni;
     std::optional<zipx::Lettore> lettore;
-    if (!leggiPacchetto(pacchetto_, applicazione, &letta, &lettore, &voci, &errore)) {
+    if (!leggiPacchetto(pacchetto_, applicazione, &letta, &lettore, &voci, &errore, &posizioni)) {
         fallisci(Esito::Rifiutato, errore);
         return esito_;
     }
@@ -826,20 +850,19 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
         esito_ = Esito::Annullato;
         return esito_;
     }
-    QStringList nomi;
+    // The chosen items' entries, found where the listing has them: the other items' entries are
+    // not looked at again.
+    QList<zipx::Voce> scelte;
     for (int i = 0; i < descrizione_.Elementi.size() && i < elementi.size(); ++i) {
         descrizione_.Elementi[i].Scelto = elementi[i].Scelto;
-        if (elementi[i].Scelto) nomi << descrizione_.Elementi[i].Voci;
+        if (elementi[i].Scelto)
+            for (const qsizetype p : posizioni.value(i)) scelte << voci[p];
     }
-    if (nomi.isEmpty()) {
+    if (scelte.isEmpty()) {
         esito_ = Esito::Annullato;
         return esito_;
     }
 
-    const QSet<QString> richiesti(nomi.begin(), nomi.end());
-    QList<zipx::Voce> scelte;
-    for (const zipx::Voce& v : voci)
-        if (richiesti.contains(v.nome)) scelte << v;
     // What the chosen entries take on the disk: each its declared size in whole blocks.
     const QStorageInfo disco(dove);
     const qint64 blocco = disco.isValid() && disco.blockSize() > 0 ? disco.blockSize() : 4096;
@@ -870,13 +893,13 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     zipx::OpzioniEstrazione o;
     o.usaCartelle = false;
     o.sovrascrivi = true;
-    o.nomi = nomi;
+    for (const zipx::Voce& v : scelte) o.indici << v.indice;
     limitiDelPacchetto(scelte, &o);
     // Made anew and not synced one by one: the restore moves them into place and syncs them there.
     o.temporanei = true;
     o.scritto = allaVoceEstratta_;
     const zipx::EsitoEstrazione estratta = lettore->Estrai(dove, o);
-    if (estratta.codice != zipx::kOk || estratta.scritti.size() != nomi.size()) {
+    if (estratta.codice != zipx::kOk || estratta.scritti.size() != scelte.size()) {
         for (const QString& f : estratta.scritti) QFile::remove(f);
         if (estratta.voceIlleggibile) {
             fallisci(Esito::Rifiutato,

@@ -4,6 +4,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdVersioni.h"
+#include "company/mCatalogoAziende.h"
 #include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
 #include "maintenance/copie/ArchivioCompresso.h"
@@ -412,6 +413,10 @@ Esito ripristina(Resoconto* resoconto) {
     // One restore of the data folder at a time: its journal claims the folder first.
     const std::unique_ptr<DiarioRipristino> diario = rivendica();
     if (!diario) return Esito::Saltato;
+    // The catalogue's archive is opened once the swaps are over: its key (when no connection
+    // holds it already) is derived meanwhile on another core, beside the package's reading and
+    // the checks, not after them.
+    mCatalogoAziende::PreparaChiaveStudio();
     // The mark of the restore's work, from here to its end: it names the work folder and each
     // rebuilt folder before they are made.
     os::Lavoro segno(FileSegnato());

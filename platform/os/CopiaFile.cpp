@@ -224,16 +224,21 @@ void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
         d_->percorsi << percorsi;
         d_->esiti.resize(d_->esiti.size() + size_t(percorsi.size()), Dati::kNonFatto);
     }
-    // One job for the paths added together (a folder's files, then the folder), in their
-    // order: the jobs of many calls go to disk side by side, without a thread woken per file.
-    d_->lavoro.Avvia([d = d_.get(), primo, percorsi] {
-        for (qsizetype i = 0; i < percorsi.size(); ++i) {
-            errno = 0;
-            const int esito = Sincronizza(percorsi[i]) ? 0 : (errno != 0 ? errno : EIO);
-            QMutexLocker l(&d->mutex);
-            d->esiti[size_t(primo + i)] = esito;
-        }
-    });
+    // One job for every few of the paths added together (a folder's files, then the folder),
+    // each in their order: the jobs go to disk side by side, those of one folder too (a single
+    // folder's files would otherwise wait for one another), without a thread woken per file.
+    constexpr qsizetype kPerLavoro = 4;
+    for (qsizetype da = 0; da < percorsi.size(); da += kPerLavoro) {
+        const QStringList parte = percorsi.mid(da, kPerLavoro);
+        d_->lavoro.Avvia([d = d_.get(), primo = primo + da, parte] {
+            for (qsizetype i = 0; i < parte.size(); ++i) {
+                errno = 0;
+                const int esito = Sincronizza(parte[i]) ? 0 : (errno != 0 ? errno : EIO);
+                QMutexLocker l(&d->mutex);
+                d->esiti[size_t(primo + i)] = esito;
+            }
+        });
+    }
 }
 
 QString SincronizzazioneInCorso::Attendi(QString* causa) {

@@ -52,7 +52,8 @@ class SincronizzazioneInCorso {
     ~SincronizzazioneInCorso();  // waits for what was added
     SincronizzazioneInCorso(const SincronizzazioneInCorso&) = delete;
     SincronizzazioneInCorso& operator=(const SincronizzazioneInCorso&) = delete;
-    // The paths go to disk on another thread, one after the other in the order given.
+    // The paths go to disk on other threads, a few on each, side by side; Attendi tells them in
+    // the order given.
     void Aggiungi(const QStringList& percorsi);
     // Waits for everything added: the first that could not be written (in the order added), or
     // empty when all were; why, in Italian, in *causa ("spazio su disco esaurito"...).

@@ -11,9 +11,13 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <limits>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace zipx {
 
@@ -66,6 +70,8 @@ class ConvertitoreFineRiga {
 
 constexpr qint64 kSogliaRapporto = qint64(1) << 20;  // below this, any ratio is harmless
 
+std::atomic<qint64> gEsaminate{0};  // VociEsaminate
+
 // A sum of sizes that stops at the most a count holds instead of turning negative.
 qint64 somma(qint64 a, qint64 b) {
     return a > std::numeric_limits<qint64>::max() - b ? std::numeric_limits<qint64>::max() : a + b;
@@ -83,10 +89,11 @@ QString chiaveNome(const QString& nome, const OpzioniEstrazione& o) {
 
 // Weighs what the run would write, from the sizes the archive declares, before anything is
 // written; empty when it may go on, else why it may not.
-QString pesa(const Indice& indice, const QString& archivio, const QString& cartella,
-             const QSet<QString>& richiesti, const OpzioniEstrazione& o) {
+QString pesa(const Indice& indice, const std::vector<size_t>& daVedere, const QString& archivio,
+             const QString& cartella, const QSet<QString>& richiesti, const OpzioniEstrazione& o) {
     qint64 totale = 0;
-    for (const std::optional<Voce>& letta : indice) {
+    for (const size_t i : daVedere) {
+        const std::optional<Voce>& letta = indice[i];
         if (!letta || letta->cartella) continue;
         const Voce& v = *letta;
         if (!richiesti.isEmpty() && !richiesti.contains(chiaveNome(v.nome, o))) continue;
@@ -514,6 +521,10 @@ EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const O
     return Lettore(archivio).Estrai(cartella, o);
 }
 
+qint64 VociEsaminate() {
+    return gEsaminate;
+}
+
 namespace interno {
 
 EsitoEstrazione estrai(zip_t* z, const Indice& indice, const QString& archivio, const QString& cartella,
@@ -521,7 +532,25 @@ EsitoEstrazione estrai(zip_t* z, const Indice& indice, const QString& archivio, 
     EsitoEstrazione esito;
     QSet<QString> richiesti;
     for (const QString& n : o.nomi) richiesti.insert(chiaveNome(n, o));
-    if (const QString rifiuto = pesa(indice, archivio, o.soloVerifica ? QString() : cartella, richiesti, o);
+    // The entries the run goes over: those asked for by index, in the archive's order, or all.
+    std::vector<size_t> daVedere;
+    if (o.indici.isEmpty()) {
+        daVedere.resize(indice.size());
+        std::iota(daVedere.begin(), daVedere.end(), size_t(0));
+    } else {
+        for (const qint64 i : o.indici)
+            if (i >= 0 && quint64(i) < indice.size()) daVedere.push_back(size_t(i));
+        std::sort(daVedere.begin(), daVedere.end());
+        daVedere.erase(std::unique(daVedere.begin(), daVedere.end()), daVedere.end());
+        if (daVedere.empty()) {
+            esito.codice = kNessunaCorrispondenza;
+            esito.errore = QStringLiteral("Nessuna voce corrispondente nell'archivio");
+            return esito;
+        }
+    }
+    gEsaminate += qint64(daVedere.size());
+    if (const QString rifiuto =
+            pesa(indice, daVedere, archivio, o.soloVerifica ? QString() : cartella, richiesti, o);
         !rifiuto.isEmpty()) {
         esito.codice = kLimiteSuperato;
         esito.errore = rifiuto;
@@ -542,7 +571,7 @@ EsitoEstrazione estrai(zip_t* z, const Indice& indice, const QString& archivio, 
         }
     }
     Estrazione corsa(z, indice, archivio, o, radice, richiesti);
-    for (size_t i = 0; i < indice.size(); ++i)
+    for (const size_t i : daVedere)
         if (!corsa.EstraiVoce(zip_uint64_t(i))) return corsa.Esito();
     return corsa.Fine();
 }

@@ -97,6 +97,10 @@ struct OpzioniEstrazione {
     bool temporanei = false;
     // The entries to extract by name as stored (empty: all of them).
     QStringList nomi;
+    // The entries to extract by their index in the archive (Voce::indice; empty: those of nomi):
+    // the run looks at these alone, so that a few entries of a large archive cost their own
+    // weighing and writing, not a pass over every entry.
+    QList<qint64> indici;
     // Before each entry: true stops the run.
     std::function<bool(const QString& nome)> annulla;
     // An existing file when neither sovrascrivi nor soloPiuRecenti decide it.
@@ -123,6 +127,11 @@ struct EsitoEstrazione {
 };
 
 EsitoEstrazione Estrai(const QString& archivio, const QString& cartella, const OpzioniEstrazione& opzioni);
+
+// How many entries the extractions of this process have looked at (weighed and chosen or passed
+// over, each once a run): what a measure of a run over a few entries of a large archive counts
+// that no clock shows.
+qint64 VociEsaminate();
 
 // The archive comment as stored; nullopt when the archive cannot be opened.
 std::optional<QByteArray> LeggiCommento(const QString& archivio);

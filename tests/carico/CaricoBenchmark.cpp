@@ -2,18 +2,18 @@
 // program's start (to the main window and to the start finished), the rebuild of the company
 // catalogue, the opening of a company, the list of the open-company window with a search, the
 // backup of one company and of the whole studio beside "zip -r" of the same folders, and the
-// restore of the whole studio from the package the backup wrote beside "unzip -q" of it.
+// restore of the whole studio, and of one company out of it, from the package the backup wrote
+// beside "unzip -q" of the same entries.
 // Each goal is a ratio to a reference measured in the same run (the sqlcipher shell opening
 // one archive and a company's two archives with the password, "zip -r" and "zip -r -n" storing
-// the archives and PDFs, "unzip -q", the key derivations of the archives spread over the
-// machine's cores, a minimal Qt WebEngine program loading one local page), printed after the
-// measures of each size with the growth of every step from the first size to the last. Every
-// measure is repeated and its median taken; work whose parts overlap (the restore unpacks while
-// it derives keys) is judged against the larger of its floors, each floor printed with its
-// ratio. The backup's CPU (all its threads, user and system) is judged against the CPU of
-// "zip -r -n". The programs started run on the X server of DISPLAY when there is one,
-// offscreen otherwise. CORVANE_CARICO_AZIENDE lists the sizes ("30,300" when unset),
-// CORVANE_CARICO_RIPETIZIONI the repetitions of each measure (3).
+// the archives and PDFs, "unzip -q", the key derivations of the archives, the studio's or one
+// company's with the studio archive, spread over the machine's cores, a minimal Qt WebEngine program loading
+// one local page), printed after the measures of each size with the growth of every step from the first size
+// to the last. Every measure is repeated and its median taken; work whose parts overlap (the restore unpacks
+// while it derives keys) is judged against the larger of its floors, each floor printed with its ratio. The
+// backup's CPU (all its threads, user and system) is judged against the CPU of "zip -r -n". The programs
+// started run on the X server of DISPLAY when there is one, offscreen otherwise. CORVANE_CARICO_AZIENDE lists
+// the sizes ("30,300" when unset), CORVANE_CARICO_RIPETIZIONI the repetitions of each measure (3).
 #include "GeneraStudio.h"
 
 #include "FinestraPaginaFinta.h"
@@ -335,6 +335,15 @@ QStringList archiviDelloStudio() {
     return r;
 }
 
+// The archives of one company's folder: what its restore checks, each opened with its key.
+int archiviDellaDitta(const QString& codice) {
+    int n = 0;
+    QDirIterator it(ditte() + codice, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (it.next().endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) ++n;
+    return n;
+}
+
 // The companies the rebuild of the catalogue reads: every company folder of the studio, the
 // demonstration company shipped with the program among them.
 int aziendeNelloStudio() {
@@ -444,10 +453,15 @@ void RipristinoStudio(benchmark::State& stato) {
     stato.SetBytesProcessed(stato.iterations() * QFileInfo(pacchetto()).size());
 }
 
-// One company, in the middle of the list, restored out of the whole studio's package; the
-// folder it replaces removed after each measure.
+// The company restored alone: the one in the middle of the list.
+QString dittaDaRipristinare() {
+    return gStudio.codici.value(gStudio.codici.size() / 2);
+}
+
+// One company restored out of the whole studio's package; the folder it replaces removed
+// after each measure.
 void RipristinoUnaDitta(benchmark::State& stato) {
-    const QString codice = gStudio.codici.value(gStudio.codici.size() / 2);
+    const QString codice = dittaDaRipristinare();
     ArchivioCompresso::ImpostaSceltaPacchetto([](QWidget*, const QString&) { return pacchetto(); });
     ArchivioCompresso::ImpostaSceltaElementi([&codice](QWidget*, const ArchivioCompresso::Descrizione&,
                                                        QList<ArchivioCompresso::Elemento>& elementi) {
@@ -477,7 +491,7 @@ void RipristinoUnaDitta(benchmark::State& stato) {
 // Its reference: "unzip -q" of that company's entries alone.
 void UnzipUnaDitta(benchmark::State& stato) {
     const QString cartella = gStudio.home + QStringLiteral("unzip1/");
-    const QString voci = QStringLiteral("{DITTA}{%1}*").arg(gStudio.codici.value(gStudio.codici.size() / 2));
+    const QString voci = QStringLiteral("{DITTA}{%1}*").arg(dittaDaRipristinare());
     for (auto _ : stato) {
         stato.PauseTiming();
         QDir(cartella).removeRecursively();
@@ -546,6 +560,10 @@ void Registra(int n) {
                                         2 * aziendeNelloStudio()));
     misura(benchmark::RegisterBenchmark(conNome("RipristinoStudio").c_str(), RipristinoStudio));
     misura(benchmark::RegisterBenchmark(conNome("UnzipUnaDitta").c_str(), UnzipUnaDitta));
+    // One company's restore derives the keys of its archives, to check them, and of the studio
+    // archive, to record it in the catalogue.
+    misura(benchmark::RegisterBenchmark(conNome("DerivazioniUnaDitta").c_str(), Derivazioni,
+                                        archiviDellaDitta(dittaDaRipristinare()) + 1));
     misura(benchmark::RegisterBenchmark(conNome("RipristinoUnaDitta").c_str(), RipristinoUnaDitta));
 }
 
@@ -623,6 +641,10 @@ class Rapporti : public benchmark::ConsoleReporter {
              maggiore(t("UnzipStudio"), t("DerivazioniRipristino")), 1.5);
         riga("ripristino di un'azienda / unzip -q delle sue voci", t("RipristinoUnaDitta"),
              t("UnzipUnaDitta"), 0);
+        riga("ripristino di un'azienda / le sue derivazioni su tutti i core", t("RipristinoUnaDitta"),
+             t("DerivazioniUnaDitta"), 0);
+        riga("ripristino di un'azienda / il maggiore dei due", t("RipristinoUnaDitta"),
+             maggiore(t("UnzipUnaDitta"), t("DerivazioniUnaDitta")), 0);
         riga("apertura di una ditta / shell, i suoi due archivi", t("AperturaDitta"), t("ShellApreDitta"),
              0.5);
         riga("avvio al programma pronto / programma WebEngine minimo", t("Avvio"), t("PaginaMinima"), 1.2);

@@ -220,6 +220,56 @@ TEST_F(Ripristino, LaCartellaDelleAziendeSiLeggeUnNumeroFissoDiVolte) {
     EXPECT_EQ(molte, poche) << "3 aziende: " << poche << " letture, 30 aziende: " << molte;
 }
 
+// One company restored out of a package costs its own entries and one reading of the package's
+// index, however many other companies the package holds: the unpacking looks at that company's
+// entries alone (as zipinfo lists them), and the companies folder is read as many times.
+TEST_F(Ripristino, UnaDittaDaUnaCopiaGrandeEsaminaSoloLeSueVoci) {
+    const QString scelta = QStringLiteral("C001");
+    ArchivioCompresso::ImpostaSceltaElementi(
+        [&](QWidget*, const ArchivioCompresso::Descrizione&, QList<ArchivioCompresso::Elemento>& e) {
+            for (ArchivioCompresso::Elemento& el : e) el.Scelto = el.Codice == scelta;
+            return true;
+        });
+    struct Lavoro {
+        qint64 voci, letture, vociDellaDitta;
+    };
+    const auto ripristino = [&](int aziende) {
+        QList<CopiaSicurezza::RigaAzienda> righe;
+        for (int i = 0; i < aziende; ++i) {
+            const QString codice = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            if (!QFileInfo::exists(amb.ditte + codice)) {
+                QDir().mkpath(amb.ditte + codice);
+                QFile::copy(amb.ditte + "0001/DatiGenerali.MDB", amb.ditte + codice + "/DatiGenerali.MDB");
+                QFile::copy(amb.ditte + "0001/Esercizio2023.MDB", amb.ditte + codice + "/Esercizio2023.MDB");
+            }
+            righe.append({true, codice, "Azienda " + codice});
+        }
+        Copia(righe, false);
+        const qint64 voci = zipx::VociEsaminate();
+        const qint64 letture = os::LettureDellaCartella(amb.ditte);
+        RipristinoCopia::RipristinaCopia();
+        Lavoro l{zipx::VociEsaminate() - voci, os::LettureDellaCartella(amb.ditte) - letture, 0};
+        for (const QString& v : VociZipinfo(scelto))
+            l.vociDellaDitta += v.startsWith("{DITTA}{" + scelta + "}");
+        EXPECT_TRUE(Avvisi().isEmpty()) << Avvisi().join('\n').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(amb.ditte + scelta + "/DatiGenerali.MDB"));
+        EXPECT_TRUE(QFileInfo::exists(amb.ditte + scelta + ".BAK/DatiGenerali.MDB"));
+        EXPECT_EQ(QDir(amb.ditte).entryList({"*.BAK"}, QDir::Dirs), QStringList{scelta + ".BAK"});
+        QDir(amb.ditte + scelta + ".BAK").removeRecursively();
+        amb.messaggi.clear();
+        return l;
+    };
+    const Lavoro poche = ripristino(3);
+    const Lavoro molte = ripristino(30);
+    // Its general archive, its year's archive and its name.
+    EXPECT_EQ(poche.vociDellaDitta, 3);
+    EXPECT_EQ(molte.vociDellaDitta, 3);
+    EXPECT_EQ(poche.voci, poche.vociDellaDitta);
+    EXPECT_EQ(molte.voci, molte.vociDellaDitta);
+    EXPECT_GT(poche.letture, 0);
+    EXPECT_EQ(molte.letture, poche.letture);
+}
+
 // One restore of the data folder at a time: the journal of a restore under way on another
 // workstation (seen renewed) refuses this one before anything is made, naming that workstation;
 // the journal of a restore of this machine that ended without removing it (killed) is taken up,

@@ -9,10 +9,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QSysInfo>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <future>
 
 namespace LetturaXbrl {
@@ -22,7 +27,7 @@ namespace {
 const QString kNonValido = QStringLiteral("Il file selezionato non è un file XML valido: riga ");
 // How many tokens a check reads between two reports of its progress.
 constexpr int kPassiAvanzamento = 4096;
-// The most characters given to the XML reader at a time while it finds tokens in what it has.
+// How far the scan for tags of too many attributes goes between two reports to the reader.
 constexpr qsizetype kPezzoXml = 16384;
 // The tokens every ControllaXml has asked the reader for.
 std::atomic<qint64> lettureXml{0};
@@ -34,9 +39,30 @@ bool avanza(const Avanzamento& a, qint64 fatto, qint64 totale, int da = 0, int a
     return a(da + int(quota * (a100 - da) / 100));
 }
 
+// How many of the last bytes begin a UTF-8 sequence that the bytes end before it is complete
+// (0 when the last sequence is whole).
+qsizetype troncata(const char* byte, qsizetype n) {
+    for (qsizetype k = 1; k <= qMin<qsizetype>(n, 4); ++k) {
+        const uchar c = uchar(byte[n - k]);
+        if ((c & 0xC0) == 0x80) continue;  // a byte that continues a sequence
+        const qsizetype lunghezza = c >= 0xF8 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return lunghezza > k ? k : 0;
+    }
+    return 0;
+}
+
 // The blanks of XML (space, tab, CR, LF), the only ones xs:decimal collapses.
 bool biancoXml(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The first occurrence of `cosa` at or after `da`, -1 when none: found by its first character,
+// whose search is vectorised (that of a text of two or three characters goes one character at
+// a time, and a file made large by one comment was walked so).
+qsizetype trova(QStringView t, QStringView cosa, qsizetype da) {
+    for (qsizetype i = t.indexOf(cosa.front(), da); i >= 0; i = t.indexOf(cosa.front(), i + 1))
+        if (t.sliced(i).startsWith(cosa)) return i;
+    return -1;
 }
 
 QStringView senzaBianchiXml(QStringView t) {
@@ -137,7 +163,7 @@ qint64 rigaTroppiAttributi(const QString& testo, ScansioneAttributi* scansione) 
         return trovata;
     };
     const auto salta = [&](qsizetype da, QStringView fine) {
-        const qsizetype f = t.indexOf(fine, da);
+        const qsizetype f = trova(t, fine, da);
         return f < 0 ? n : f + fine.size();
     };
     for (qsizetype i = t.indexOf(u'<'); i >= 0 && i < n; i = t.indexOf(u'<', i)) {
@@ -150,15 +176,16 @@ qint64 rigaTroppiAttributi(const QString& testo, ScansioneAttributi* scansione) 
             scansione->passo.notify_all();
         }
         const QStringView resto = t.sliced(i);
-        if (resto.startsWith(u"<!--")) {
+        const QChar dopo = i + 1 < n ? t[i + 1] : QChar();
+        if (dopo == u'!' && resto.startsWith(u"<!--")) {
             i = salta(i + 4, u"-->");
             continue;
         }
-        if (resto.startsWith(u"<![CDATA[")) {
+        if (dopo == u'!' && resto.startsWith(u"<![CDATA[")) {
             i = salta(i + 9, u"]]>");
             continue;
         }
-        if (resto.startsWith(u"<?")) {
+        if (dopo == u'?') {
             i = salta(i + 2, u"?>");
             continue;
         }
@@ -277,17 +304,24 @@ qsizetype Testo::Chiusura(const QString& tag, bool seconda) const {
     if (!mem.raccolte) {
         mem.raccolte = true;
         const QStringView t(m);
-        qsizetype i = t.indexOf(u"</");
-        for (; i >= 0; i = t.indexOf(u"</", i + 1)) {
+        // A tag like the one before, whose two positions are known, is passed without a lookup
+        // (elements of one name nested deep close one after the other).
+        QStringView ultimo;
+        bool ultimoNoto = false;
+        qsizetype i = trova(t, u"</", 0);
+        for (; i >= 0; i = trova(t, u"</", i + 1)) {
             const qsizetype chiude = t.indexOf(u'>', i + 2);
             if (chiude < 0) break;
-            if (mem.chiusure.size() >= 2 * kMassimoNomi) break;
             const QStringView tag = t.sliced(i, chiude + 1 - i);
-            const auto voce = mem.chiusure.find(tag);
+            if (ultimoNoto && tag == ultimo) continue;
+            if (mem.chiusure.size() >= 2 * kMassimoNomi) break;
+            auto voce = mem.chiusure.find(tag);
             if (voce == mem.chiusure.end())
-                mem.chiusure.insert(tag, std::array<qsizetype, 2>{i, -1});
+                voce = mem.chiusure.insert(tag, std::array<qsizetype, 2>{i, -1});
             else if ((*voce)[1] < 0)
                 (*voce)[1] = i;
+            ultimo = tag;
+            ultimoNoto = (*voce)[1] >= 0;
         }
         mem.fino = i < 0 ? m.size() : i;
     }
@@ -361,110 +395,183 @@ class ScansioneAvanti {
     std::shared_future<qint64> finita_;
 };
 
-// The text given to the reader in pieces, as a file is read, so that each is converted and
-// decoded while it stays in the cache. A token that a piece cuts is read again from its start
-// when the next piece comes: when the reader has found no token in its last piece, it is given
-// all the scan has passed, which ends before a tag, so that a token is read again once at most
-// (a comment of 16 MiB given in pieces of 16 KiB was read a thousand times over). Each piece
-// goes to the reader as UTF-8, the encoding locked as a text given whole locks it (no
-// declaration of the text's own is honoured), without a copy of the piece as a text of its
-// own. The elements of a fragment are wrapped in a root of their own, after the declaration
-// when there is one: the root's tags are given to the reader around the text, which is not
-// copied.
-class TestoAPezzi {
-  public:
-    TestoAPezzi(const QString& testo, bool frammento, ScansioneAttributi& scansione, QXmlStreamReader& x)
-        : testo_(testo),
-          frammento_(frammento),
-          n_(testo.size()),
-          scansione_(scansione),
-          x_(x),
-          radiceData_(!frammento) {
-        x_.addData(QString());
-        if (!frammento) return;
-        const qsizetype apre = testo.indexOf(u'<');
-        if (apre >= 0 && QStringView(testo).sliced(apre).startsWith(u"<?xml")) {
-            const qsizetype chiude = testo.indexOf(QStringLiteral("?>"), apre);
-            if (chiude >= 0) dichiarazione_ = chiude + 2;
+// The blanks that may follow the name of the XML declaration.
+bool biancoDopoXml(QChar c) {
+    return biancoXml(c) || c == u'?';
+}
+
+// Where the XML declaration that opens the text ends (after its "?>", which the reader finds
+// outside quoted values), a byte-order mark before it allowed; -1 when the text opens with
+// none, or with one that does not end.
+qsizetype fineDichiarazione(const QString& testo) {
+    const qsizetype apre = testo.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    const QStringView t = QStringView(testo).sliced(apre);
+    if (!t.startsWith(u"<?xml") || t.size() < 6 || !biancoDopoXml(t[5])) return -1;
+    for (qsizetype i = 5; i + 1 < t.size(); ++i) {
+        if (t[i] == u'"' || t[i] == u'\'') {
+            i = t.indexOf(t[i], i + 1);
+            if (i < 0) return -1;
+        } else if (t[i] == u'?' && t[i + 1] == u'>') {
+            return apre + i + 2;
         }
     }
+    return -1;
+}
+
+// The text served to the XML reader as a device the reader pulls from, as it pulls a file: the
+// reader decodes each block while it stays in the cache and never has to read a token again
+// from its start (text given with addData is read again from a token's start when a piece cuts
+// it, and a comment of 16 MiB had to be given whole). The text goes as it is held, UTF-16 after
+// a byte-order mark, which fixes the encoding: the declaration that opens the text is checked
+// by a reader of its own with the encoding locked, as a text given whole is read, and is given
+// to this reader as blanks (its line ends kept, so that lines count as in the text), so no
+// declared encoding is honoured. The reader is given no text the scan for tags of too many
+// attributes has not passed: a block waits for the scan, and the text ends for the reader where
+// the scan found such a tag. The elements of a fragment are wrapped in a root of their own,
+// after the declaration when there is one.
+class TestoPerLettore : public QIODevice {
+  public:
+    TestoPerLettore(const QString& testo, bool frammento, ScansioneAttributi& scansione)
+        : testo_(testo), frammento_(frammento), n_(testo.size()), scansione_(scansione) {
+        bianchi_ = qMax<qsizetype>(0, fineDichiarazione(testo));
+        const qsizetype primo = testo.startsWith(QChar(0xFEFF)) ? 1 : 0;
+        invertito_ =
+            QSysInfo::ByteOrder == QSysInfo::LittleEndian && testo.size() > primo && testo[primo].isNull();
+        // A fragment's root comes after the declaration that opens the text, else after the one
+        // that its first tag is (which the reader refuses as not at the start).
+        if (frammento && bianchi_ > 0) {
+            radice_ = bianchi_;
+        } else if (frammento) {
+            const qsizetype apre = testo.indexOf(u'<');
+            if (apre >= 0 && QStringView(testo).sliced(apre).startsWith(u"<?xml")) {
+                const qsizetype chiude = testo.indexOf(QStringLiteral("?>"), apre);
+                if (chiude >= 0) radice_ = chiude + 2;
+            }
+        }
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
     // The length the reader reads: the text, with "<radice>" and "</radice>" for a fragment.
     qsizetype Totale() const { return n_ + (frammento_ ? 17 : 0); }
-    bool TuttoDato() const { return dato_ >= n_; }
-    void TokenLetto() { conToken_ = true; }
-    // The next piece to the reader; false when the scan found a tag of too many attributes
-    // before it.
-    bool Aggiungi() {
-        for (;;) {
-            const int passo = scansione_.passo.load();
-            if (scansione_.finita.load() || scansione_.fino.load() > dato_) break;
-            scansione_.passo.wait(passo);
+
+  protected:
+    qint64 readData(char* dati, qint64 massimo) override {
+        char16_t* a = reinterpret_cast<char16_t*>(dati);
+        const qsizetype posto = qsizetype(massimo / 2);
+        qsizetype dato = 0;
+        // A mark of the text's own serves as the reader's.
+        if (!marcato_ && posto > 0) {
+            marcato_ = true;
+            if (!testo_.startsWith(QChar(0xFEFF))) a[dato++] = 0xFEFF;
         }
-        const qsizetype passato = scansione_.fino.load();
-        if (scansione_.riga.load() != 0 && passato <= dato_) return false;
-        const qsizetype limite = scansione_.finita.load() && scansione_.riga.load() == 0 ? n_ : passato;
-        qsizetype fine = conToken_ ? qMin(limite, dato_ + kPezzoXml) : limite;
-        conToken_ = false;
-        // A pair stays whole.
-        if (fine < n_ && fine - 1 > dato_ && testo_[fine - 1].isHighSurrogate()) --fine;
-        dai(dato_, fine);
-        dato_ = fine;
-        return true;
+        while (dato < posto) {
+            if (!fisso_.isEmpty()) {
+                const qsizetype k = qMin(posto - dato, fisso_.size());
+                std::copy_n(fisso_.utf16(), k, a + dato);
+                fisso_ = fisso_.sliced(k);
+                dato += k;
+                continue;
+            }
+            if (frammento_ && !radiceData_ && pos_ == radice_) {
+                radiceData_ = true;
+                fisso_ = u"<radice>";
+                continue;
+            }
+            if (pos_ >= n_) {
+                if (frammento_ && !chiusa_) {
+                    chiusa_ = true;
+                    fisso_ = u"</radice>";
+                    continue;
+                }
+                break;
+            }
+            // What is ready goes without waiting; the reader's first block has at least two
+            // characters, which its first look at the encoding needs.
+            const qsizetype limite = passato(dato >= 2);
+            if (limite <= pos_) break;  // a tag of too many attributes, or a block to give first
+            qsizetype fine = qMin(limite, pos_ + (posto - dato));
+            if (frammento_ && !radiceData_ && radice_ > pos_) fine = qMin(fine, radice_);
+            // A pair stays whole.
+            if (fine < n_ && fine - 1 > pos_ && testo_[fine - 1].isHighSurrogate()) --fine;
+            const char16_t* da = reinterpret_cast<const char16_t*>(testo_.constData());
+            for (; pos_ < fine && pos_ < bianchi_; ++pos_)
+                a[dato++] = da[pos_] == u'\n' || da[pos_] == u'\r' || (pos_ == 0 && da[0] == 0xFEFF)
+                                ? da[pos_]
+                                : u' ';
+            std::copy(da + pos_, da + fine, a + dato);
+            dato += fine - pos_;
+            pos_ = fine;
+        }
+        // A text that begins with a null character (no XML, but refused as such) goes big-endian:
+        // little-endian, the mark and the null would read as the mark of UTF-32.
+        if (invertito_)
+            for (qsizetype i = 0; i < dato; ++i) a[i] = qbswap(a[i]);
+        return qint64(dato) * 2;
     }
+    qint64 writeData(const char*, qint64) override { return -1; }
 
   private:
-    void pezzo(qsizetype da, qsizetype a) {
-        if (a > da) x_.addData(QStringView(testo_).sliced(da, a - da).toUtf8());
-    }
-    void dai(qsizetype da, qsizetype a) {
-        if (!radiceData_ && a >= dichiarazione_) {
-            pezzo(da, dichiarazione_);
-            x_.addData(QByteArrayLiteral("<radice>"));
-            radiceData_ = true;
-            da = dichiarazione_;
+    // How far the text may be given: waits for the scan to pass pos_ unless told not to; pos_
+    // or less when the scan found a tag of too many attributes there.
+    qsizetype passato(bool nonAttendere) const {
+        for (;;) {
+            const int passo = scansione_.passo.load();
+            if (scansione_.finita.load() || scansione_.fino.load() > pos_ || nonAttendere) break;
+            scansione_.passo.wait(passo);
         }
-        pezzo(da, a);
-        if (frammento_ && a == n_) x_.addData(QByteArrayLiteral("</radice>"));
+        if (scansione_.finita.load() && scansione_.riga.load() == 0) return n_;
+        return scansione_.fino.load();
     }
 
     const QString& testo_;
     const bool frammento_;
     const qsizetype n_;
     ScansioneAttributi& scansione_;
-    QXmlStreamReader& x_;
-    bool radiceData_;
-    qsizetype dichiarazione_ = 0;
-    qsizetype dato_ = 0;
-    bool conToken_ = true;  // the reader has read a token since its last piece
+    qsizetype bianchi_ = 0;  // the declaration that opens the text, given as blanks (a mark before it kept)
+    qsizetype radice_ = 0;   // where a fragment's root begins
+    qsizetype pos_ = 0;
+    QStringView fisso_;  // what is left to give of the root's tags
+    bool marcato_ = false, radiceData_ = false, chiusa_ = false;
+    bool invertito_ = false;  // served big-endian
 };
+
+// The declaration that opens the text read with the encoding locked, as a text given whole
+// is read (the reader of the text itself is given it as blanks): the refusal of the XML, or
+// empty.
+QString ControllaDichiarazione(const QString& testo) {
+    const qsizetype fine = fineDichiarazione(testo);
+    if (fine < 0) return {};
+    QXmlStreamReader x;
+    x.addData(QStringView(testo).first(fine).toString() + QStringLiteral("<a/>"));
+    while (!x.atEnd()) x.readNext();
+    return x.hasError()
+               ? kNonValido + QString::number(x.lineNumber()) + QStringLiteral(" (") + x.errorString() + u')'
+               : QString();
+}
 
 }  // namespace
 
 QString ControllaXml(const QString& testo, bool frammento, const Avanzamento& avanzamento,
                      const std::function<void(const QXmlStreamReader&)>& ogniPasso) {
     ScansioneAvanti scansione(testo);
-    QXmlStreamReader x;
-    TestoAPezzi pezzi(testo, frammento, scansione.stato, x);
+    if (const QString dichiarazione = ControllaDichiarazione(testo); !dichiarazione.isEmpty())
+        return scansione.Esito(dichiarazione);
+    TestoPerLettore dispositivo(testo, frammento, scansione.stato);
+    QXmlStreamReader x(&dispositivo);
     qint64 passi = 0;
     struct Conta {
         qint64& passi;
         ~Conta() { lettureXml += passi; }
     } conta{passi};
-    if (!pezzi.Aggiungi()) return scansione.Esito({});
     int profondita = 0;  // of the elements of the text, the added root not counted
     for (;;) {
         x.readNext();
         ++passi;
-        if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && !pezzi.TuttoDato()) {
-            if (!pezzi.Aggiungi()) return scansione.Esito({});
-            continue;
-        }
-        pezzi.TokenLetto();
         // The added root's tags are not the text's.
         const bool radice = frammento && ((x.isStartElement() && profondita++ == 0) ||
                                           (x.isEndElement() && --profondita == 0));
         if (ogniPasso && !radice) ogniPasso(x);
-        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), pezzi.Totale()))
+        if (passi % kPassiAvanzamento == 0 && !avanza(avanzamento, x.characterOffset(), dispositivo.Totale()))
             return MessaggioAnnullato();
         if (x.tokenType() == QXmlStreamReader::DTD)
             return scansione.Esito(kNonValido + QString::number(x.lineNumber()) +
@@ -498,9 +605,50 @@ QString LeggiFile(const QString& percorso, QString* errore, const Avanzamento& a
         return QString();
     };
     if (dimensione > kDimensioneMassima) return troppoGrande();
+    const auto illeggibile = [&] {
+        *errore = QStringLiteral("Impossibile leggere il file ") + percorso + QStringLiteral(" (") +
+                  f.errorString() + u')';
+        return QString();
+    };
+    constexpr qint64 kBlocco = 1024 * 1024;
+    // A plain file is decoded as UTF-8 while it is read, each block while it is in the cache,
+    // into the text made once at the file's size (UTF-8 gives no more characters than bytes), a
+    // sequence cut by a block carried to the next. A file that is no UTF-8 or that has grown
+    // since its size was taken is read again, whole, below.
+    if (semplice) {
+        QString testo(qsizetype(dimensione), Qt::Uninitialized);
+        QChar* scritto = testo.data();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QByteArray blocco(qsizetype(kBlocco) + 4, Qt::Uninitialized);
+        qsizetype resto = 0, letti = 0;
+        bool cresciuto = false;
+        for (;;) {
+            const qint64 n = f.read(blocco.data() + resto, kBlocco);
+            if (n <= 0) break;
+            letti += qsizetype(n);
+            if (letti > dimensione) {
+                cresciuto = true;
+                break;
+            }
+            const qsizetype tutti = resto + qsizetype(n);
+            const qsizetype fine = tutti - troncata(blocco.constData(), tutti);
+            scritto = utf8.appendToBuffer(scritto, QByteArrayView(blocco).first(fine));
+            resto = tutti - fine;
+            std::memmove(blocco.data(), blocco.constData() + fine, size_t(resto));
+            if (!avanza(avanzamento, letti, dimensione)) {
+                *errore = MessaggioAnnullato();
+                return {};
+            }
+        }
+        if (f.error() != QFileDevice::NoError) return illeggibile();
+        if (!cresciuto && resto == 0 && !utf8.hasError()) {
+            testo.truncate(scritto - testo.constData());
+            return testo;
+        }
+        if (!f.seek(0)) return illeggibile();
+    }
     QByteArray dati;
     dati.reserve(qsizetype(dimensione));
-    constexpr qint64 kBlocco = 1024 * 1024;
     for (;;) {
         const QByteArray blocco = f.read(kBlocco);
         if (blocco.isEmpty()) break;
@@ -511,11 +659,7 @@ QString LeggiFile(const QString& percorso, QString* errore, const Avanzamento& a
             return {};
         }
     }
-    if (f.error() != QFileDevice::NoError) {
-        *errore = QStringLiteral("Impossibile leggere il file ") + percorso + QStringLiteral(" (") +
-                  f.errorString() + u')';
-        return {};
-    }
+    if (f.error() != QFileDevice::NoError) return illeggibile();
     return DecodificaByte(dati);
 }
 
@@ -730,27 +874,50 @@ void Indice::Passo(const QXmlStreamReader& x) {
         case QXmlStreamReader::StartElement: {
             if (!valore_.isEmpty()) valore_.resize(0);
             const QStringView nome = x.qualifiedName();
-            chiave_.resize(nome.size());
-            char16_t* chiave = reinterpret_cast<char16_t*>(chiave_.data());
-            for (qsizetype i = 0; i < nome.size(); ++i) chiave[i] = vb::MinuscolaAscii(nome[i].unicode());
             Aperto a;
-            if (const auto v = nomi_.constFind(chiave_); v != nomi_.cend()) {
-                a.voce = *v;
-            } else if (nomi_.size() < kMassimoNomi) {
-                a.voce = int(voci_.size());
-                nomi_.insert(chiave_, a.voce);
-                voci_.emplace_back();
+            if (ultimaVoce_ >= 0 && nome == ultimoNome_) {
+                a.voce = ultimaVoce_;
             } else {
-                completo_ = false;
+                chiave_.resize(nome.size());
+                char16_t* chiave = reinterpret_cast<char16_t*>(chiave_.data());
+                for (qsizetype i = 0; i < nome.size(); ++i) chiave[i] = vb::MinuscolaAscii(nome[i].unicode());
+                if (const auto v = nomi_.constFind(chiave_); v != nomi_.cend()) {
+                    a.voce = *v;
+                } else if (nomi_.size() < kMassimoNomi) {
+                    a.voce = int(voci_.size());
+                    nomi_.insert(chiave_, a.voce);
+                    voci_.emplace_back();
+                } else {
+                    completo_ = false;
+                }
+                ultimoNome_.resize(nome.size());
+                std::copy(nome.begin(), nome.end(), ultimoNome_.begin());
+                ultimaVoce_ = a.voce;
             }
             const QXmlStreamAttributes attributi = x.attributes();
-            if (!nil(attributi)) {
-                a.tenuto = a.voce >= 0 && voci_[size_t(a.voce)].quante < 2;
-                a.conUnita = attributi.hasAttribute(QStringLiteral("unitRef"));
-            }
             a.riga = x.lineNumber();
-            if (a.tenuto) a.apertura = apertura(x, attributi);
-            aperti_.push_back(std::move(a));
+            if (!nil(attributi)) {
+                a.conUnita = attributi.hasAttribute(QStringLiteral("unitRef"));
+                if (a.voce >= 0 && voci_[size_t(a.voce)].quante < 2) {
+                    Voce& v = voci_[size_t(a.voce)];
+                    // The shallowest held is no longer one of the first two when the places
+                    // left are taken: this one and those it holds end before it.
+                    if (v.aperte == 2 - v.quante) {
+                        aperti_[v.livello[0]].tenuto = false;
+                        for (int k = 0; k + 1 < v.aperte; ++k) {
+                            v.inCorso[k] = std::move(v.inCorso[k + 1]);
+                            v.soloNome[k] = v.soloNome[k + 1];
+                            v.livello[k] = v.livello[k + 1];
+                        }
+                        --v.aperte;
+                    }
+                    v.soloNome[v.aperte] = attributi.isEmpty() && x.namespaceDeclarations().isEmpty();
+                    if (!v.soloNome[v.aperte]) v.inCorso[v.aperte] = apertura(x, attributi);
+                    v.livello[v.aperte++] = aperti_.size();
+                    a.tenuto = true;
+                }
+            }
+            aperti_.push_back(a);
             break;
         }
         case QXmlStreamReader::Characters:
@@ -763,9 +930,14 @@ void Indice::Passo(const QXmlStreamReader& x) {
                 if (QString causa = causaImporto(valore_); !causa.isEmpty())
                     errato_ = ImportoErrato{x.qualifiedName().toString(), a.riga, std::move(causa)};
             // A name's occurrences come in the order their elements end, the inner first.
-            if (a.tenuto)
-                if (Voce& v = voci_[size_t(a.voce)]; v.quante < 2)
-                    v.occorrenze[v.quante++] = {std::move(a.apertura), valore_};
+            // One held is the deepest open element of its name, the last it keeps.
+            if (a.tenuto) {
+                Voce& v = voci_[size_t(a.voce)];
+                --v.aperte;
+                v.occorrenze[v.quante++] = {
+                    v.soloNome[v.aperte] ? x.qualifiedName().toString() : std::move(v.inCorso[v.aperte]),
+                    valore_};
+            }
             aperti_.pop_back();
             if (!valore_.isEmpty()) valore_.resize(0);
             break;

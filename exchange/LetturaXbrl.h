@@ -128,14 +128,22 @@ class Indice {
     struct Voce {
         Occorrenza occorrenze[2];
         int quante = 0;
+        // The start tags of the open elements of the name that may still be among its first
+        // two to end, with their places among the open elements: the deepest 2 - quante, since
+        // an element ends after every element opened within it. So elements of one name nested
+        // deep keep two start tags, not one each. A start tag of the name alone is not kept:
+        // it is the name its end tag gives.
+        QString inCorso[2];
+        bool soloNome[2] = {false, false};
+        size_t livello[2] = {0, 0};
+        int aperte = 0;
     };
-    // An element whose end tag is still to come.
+    // An element whose end tag is still to come: small, since elements nested deep keep many.
     struct Aperto {
         int voce = -1;          // -1: a name beyond the index's bound
-        bool tenuto = false;    // one of the first two of its name
+        bool tenuto = false;    // may be one of the first two of its name to end
         bool conUnita = false;  // a fact whose value is checked
         qint64 riga = 0;
-        QString apertura;  // when tenuto
     };
     const Voce* voce(const QString& nome) const;
 
@@ -147,6 +155,9 @@ class Indice {
     std::vector<Aperto> aperti_;
     QString valore_;  // the character data since the last tag
     QString chiave_;
+    // The name of the last start tag as written and its place in voci_, for a name repeated.
+    QString ultimoNome_;
+    int ultimaVoce_ = -1;
 };
 
 // The bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252.

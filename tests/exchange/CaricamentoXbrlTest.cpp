@@ -383,6 +383,78 @@ TEST(LetturaXbrlRifiuti, UnTestoLungoArrivaAlLettoreIntero) {
     EXPECT_EQ(rigaFine, 4);
 }
 
+// The text is read as it is held, whatever encoding its declaration names (it was decoded when
+// read), and the declaration is checked as XML; lines count from the text's start across it,
+// for an instance and for an export (a fragment) alike.
+TEST(LetturaXbrlRifiuti, LaDichiarazioneXmlNonCambiaLaLettura) {
+    const struct {
+        const char* nome;
+        QString testo;
+        const char* rifiuto;  // the end of the refusal; empty: accepted
+    } casi[] = {
+        {"ISO-8859-1 dichiarato", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<x>é€</x>", ""},
+        {"UTF-16 dichiarato", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><x>é€</x>", ""},
+        {"codifica sconosciuta", "<?xml version='1.0' encoding='sconosciuta'?><x>é€</x>", ""},
+        {"marca e UTF-16 dichiarato",
+         QChar(0xFEFF) + QString("<?xml version=\"1.0\" encoding=\"UTF-16\"?><x>é€</x>"), ""},
+        {"versione 2.0", "<?xml version=\"2.0\"?><x>é€</x>", "riga 1 (Unsupported XML version.)"},
+        {"?> tra virgolette", "<?xml version=\"1.0\" encoding=\"UTF-8?>\"?><x>é€</x>",
+         "riga 1 (UTF-8?> is an invalid encoding name.)"},
+        {"dichiarazione su due righe", "<?xml version=\"1.0\"\r\n encoding=\"UTF-16\"?>\n<x>é€\n</y>",
+         "riga 4 (Opening and ending tag mismatch.)"},
+        {"dichiarazione non all'inizio", "\n<?xml version=\"1.0\" encoding=\"UTF-16\"?><x>é€</x>",
+         "riga 2 (XML declaration not at start of document.)"},
+    };
+    for (const auto& c : casi)
+        for (const bool frammento : {false, true}) {
+            SCOPED_TRACE(std::string(c.nome) + (frammento ? ", frammento" : ""));
+            QString letto;
+            const QString errore = ControllaXml(c.testo, frammento, {}, [&](const QXmlStreamReader& x) {
+                if (x.isCharacters()) letto += x.text();
+            });
+            if (*c.rifiuto) {
+                EXPECT_EQ(errore,
+                          "Il file selezionato non è un file XML valido: " + QString::fromUtf8(c.rifiuto));
+            } else {
+                EXPECT_EQ(errore, QString());
+                EXPECT_EQ(letto.trimmed(), "é€");
+            }
+        }
+    // A text that begins with a null character is refused as the reader refuses it anywhere (its
+    // first characters are not taken for the mark of another encoding).
+    EXPECT_EQ(ControllaXml(QString(QChar(0)) + QChar(4)),
+              "Il file selezionato non è un file XML valido: riga 1 (Start tag expected.)");
+}
+
+// The two occurrences of a name are the first two of its elements to end, so with elements of
+// one name nested the inner ones come first, however deep: an outer element whose inner ones
+// took both places is none, and a start tag of the name alone is one without the year's word.
+TEST(LetturaXbrlScansione, ElementiAnnidatiDelloStessoNome) {
+    const QString profondi =
+        QString("<E>").repeated(3000) + "<E a=\"Precedente\">5</E>" + QString("</E>").repeated(3000);
+    const struct {
+        const char* nome;
+        QString testo;
+        long long attuale, precedente;
+    } casi[] = {
+        {"dentro per primo", "<E a=\"Attuale\"><E a=\"x\"><E a=\"Precedente\">3</E>4</E>5</E>", 0, 3},
+        {"fratelli dentro", "<E a=\"Attuale\"><E a=\"Precedente\">3</E><E a=\"x\">7</E>9</E>", 0, 3},
+        {"dentro senza attributi", "<E a=\"Attuale\"><E>2</E>8</E>", 8, 0},
+        {"un posto rimasto", "<E a=\"Attuale\"><E a=\"Precedente\">1</E><E a=\"x\"><E>2</E></E>3</E>", 0, 1},
+        {"posto preso dopo", "<E a=\"x\"><E a=\"Precedente\">1</E></E><E a=\"Attuale\"><E>2</E>6</E>", 0, 1},
+        {"dopo il primo", "<E>1</E><E a=\"Attuale\"><E a=\"x\">4</E>6</E><E a=\"Precedente\">2</E>", 0, 0},
+        {"fuori dopo il primo", "<E a=\"Precedente\"><E>1</E>2</E><E a=\"Attuale\">3</E>", 0, 2},
+        {"3000 livelli", "<E a=\"Attuale\">" + profondi + "9</E>", 0, 5},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const Indice indice(c.testo);
+        EXPECT_EQ(indice.ImportoAnno("E", "attuale"), std::optional<Valuta>(Valuta::daIntero(c.attuale)));
+        EXPECT_EQ(indice.ImportoAnno("E", "precedente"),
+                  std::optional<Valuta>(Valuta::daIntero(c.precedente)));
+    }
+}
+
 TEST(LetturaXbrlScansione, RegoleDelleIstanzeDiAltriProgrammi) {
     fixtures::CartelleArchivi cartelle;
     // Contexts in any order, identifiers with their quotes, c1 never taken for c10.

@@ -104,6 +104,38 @@ TEST_F(LetturaLimitata, OltreIlLimiteIlFileERifiutatoSenzaLeggerlo) {
         "Il file /dev/zero supera il limite di 16.777.216 byte di un file di bilancio: non è stato letto.");
 }
 
+// A file is decoded a block of 1 MiB at a time as it is read: a character cut by the end of a
+// block, a mark at the start, a byte that is no UTF-8 in a later block and a sequence the file
+// ends within give the text the whole file gives (UTF-8, else Windows-1252).
+TEST_F(LetturaLimitata, UnFileLettoABlocchiSiDecodificaComeUnTuttoUnico) {
+    const QByteArray riempimento(1024 * 1024 - 1, 'a');
+    const QString testoRiempimento(riempimento.size(), u'a');
+    const struct {
+        const char* nome;
+        QByteArray byte;
+        QString atteso;
+    } casi[] = {
+        {"vuoto", QByteArray(), QString()},
+        {"carattere tagliato dal blocco", riempimento + "\xe2\x82\xac<\xf0\x9f\x98\x80>",
+         testoRiempimento + QChar(0x20AC) + u'<' + QChar(0xD83D) + QChar(0xDE00) + u'>'},
+        {"marca iniziale", "\xef\xbb\xbf" + riempimento + "\xc3\xa9", testoRiempimento + QChar(0xE9)},
+        {"byte Windows-1252 nel secondo blocco", riempimento + "xy\x80\xe9",
+         testoRiempimento + QStringLiteral("xy") + QChar(0x20AC) + QChar(0xE9)},
+        {"sequenza troncata in fondo", riempimento + "xy\xe2\x82",
+         testoRiempimento + QStringLiteral("xy") + QChar(0xE2) + QChar(0x201A)},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString file = anno.documenti() + "blocchi.xml";
+        Scrivi(file, c.byte);
+        QString errore;
+        const QString letto = LeggiFile(file, &errore);
+        EXPECT_EQ(errore, QString());
+        EXPECT_EQ(letto.size(), c.atteso.size());
+        EXPECT_TRUE(letto == c.atteso);
+    }
+}
+
 TEST_F(LetturaLimitata, UnaIstanzaGrandeSiLeggeInMemoriaLimitataDallaSuaDimensione) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine and pads every block: "

@@ -89,6 +89,21 @@ class Ripristino : public ::testing::Test {
         return scelto;
     }
     QString Voce(const QString& relativo) const { return amb.dati + relativo; }
+    // The companies C000, C001, ... (as many as asked), each a copy of company 0001's archives,
+    // made once and ticked for a backup.
+    QList<CopiaSicurezza::RigaAzienda> Aziende(int aziende) const {
+        QList<CopiaSicurezza::RigaAzienda> righe;
+        for (int i = 0; i < aziende; ++i) {
+            const QString codice = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
+            if (!QFileInfo::exists(amb.ditte + codice)) {
+                QDir().mkpath(amb.ditte + codice);
+                QFile::copy(amb.ditte + "0001/DatiGenerali.MDB", amb.ditte + codice + "/DatiGenerali.MDB");
+                QFile::copy(amb.ditte + "0001/Esercizio2023.MDB", amb.ditte + codice + "/Esercizio2023.MDB");
+            }
+            righe.append({true, codice, "Azienda " + codice});
+        }
+        return righe;
+    }
     // The folders a restore rebuilt beside the folder relativo (hidden, of its own:
     // ".<name>.ripristino-" and six digits), left in place.
     QStringList Ricostruite(const QString& relativo) const {
@@ -182,25 +197,13 @@ TEST_F(Ripristino, SopraDittaEDocumentiEsistentiConIlCatalogo) {
     EXPECT_FALSE(QFileInfo::exists(os::CartellaTemporanea() + "QDtmp"));
 }
 
-// An older copy whose name differs in case only is still the company's older copy: it is kept
-// under its date, as one spelled in capitals is.
 // The companies folder is read a fixed number of times by a restore, however many companies the
 // package holds: its marks and folders are looked up among names read once, not by a reading
 // of the folder for each company (which made a large studio's restore grow with the square of
 // its companies).
 TEST_F(Ripristino, LaCartellaDelleAziendeSiLeggeUnNumeroFissoDiVolte) {
     const auto letture = [&](int aziende) {
-        QList<CopiaSicurezza::RigaAzienda> righe;
-        for (int i = 0; i < aziende; ++i) {
-            const QString codice = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
-            if (!QFileInfo::exists(amb.ditte + codice)) {
-                QDir().mkpath(amb.ditte + codice);
-                QFile::copy(amb.ditte + "0001/DatiGenerali.MDB", amb.ditte + codice + "/DatiGenerali.MDB");
-                QFile::copy(amb.ditte + "0001/Esercizio2023.MDB", amb.ditte + codice + "/Esercizio2023.MDB");
-            }
-            righe.append({true, codice, "Azienda " + codice});
-        }
-        Copia(righe, false);
+        Copia(Aziende(aziende), false);
         const qint64 prima = os::LettureDellaCartella(amb.ditte);
         RipristinoCopia::RipristinaCopia();
         const qint64 lette = os::LettureDellaCartella(amb.ditte) - prima;
@@ -234,17 +237,7 @@ TEST_F(Ripristino, UnaDittaDaUnaCopiaGrandeEsaminaSoloLeSueVoci) {
         qint64 voci, letture, vociDellaDitta;
     };
     const auto ripristino = [&](int aziende) {
-        QList<CopiaSicurezza::RigaAzienda> righe;
-        for (int i = 0; i < aziende; ++i) {
-            const QString codice = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0'));
-            if (!QFileInfo::exists(amb.ditte + codice)) {
-                QDir().mkpath(amb.ditte + codice);
-                QFile::copy(amb.ditte + "0001/DatiGenerali.MDB", amb.ditte + codice + "/DatiGenerali.MDB");
-                QFile::copy(amb.ditte + "0001/Esercizio2023.MDB", amb.ditte + codice + "/Esercizio2023.MDB");
-            }
-            righe.append({true, codice, "Azienda " + codice});
-        }
-        Copia(righe, false);
+        Copia(Aziende(aziende), false);
         const qint64 voci = zipx::VociEsaminate();
         const qint64 letture = os::LettureDellaCartella(amb.ditte);
         RipristinoCopia::RipristinaCopia();
@@ -349,6 +342,8 @@ TEST_F(Ripristino, SenzaFiliNeCopiaNeRipristinoIniziano) {
     ASSERT_TRUE(QFileInfo::exists(pacchetto));
 }
 
+// An older copy whose name differs in case only is still the company's older copy: it is kept
+// under its date, as one spelled in capitals is.
 TEST_F(Ripristino, UnaCopiaPrecedenteInMinuscoloRestaConLaSuaData) {
     Copia({{true, "0001", "Rossi & C. S.r.l."}}, false);
     amb.scriviDati("DIT/0001.bak/vecchio.txt", "del ripristino precedente");

@@ -451,8 +451,11 @@ TEST_F(Ftp, ConTlsIlCollegamentoECifrato) {
     EXPECT_TRUE(messaggi.filter(kPassword).isEmpty());
     f->CloseConnection();
 
-    // A certificate that does not verify is refused, never used in clear.
+    // A certificate that does not verify is refused, never used in clear. This client reads the
+    // system's whole certificate bundle, which takes most of ten seconds under the sanitizers
+    // (every allocation keeps its stack): its limits leave room for that on a loaded machine.
     auto g = client();
+    g->ImpostaTempiLimite(60000, 60000);
     const int stato = attendi(*g, g->Connect());
     EXPECT_NE(stato, 0);
     EXPECT_EQ(ftp::QDFtp::DescrizioneStato(stato), "collegamento cifrato non verificato");

@@ -171,7 +171,9 @@ void cInifile::scritto(const QString& causa) {
 }
 
 QString cInifile::Value() const {
-    const FileIni f = letto_ ? letto_->file : FileIni::leggi(path_);
+    // The held text's lines as they are (a copy of them per key would cost the whole text).
+    FileIni daFile;
+    const FileIni& f = letto_ ? letto_->file : (daFile = FileIni::leggi(path_));
     const int s = letto_ ? letto_->Sezione(section_) : f.sezione(section_);
     if (s < 0) return default_;
     const int k = f.chiave(s, key_);
@@ -237,7 +239,8 @@ void cInifile::DeleteSection() {
 }
 
 QString cInifile::INISection() const {
-    const FileIni f = letto_ ? letto_->file : FileIni::leggi(path_);
+    FileIni daFile;
+    const FileIni& f = letto_ ? letto_->file : (daFile = FileIni::leggi(path_));
     const int s = f.sezione(section_);
     if (s < 0) return default_;
     QString r;
@@ -253,7 +256,8 @@ void cInifile::setINISection(QString& sValue) {
 }
 
 QString cInifile::Sections() const {
-    const FileIni f = letto_ ? letto_->file : FileIni::leggi(path_);
+    FileIni daFile;
+    const FileIni& f = letto_ ? letto_->file : (daFile = FileIni::leggi(path_));
     QString r;
     for (const Riga& riga : f.righe)
         if (riga.tipo == TipoRiga::Sezione) r += riga.nome + QChar(0);
@@ -290,7 +294,8 @@ void cInifile::EnumerateAllSections(QStringList& sSections, long& iCount) const 
 void cInifile::SectionTexts(QStringList& sNames, QStringList& sTexts) const {
     sNames.clear();
     sTexts.clear();
-    const FileIni f = letto_ ? letto_->file : FileIni::leggi(path_);
+    FileIni daFile;
+    const FileIni& f = letto_ ? letto_->file : (daFile = FileIni::leggi(path_));
     QSet<QString> viste;  // folded, as names compare without regard to case
     int corrente = -1;    // where the section being read goes; -1 for lines outside any or repeated
     for (const Riga& r : f.righe) {

@@ -895,8 +895,10 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
     o.sovrascrivi = true;
     for (const zipx::Voce& v : scelte) o.indici << v.indice;
     limitiDelPacchetto(scelte, &o);
-    // Made anew and not synced one by one: the restore moves them into place and syncs them there.
+    // Made anew and not synced one by one: the restore moves them into place and syncs them there,
+    // their data already on its way to the disk.
     o.temporanei = true;
+    o.avviaScrittura = true;
     o.scritto = allaVoceEstratta_;
     const zipx::EsitoEstrazione estratta = lettore->Estrai(dove, o);
     if (estratta.codice != zipx::kOk || estratta.scritti.size() != scelte.size()) {

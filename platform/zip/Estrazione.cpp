@@ -5,6 +5,7 @@
 #include "platform/os/PermessiDati.h"
 #include "platform/zip/ZipInterno.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
@@ -488,13 +489,19 @@ void Estrazione::concludi(const Voce& v, QFileDevice* out, const QString& percor
         return;
     }
     errno = 0;
+    // A temporary file is still open here: its time is set and its writing begun on it.
+    const bool temporaneo = qobject_cast<QSaveFile*>(out) == nullptr;
+    if (temporaneo && out->flush()) {
+        if (v.data.isValid()) out->setFileTime(v.data, QFileDevice::FileModificationTime);
+        if (o_.avviaScrittura) ::sync_file_range(out->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     if (!conferma(*out)) {
         problema(erroreScrittura(percorso, errno, *out));
         esito_.saltati.append(v.nome);
         problemi_ = true;
         return;
     }
-    if (v.data.isValid()) {
+    if (!temporaneo && v.data.isValid()) {
         QFile scritto(percorso);
         if (scritto.open(QIODevice::ReadWrite))
             scritto.setFileTime(v.data, QFileDevice::FileModificationTime);

@@ -95,6 +95,9 @@ struct OpzioniEstrazione {
     // (made exclusively, so a link in its place is never followed) and is not synced to disk.
     // Otherwise a file is written under a name of its own and synced before it takes its name.
     bool temporanei = false;
+    // With temporanei: each file's data set on its way to the disk as it is closed, not waited
+    // for, for a caller that syncs the file later (it then finds the data written, or nearly).
+    bool avviaScrittura = false;
     // The entries to extract by name as stored (empty: all of them).
     QStringList nomi;
     // The entries to extract by their index in the archive (Voce::indice; empty: those of nomi):

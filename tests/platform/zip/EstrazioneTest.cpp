@@ -11,10 +11,12 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <cerrno>
 #include <functional>
 #include <limits>
@@ -134,6 +136,41 @@ TEST(Estrai, DoesNotFollowALinkAlreadyInTheTarget) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly) && v.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), "nuovo");
         EXPECT_EQ(v.readAll(), "breve");
+    }
+}
+
+// The file written takes the entry's time, however it is written: a saved file, a temporary
+// one, and a temporary one whose writing to disk is begun as it is closed. The archive is the
+// standard zip program's, of a file touch dated.
+TEST(Estrai, TheFileKeepsTheEntrysTimeInEveryWayOfWriting) {
+    CartellaProva dir;
+    dir.scrivi("src/dati.txt", "contenuto della voce");
+    const auto esegui = [&](const QString& programma, const QStringList& argomenti) {
+        QProcess p;
+        p.setWorkingDirectory(dir.file("src"));
+        p.start(programma, argomenti);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(esegui("touch", {"-d", "2021-03-04 05:06:08", "dati.txt"}));
+    ASSERT_TRUE(esegui("zip", {"-q", "-X", dir.file("t.zip"), "dati.txt"}));
+    const QDateTime atteso(QDate(2021, 3, 4), QTime(5, 6, 8));
+    const struct {
+        const char* caso;
+        bool temporanei, avviaScrittura;
+    } casi[] = {{"salvato", false, false}, {"temporaneo", true, false}, {"temporaneo avviato", true, true}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const QString dest =
+            dir.file(QStringLiteral("out-") + QString::fromLatin1(c.caso).replace(u' ', u'-'));
+        zipx::OpzioniEstrazione o;
+        o.temporanei = c.temporanei;
+        o.avviaScrittura = c.avviaScrittura;
+        const zipx::EsitoEstrazione e = zipx::Estrai(dir.file("t.zip"), dest, o);
+        ASSERT_EQ(e.codice, zipx::kOk) << e.errore.toStdString();
+        QFile f(dest + "/dati.txt");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "contenuto della voce");
+        EXPECT_EQ(QFileInfo(f).lastModified(), atteso);
     }
 }
 

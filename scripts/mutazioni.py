@@ -997,6 +997,8 @@ def piano_del_file(build, percorso, prove, regex_prove, solo_vicine=False):
     vicini = vicine(percorso, programmi_di_prova & collegati)
     prima = tuple(p for p in mappate if set(p.programmi) & vicini)
     dopo = tuple(p for p in mappate if p not in prima)
+    if any(avvia_il_programma(x) for x in vicini):
+        vicini |= collegati & set(PROGRAMMA)  # a test of the folder starts the program: built too
     fasi = []
     if prima and solo_vicine:
         return Piano(((vicini, prima),), prima)
@@ -1066,7 +1068,8 @@ def prova_il_mutante(build, sorgente, mutante, testo, piano, durate, regex, prog
                 return Esito("ucciso", nota, time.monotonic() - inizio)
     finally:
         sorgente.rimetti()
-    nota = "%d prove passate" % eseguite if eseguite else "nessuna prova lo raggiunge"
+    nota = ("1 prova passata" if eseguite == 1 else "%d prove passate" % eseguite) if eseguite else \
+        "nessuna prova lo raggiunge"
     if regex is not None:
         nota = "le prove di --test passano"
     return Esito("sopravvissuto", nota, time.monotonic() - inizio)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The mutation script's lexer and faults on small C++ texts, and one whole run on a small CMake
-project of its own (a library, a test program, a git history): what it kills, what survives,
-the file put back after a fault and after a SIGTERM, the refusal when a test fails unmutated."""
+"""The mutation script's lexer and faults on small C++ texts, and whole runs on a small CMake
+project of its own (a library, two test programs, a git history): what it kills and in which
+stage, what survives, the file put back after each fault and after a SIGTERM, the refusals."""
 import concurrent.futures
 import glob
 import os
@@ -272,6 +272,17 @@ deleted file mode 100644
             7: ("Lenta.Attesa", "tempo scaduto", 90.01), 8: ("Rotta.Caso", "fallita", 0.2),
             9: ("Saltata.Caso", "passata", 0.01), 10: ("Caduta.Caso", "fallita", 1.5)})
 
+    def test_programma_che_si_ferma_elencando_i_casi(self):
+        scoperta = ("FAILED: bin/test_os_FileTest\n: && /usr/bin/c++ -o bin/test_os_FileTest ... && cd /b && "
+                    "/usr/bin/cmake -D TEST_TARGET=test_os_FileTest ... -P /usr/share/cmake-3.25/Modules/"
+                    "GoogleTestAddTests.cmake\nCMake Error at /usr/share/cmake-3.25/Modules/GoogleTestAddTests"
+                    ".cmake:112 (message):\n  Error running test executable.\n\n    Path: '/b/bin/test_os_FileTest'"
+                    "\n    Result: Segmentation fault\n")
+        compilazione = ("FAILED: platform/os/CMakeFiles/corvane_os.dir/File.cpp.o\n/work/platform/os/File.cpp:12:5: "
+                        "error: 'x' was not declared in this scope\n")
+        for uscita, atteso in [(scoperta, True), (compilazione, False), (compilazione + scoperta, False)]:
+            self.assertEqual(m.fallimento_della_scoperta(uscita), atteso, uscita)
+
     def test_file_del_programma(self):
         for percorso, atteso in [("archive/Archivio.cpp", True), ("platform/vb/Valuta.h", True),
                                  ("tests/archive/ArchivioTest.cpp", False), ("tests/fuzz/Ini.cpp", False),
@@ -286,6 +297,49 @@ deleted file mode 100644
                          {"bin/test_platform_vb_ValutaTest", "bin/bench_platform_vb_Y"})
         self.assertEqual(m.vicine("maintenance/copie/Copia.cpp", programmi), {"bin/test_maintenance_CopiaTest"})
         self.assertEqual(m.vicine("company/Azienda.cpp", programmi), set())
+
+
+class Piani(unittest.TestCase):
+    """Which tests a file's faults run, and in which stage, from what the build would relink."""
+
+    class Build:
+        def __init__(self, collegati):
+            self.collegati = collegati
+
+        def dipendenti(self, percorso):
+            return set(self.collegati), True
+
+    PROVE = [m.Prova("Updater.Caso", 1, ("bin/test_updater_PacchettiTest",)),
+             m.Prova("Strada.Caso", 2, ("bin/test_percorso_StradaSchermo",)),
+             m.Prova("Processo.Caso", 3, ("bin/test_shell_ProcessoTest",)),
+             m.Prova("Finestre.Caso", 4, ("bin/test_shell_FinestreTest",)),
+             m.Prova("Valuta.Caso", 5, ("bin/test_platform_vb_ValutaTest",))]
+
+    def piano(self, percorso, collegati, solo_vicine=False):
+        piano = m.piano_del_file(self.Build(collegati), percorso, self.PROVE, None, solo_vicine)
+        return [(sorted(obiettivi), [p.nome for p in prove]) for obiettivi, prove in piano.fasi]
+
+    def test_il_programma_ricollegato_porta_le_prove_che_lo_avviano(self):
+        # A library the program loads at run time, relinked without the program: the tests that
+        # start the program run after the updater's own.
+        self.assertEqual(self.piano("updater/Scarica.cpp", {"lib/libQDUpdate2.so", "bin/test_updater_PacchettiTest"}),
+                         [(["bin/test_updater_PacchettiTest"], ["Updater.Caso"]),
+                          (["bin/test_percorso_StradaSchermo", "bin/test_shell_ProcessoTest",
+                            "bin/test_updater_PacchettiTest", "lib/libQDUpdate2.so"],
+                           ["Strada.Caso", "Processo.Caso"])])
+        self.assertEqual(self.piano("updater/Scarica.cpp", {"lib/libQDUpdate2.so", "bin/test_updater_PacchettiTest"},
+                                    solo_vicine=True),
+                         [(["bin/test_updater_PacchettiTest"], ["Updater.Caso"])])
+        # Nothing the program loads: only the programs relinked.
+        self.assertEqual(self.piano("platform/vb/Valuta.cpp", {"lib/libcorvane_vb.so", "bin/test_platform_vb_ValutaTest"}),
+                         [(["bin/test_platform_vb_ValutaTest", "lib/libcorvane_vb.so"], ["Valuta.Caso"])])
+
+    def test_una_prova_della_cartella_che_avvia_il_programma_lo_fa_costruire_prima(self):
+        collegati = {"bin/corvane", "bin/test_shell_ProcessoTest", "bin/test_shell_FinestreTest",
+                     "bin/test_percorso_StradaSchermo"}
+        self.assertEqual(self.piano("shell/frmMain.cpp", collegati)[0],
+                         (["bin/corvane", "bin/test_shell_FinestreTest", "bin/test_shell_ProcessoTest"],
+                          ["Processo.Caso", "Finestre.Caso"]))
 
 
 class ProgrammaAvviato(unittest.TestCase):
@@ -311,12 +365,13 @@ class ProgrammaAvviato(unittest.TestCase):
 
 
 # ---------------------------------------------------------------------------------------------
-# One whole run on a project made here: a library with three functions, a test program that
-# checks two of them, registered with CTest, built with CMake and Ninja.
+# Whole runs on a project made here: a library with three functions, the test program of its
+# folder that checks two of them and one of another folder that checks the third, registered
+# with CTest, built with CMake and Ninja.
 
 LIBRERIA = """int somma(int a, int b) { return a + b; }
 int doppio(int a) { return a * 2; }
-int mai_provata(int a) { return a - 1; }
+int precedente(int a) { return a - 1; }
 """
 PROVA = """#include <cstdlib>
 int somma(int a, int b);
@@ -326,15 +381,21 @@ int main() {
     return somma(2, 3) == 5 && doppio(4) == 8 ? 0 : 1;
 }
 """
+ALTRA = """int precedente(int a);
+int main() { return precedente(5) == 4 ? 0 : 1; }
+"""
 CMAKE = """cmake_minimum_required(VERSION 3.20)
 project(piccolo CXX)
 option(CORVANE_TESTS "" ON)
 enable_testing()
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-add_library(calcolo STATIC calcolo/Calcolo.cpp)
+add_library(calcolo SHARED calcolo/Calcolo.cpp)
 add_executable(test_calcolo_CalcoloTest tests/calcolo/CalcoloTest.cpp)
 target_link_libraries(test_calcolo_CalcoloTest PRIVATE calcolo)
 add_test(NAME CalcoloTest COMMAND test_calcolo_CalcoloTest)
+add_executable(test_altro_AltroTest tests/altro/AltroTest.cpp)
+target_link_libraries(test_altro_AltroTest PRIVATE calcolo)
+add_test(NAME AltroTest COMMAND test_altro_AltroTest)
 """
 
 
@@ -345,13 +406,14 @@ class GiroIntero(unittest.TestCase):
         self.cartella = tempfile.mkdtemp(prefix="mutazioni-")
         self.addCleanup(shutil.rmtree, self.cartella, True)
         for percorso, testo in [("CMakeLists.txt", CMAKE), (".gitignore", "build/\n"),
-                                ("calcolo/Calcolo.cpp", "int x;\n"),
-                                ("tests/calcolo/CalcoloTest.cpp", PROVA)]:
+                                ("calcolo/Calcolo.cpp", "int x;\n"), ("tests/calcolo/CalcoloTest.cpp", PROVA),
+                                ("tests/altro/AltroTest.cpp", ALTRA.replace("precedente(5) == 4", "1"))]:
             self.scrivi(percorso, testo)
         self.git("init", "-q")
         self.git("add", ".")
         self.git("-c", "user.name=p", "-c", "user.email=p@p", "commit", "-q", "-m", "base")
         self.scrivi("calcolo/Calcolo.cpp", LIBRERIA)  # the change, not committed
+        self.scrivi("tests/altro/AltroTest.cpp", ALTRA)
         self.build = os.path.join(self.cartella, "build")
         subprocess.run(["cmake", "-S", self.cartella, "-B", self.build, "-G", "Ninja"], check=True,
                        capture_output=True)
@@ -374,37 +436,71 @@ class GiroIntero(unittest.TestCase):
         with open(os.path.join(self.cartella, "calcolo/Calcolo.cpp"), encoding="utf-8") as f:
             return f.read()
 
-    def test_uccisi_sopravvissuti_e_file_rimesso(self):
+    def esiti(self, uscita):
+        """{line: [(outcome, note)]} of the faults of the library."""
+        esiti = {}
+        for r in uscita.splitlines():
+            mm = re.match(r"^(ucciso|SOPRAVVISSUTO|non compila) calcolo/Calcolo\.cpp:(\d):.*\((.*); \d+ s\) \[", r)
+            if mm:
+                esiti.setdefault(int(mm.group(2)), []).append((mm.group(1), mm.group(3)))
+        return esiti
+
+    def test_le_prove_della_cartella_poi_le_altre(self):
         p = self.mutazioni()
         uscita, _ = p.communicate(timeout=600)
         self.assertEqual(p.returncode, 0, uscita)
+        esiti = self.esiti(uscita)
+        # The folder's own test kills the faults of the first two lines; the third line's faults
+        # pass it and die in the other folder's test, which runs only then.
+        self.assertEqual(esiti[1], [("ucciso", "CalcoloTest")], uscita)  # "+" → "-"
+        self.assertEqual(esiti[2], [("ucciso", "CalcoloTest")] * 2, uscita)  # "*" → "/", 2 → 3
+        self.assertEqual(esiti[3], [("ucciso", "AltroTest")] * 2, uscita)  # "-" → "+", 1 → 0
+        self.assertIn("Punteggio: 5 / 5 = 100,0%", uscita.splitlines())
+
+    def test_uccisi_sopravvissuti_e_file_rimesso(self):
+        p = self.mutazioni("--vicine")
+        uscita, _ = p.communicate(timeout=600)
+        self.assertEqual(p.returncode, 0, uscita)
         righe = uscita.splitlines()
-        esiti = {}
-        for r in righe:
-            mm = re.match(r"^(ucciso|SOPRAVVISSUTO|non compila) calcolo/Calcolo\.cpp:(\d):", r)
-            if mm:
-                esiti.setdefault(int(mm.group(2)), []).append(mm.group(1))
-        # The faults of the two checked functions are killed but for 2 → 3 in "a * 2" (4 * 3 is no
-        # 8, so that one dies too); those of the unchecked one survive.
-        self.assertEqual(esiti[1], ["ucciso"], uscita)  # "+" → "-"
-        self.assertEqual(sorted(esiti[2]), ["ucciso", "ucciso"], uscita)  # "*" → "/", 2 → 3
-        self.assertEqual(sorted(esiti[3]), ["SOPRAVVISSUTO", "SOPRAVVISSUTO"], uscita)
+        esiti = self.esiti(uscita)
+        self.assertEqual([e for e, _ in esiti[1] + esiti[2]], ["ucciso"] * 3, uscita)
+        self.assertEqual(esiti[3], [("SOPRAVVISSUTO", "1 prova passata")] * 2, uscita)
         self.assertIn("Punteggio: 3 / 5 = 60,0%", righe)
-        self.assertIn("  calcolo/Calcolo.cpp:3: costante 1 → 0: int mai_provata(int a) { return a - 0; }", righe)
+        self.assertIn("  calcolo/Calcolo.cpp:3: costante 1 → 0: int precedente(int a) { return a - 0; }", righe)
         self.assertEqual(self.libreria(), LIBRERIA)
         with open(os.path.join(self.build, "mutazioni.txt"), encoding="utf-8") as f:
             self.assertEqual(f.read().splitlines(), righe)
-        # The build folder holds the original again: its test passes without building.
+        # The build folder holds the original again: its tests pass without building.
         prova = subprocess.run(["ctest"], cwd=self.build, capture_output=True, text=True)
         self.assertEqual(prova.returncode, 0, prova.stdout)
         ninja = subprocess.run(["ninja", "-C", self.build, "-n"], capture_output=True, text=True)
         self.assertIn("no work to do", ninja.stdout)
 
+    def test_tempo_scaduto_conta_come_ucciso(self):
+        # A test that runs past three times its unmutated time (and past that time plus the
+        # margin, here 2 seconds) kills the fault; one within both limits does not.
+        self.scrivi("tests/calcolo/CalcoloTest.cpp", PROVA.replace(
+            "int main() {", "#include <unistd.h>\nint main() {\n    sleep(std::atoi(std::getenv(\"DORME\")));"))
+        subprocess.run(["cmake", "--build", self.build], check=True, capture_output=True)
+        build = m.Build(self.build, self.cartella, 2)
+        prove = [p for p in build.prove() if p.nome == "CalcoloTest"]
+        self.assertEqual(len(prove), 1)
+        self.addCleanup(setattr, m, "ATTESA_MINIMA", m.ATTESA_MINIMA)
+        m.ATTESA_MINIMA = 2
+        casi = [(0.01, "5", "CalcoloTest, tempo scaduto (4 s)"), (1.0, "2", None), (2.0, "5", None)]
+        for durata, dorme, atteso in casi:
+            os.environ["DORME"] = dorme
+            try:
+                caduta, nota = m.esegui_prove(build, prove, {prove[0].numero: durata}, None)
+            finally:
+                del os.environ["DORME"]
+            self.assertEqual(nota if caduta else None, atteso, (durata, dorme))
+
     def test_sigterm_rimette_il_file(self):
         # The test program sleeps under the fault, so that the signal comes while CTest runs it.
         self.scrivi("tests/calcolo/CalcoloTest.cpp", PROVA.replace(
             "int main() {", "#include <unistd.h>\nint main() {\n    if (somma(1, 1) != 2) sleep(60);"))
-        p = self.mutazioni()
+        p = self.mutazioni("--vicine")
         giornale = os.path.join(self.build, "mutazioni", "originale.json")
         limite = time.monotonic() + 300
         while not os.path.exists(giornale) and time.monotonic() < limite and p.poll() is None:
@@ -420,7 +516,7 @@ class GiroIntero(unittest.TestCase):
         self.assertFalse(os.path.exists(giornale))
 
     def test_rifiuta_se_le_prove_cadono_senza_mutazioni(self):
-        p = self.mutazioni(ambiente={"PROVA_CADE": "1"})
+        p = self.mutazioni("--vicine", ambiente={"PROVA_CADE": "1"})
         uscita, _ = p.communicate(timeout=300)
         self.assertEqual(p.returncode, 2, uscita)
         self.assertIn("senza mutazioni queste prove non passano", uscita)

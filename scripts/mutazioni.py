@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """How well the tests catch the slips of one change: plants simple faults, one at a time, on the
 lines the change touched in the program's own sources, builds, runs the tests that the fault can
-reach and says whether they caught it. Run it from the work tree whose change it measures.
+reach and says whether they caught it. Run it from the work tree whose change it measures, and
+leave that tree alone while it runs: the file under test holds a fault (git commit -a would take
+it), and an edit of another source would be built into every fault after it.
 
   python3 scripts/mutazioni.py --base REV [--build DIR] [--jobs N] [--max N] [--seed S]
                                [--solo GLOB ...] [--test REGEX] [--vicine] [--rapporto FILE]
@@ -68,13 +70,11 @@ import json
 import os
 import random
 import re
-import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
-import xml.etree.ElementTree as ET
 from typing import NamedTuple
 
 # ---------------------------------------------------------------------------------------------
@@ -274,7 +274,6 @@ NON_CHIAMATA = set(
 SIMMETRICHE = {"min", "max", "qMin", "qMax", "swap", "qSwap", "qFuzzyCompare", "hypot", "gcd", "lcm"}
 # What may stand before a callee without making the line a declaration ("return f(a, b)").
 PRIMA_DELLA_CHIAMATA = {"return", "co_return", "throw", "case", "else", "new", "co_await", "co_yield"}
-PAROLE = re.compile(r"[A-Za-z_]\w*$")
 LETTERALE_INTERO = re.compile(r"^(0[xX][0-9a-fA-F']+|0[bB][01']+|[0-9][0-9']*)([uUlLzZ]*)$")
 
 
@@ -727,6 +726,9 @@ class Sorgente:
 
     def scrivi(self, percorso, originale, mutato):
         assoluto = os.path.join(self.repo, percorso)
+        with open(assoluto, "rb") as f:
+            if f.read() != originale:
+                raise Impossibile("%s è cambiato durante il giro: rifarlo a sorgenti fermi" % percorso)
         with senza_segnali():
             with open(self.giornale + ".nuovo", "w", encoding="utf-8") as f:
                 json.dump({"file": assoluto, "originale": originale.decode("latin-1"),
@@ -1095,7 +1097,8 @@ def repository():
 
 
 def mutanti_del_cambiamento(repo, base, solo):
-    """Every fault of the lines changed against `base`, and the untracked sources left out."""
+    """Every fault of the lines changed against `base`, the texts of their files and the
+    untracked sources left out."""
     esito, diff = Processi.esegui(["git", "diff", "-U0", "--no-color", "--no-ext-diff", "--src-prefix=a/",
                                    "--dst-prefix=b/", base, "--"], repo)
     if esito != 0:
@@ -1103,14 +1106,14 @@ def mutanti_del_cambiamento(repo, base, solo):
     _, non_tracciati = Processi.esegui(["git", "ls-files", "--others", "--exclude-standard"], repo)
     def scelto(p):
         return file_del_programma(p) and (not solo or any(fnmatch.fnmatchcase(p, g) for g in solo))
-    mutanti = []
+    mutanti, testi = [], {}
     for percorso, righe in sorted(righe_cambiate(diff).items()):
         if not scelto(percorso):
             continue
         with open(os.path.join(repo, percorso), "rb") as f:
-            testo = f.read().decode("utf-8", "surrogateescape")
-        mutanti += mutanti_del_testo(percorso, testo, righe)
-    return mutanti, [p for p in non_tracciati.split() if scelto(p)]
+            testi[percorso] = f.read().decode("utf-8", "surrogateescape")
+        mutanti += mutanti_del_testo(percorso, testi[percorso], righe)
+    return mutanti, testi, [p for p in non_tracciati.split() if scelto(p)]
 
 
 class Uscita:
@@ -1159,7 +1162,7 @@ def main(argv=None):
 
 def esegui(argomenti):
     repo = repository()
-    tutti, non_tracciati = mutanti_del_cambiamento(repo, argomenti.base, argomenti.solo)
+    tutti, testi, non_tracciati = mutanti_del_cambiamento(repo, argomenti.base, argomenti.solo)
     mutanti = scegli(tutti, argomenti.max, argomenti.seed)
     for p in non_tracciati:
         print("mutazioni: %s non è noto a git e resta fuori (git add per contarlo)" % p, file=sys.stderr)
@@ -1210,11 +1213,8 @@ def esegui(argomenti):
             uscita("attenzione: %s è caduta senza mutazioni ed è passata la seconda volta: instabile" % n)
         controllati = sorted({x for p in prove for x in p.programmi} | set(PROGRAMMA))
         da_fare = [m for m in mutanti if m.file in piani]
-        testi = {}
         for k, m in enumerate(da_fare, 1):
-            if m.file not in testi:
-                with open(os.path.join(repo, m.file), "rb") as f:
-                    testi = {m.file: f.read().decode("utf-8", "surrogateescape")}
+            if k == 1 or m.file != da_fare[k - 2].file:
                 piano = piani[m.file]
                 uscita("%s: %d prove%s" % (m.file, len(piano.prove), " (%d della sua cartella per prime)" %
                                            len(piano.fasi[0][1]) if len(piano.fasi) > 1 else ""))
@@ -1229,6 +1229,11 @@ def esegui(argomenti):
                "cmake --build." % e)
         riassumi(uscita, esiti, interrotto=True)
         return 130
+    except Impossibile:
+        sorgente.rimetti()
+        if esiti:
+            riassumi(uscita, esiti, interrotto=True)
+        raise
     finally:
         sorgente.rimetti()
     riuscita, testo = build.costruisci()

@@ -342,6 +342,41 @@ class Piani(unittest.TestCase):
                           ["Processo.Caso", "Finestre.Caso"]))
 
 
+class Ripristino(unittest.TestCase):
+    """The source file under a fault, seen from the journal a run keeps beside the build."""
+
+    def setUp(self):
+        self.cartella = tempfile.mkdtemp(prefix="mutazioni-")
+        self.addCleanup(shutil.rmtree, self.cartella, True)
+        self.file = os.path.join(self.cartella, "a.cpp")
+        with open(self.file, "wb") as f:
+            f.write(b"int a = 1; // \xc3\xa8\n")
+
+    def contenuto(self):
+        with open(self.file, "rb") as f:
+            return f.read()
+
+    def test_dopo_un_arresto_brusco_il_giro_seguente_rimette_il_file(self):
+        originale = self.contenuto()
+        m.Sorgente(self.cartella, self.cartella).scrivi("a.cpp", originale, b"int a = 0;\n")
+        self.assertEqual(self.contenuto(), b"int a = 0;\n")  # killed here: nothing put it back
+        self.assertEqual(m.Sorgente(self.cartella, self.cartella).riprendi(), self.file)
+        self.assertEqual(self.contenuto(), originale)
+        self.assertIsNone(m.Sorgente(self.cartella, self.cartella).riprendi())
+
+    def test_un_file_cambiato_a_mano_non_si_tocca(self):
+        originale = self.contenuto()
+        m.Sorgente(self.cartella, self.cartella).scrivi("a.cpp", originale, b"int a = 0;\n")
+        with open(self.file, "wb") as f:
+            f.write(b"int a = 2; // a mano\n")
+        self.assertIsNone(m.Sorgente(self.cartella, self.cartella).riprendi())
+        self.assertEqual(self.contenuto(), b"int a = 2; // a mano\n")
+        # Nor is a fault written over an edit made since the file was read.
+        with self.assertRaises(m.Impossibile):
+            m.Sorgente(self.cartella, self.cartella).scrivi("a.cpp", originale, b"int a = 0;\n")
+        self.assertEqual(self.contenuto(), b"int a = 2; // a mano\n")
+
+
 class ProgrammaAvviato(unittest.TestCase):
     def test_ogni_prova_che_avvia_il_programma_e_in_tabella(self):
         # A test source that names the built program starts it: its test program must be in the

@@ -434,8 +434,6 @@ add_test(NAME AltroTest COMMAND test_altro_AltroTest)
 """
 
 
-@unittest.skipUnless(shutil.which("cmake") and shutil.which("ninja") and shutil.which("git"),
-                     "servono cmake, ninja e git")
 class GiroIntero(unittest.TestCase):
     def setUp(self):
         self.cartella = tempfile.mkdtemp(prefix="mutazioni-")

@@ -35,7 +35,9 @@ They run in two stages: first the test programs of the folder under tests/ that 
 file's own (tests/platform/os for platform/os/Rinnovi.cpp), built alone; then, only when those
 let the fault through, every other one. --vicine stops after the first stage (all in one when
 the folder has no tests). The outcome is one of:
-  ucciso         a test failed, or ran past its time (counted as killed, and said so);
+  ucciso         a test failed, or ran past its time (counted as killed, and said so, once
+                 the same test passes on the original sources: one that hangs there too, for
+                 the machine's sake, leaves the run and the fault is tried again without it);
   SOPRAVVISSUTO  every test passed (also when no test program depends on the file);
   non compila    the build failed: not counted.
 The score is killed / (killed + survived). The original file is written back after each fault,
@@ -904,11 +906,12 @@ class Esito(NamedTuple):
     stato: str  # "ucciso", "sopravvissuto", "non compila"
     nota: str  # which test killed it, or why it survived / did not compile
     secondi: float
+    scaduta: tuple = None  # killed by a time-out alone: (the test, the targets its stage built)
 
 
 def esegui_prove(build, prove, durate, regex):
-    """Runs tests under CTest until one fails; (failed test or None, note). The tests go in
-    groups by their time limit, the quick ones first."""
+    """Runs tests under CTest until one fails; (number of the failed test or None, note, whether
+    it ran out of time). The tests go in groups by their time limit, the quick ones first."""
     ambiente = ambiente_delle_prove()
     if regex is not None:
         gruppi = [(600, ["-R", regex])]
@@ -927,11 +930,14 @@ def esegui_prove(build, prove, durate, regex):
         risultati = leggi_uscita(uscita)
         caduti = sorted((n, r) for n, r in risultati.items() if r[1] != "passata")
         if caduti:
-            nome, stato, _ = caduti[0][1]
-            return nome, nome if stato == "fallita" else "%s, tempo scaduto (%d s)" % (nome, limite)
+            fallite = [c for c in caduti if c[1][1] == "fallita"]
+            numero, (nome, stato, _) = (fallite or caduti)[0]
+            if stato == "fallita":
+                return numero, nome, False
+            return numero, "%s, tempo scaduto (%d s)" % (nome, limite), True
         if esito != 0 or not risultati:
             raise Impossibile("CTest non ha eseguito le prove (esito %d):\n%s" % (esito, _coda(uscita)))
-    return None, ""
+    return None, "", False
 
 
 def limite_di(durata):
@@ -1042,7 +1048,7 @@ def fallimento_della_scoperta(uscita):
     return "Error running test executable" in uscita and " error: " not in uscita
 
 
-def prova_il_mutante(build, sorgente, mutante, testo, piano, durate, regex, programmi_controllati):
+def prova_il_mutante(build, sorgente, mutante, testo, piano, durate, regex, programmi_controllati, scartate):
     inizio = time.monotonic()
     originale = testo.encode("utf-8", "surrogateescape")
     sorgente.scrivi(mutante.file, originale, mutante.applicato(testo).encode("utf-8", "surrogateescape"))
@@ -1060,14 +1066,16 @@ def prova_il_mutante(build, sorgente, mutante, testo, piano, durate, regex, prog
             ricollegati = {p for p in prima if prima[p] != dopo[p]}
             if regex is None:
                 programma = bool(ricollegati & set(PROGRAMMA))
-                prove = [p for p in prove if set(p.programmi) & ricollegati or
-                         (programma and any(avvia_il_programma(x) for x in p.programmi))]
+                prove = [p for p in prove if p.numero not in scartate and (set(p.programmi) & ricollegati or
+                         (programma and any(avvia_il_programma(x) for x in p.programmi)))]
                 if not prove:
                     continue
-            caduta, nota = esegui_prove(build, prove, durate, regex)
+            caduta, nota, scaduta = esegui_prove(build, prove, durate, regex)
             eseguite += len(prove) if regex is None else 1
             if caduta is not None:
-                return Esito("ucciso", nota, time.monotonic() - inizio)
+                return Esito("ucciso", nota, time.monotonic() - inizio,
+                             (next(p for p in prove if p.numero == caduta), obiettivi) if scaduta and regex is None
+                             else None)
     finally:
         sorgente.rimetti()
     nota = ("1 prova passata" if eseguite == 1 else "%d prove passate" % eseguite) if eseguite else \
@@ -1075,6 +1083,16 @@ def prova_il_mutante(build, sorgente, mutante, testo, piano, durate, regex, prog
     if regex is not None:
         nota = "le prove di --test passano"
     return Esito("sopravvissuto", nota, time.monotonic() - inizio)
+
+
+def regge_senza_mutazioni(build, prova, obiettivi, durate):
+    """Whether a test that ran out of time under a fault passes on the original sources, built
+    again as that fault's stage had them built (a test that hangs there too hangs for the
+    machine: a share that does not answer, a server that is not there)."""
+    riuscita, uscita = build.costruisci(obiettivi)
+    if not riuscita:
+        raise Impossibile("la build dei sorgenti rimessi com'erano non riesce:\n%s" % _coda(uscita))
+    return esegui_prove(build, [prova], durate, None)[0] is None
 
 
 def _prima_riga_di_errore(uscita):
@@ -1213,13 +1231,21 @@ def esegui(argomenti):
             uscita("attenzione: %s è caduta senza mutazioni ed è passata la seconda volta: instabile" % n)
         controllati = sorted({x for p in prove for x in p.programmi} | set(PROGRAMMA))
         da_fare = [m for m in mutanti if m.file in piani]
+        scartate = set()  # numbers of the tests that run past their time unmutated too
         for k, m in enumerate(da_fare, 1):
             if k == 1 or m.file != da_fare[k - 2].file:
                 piano = piani[m.file]
                 uscita("%s: %d prove%s" % (m.file, len(piano.prove), " (%d della sua cartella per prime)" %
                                            len(piano.fasi[0][1]) if len(piano.fasi) > 1 else ""))
-            esito = prova_il_mutante(build, sorgente, m, testi[m.file], piani[m.file], durate, argomenti.test,
-                                     controllati)
+            while True:
+                esito = prova_il_mutante(build, sorgente, m, testi[m.file], piani[m.file], durate, argomenti.test,
+                                         controllati, scartate)
+                if esito.scaduta is None or regge_senza_mutazioni(build, *esito.scaduta, durate):
+                    break
+                # The test hangs without the fault too: out of the run, and the fault tried again.
+                scartate.add(esito.scaduta[0].numero)
+                uscita("attenzione: %s va oltre il suo tempo anche senza mutazioni: tolta dal giro" %
+                       esito.scaduta[0].nome)
             esiti.append((m, esito))
             parola = {"ucciso": "ucciso", "sopravvissuto": "SOPRAVVISSUTO", "non compila": "non compila"}[esito.stato]
             uscita("%s %s (%s; %d s) [%d/%d]" % (parola, m, esito.nota, esito.secondi, k, len(da_fare)))

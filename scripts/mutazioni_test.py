@@ -3,7 +3,9 @@
 project of its own (a library, two test programs, a git history): what it kills and in which
 stage, what survives, the file put back after each fault and after a SIGTERM, the refusals."""
 import concurrent.futures
+import contextlib
 import glob
+import io
 import os
 import re
 import shutil
@@ -473,7 +475,8 @@ class GiroIntero(unittest.TestCase):
         """{line: [(outcome, note)]} of the faults of the library."""
         esiti = {}
         for r in uscita.splitlines():
-            mm = re.match(r"^(ucciso|SOPRAVVISSUTO|non compila) calcolo/Calcolo\.cpp:(\d):.*\((.*); \d+ s\) \[", r)
+            mm = re.match(r"^(ucciso|SOPRAVVISSUTO|non compila) calcolo/Calcolo\.cpp:(\d):.* "
+                          r"\(([^()]*(?:\([^()]*\))?); \d+ s\) \[\d+/\d+\]$", r)
             if mm:
                 esiti.setdefault(int(mm.group(2)), []).append((mm.group(1), mm.group(3)))
         return esiti
@@ -524,10 +527,49 @@ class GiroIntero(unittest.TestCase):
         for durata, dorme, atteso in casi:
             os.environ["DORME"] = dorme
             try:
-                caduta, nota = m.esegui_prove(build, prove, {prove[0].numero: durata}, None)
+                caduta, nota, scaduta = m.esegui_prove(build, prove, {prove[0].numero: durata}, None)
             finally:
                 del os.environ["DORME"]
             self.assertEqual(nota if caduta else None, atteso, (durata, dorme))
+            self.assertEqual(scaduta, atteso is not None)
+
+    def test_una_prova_appesa_anche_senza_mutazioni_esce_dal_giro(self):
+        # The folder's test hangs under the faults of doppio: killed, since it passes without
+        # them. The other folder's test starts hanging after the unmutated run, whatever the
+        # sources (a share that stops answering): out of the run, and the faults it alone would
+        # have "killed" survive. The run is made in this process, with a margin of one second.
+        segno = os.path.join(self.cartella, "appesa")
+        self.scrivi("tests/calcolo/CalcoloTest.cpp", PROVA.replace(
+            "int main() {", "#include <unistd.h>\nint main() {\n    if (doppio(4) != 8) sleep(30);"))
+        self.scrivi("tests/altro/AltroTest.cpp", "#include <cstdlib>\n#include <unistd.h>\n" + ALTRA.replace(
+            "int main() {", "int main() {\n    if (access(std::getenv(\"SEGNO\"), F_OK) == 0) sleep(30);"))
+        misura = m.misura_senza_mutazioni
+
+        def poi_appesa(*argomenti):
+            risultato = misura(*argomenti)
+            open(segno, "w").close()
+            return risultato
+
+        for nome, valore in [("ATTESA_MINIMA", 1), ("misura_senza_mutazioni", poi_appesa)]:
+            self.addCleanup(setattr, m, nome, getattr(m, nome))
+            setattr(m, nome, valore)
+        for segnale in (signal.SIGINT, signal.SIGTERM):
+            self.addCleanup(signal.signal, segnale, signal.getsignal(segnale))
+        self.addCleanup(os.chdir, os.getcwd())
+        os.chdir(self.cartella)
+        os.environ["SEGNO"] = segno
+        self.addCleanup(os.environ.pop, "SEGNO")
+        uscita = io.StringIO()
+        with contextlib.redirect_stdout(uscita):
+            esito = m.main(["--base", "HEAD", "--jobs", "2", "--rapporto", os.path.join(self.cartella, "r.txt")])
+        uscita = uscita.getvalue()
+        self.assertEqual(esito, 0, uscita)
+        esiti = self.esiti(uscita)
+        self.assertEqual([(e, re.sub(r"\(\d s\)", "", n)) for e, n in esiti[2]],
+                         [("ucciso", "CalcoloTest, tempo scaduto ")] * 2, uscita)  # its limit: 1 or 2 s
+        self.assertEqual(esiti[3], [("SOPRAVVISSUTO", "1 prova passata")] * 2, uscita)
+        self.assertEqual(uscita.count("attenzione: AltroTest va oltre il suo tempo anche senza mutazioni"), 1, uscita)
+        self.assertEqual(self.libreria(), LIBRERIA)
 
     def test_sigterm_rimette_il_file(self):
         # The test program sleeps under the fault, so that the signal comes while CTest runs it.

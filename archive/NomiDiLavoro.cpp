@@ -36,12 +36,12 @@ constexpr VoceProvvisorio kProvvisori[] = {
 struct VoceDiario {
     Diario tipo;
     const char* nome;
+    bool accanto;  // the journal lies beside what the work changes, named after it
 };
 constexpr VoceDiario kDiari[] = {
-    {Diario::Eliminazione, "eliminazione"},
-    {Diario::Creazione, "creazione"},
-    {Diario::Importazione, "importazione"},
-    {Diario::Caricamento, "caricamento"},
+    {Diario::Eliminazione, "eliminazione", true}, {Diario::Creazione, "creazione", true},
+    {Diario::Importazione, "importazione", true}, {Diario::Caricamento, "caricamento", true},
+    {Diario::Ripristino, "ripristino", false},
 };
 
 // The names of the company work, with the engine's side files of an archive among them.
@@ -98,6 +98,12 @@ QString Tipo(Diario tipo) {
     return {};
 }
 
+std::optional<Diario> DiarioDelTipo(const QString& tipo) {
+    for (const VoceDiario& v : kDiari)
+        if (tipo == QLatin1String(v.nome)) return v.tipo;
+    return std::nullopt;
+}
+
 QString DiarioDi(const QString& percorso, Diario tipo) {
     QString p = percorso;
     while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
@@ -108,7 +114,7 @@ QString DiarioDi(const QString& percorso, Diario tipo) {
 std::optional<Diario> TipoDiario(const QString& nome) {
     if (!nome.startsWith(u'.')) return std::nullopt;
     for (const VoceDiario& v : kDiari)
-        if (nome.endsWith(u'.' + QLatin1String(v.nome), Qt::CaseInsensitive) &&
+        if (v.accanto && nome.endsWith(u'.' + QLatin1String(v.nome), Qt::CaseInsensitive) &&
             nome.size() > qsizetype(qstrlen(v.nome)) + 2)
             return v.tipo;
     return std::nullopt;

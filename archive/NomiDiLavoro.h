@@ -52,10 +52,14 @@ std::optional<Temporaneo> RiconosciTemporaneo(const QString& nome);
 
 // ---- Journals ----
 
-// The kinds of journal of a work on a company (DiarioOperazione), hidden beside what they change:
-// "." + the name of the company folder, of a year's archive... + "." + the kind.
-enum class Diario { Eliminazione, Creazione, Importazione, Caricamento };
+// The kinds of work that keep a journal (DiarioOperazione), the one list of them: a journal's
+// first line names its kind ("operazione=" + Tipo). The journal of a work on a company is hidden
+// beside what it changes ("." + the name of the company folder, of a year's archive... + "." +
+// the kind); the restore's lies in the data folder (DiarioRipristino).
+enum class Diario { Eliminazione, Creazione, Importazione, Caricamento, Ripristino };
 QString Tipo(Diario tipo);  // "eliminazione"...
+// The kind of that name; nullopt for a name of no kind.
+std::optional<Diario> DiarioDelTipo(const QString& tipo);
 // The journal of the kind beside the file or folder (its name taken as given).
 QString DiarioDi(const QString& percorso, Diario tipo);
 // The kind of a journal's name; nullopt for a name that is no journal of a work on a company.

@@ -276,6 +276,7 @@ QString lavoroSullEsercizio(const QString& nome, const QString& anno, const QStr
             return QStringLiteral("il caricamento dei dati ") + di;
         case NomiDiLavoro::Diario::Eliminazione:
         case NomiDiLavoro::Diario::Importazione:
+        case NomiDiLavoro::Diario::Ripristino:
             break;
     }
     return QStringLiteral("l'eliminazione ") + di;
@@ -292,9 +293,9 @@ std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QStrin
         bool neiNomi = false;  // a mark of the companies folder itself
     };
     QList<Candidato> candidati{
-        {ditte + u'.' + codice + QStringLiteral(".eliminazione"),
+        {NomiDiLavoro::DiarioDi(ditte + codice, NomiDiLavoro::Diario::Eliminazione),
          QStringLiteral("l'eliminazione dell'azienda ") + codice, true},
-        {ditte + u'.' + codice + QStringLiteral(".importazione"),
+        {NomiDiLavoro::DiarioDi(ditte + codice, NomiDiLavoro::Diario::Importazione),
          QStringLiteral("l'importazione dal programma precedente dell'azienda ") + codice, true}};
     if (anno == kOgniEsercizio) {
         for (const QString& nome : os::NomiNellaCartella(ditte + codice + u'/'))
@@ -503,14 +504,21 @@ bool segnaDitta(bool mostraMessaggi) {
     return true;
 }
 
-// The windows while the company opens: the wait window shown, the active window and the main
-// one disabled, and all put back at the end.
+// The windows while the company opens: the active window and the main one disabled before the
+// event loop runs (no click reaches them meanwhile), the wait window shown, and all put back at
+// the end, also when an exception passes.
 struct FinestreInAttesa {
     servizi::Shell* shell = servizi::ShellProgramma();
-    QWidget* principale = shell ? shell->FinestraPrincipale() : nullptr;
+    QPointer<QWidget> principale = shell ? shell->FinestraPrincipale() : nullptr;
     QPointer<QWidget> attiva = QApplication::activeWindow();
+    bool finita = false;
 
     FinestreInAttesa(const QString& codice, const QString& anno) {
+        if (attiva) {
+            cursoreAttesa(attiva, true);
+            attiva->setEnabled(false);
+        }
+        if (principale) principale->setEnabled(false);
         if (servizi::FinestraAttesa* attesa = servizi::Attesa()) {
             attesa->Msg(QStringLiteral("Attendere prego, apertura azienda ") + codice + u'/' + anno +
                             QStringLiteral(" in corso..."),
@@ -518,17 +526,22 @@ struct FinestreInAttesa {
             attesa->Mostra(principale);
         }
         QCoreApplication::processEvents();
-        if (attiva) {
-            cursoreAttesa(attiva, true);
-            attiva->setEnabled(false);
-        }
-        if (principale) principale->setEnabled(false);
     }
+    ~FinestreInAttesa() {
+        if (!finita) rimetti();
+    }
+    FinestreInAttesa(const FinestreInAttesa&) = delete;
+    FinestreInAttesa& operator=(const FinestreInAttesa&) = delete;
     void Fine(bool riuscita, const QString& codice, const QString& anno) {
+        finita = true;
         if (riuscita && shell) shell->AggiungiRecente(VoceRecente(codice, anno, RagioneSocialeInLinea));
         if (shell) shell->AttivaOpzione(0, riuscita);
         if (principale) principale->setEnabled(true);
         MostraDittaInLinea();
+        rimetti();
+    }
+    void rimetti() {
+        if (principale) principale->setEnabled(true);
         if (attiva) {
             attiva->setEnabled(true);
             cursoreAttesa(attiva, false);

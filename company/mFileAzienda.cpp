@@ -162,10 +162,49 @@ bool FileDiLavoro(const QString& nome) {
     return NomiDiLavoro::TipoDiario(nome).has_value() || NomiDiLavoro::NomeDiarioRipristino(nome);
 }
 
+namespace {
+
+// The sizes of the files a copy of the tree writes (the files of work left out).
+void dimensioniAlbero(const QString& cartella, QList<qint64>* dimensioni) {
+    for (const QFileInfo& v : QDir(cartella).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                           QDir::NoDotAndDotDot)) {
+        if (v.isSymLink()) continue;
+        if (v.isDir())
+            dimensioniAlbero(v.filePath(), dimensioni);
+        else if (!FileDiLavoro(v.fileName()))
+            *dimensioni << v.size();
+    }
+}
+
+// The data about to be written at destinazione fit its disk with the margin the program leaves
+// there (os::kMargineSpazio); else error 61 naming the sizes, before anything is written.
+void controllaSpazio(const QString& origine, const QString& destinazione, const QList<qint64>& dimensioni) {
+    const QString cartella = QFileInfo(destinazione).absolutePath();
+    const QString manca =
+        os::SpazioMancante(cartella, os::SpazioPerFile(cartella, dimensioni), QStringLiteral("da copiare"));
+    if (!manca.isEmpty())
+        throw vb::Errore(61,
+                         QStringLiteral("Spazio su disco insufficiente per copiare '%1' in '%2': %3.")
+                             .arg(origine, destinazione, manca),
+                         kOrigine);
+}
+
+void copiaAlbero(const QString& da, const QString& a, const std::function<void(const QString&)>& perOgniFile);
+
+}  // namespace
+
 void CopiaAlbero(const QString& daArg, const QString& aArg,
                  const std::function<void(const QString&)>& perOgniFile) {
-    const QString da = senzaBarra(daArg);
-    const QString a = senzaBarra(aArg);
+    QList<qint64> dimensioni;
+    dimensioniAlbero(senzaBarra(daArg), &dimensioni);
+    controllaSpazio(senzaBarra(daArg), senzaBarra(aArg), dimensioni);
+    copiaAlbero(senzaBarra(daArg), senzaBarra(aArg), perOgniFile);
+}
+
+namespace {
+
+void copiaAlbero(const QString& da, const QString& a,
+                 const std::function<void(const QString&)>& perOgniFile) {
     CreaCartella(a);
     const QFileInfoList voci = QDir(da).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -176,7 +215,7 @@ void CopiaAlbero(const QString& daArg, const QString& aArg,
         if (v.isSymLink()) {
             if (!QFile::link(v.symLinkTarget(), destinazione)) ErroreSistema(EIO, destinazione);
         } else if (v.isDir()) {
-            CopiaAlbero(origine, destinazione, perOgniFile);
+            copiaAlbero(origine, destinazione, perOgniFile);
         } else if (v.isFile()) {
             if (perOgniFile) perOgniFile(origine);
             CopiaFile(origine, destinazione);
@@ -186,7 +225,10 @@ void CopiaAlbero(const QString& daArg, const QString& aArg,
     os::Sincronizza(a);
 }
 
+}  // namespace
+
 void EsportaArchivio(const QString& origine, const QString& destinazione, const QString& chiaveOrigine) {
+    controllaSpazio(origine, destinazione, {QFileInfo(origine).size()});
     vb::Errore errore(0, {});
     db::ConnessionePtr sorgente = db::Connessione::Apri(
         origine, chiaveOrigine.isEmpty() ? os::PasswordArchivi() : chiaveOrigine, &errore);

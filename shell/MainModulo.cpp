@@ -27,6 +27,7 @@
 #include "shell/CatalogoAziende.h"
 #include "shell/PercorsiArchivi.h"
 
+#include <unistd.h>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -215,6 +216,19 @@ void spazzaRicostruita(const QString& ricostruita, os::Lasciati& lasciati) {
     mFileAzienda::RimuoviAlbero(ricostruita);
 }
 
+// An empty company folder that the mark of a work gone names: the place a share without the
+// no-replace rename made for a company folder (a copy, a new company) that a kill stopped before
+// the folder took it. Nothing is in it; it goes, so that the code is free again, and the user is
+// told.
+void togliPostoVuoto(const QString& cartella, const os::Lasciati& lasciati, QStringList* avvisi) {
+    if (!lasciati.DiLavoroFinito(cartella) || ::rmdir(QFile::encodeName(cartella).constData()) != 0) return;
+    *avvisi << QStringLiteral(
+                   "La creazione dell'azienda %1 (una copia o una nuova azienda) si era interrotta prima "
+                   "che la sua cartella fosse al suo posto: la cartella vuota che ne aveva preso il nome "
+                   "è stata rimossa, la sigla è di nuovo libera.")
+                   .arg(QFileInfo(cartella).fileName());
+}
+
 // What the restores stopped by a kill left told at the start (they are taken up before the
 // standard documents are looked at, and told with the rest).
 QStringList& ripristiniRipresi() {
@@ -321,6 +335,10 @@ void riprendiLasciati(QStringList* avvisi) {
             for (const QString& r : std::as_const(ricostruite)) spazzaRicostruita(r, lasciati);
         }
         for (qsizetype i = 0; i < cartelle.size(); ++i) {
+            if (nomi[i].isEmpty()) {
+                togliPostoVuoto(cartelle[i], lasciati, avvisi);
+                continue;
+            }
             spazzaLasciati(cartelle[i], nomi[i], lasciati, ripristinoInCorso);
             riprendiAccantonati(cartelle[i], nomi[i], avvisi);
             if (nomi[i].contains(QStringLiteral("DatiGenerali.mdb"), Qt::CaseInsensitive))

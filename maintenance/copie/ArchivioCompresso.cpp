@@ -863,30 +863,19 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
         return esito_;
     }
 
-    // What the chosen entries take on the disk: each its declared size in whole blocks.
-    const QStorageInfo disco(dove);
-    const qint64 blocco = disco.isValid() && disco.blockSize() > 0 ? disco.blockSize() : 4096;
-    qint64 necessari = 0;
-    for (const zipx::Voce& v : scelte) {
-        const qint64 blocchi = v.dimensione / blocco + (v.dimensione % blocco != 0);
-        necessari = blocchi > (std::numeric_limits<qint64>::max() - necessari) / blocco
-                        ? std::numeric_limits<qint64>::max()
-                        : necessari + blocchi * blocco;
-    }
-    // The data's disk keeps the margin the program leaves on every disk it fills, for the other
-    // workstations and the archives' growth.
-    const qint64 margine = zipx::kMargineSpazio;
-    const qint64 conMargine = necessari > std::numeric_limits<qint64>::max() - margine
-                                  ? std::numeric_limits<qint64>::max()
-                                  : necessari + margine;
-    if (disco.isValid() && disco.bytesAvailable() < conMargine) {
+    // What the chosen entries take on the disk, each its declared size in whole blocks, and the
+    // margin the program leaves on every disk it fills, for the other workstations and the
+    // archives' own growth.
+    QList<qint64> dimensioni;
+    for (const zipx::Voce& v : scelte) dimensioni << v.dimensione;
+    const qint64 necessari = os::SpazioPerFile(dove, dimensioni);
+    if (const QString manca = os::SpazioMancante(dove, necessari, QStringLiteral("da estrarre"));
+        !manca.isEmpty()) {
         fallisci(
             Esito::Fallito,
-            QStringLiteral("Spazio su disco insufficiente per estrarre la copia di sicurezza '%1' in "
-                           "'%2': servono %3 (%4 da estrarre e %5 da lasciare liberi), disponibili %6 nel "
-                           "disco %7.")
-                .arg(pacchetto_, dove, os::TestoByte(conMargine), os::TestoByte(necessari),
-                     os::TestoByte(margine), os::TestoByte(disco.bytesAvailable()), disco.rootPath()));
+            QStringLiteral("Spazio su disco insufficiente per estrarre la copia di sicurezza '%1' in '%2': "
+                           "%3.")
+                .arg(pacchetto_, dove, manca));
         return esito_;
     }
 

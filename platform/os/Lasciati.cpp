@@ -121,6 +121,18 @@ bool Lasciati::InCorso(const QString& percorso) const {
     return false;
 }
 
+bool Lasciati::DiLavoroFinito(const QString& percorso) const {
+    const QString rel = QDir(cartella_).relativeFilePath(QFileInfo(percorso).absoluteFilePath());
+    bool nominato = false;
+    for (const Segno& s : segni_)
+        for (const QString& l : s.lasciati)
+            if (l == rel) {
+                if (s.vivo) return false;
+                nominato = true;
+            }
+    return nominato;
+}
+
 bool Lasciati::DaRimuovere(const QString& percorso) {
     const QString rel = QDir(cartella_).relativeFilePath(QFileInfo(percorso).absoluteFilePath());
     bool nominato = false;

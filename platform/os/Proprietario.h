@@ -246,6 +246,8 @@ class Lasciati {
     bool DaRimuovere(const QString& percorso);
     // True while the mark of live work names the path.
     bool InCorso(const QString& percorso) const;
+    // True when the path is named by the mark of work that is gone, and by no live work's.
+    bool DiLavoroFinito(const QString& percorso) const;
     // Removes the marks of work that is gone whose leftovers are all gone too.
     void TogliSegniFiniti();
 

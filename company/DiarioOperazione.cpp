@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -235,13 +236,9 @@ void DiarioOperazione::Nuovo(const QStringList& percorsi) {
 
 QString DiarioOperazione::NomeDatato(const QString& copia) {
     QString base = senzaBarra(copia);
-    const QString data = QFileInfo(base).lastModified().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QDateTime quando = QFileInfo(base).lastModified();
     if (base.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) base.chop(4);
-    base += u'-' + data;
-    QString r = base + QStringLiteral(".BAK");
-    for (int n = 2; esiste(r) || !os::PercorsoReale(r).isEmpty(); ++n)
-        r = base + u'-' + QString::number(n) + QStringLiteral(".BAK");
-    return r;
+    return NomiDiLavoro::NomeDatato(base + u'-', quando, QStringLiteral(".BAK"));
 }
 
 namespace {

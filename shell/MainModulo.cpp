@@ -262,11 +262,8 @@ void rimettiAccantonato(const QString& cartella, const QString& nome, const QStr
             return;
         }
         if (!archivio) return;
-        QString datato = finale + QStringLiteral(".sostituito-") +
-                         f.lastModified().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        QString libero = datato + QStringLiteral(".bak");
-        for (int n = 2; QFileInfo::exists(libero); ++n)
-            libero = datato + u'-' + QString::number(n) + QStringLiteral(".bak");
+        const QString libero = NomiDiLavoro::NomeDatato(finale + QStringLiteral(".sostituito-"),
+                                                        f.lastModified(), QStringLiteral(".bak"));
         mFileAzienda::RinominaSenzaSostituire(f.filePath(), libero);
         *avvisi
             << QStringLiteral(

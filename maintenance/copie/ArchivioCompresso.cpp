@@ -1,5 +1,7 @@
 #include "maintenance/copie/ArchivioCompresso.h"
 
+#include "archive/NomiDiLavoro.h"
+
 #include "archive/RegistroProgramma.h"
 #include "archive/TabellaPercorsi.h"
 #include "classlib/cInifile.h"
@@ -329,13 +331,13 @@ bool commentoDelPacchetto(const ArchivioCompresso::Descrizione& d, const QSet<QS
 // backups that are gone, once what they named has gone (the staging folders before, their
 // packages now).
 void togliLasciati(const QString& dove, const QString& finale) {
-    const QFileInfo fp(finale);
-    const QRegularExpression lasciato(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(fp.fileName()) +
-                                            QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[0-9A-Za-z]{6})?")));
-    for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden))
-        if (lasciato.match(f.fileName()).hasMatch() && ArchivioCompresso::LasciatoDaRimuovere(f))
+    const QString pacchetto = QFileInfo(finale).absoluteFilePath();
+    for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden)) {
+        NomiDiLavoro::LavoroCopia tipo{};
+        if (NomiDiLavoro::PacchettoDi(f.absoluteFilePath(), &tipo) == pacchetto &&
+            tipo == NomiDiLavoro::LavoroCopia::Pacchetto && ArchivioCompresso::LasciatoDaRimuovere(f))
             QFile::remove(f.filePath());
+    }
     os::Lasciati(finale).TogliSegniFiniti();
 }
 
@@ -406,12 +408,10 @@ bool ArchivioCompresso::ConCaratteriDiControllo(const QString& nome) {
 }
 
 bool ArchivioCompresso::LasciatoDaRimuovere(const QFileInfo& lasciato) {
-    // The package the leftover was being made for: its name up to ".<8 hex>.".
-    static const QRegularExpression nome(QStringLiteral("^(.+)\\.[0-9a-f]{8}\\.(preparazione|tmp)(\\..*)?$"));
-    const QRegularExpressionMatch m = nome.match(lasciato.fileName());
-    if (!m.hasMatch()) return false;
-    return os::Lasciati(lasciato.absolutePath() + u'/' + m.captured(1))
-        .DaRimuovere(lasciato.absoluteFilePath());
+    // The package the leftover was being made for.
+    const QString pacchetto = NomiDiLavoro::PacchettoDi(lasciato.absoluteFilePath());
+    if (pacchetto.isEmpty()) return false;
+    return os::Lasciati(pacchetto).DaRimuovere(lasciato.absoluteFilePath());
 }
 
 bool ArchivioCompresso::fallisci(Esito esito, const QString& testo) {
@@ -527,7 +527,7 @@ bool ArchivioCompresso::CreaArchivio() {
     // Written under a name of its own, read back, on disk, and only then in the place of the
     // previous package.
     togliLasciati(dove, finale);
-    const QString provvisorio = finale + u'.' + casuale() + QStringLiteral(".tmp");
+    const QString provvisorio = NomiDiLavoro::NomeLavoroCopia(finale, NomiDiLavoro::LavoroCopia::Pacchetto);
     // Named in the mark of the backup's work before it is made (see LasciatoDaRimuovere).
     os::Lavoro lavoro(finale);
     if (!lavoro.Messo() || !lavoro.Annota(provvisorio))

@@ -1,5 +1,6 @@
 #include "maintenance/copie/CopiaSicurezza.h"
 
+#include "archive/NomiDiLavoro.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDatabase.h"
@@ -76,12 +77,13 @@ class Preparazione {
   public:
     explicit Preparazione(const QString& pacchetto) {
         const QFileInfo fp(pacchetto);
-        const QRegularExpression lasciata(QRegularExpression::anchoredPattern(
-            QRegularExpression::escape(fp.fileName()) + QStringLiteral("\\.[0-9a-f]{8}\\.preparazione")));
-        for (const QFileInfo& f : QDir(fp.absolutePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (lasciata.match(f.fileName()).hasMatch() && !f.isSymLink() &&
+        for (const QFileInfo& f : QDir(fp.absolutePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            NomiDiLavoro::LavoroCopia tipo{};
+            if (NomiDiLavoro::PacchettoDi(f.absoluteFilePath(), &tipo) == fp.absoluteFilePath() &&
+                tipo == NomiDiLavoro::LavoroCopia::Preparazione && !f.isSymLink() &&
                 ArchivioCompresso::LasciatoDaRimuovere(f))
                 QDir(f.filePath()).removeRecursively();
+        }
         // The backup's work is marked beside its package, naming its staging folder before it is
         // made: another backup into the folder leaves it while this one runs.
         segnoLavoro_ = std::make_unique<os::Lavoro>(pacchetto);
@@ -92,8 +94,7 @@ class Preparazione {
         }
         for (int tentativi = 0; tentativi < 16 && cartella_.isEmpty(); ++tentativi) {
             const QString c =
-                pacchetto + QStringLiteral(".%1.preparazione")
-                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+                NomiDiLavoro::NomeLavoroCopia(pacchetto, NomiDiLavoro::LavoroCopia::Preparazione);
             segnoLavoro_->Annota(c);
             errno = 0;
             if (::mkdir(QFile::encodeName(c).constData(), 0700) == 0)

@@ -51,8 +51,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -1352,24 +1354,32 @@ TEST_F(Interruzioni, RipristinoInterrottoEDatiMessiDaParte) {
 // ---- Works killed at every call that changes a file ----
 
 // Runs the work in a child process killed (SIGKILL) before its n-th call that changes a file of
-// the test's folder (chiamatefile). False when the work ended before it, the calls it made in
-// *contate.
-bool uccisoAllaChiamata(long n, const std::function<void()>& lavoro, long* contate) {
+// the share (chiamatefile). False when the work ended before it, the calls it made in *contate and
+// their kinds in *tipi.
+bool uccisoAllaChiamata(long n, const std::function<void()>& lavoro, long* contate,
+                        QByteArray* tipi = nullptr) {
     int tubo[2];
     if (::pipe(tubo) != 0) return false;
     const pid_t figlio = ::fork();
     if (figlio == 0) {
         ::close(tubo[0]);
-        chiamatefile::Conta(n);
+        chiamatefile::Conta(n, qEnvironmentVariableIntValue("CORVANE_OGNI_CHIAMATA") != 0);
         lavoro();
         const long fatte = chiamatefile::Contate();
-        [[maybe_unused]] const auto scritti = ::write(tubo[1], &fatte, sizeof fatte);
+        const QByteArray quali = chiamatefile::Tipi();
+        [[maybe_unused]] auto scritti = ::write(tubo[1], &fatte, sizeof fatte);
+        for (qsizetype da = 0; da<quali.size(); da += scritti> 0 ? scritti : quali.size())
+            scritti = ::write(tubo[1], quali.constData() + da, size_t(quali.size() - da));
         ::_exit(0);
     }
     ::close(tubo[1]);
     long fatte = -1;
     [[maybe_unused]] const auto letti = ::read(tubo[0], &fatte, sizeof fatte);
+    QByteArray quali;
+    char buf[4096];
+    for (ssize_t r; (r = ::read(tubo[0], buf, sizeof buf)) > 0;) quali.append(buf, r);
     ::close(tubo[0]);
+    if (tipi) *tipi = quali;
     int stato = 0;
     ::waitpid(figlio, &stato, 0);
     if (contate) *contate = fatte;
@@ -1392,8 +1402,9 @@ QString importiDaFuori(const QString& archivio) {
 // the work changes holds wholly its data of before or wholly the new ones (read from outside:
 // the sqlcipher shell, the files' bytes), a start that tells of the work says which, the second
 // start finds nothing more to do, nothing hidden is left, and every archive passes the shell's
-// integrity check. CI walks every call on the share without links and a seeded sample on the
-// other two; CORVANE_OGNI_CHIAMATA=1 walks every call on all three.
+// integrity check. CORVANE_OGNI_CHIAMATA=1 walks every call on all three shares; CI, for its
+// time, a dozen on each: on the shares without the no-replace rename the calls that end a
+// fallback's halfway state first, then a seeded sample.
 class InterruzioniAOgniChiamata : public Interruzioni {
   protected:
     struct Lavoro {
@@ -1403,52 +1414,102 @@ class InterruzioniAOgniChiamata : public Interruzioni {
         std::function<QStringList()> stato;
         QString completato, annullato;  // words of the start's message for each end
     };
+    // How many calls of each kind: "12 r, 3 l, ...".
+    static QByteArray conteggioTipi(const QByteArray& tipi) {
+        QByteArray r;
+        for (const char t : QByteArray("rludcws")) {
+            const qsizetype n = tipi.count(t);
+            if (n > 0) r += (r.isEmpty() ? "" : ", ") + QByteArray::number(n) + ' ' + t;
+        }
+        return r;
+    }
     struct Esiti {
         long chiamate = 0;
         int provate = 0, rimessi = 0, completati = 0, parziali = 0;
     };
 
+    // Every archive of the data folder passes the sqlcipher shell's integrity check; the bytes of
+    // an archive found sound once are not checked again.
     static QString integritaDaFuori() {
+        static QSet<QByteArray> sani;
         QStringList guasti;
         QDirIterator it(dati(), {"*.mdb"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
+            QFile file(f);
+            const QByteArray impronta =
+                file.open(QIODevice::ReadOnly)
+                    ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
+                    : QByteArray();
+            if (sani.contains(impronta)) continue;
             const QStringList esito = RigheSqlcipher(f, os::PasswordArchivi(), "PRAGMA integrity_check");
-            if (esito != QStringList{"ok"}) guasti << f + ": " + esito.join(' ');
+            if (esito == QStringList{"ok"})
+                sani.insert(impronta);
+            else
+                guasti << f + ": " + esito.join(' ');
         }
         return guasti.join('\n');
     }
 
-    // Which of the calls to stop at on this share: all of them, or a seeded sample.
-    static bool daProvare(long n, chiamatefile::Disco disco, const char* nome) {
-        if (qEnvironmentVariableIntValue("CORVANE_OGNI_CHIAMATA") != 0 ||
-            disco == chiamatefile::Disco::SenzaLegami)
-            return true;
-        return qHash(QByteArray(nome) + char('0' + int(disco)) + QByteArray::number(qlonglong(n)), 66u) % 6 ==
-               0;
+    // The calls to stop at on this share: with CORVANE_OGNI_CHIAMATA every one. Else the few CI has
+    // time for (kCI): on the shares without the no-replace rename, first the calls that end a
+    // fallback's halfway state (the unlink after a link, the rename over a place made by a mkdir or
+    // an exclusive open), spread over the work; then a seeded sample of the others.
+    static constexpr int kCI = 12;
+    static QList<long> daProvare(const QByteArray& tipi, chiamatefile::Disco disco, const char* nome) {
+        QList<long> tutte, aMeta, altre;
+        for (long n = 0; n < tipi.size(); ++n) {
+            tutte << n;
+            const char prima = n > 0 ? tipi.at(qsizetype(n - 1)) : 0, tipo = tipi.at(qsizetype(n));
+            const bool finisceAMeta =
+                disco != chiamatefile::Disco::Locale &&
+                ((tipo == 'u' && prima == 'l') || (tipo == 'r' && (prima == 'm' || prima == 'c')));
+            (finisceAMeta ? aMeta : altre) << n;
+        }
+        if (qEnvironmentVariableIntValue("CORVANE_OGNI_CHIAMATA") != 0) return tutte;
+        QList<long> scelte;
+        const qsizetype metaScelte = std::min<qsizetype>(aMeta.size(), kCI * 2 / 3);
+        for (qsizetype i = 0; i < metaScelte; ++i)
+            scelte << aMeta[i * aMeta.size() / std::max<qsizetype>(metaScelte, 1)];
+        QRandomGenerator caso(qHash(QByteArray(nome) + char('0' + int(disco)), 66u));
+        while (scelte.size() < kCI && !altre.isEmpty())
+            scelte << altre.takeAt(caso.bounded(int(altre.size())));
+        std::sort(scelte.begin(), scelte.end());
+        return scelte;
     }
 
+    // The share: the folder of the data folder (the data and the backups beside them); the test's
+    // own copies of the fixture are made on the local disk, before the share answers so.
+    static QByteArray condivisione() { return QFile::encodeName(prova_->file("home/ARCHIVI.QD/")); }
+
     Esiti percorri(const char* nome, const Lavoro& l, chiamatefile::Disco disco) {
-        chiamatefile::ImpostaDisco(QFile::encodeName(prova_->percorso()), disco);
         Esiti e;
         // Before and after the whole work.
+        chiamatefile::ImpostaDisco(condivisione(), chiamatefile::Disco::Locale);
         avvia(true);
         l.prepara();
         const QStringList prima = l.stato();
-        const bool finito = !uccisoAllaChiamata(-1, l.lavoro, &e.chiamate);
+        chiamatefile::ImpostaDisco(condivisione(), disco);
+        QByteArray tipi;
+        const bool finito = !uccisoAllaChiamata(-1, l.lavoro, &e.chiamate, &tipi);
         chiudi();
         EXPECT_TRUE(finito && e.chiamate > 0) << nome;
+        std::printf("[ogni chiamata] %s | %s | %ld chiamate in tutto: %s\n", nome,
+                    chiamatefile::NomeDisco(disco), e.chiamate, conteggioTipi(tipi).constData());
+        std::fflush(stdout);
         avvia(false);
         const QStringList dopo = l.stato();
         chiudi();
         EXPECT_NE(prima, dopo) << nome;
-        for (long n = 0; n < e.chiamate; ++n) {
-            if (!daProvare(n, disco, nome)) continue;
+        for (const long n : daProvare(tipi, disco, nome)) {
+            const char tipo = tipi.at(qsizetype(n));
             SCOPED_TRACE(std::string(nome) + ", " + chiamatefile::NomeDisco(disco) + ", chiamata " +
-                         std::to_string(n));
+                         std::to_string(n) + " (" + tipo + ")");
             ++e.provate;
+            chiamatefile::ImpostaDisco(condivisione(), chiamatefile::Disco::Locale);
             avvia(true);
             l.prepara();
+            chiamatefile::ImpostaDisco(condivisione(), disco);
             long contate = 0;
             const bool ucciso = uccisoAllaChiamata(n, l.lavoro, &contate);
             chiudi();
@@ -1668,7 +1729,7 @@ TEST_F(InterruzioniAOgniChiamata, CopiaDiUnAzienda) {
 }
 
 TEST_F(InterruzioniAOgniChiamata, CopiaDiSicurezza) {
-    const QString copie = prova_->file("copie-sicurezza/");
+    const QString copie = prova_->file("home/ARCHIVI.QD/copie-sicurezza/");
     percorriOgniDisco("copia di sicurezza",
                       {[&] {
                            QDir(copie).removeRecursively();

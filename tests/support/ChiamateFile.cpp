@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -26,6 +27,15 @@ std::atomic<int> disco_{int(Disco::Locale)};
 std::atomic<bool> contando_{false};
 std::atomic<long> contate_{0};
 std::atomic<long> uccidiAl_{-1};
+std::atomic<bool> ogniScrittura_{false};
+// The descriptor of the last call counted when it was a write, and how many writes into it have
+// followed one another: of a run of writes into one file with no other call between, the first
+// two are points of the walk (the file not yet written, and partly written).
+std::atomic<int> ultimaScrittura_{-1};
+std::atomic<long> diSeguito_{0};
+// The kind of each call counted, in order (Tipi).
+constexpr long kTipiMassimi = 1 << 20;
+char tipi_[kTipiMassimi];
 
 // The absolute path of a name given to a call, in buf; false when it cannot be told.
 bool assoluto(int cartella, const char* nome, char* buf, size_t dim) {
@@ -69,19 +79,28 @@ bool descrittoreSotto(int fd) {
 
 // A call that changes what is under the folder is about to be made: counted, and the process
 // killed before it when its number is the one asked.
-void chiamata() {
+void chiamata(char tipo, int scrittura = -1) {
     if (!contando_.load()) return;
+    if (scrittura >= 0) {
+        const long seguito =
+            ultimaScrittura_.exchange(scrittura) == scrittura ? diSeguito_.fetch_add(1) + 1 : 0;
+        if (seguito == 0) diSeguito_ = 0;
+        if (seguito >= 2 && !ogniScrittura_.load()) return;
+    } else {
+        ultimaScrittura_ = -1;
+    }
     const long n = contate_.fetch_add(1);
+    if (n < kTipiMassimi) tipi_[n] = tipo;
     if (n == uccidiAl_.load()) ::kill(::getpid(), SIGKILL);
 }
 
-void chiamataSotto(int cartella, const char* nome, int altraCartella = AT_FDCWD,
+void chiamataSotto(char tipo, int cartella, const char* nome, int altraCartella = AT_FDCWD,
                    const char* altro = nullptr) {
-    if (contando_.load() && (sotto(cartella, nome) || (altro && sotto(altraCartella, altro)))) chiamata();
+    if (contando_.load() && (sotto(cartella, nome) || (altro && sotto(altraCartella, altro)))) chiamata(tipo);
 }
 
-void chiamataSuDescrittore(int fd) {
-    if (contando_.load() && descrittoreSotto(fd)) chiamata();
+void chiamataSuDescrittore(int fd, bool scrittura) {
+    if (contando_.load() && descrittoreSotto(fd)) chiamata(scrittura ? 'w' : 's', scrittura ? fd : -1);
 }
 
 // The C library's function of that name.
@@ -117,14 +136,20 @@ void ImpostaDisco(const QByteArray& radice, Disco disco) {
     disco_ = int(disco);
 }
 
-void Conta(long uccidiAl) {
+void Conta(long uccidiAl, bool ogniScrittura) {
     contate_ = 0;
     uccidiAl_ = uccidiAl;
+    ogniScrittura_ = ogniScrittura;
+    ultimaScrittura_ = -1;
     contando_ = true;
 }
 
 long Contate() {
     return contate_.load();
+}
+
+QByteArray Tipi() {
+    return QByteArray(tipi_, int(std::min(contate_.load(), kTipiMassimi)));
 }
 
 }  // namespace chiamatefile
@@ -139,19 +164,19 @@ int renameat2(int dc, const char* da, int ac, const char* a, unsigned int flags)
         errno = EINVAL;
         return -1;
     }
-    chiamataSotto(dc, da, ac, a);
+    chiamataSotto('r', dc, da, ac, a);
     return vera_(dc, da, ac, a, flags);
 }
 
 int renameat(int dc, const char* da, int ac, const char* a) {
     VERA(int (*)(int, const char*, int, const char*), renameat);
-    chiamataSotto(dc, da, ac, a);
+    chiamataSotto('r', dc, da, ac, a);
     return vera_(dc, da, ac, a);
 }
 
 int rename(const char* da, const char* a) {
     VERA(int (*)(const char*, const char*), rename);
-    chiamataSotto(AT_FDCWD, da, AT_FDCWD, a);
+    chiamataSotto('r', AT_FDCWD, da, AT_FDCWD, a);
     return vera_(da, a);
 }
 
@@ -161,7 +186,7 @@ int linkat(int dc, const char* da, int ac, const char* a, int flags) {
         errno = EPERM;
         return -1;
     }
-    chiamataSotto(ac, a);
+    chiamataSotto('l', ac, a);
     return vera_(dc, da, ac, a, flags);
 }
 
@@ -171,47 +196,47 @@ int link(const char* da, const char* a) {
         errno = EPERM;
         return -1;
     }
-    chiamataSotto(AT_FDCWD, a);
+    chiamataSotto('l', AT_FDCWD, a);
     return vera_(da, a);
 }
 
 int unlink(const char* p) {
     VERA(int (*)(const char*), unlink);
-    chiamataSotto(AT_FDCWD, p);
+    chiamataSotto('u', AT_FDCWD, p);
     return vera_(p);
 }
 
 int unlinkat(int c, const char* p, int flags) {
     VERA(int (*)(int, const char*, int), unlinkat);
-    chiamataSotto(c, p);
+    chiamataSotto('u', c, p);
     return vera_(c, p, flags);
 }
 
 int mkdir(const char* p, mode_t m) {
     VERA(int (*)(const char*, mode_t), mkdir);
-    chiamataSotto(AT_FDCWD, p);
+    chiamataSotto('m', AT_FDCWD, p);
     return vera_(p, m);
 }
 
 int mkdirat(int c, const char* p, mode_t m) {
     VERA(int (*)(int, const char*, mode_t), mkdirat);
-    chiamataSotto(c, p);
+    chiamataSotto('m', c, p);
     return vera_(c, p, m);
 }
 
 int rmdir(const char* p) {
     VERA(int (*)(const char*), rmdir);
-    chiamataSotto(AT_FDCWD, p);
+    chiamataSotto('d', AT_FDCWD, p);
     return vera_(p);
 }
 
 // The open calls: the mode follows the flags when they may create.
-#define APRI(...)                                    \
-    va_list va;                                      \
-    va_start(va, flags);                             \
-    const mode_t m = modo(flags, va);                \
-    va_end(va);                                      \
-    if (flags & O_CREAT) chiamataSotto(__VA_ARGS__); \
+#define APRI(...)                                         \
+    va_list va;                                           \
+    va_start(va, flags);                                  \
+    const mode_t m = modo(flags, va);                     \
+    va_end(va);                                           \
+    if (flags & O_CREAT) chiamataSotto('c', __VA_ARGS__); \
     static_assert(true)
 
 int open(const char* p, int flags, ...) {
@@ -240,37 +265,37 @@ int openat64(int c, const char* p, int flags, ...) {
 
 ssize_t write(int fd, const void* b, size_t n) {
     VERA(ssize_t(*)(int, const void*, size_t), write);
-    chiamataSuDescrittore(fd);
+    chiamataSuDescrittore(fd, true);
     return vera_(fd, b, n);
 }
 
 ssize_t pwrite(int fd, const void* b, size_t n, off_t o) {
     VERA(ssize_t(*)(int, const void*, size_t, off_t), pwrite);
-    chiamataSuDescrittore(fd);
+    chiamataSuDescrittore(fd, true);
     return vera_(fd, b, n, o);
 }
 
 ssize_t pwrite64(int fd, const void* b, size_t n, off64_t o) {
     VERA(ssize_t(*)(int, const void*, size_t, off64_t), pwrite64);
-    chiamataSuDescrittore(fd);
+    chiamataSuDescrittore(fd, true);
     return vera_(fd, b, n, o);
 }
 
 ssize_t writev(int fd, const struct iovec* v, int n) {
     VERA(ssize_t(*)(int, const struct iovec*, int), writev);
-    chiamataSuDescrittore(fd);
+    chiamataSuDescrittore(fd, true);
     return vera_(fd, v, n);
 }
 
 int fsync(int fd) {
     VERA(int (*)(int), fsync);
-    chiamataSuDescrittore(fd);
+    chiamataSuDescrittore(fd, false);
     return vera_(fd);
 }
 
 int fdatasync(int fd) {
     VERA(int (*)(int), fdatasync);
-    chiamataSuDescrittore(fd);
+    chiamataSuDescrittore(fd, false);
     return vera_(fd);
 }
 

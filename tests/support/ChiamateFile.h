@@ -25,9 +25,16 @@ const char* NomeDisco(Disco disco);
 // From now on the calls under radice (an absolute folder) answer as disco says.
 void ImpostaDisco(const QByteArray& radice, Disco disco);
 // From now on the calls under the folder are counted from 0, and the process is killed when
-// the count reaches uccidiAl (never when negative).
-void Conta(long uccidiAl);
+// the count reaches uccidiAl (never when negative). Unless ogniScrittura, of the writes that
+// follow one another into one file with no other call between only the first two are counted: a
+// kill before the first leaves the file as it was, one before the second leaves it partly
+// written, and a kill further inside the run leaves it partly written too; the walk of a work that
+// writes archives page by page stays short.
+void Conta(long uccidiAl, bool ogniScrittura = false);
 // The calls counted so far.
 long Contate();
+// The kind of each of them, in order: 'r' a rename, 'l' a link, 'u' an unlink, 'm' a mkdir, 'd' a
+// rmdir, 'c' an open that creates, 'w' a write, 's' an fsync.
+QByteArray Tipi();
 
 }  // namespace chiamatefile

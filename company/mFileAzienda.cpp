@@ -176,16 +176,19 @@ void dimensioniAlbero(const QString& cartella, QList<qint64>* dimensioni) {
     }
 }
 
-// The data about to be written at destinazione fit its disk with the margin the program leaves
-// there (os::kMargineSpazio); else error 61 naming the sizes, before anything is written.
-void controllaSpazio(const QString& origine, const QString& destinazione, const QList<qint64>& dimensioni) {
-    const QString cartella = QFileInfo(destinazione).absolutePath();
+// The data about to be written at destinazione (an archive, or a folder) fit its disk with the
+// margin the program leaves there (os::kMargineSpazio); else error 3026, as the engine says a full
+// disk, naming the sizes, before anything is written.
+void controllaSpazio(const QString& origine, const QString& destinazione, const QList<qint64>& dimensioni,
+                     bool cartella) {
+    const QString dove = QFileInfo(destinazione).absolutePath();
     const QString manca =
-        os::SpazioMancante(cartella, os::SpazioPerFile(cartella, dimensioni), QStringLiteral("da copiare"));
+        os::SpazioMancante(dove, os::SpazioPerFile(dove, dimensioni), QStringLiteral("da copiare"));
     if (!manca.isEmpty())
-        throw vb::Errore(61,
-                         QStringLiteral("Spazio su disco insufficiente per copiare '%1' in '%2': %3.")
-                             .arg(origine, destinazione, manca),
+        throw vb::Errore(3026,
+                         QStringLiteral("Spazio su disco insufficiente per %1 '%2' (copia di '%3'): %4")
+                             .arg(cartella ? QStringLiteral("la cartella") : QStringLiteral("l'archivio"),
+                                  destinazione, origine, manca),
                          kOrigine);
 }
 
@@ -197,7 +200,7 @@ void CopiaAlbero(const QString& daArg, const QString& aArg,
                  const std::function<void(const QString&)>& perOgniFile) {
     QList<qint64> dimensioni;
     dimensioniAlbero(senzaBarra(daArg), &dimensioni);
-    controllaSpazio(senzaBarra(daArg), senzaBarra(aArg), dimensioni);
+    controllaSpazio(senzaBarra(daArg), senzaBarra(aArg), dimensioni, true);
     copiaAlbero(senzaBarra(daArg), senzaBarra(aArg), perOgniFile);
 }
 
@@ -228,7 +231,7 @@ void copiaAlbero(const QString& da, const QString& a,
 }  // namespace
 
 void EsportaArchivio(const QString& origine, const QString& destinazione, const QString& chiaveOrigine) {
-    controllaSpazio(origine, destinazione, {QFileInfo(origine).size()});
+    controllaSpazio(origine, destinazione, {QFileInfo(origine).size()}, false);
     vb::Errore errore(0, {});
     db::ConnessionePtr sorgente = db::Connessione::Apri(
         origine, chiaveOrigine.isEmpty() ? os::PasswordArchivi() : chiaveOrigine, &errore);

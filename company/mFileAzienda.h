@@ -50,7 +50,7 @@ bool FileDiLavoro(const QString& nome);
 // exist): files with their modification times, folders, links as links; modes as the data
 // folders' rule gives them; the program's files of work (FileDiLavoro) are left out. perOgniFile
 // is called before each file is copied (the work may stop there by raising). Data that do not
-// fit the disk with the margin the program leaves there (os::kMargineSpazio) raise error 61
+// fit the disk with the margin the program leaves there (os::kMargineSpazio) raise error 3026
 // naming the sizes before anything is written; so does EsportaArchivio.
 void CopiaAlbero(const QString& da, const QString& a,
                  const std::function<void(const QString&)>& perOgniFile = {});

@@ -175,7 +175,7 @@ bool giornaleFreddo(const QString& percorso) {
 // left without its header beside an archive, by the age rule. While a restore's journal is there,
 // what a restore rebuilds stays: the journal may need it to finish its swaps.
 void spazzaLasciati(const QString& cartella, const QStringList& nomi, os::Lasciati& lasciati,
-                    bool ripristinoInCorso) {
+                    bool ripristinoInCorso, QStringList* avvisi) {
     QDir d(cartella);
     // Judged first, removed after: a side file goes with its archive, not while the archive's
     // work may go on, and alone once the archive has gone.
@@ -201,9 +201,19 @@ void spazzaLasciati(const QString& cartella, const QStringList& nomi, os::Lascia
         const bool conArchivio = t->laterale && QFileInfo::exists(base);
         if (conArchivio ? daRimuovere(base) : daRimuovere(f)) rimossi << f;
     }
+    const QString copia = u'.' + NomiDiLavoro::Motivo(NomiDiLavoro::Provvisorio::Copia) + u'-';
     for (const QString& f : std::as_const(rimossi)) {
         qWarning().noquote() << "Rimosso quanto lasciato da un'operazione interrotta:" << f;
         mFileAzienda::RimuoviAlbero(f);
+        // The user who copied a company is told what became of the copy.
+        const std::optional<NomiDiLavoro::Temporaneo> t =
+            NomiDiLavoro::RiconosciTemporaneo(QFileInfo(f).fileName());
+        if (t && !t->laterale && t->base.contains(copia))
+            *avvisi << QStringLiteral(
+                           "La copia di un'azienda con la sigla %1 si era interrotta (il programma si è "
+                           "interrotto): la copia incompleta è stata rimossa, l'azienda copiata è rimasta "
+                           "com'era e la sigla %1 è libera.")
+                           .arg(t->finale);
     }
 }
 
@@ -323,8 +333,8 @@ void riprendiLasciati(QStringList* avvisi) {
     const bool ripristinoInCorso = !NomiDiLavoro::DiariRipristino(dati).isEmpty();
     QStringList aziende;
     vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
-        spazzaLasciati(dati, os::NomiNellaCartella(dati), lasciati, ripristinoInCorso);
-        spazzaLasciati(ditte, nomiDitte, lasciati, ripristinoInCorso);
+        spazzaLasciati(dati, os::NomiNellaCartella(dati), lasciati, ripristinoInCorso, avvisi);
+        spazzaLasciati(ditte, nomiDitte, lasciati, ripristinoInCorso, avvisi);
         if (!ripristinoInCorso) {
             const QFileInfo documenti(QDir::cleanPath(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti)));
             spazzaRicostruita(documenti.absolutePath() + QStringLiteral("/__") + documenti.fileName(),
@@ -336,7 +346,7 @@ void riprendiLasciati(QStringList* avvisi) {
                 togliPostoVuoto(cartelle[i], lasciati, avvisi);
                 continue;
             }
-            spazzaLasciati(cartelle[i], nomi[i], lasciati, ripristinoInCorso);
+            spazzaLasciati(cartelle[i], nomi[i], lasciati, ripristinoInCorso, avvisi);
             riprendiAccantonati(cartelle[i], nomi[i], avvisi);
             if (nomi[i].contains(QStringLiteral("DatiGenerali.mdb"), Qt::CaseInsensitive))
                 aziende << QFileInfo(cartelle[i]).fileName().toUpper();

@@ -1413,6 +1413,8 @@ class InterruzioniAOgniChiamata : public Interruzioni {
         // What the work changes, item by item, each of them old or new as a whole.
         std::function<QStringList()> stato;
         QString completato, annullato;  // words of the start's message for each end
+        // After the first start, what the user can do next, by how the work ended.
+        std::function<void(bool nuovi)> poi = {};
     };
     // How many calls of each kind: "12 r, 3 l, ...".
     static QByteArray conteggioTipi(const QByteArray& tipi) {
@@ -1538,6 +1540,7 @@ class InterruzioniAOgniChiamata : public Interruzioni {
                 EXPECT_TRUE(vecchi) << detto.toStdString();
             }
             EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+            if (l.poi) l.poi(nuovi);
             chiudi();
             // A second start finds nothing left to do.
             messaggi.clear();
@@ -1714,6 +1717,7 @@ TEST_F(InterruzioniAOgniChiamata, NuovoEsercizio) {
          "l'esercizio non è stato creato"});
 }
 
+// Wherever the copy stopped, the code is free for a new copy, or taken by a whole one.
 TEST_F(InterruzioniAOgniChiamata, CopiaDiUnAzienda) {
     percorriOgniDisco("copia dell'azienda",
                       {[] {},
@@ -1724,8 +1728,11 @@ TEST_F(InterruzioniAOgniChiamata, CopiaDiUnAzienda) {
                                                              servizi::AnnoDittaDemo() + ".mdb")};
                        },
                        {},
-                       {}});
-    // Wherever it stopped, the code is free for a copy, or taken by a whole one.
+                       "la copia incompleta è stata rimossa",
+                       [](bool nuovi) {
+                           EXPECT_EQ(mCopiaAzienda::Controlla("COPIA1").isEmpty(), !nuovi)
+                               << mCopiaAzienda::Controlla("COPIA1").toStdString();
+                       }});
 }
 
 TEST_F(InterruzioniAOgniChiamata, CopiaDiSicurezza) {

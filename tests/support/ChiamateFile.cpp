@@ -287,6 +287,27 @@ ssize_t writev(int fd, const struct iovec* v, int n) {
     return vera_(fd, v, n);
 }
 
+// The C library's streams write through its own calls, not these: a stream opened for writing
+// counts as an open that creates, and each of its writes as a write (the zip library writes a
+// package so).
+FILE* fopen(const char* p, const char* modo) {
+    VERA(FILE * (*)(const char*, const char*), fopen);
+    if (modo && std::strpbrk(modo, "wax+")) chiamataSotto('c', AT_FDCWD, p);
+    return vera_(p, modo);
+}
+
+FILE* fopen64(const char* p, const char* modo) {
+    VERA(FILE * (*)(const char*, const char*), fopen64);
+    if (modo && std::strpbrk(modo, "wax+")) chiamataSotto('c', AT_FDCWD, p);
+    return vera_(p, modo);
+}
+
+size_t fwrite(const void* b, size_t dim, size_t n, FILE* f) {
+    VERA(size_t(*)(const void*, size_t, size_t, FILE*), fwrite);
+    chiamataSuDescrittore(::fileno(f), true);
+    return vera_(b, dim, n, f);
+}
+
 int fsync(int fd) {
     VERA(int (*)(int), fsync);
     chiamataSuDescrittore(fd, false);

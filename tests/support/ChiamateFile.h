@@ -1,8 +1,9 @@
 #pragma once
 // The calls that change files, seen from inside the test program: every rename (rename, renameat,
-// renameat2), link, unlink, mkdir, rmdir, open that may create (O_CREAT), write (write, pwrite,
-// writev) and fsync (fsync, fdatasync) of the process goes through this file's definitions of
-// them (a program linked with it takes them before the C library's), which call the C library's.
+// renameat2), link, unlink, mkdir, rmdir, open that may create (O_CREAT, a stream opened for
+// writing), write (write, pwrite, writev, fwrite) and fsync (fsync, fdatasync) of the process
+// goes through this file's definitions of them (a program linked with it takes them before the C
+// library's), which call the C library's.
 // Under a folder given (radice) they can:
 // - behave as a share that lacks a call: renameat2 with RENAME_NOREPLACE answering EINVAL, as
 //   FUSE mounts and some SMB and NFS servers do, and link answering EPERM as well;

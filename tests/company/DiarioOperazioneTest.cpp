@@ -54,3 +54,56 @@ TEST(DiarioOperazione, DueLavoriNonPrendonoLoStessoNome) {
         << "the refused work leaves nothing";
     primo->Rimuovi();
 }
+
+// A stopped work whose step cannot be finished (the folder it goes to is gone): the start is told
+// which rename of which names failed, and the journal stays for the next start.
+TEST(DiarioOperazione, UnPassoCheNonSiCompletaDiceQualeELoLascia) {
+    CartellaProva c;
+    const QString percorso = c.file(".DEMO.importazione");
+    const QString da = c.scrivi("archivio.mdb", "dati"), a = c.file("DEMO.BAK/archivio.mdb");
+    QDir().mkpath(c.file("DEMO.BAK"));
+    {
+        DiarioOperazione d(percorso, NomiDiLavoro::Diario::Importazione, {"azienda=DEMO"});
+        d.Sposta(da, a);
+        d.Conferma();
+        // Killed here: the journal stays, the step made.
+    }
+    ASSERT_TRUE(QFile::rename(a, da)) << "the step as if never made";
+    ASSERT_TRUE(QDir(c.file("DEMO.BAK")).removeRecursively());
+    const std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(percorso);
+    ASSERT_TRUE(l);
+    QString detto;
+    try {
+        DiarioOperazione::Riprendi(percorso, *l, true);
+    } catch (const vb::Errore& e) {
+        detto = e.Description();
+    }
+    EXPECT_TRUE(detto.startsWith("impossibile completare lo spostamento di '" + da + "' in '" + a + "'"))
+        << detto.toStdString();
+    EXPECT_TRUE(QFile::exists(percorso));
+    EXPECT_EQ(leggi(da), "dati");
+}
+
+// A stopped work undone at the start: every path it was about to make goes, each one of several
+// named together, the data it moved go back, and the journal goes.
+TEST(DiarioOperazione, IlLavoroAnnullatoTogliOgniPercorsoNuovo) {
+    CartellaProva c;
+    const QString percorso = c.file(".Esercizio2026.mdb.creazione");
+    const QString vecchio = c.scrivi("vecchio.rtf", "di prima");
+    {
+        DiarioOperazione d(percorso, NomiDiLavoro::Diario::Creazione, {"esercizio=2026"});
+        d.Nuovo(
+            QStringList{c.file("Esercizio2026.mdb"), c.file("Documenti2026"), c.file("Esercizio2026.bak")});
+        d.Sposta(vecchio, c.file("spostato.rtf"));
+        c.scrivi("Esercizio2026.mdb", "nuovo");
+        c.scrivi("Documenti2026/verbale.rtf", "nuovo");
+        c.scrivi("Esercizio2026.bak", "nuovo");
+    }
+    const std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(percorso);
+    ASSERT_TRUE(l);
+    DiarioOperazione::Riprendi(percorso, *l, false);
+    EXPECT_EQ(QDir(c.file(""))
+                  .entryList({"*2026*", "*.rtf"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"vecchio.rtf"});
+    EXPECT_EQ(leggi(vecchio), "di prima");
+}

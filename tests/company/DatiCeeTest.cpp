@@ -294,7 +294,9 @@ TEST_F(DatiCee, PrimaLArchivioDellEsercizioPoiLElencoDegliEsercizi) {
                   QString(c.inizio))
             << c.passo;
         if (!esito.Riuscito()) {
-            EXPECT_TRUE(mDatiCee::MessaggioNonSalvato(esito).contains("NON")) << c.passo;
+            EXPECT_TRUE(SalvataggioDueArchivi::MessaggioNonSalvato(esito, mDatiCee::MessaggiNonSalvato())
+                            .contains("NON"))
+                << c.passo;
         }
         EXPECT_FALSE(esercizio->InTransazione());
         EXPECT_FALSE(generali->InTransazione());

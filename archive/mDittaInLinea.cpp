@@ -305,6 +305,35 @@ QString lavoroSullEsercizio(const QString& nome, const QString& anno, const QStr
 
 }  // namespace
 
+namespace {
+
+// A restore claims the companies it will put in place until each is done: the work of the first
+// journal of a restore that names the company among its items still to do.
+std::optional<LavoroAltrui> ripristinoDellaDitta(const QString& codice, const QString& proprio) {
+    const QString dati = cartella(kCartellaDati);
+    if (dati.isEmpty()) return std::nullopt;
+    for (const QString& f : NomiDiLavoro::DiariRipristino(dati)) {
+        const auto l = leggiDiario(f, proprio);
+        if (!l) continue;
+        const QString voce = QStringLiteral("Ditta\t") + codice;
+        bool nominata = false, finita = false;
+        for (const QString& r : l->righe) {
+            const QString dopo = r.section(u'\t', 1);
+            if (dopo.compare(voce, Qt::CaseInsensitive) != 0) continue;
+            nominata = nominata || r.startsWith(QLatin1String("voce\t"));
+            finita =
+                finita || r.startsWith(QLatin1String("fatto\t")) || r.startsWith(QLatin1String("saltato\t"));
+        }
+        if (nominata && !finita)
+            return LavoroAltrui{QStringLiteral("il ripristino dell'azienda ") + codice +
+                                    QStringLiteral(" da una copia di sicurezza"),
+                                l->postazione, l->interrotto};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QString& anno,
                                              const QString& proprio, const QSet<QString>* nomiDitte) {
     const QString ditte = cartella(kCartellaDitte);
@@ -340,27 +369,7 @@ std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QStrin
         if (const auto l = leggiDiario(reale, proprio))
             return LavoroAltrui{c.lavoro, l->postazione, l->interrotto};
     }
-    // A restore claims the companies it will put in place until each is done.
-    const QString dati = cartella(kCartellaDati);
-    if (dati.isEmpty()) return std::nullopt;
-    for (const QString& f : NomiDiLavoro::DiariRipristino(dati)) {
-        const auto l = leggiDiario(f, proprio);
-        if (!l) continue;
-        const QString voce = QStringLiteral("Ditta\t") + codice;
-        bool nominata = false, finita = false;
-        for (const QString& r : l->righe) {
-            const QString dopo = r.section(u'\t', 1);
-            if (dopo.compare(voce, Qt::CaseInsensitive) != 0) continue;
-            nominata = nominata || r.startsWith(QLatin1String("voce\t"));
-            finita =
-                finita || r.startsWith(QLatin1String("fatto\t")) || r.startsWith(QLatin1String("saltato\t"));
-        }
-        if (nominata && !finita)
-            return LavoroAltrui{QStringLiteral("il ripristino dell'azienda ") + codice +
-                                    QStringLiteral(" da una copia di sicurezza"),
-                                l->postazione, l->interrotto};
-    }
-    return std::nullopt;
+    return ripristinoDellaDitta(codice, proprio);
 }
 
 // ---- Global variables ----

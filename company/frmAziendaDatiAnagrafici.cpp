@@ -475,7 +475,6 @@ void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& An
         caricata_ =
             mAnagraficaAzienda::LeggiScheda(*qdGestioneTabelle::Connessione(QStringLiteral("dbEsercizio")));
     });
-    ChiaviDopoIlSalvataggio();
     if (nomeCambiato) {
         mDittaInLinea::RagioneSocialeInLinea = d.ragioneSociale;
         mDittaInLinea::MostraDittaInLinea();

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSet>
 
 // The inner cards of the registry card: the rows of the sites and of the persons, which reach
 // the archive with the save of the card, and the attachments, written at once; the fitting of
@@ -80,41 +79,14 @@ namespace {
 
 constexpr int kRuoloChiave = Qt::UserRole + 40;
 
-void scriviChiave(GrigliaDati* g, long r, qint64 chiave) {
-    g->Modello()->ImpostaRuolo(int(r - 1), 0, kRuoloChiave, chiave);
-}
-
-// The rows of the grid that have no key take the key of a stored row of the same data that no
-// other row of the grid has.
-template <class Riga>
-void chiaviNuove(GrigliaDati* g, const QList<Riga>& griglia, const QList<Riga>& salvate) {
-    QSet<qint64> usate;
-    for (const Riga& r : griglia) usate.insert(r.chiave);
-    for (long i = 1; i <= g->Rows() && i <= griglia.size(); ++i) {
-        if (griglia[i - 1].chiave != 0) continue;
-        for (const Riga& s : salvate)
-            if (!usate.contains(s.chiave) && s.StessiDati(griglia[i - 1])) {
-                scriviChiave(g, i, s.chiave);
-                usate.insert(s.chiave);
-                break;
-            }
-    }
-}
-
 }  // namespace
 
 void frmAziendaDatiAnagrafici::ImpostaChiave(GrigliaDati* g, long r, qint64 chiave) {
-    scriviChiave(g, r, chiave);
+    g->Modello()->ImpostaRuolo(int(r - 1), 0, kRuoloChiave, chiave);
 }
 
 qint64 frmAziendaDatiAnagrafici::Chiave(const GrigliaDati* g, long r) {
     return g->Modello()->data(g->Modello()->index(int(r - 1), 0), kRuoloChiave).toLongLong();
-}
-
-void frmAziendaDatiAnagrafici::ChiaviDopoIlSalvataggio() {
-    if (!caricata_) return;
-    chiaviNuove(grdInput1, Sedi(), caricata_->sedi);
-    chiaviNuove(grdInput2, Persone(), caricata_->persone);
 }
 
 void frmAziendaDatiAnagrafici::ScriviAllegato(long r, long long id, const QString& nome,

@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <QSet>
+#include <optional>
 
 namespace os {
 
@@ -88,6 +89,15 @@ class Osservatorio {
                QDir::cleanPath(QFileInfo(percorso).absoluteFilePath());
     }
     void cambiata(const QString& k) { cambiate_.insert(k); }
+    // A line of the notes: key, bytes, boot, since when, seen changing (0 or 1), last looked at.
+    static std::optional<Nota> nota(const QList<QByteArray>& c) {
+        if (c.size() != 6 || (c[4] != "0" && c[4] != "1")) return std::nullopt;
+        bool primo = false, ultimo = false;
+        const Nota n{QByteArray::fromHex(c[1]), c[2], c[3].toLongLong(&primo), c[4] == "1",
+                     c[5].toLongLong(&ultimo)};
+        if (!primo || !ultimo || n.firma.isEmpty() || c[0].isEmpty()) return std::nullopt;
+        return n;
+    }
     // The notes on the disk; lines of any other shape are left out, and said once, naming the file.
     static QHash<QString, Nota> leggiFile() {
         QHash<QString, Nota> r;
@@ -104,15 +114,10 @@ class Osservatorio {
         bool guaste = false;
         while (!f.atEnd()) {
             const QList<QByteArray> c = f.readLine().trimmed().split('\t');
-            bool ok[3] = {false, false, false};
-            const Nota n{QByteArray::fromHex(c.value(1)), c.value(2), c.value(3).toLongLong(&ok[0]),
-                         c.value(4) == "1", c.value(5).toLongLong(&ok[1])};
-            ok[2] = c.size() == 6 && !n.firma.isEmpty() && (c[4] == "0" || c[4] == "1");
-            if (!ok[0] || !ok[1] || !ok[2]) {
+            if (const std::optional<Nota> n = nota(c))
+                r.insert(QString::fromUtf8(QByteArray::fromBase64(c[0])), *n);
+            else
                 guaste = true;
-                continue;
-            }
-            r.insert(QString::fromUtf8(QByteArray::fromBase64(c[0])), n);
         }
         if (guaste)
             qWarning().noquote() << "Note dei segni osservati in parte illeggibili, lasciate:" << file();

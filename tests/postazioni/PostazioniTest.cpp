@@ -917,9 +917,11 @@ TEST_F(Postazioni, DueContenitoriDellaStessaImmagineNonSiTolgonoIlLavoro) {
     EXPECT_EQ(Cambiati(prima, Byte(ditta + "DEMO/")).split(u' ', Qt::SkipEmptyParts).filter(".InUso."),
               Cambiati(prima, Byte(ditta + "DEMO/")).split(u' ', Qt::SkipEmptyParts))
         << "only the renewed mark changed";
+    // Ended as a session ends it: by the signal, which the program does not catch.
+    EXPECT_EQ(programma->state(), QProcess::Running) << "the holder was at work all along";
     programma->terminate();
     ASSERT_TRUE(programma->waitForFinished(30000));
-    EXPECT_EQ(programma->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(programma->exitStatus(), QProcess::CrashExit);
 
     // The first's restore waits on its question while the second starts.
     const QString copie = prova_->file(QStringLiteral("copie/"));

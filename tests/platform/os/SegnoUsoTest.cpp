@@ -827,4 +827,25 @@ TEST_F(Presenza, SegniEIdentificativiDiOgniForma) {
     EXPECT_EQ(os::TestoProprietario(), t);
 }
 
+// A mark written by a clock ahead of this reader's: its time is shown as it is, and said to lie
+// ahead; a time already past here is shown alone.
+TEST_F(Presenza, UnOrarioAvantiSiDiceTale) {
+    const QString segno = archivio + ".InUso.pc2.77";
+    for (const bool avanti : {true, false}) {
+        SCOPED_TRACE(avanti ? "avanti" : "passato");
+        QByteArray t = segnoDi("m2", "b2", 77, "5", 1);
+        t.replace("dal=2025-03-12T09:15:00Z",
+                  avanti ? "dal=2027-12-26T09:15:00Z" : "dal=2023-01-02T09:15:00Z");
+        scrivi(segno, t);
+        const auto uso = os::UsoAltrove(archivio);
+        ASSERT_TRUE(uso);
+        const QString d = uso->Descrizione();
+        EXPECT_TRUE(d.contains(avanti ? ", dal 26/12/2027 " : ", dal 02/01/2023 ")) << d.toStdString();
+        EXPECT_EQ(d.contains("un'ora che per l'orologio di questa postazione deve ancora venire"), avanti)
+            << d.toStdString();
+        QFile::remove(segno);
+        os::Dimentica(segno);
+    }
+}
+
 }  // namespace

@@ -911,6 +911,12 @@ TEST_F(Postazioni, DueContenitoriDellaStessaImmagineNonSiTolgonoIlLavoro) {
             << d.toStdString();
         EXPECT_FALSE(d.contains("Rimosso il segno") || d.contains("eliminata con successo"))
             << d.toStdString();
+        // Its renewals (a minute apart) not yet seen from here: said so, with no advice to close it.
+        EXPECT_TRUE(
+            d.contains("il suo segno non è stato ancora visto rinnovare da questa postazione: se resta "
+                       "fermo, dal ") &&
+            d.contains(": l'azienda non viene eliminata"))
+            << d.toStdString();
         EXPECT_TRUE(QFile::exists(ditta + "DEMO/" + segno)) << "a live mark is never removed";
         QThread::msleep(500);
     }

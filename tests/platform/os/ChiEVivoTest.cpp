@@ -276,4 +276,25 @@ TEST_F(ChiEVivo, TabellaDalleDimensioni) {
     for (const auto& [esito, n] : esiti) std::cout << "  " << n << "  " << esito << '\n';
 }
 
+// A process of this very namespace that this reader cannot look at (a /proc of another
+// namespace, where its start cannot be compared): not taken for ended, its mark judged by its
+// renewals like any other.
+TEST_F(ChiEVivo, UnProcessoCheNonSiPuoGuardareNonEFinito) {
+    os::ImpostaProcessiPerProve(kSpazio, [](qint64, const QByteArray&) { return os::Processo::NonVisto; });
+    Lettore();
+    const QString archivio = prova.scrivi("DatiGenerali.mdb", "archivio");
+    const QString segno = archivio + ".InUso.pc-2.101-abcd-0001";
+    scrivi(segno, testo({Id::Stesso, Avvio::Stesso, Processo::VistoVivo, Passo::Fermo, Titolare::Vivo,
+                         Blocco::NonVisto, false},
+                        1));
+    auto uso = os::UsoAltrove(archivio);
+    ASSERT_TRUE(uso);
+    EXPECT_TRUE(uso->certo && !uso->vistoRinnovare) << "at the first look, by its renewals";
+    avvioMs_ += os::LocazioneSecondi() * 1000LL;
+    uso = os::UsoAltrove(archivio);
+    ASSERT_TRUE(uso);
+    EXPECT_FALSE(uso->certo) << "unchanged for the lease: offered, not removed";
+    EXPECT_TRUE(QFile::exists(segno));
+}
+
 }  // namespace

@@ -206,6 +206,18 @@ TEST_F(Presenza, UnaPostazioneSiRiconosceDallaMacchinaNonDalNome) {
         QFile::remove(segno);
         os::Dimentica(segno);
     }
+    // A running process of this namespace is alive however long its mark stays unchanged.
+    {
+        const QString segno = archivio + ".InUso.vivo.1";
+        scrivi(segno, segnoDi("m1", "b1", ::getpid(), avvioDi(::getpid())));
+        ASSERT_TRUE(os::UsoAltrove(archivio));
+        Avanti(10);
+        const auto uso = os::UsoAltrove(archivio);
+        ASSERT_TRUE(uso);
+        EXPECT_TRUE(uso->certo && uso->rinnovato && uso->vistoRinnovare) << "judged by its process";
+        QFile::remove(segno);
+        os::Dimentica(segno);
+    }
     // A mark whose lock is seen is never removed, whatever its owner lines say.
     os::SegnoUso tenuto;
     ASSERT_TRUE(tenuto.Metti(archivio));
@@ -652,6 +664,11 @@ TEST_F(Presenza, UnSegnoRimessoTieneIlSuoFile) {
         lascia = true;
         cv.notify_all();
     };
+    // Let go however the test ends, so that no renewal thread waits on it.
+    const std::shared_ptr<void> allaFine(nullptr, [&](void*) {
+        lasciaAndare();
+        os::ImpostaRinnovoPerProve({});
+    });
     os::SegnoUso segno;
     ASSERT_TRUE(segno.Metti(archivio));
     const QString primo = segno.FileSegno();
@@ -663,16 +680,17 @@ TEST_F(Presenza, UnSegnoRimessoTieneIlSuoFile) {
     ASSERT_TRUE(segno.Metti(archivio));
     const QString secondo = segno.FileSegno();
     EXPECT_TRUE(QFile::exists(secondo));
+    // The new mark's own renewal not before the look below: what the old one does is what is seen.
+    os::ImpostaTempiPerProve(0, 60000);
     lasciaAndare();
     // The held renewal ends: the first mark's file goes with it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(primo) || primo == secondo; }, 5000));
-    QThread::msleep(300);
+    QThread::msleep(500);
     EXPECT_TRUE(QFile::exists(secondo)) << "the new mark keeps its file";
     EXPECT_EQ(SegniDiUso(prova.percorso()).size(), 1);
     const auto uso = os::UsoAltrove(archivio);
     EXPECT_TRUE(uso && uso->segno == secondo) << "the other workstations see who is at work";
     segno.Togli();
-    os::ImpostaRinnovoPerProve({});
 }
 
 // A renewal that hangs (held on a latch) is told once half the lease has gone by on this boot's
@@ -697,6 +715,16 @@ TEST_F(Presenza, UnRinnovoFermoSiDiceAMetaLocazione) {
         cv.notify_all();
         cv.wait(l, [&] { return lascia; });
     });
+    // Let go however the test ends, so that no renewal thread waits on it.
+    const std::shared_ptr<void> allaFine(nullptr, [&](void*) {
+        {
+            std::lock_guard<std::mutex> l(m);
+            lascia = true;
+            cv.notify_all();
+        }
+        os::ImpostaRinnovoPerProve({});
+        vb::ImpostaIntercettaMsgBox(prima);
+    });
     os::SegnoUso segno;
     ASSERT_TRUE(segno.Metti(archivio));
     {
@@ -717,14 +745,7 @@ TEST_F(Presenza, UnRinnovoFermoSiDiceAMetaLocazione) {
     scorri(10);
     ASSERT_EQ(detti.size(), 1) << detti.join('\n').toStdString();
     EXPECT_TRUE(detti[0].contains("la cartella non risponde")) << detti[0].toStdString();
-    {
-        std::lock_guard<std::mutex> l(m);
-        lascia = true;
-        cv.notify_all();
-    }
     segno.Togli();
-    os::ImpostaRinnovoPerProve({});
-    vb::ImpostaIntercettaMsgBox(prima);
 }
 
 // A mark of this machine's id and another boot that changed between a look of an earlier boot of

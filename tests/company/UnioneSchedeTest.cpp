@@ -24,12 +24,15 @@ class UnioneSchede : public SchedeAzienda {
         auto c = Esercizio();
         c->EseguiNativo("DELETE FROM DatiDittaSedi");
         c->EseguiNativo("DELETE FROM DatiDittaPersone");
+        // Rows of an archive long in use: keys that a table written anew would not give them.
         c->EseguiNativo(
-            "INSERT INTO DatiDittaSedi (TipoSede, Indirizzo, CAP, Comune, Provincia, RecapitoPostale) VALUES "
-            "(0, 'VIA ROMA 1', '20100', 'MILANO', 'MI', -1), (2, 'VIA PO 2', '10100', 'TORINO', 'TO', 0)");
+            "INSERT INTO DatiDittaSedi (rowid, TipoSede, Indirizzo, CAP, Comune, Provincia, RecapitoPostale) "
+            "VALUES (17, 0, 'VIA ROMA 1', '20100', 'MILANO', 'MI', -1), (9, 2, 'VIA PO 2', '10100', "
+            "'TORINO', "
+            "'TO', 0)");
         c->EseguiNativo(
-            "INSERT INTO DatiDittaPersone (Tipo, Cognome, Nome, DataNascita, Telefono) VALUES "
-            "(1, 'ROSSI', 'MARIO', '1970-01-01 00:00:00', '111')");
+            "INSERT INTO DatiDittaPersone (rowid, Tipo, Cognome, Nome, DataNascita, Telefono) VALUES "
+            "(23, 1, 'ROSSI', 'MARIO', '1970-01-01 00:00:00', '111')");
         c->EseguiNativo("UPDATE DatiDitta SET Note = 'NOTA'");
     }
     // The sites as stored, "kind address", and the person, "surname birth phone", sorted; the note.

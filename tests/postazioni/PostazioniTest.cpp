@@ -239,6 +239,29 @@ class Postazioni : public ::testing::Test {
         const QString t = uscita(*p);
         return {p->exitCode(), t};
     }
+    // The first user's restore of DEMO from a backup made now, waiting on its question until a line
+    // of its input; what it printed so far in letto.
+    std::unique_ptr<QProcess> RipristinoInAttesa(QByteArray& letto) {
+        const QString copie = prova_->file(QStringLiteral("copie/"));
+        QDir().mkpath(copie);
+        EXPECT_EQ(Postazione(a, {"copia", "DEMO", anno, copie}).esito, 0);
+        Utente primo = a;
+        primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ATTENDI"),
+                              QStringLiteral("Sostituire i documenti"));
+        primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RISPOSTE"), QStringLiteral("6,6"));
+        auto r = avvia(primo, QStringLiteral(CORVANE_POSTAZIONE),
+                       {"ripristina", "DEMO", anno, copie + "Corvane.QDB"}, false);
+        EXPECT_TRUE(Attendi(*r, letto, "Sostituire i documenti standard?")) << letto.toStdString();
+        return r;
+    }
+    // The hidden names a restore makes in the data folder and the companies folder (its journal,
+    // its rebuilt folders).
+    QStringList NomiDelRipristino() const {
+        return (QDir(studio_->dati)
+                    .entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) +
+                QDir(ditta).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            .filter(QRegularExpression("ripristino|Ripristino"));
+    }
     // "postazione vm, utente root, dal " as the mark of this machine's workstation says it.
     static QString QuestaPostazione() {
         return QStringLiteral("(postazione %1, utente %2, dal ")
@@ -781,30 +804,15 @@ TEST_F(Postazioni, DueMacchineClonateNonSiTolgonoIlLavoro) {
     Rilascia(*tiene);
 
     // The first's restore waits on its question while the second starts.
-    const QString copie = prova_->file(QStringLiteral("copie/"));
-    QDir().mkpath(copie);
-    ASSERT_EQ(Postazione(a, {"copia", "DEMO", anno, copie}).esito, 0);
-    Utente primo = a;
-    primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ATTENDI"),
-                          QStringLiteral("Sostituire i documenti"));
-    primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RISPOSTE"), QStringLiteral("6,6"));
-    auto ripristino = avvia(primo, QStringLiteral(CORVANE_POSTAZIONE),
-                            {"ripristina", "DEMO", anno, copie + "Corvane.QDB"}, false);
     QByteArray letto;
-    ASSERT_TRUE(Attendi(*ripristino, letto, "Sostituire i documenti standard?")) << letto.toStdString();
-    const auto nascosti = [&] {
-        return QDir(studio_->dati).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) +
-               QDir(ditta).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
-    const QStringList primaDellAvvio = nascosti();
+    auto ripristino = RipristinoInAttesa(letto);
+    const QStringList primaDellAvvio = NomiDelRipristino();
     ASSERT_TRUE(primaDellAvvio.contains(".Ripristino.diario")) << primaDellAvvio.join(' ').toStdString();
     b.inLinea("DEMO", anno);
     auto programma = avviaComeMacchina(b, id, avvioB);
     const QString avvio = uscita(*programma);
     EXPECT_TRUE(avvio.contains("avvio-terminato")) << avvio.toStdString();
-    EXPECT_EQ(nascosti().filter(QRegularExpression("ripristino|Ripristino")),
-              primaDellAvvio.filter(QRegularExpression("ripristino|Ripristino")))
-        << "the restore's journal and rebuilt folders stay";
+    EXPECT_EQ(NomiDelRipristino(), primaDellAvvio) << "the restore's journal and rebuilt folders stay";
     ripristino->write("\n");
     ripristino->closeWriteChannel();
     ASSERT_TRUE(ripristino->waitForFinished(90000));
@@ -930,24 +938,9 @@ TEST_F(Postazioni, DueContenitoriDellaStessaImmagineNonSiTolgonoIlLavoro) {
     EXPECT_EQ(programma->exitStatus(), QProcess::CrashExit);
 
     // The first's restore waits on its question while the second starts.
-    const QString copie = prova_->file(QStringLiteral("copie/"));
-    QDir().mkpath(copie);
-    ASSERT_EQ(Postazione(a, {"copia", "DEMO", anno, copie}).esito, 0);
-    Utente primo = a;
-    primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ATTENDI"),
-                          QStringLiteral("Sostituire i documenti"));
-    primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RISPOSTE"), QStringLiteral("6,6"));
-    auto ripristino = avvia(primo, QStringLiteral(CORVANE_POSTAZIONE),
-                            {"ripristina", "DEMO", anno, copie + "Corvane.QDB"}, false);
     QByteArray letto;
-    ASSERT_TRUE(Attendi(*ripristino, letto, "Sostituire i documenti standard?")) << letto.toStdString();
-    const auto nascosti = [&] {
-        return (QDir(studio_->dati)
-                    .entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) +
-                QDir(ditta).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            .filter(QRegularExpression("ripristino|Ripristino"));
-    };
-    const QStringList primaDellAvvio = nascosti();
+    auto ripristino = RipristinoInAttesa(letto);
+    const QStringList primaDellAvvio = NomiDelRipristino();
     ASSERT_TRUE(primaDellAvvio.contains(".Ripristino.diario")) << primaDellAvvio.join(' ').toStdString();
     b.inLinea("DEMO", anno);
     auto avvio = avviaInContenitore(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
@@ -957,7 +950,7 @@ TEST_F(Postazioni, DueContenitoriDellaStessaImmagineNonSiTolgonoIlLavoro) {
     EXPECT_TRUE(detto.contains("Impossibile aprire la ditta con codice 'DEMO': sulla postazione " +
                                QSysInfo::machineHostName() + " è in corso il ripristino dell'azienda DEMO"))
         << detto.toStdString();
-    EXPECT_EQ(nascosti(), primaDellAvvio) << "the restore's journal and rebuilt folders stay";
+    EXPECT_EQ(NomiDelRipristino(), primaDellAvvio) << "the restore's journal and rebuilt folders stay";
     ripristino->write("\n");
     ripristino->closeWriteChannel();
     ASSERT_TRUE(ripristino->waitForFinished(90000));

@@ -822,28 +822,26 @@ TEST_F(Presenza, SegniEIdentificativiDiOgniForma) {
     }
     const QString proprio = os::CartellaWindows() + "Corvane.macchina";
     const QString avvio = prova.scrivi("id/b1-boot-id", "b1\n");
+    // The owner lines name the program's own id, as its file holds it.
+    const auto conIdProprio = [&](const QByteArray& t) {
+        QFile f(proprio);
+        const QByteArray id = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+        EXPECT_EQ(id.size(), 32);
+        EXPECT_TRUE(t.contains("\nmacchina=" + DigestDi(id) + '\n')) << t.toStdString();
+    };
     for (const QByteArray& forma : {QByteArray(""), QByteArray("3d1219c7c4c5"), QByteArray("uninitialized"),
                                     QByteArray("00000000000000000000000000000000")}) {
         SCOPED_TRACE(forma.toStdString());
         QFile::remove(proprio);
         os::ImpostaIdentitaPerProve(prova.scrivi("id/strano-machine-id", forma + '\n'), avvio);
-        const QByteArray t = os::TestoProprietario();
-        QFile f(proprio);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray id = f.readAll().trimmed();
-        EXPECT_EQ(id.size(), 32);
-        EXPECT_TRUE(t.contains("\nmacchina=" + DigestDi(id) + '\n')) << t.toStdString();
+        conIdProprio(os::TestoProprietario());
     }
     // The program's own id file cut short: made anew, and kept from then on.
     QFile::remove(proprio);
     QFile::copy(prova.scrivi("id/proprio-corto", "ab12\n"), proprio);
     os::ImpostaIdentitaPerProve(prova.file("id/non-c-e"), avvio);
     const QByteArray t = os::TestoProprietario();
-    QFile f(proprio);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray id = f.readAll().trimmed();
-    EXPECT_EQ(id.size(), 32);
-    EXPECT_TRUE(t.contains("\nmacchina=" + DigestDi(id) + '\n')) << t.toStdString();
+    conIdProprio(t);
     os::ImpostaIdentitaPerProve(prova.file("id/non-c-e"), avvio);
     EXPECT_EQ(os::TestoProprietario(), t);
 }

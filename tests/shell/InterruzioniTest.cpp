@@ -216,6 +216,19 @@ class Interruzioni : public ::testing::Test {
                                          "SELECT Trim(Codice) FROM ElencoAziende ORDER BY 1");
     }
 
+    // The older program's data of DEMO (the dBase files the import reads), made once; empty when
+    // they cannot be made (the failure said).
+    static QString programmaPrecedente() {
+        const QString radice = prova_->file("zub/");
+        if (QFileInfo::exists(radice)) return radice;
+        QProcess zub;
+        zub.start("/usr/bin/python3",
+                  {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice, "DEMO"});
+        const bool fatto = zub.waitForFinished(30000) && zub.exitCode() == 0;
+        EXPECT_TRUE(fatto) << zub.readAllStandardError().toStdString();
+        return fatto ? radice : QString();
+    }
+
     static QString esercizioDemo() {
         return dati() + "DIT/DEMO/Esercizio" + servizi::AnnoDittaDemo() + ".mdb";
     }
@@ -1189,12 +1202,8 @@ TEST_F(Interruzioni, EliminazioneEAperturaNonSiIncrociano) {
 // were or wholly imported (the one year 2005), the older copy kept, nothing hidden left, and the
 // user told of an import stopped once its journal was in place.
 TEST_F(Interruzioni, ImportazioneUccisaAOgniPasso) {
-    const QString radice = prova_->file("zub/");
-    QProcess zub;
-    zub.start("/usr/bin/python3",
-              {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice, "DEMO"});
-    ASSERT_TRUE(zub.waitForFinished(30000));
-    ASSERT_EQ(zub.exitCode(), 0) << zub.readAllStandardError().toStdString();
+    const QString radice = programmaPrecedente();
+    ASSERT_FALSE(radice.isEmpty());
     siATutto_ = true;
     int passi = 0, annullate = 0, completate = 0, dette = 0;
     for (;; ++passi) {
@@ -1619,12 +1628,8 @@ QString nomiIn(const QString& cartella, const QStringList& filtri = {}) {
 }  // namespace
 
 TEST_F(InterruzioniAOgniChiamata, ImportazioneSopraUnAzienda) {
-    const QString radice = prova_->file("zub/");
-    QProcess zub;
-    zub.start("/usr/bin/python3",
-              {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice, "DEMO"});
-    ASSERT_TRUE(zub.waitForFinished(30000));
-    ASSERT_EQ(zub.exitCode(), 0) << zub.readAllStandardError().toStdString();
+    const QString radice = programmaPrecedente();
+    ASSERT_FALSE(radice.isEmpty());
     siATutto_ = true;
     percorriOgniDisco(
         "importazione sopra l'azienda",

@@ -12,8 +12,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMessageAuthenticationCode>
-#include <QMutex>
 #include <QRandomGenerator>
+#include <mutex>
 
 namespace os {
 
@@ -38,7 +38,7 @@ using proprietario::Leggi;
 using proprietario::Macchina;
 
 struct Identita {
-    QMutex mutex;
+    std::mutex mutex;
     QString fileMacchina, fileAvvio;  // tests only
     bool letta = false;
     bool cloneDetto = false;  // told once in a run (again after the tests change the identity)
@@ -106,7 +106,7 @@ namespace proprietario {
 
 Macchina QuestaMacchina() {
     Identita& i = identita();
-    QMutexLocker l(&i.mutex);
+    std::lock_guard l(i.mutex);
     if (!i.letta) {
         i.m = {};
         i.m.id = idMacchina(i.fileMacchina, &i.m.file);
@@ -145,7 +145,7 @@ void AvvisaClone() {
     const QString file = QuestaMacchina().file;
     {
         Identita& i = identita();
-        QMutexLocker l(&i.mutex);
+        std::lock_guard l(i.mutex);
         if (i.cloneDetto) return;
         i.cloneDetto = true;
     }
@@ -160,7 +160,7 @@ void AvvisaClone() {
 
 bool Clonata() {
     Identita& i = identita();
-    QMutexLocker l(&i.mutex);
+    std::lock_guard l(i.mutex);
     return i.cloneDetto;
 }
 
@@ -174,7 +174,7 @@ qint64 InizioAvvio() {
 
 void ImpostaIdentitaPerProve(const QString& fileMacchina, const QString& fileAvvio) {
     Identita& i = identita();
-    QMutexLocker l(&i.mutex);
+    std::lock_guard l(i.mutex);
     i.fileMacchina = fileMacchina;
     i.fileAvvio = fileAvvio;
     i.letta = false;

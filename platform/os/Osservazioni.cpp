@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QSaveFile>
 #include <QSet>
+#include <mutex>
 
 namespace os {
 
@@ -21,7 +21,7 @@ namespace {
 class Osservatorio {
   public:
     Osservazione Osserva(const QString& percorso, const QByteArray& firma, int durata) {
-        QMutexLocker l(&mutex_);
+        std::lock_guard l(mutex_);
         carica();
         const QString k = chiave(percorso);
         const qint64 ora = proprietario::Adesso();
@@ -51,7 +51,7 @@ class Osservatorio {
         return o;
     }
     void Dimentica(const QString& percorso) {
-        QMutexLocker l(&mutex_);
+        std::lock_guard l(mutex_);
         carica();
         const QString k = chiave(percorso);
         if (note_.remove(k)) {
@@ -111,7 +111,7 @@ class Osservatorio {
             qWarning().noquote() << "Note dei segni osservati non scritte:" << file();
         note_ = tutte;
     }
-    QMutex mutex_;
+    std::mutex mutex_;
     bool caricato_ = false;
     QHash<QString, Nota> note_;
     QSet<QString> cambiate_;

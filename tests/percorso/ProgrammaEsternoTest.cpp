@@ -4,6 +4,7 @@
 // that ends each way.
 #include "ProgrammaEsterno.h"
 #include "support/CartellaProva.h"
+#include "support/EsitoBenchmark.h"
 #include "support/FineProgramma.h"
 
 #include <gtest/gtest-spi.h>
@@ -103,6 +104,27 @@ TEST(ProgrammaEsterno, IlProgrammaLasciatoInEsecuzioneVieneUcciso) {
     EXPECT_NE(std::string(resiste.message()).find("did not end the program within 500 ms"), std::string::npos)
         << resiste.message();
     EXPECT_EQ(ignora.state(), QProcess::NotRunning) << "killed in the end";
+}
+
+// A benchmark program that starts the program reads its end the same way: a measure that ended
+// with an error (SkipWithError, as when the program did not end by itself) fails the benchmark
+// program's run.
+TEST(EsitoBenchmark, UnaMisuraConErroreFallisceIlProgramma) {
+    RapportoConErrori rapporto;
+    benchmark::BenchmarkReporter::Run riuscita, fallita;
+    riuscita.run_name.function_name = "Avvio/FinestraPrincipaleMostrata";
+    fallita.run_name.function_name = "Avvio/AvvioTerminato";
+    fallita.error_occurred = true;
+    fallita.error_message = "il programma non si è chiuso da sé";
+    testing::internal::CaptureStdout();  // the console report
+    rapporto.ReportRuns({riuscita});
+    EXPECT_FALSE(rapporto.Errori());
+    rapporto.ReportRuns({fallita});
+    EXPECT_TRUE(rapporto.Errori());
+    rapporto.ReportRuns({riuscita});
+    EXPECT_TRUE(rapporto.Errori()) << "an error stays to the end of the run";
+    const std::string detto = testing::internal::GetCapturedStdout();
+    EXPECT_NE(detto.find("il programma non si è chiuso da sé"), std::string::npos) << detto;
 }
 
 }  // namespace

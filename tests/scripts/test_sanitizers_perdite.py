@@ -107,6 +107,9 @@ class Smistatore(unittest.TestCase):
         self.assertEqual(esito.returncode, 1, esito.stderr)
         esito, _ = self.smista(TRACCIATORE + "==4242==ERROR: AddressSanitizer: SEGV on unknown address\n")
         self.assertEqual(esito.returncode, 1, esito.stderr)
+        # The leaks of a run that is made again are not counted twice.
+        esito, lasciate = self.smista(TRACCIATORE + rapporto(perdita("Direct", 11, ASAN, FONTCONFIG, GUI)))
+        self.assertEqual((esito.returncode, lasciate), (3, []), esito.stderr)
 
     def test_la_pila_interrotta_segnalata_lo_dice(self):
         esito, _ = self.smista(rapporto(perdita("Direct", 13, ASAN, FONTCONFIG, FONTCONFIG)))

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 QUI = os.path.dirname(os.path.abspath(__file__))
-RADICE = os.path.dirname(os.path.dirname(QUI))
+RADICE = os.path.dirname(QUI)
 SMISTATORE = os.path.join(RADICE, "scripts", "sanitizers-perdite.py")
 PROVA = os.path.join(RADICE, "scripts", "sanitizers-prova.sh")
 ELENCO = os.path.join(RADICE, "scripts", "sanitizers-leaks.supp")

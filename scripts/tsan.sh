@@ -19,7 +19,8 @@ jobs="${JOBS:-$(nproc 2>/dev/null || echo 4)}"
 build="$here/build-tsan"
 programmi=("$@")
 [ ${#programmi[@]} -gt 0 ] ||
-  programmi=(test_platform_os test_platform_zip test_platform_db test_exchange_IstanzaXbrlTest)
+  programmi=(test_platform_os test_platform_zip test_platform_db test_exchange_LetturaLimitataTest
+    test_exchange_CaricamentoXbrlTest)
 for s in clang clang++; do command -v "$s" >/dev/null || { echo "tsan: manca $s (bash scripts/setup.sh)" >&2; exit 2; }; done
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi

@@ -130,12 +130,9 @@ testing::AssertionResult ProgrammaSuSchermo::AttendiFine(int ms) {
 }
 
 bool ProgrammaSuSchermo::InEsecuzione() const {
-    if (!processo_) return false;
-    // QProcess learns of the program's end (and reads what it wrote) from its event loop, which
-    // the test's waits never run: without this a program that has ended stays "running" for
+    // Asked of the system each time: without it a program that has ended stays "running" for
     // good, and a program that writes much fills the pipe and stops at its next line.
-    if (processo_->state() == QProcess::Running) processo_->waitForFinished(0);
-    return processo_->state() == QProcess::Running;
+    return processo_ && fine::InEsecuzione(*processo_);
 }
 
 QString ProgrammaSuSchermo::Uscita() const {

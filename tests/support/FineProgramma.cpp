@@ -5,13 +5,14 @@
 
 namespace fine {
 
-namespace {
-
-// QProcess learns of the end from its event loop or from a wait: a wait of no time makes it look.
-bool inEsecuzione(QProcess& p) {
+bool InEsecuzione(QProcess& p) {
+    // QProcess learns of the end (and reads what the program wrote) from its event loop, which a
+    // test's waits never run: a wait of no time makes it look.
     if (p.state() == QProcess::Running) p.waitForFinished(0);
     return p.state() != QProcess::NotRunning;
 }
+
+namespace {
 
 bool finitoCosi(QProcess& p, QProcess::ExitStatus stato, int codice) {
     return p.state() == QProcess::NotRunning && p.exitStatus() == stato && p.exitCode() == codice &&
@@ -21,7 +22,7 @@ bool finitoCosi(QProcess& p, QProcess::ExitStatus stato, int codice) {
 }  // namespace
 
 std::string Come(QProcess& p) {
-    if (inEsecuzione(p)) return "still running";
+    if (InEsecuzione(p)) return "still running";
     if (p.error() == QProcess::FailedToStart) return "never started (" + p.errorString().toStdString() + ")";
     // A crash gives the signal as its code.
     if (p.exitStatus() == QProcess::CrashExit) {
@@ -33,7 +34,7 @@ std::string Come(QProcess& p) {
 }
 
 testing::AssertionResult FinitoDaSe(QProcess& p, int ms, int codice) {
-    if (inEsecuzione(p) && !p.waitForFinished(ms))
+    if (InEsecuzione(p) && !p.waitForFinished(ms))
         return testing::AssertionFailure() << "the program did not end within " << ms << " ms";
     if (finitoCosi(p, QProcess::NormalExit, codice)) return testing::AssertionSuccess();
     return testing::AssertionFailure()
@@ -41,7 +42,7 @@ testing::AssertionResult FinitoDaSe(QProcess& p, int ms, int codice) {
 }
 
 testing::AssertionResult Interrotto(QProcess& p, int segnale, int ms) {
-    if (!inEsecuzione(p))
+    if (!InEsecuzione(p))
         return testing::AssertionFailure() << "the program should still have been running: " << Come(p);
     ::kill(pid_t(p.processId()), segnale);
     if (!p.waitForFinished(ms)) {

@@ -10,6 +10,8 @@
 
 namespace fine {
 
+// Whether the program still runs (or starts), as the system says now.
+bool InEsecuzione(QProcess& p);
 // How the program stands or ended, in words: "still running", "never started", "ended by itself
 // with code N" or "ended by signal N (SIGABRT)".
 std::string Come(QProcess& p);

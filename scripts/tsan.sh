@@ -10,7 +10,7 @@
 # reports inside the system's libraries that it cannot judge are listed, each with its reason, in
 # scripts/tsan.supp.
 #     JOBS=n bash scripts/tsan.sh [program ...]    (default: every program below; JOBS: every core)
-# Takes about 15 minutes on 15 cores from an empty ccache (build 10, tests 5).
+# Takes about 15 minutes with JOBS=3 from an empty ccache (build 13, tests 1).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"

@@ -55,6 +55,11 @@ PERDITA_DI_QT = errore("Leak_DefinitelyLost", "40 bytes in 1 blocks are definite
                             (GUI, "QFontconfigDatabase::populateFontDatabase", None), (PROPRIO, "main", None)))
 
 
+PERDITA_INDIRETTA = errore("Leak_IndirectlyLost", "40 bytes in 1 blocks are indirectly lost",
+                           pila((ALLOCATORE, "malloc", None), (CORE, "QArrayData::allocate", None),
+                                (PROPRIO, "leggi", "Lettura.cpp")))
+
+
 class Convertitore(unittest.TestCase):
     def smista(self, *rapporti):
         with tempfile.TemporaryDirectory() as cartella:
@@ -81,6 +86,8 @@ class Convertitore(unittest.TestCase):
             ("a fontconfig object the program asked for", [rapporto(PERDITA_PROPRIA)], 1,
              ["Direct leak of 40 byte(s)", "famigliaPresente"]),
             ("fontconfig's own, called by Qt", [rapporto(PERDITA_DI_QT)], 0, []),
+            ("an indirect leak of the program's", [rapporto(PERDITA_INDIRETTA)], 1,
+             ["Indirect leak of 40 byte(s)", "in leggi Lettura.cpp:71"]),
             ("a report cut short keeps its errors", [rapporto(LETTURA, "<error><unique>", chiuso=False)], 1,
              ["Invalid read of size 16"]),
             ("a report cut short before any error", [rapporto(chiuso=False)], 0, []),

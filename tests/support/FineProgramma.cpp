@@ -44,7 +44,8 @@ testing::AssertionResult FinitoDaSe(QProcess& p, int ms, int codice) {
 testing::AssertionResult Interrotto(QProcess& p, int segnale, int ms) {
     if (!InEsecuzione(p))
         return testing::AssertionFailure() << "the program should still have been running: " << Come(p);
-    ::kill(pid_t(p.processId()), segnale);
+    // Never the pid 0 of a process that is not there: that would signal the test's whole group.
+    if (p.processId() > 0) ::kill(pid_t(p.processId()), segnale);
     if (!p.waitForFinished(ms)) {
         p.kill();
         p.waitForFinished(ms);

@@ -706,21 +706,26 @@ TEST_F(Presenza, UnRinnovoFermoSiDiceAMetaLocazione) {
         detti << testo;
         return int(vb::vbOK);
     });
-    std::mutex m;
-    std::condition_variable cv;
-    bool tenuto = false, lascia = false;
-    os::ImpostaRinnovoPerProve([&](const QString&) {
-        std::unique_lock<std::mutex> l(m);
-        tenuto = true;
-        cv.notify_all();
-        cv.wait(l, [&] { return lascia; });
+    // The renewal held here is shared with its thread, which goes on with it after the test (no
+    // one waits for a renewal under way): nothing of the test's own stack.
+    struct Tenuta {
+        std::mutex m;
+        std::condition_variable cv;
+        bool tenuto = false, lascia = false;
+    };
+    const auto t = std::make_shared<Tenuta>();
+    os::ImpostaRinnovoPerProve([t](const QString&) {
+        std::unique_lock<std::mutex> l(t->m);
+        t->tenuto = true;
+        t->cv.notify_all();
+        t->cv.wait(l, [&] { return t->lascia; });
     });
     // Let go however the test ends, so that no renewal thread waits on it.
     const std::shared_ptr<void> allaFine(nullptr, [&](void*) {
         {
-            std::lock_guard<std::mutex> l(m);
-            lascia = true;
-            cv.notify_all();
+            std::lock_guard<std::mutex> l(t->m);
+            t->lascia = true;
+            t->cv.notify_all();
         }
         os::ImpostaRinnovoPerProve({});
         vb::ImpostaIntercettaMsgBox(prima);
@@ -728,8 +733,8 @@ TEST_F(Presenza, UnRinnovoFermoSiDiceAMetaLocazione) {
     os::SegnoUso segno;
     ASSERT_TRUE(segno.Metti(archivio));
     {
-        std::unique_lock<std::mutex> l(m);
-        ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(10), [&] { return tenuto; }));
+        std::unique_lock<std::mutex> l(t->m);
+        ASSERT_TRUE(t->cv.wait_for(l, std::chrono::seconds(10), [&] { return t->tenuto; }));
     }
     const auto scorri = [](int volte) {
         for (int i = 0; i < volte; ++i) {

@@ -15,6 +15,7 @@
 #include "support/CartellaProva.h"
 #include "support/IdentitaDiProva.h"
 #include "support/MontaggioFuse.h"
+#include "support/RinnovoTrattenuto.h"
 #include "support/SegnoDiUso.h"
 #include "tests/maintenance/DiscoPieno.h"
 
@@ -649,40 +650,18 @@ TEST_F(Presenza, SenzaFiliNessunSegnoSenzaRinnovo) {
 TEST_F(Presenza, UnSegnoRimessoTieneIlSuoFile) {
     os::ImpostaOrologioPerProve({});
     os::ImpostaTempiPerProve(0, 100);
-    std::mutex m;
-    std::condition_variable cv;
-    bool tenuto = false, lascia = false;
-    os::ImpostaRinnovoPerProve([&](const QString&) {
-        std::unique_lock<std::mutex> l(m);
-        if (lascia) return;
-        tenuto = true;
-        cv.notify_all();
-        cv.wait(l, [&] { return lascia; });
-    });
-    const auto lasciaAndare = [&] {
-        std::lock_guard<std::mutex> l(m);
-        lascia = true;
-        cv.notify_all();
-    };
-    // Let go however the test ends, so that no renewal thread waits on it.
-    const std::shared_ptr<void> allaFine(nullptr, [&](void*) {
-        lasciaAndare();
-        os::ImpostaRinnovoPerProve({});
-    });
+    RinnovoTrattenuto rinnovo;
     os::SegnoUso segno;
     ASSERT_TRUE(segno.Metti(archivio));
     const QString primo = segno.FileSegno();
-    {
-        std::unique_lock<std::mutex> l(m);
-        ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(10), [&] { return tenuto; }));
-    }
+    ASSERT_TRUE(rinnovo.Tenuto(std::chrono::seconds(10)));
     segno.Togli();
     ASSERT_TRUE(segno.Metti(archivio));
     const QString secondo = segno.FileSegno();
     EXPECT_TRUE(QFile::exists(secondo));
     // The new mark's own renewal not before the look below: what the old one does is what is seen.
     os::ImpostaTempiPerProve(0, 60000);
-    lasciaAndare();
+    rinnovo.Lascia();
     // The held renewal ends: the first mark's file goes with it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(primo) || primo == secondo; }, 5000));
     QThread::msleep(500);
@@ -706,36 +685,11 @@ TEST_F(Presenza, UnRinnovoFermoSiDiceAMetaLocazione) {
         detti << testo;
         return int(vb::vbOK);
     });
-    // The renewal held here is shared with its thread, which goes on with it after the test (no
-    // one waits for a renewal under way): nothing of the test's own stack.
-    struct Tenuta {
-        std::mutex m;
-        std::condition_variable cv;
-        bool tenuto = false, lascia = false;
-    };
-    const auto t = std::make_shared<Tenuta>();
-    os::ImpostaRinnovoPerProve([t](const QString&) {
-        std::unique_lock<std::mutex> l(t->m);
-        t->tenuto = true;
-        t->cv.notify_all();
-        t->cv.wait(l, [&] { return t->lascia; });
-    });
-    // Let go however the test ends, so that no renewal thread waits on it.
-    const std::shared_ptr<void> allaFine(nullptr, [&](void*) {
-        {
-            std::lock_guard<std::mutex> l(t->m);
-            t->lascia = true;
-            t->cv.notify_all();
-        }
-        os::ImpostaRinnovoPerProve({});
-        vb::ImpostaIntercettaMsgBox(prima);
-    });
+    const std::shared_ptr<void> allaFine(nullptr, [&](void*) { vb::ImpostaIntercettaMsgBox(prima); });
+    RinnovoTrattenuto rinnovo;
     os::SegnoUso segno;
     ASSERT_TRUE(segno.Metti(archivio));
-    {
-        std::unique_lock<std::mutex> l(t->m);
-        ASSERT_TRUE(t->cv.wait_for(l, std::chrono::seconds(10), [&] { return t->tenuto; }));
-    }
+    ASSERT_TRUE(rinnovo.Tenuto(std::chrono::seconds(10)));
     const auto scorri = [](int volte) {
         for (int i = 0; i < volte; ++i) {
             QCoreApplication::processEvents();

@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QStorageInfo>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -287,7 +287,7 @@ bool Sincronizza(const QString& percorso) {
 struct SincronizzazioneInCorso::Dati {
     // The disk takes many writes together: jobs that wait.
     LavoroAvanti lavoro{LavoroAvanti::Genere::Attesa};
-    QMutex mutex;
+    std::mutex mutex;
     QStringList percorsi;    // in the order added
     std::vector<int> esiti;  // 0 written, else the system's error (kNonFatto: not yet, or the job failed)
     static constexpr int kNonFatto = -1;
@@ -303,7 +303,7 @@ void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
     if (percorsi.isEmpty()) return;
     qsizetype primo = 0;
     {
-        QMutexLocker l(&d_->mutex);
+        std::lock_guard l(d_->mutex);
         primo = d_->percorsi.size();
         d_->percorsi << percorsi;
         d_->esiti.resize(d_->esiti.size() + size_t(percorsi.size()), Dati::kNonFatto);
@@ -318,7 +318,7 @@ void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
             for (qsizetype i = 0; i < parte.size(); ++i) {
                 errno = 0;
                 const int esito = Sincronizza(parte[i]) ? 0 : (errno != 0 ? errno : EIO);
-                QMutexLocker l(&d->mutex);
+                std::lock_guard l(d->mutex);
                 d->esiti[size_t(primo + i)] = esito;
             }
         });
@@ -327,7 +327,7 @@ void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
 
 QString SincronizzazioneInCorso::Attendi(QString* causa) {
     d_->lavoro.Attendi();
-    QMutexLocker l(&d_->mutex);
+    std::lock_guard l(d_->mutex);
     for (qsizetype i = 0; i < d_->percorsi.size(); ++i) {
         const int esito = d_->esiti[size_t(i)];
         if (esito == 0) continue;

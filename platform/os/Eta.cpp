@@ -7,8 +7,8 @@
 #include <time.h>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QMutex>
 #include <atomic>
+#include <mutex>
 
 namespace os {
 
@@ -17,7 +17,7 @@ namespace {
 std::atomic<int> g_eta{0}, g_rinnovo{0};
 
 struct Orologi {
-    QMutex mutex;
+    std::mutex mutex;
     std::function<qint64()> parete, avvio;
 };
 
@@ -54,20 +54,20 @@ namespace proprietario {
 
 qint64 Adesso() {
     Orologi& o = orologi();
-    QMutexLocker l(&o.mutex);
+    std::lock_guard l(o.mutex);
     return o.parete ? o.parete() : QDateTime::currentSecsSinceEpoch();
 }
 
 qint64 AdessoAvvioMs() {
     Orologi& o = orologi();
-    QMutexLocker l(&o.mutex);
+    std::lock_guard l(o.mutex);
     if (o.avvio) return o.avvio();
     return o.parete ? o.parete() * 1000 : avvioDiSistemaMs();
 }
 
 qint64 AdessoRinnoviMs() {
     Orologi& o = orologi();
-    QMutexLocker l(&o.mutex);
+    std::lock_guard l(o.mutex);
     return o.avvio ? o.avvio() : avvioDiSistemaMs();
 }
 
@@ -94,7 +94,7 @@ void ImpostaTempiPerProve(int etaSecondi, int rinnovoMillisecondi) {
 void ImpostaOrologioPerProve(std::function<qint64()> pareteSecondi,
                              std::function<qint64()> avvioMillisecondi) {
     Orologi& o = orologi();
-    QMutexLocker l(&o.mutex);
+    std::lock_guard l(o.mutex);
     o.parete = std::move(pareteSecondi);
     o.avvio = std::move(avvioMillisecondi);
 }

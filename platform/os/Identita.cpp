@@ -16,12 +16,12 @@
 #include <QDebug>
 #include <QFile>
 #include <QMessageAuthenticationCode>
-#include <QMutex>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace os {
@@ -47,7 +47,7 @@ using proprietario::Leggi;
 using proprietario::Macchina;
 
 struct Identita {
-    QMutex mutex;
+    std::mutex mutex;
     QString fileMacchina, fileAvvio;  // tests only
     std::optional<QByteArray> spazioPerProve;
     std::function<Processo(qint64, const QByteArray&)> processiPerProve;
@@ -179,7 +179,7 @@ namespace proprietario {
 
 Macchina QuestaMacchina() {
     Identita& i = identita();
-    QMutexLocker l(&i.mutex);
+    std::lock_guard l(i.mutex);
     if (!i.letta) {
         i.m = {};
         i.m.id = idMacchina(i.fileMacchina, &i.m.file);
@@ -211,7 +211,7 @@ Processo VediProcesso(qint64 pid, const QByteArray& avvio) {
     std::function<Processo(qint64, const QByteArray&)> prove;
     {
         Identita& i = identita();
-        QMutexLocker l(&i.mutex);
+        std::lock_guard l(i.mutex);
         prove = i.processiPerProve;
     }
     return prove ? prove(pid, avvio) : processoVisto(pid, avvio);
@@ -229,7 +229,7 @@ void AvvisaClone() {
     const QString file = QuestaMacchina().file;
     {
         Identita& i = identita();
-        QMutexLocker l(&i.mutex);
+        std::lock_guard l(i.mutex);
         if (i.cloneDetto) return;
         i.cloneDetto = true;
     }
@@ -244,7 +244,7 @@ void AvvisaClone() {
 
 bool Clonata() {
     Identita& i = identita();
-    QMutexLocker l(&i.mutex);
+    std::lock_guard l(i.mutex);
     return i.cloneDetto;
 }
 
@@ -252,7 +252,7 @@ bool Clonata() {
 
 void ImpostaIdentitaPerProve(const QString& fileMacchina, const QString& fileAvvio) {
     Identita& i = identita();
-    QMutexLocker l(&i.mutex);
+    std::lock_guard l(i.mutex);
     i.fileMacchina = fileMacchina;
     i.fileAvvio = fileAvvio;
     i.letta = false;
@@ -262,7 +262,7 @@ void ImpostaIdentitaPerProve(const QString& fileMacchina, const QString& fileAvv
 void ImpostaProcessiPerProve(const QByteArray& spazio,
                              std::function<Processo(qint64, const QByteArray&)> visto) {
     Identita& i = identita();
-    QMutexLocker l(&i.mutex);
+    std::lock_guard l(i.mutex);
     i.spazioPerProve = visto ? std::optional<QByteArray>(spazio) : std::nullopt;
     i.processiPerProve = std::move(visto);
     i.letta = false;

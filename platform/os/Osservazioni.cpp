@@ -11,9 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QSaveFile>
 #include <QSet>
+#include <mutex>
 #include <optional>
 
 namespace os {
@@ -29,7 +29,7 @@ thread_local int g_sguardi = 0;
 class Osservatorio {
   public:
     Osservazione Osserva(const QString& percorso, const QByteArray& firma, int durata) {
-        QMutexLocker l(&mutex_);
+        std::lock_guard l(mutex_);
         carica();
         const QString k = chiave(percorso);
         const qint64 ora = proprietario::AdessoAvvioMs();
@@ -60,7 +60,7 @@ class Osservatorio {
         return o;
     }
     void Dimentica(const QString& percorso) {
-        QMutexLocker l(&mutex_);
+        std::lock_guard l(mutex_);
         carica();
         const QString k = chiave(percorso);
         if (!note_.remove(k)) return;
@@ -68,7 +68,7 @@ class Osservatorio {
         if (g_sguardi == 0) salva();
     }
     void FineSguardo() {
-        QMutexLocker l(&mutex_);
+        std::lock_guard l(mutex_);
         salva();
     }
 
@@ -151,7 +151,7 @@ class Osservatorio {
             qWarning().noquote() << "Note dei segni osservati non scritte:" << file();
         note_ = tutte;
     }
-    QMutex mutex_;
+    std::mutex mutex_;
     bool caricato_ = false;
     QHash<QString, Nota> note_;
     QSet<QString> cambiate_;

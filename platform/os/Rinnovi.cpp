@@ -22,9 +22,30 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+extern "C" void __tsan_acquire(void* indirizzo);
+extern "C" void __tsan_release(void* indirizzo);
+#define CORVANE_TSAN 1
+#endif
+#endif
+
 namespace os {
 
 namespace {
+
+// A hand-over between threads through a lock ThreadSanitizer does not see (Qt's own): given
+// before it, taken after it.
+inline void PassaggioTsanDato([[maybe_unused]] void* indirizzo) {
+#ifdef CORVANE_TSAN
+    __tsan_release(indirizzo);
+#endif
+}
+inline void PassaggioTsanPreso([[maybe_unused]] void* indirizzo) {
+#ifdef CORVANE_TSAN
+    __tsan_acquire(indirizzo);
+#endif
+}
 
 // The boot's clock in milliseconds: it goes on while the machine sleeps, as the readers' do.
 qint64 oraMs() {
@@ -261,12 +282,21 @@ void Avvisa(const QString& testo) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     // On the window thread at once; from another thread, when the window thread next runs its events.
-    if (QThread::currentThread() == app->thread())
+    if (QThread::currentThread() == app->thread()) {
         vb::MsgBox(testo, vb::vbExclamation, vb::TitoloProgramma());
-    else
-        QMetaObject::invokeMethod(
-            app, [testo] { vb::MsgBox(testo, vb::vbExclamation, vb::TitoloProgramma()); },
-            Qt::QueuedConnection);
+        return;
+    }
+    // Qt's queue hands the call over under a lock of its own, which ThreadSanitizer does not see
+    // in the system's Qt: the hand-over is told to it (nothing in other builds).
+    static char passaggio;
+    PassaggioTsanDato(&passaggio);
+    QMetaObject::invokeMethod(
+        app,
+        [testo] {
+            PassaggioTsanPreso(&passaggio);
+            vb::MsgBox(testo, vb::vbExclamation, vb::TitoloProgramma());
+        },
+        Qt::QueuedConnection);
 }
 
 void RisvegliaRinnovi() {

@@ -13,6 +13,7 @@
 #include "platform/os/Impostazioni.h"
 #include "platform/os/Registro.h"
 #include "support/CartellaProva.h"
+#include "support/FineProgramma.h"
 #include "support/MontaggioFuse.h"
 #include "support/SegnoDiUso.h"
 #include "support/ShellSqlcipher.h"
@@ -208,8 +209,8 @@ class Postazioni : public ::testing::Test {
         auto pa = avvia(a, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
         auto pb = avvia(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
         const QString ua = uscita(*pa), ub = uscita(*pb);
-        EXPECT_TRUE(pa->exitStatus() == QProcess::NormalExit && pa->exitCode() == 0) << ua.toStdString();
-        EXPECT_TRUE(pb->exitStatus() == QProcess::NormalExit && pb->exitCode() == 0) << ub.toStdString();
+        EXPECT_TRUE(fine::FinitoDaSe(*pa, 0)) << ua.toStdString();
+        EXPECT_TRUE(fine::FinitoDaSe(*pb, 0)) << ub.toStdString();
         EXPECT_TRUE(ua.contains("avvio-terminato")) << ua.toStdString();
         EXPECT_TRUE(ub.contains("avvio-terminato")) << ub.toStdString();
     }
@@ -316,13 +317,7 @@ TEST_F(Postazioni, DueScrittureMentreIlProgrammaTieneLaDitta) {
     EXPECT_TRUE(ub.contains("scritte 150")) << ub.toStdString();
     EXPECT_EQ(RigheSqlcipher(archivio, os::PasswordArchivi(), conta),
               QStringList{QString::number(prima.value(0).toInt() + 300)});
-    EXPECT_EQ(programma->state(), QProcess::Running);
-    programma->terminate();
-    programma->waitForFinished(10000);
-    if (programma->state() != QProcess::NotRunning) {
-        programma->kill();
-        programma->waitForFinished(10000);
-    }
+    EXPECT_TRUE(fine::Interrotto(*programma, SIGTERM));
     EXPECT_EQ(flag(), QStringList());
     ArchiviIntegri();
 }
@@ -447,15 +442,13 @@ TEST_F(Postazioni, UnAziendaInLineaAltroveNonVieneSostituitaNeCompattata) {
     auto programma = avvia(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
     const QString avvio = uscita(*programma);
     EXPECT_TRUE(avvio.contains("avvio-terminato")) << avvio.toStdString();
-    EXPECT_TRUE(programma->exitStatus() == QProcess::NormalExit && programma->exitCode() == 0)
-        << avvio.toStdString();
+    EXPECT_TRUE(fine::FinitoDaSe(*programma, 0)) << avvio.toStdString();
     EXPECT_EQ(Cambiati(prima, Byte(demo)), "") << "compacted under the workstation that has it in line";
 
     Rilascia(*tiene);
     programma = avvia(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
     const QString poi = uscita(*programma);
-    EXPECT_TRUE(programma->exitStatus() == QProcess::NormalExit && programma->exitCode() == 0)
-        << poi.toStdString();
+    EXPECT_TRUE(fine::FinitoDaSe(*programma, 0)) << poi.toStdString();
     EXPECT_TRUE(QFile::exists(demo + "DatiGenerali.bak")) << "the compaction put off is done later";
     EXPECT_TRUE(QFile::exists(demo + "Esercizio" + anno + ".bak"));
     ArchiviIntegri();
@@ -811,6 +804,7 @@ TEST_F(Postazioni, DueMacchineClonateNonSiTolgonoIlLavoro) {
     b.inLinea("DEMO", anno);
     auto programma = avviaComeMacchina(b, id, avvioB);
     const QString avvio = uscita(*programma);
+    EXPECT_TRUE(fine::FinitoDaSe(*programma, 0)) << avvio.toStdString();
     EXPECT_TRUE(avvio.contains("avvio-terminato")) << avvio.toStdString();
     EXPECT_EQ(NomiDelRipristino(), primaDellAvvio) << "the restore's journal and rebuilt folders stay";
     ripristino->write("\n");

@@ -1,6 +1,10 @@
 #include "archive/NomiDiLavoro.h"
 
+#include "platform/os/File.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace NomiDiLavoro {
@@ -36,12 +40,12 @@ constexpr VoceProvvisorio kProvvisori[] = {
 struct VoceDiario {
     Diario tipo;
     const char* nome;
+    bool accanto;  // the journal lies beside what the work changes, named after it
 };
 constexpr VoceDiario kDiari[] = {
-    {Diario::Eliminazione, "eliminazione"},
-    {Diario::Creazione, "creazione"},
-    {Diario::Importazione, "importazione"},
-    {Diario::Caricamento, "caricamento"},
+    {Diario::Eliminazione, "eliminazione", true}, {Diario::Creazione, "creazione", true},
+    {Diario::Importazione, "importazione", true}, {Diario::Caricamento, "caricamento", true},
+    {Diario::Ripristino, "ripristino", false},
 };
 
 // The names of the company work, with the engine's side files of an archive among them.
@@ -92,10 +96,63 @@ std::optional<Temporaneo> RiconosciTemporaneo(const QString& nome) {
     return std::nullopt;
 }
 
+namespace {
+
+QString casuale() {
+    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+const char* nomeLavoroCopia(LavoroCopia tipo) {
+    return tipo == LavoroCopia::Pacchetto ? "tmp" : "preparazione";
+}
+
+bool preso(const QString& percorso) {
+    return QFileInfo::exists(percorso) || QFileInfo(percorso).isSymLink() ||
+           !os::PercorsoReale(percorso).isEmpty();
+}
+
+}  // namespace
+
+QString NomeLavoroCopia(const QString& pacchetto, LavoroCopia tipo) {
+    return pacchetto + u'.' + casuale() + u'.' + QLatin1String(nomeLavoroCopia(tipo));
+}
+
+QString PacchettoDi(const QString& percorso, LavoroCopia* tipo) {
+    static const QRegularExpression nome(
+        QStringLiteral("^(.+)\\.[0-9a-f]{8}\\.(preparazione|tmp)(\\.[0-9A-Za-z]{6})?$"));
+    const QRegularExpressionMatch m = nome.match(percorso);
+    if (!m.hasMatch() || (m.captured(2) == u"preparazione" && !m.captured(3).isEmpty())) return {};
+    if (tipo) *tipo = m.captured(2) == u"tmp" ? LavoroCopia::Pacchetto : LavoroCopia::Preparazione;
+    return m.captured(1);
+}
+
+QString CopiaNuova(const QString& destinazione) {
+    return destinazione + QStringLiteral(".nuovo");
+}
+
+QString MessoDaParte(const QString& archivio) {
+    const QString err = archivio + QStringLiteral(".err");
+    return preso(err) ? NomeDatato(archivio + u'-', QDateTime::currentDateTime(), QStringLiteral(".err"))
+                      : err;
+}
+
+QString NomeDatato(const QString& prima, const QDateTime& quando, const QString& dopo) {
+    const QString base = prima + quando.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString r = base + dopo;
+    for (int n = 2; preso(r); ++n) r = base + u'-' + QString::number(n) + dopo;
+    return r;
+}
+
 QString Tipo(Diario tipo) {
     for (const VoceDiario& v : kDiari)
         if (v.tipo == tipo) return QString::fromLatin1(v.nome);
     return {};
+}
+
+std::optional<Diario> DiarioDelTipo(const QString& tipo) {
+    for (const VoceDiario& v : kDiari)
+        if (tipo == QLatin1String(v.nome)) return v.tipo;
+    return std::nullopt;
 }
 
 QString DiarioDi(const QString& percorso, Diario tipo) {
@@ -108,7 +165,7 @@ QString DiarioDi(const QString& percorso, Diario tipo) {
 std::optional<Diario> TipoDiario(const QString& nome) {
     if (!nome.startsWith(u'.')) return std::nullopt;
     for (const VoceDiario& v : kDiari)
-        if (nome.endsWith(u'.' + QLatin1String(v.nome), Qt::CaseInsensitive) &&
+        if (v.accanto && nome.endsWith(u'.' + QLatin1String(v.nome), Qt::CaseInsensitive) &&
             nome.size() > qsizetype(qstrlen(v.nome)) + 2)
             return v.tipo;
     return std::nullopt;

@@ -3,6 +3,7 @@
 // journals and its temporary names, each kind in one table, so that the start's sweep, the
 // copies of a company and the look for other work on a company know every kind the work makes.
 // A kind is named at the call site only through this table: one missing from it cannot be made.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -50,12 +51,38 @@ struct Temporaneo {
 // engine side files). nullopt for any other name.
 std::optional<Temporaneo> RiconosciTemporaneo(const QString& nome);
 
+// ---- The backup's names beside its package ----
+
+// The kinds of name a backup gives beside its package ("<package>.<8 hex digits>." + the kind):
+// the package written before it takes its name (with the zip library's own temporary name
+// beside it, "." and six characters more), and the staging folder of the copies.
+enum class LavoroCopia { Pacchetto, Preparazione };
+// A new name of the kind beside the package, with eight random hex digits.
+QString NomeLavoroCopia(const QString& pacchetto, LavoroCopia tipo);
+// The package a name of the kinds was made for (its path), or empty for a name of no kind; of
+// the kind in *tipo.
+QString PacchettoDi(const QString& percorso, LavoroCopia* tipo = nullptr);
+
+// ---- Names of data kept aside ----
+
+// A copy about to take the place of destinazione, written beside it: "<destinazione>.nuovo".
+QString CopiaNuova(const QString& destinazione);
+// A damaged archive put aside beside it: "<archive>.err", or under its date when that is taken.
+QString MessoDaParte(const QString& archivio);
+// The one dated name of data kept aside: prima + the date "yyyyMMdd-hhmmss" + dopo, with "-2",
+// "-3"... before dopo when the name (in any case) is taken.
+QString NomeDatato(const QString& prima, const QDateTime& quando, const QString& dopo);
+
 // ---- Journals ----
 
-// The kinds of journal of a work on a company (DiarioOperazione), hidden beside what they change:
-// "." + the name of the company folder, of a year's archive... + "." + the kind.
-enum class Diario { Eliminazione, Creazione, Importazione, Caricamento };
+// The kinds of work that keep a journal (DiarioOperazione), the one list of them: a journal's
+// first line names its kind ("operazione=" + Tipo). The journal of a work on a company is hidden
+// beside what it changes ("." + the name of the company folder, of a year's archive... + "." +
+// the kind); the restore's lies in the data folder (DiarioRipristino).
+enum class Diario { Eliminazione, Creazione, Importazione, Caricamento, Ripristino };
 QString Tipo(Diario tipo);  // "eliminazione"...
+// The kind of that name; nullopt for a name of no kind.
+std::optional<Diario> DiarioDelTipo(const QString& tipo);
 // The journal of the kind beside the file or folder (its name taken as given).
 QString DiarioDi(const QString& percorso, Diario tipo);
 // The kind of a journal's name; nullopt for a name that is no journal of a work on a company.

@@ -1,5 +1,7 @@
 #include "archive/mStruttureMDB.h"
 
+#include "archive/NomiDiLavoro.h"
+
 #include "archive/DatiDemo.h"
 #include "archive/SchemaArchivi.h"
 #include "archive/ServiziEsterni.h"
@@ -166,7 +168,7 @@ void CostruisciTabella(const Tabella& t) {
 // over the destination: the destination is at every moment either the old file
 // or the new one.
 bool CopiaSicura(const QString& origine, const QString& destinazione) {
-    const QString provvisorio = destinazione + QStringLiteral(".nuovo");
+    const QString provvisorio = NomiDiLavoro::CopiaNuova(destinazione);
     QFile::remove(provvisorio);
     {
         QFile in(origine);
@@ -394,13 +396,7 @@ bool senzaPagineIntere(const QString& percorso) {
 // The name under which a file put aside is kept: ".err", or a dated ".err" when an earlier
 // one is there already, which is never overwritten.
 QString nomeMessoDaParte(const QString& cartella, const QString& nomeArchivio) {
-    const QString err = cartella + nomeArchivio + QStringLiteral(".err");
-    if (!QFileInfo::exists(err)) return err;
-    const QString data = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString nome = cartella + nomeArchivio + u'-' + data + QStringLiteral(".err");
-    for (int n = 2; QFileInfo::exists(nome); ++n)
-        nome = cartella + nomeArchivio + u'-' + data + u'-' + QString::number(n) + QStringLiteral(".err");
-    return nome;
+    return NomiDiLavoro::MessoDaParte(cartella + nomeArchivio);
 }
 
 // Opens or creates the archive. An existing file is never replaced by a new archive, except

@@ -140,19 +140,18 @@ function(corvane_folder_library name kind)
     corvane_library(${name} ${kind} SOURCES ${sorgenti} LIBS ${ARG_LIBS})
 endfunction()
 
-# corvane_programmi_sanitizzati(<folder>): under the sanitizers, every program of the folder and of
-# the folders below it gets cmake/SenzaScaricamento.cpp (no library unloaded, for LeakSanitizer),
-# cmake/CancellazioniDimensionate.cpp (the sized deletes, checked except Qt WebEngine's own),
-# exported so that the libraries the program opens call them, and cmake/RapportiUbsan.cpp (UBSan's
-# reports written to the files its options name).
+# corvane_programmi_sanitizzati(<folder> <source>...): under a sanitizer, every program of the
+# folder and of the folders below it gets the sources given. AddressSanitizer's copy: cmake/
+# SenzaScaricamento.cpp (no library unloaded, for LeakSanitizer), cmake/CancellazioniDimensionate.cpp
+# (the sized deletes, checked except Qt WebEngine's own), exported so that the libraries the program
+# opens call them, and cmake/RapportiUbsan.cpp (UBSan's reports written to the files its options
+# name); ThreadSanitizer's: cmake/ProcessiSenzaTsan.cpp (Qt's processes started past its clone).
 function(corvane_programmi_sanitizzati cartella)
     get_property(obiettivi DIRECTORY "${cartella}" PROPERTY BUILDSYSTEM_TARGETS)
     foreach(obiettivo IN LISTS obiettivi)
         get_target_property(tipo ${obiettivo} TYPE)
         if(tipo STREQUAL "EXECUTABLE")
-            target_sources(${obiettivo} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/SenzaScaricamento.cpp"
-                "${CMAKE_SOURCE_DIR}/cmake/CancellazioniDimensionate.cpp"
-                "${CMAKE_SOURCE_DIR}/cmake/RapportiUbsan.cpp")
+            target_sources(${obiettivo} PRIVATE ${ARGN})
             target_link_options(${obiettivo} PRIVATE "LINKER:--export-dynamic-symbol=dlclose"
                 "LINKER:--export-dynamic-symbol=_ZdlPvm" "LINKER:--export-dynamic-symbol=_ZdaPvm"
                 "LINKER:--export-dynamic-symbol=_ZdlPvmSt11align_val_t"
@@ -161,6 +160,6 @@ function(corvane_programmi_sanitizzati cartella)
     endforeach()
     get_property(sottocartelle DIRECTORY "${cartella}" PROPERTY SUBDIRECTORIES)
     foreach(sottocartella IN LISTS sottocartelle)
-        corvane_programmi_sanitizzati("${sottocartella}")
+        corvane_programmi_sanitizzati("${sottocartella}" ${ARGN})
     endforeach()
 endfunction()

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,10 +101,14 @@ struct DiarioOperazione::Scrittura {
     }
 };
 
-DiarioOperazione::DiarioOperazione(const QString& percorso, const QStringList& righe)
+DiarioOperazione::DiarioOperazione(const QString& percorso, NomiDiLavoro::Diario tipo,
+                                   const QStringList& righe)
     : percorso_(percorso), cartella_(QFileInfo(percorso).absolutePath()) {
-    const QByteArray testo = kRinnovo + QByteArray(kCifreRinnovo, '0') + '\n' +
-                             (righe.join(u'\n') + u'\n').toUtf8() + os::TestoProprietario();
+    const QByteArray testo =
+        kRinnovo + QByteArray(kCifreRinnovo, '0') + '\n' +
+        (QStringLiteral("operazione=") + NomiDiLavoro::Tipo(tipo) + u'\n' + righe.join(u'\n') + u'\n')
+            .toUtf8() +
+        os::TestoProprietario();
     if (esiste(percorso) || !os::PercorsoReale(percorso).isEmpty())
         mFileAzienda::ErroreSistema(EEXIST, percorso);
     // Its renewal first: a journal no one renews would look stopped to the others, so none is
@@ -231,13 +236,9 @@ void DiarioOperazione::Nuovo(const QStringList& percorsi) {
 
 QString DiarioOperazione::NomeDatato(const QString& copia) {
     QString base = senzaBarra(copia);
-    const QString data = QFileInfo(base).lastModified().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QDateTime quando = QFileInfo(base).lastModified();
     if (base.endsWith(QLatin1String(".BAK"), Qt::CaseInsensitive)) base.chop(4);
-    base += u'-' + data;
-    QString r = base + QStringLiteral(".BAK");
-    for (int n = 2; esiste(r) || !os::PercorsoReale(r).isEmpty(); ++n)
-        r = base + u'-' + QString::number(n) + QStringLiteral(".BAK");
-    return r;
+    return NomiDiLavoro::NomeDatato(base + u'-', quando, QStringLiteral(".BAK"));
 }
 
 namespace {
@@ -258,6 +259,7 @@ QString DiarioOperazione::ConservaPrecedente(const QString& copia, const QSet<QS
     const Passo p{QStringLiteral("conserva"), precedente, NomeDatato(precedente)};
     pianifica({p});
     esegui(p);
+    conservate_ << p.a;
     return p.a;
 }
 
@@ -325,6 +327,8 @@ void DiarioOperazione::eseguiPiano(const QList<Passo>& piano, const QSet<QString
                 ora->insert(nome(p.a).toCaseFolded());
             }
         }
+        for (const Passo& p : piano)
+            if (p.cosa == u"conserva") conservate_ << p.a;
     } catch (...) {
         // Every folder back where it was, and the plan struck out of the journal: the start does
         // not finish a replacement that failed here.
@@ -355,9 +359,29 @@ namespace {
 // the plan was to move something away from (an older copy kept under its date) still holds that
 // something when that move was not made, and is never removed.
 bool fattoDalLavoro(const QList<DiarioOperazione::Passo>& passi, qsizetype i) {
-    for (qsizetype j = 0; j < i; ++j)
-        if (passi[j].cosa != u"nuovo" && passi[j].da == passi[i].da && !esiste(passi[j].a)) return false;
+    for (qsizetype j = 0; j < i; ++j) {
+        const DiarioOperazione::Passo& p = passi[j];
+        if (p.cosa == u"nuovo" || p.da != passi[i].da) continue;
+        // Not moved: nothing at its end, or only the place the fallback made there.
+        if (!esiste(p.a) || (esiste(p.da) && os::Segnaposto(p.a) && !os::Segnaposto(p.da))) return false;
+    }
     return true;
+}
+
+// The step's rename brought to one end (os::ConcludiRinomina): error 75 naming the step when a
+// call fails.
+os::Rinomina concludi(const DiarioOperazione::Passo& p, bool completa) {
+    os::Rinomina esito = os::Rinomina::NonFatta;
+    if (!os::ConcludiRinomina(p.da, p.a, completa, &esito)) {
+        const int numero = errno;
+        throw vb::Errore(
+            75,
+            QStringLiteral("impossibile %1 '%2' in '%3': %4")
+                .arg(completa ? QStringLiteral("completare lo spostamento di") : QStringLiteral("riportare"),
+                     completa ? p.da : p.a, completa ? p.a : p.da, os::DescrizioneErroreSistema(numero)),
+            kOrigine);
+    }
+    return esito;
 }
 
 }  // namespace
@@ -369,8 +393,8 @@ bool DiarioOperazione::disfa(const QList<Passo>& passi) {
         try {
             if (p->cosa == u"nuovo") {
                 if (fattoDalLavoro(passi, i)) rimuovi(p->da);
-            } else if (esiste(p->a) && !esiste(p->da)) {
-                mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
+            } else {
+                concludi(*p, false);
             }
         } catch (const vb::Errore& e) {
             tutto = false;
@@ -381,6 +405,8 @@ bool DiarioOperazione::disfa(const QList<Passo>& passi) {
 }
 
 void DiarioOperazione::Annulla() {
+    if (chiuso_) return;
+    chiuso_ = true;
     const bool tutto = disfa(fatti_);
     fatti_.clear();
     if (tutto) Rimuovi();
@@ -447,6 +473,8 @@ QString DiarioOperazione::FraseCopieTolte(const QStringList& copie, bool future)
 }
 
 void DiarioOperazione::Completa() {
+    if (chiuso_) return;
+    chiuso_ = true;
     bool tutto = true;
     for (const Passo& p : std::as_const(fatti_)) {
         if (p.cosa != u"togli") continue;
@@ -492,7 +520,7 @@ std::optional<DiarioOperazione::Letto> DiarioOperazione::Leggi(const QString& pe
     Letto l;
     l.testo = f.read(1024 * 1024);
     const QString cartella = QFileInfo(percorso).absolutePath();
-    bool proprietario = false;
+    bool proprietario = false, conTipo = false;
     for (const QString& riga : QString::fromUtf8(l.testo).split(u'\n', Qt::SkipEmptyParts)) {
         if (riga.startsWith(QLatin1String("rinnovo="))) continue;
         if (os::RigaProprietario(riga)) {
@@ -521,16 +549,20 @@ std::optional<DiarioOperazione::Letto> DiarioOperazione::Leggi(const QString& pe
                 {cosa, cartella + u'/' + c[1], c.size() == 3 ? cartella + u'/' + c[2] : QString()});
             continue;
         }
-        if (riga.startsWith(QLatin1String("operazione="))) l.tipo = riga.mid(11);
+        if (riga.startsWith(QLatin1String("operazione="))) {
+            conTipo = true;
+            l.tipo = NomiDiLavoro::DiarioDelTipo(riga.mid(11));
+        }
         l.righe << riga;
     }
     // The journals of earlier versions named no kind.
-    if (l.tipo.isEmpty()) {
-        if (!Valore(l.righe, QStringLiteral("azienda")).isEmpty() ||
-            !Valore(l.righe, QStringLiteral("esercizio")).isEmpty())
-            l.tipo = QStringLiteral("eliminazione");
-        else if (!Valore(l.righe, QStringLiteral("pacchetto")).isEmpty())
-            l.tipo = QStringLiteral("ripristino");
+    if (conTipo) {
+        // Its kind named, known or not.
+    } else if (!Valore(l.righe, QStringLiteral("azienda")).isEmpty() ||
+               !Valore(l.righe, QStringLiteral("esercizio")).isEmpty()) {
+        l.tipo = NomiDiLavoro::Diario::Eliminazione;
+    } else if (!Valore(l.righe, QStringLiteral("pacchetto")).isEmpty()) {
+        l.tipo = NomiDiLavoro::Diario::Ripristino;
     }
     // The owner's lines were written with the rest, in one piece: without them nothing of the
     // journal was written whole, and no step followed it.
@@ -558,18 +590,12 @@ void DiarioOperazione::Riprendi(const QString& percorso, const Letto& letto, boo
                 std::any_of(letto.passi.cbegin() + i + 1, letto.passi.cend(), [&](const Passo& poi) {
                     return poi.cosa != u"nuovo" && poi.a == p.da && esiste(poi.a) && !esiste(poi.da);
                 });
-            if (!rioccupato && !esiste(p.a) && esiste(p.da)) mFileAzienda::RinominaSenzaSostituire(p.da, p.a);
+            if (!rioccupato) concludi(p, true);
             if (p.cosa == u"togli") rimuovi(p.a);
         }
-    } else {
-        for (qsizetype i = letto.passi.size() - 1; i >= 0; --i) {
-            const Passo* p = &letto.passi[i];
-            if (p->cosa == u"nuovo") {
-                if (fattoDalLavoro(letto.passi, i)) rimuovi(p->da);
-            } else if (esiste(p->a) && !esiste(p->da)) {
-                mFileAzienda::RinominaSenzaSostituire(p->a, p->da);
-            }
-        }
+    } else if (!disfa(letto.passi)) {
+        throw vb::Errore(75, QStringLiteral("un passo del diario '%1' non si annulla").arg(percorso),
+                         kOrigine);
     }
     QFile::remove(percorso);
     os::Dimentica(percorso);

@@ -20,6 +20,7 @@
 // its steps by the rule of its kind, tells the user and removes it. A journal whose owner may
 // still be at work (os::Giudica: a live process of this machine, or another machine's journal
 // that changed within the age rule) is left alone.
+#include "archive/NomiDiLavoro.h"
 #include "platform/os/Proprietario.h"
 
 #include <QByteArray>
@@ -32,11 +33,11 @@
 
 class DiarioOperazione {
   public:
-    // Creates the journal at percorso, which must not exist, with the lines given (the first
-    // "operazione=" and the kind) and the owner's, on the disk before it returns. Raises
-    // vb::Errore 58 when a journal is there (a work of the same name under way or stopped),
-    // another number when it cannot be written.
-    DiarioOperazione(const QString& percorso, const QStringList& righe);
+    // Creates the journal at percorso, which must not exist, with the line of its kind
+    // ("operazione=" and the kind's name), the lines given and the owner's, on the disk before
+    // it returns. Raises vb::Errore 58 when a journal is there (a work of the same name under way
+    // or stopped), another number when it cannot be written.
+    DiarioOperazione(const QString& percorso, NomiDiLavoro::Diario tipo, const QStringList& righe);
     // The renewal stops; the journal stays unless the work removed it (Completa, Annulla,
     // Rimuovi): a work that ends by an exception leaves it for the start.
     ~DiarioOperazione();
@@ -94,6 +95,8 @@ class DiarioOperazione {
 
     // Undoes every step of this process, last first, and removes the journal (it stays when a
     // step cannot be undone: the start tries again). Never raises: what fails goes to the log.
+    // Once Annulla or Completa has run, either of them does nothing more: the journal a failed
+    // undo kept is left for the start.
     void Annulla();
     // The work is complete: what Togli put aside goes, and of the copies kept under their date
     // beside a ".BAK" (ConservaPrecedente, Sostituisci) the newest kCopieDatate stay; then the
@@ -114,6 +117,8 @@ class DiarioOperazione {
     static QStringList CopieDaTogliere(const QString& copia);
     // The older copies Completa removed.
     const QStringList& CopieRimosse() const { return rimosse_; }
+    // The dated names the older copies took in this process (ConservaPrecedente, Sostituisci).
+    const QStringList& CopieConservate() const { return conservate_; }
     // The sentence that names older copies kept under their date going (future: about to go),
     // as the user is told of them; empty when none.
     static QString FraseCopieTolte(const QStringList& copie, bool future);
@@ -126,8 +131,8 @@ class DiarioOperazione {
     };
     // A journal as the start reads it.
     struct Letto {
-        QString tipo;       // the kind of work ("eliminazione", "creazione", "importazione", "ripristino")
-        QStringList righe;  // the work's own lines
+        std::optional<NomiDiLavoro::Diario> tipo;  // the kind of work; nullopt: none this version knows
+        QStringList righe;                         // the work's own lines
         QList<Passo> passi;
         bool confermata = false;
         bool leggibile = true;  // false: a step names a path outside the journal's folder
@@ -163,4 +168,6 @@ class DiarioOperazione {
     std::unique_ptr<os::Lavoro> segnoLavoro_;  // names the journal's temporary name while it is written
     QList<Passo> fatti_;                       // the steps planned in this process
     QStringList rimosse_;                      // the older dated copies removed by Completa
+    QStringList conservate_;                   // the dated names older copies took
+    bool chiuso_ = false;                      // Annulla or Completa has run
 };

@@ -3,6 +3,7 @@
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDittaInLinea.h"
 #include "archive/qdGestioneTabelle.h"
+#include "company/DiarioOperazione.h"
 #include "company/mFileAzienda.h"
 #include "platform/os/CopiaFile.h"
 #include "platform/os/File.h"
@@ -90,6 +91,9 @@ QString OperazioneAnnullabile::NuovaCartella(const QString& percorso) {
 }
 
 void OperazioneAnnullabile::Sposta(const QString& da, const QString& a) {
+    // Named in the work's mark first: a kill in the middle of the rename on a share without the
+    // no-replace rename leaves an empty place at a, which the start then knows for this work's.
+    annota(a);
     mFileAzienda::RinominaSenzaSostituire(da, a);
     annullamento_.push_back([da, a] { mFileAzienda::RinominaSenzaSostituire(a, da); });
 }
@@ -97,6 +101,17 @@ void OperazioneAnnullabile::Sposta(const QString& da, const QString& a) {
 void OperazioneAnnullabile::Transazione(const db::ConnessionePtr& connessione) {
     transazioni_.push_back({connessione, std::make_unique<db::Transazione>(*connessione)});
     annullamento_.push_back([this, i = transazioni_.size() - 1] { transazioni_[i].transazione.reset(); });
+}
+
+std::shared_ptr<DiarioOperazione> OperazioneAnnullabile::Diario(const QString& percorso,
+                                                                NomiDiLavoro::Diario tipo,
+                                                                const QStringList& righe, FineDiario fine) {
+    auto diario = std::make_shared<DiarioOperazione>(percorso, tipo, righe);
+    annullamento_.push_back([diario] { diario->Annulla(); });
+    if (fine == FineDiario::ConfermaECompleta)
+        conferma_.push_back([diario] { diario->ConfermaDopoLaFine(); });
+    conferma_.push_back([diario] { diario->Completa(); });
+    return diario;
 }
 
 void OperazioneAnnullabile::AlAnnullamento(std::function<void()> passo) {

@@ -15,6 +15,7 @@
 #include "platform/vb/MessaggioConCausa.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@
 namespace os {
 class Lavoro;
 }
+class DiarioOperazione;
 
 class OperazioneAnnullabile {
   public:
@@ -44,11 +46,22 @@ class OperazioneAnnullabile {
     QString Provvisorio(const QString& finale, NomiDiLavoro::Provvisorio motivo);
     // A new folder made now, recorded as new.
     QString NuovaCartella(const QString& percorso);
-    // Renames da to a without ever replacing a; on undo a goes back to da.
+    // Renames da to a without ever replacing a; on undo a goes back to da. a is named in the
+    // work's mark first, as Nuovo names its paths.
     void Sposta(const QString& da, const QString& a);
     // Begins a transaction on the connection: it commits at confirmation, in the order the
     // transactions were begun, and rolls back on undo.
     void Transazione(const db::ConnessionePtr& connessione);
+    // How the work's journal ends once the work is confirmed (Diario).
+    enum class FineDiario {
+        Completa,           // it goes (DiarioOperazione::Completa): the start tells the work by its data
+        ConfermaECompleta,  // its confirmation written first (ConfermaDopoLaFine), then it goes
+    };
+    // The journal of the work (DiarioOperazione at percorso, of its kind, with its lines), made now and owned
+    // by the work: undone with it (DiarioOperazione::Annulla, where this call stands among the undo steps)
+    // and ended as fine says once the work is confirmed. Raises as DiarioOperazione does.
+    std::shared_ptr<DiarioOperazione> Diario(const QString& percorso, NomiDiLavoro::Diario tipo,
+                                             const QStringList& righe, FineDiario fine);
     // A step run on undo (the undo runs its steps last first).
     void AlAnnullamento(std::function<void()> passo);
     // A step run once the work is confirmed (removing what was put aside); its failure is

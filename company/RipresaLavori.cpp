@@ -7,8 +7,10 @@
 #include "company/mCodiciAzienda.h"
 #include "company/mFileAzienda.h"
 #include "platform/os/File.h"
+#include "platform/os/Proprietario.h"
 #include "platform/vb/Errore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,107 +48,108 @@ struct Tipo {
     QString completata, annullata, fallita;  // %1 the cause in fallita
 };
 
-// The kind of the journal, from its lines; nullopt when they are not the lines of a work this
-// version knows.
+// The sentences of a kind: the work (femminine, as "L'eliminazione") and its object, what the
+// start made of it.
+Tipo frasi(const QString& lavoro, bool femminile, const QString& oggetto, const QString& completata,
+           const QString& annullata) {
+    const QString interrotta = femminile ? QStringLiteral("interrotta") : QStringLiteral("interrotto");
+    const QString ritentata = femminile ? QStringLiteral("ritentata") : QStringLiteral("ritentato");
+    const QString riprenderla = femminile ? QStringLiteral("riprenderla") : QStringLiteral("riprenderlo");
+    Tipo t;
+    t.oggetto = oggetto;
+    t.completata = lavoro + u' ' + oggetto + QStringLiteral(" si era ") + interrotta + u' ' + completata;
+    t.annullata = lavoro + u' ' + oggetto + u' ' + annullata;
+    t.fallita = lavoro + u' ' + oggetto + QStringLiteral(" si era ") + interrotta +
+                QStringLiteral(" e non è stato possibile ") + riprenderla + QStringLiteral(" (%1): verrà ") +
+                ritentata + QStringLiteral(" al prossimo avvio.");
+    return t;
+}
+
+// The kind of the journal, from its lines; nullopt when they are not the lines of a work on a
+// company this version knows (the restore's journal is taken up by riprendiRipristino).
 std::optional<Tipo> tipoDi(const QString& diario, const DiarioOperazione::Letto& l) {
     const QString cartella = QFileInfo(diario).absolutePath();
     const QString ditta = QFileInfo(cartella).fileName();
     const QString azienda = DiarioOperazione::Valore(l.righe, QStringLiteral("azienda"));
     const QString esercizio = DiarioOperazione::Valore(l.righe, QStringLiteral("esercizio"));
-    Tipo t;
-    if (l.tipo == u"eliminazione") {
-        const bool diAzienda = !azienda.isEmpty();
-        const QString codice = diAzienda ? azienda : esercizio;
-        if (!mCodiciAzienda::NomeSingolo(codice)) return std::nullopt;
-        t.oggetto =
-            diAzienda ? QStringLiteral("dell'azienda ") + codice
-                      : QStringLiteral("dell'esercizio ") + codice + QStringLiteral(" dell'azienda ") + ditta;
-        // Its own line says it was confirmed: the same on every workstation, whatever became of
-        // the catalogue meanwhile (a rebuild drops a company whose folder went to ".BAK"). An
-        // earlier version's journal says nothing: its row decides.
-        const bool nelDiario = DiarioOperazione::Valore(l.righe, QStringLiteral("conferma")) == u"diario";
-        const bool confermata = l.confermata;
-        t.confermata = [=] {
-            if (nelDiario) return confermata;
-            if (diAzienda)
-                return !mCatalogoAziende::DescrizioneAzienda(*mCatalogoAziende::ConnessioneStudio(), codice);
-            return !eserciziContengono(cartella, codice);
-        };
-        t.completata =
-            QStringLiteral("L'eliminazione %1 si era interrotta dopo la conferma ed è stata completata.")
-                .arg(t.oggetto);
-        t.annullata = QStringLiteral(
-                          "L'eliminazione %1 non era stata completata (il programma si è interrotto): è "
-                          "stato rimesso tutto al suo posto, non è stato eliminato nulla.")
-                          .arg(t.oggetto);
-        t.fallita = QStringLiteral(
-                        "L'eliminazione %1 si era interrotta e non è stato possibile riprenderla (%2): "
-                        "verrà ritentata al prossimo avvio.")
-                        .arg(t.oggetto, QStringLiteral("%1"));
-        return t;
-    }
-    if (l.tipo == u"creazione") {
-        if (!mCodiciAzienda::NomeSingolo(esercizio)) return std::nullopt;
-        t.oggetto = QStringLiteral("dell'esercizio ") + esercizio + QStringLiteral(" dell'azienda ") + ditta;
-        t.confermata = [=] { return eserciziContengono(cartella, esercizio); };
-        t.completata =
-            QStringLiteral("La creazione %1 si era interrotta dopo la conferma ed è stata completata.")
-                .arg(t.oggetto);
-        t.annullata = QStringLiteral(
-                          "La creazione %1 non era stata completata (il programma si è interrotto): è stata "
-                          "annullata, l'esercizio non è stato creato.")
-                          .arg(t.oggetto);
-        t.fallita = QStringLiteral(
-                        "La creazione %1 si era interrotta e non è stato possibile riprenderla (%2): verrà "
-                        "ritentata al prossimo avvio.")
-                        .arg(t.oggetto, QStringLiteral("%1"));
-        return t;
-    }
-    if (l.tipo == u"importazione") {
-        if (!mCodiciAzienda::NomeSingolo(azienda)) return std::nullopt;
-        t.oggetto = QStringLiteral("dell'azienda ") + azienda;
-        const bool confermata = l.confermata;
-        t.confermata = [confermata] { return confermata; };
-        t.completata = QStringLiteral(
-                           "L'importazione dal programma precedente %1 si era interrotta con gli archivi "
-                           "importati già al loro posto ed è stata completata; gli archivi sostituiti sono "
-                           "conservati nella cartella '%2'.")
-                           .arg(t.oggetto, cartella + u'/' + azienda + QStringLiteral(".BAK"));
-        t.annullata = QStringLiteral(
-                          "L'importazione dal programma precedente %1 non era stata completata (il programma "
-                          "si è interrotto): gli archivi di prima sono tornati al loro posto, non è stato "
-                          "cambiato nulla.")
-                          .arg(t.oggetto);
-        t.fallita =
-            QStringLiteral(
-                "L'importazione dal programma precedente %1 si era interrotta e non è stato possibile "
-                "riprenderla (%2): verrà ritentata al prossimo avvio.")
-                .arg(t.oggetto, QStringLiteral("%1"));
-        return t;
-    }
-    if (l.tipo == u"caricamento") {
-        if (!mCodiciAzienda::NomeSingolo(esercizio)) return std::nullopt;
-        t.oggetto = QStringLiteral("dell'esercizio ") + esercizio + QStringLiteral(" dell'azienda ") + ditta;
-        const bool confermata = l.confermata;
-        t.confermata = [confermata] { return confermata; };
-        t.completata =
-            QStringLiteral(
-                "Il caricamento dei dati %1 si era interrotto dopo la conferma ed è stato completato: "
-                "l'archivio contiene i dati caricati.")
-                .arg(t.oggetto);
-        t.annullata =
-            QStringLiteral(
-                "Il caricamento dei dati %1 non era stato completato (il programma si è interrotto): "
-                "l'archivio di prima è al suo posto, non è stato cambiato nulla.")
-                .arg(t.oggetto);
-        t.fallita =
-            QStringLiteral(
-                "Il caricamento dei dati %1 si era interrotto e non è stato possibile riprenderlo (%2): "
-                "verrà ritentato al prossimo avvio.")
-                .arg(t.oggetto, QStringLiteral("%1"));
-        return t;
+    const QString dellEsercizio =
+        QStringLiteral("dell'esercizio ") + esercizio + QStringLiteral(" dell'azienda ") + ditta;
+    const bool confermata = l.confermata;
+    if (!l.tipo) return std::nullopt;
+    switch (*l.tipo) {
+        case NomiDiLavoro::Diario::Eliminazione: {
+            const bool diAzienda = !azienda.isEmpty();
+            const QString codice = diAzienda ? azienda : esercizio;
+            if (!mCodiciAzienda::NomeSingolo(codice)) return std::nullopt;
+            Tipo t = frasi(QStringLiteral("L'eliminazione"), true,
+                           diAzienda ? QStringLiteral("dell'azienda ") + codice : dellEsercizio,
+                           QStringLiteral("dopo la conferma ed è stata completata."),
+                           QStringLiteral("non era stata completata (il programma si è interrotto): è stato "
+                                          "rimesso tutto al suo posto, non è stato eliminato nulla."));
+            // Its own line says it was confirmed: the same on every workstation, whatever became
+            // of the catalogue meanwhile (a rebuild drops a company whose folder went to ".BAK").
+            // An earlier version's journal says nothing: its row decides.
+            const bool nelDiario = DiarioOperazione::Valore(l.righe, QStringLiteral("conferma")) == u"diario";
+            t.confermata = [=] {
+                if (nelDiario) return confermata;
+                if (diAzienda)
+                    return !mCatalogoAziende::DescrizioneAzienda(*mCatalogoAziende::ConnessioneStudio(),
+                                                                 codice);
+                return !eserciziContengono(cartella, codice);
+            };
+            return t;
+        }
+        case NomiDiLavoro::Diario::Creazione: {
+            if (!mCodiciAzienda::NomeSingolo(esercizio)) return std::nullopt;
+            Tipo t = frasi(QStringLiteral("La creazione"), true, dellEsercizio,
+                           QStringLiteral("dopo la conferma ed è stata completata."),
+                           QStringLiteral("non era stata completata (il programma si è interrotto): è stata "
+                                          "annullata, l'esercizio non è stato creato."));
+            t.confermata = [=] { return eserciziContengono(cartella, esercizio); };
+            return t;
+        }
+        case NomiDiLavoro::Diario::Importazione: {
+            if (!mCodiciAzienda::NomeSingolo(azienda)) return std::nullopt;
+            Tipo t =
+                frasi(QStringLiteral("L'importazione dal programma precedente"), true,
+                      QStringLiteral("dell'azienda ") + azienda,
+                      QStringLiteral("con gli archivi importati già al loro posto ed è stata completata; "
+                                     "gli archivi sostituiti sono conservati nella cartella '%1'.")
+                          .arg(cartella + u'/' + azienda + QStringLiteral(".BAK")),
+                      QStringLiteral("non era stata completata (il programma si è interrotto): gli "
+                                     "archivi di prima sono tornati al loro posto, non è stato cambiato "
+                                     "nulla."));
+            t.confermata = [confermata] { return confermata; };
+            return t;
+        }
+        case NomiDiLavoro::Diario::Caricamento: {
+            if (!mCodiciAzienda::NomeSingolo(esercizio)) return std::nullopt;
+            Tipo t =
+                frasi(QStringLiteral("Il caricamento dei dati"), false, dellEsercizio,
+                      QStringLiteral("dopo la conferma ed è stato completato: l'archivio contiene i dati "
+                                     "caricati."),
+                      QStringLiteral("non era stato completato (il programma si è interrotto): "
+                                     "l'archivio di prima è al suo posto, non è stato cambiato nulla."));
+            t.confermata = [confermata] { return confermata; };
+            return t;
+        }
+        case NomiDiLavoro::Diario::Ripristino:
+            break;
     }
     return std::nullopt;
+}
+
+// A journal with nothing in it goes once it has not changed for the age rule: until then it may
+// be the place a share without the no-replace rename makes for a journal about to be renamed
+// there (os::RinominaSenzaSostituire), the claim of a work that is beginning on another
+// workstation. False while it stays.
+bool togliVuoto(const QString& diario, const char* lavoro) {
+    if (QFileInfo(diario).lastModified().secsTo(QDateTime::currentDateTime()) < os::EtaSecondi())
+        return false;
+    qWarning().noquote() << "Rimosso il diario vuoto" << diario << lavoro;
+    QFile::remove(diario);
+    os::Dimentica(diario);
+    return true;
 }
 
 // Finishes or undoes the work of the journal and removes it; what was done goes to avvisi.
@@ -154,13 +157,7 @@ std::optional<Tipo> tipoDi(const QString& diario, const DiarioOperazione::Letto&
 bool riprendi(const QString& diario, QStringList* avvisi) {
     const std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(diario);
     if (!l) return false;
-    if (l->vuoto) {
-        qWarning().noquote() << "Rimosso il diario vuoto" << diario
-                             << "di un lavoro che non aveva fatto nulla";
-        QFile::remove(diario);
-        os::Dimentica(diario);
-        return true;
-    }
+    if (l->vuoto) return togliVuoto(diario, "di un lavoro che non aveva fatto nulla");
     if (l->giudizio.vita == os::Vita::Viva) return false;
     const std::optional<Tipo> t = tipoDi(diario, *l);
     if (!t) {
@@ -219,13 +216,7 @@ Voci vociDi(const QStringList& righe) {
 bool riprendiRipristino(const QString& diario, QStringList* avvisi) {
     std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(diario);
     if (!l) return false;
-    if (l->vuoto) {
-        qWarning().noquote() << "Rimosso il diario vuoto" << diario
-                             << "di un ripristino che non aveva fatto nulla";
-        QFile::remove(diario);
-        os::Dimentica(diario);
-        return true;
-    }
+    if (l->vuoto) return togliVuoto(diario, "di un ripristino che non aveva fatto nulla");
     if (l->giudizio.vita == os::Vita::Viva) return false;
     const QString ditte = TabellaPercorsi::Voce(TabellaPercorsi::kDitte);
     const QString documenti = senzaBarra(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti));

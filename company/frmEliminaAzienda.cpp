@@ -32,6 +32,9 @@ frmEliminaAzienda::frmEliminaAzienda(QWidget* genitore) : QWidget(genitore) {
     txtDescrizione = new QLineEdit(corInput0);
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
     txtDescrizione->setGeometry(20, 166, 80, 22);
+    etcCopie = SchedaAzienda::Etichetta(corInput0, QStringLiteral("etcCopie"), QString(), 20, 200, 420, 90);
+    etcCopie->setWordWrap(true);
+    etcCopie->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     qdExplorerBar1 = new qdExplorerBar(this, this);
 }
 
@@ -47,6 +50,7 @@ void frmEliminaAzienda::InizializzaInput(ArrayCampi& aDati) {
         cCodice = mDittaInLinea::CodiceDittaInLinea;
         cDescrizione = mDittaInLinea::RagioneSocialeInLinea;
     }
+    etcCopie->setText(mEliminazione::AvvisoCopieAzienda(cCodice));
 }
 
 void frmEliminaAzienda::SchedaModificata(ArrayCampi&, bool& lModificata) {

@@ -23,6 +23,7 @@ class frmEliminaAzienda : public QWidget, public qdExplorerBarEventi {
     QLineEdit* txtDescrizione = nullptr;
     QLabel* etcLabel0 = nullptr;
     QLabel* etcLabel1 = nullptr;
+    QLabel* etcCopie = nullptr;  // what becomes of the older copy of that name
 
     void InizializzaForm(QString& cDatabase, int& nInput) override;
     void InizializzaInput(ArrayCampi& aDati) override;

@@ -47,6 +47,9 @@ frmEliminaEsercizio::frmEliminaEsercizio(QWidget* genitore) : QWidget(genitore) 
     txtEsercizio->setGeometry(std::max(150, etcLabel2->geometry().right() + 8), 180, 110, 22);
     etcLabel2->setBuddy(txtEsercizio);
     txtEsercizio->setEnabled(false);
+    etcCopie = SchedaAzienda::Etichetta(corInput0, QStringLiteral("etcCopie"), QString(), 20, 214, 420, 90);
+    etcCopie->setWordWrap(true);
+    etcCopie->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(cmbEsercizio, &QComboBox::activated, this, [this] { cmbEsercizio_Click(); });
     qdExplorerBar1 = new qdExplorerBar(this, this);
 }
@@ -93,6 +96,7 @@ void frmEliminaEsercizio::cmbEsercizio_Click() {
                          scelto.compare(mDittaInLinea::EsercizioInLinea.trimmed(), Qt::CaseInsensitive) == 0;
     txtEsercizio->setEnabled(!scelto.isEmpty());
     etcLabel1->setVisible(!scelto.isEmpty() && !inLinea);
+    etcCopie->setText(scelto.isEmpty() || inLinea ? QString() : mEliminazione::AvvisoCopieEsercizio(scelto));
     if (scelto.isEmpty()) txtEsercizio->clear();
     if (!scelto.isEmpty() && !inLinea) {
         etcLabel1->setText(QStringLiteral("Attenzione!\n\nPer eseguire l'eliminazione digitare esattamente "

@@ -22,6 +22,7 @@ class frmEliminaEsercizio : public QWidget, public qdExplorerBarEventi {
     QLineEdit* txtEsercizio = nullptr;
     QLabel* etcLabel1 = nullptr;  // the warning with the chosen year
     QLabel* etcLabel2 = nullptr;  // the retype field's caption
+    QLabel* etcCopie = nullptr;   // what becomes of the older copy of the year's documents
 
     void InizializzaForm(QString& cDatabase, int& nInput) override;
     void InizializzaInput(ArrayCampi& aDati) override;

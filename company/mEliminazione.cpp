@@ -45,7 +45,8 @@ QString nome(const QString& percorso) {
 // "." + the name of the company folder or of the year archive + ".eliminazione". Its lines:
 // "operazione=eliminazione", "azienda=" code or "esercizio=" code, then its steps.
 QString percorsoDiario(const QString& cartella, const QString& daEliminare) {
-    return senzaBarra(cartella) + QStringLiteral("/.") + daEliminare + QStringLiteral(".eliminazione");
+    return NomiDiLavoro::DiarioDi(senzaBarra(cartella) + u'/' + daEliminare,
+                                  NomiDiLavoro::Diario::Eliminazione);
 }
 
 // A deletion of the same company or year that stopped (its journal found in any case) is taken
@@ -61,8 +62,9 @@ void riprendiPrima(const QString& diario) {
 // The journal of a deletion about to begin. A deletion of the same name that stopped is taken up
 // first (it may have left the folder under its ".BAK" name); one whose owner may still be at
 // work stops this deletion. Created exclusively, it claims the company or the year: the checks
-// for other work on it come after it. It goes when the work is undone, and last when it is
-// confirmed.
+// for other work on it come after it. It goes when the work is undone; once the work is confirmed
+// (its row gone, committed) it says so, the one thing the start goes by on any workstation, then
+// what it put aside goes, and the journal last.
 std::shared_ptr<DiarioOperazione> iniziaDiario(OperazioneAnnullabile& op, const QString& diario,
                                                const QStringList& righe, const QString& oggetto) {
     op.Passo(QStringLiteral("diario"));
@@ -79,21 +81,13 @@ std::shared_ptr<DiarioOperazione> iniziaDiario(OperazioneAnnullabile& op, const 
     if (!os::PercorsoReale(diario).isEmpty()) throw inCorso();
     std::shared_ptr<DiarioOperazione> d;
     try {
-        d = std::make_shared<DiarioOperazione>(diario, righe);
+        d = op.Diario(diario, NomiDiLavoro::Diario::Eliminazione, righe,
+                      OperazioneAnnullabile::FineDiario::ConfermaECompleta);
     } catch (const vb::Errore& e) {
         if (e.Number() == 58) throw inCorso();
         throw;
     }
-    // Whatever of the work was done is turned back, and the journal goes.
-    op.AlAnnullamento([d] { d->Annulla(); });
     return d;
-}
-
-// Once the work is confirmed (its row gone, committed) its journal says so, the one thing the
-// start goes by on any workstation; then what it put aside goes, and the journal last.
-void chiudiDiario(OperazioneAnnullabile& op, const std::shared_ptr<DiarioOperazione>& d) {
-    op.AllaConferma([d] { d->ConfermaDopoLaFine(); });
-    op.AllaConferma([d] { d->Completa(); });
 }
 
 // Where what was deleted stays (cosa: "I dati eliminati"), and which older copies went, for the
@@ -101,12 +95,60 @@ void chiudiDiario(OperazioneAnnullabile& op, const std::shared_ptr<DiarioOperazi
 QString doveRestano(const QString& cosa, const QString& copia, const std::shared_ptr<DiarioOperazione>& d) {
     if (copia.isEmpty() || !d) return {};
     const QString tolte = DiarioOperazione::FraseCopieTolte(d->CopieRimosse(), false);
+    QString conservate;
+    for (const QString& c : d->CopieConservate())
+        conservate += QStringLiteral(
+                          "\nLa copia precedente che aveva quel nome resta conservata, con la sua data, "
+                          "nella cartella '%1'.")
+                          .arg(c);
     return u'\n' + cosa +
-           QStringLiteral(" restano nella cartella '%1' finché non la si elimina.").arg(copia) +
+           QStringLiteral(" restano nella cartella '%1' finché non la si elimina.").arg(copia) + conservate +
            (tolte.isEmpty() ? QString() : u'\n' + tolte);
 }
 
+// What a deletion refused because of others says: that it cannot be done, and after a workstation
+// that has the company in line, to close it there (when it is known to be at work there) or that
+// nothing is deleted.
+struct Rifiuti {
+    QString nonPuo, chiudiLa, nonViene;
+};
+
+// Other work that replaces the company or the year, and a workstation that has the company in
+// line, looked for once the journal claims it (whoever comes after sees the claim): the deletion
+// stops, saying who.
+void fermaSeAltrove(const QString& codiceDitta, const QString& anno, const QString& diario,
+                    const QString& cartellaDitta, const QString& codice, const QString& titolo,
+                    const Rifiuti& r) {
+    if (const auto altro = mDittaInLinea::LavoroSullaDitta(codiceDitta, anno, diario))
+        throw vb::Errore(70, r.nonPuo + altro->Descrizione(), kOrigine);
+    if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartellaDitta, codice, titolo))
+        throw vb::Errore(70, altrove->testo + (altrove->rinnovato ? r.chiudiLa : r.nonViene), kOrigine);
+}
+
 }  // namespace
+
+namespace {
+
+QString avvisoCopie(const QString& copia) {
+    const QString precedente = os::PercorsoReale(copia);
+    if (precedente.isEmpty()) return {};
+    const QString tolte = DiarioOperazione::FraseCopieTolte(DiarioOperazione::CopieDaTogliere(copia), true);
+    return QStringLiteral("La copia precedente '%1' resta conservata, con la sua data, nella cartella '%2'.")
+               .arg(precedente, DiarioOperazione::NomeDatato(precedente)) +
+           (tolte.isEmpty() ? QString() : u' ' + tolte);
+}
+
+}  // namespace
+
+QString AvvisoCopieAzienda(const QString& codice) {
+    return avvisoCopie(TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + codice.trimmed() +
+                       QStringLiteral(".BAK"));
+}
+
+QString AvvisoCopieEsercizio(const QString& codice) {
+    return avvisoCopie(TabellaPercorsi::Voce(TabellaPercorsi::kDittaInLinea) + QStringLiteral("Documenti") +
+                       codice.trimmed() + QStringLiteral(".BAK"));
+}
 
 QString MessaggioEsercizioInLinea() {
     return QStringLiteral("Impossibile eliminare l'esercizio in linea!");
@@ -138,26 +180,15 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
                              QStringLiteral("Cartella dell'azienda non trovata: '") + ditte + codice + u'\'',
                              kOrigine);
         const QString diario = percorsoDiario(ditte, nome(cartella));
-        const auto d = iniziaDiario(op, diario,
-                                    {QStringLiteral("operazione=eliminazione"), kConfermaNelDiario,
-                                     QStringLiteral("azienda=") + nome(cartella)},
-                                    QStringLiteral("dell'azienda ") + codice);
-        // Other work that replaces the company, and a workstation that has it in line, are looked
-        // for once the journal claims it: whoever comes after sees the claim.
-        if (const auto altro =
-                mDittaInLinea::LavoroSullaDitta(nome(cartella), mDittaInLinea::kOgniEsercizio, diario))
-            throw vb::Errore(70,
-                             QStringLiteral("L'azienda ") + codice +
-                                 QStringLiteral(" non può essere eliminata: ") + altro->Descrizione(),
-                             kOrigine);
-        // A company another workstation has in line is not taken away under it.
-        if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella + u'/', codice, titolo))
-            throw vb::Errore(
-                70,
-                altrove->testo + (altrove->rinnovato
-                                      ? QStringLiteral(": chiuderla anche là prima di eliminarla")
-                                      : QStringLiteral(": l'azienda non viene eliminata")),
-                kOrigine);
+        const auto d =
+            iniziaDiario(op, diario, {kConfermaNelDiario, QStringLiteral("azienda=") + nome(cartella)},
+                         QStringLiteral("dell'azienda ") + codice);
+        // A company another workstation has in line, or other work replaces, is not taken away
+        // under it.
+        fermaSeAltrove(nome(cartella), mDittaInLinea::kOgniEsercizio, diario, cartella + u'/', codice, titolo,
+                       {QStringLiteral("L'azienda ") + codice + QStringLiteral(" non può essere eliminata: "),
+                        QStringLiteral(": chiuderla anche là prima di eliminarla"),
+                        QStringLiteral(": l'azienda non viene eliminata")});
         // The folder becomes its ".BAK"; an older ".BAK" keeps its data under its date.
         op.Passo(QStringLiteral("spostamento in .BAK"));
         d->Sostituisci(cartella, {});
@@ -167,7 +198,6 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
         db::ConnessionePtr studio = mCatalogoAziende::ConnessioneStudio();
         op.Transazione(studio);
         mCatalogoAziende::TogliAzienda(*studio, codice);
-        chiudiDiario(op, d);
         op.Passo(QStringLiteral("conferma"));
     });
     if (ok) {
@@ -208,25 +238,15 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
             const QString codiceDitta = mDittaInLinea::CodiceDittaInLinea.trimmed();
             const QString diario = percorsoDiario(
                 cartella, QStringLiteral("Esercizio") + codice.toUpper() + QStringLiteral(".mdb"));
-            const auto d = iniziaDiario(
-                op, diario,
-                {QStringLiteral("operazione=eliminazione"), QStringLiteral("esercizio=") + codice},
-                QStringLiteral("dell'esercizio ") + codice);
-            if (const auto altro = mDittaInLinea::LavoroSullaDitta(codiceDitta, codice, diario))
-                throw vb::Errore(70,
-                                 QStringLiteral("L'esercizio ") + codice +
-                                     QStringLiteral(" non può essere eliminato: ") + altro->Descrizione(),
-                                 kOrigine);
+            const auto d = iniziaDiario(op, diario, {QStringLiteral("esercizio=") + codice},
+                                        QStringLiteral("dell'esercizio ") + codice);
             // Another workstation with the company in line may be working on this very year: its
             // archive is not taken away under it.
-            if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella, codiceDitta, titolo))
-                throw vb::Errore(
-                    70,
-                    altrove->testo +
-                        (altrove->rinnovato
-                             ? QStringLiteral(": chiuderla anche là prima di eliminarne un esercizio")
-                             : QStringLiteral(": l'esercizio non viene eliminato")),
-                    kOrigine);
+            fermaSeAltrove(
+                codiceDitta, codice, diario, cartella, codiceDitta, titolo,
+                {QStringLiteral("L'esercizio ") + codice + QStringLiteral(" non può essere eliminato: "),
+                 QStringLiteral(": chiuderla anche là prima di eliminarne un esercizio"),
+                 QStringLiteral(": l'esercizio non viene eliminato")});
             // The documents folder first: the archive goes only when its documents are kept.
             const QString documenti = os::PercorsoReale(cartella + QStringLiteral("Documenti") + codice);
             if (!documenti.isEmpty()) {
@@ -249,7 +269,6 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
                                               : mCatalogoAziende::ApriDatiGenerali(cartella);
             op.Transazione(generale);
             mCatalogoAziende::TogliEsercizio(*generale, codice);
-            chiudiDiario(op, d);
             op.Passo(QStringLiteral("conferma"));
         },
         vb::vbInformation);

@@ -25,4 +25,11 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo);
 
 QString MessaggioEsercizioInLinea();  // "Impossibile eliminare l'esercizio in linea!"
 
+// What the deletion of the company, or of the year of the company in line, does with the older
+// copy of that name, as the deletion window tells before: the ".BAK" there keeps its data under
+// its date, and of the copies kept so the oldest beyond the newest few go, named. Empty when
+// there is no older copy.
+QString AvvisoCopieAzienda(const QString& codice);
+QString AvvisoCopieEsercizio(const QString& codice);
+
 }  // namespace mEliminazione

@@ -162,10 +162,52 @@ bool FileDiLavoro(const QString& nome) {
     return NomiDiLavoro::TipoDiario(nome).has_value() || NomiDiLavoro::NomeDiarioRipristino(nome);
 }
 
+namespace {
+
+// The sizes of the files a copy of the tree writes (the files of work left out).
+void dimensioniAlbero(const QString& cartella, QList<qint64>* dimensioni) {
+    for (const QFileInfo& v : QDir(cartella).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                           QDir::NoDotAndDotDot)) {
+        if (v.isSymLink()) continue;
+        if (v.isDir())
+            dimensioniAlbero(v.filePath(), dimensioni);
+        else if (!FileDiLavoro(v.fileName()))
+            *dimensioni << v.size();
+    }
+}
+
+// The data about to be written at destinazione (an archive, or a folder) fit its disk with the
+// margin the program leaves there (os::kMargineSpazio); else error 3026, as the engine says a full
+// disk, naming the sizes, before anything is written.
+void controllaSpazio(const QString& origine, const QString& destinazione, const QList<qint64>& dimensioni,
+                     bool cartella) {
+    const QString dove = QFileInfo(destinazione).absolutePath();
+    const QString manca =
+        os::SpazioMancante(dove, os::SpazioPerFile(dove, dimensioni), QStringLiteral("da copiare"));
+    if (!manca.isEmpty())
+        throw vb::Errore(3026,
+                         QStringLiteral("Spazio su disco insufficiente per %1 '%2' (copia di '%3'): %4")
+                             .arg(cartella ? QStringLiteral("la cartella") : QStringLiteral("l'archivio"),
+                                  destinazione, origine, manca),
+                         kOrigine);
+}
+
+void copiaAlbero(const QString& da, const QString& a, const std::function<void(const QString&)>& perOgniFile);
+
+}  // namespace
+
 void CopiaAlbero(const QString& daArg, const QString& aArg,
                  const std::function<void(const QString&)>& perOgniFile) {
-    const QString da = senzaBarra(daArg);
-    const QString a = senzaBarra(aArg);
+    QList<qint64> dimensioni;
+    dimensioniAlbero(senzaBarra(daArg), &dimensioni);
+    controllaSpazio(senzaBarra(daArg), senzaBarra(aArg), dimensioni, true);
+    copiaAlbero(senzaBarra(daArg), senzaBarra(aArg), perOgniFile);
+}
+
+namespace {
+
+void copiaAlbero(const QString& da, const QString& a,
+                 const std::function<void(const QString&)>& perOgniFile) {
     CreaCartella(a);
     const QFileInfoList voci = QDir(da).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -176,7 +218,7 @@ void CopiaAlbero(const QString& daArg, const QString& aArg,
         if (v.isSymLink()) {
             if (!QFile::link(v.symLinkTarget(), destinazione)) ErroreSistema(EIO, destinazione);
         } else if (v.isDir()) {
-            CopiaAlbero(origine, destinazione, perOgniFile);
+            copiaAlbero(origine, destinazione, perOgniFile);
         } else if (v.isFile()) {
             if (perOgniFile) perOgniFile(origine);
             CopiaFile(origine, destinazione);
@@ -186,7 +228,10 @@ void CopiaAlbero(const QString& daArg, const QString& aArg,
     os::Sincronizza(a);
 }
 
+}  // namespace
+
 void EsportaArchivio(const QString& origine, const QString& destinazione, const QString& chiaveOrigine) {
+    controllaSpazio(origine, destinazione, {QFileInfo(origine).size()}, false);
     vb::Errore errore(0, {});
     db::ConnessionePtr sorgente = db::Connessione::Apri(
         origine, chiaveOrigine.isEmpty() ? os::PasswordArchivi() : chiaveOrigine, &errore);

@@ -49,7 +49,9 @@ bool FileDiLavoro(const QString& nome);
 // Copies the folder da with everything below it into the new folder a (which must not
 // exist): files with their modification times, folders, links as links; modes as the data
 // folders' rule gives them; the program's files of work (FileDiLavoro) are left out. perOgniFile
-// is called before each file is copied (the work may stop there by raising).
+// is called before each file is copied (the work may stop there by raising). Data that do not
+// fit the disk with the margin the program leaves there (os::kMargineSpazio) raise error 3026
+// naming the sizes before anything is written; so does EsportaArchivio.
 void CopiaAlbero(const QString& da, const QString& a,
                  const std::function<void(const QString&)>& perOgniFile = {});
 

@@ -158,10 +158,12 @@ QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo) {
             // The journal claims the year's code: the archive and its row are made all or
             // nothing, also across a kill (RipresaLavori).
             op.Passo(QStringLiteral("diario"));
-            const auto diario = std::make_shared<DiarioOperazione>(
-                cartella + QStringLiteral(".Esercizio") + codice + QStringLiteral(".mdb.creazione"),
-                QStringList{QStringLiteral("operazione=creazione"), QStringLiteral("esercizio=") + codice});
-            op.AlAnnullamento([diario] { diario->Annulla(); });
+            const auto diario =
+                op.Diario(NomiDiLavoro::DiarioDi(
+                              cartella + QStringLiteral("Esercizio") + codice + QStringLiteral(".mdb"),
+                              NomiDiLavoro::Diario::Creazione),
+                          NomiDiLavoro::Diario::Creazione, {QStringLiteral("esercizio=") + codice},
+                          OperazioneAnnullabile::FineDiario::Completa);
             if (const auto altro = mDittaInLinea::LavoroSullaDitta(codiceDitta, codice, diario->Percorso()))
                 throw vb::Errore(70,
                                  QStringLiteral("L'esercizio ") + codice +
@@ -178,7 +180,6 @@ QString Crea(const QDate& inizio, const QDate& fine, const QString& titolo) {
             diario->Nuovo(apertura);
             for (const QString& f : apertura) op.Nuovo(f);
             op.MettiInLinea(codiceDitta, codice);
-            op.AllaConferma([diario] { diario->Completa(); });
             op.Passo(QStringLiteral("conferma"));
         });
     return ok ? codice : QString();

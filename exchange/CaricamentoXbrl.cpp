@@ -431,22 +431,21 @@ Esito CaricaInLinea(const QString& testo, const QString& titolo,
             op.ChiudiDitta();
             // Its journal claims the year first: no other work replaces it meanwhile.
             op.Passo(QStringLiteral("diario"));
-            const auto diario = std::make_shared<DiarioOperazione>(
-                NomiDiLavoro::DiarioDi(archivio, NomiDiLavoro::Diario::Caricamento),
-                QStringList{QStringLiteral("operazione=caricamento"), QStringLiteral("esercizio=") + anno});
-            op.AlAnnullamento([diario] { diario->Annulla(); });
+            // Confirmed once the year list is committed: a kill after it is finished by the start.
+            const auto diario =
+                op.Diario(NomiDiLavoro::DiarioDi(archivio, NomiDiLavoro::Diario::Caricamento),
+                          NomiDiLavoro::Diario::Caricamento, {QStringLiteral("esercizio=") + anno},
+                          OperazioneAnnullabile::FineDiario::ConfermaECompleta);
             if (const auto altro = mDittaInLinea::LavoroSullaDitta(codiceDitta, anno, diario->Percorso()))
                 throw vb::Errore(70,
                                  QStringLiteral("L'esercizio ") + anno +
                                      QStringLiteral(" non può essere caricato: ") + altro->Descrizione(),
                                  QStringLiteral("Caricamento Xbrl"));
-            // Confirmed once the year list is committed: a kill after it is finished by the start.
-            op.AllaConferma([diario] { diario->ConfermaDopoLaFine(); });
-            op.AllaConferma([diario] { diario->Completa(); });
             op.Passo(QStringLiteral("copia dell'archivio"));
+            // The copy is the journal's too: its undo, which brings the copy back to this name,
+            // removes it.
             const QString provvisorio = op.Provvisorio(archivio, NomiDiLavoro::Provvisorio::Caricamento);
-            // Undone before the copy's removal, which then finds the copy back at its name.
-            op.AlAnnullamento([diario] { diario->Annulla(); });
+            diario->Nuovo(provvisorio);
             mFileAzienda::EsportaArchivio(archivio, provvisorio, QString());
             {
                 db::ConnessionePtr copia = mCatalogoAziende::ApriArchivio(provvisorio);

@@ -560,10 +560,9 @@ std::shared_ptr<DiarioOperazione> iniziaDiario(OperazioneAnnullabile& op, const 
                                                const QString& codice) {
     if (archiviAttuali(cartella).isEmpty()) return nullptr;
     op.Passo(QStringLiteral("cartella degli archivi sostituiti"));
-    auto diario = std::make_shared<DiarioOperazione>(
-        NomiDiLavoro::DiarioDi(cartella, NomiDiLavoro::Diario::Importazione),
-        QStringList{QStringLiteral("operazione=importazione"), QStringLiteral("azienda=") + codice});
-    op.AlAnnullamento([diario] { diario->Annulla(); });
+    auto diario = op.Diario(NomiDiLavoro::DiarioDi(cartella, NomiDiLavoro::Diario::Importazione),
+                            NomiDiLavoro::Diario::Importazione, {QStringLiteral("azienda=") + codice},
+                            OperazioneAnnullabile::FineDiario::Completa);
     if (const auto altro =
             mDittaInLinea::LavoroSullaDitta(codice, mDittaInLinea::kOgniEsercizio, diario->Percorso()))
         throw vb::Errore(70,
@@ -593,7 +592,6 @@ void mettiAlPosto(OperazioneAnnullabile& op, const std::shared_ptr<DiarioOperazi
                                    elenco + codice + QStringLiteral(".BAK"));
         // The new archives are all in place: a kill from here on is finished at the start.
         diario->Conferma();
-        op.AllaConferma([diario] { diario->Completa(); });
     } else {
         for (qsizetype i = 0; i < finali.size(); ++i) {
             op.Passo(QStringLiteral("archivio ") + QFileInfo(finali[i]).fileName());

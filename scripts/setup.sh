@@ -16,7 +16,7 @@ PACKAGES=(
   xvfb xauth locales openbox x11-utils xdotool
   dbus-daemon at-spi2-core python3-pyatspi
   qt6-translations-l10n
-  clang-format clang libclang-rt-14-dev
+  clang-format clang libclang-rt-14-dev valgrind
   libreoffice-writer-nogui libreoffice-calc-nogui
   printer-driver-cups-pdf
 )

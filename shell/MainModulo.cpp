@@ -27,6 +27,7 @@
 #include "shell/CatalogoAziende.h"
 #include "shell/PercorsiArchivi.h"
 
+#include <unistd.h>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -174,7 +175,7 @@ bool giornaleFreddo(const QString& percorso) {
 // left without its header beside an archive, by the age rule. While a restore's journal is there,
 // what a restore rebuilds stays: the journal may need it to finish its swaps.
 void spazzaLasciati(const QString& cartella, const QStringList& nomi, os::Lasciati& lasciati,
-                    bool ripristinoInCorso) {
+                    bool ripristinoInCorso, QStringList* avvisi) {
     QDir d(cartella);
     // Judged first, removed after: a side file goes with its archive, not while the archive's
     // work may go on, and alone once the archive has gone.
@@ -200,9 +201,19 @@ void spazzaLasciati(const QString& cartella, const QStringList& nomi, os::Lascia
         const bool conArchivio = t->laterale && QFileInfo::exists(base);
         if (conArchivio ? daRimuovere(base) : daRimuovere(f)) rimossi << f;
     }
+    const QString copia = u'.' + NomiDiLavoro::Motivo(NomiDiLavoro::Provvisorio::Copia) + u'-';
     for (const QString& f : std::as_const(rimossi)) {
         qWarning().noquote() << "Rimosso quanto lasciato da un'operazione interrotta:" << f;
         mFileAzienda::RimuoviAlbero(f);
+        // The user who copied a company is told what became of the copy.
+        const std::optional<NomiDiLavoro::Temporaneo> t =
+            NomiDiLavoro::RiconosciTemporaneo(QFileInfo(f).fileName());
+        if (t && !t->laterale && t->base.contains(copia))
+            *avvisi << QStringLiteral(
+                           "La copia di un'azienda con la sigla %1 si era interrotta (il programma si è "
+                           "interrotto): la copia incompleta è stata rimossa, l'azienda copiata è rimasta "
+                           "com'era e la sigla %1 è libera.")
+                           .arg(t->finale);
     }
 }
 
@@ -213,6 +224,19 @@ void spazzaRicostruita(const QString& ricostruita, os::Lasciati& lasciati) {
     if (!f.isDir() || f.isSymLink() || !lasciati.DaRimuovere(ricostruita)) return;
     qWarning().noquote() << "Rimosso quanto lasciato da un ripristino interrotto:" << ricostruita;
     mFileAzienda::RimuoviAlbero(ricostruita);
+}
+
+// An empty company folder that the mark of a work gone names: the place a share without the
+// no-replace rename made for a company folder (a copy, a new company) that a kill stopped before
+// the folder took it. Nothing is in it; it goes, so that the code is free again, and the user is
+// told.
+void togliPostoVuoto(const QString& cartella, const os::Lasciati& lasciati, QStringList* avvisi) {
+    if (!lasciati.DiLavoroFinito(cartella) || ::rmdir(QFile::encodeName(cartella).constData()) != 0) return;
+    *avvisi << QStringLiteral(
+                   "La creazione dell'azienda %1 (una copia o una nuova azienda) si era interrotta prima "
+                   "che la sua cartella fosse al suo posto: la cartella vuota che ne aveva preso il nome "
+                   "è stata rimossa, la sigla è di nuovo libera.")
+                   .arg(QFileInfo(cartella).fileName());
 }
 
 // What the restores stopped by a kill left told at the start (they are taken up before the
@@ -248,11 +272,8 @@ void rimettiAccantonato(const QString& cartella, const QString& nome, const QStr
             return;
         }
         if (!archivio) return;
-        QString datato = finale + QStringLiteral(".sostituito-") +
-                         f.lastModified().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        QString libero = datato + QStringLiteral(".bak");
-        for (int n = 2; QFileInfo::exists(libero); ++n)
-            libero = datato + u'-' + QString::number(n) + QStringLiteral(".bak");
+        const QString libero = NomiDiLavoro::NomeDatato(finale + QStringLiteral(".sostituito-"),
+                                                        f.lastModified(), QStringLiteral(".bak"));
         mFileAzienda::RinominaSenzaSostituire(f.filePath(), libero);
         *avvisi
             << QStringLiteral(
@@ -312,8 +333,8 @@ void riprendiLasciati(QStringList* avvisi) {
     const bool ripristinoInCorso = !NomiDiLavoro::DiariRipristino(dati).isEmpty();
     QStringList aziende;
     vb::IgnoraErrori("a leftover that cannot be removed is tried again at the next start", [&] {
-        spazzaLasciati(dati, os::NomiNellaCartella(dati), lasciati, ripristinoInCorso);
-        spazzaLasciati(ditte, nomiDitte, lasciati, ripristinoInCorso);
+        spazzaLasciati(dati, os::NomiNellaCartella(dati), lasciati, ripristinoInCorso, avvisi);
+        spazzaLasciati(ditte, nomiDitte, lasciati, ripristinoInCorso, avvisi);
         if (!ripristinoInCorso) {
             const QFileInfo documenti(QDir::cleanPath(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti)));
             spazzaRicostruita(documenti.absolutePath() + QStringLiteral("/__") + documenti.fileName(),
@@ -321,7 +342,11 @@ void riprendiLasciati(QStringList* avvisi) {
             for (const QString& r : std::as_const(ricostruite)) spazzaRicostruita(r, lasciati);
         }
         for (qsizetype i = 0; i < cartelle.size(); ++i) {
-            spazzaLasciati(cartelle[i], nomi[i], lasciati, ripristinoInCorso);
+            if (nomi[i].isEmpty()) {
+                togliPostoVuoto(cartelle[i], lasciati, avvisi);
+                continue;
+            }
+            spazzaLasciati(cartelle[i], nomi[i], lasciati, ripristinoInCorso, avvisi);
             riprendiAccantonati(cartelle[i], nomi[i], avvisi);
             if (nomi[i].contains(QStringLiteral("DatiGenerali.mdb"), Qt::CaseInsensitive))
                 aziende << QFileInfo(cartelle[i]).fileName().toUpper();
@@ -633,7 +658,10 @@ EsitoAvvio Main(const QStringList& argomenti) {
                     mDittaInLinea::ImpostaDittaInLinea(stessoCodice, esercizio);
                 }
             }
-            mDittaInLinea::ApriDitta(false);
+            // Without messages, as the start opens it; but a company another workstation's work
+            // replaces now (a restore, a deletion) is not left out in silence.
+            if (!mDittaInLinea::ApriDitta(false) && !mDittaInLinea::RifiutoApertura().isEmpty())
+                vb::MsgBox(mDittaInLinea::RifiutoApertura(), vb::vbExclamation, vb::TitoloProgramma());
         } catch (const vb::Errore&) {
             QString vuoto, vuotoAnno;
             mDittaInLinea::ImpostaDittaInLinea(vuoto, vuotoAnno);

@@ -1,5 +1,7 @@
 #include "maintenance/copie/ArchivioCompresso.h"
 
+#include "archive/NomiDiLavoro.h"
+
 #include "archive/RegistroProgramma.h"
 #include "archive/TabellaPercorsi.h"
 #include "classlib/cInifile.h"
@@ -329,13 +331,13 @@ bool commentoDelPacchetto(const ArchivioCompresso::Descrizione& d, const QSet<QS
 // backups that are gone, once what they named has gone (the staging folders before, their
 // packages now).
 void togliLasciati(const QString& dove, const QString& finale) {
-    const QFileInfo fp(finale);
-    const QRegularExpression lasciato(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(fp.fileName()) +
-                                            QStringLiteral("\\.[0-9a-f]{8}\\.tmp(\\.[0-9A-Za-z]{6})?")));
-    for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden))
-        if (lasciato.match(f.fileName()).hasMatch() && ArchivioCompresso::LasciatoDaRimuovere(f))
+    const QString pacchetto = QFileInfo(finale).absoluteFilePath();
+    for (const QFileInfo& f : QDir(dove).entryInfoList(QDir::Files | QDir::Hidden)) {
+        NomiDiLavoro::LavoroCopia tipo{};
+        if (NomiDiLavoro::PacchettoDi(f.absoluteFilePath(), &tipo) == pacchetto &&
+            tipo == NomiDiLavoro::LavoroCopia::Pacchetto && ArchivioCompresso::LasciatoDaRimuovere(f))
             QFile::remove(f.filePath());
+    }
     os::Lasciati(finale).TogliSegniFiniti();
 }
 
@@ -406,12 +408,10 @@ bool ArchivioCompresso::ConCaratteriDiControllo(const QString& nome) {
 }
 
 bool ArchivioCompresso::LasciatoDaRimuovere(const QFileInfo& lasciato) {
-    // The package the leftover was being made for: its name up to ".<8 hex>.".
-    static const QRegularExpression nome(QStringLiteral("^(.+)\\.[0-9a-f]{8}\\.(preparazione|tmp)(\\..*)?$"));
-    const QRegularExpressionMatch m = nome.match(lasciato.fileName());
-    if (!m.hasMatch()) return false;
-    return os::Lasciati(lasciato.absolutePath() + u'/' + m.captured(1))
-        .DaRimuovere(lasciato.absoluteFilePath());
+    // The package the leftover was being made for.
+    const QString pacchetto = NomiDiLavoro::PacchettoDi(lasciato.absoluteFilePath());
+    if (pacchetto.isEmpty()) return false;
+    return os::Lasciati(pacchetto).DaRimuovere(lasciato.absoluteFilePath());
 }
 
 bool ArchivioCompresso::fallisci(Esito esito, const QString& testo) {
@@ -527,7 +527,7 @@ bool ArchivioCompresso::CreaArchivio() {
     // Written under a name of its own, read back, on disk, and only then in the place of the
     // previous package.
     togliLasciati(dove, finale);
-    const QString provvisorio = finale + u'.' + casuale() + QStringLiteral(".tmp");
+    const QString provvisorio = NomiDiLavoro::NomeLavoroCopia(finale, NomiDiLavoro::LavoroCopia::Pacchetto);
     // Named in the mark of the backup's work before it is made (see LasciatoDaRimuovere).
     os::Lavoro lavoro(finale);
     if (!lavoro.Messo() || !lavoro.Annota(provvisorio))
@@ -863,30 +863,19 @@ ArchivioCompresso::Esito ArchivioCompresso::EstraiDa(const QString& scelto,
         return esito_;
     }
 
-    // What the chosen entries take on the disk: each its declared size in whole blocks.
-    const QStorageInfo disco(dove);
-    const qint64 blocco = disco.isValid() && disco.blockSize() > 0 ? disco.blockSize() : 4096;
-    qint64 necessari = 0;
-    for (const zipx::Voce& v : scelte) {
-        const qint64 blocchi = v.dimensione / blocco + (v.dimensione % blocco != 0);
-        necessari = blocchi > (std::numeric_limits<qint64>::max() - necessari) / blocco
-                        ? std::numeric_limits<qint64>::max()
-                        : necessari + blocchi * blocco;
-    }
-    // The data's disk keeps the margin the program leaves on every disk it fills, for the other
-    // workstations and the archives' growth.
-    const qint64 margine = zipx::kMargineSpazio;
-    const qint64 conMargine = necessari > std::numeric_limits<qint64>::max() - margine
-                                  ? std::numeric_limits<qint64>::max()
-                                  : necessari + margine;
-    if (disco.isValid() && disco.bytesAvailable() < conMargine) {
+    // What the chosen entries take on the disk, each its declared size in whole blocks, and the
+    // margin the program leaves on every disk it fills, for the other workstations and the
+    // archives' own growth.
+    QList<qint64> dimensioni;
+    for (const zipx::Voce& v : scelte) dimensioni << v.dimensione;
+    const qint64 necessari = os::SpazioPerFile(dove, dimensioni);
+    if (const QString manca = os::SpazioMancante(dove, necessari, QStringLiteral("da estrarre"));
+        !manca.isEmpty()) {
         fallisci(
             Esito::Fallito,
-            QStringLiteral("Spazio su disco insufficiente per estrarre la copia di sicurezza '%1' in "
-                           "'%2': servono %3 (%4 da estrarre e %5 da lasciare liberi), disponibili %6 nel "
-                           "disco %7.")
-                .arg(pacchetto_, dove, os::TestoByte(conMargine), os::TestoByte(necessari),
-                     os::TestoByte(margine), os::TestoByte(disco.bytesAvailable()), disco.rootPath()));
+            QStringLiteral("Spazio su disco insufficiente per estrarre la copia di sicurezza '%1' in '%2': "
+                           "%3.")
+                .arg(pacchetto_, dove, manca));
         return esito_;
     }
 

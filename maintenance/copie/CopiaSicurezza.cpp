@@ -1,5 +1,6 @@
 #include "maintenance/copie/CopiaSicurezza.h"
 
+#include "archive/NomiDiLavoro.h"
 #include "archive/ServiziEsterni.h"
 #include "archive/TabellaPercorsi.h"
 #include "archive/mDatabase.h"
@@ -30,6 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 
@@ -43,12 +45,27 @@ const QString kRiprovaDocumento = QStringLiteral(
     "selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare completamente "
     "l'operazione di copia di sicurezza.");
 
-// Where the copies wait for the package (ends with "/"): the staging folder of the backup
-// under way, beside its package; outside a backup, the private temporary folder.
-QString g_preparazione;
+class Raccolta;
 
-QString temporanea() {
-    return g_preparazione.isEmpty() ? os::CartellaTemporanea() : g_preparazione;
+}  // namespace
+
+// One backup run, passed to its steps: nothing of a run lives outside it.
+struct Corsa {
+    // Where the copies wait for the package (ends with "/"): the staging folder, beside the package.
+    QString preparazione;
+    // The item being gathered, while its files are taken; none between items.
+    Raccolta* raccolta = nullptr;
+};
+
+namespace {
+
+// The backup under way on this workstation's program: a second one is refused while it runs.
+std::atomic<const Corsa*> g_inCorso{nullptr};
+
+// Where the copies wait (ends with "/"): the run's staging folder; outside a backup, the private
+// temporary folder.
+QString temporanea(const Corsa* corsa) {
+    return corsa && !corsa->preparazione.isEmpty() ? corsa->preparazione : os::CartellaTemporanea();
 }
 
 // The staging folder of one backup, beside the package it becomes: on the destination's disk,
@@ -60,12 +77,13 @@ class Preparazione {
   public:
     explicit Preparazione(const QString& pacchetto) {
         const QFileInfo fp(pacchetto);
-        const QRegularExpression lasciata(QRegularExpression::anchoredPattern(
-            QRegularExpression::escape(fp.fileName()) + QStringLiteral("\\.[0-9a-f]{8}\\.preparazione")));
-        for (const QFileInfo& f : QDir(fp.absolutePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (lasciata.match(f.fileName()).hasMatch() && !f.isSymLink() &&
+        for (const QFileInfo& f : QDir(fp.absolutePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            NomiDiLavoro::LavoroCopia tipo{};
+            if (NomiDiLavoro::PacchettoDi(f.absoluteFilePath(), &tipo) == fp.absoluteFilePath() &&
+                tipo == NomiDiLavoro::LavoroCopia::Preparazione && !f.isSymLink() &&
                 ArchivioCompresso::LasciatoDaRimuovere(f))
                 QDir(f.filePath()).removeRecursively();
+        }
         // The backup's work is marked beside its package, naming its staging folder before it is
         // made: another backup into the folder leaves it while this one runs.
         segnoLavoro_ = std::make_unique<os::Lavoro>(pacchetto);
@@ -76,8 +94,7 @@ class Preparazione {
         }
         for (int tentativi = 0; tentativi < 16 && cartella_.isEmpty(); ++tentativi) {
             const QString c =
-                pacchetto + QStringLiteral(".%1.preparazione")
-                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+                NomiDiLavoro::NomeLavoroCopia(pacchetto, NomiDiLavoro::LavoroCopia::Preparazione);
             segnoLavoro_->Annota(c);
             errno = 0;
             if (::mkdir(QFile::encodeName(c).constData(), 0700) == 0)
@@ -86,10 +103,8 @@ class Preparazione {
                 break;
         }
         if (cartella_.isEmpty()) causa_ = os::DescrizioneErroreSistema(errno);
-        g_preparazione = cartella_;
     }
     ~Preparazione() {
-        g_preparazione.clear();
         if (!cartella_.isEmpty()) QDir(cartella_).removeRecursively();
     }
     Preparazione(const Preparazione&) = delete;
@@ -108,13 +123,13 @@ class Preparazione {
 // company's own inside it.
 const QString kCopieAziende = QStringLiteral("CopiaSicurezza/");
 
-QString copieAzienda(const QString& codice) {
-    return temporanea() + kCopieAziende + VociCopia::ChiaveDitta(codice) + u'/';
+QString copieAzienda(const Corsa* corsa, const QString& codice) {
+    return temporanea(corsa) + kCopieAziende + VociCopia::ChiaveDitta(codice) + u'/';
 }
 
 // The start of the names of the company's copies in their folder, as the package holds them.
-QString prefissoCopie(const QString& codice) {
-    return copieAzienda(codice) + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(codice));
+QString prefissoCopie(const Corsa* corsa, const QString& codice) {
+    return copieAzienda(corsa, codice) + VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(codice));
 }
 
 // True unless the backup was stopped through annullamento.
@@ -145,10 +160,10 @@ QStringList fileDi(const QString& cartella) {
 
 // Copies every plain file of the folder to prefisso + name, with the prompt of the kind.
 int copiaCartella(const QString& cartella, const QString& prefisso, const QString& tipo, const QString& nome,
-                  Annullamento* annullamento) {
+                  Annullamento* annullamento, Corsa* corsa) {
     const QString reale = conBarra(os::PercorsoReale(cartella));
     for (const QString& f : fileDi(cartella))
-        if (ErroreCopiaSicurezza(tipo, nome, reale + f, prefisso + f, annullamento) == vb::vbAbort)
+        if (ErroreCopiaSicurezza(tipo, nome, reale + f, prefisso + f, annullamento, corsa) == vb::vbAbort)
             return vb::vbAbort;
     return vb::vbOK;
 }
@@ -222,6 +237,24 @@ class Raccolta {
         indice_.insert(v.nome, voci_.size());
         voci_.append(v);
     }
+    // The first of its entries the restore would refuse, named by its files: one whose name is too
+    // long (VociCopia::VoceTroppoLunga), two it would take for one (VociCopia::NomiSenzaMaiuscole).
+    // The sentence, after "contains", with what to do; empty when the restore takes them all.
+    QString Rifiuto() const {
+        VociCopia::NomiSenzaMaiuscole nomi;
+        for (const zipx::NuovaVoce& v : voci_) {
+            const QString file = v.percorso.isEmpty() ? v.nome : v.percorso;
+            if (const QString lunga = VociCopia::VoceTroppoLunga(v.nome, file); !lunga.isEmpty())
+                return lunga + QStringLiteral(
+                                   ", che il ripristino non potrebbe rimettere. Rinominarlo e ripetere "
+                                   "la copia.");
+            if (const QString d = nomi.Aggiungi(v.nome, file); !d.isEmpty())
+                return d + QStringLiteral(
+                               ", che il ripristino non potrebbe rimettere entrambe. Rinominarne una e "
+                               "ripetere la copia.");
+        }
+        return {};
+    }
     // In the order of the names, as a folder of copies lists them.
     QList<zipx::NuovaVoce> Voci() const {
         QList<zipx::NuovaVoce> r = voci_;
@@ -237,17 +270,17 @@ class Raccolta {
     QHash<QString, qsizetype> indice_;
 };
 
-// The item being gathered, while its files are taken; none outside a backup (a copy is then
-// written as it is named).
-Raccolta* g_raccolta = nullptr;
-
+// The item the run gathers while this lives (Corsa::raccolta).
 class RaccoltaInCorso {
   public:
-    RaccoltaInCorso() { g_raccolta = &raccolta; }
-    ~RaccoltaInCorso() { g_raccolta = nullptr; }
+    explicit RaccoltaInCorso(Corsa& corsa) : corsa_(corsa) { corsa_.raccolta = &raccolta; }
+    ~RaccoltaInCorso() { corsa_.raccolta = nullptr; }
     RaccoltaInCorso(const RaccoltaInCorso&) = delete;
     RaccoltaInCorso& operator=(const RaccoltaInCorso&) = delete;
     Raccolta raccolta;
+
+  private:
+    Corsa& corsa_;
 };
 
 // An archive read into the package as its encrypted file, under the engine's shared lock held
@@ -318,7 +351,8 @@ class ArchivioSottoBlocco : public zipx::Sorgente {
 // lock is taken again while the package reads it), or else is copied through the engine as the
 // copy routine copies it; semplice takes any file as a plain one (an attachment). The cause of a
 // failure in *causa.
-bool prendi(const QString& origine, const QString& destinazione, QString* causa, bool semplice = false) {
+bool prendi(Raccolta& raccolta, const QString& origine, const QString& destinazione, QString* causa,
+            bool semplice = false) {
     const QString nome = QFileInfo(destinazione).fileName();
     if (!semplice && nomeArchivio(origine)) {
         db::LetturaCifrata lettura(origine);
@@ -330,12 +364,12 @@ bool prendi(const QString& origine, const QString& destinazione, QString* causa,
             return false;
         }
         if (esito == db::LetturaCifrata::Esito::Aperta) {
-            g_raccolta->Aggiungi(
+            raccolta.Aggiungi(
                 {nome, origine, std::make_shared<ArchivioSottoBlocco>(origine, destinazione), {}, {}});
             return true;
         }
         if (!copia(origine, destinazione, causa)) return false;
-        g_raccolta->Aggiungi({nome, destinazione, {}, {}, {}});
+        raccolta.Aggiungi({nome, destinazione, {}, {}, {}});
         return true;
     }
     const int fd = ::open(QFile::encodeName(origine).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -353,7 +387,7 @@ bool prendi(const QString& origine, const QString& destinazione, QString* causa,
                      .arg(origine, os::DescrizioneErroreSistema(numero));
         return false;
     }
-    g_raccolta->Aggiungi({nome, origine, {}, {}, {}});
+    raccolta.Aggiungi({nome, origine, {}, {}, {}});
     return true;
 }
 
@@ -415,10 +449,11 @@ QStringList archiviAzienda(const RigaAzienda& r) {
 }
 
 // The company's archive files: OK, Ignore (the company is left out) or Abort.
-int copiaArchiviAzienda(const RigaAzienda& r, const QString& prefisso, Annullamento& annullamento) {
+int copiaArchiviAzienda(const RigaAzienda& r, const QString& prefisso, Annullamento& annullamento,
+                        Corsa& corsa) {
     for (const QString& a : archiviAzienda(r)) {
-        const int esito =
-            ErroreCopiaSicurezza(kAzienda, r.Codice, a, prefisso + QFileInfo(a).fileName(), &annullamento);
+        const int esito = ErroreCopiaSicurezza(kAzienda, r.Codice, a, prefisso + QFileInfo(a).fileName(),
+                                               &annullamento, &corsa);
         if (esito != vb::vbOK) return esito;
     }
     return vb::vbOK;
@@ -427,10 +462,10 @@ int copiaArchiviAzienda(const RigaAzienda& r, const QString& prefisso, Annullame
 // One company's item: its name file, attachments, years' documents, notes texts and archives
 // taken, then the item added: OK, Ignore (left out) or Abort, with the cause of a failure that
 // no prompt covers in *causa.
-int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, Annullamento& annullamento,
+int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, Annullamento& annullamento, Corsa& corsa,
                  QString* causa) {
     const QString f = TabellaPercorsi::Voce(TabellaPercorsi::kDitte) + r.Codice + u'/';
-    const QString p = prefissoCopie(r.Codice);
+    const QString p = prefissoCopie(&corsa, r.Codice);
     const QString chiave = VociCopia::PrefissoDitta(VociCopia::ChiaveDitta(r.Codice));
     attesa(QStringLiteral("Attendere prego, copia di sicurezza dell'azienda ") + r.Codice +
                QStringLiteral(" in corso..."),
@@ -439,7 +474,7 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, Annullamento
         *causa = QStringLiteral("La cartella dell'azienda %1 non esiste: '%2'.").arg(r.Codice, f);
         return vb::vbAbort;
     }
-    RaccoltaInCorso voci;
+    RaccoltaInCorso voci(corsa);
     // The name file is written into the package from memory.
     voci.raccolta.Aggiungi({chiave + VociCopia::kRagioneSociale,
                             {},
@@ -449,13 +484,22 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, Annullamento
     const QString allegati = conBarra(os::PercorsoReale(f + QStringLiteral("Allegati")));
     for (const QString& a : fileDi(f + QStringLiteral("Allegati"))) {
         if (!annullamento.Continua()) return vb::vbAbort;
-        if (!prendi(allegati + a, p + VociCopia::kAllegati + a, causa, true)) return vb::vbAbort;
+        if (!prendi(voci.raccolta, allegati + a, p + VociCopia::kAllegati + a, causa, true))
+            return vb::vbAbort;
     }
-    if (CopiaDocumentiEsercizi(f + QStringLiteral("Documenti"), p, r.Codice, &annullamento) == vb::vbAbort)
+    if (CopiaDocumentiEsercizi(f + QStringLiteral("Documenti"), p, r.Codice, &annullamento, &corsa) ==
+        vb::vbAbort)
         return vb::vbAbort;
-    if (CopiaNoteAzienda(f, p, &annullamento) == vb::vbAbort) return vb::vbAbort;
-    const int archivi = copiaArchiviAzienda(r, p, annullamento);
+    if (CopiaNoteAzienda(f, p, &annullamento, &corsa) == vb::vbAbort) return vb::vbAbort;
+    const int archivi = copiaArchiviAzienda(r, p, annullamento, corsa);
     if (archivi != vb::vbOK) return archivi;
+    if (const QString rifiuto = voci.raccolta.Rifiuto(); !rifiuto.isEmpty()) {
+        *causa = QStringLiteral(
+                     "L'azienda %1 non può essere inclusa nella copia di sicurezza: la sua cartella "
+                     "contiene %2")
+                     .arg(r.Codice, rifiuto);
+        return vb::vbAbort;
+    }
     if (!archivio.AggiungiVoci(
             chiave + QStringLiteral("*.*"),
             QStringLiteral("Azienda ") + r.Codice + u' ' + r.Nome + QStringLiteral(" (tutti gli esercizi)"),
@@ -469,7 +513,8 @@ int copiaAzienda(ArchivioCompresso& archivio, const RigaAzienda& r, Annullamento
 }  // namespace
 
 QString CartellaPreparazione() {
-    return g_preparazione;
+    const Corsa* corsa = g_inCorso.load();
+    return corsa ? corsa->preparazione : QString();
 }
 
 QString TestoErrore(const QString& tipo, const QString& nome, const QString& causa) {
@@ -510,7 +555,7 @@ QString TestoErrore(const QString& tipo, const QString& nome, const QString& cau
 }
 
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
-                         const QString& destinazione, Annullamento* annullamento) {
+                         const QString& destinazione, Annullamento* annullamento, Corsa* corsa) {
     if (!continua(annullamento)) return vb::vbAbort;
     for (;;) {
         QString causa;
@@ -518,7 +563,8 @@ int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString
         try {
             // A fault of a test there fails this copy.
             vb::PassoPerProve(QStringLiteral("copia di ") + origine);
-            fatta = g_raccolta ? prendi(origine, destinazione, &causa) : copia(origine, destinazione, &causa);
+            fatta = corsa && corsa->raccolta ? prendi(*corsa->raccolta, origine, destinazione, &causa)
+                                             : copia(origine, destinazione, &causa);
         } catch (const vb::Errore& e) {
             causa = e.Description();
         }
@@ -531,29 +577,31 @@ int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString
     }
 }
 
-int CopiaDocumentiStandard(Annullamento* annullamento) {
+int CopiaDocumentiStandard(Annullamento* annullamento, Corsa* corsa) {
     return copiaCartella(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti),
-                         temporanea() + VociCopia::kDocumenti, kDocumenti, QString(), annullamento);
+                         temporanea(corsa) + VociCopia::kDocumenti, kDocumenti, QString(), annullamento,
+                         corsa);
 }
 
-int CopiaNoteStandard(Annullamento* annullamento) {
+int CopiaNoteStandard(Annullamento* annullamento, Corsa* corsa) {
     return copiaCartella(TabellaPercorsi::Voce(TabellaPercorsi::kTestiNotaStandard),
-                         temporanea() + VociCopia::kDocumenti + VociCopia::kNI, kNotaIntegrativa, QString(),
-                         annullamento);
+                         temporanea(corsa) + VociCopia::kDocumenti + VociCopia::kNI, kNotaIntegrativa,
+                         QString(), annullamento, corsa);
 }
 
-int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso, Annullamento* annullamento) {
+int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso, Annullamento* annullamento,
+                     Corsa* corsa) {
     // The code the prompt names is the company folder's name.
     const QString codice =
         QFileInfo(cartellaAzienda.endsWith(u'/') ? cartellaAzienda.chopped(1) : cartellaAzienda).fileName();
     return copiaCartella(conBarra(cartellaAzienda) + QStringLiteral("NI/"), prefisso + VociCopia::kNI,
-                         kNotaIntegrativaPersonalizzata, codice, annullamento);
+                         kNotaIntegrativaPersonalizzata, codice, annullamento, corsa);
 }
 
 int CopiaDocumentiEsercizi(const QString& documenti, const QString& prefisso, const QString& codice,
-                           Annullamento* annullamento) {
+                           Annullamento* annullamento, Corsa* corsa) {
     for (const auto& [cartella, inizio] : cartelleEsercizi(documenti, prefisso))
-        if (copiaCartella(cartella, inizio, kDocumentiEsercizio, codice, annullamento) == vb::vbAbort)
+        if (copiaCartella(cartella, inizio, kDocumentiEsercizio, codice, annullamento, corsa) == vb::vbAbort)
             return vb::vbAbort;
     return vb::vbOK;
 }
@@ -580,12 +628,23 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
     archivio.setNoteArchivio(nota.replace(kCRLF, QStringLiteral("; ")).replace(u'\n', QStringLiteral("; ")));
     if (proprietario) archivio.setFinestraPadre(proprietario);
     archivio.Prepara(0);
+    // One backup at a time: a second one (started from the first one's progress) is refused.
+    Corsa corsa;
+    const Corsa* nessuna = nullptr;
+    if (!g_inCorso.compare_exchange_strong(nessuna, &corsa)) {
+        vb::MsgBox(QStringLiteral("È già in corso una copia di sicurezza: la nuova copia non viene eseguita. "
+                                  "Attendere che termini e riprovare."),
+                   vb::vbExclamation, QStringLiteral("Copia di sicurezza"));
+        return false;
+    }
+    const std::unique_ptr<Corsa, void (*)(Corsa*)> finita(&corsa, [](Corsa*) { g_inCorso = nullptr; });
     const Preparazione preparazione(archivio.PercorsoPacchetto());
     if (preparazione.Cartella().isEmpty()) {
         interrotta(QStringLiteral("Impossibile creare la cartella di preparazione della copia in '%1': %2.")
                        .arg(destinazione, preparazione.Causa()));
         return false;
     }
+    corsa.preparazione = preparazione.Cartella();
     servizi::FinestraAttesa* finestra = servizi::Attesa();
     if (finestra) finestra->Mostra(proprietario);
     // The copies may be stopped from the wait window (the package too, below).
@@ -604,10 +663,15 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
     if (documenti) {
         attesa(QStringLiteral("Attendere prego, copia di sicurezza dei documenti standard in corso..."),
                annullamento.Annullabile());
-        RaccoltaInCorso voci;
-        if (CopiaDocumentiStandard(&annullamento) == vb::vbAbort ||
-            CopiaNoteStandard(&annullamento) == vb::vbAbort)
+        RaccoltaInCorso voci(corsa);
+        if (CopiaDocumentiStandard(&annullamento, &corsa) == vb::vbAbort ||
+            CopiaNoteStandard(&annullamento, &corsa) == vb::vbAbort)
             return fine(false, QString());
+        if (const QString rifiuto = voci.raccolta.Rifiuto(); !rifiuto.isEmpty())
+            return fine(false,
+                        QStringLiteral("I documenti standard non possono essere inclusi nella copia di "
+                                       "sicurezza: la loro cartella contiene %1")
+                            .arg(rifiuto));
         if (!archivio.AggiungiVoci(VociCopia::kDocumenti + QStringLiteral("*.*"),
                                    QStringLiteral("Documenti standard"), QString(), voci.raccolta.Voci()))
             return fine(false, archivio.Errore());
@@ -621,7 +685,7 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
             annullamento.Percento(int(i * 100 / scelte.size()));
             if (!annullamento.Continua()) return fine(false, QString());
             causa.clear();
-            if (copiaAzienda(archivio, *scelte[i], annullamento, &causa) == vb::vbAbort)
+            if (copiaAzienda(archivio, *scelte[i], annullamento, corsa, &causa) == vb::vbAbort)
                 return fine(false, causa);
         }
     }

@@ -50,6 +50,11 @@ bool EseguiCopiaSicurezza(const QString& titolo, const QString& destinazione, co
 // The staging folder of the backup under way (ends with "/"); empty outside a backup.
 QString CartellaPreparazione();
 
+// One backup run (its staging folder, the item it gathers), passed to the steps below by the
+// backup; without one (nullptr) a copy is written as it is named. One runs at a time: a second
+// EseguiCopiaSicurezza while one runs is refused with a message.
+struct Corsa;
+
 // "Annulla" of the wait window while a backup takes its files: its progress (the standard
 // documents, then a step per company), asked before each company and each file with its prompt. Once the
 // user has stopped, every later question answers so. Without avanza nothing stops.
@@ -78,17 +83,18 @@ class Annullamento {
 // file is taken for the package instead, under the name of destinazione: a file that does not
 // open for reading, or an archive held by another user past the engine's wait, is what fails.
 int ErroreCopiaSicurezza(const QString& tipo, const QString& nome, const QString& origine,
-                         const QString& destinazione, Annullamento* annullamento = nullptr);
+                         const QString& destinazione, Annullamento* annullamento = nullptr,
+                         Corsa* corsa = nullptr);
 
 // The staging routines: vbOK, or vbAbort as soon as a copy is aborted (or the backup stopped).
-int CopiaDocumentiStandard(Annullamento* annullamento = nullptr);
-int CopiaNoteStandard(Annullamento* annullamento = nullptr);
+int CopiaDocumentiStandard(Annullamento* annullamento = nullptr, Corsa* corsa = nullptr);
+int CopiaNoteStandard(Annullamento* annullamento = nullptr, Corsa* corsa = nullptr);
 // cartellaAzienda: the company folder; prefisso: the temporary folder + "{DITTA}{K}".
 int CopiaNoteAzienda(const QString& cartellaAzienda, const QString& prefisso,
-                     Annullamento* annullamento = nullptr);
+                     Annullamento* annullamento = nullptr, Corsa* corsa = nullptr);
 // documenti: the company folder followed by "Documenti" (the year's folders begin so).
 int CopiaDocumentiEsercizi(const QString& documenti, const QString& prefisso, const QString& codice,
-                           Annullamento* annullamento = nullptr);
+                           Annullamento* annullamento = nullptr, Corsa* corsa = nullptr);
 
 // The text of the prompt for a copy kind: with the failure's cause when it is known (a full
 // disk, a folder in the way...), else with the hint to check that no other user holds the file.

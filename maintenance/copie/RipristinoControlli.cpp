@@ -89,7 +89,7 @@ void ControlliVoci::Avvia(const QString& percorso) {
         if (g_controlloAvantiPerProve) g_controlloAvantiPerProve(percorso);
         return esamina(percorso, password, true, generale);
     });
-    QMutexLocker l(&mutex_);
+    std::lock_guard l(mutex_);
     esiti_.insert(QFileInfo(percorso).fileName(), std::move(esito));
 }
 
@@ -100,7 +100,7 @@ void ImpostaControlloAvantiPerProve(std::function<void(const QString&)> passo) {
 std::optional<Guasto> ControlliVoci::Di(const QString& voce) {
     std::shared_future<Guasto> esito;
     {
-        QMutexLocker l(&mutex_);
+        std::lock_guard l(mutex_);
         esito = esiti_.value(voce);
     }
     if (!esito.valid()) return std::nullopt;

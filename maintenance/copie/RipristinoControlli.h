@@ -8,12 +8,12 @@
 #include "platform/os/LavoroAvanti.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -52,7 +52,7 @@ class ControlliVoci {
 
   private:
     const QString password_;
-    QMutex mutex_;
+    std::mutex mutex_;
     QHash<QString, std::shared_future<Guasto>> esiti_;
     os::LavoroAvanti lavoro_{os::LavoroAvanti::Genere::Calcolo};
 };

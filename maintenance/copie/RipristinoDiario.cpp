@@ -68,12 +68,11 @@ DiarioRipristino::DiarioRipristino() {
         for (const QString& a : std::as_const(avvisi)) qWarning().noquote() << a;
         if (!os::PercorsoReale(diario).isEmpty()) throw inCorso(reale);
     }
-    const QStringList righe{QStringLiteral("operazione=ripristino"),
-                            QStringLiteral("utente=") + inUnaRiga(utente()),
+    const QStringList righe{QStringLiteral("utente=") + inUnaRiga(utente()),
                             QStringLiteral("inizio=") +
                                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"))};
     try {
-        diario_ = std::make_unique<DiarioOperazione>(diario, righe);
+        diario_ = std::make_unique<DiarioOperazione>(diario, NomiDiLavoro::Diario::Ripristino, righe);
     } catch (const vb::Errore& e) {
         // Another restore made it between the look and now.
         if (e.Number() == 58) throw inCorso(diario);
@@ -82,9 +81,12 @@ DiarioRipristino::DiarioRipristino() {
 }
 
 DiarioRipristino::~DiarioRipristino() {
+    // A restore ended by an exception leaves its journal for the start, which finishes the swaps
+    // begun and tells what was restored.
+    if (std::uncaught_exceptions() > eccezioni_) return;
     // Every swap made was confirmed by the user: the older copies beyond the newest go, then the
     // journal.
-    diario_->Completa();
+    vb::IgnoraErrori("a journal left is taken up by the start", [this] { diario_->Completa(); });
 }
 
 void DiarioRipristino::Pacchetto(const QString& pacchetto) {

@@ -13,12 +13,13 @@
 
 #include <QList>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <utility>
 
 namespace RipristinoCopia {
 
-// The journal goes when the restore ends, whatever its end; a kill leaves it for the start.
+// The journal goes when the restore ends; an exception or a kill leaves it for the start.
 class DiarioRipristino {
   public:
     // Claims the data folder. A journal left by a restore whose owner is gone is taken up first;
@@ -40,6 +41,7 @@ class DiarioRipristino {
 
   private:
     std::unique_ptr<DiarioOperazione> diario_;
+    int eccezioni_ = std::uncaught_exceptions();  // those under way when the restore began
 };
 
 }  // namespace RipristinoCopia

@@ -25,22 +25,15 @@ namespace {
 struct Copiati {
     QStringList file;
     QStringList cartelle;
-    QHash<QString, QString> daVoce;   // each file's path -> the name of its entry in W
-    QHash<QString, QString> piegati;  // each file's path without regard to case -> its entry
+    QHash<QString, QString> daVoce;  // each file's path -> the name of its entry in W
+    VociCopia::NomiSenzaMaiuscole nomi;
 };
 
-// Two entries whose files differ only in case: the data folders are looked up without regard to
-// case, so one of them would stand for the other. The sentence naming them, empty when the entry
-// takes a name of its own.
+// Two entries whose files differ only in case (VociCopia::NomiSenzaMaiuscole): the sentence
+// naming them, empty when the entry takes a name of its own.
 QString doppione(const QString& voce, const QString& percorso, Copiati* copiati) {
-    const QString piegato = percorso.toCaseFolded();
-    if (const auto altra = copiati->piegati.constFind(piegato); altra != copiati->piegati.cend())
-        return QStringLiteral(
-                   "la copia di sicurezza contiene due voci i cui nomi differiscono solo per le maiuscole "
-                   "('%1' e '%2')")
-            .arg(*altra, voce);
-    copiati->piegati.insert(piegato, voce);
-    return {};
+    const QString doppia = copiati->nomi.Aggiungi(percorso, voce);
+    return doppia.isEmpty() ? doppia : QStringLiteral("la copia di sicurezza contiene ") + doppia;
 }
 
 // One entry of W into the rebuilt folder, where it stays: W lies on the data's disk, so the

@@ -33,4 +33,22 @@ QString LeggiRagioneSociale(const QByteArray& contenuto) {
     return fine < 0 ? testo : testo.left(fine);
 }
 
+QString VoceTroppoLunga(const QString& voce, const QString& file) {
+    if (voce.toUtf8().size() <= kLunghezzaVoce) return {};
+    return QStringLiteral(
+               "il file '%1', il cui nome è troppo lungo per la copia di sicurezza (la sua voce '%2' "
+               "supera i %3 byte)")
+        .arg(file, voce)
+        .arg(kLunghezzaVoce);
+}
+
+QString NomiSenzaMaiuscole::Aggiungi(const QString& percorso, const QString& nome) {
+    const QString piegato = percorso.toCaseFolded();
+    if (const auto altro = piegati_.constFind(piegato); altro != piegati_.cend())
+        return QStringLiteral("due voci i cui nomi differiscono solo per le maiuscole ('%1' e '%2')")
+            .arg(*altro, nome);
+    piegati_.insert(piegato, nome);
+    return {};
+}
+
 }  // namespace VociCopia

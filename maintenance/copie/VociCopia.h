@@ -6,6 +6,7 @@
 // name, "{RAGIONESOCIALE}" (the file of the company's name), "{ALLEGATI}" + name,
 // "{NI}" + name or "{" + year + "}" + name, K being the company code reduced to capital
 // letters and digits.
+#include <QHash>
 #include <QString>
 
 namespace VociCopia {
@@ -29,5 +30,26 @@ bool FileGiornale(const QString& nome);
 // every character has a byte there, else in UTF-8 (read back either way).
 QByteArray TestoRagioneSociale(const QString& nome);
 QString LeggiRagioneSociale(const QByteArray& contenuto);
+
+// The longest entry name the restore can unpack (a name of its work folder: NAME_MAX bytes).
+inline constexpr qsizetype kLunghezzaVoce = 255;
+// The file behind an entry whose name is longer (kLunghezzaVoce, in UTF-8): the sentence naming
+// it, for the backup to refuse it before writing; empty when the name fits.
+QString VoceTroppoLunga(const QString& voce, const QString& file);
+
+// The one rule of names of the backup and the restore: the data folders are looked up without
+// regard to case, so two files of one item whose names differ only in case would stand for one
+// another once restored. The restore refuses such a package, and the backup refuses to write one.
+class NomiSenzaMaiuscole {
+  public:
+    // The name (nome, as the user is told it) of a file that lands at percorso: the sentence
+    // naming it and the one taken before whose path differs only in case ("due voci i cui nomi
+    // differiscono solo per le maiuscole ('a' e 'b')"), empty when its path is its own. A path
+    // given twice is a clash too (a package with two entries of one name).
+    QString Aggiungi(const QString& percorso, const QString& nome);
+
+  private:
+    QHash<QString, QString> piegati_;  // each path without regard to case -> its name
+};
 
 }  // namespace VociCopia

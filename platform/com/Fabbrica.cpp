@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
-#include <QMutex>
 #include <QStringList>
+#include <mutex>
 
 namespace com {
 
@@ -30,7 +30,7 @@ const Voce kClassi[] = {
     {IdClassi::kcQDUpdate, "QDUpdate2"},
 };
 
-QMutex gMutex;
+std::mutex gMutex;
 QStringList gCartelle;                           // added folders, searched first
 QHash<QString, CorvaneCreaOggettoFn> gCaricate;  // library name -> its creation function
 
@@ -114,7 +114,7 @@ std::unique_ptr<Oggetto> Fabbrica::CreaOggetto(const QString& classId, QString* 
     } else {
         CorvaneCreaOggettoFn crea = nullptr;
         {
-            QMutexLocker l(&gMutex);
+            std::lock_guard l(gMutex);
             crea = Carica(libreria, &messaggio);
         }
         if (crea) {
@@ -133,7 +133,7 @@ std::unique_ptr<Oggetto> Fabbrica::CreaOggetto(const QString& classId, QString* 
 }
 
 void Fabbrica::AggiungiCartellaLibrerie(const QString& cartella) {
-    QMutexLocker l(&gMutex);
+    std::lock_guard l(gMutex);
     const QString c = QDir::cleanPath(cartella);
     if (!gCartelle.contains(c)) gCartelle << c;
 }

@@ -9,7 +9,6 @@
 #include <openssl/rand.h>
 
 #include <QHash>
-#include <QMutex>
 #include <QtDebug>
 
 #include <atomic>
@@ -90,7 +89,7 @@ Derivatori& derivatori() {
 }
 
 struct Deposito {
-    QMutex mutex;
+    std::mutex mutex;
     // password and salt -> the key being or been derived
     QHash<QByteArray, DerivazionePtr> chiavi;
 };
@@ -107,7 +106,7 @@ QByteArray voce(const QByteArray& password, const QByteArray& sale) {
 // The derivation of the key, made the first time it is asked for; *nuova when it was.
 DerivazionePtr cerca(const QByteArray& password, const QByteArray& sale, bool* nuova = nullptr) {
     Deposito& d = deposito();
-    QMutexLocker l(&d.mutex);
+    std::lock_guard l(d.mutex);
     const QByteArray k = voce(password, sale);
     DerivazionePtr& v = d.chiavi[k];
     if (nuova) *nuova = !v;
@@ -167,7 +166,7 @@ void Dimentica() {
     Deposito& d = deposito();
     QHash<QByteArray, DerivazionePtr> vecchie;
     {
-        QMutexLocker l(&d.mutex);
+        std::lock_guard l(d.mutex);
         vecchie.swap(d.chiavi);
     }
     // A derivation not started yet is dropped; one under way is waited for. Then the keys

@@ -8,8 +8,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QtDebug>
+#include <mutex>
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -20,7 +20,7 @@ namespace os {
 
 namespace {
 
-QMutex gMutex;
+std::mutex gMutex;
 QString gCondivisa;  // guarded by gMutex
 QString gPreparata;  // the program folder already filled by this process
 
@@ -70,7 +70,7 @@ QString NormalizzaPercorso(const QString& percorso) {
 
 QString CartellaCondivisa() {
     {
-        QMutexLocker l(&gMutex);
+        std::lock_guard l(gMutex);
         if (!gCondivisa.isEmpty()) return gCondivisa;
     }
     const QString exe =
@@ -79,7 +79,7 @@ QString CartellaCondivisa() {
 }
 
 void ImpostaCartellaCondivisa(const QString& cartella) {
-    QMutexLocker l(&gMutex);
+    std::lock_guard l(gMutex);
     gCondivisa = cartella.isEmpty() ? QString() : conBarra(QDir::cleanPath(cartella));
     gPreparata.clear();
 }
@@ -120,7 +120,7 @@ QString CartellaProgramma() {
         cartellaXdg("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("Veltrano/Corvane/");
     bool preparare = false;
     {
-        QMutexLocker l(&gMutex);
+        std::lock_guard l(gMutex);
         preparare = gPreparata != cartella;
         gPreparata = cartella;
     }
@@ -155,7 +155,7 @@ QString CartellaTemporanea(QString* errore) {
     // The usual folder is another user's, a link or no folder: this run makes a fresh private
     // one under a name nobody can foresee, says so in the log, and keeps it for the run.
     static QString fresca;
-    QMutexLocker l(&gMutex);
+    std::lock_guard l(gMutex);
     if (!fresca.isEmpty() && cartellaPrivata(QDir::cleanPath(fresca)).isEmpty()) return fresca;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString sopra =

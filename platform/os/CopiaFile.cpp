@@ -6,10 +6,11 @@
 #include "platform/vb/Formato.h"
 #include "platform/vb/Variante.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QStorageInfo>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace os {
@@ -54,6 +56,30 @@ bool scriviTutto(int fd, const char* dati, ssize_t quanti) {
 
 QString TestoByte(qint64 byte) {
     return vb::Format(vb::Variante(double(byte)), QStringLiteral("#,##0")) + QStringLiteral(" byte");
+}
+
+qint64 SpazioPerFile(const QString& cartella, const QList<qint64>& dimensioni) {
+    const QStorageInfo disco(cartella);
+    const qint64 blocco = disco.isValid() && disco.blockSize() > 0 ? disco.blockSize() : 4096;
+    qint64 necessari = 0;
+    for (const qint64 d : dimensioni) {
+        const qint64 blocchi = d / blocco + (d % blocco != 0);
+        necessari = blocchi > (std::numeric_limits<qint64>::max() - necessari) / blocco
+                        ? std::numeric_limits<qint64>::max()
+                        : necessari + blocchi * blocco;
+    }
+    return necessari;
+}
+
+QString SpazioMancante(const QString& cartella, qint64 servono, const QString& fare) {
+    const QStorageInfo disco(cartella);
+    const qint64 conMargine = servono > std::numeric_limits<qint64>::max() - kMargineSpazio
+                                  ? std::numeric_limits<qint64>::max()
+                                  : servono + kMargineSpazio;
+    if (!disco.isValid() || disco.bytesAvailable() >= conMargine) return {};
+    return QStringLiteral("servono %1 (%2 %3 e %4 da lasciare liberi), disponibili %5 nel disco %6")
+        .arg(TestoByte(conMargine), TestoByte(servono), fare, TestoByte(kMargineSpazio),
+             TestoByte(disco.bytesAvailable()), disco.rootPath());
 }
 
 QString CausaSpazio(const QString& cartella, qint64 servono) {
@@ -171,6 +197,64 @@ bool RinominaSenzaSostituire(const QString& daArg, const QString& aArg) {
     return S_ISDIR(st.st_mode) ? cartellaAlPosto(da, a) : fileAlPosto(da, a);
 }
 
+namespace {
+
+// An empty file or folder: the place the fallback makes for a rename, which holds no data.
+bool segnaposto(const QByteArray& percorso, const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return st.st_size == 0;
+    if (!S_ISDIR(st.st_mode)) return false;
+    return QDir(QFile::decodeName(percorso))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .isEmpty();
+}
+
+bool togliSegnaposto(const QByteArray& percorso, const struct stat& st) {
+    return (S_ISDIR(st.st_mode) ? ::rmdir(percorso.constData()) : ::unlink(percorso.constData())) == 0;
+}
+
+}  // namespace
+
+bool Segnaposto(const QString& percorso) {
+    const QByteArray p = QFile::encodeName(percorso);
+    struct stat st {};
+    return ::lstat(p.constData(), &st) == 0 && segnaposto(p, st);
+}
+
+bool ConcludiRinomina(const QString& daArg, const QString& aArg, bool completa, Rinomina* esito) {
+    // Seen from where the data are to end (verso) and where they are to leave (via).
+    const QByteArray verso = QFile::encodeName(completa ? aArg : daArg);
+    const QByteArray via = QFile::encodeName(completa ? daArg : aArg);
+    const Rinomina arrivata = completa ? Rinomina::Fatta : Rinomina::NonFatta;
+    const Rinomina rimasta = completa ? Rinomina::NonFatta : Rinomina::Fatta;
+    Rinomina r = arrivata;
+    struct stat sv {
+    }, sa{};
+    const bool inVerso = ::lstat(verso.constData(), &sv) == 0;
+    const bool inVia = ::lstat(via.constData(), &sa) == 0;
+    bool ok = true;
+    if (!inVerso && !inVia) {
+        r = Rinomina::Mancante;
+    } else if (!inVia) {
+        r = arrivata;
+    } else if (!inVerso) {
+        ok = completa ? RinominaSenzaSostituire(daArg, aArg) : RinominaSenzaSostituire(aArg, daArg);
+        r = ok ? arrivata : rimasta;
+    } else if (sv.st_dev == sa.st_dev && sv.st_ino == sa.st_ino) {
+        // Linked: one file under both names.
+        ok = ::unlink(via.constData()) == 0;
+    } else if (segnaposto(via, sa)) {
+        ok = togliSegnaposto(via, sa);
+    } else if (segnaposto(verso, sv)) {
+        // The data take the place made for them, the only thing a rename may replace.
+        ok = ::rename(via.constData(), verso.constData()) == 0;
+        if (!ok) r = rimasta;
+    } else {
+        r = Rinomina::Occupata;
+    }
+    if (esito) *esito = r;
+    return ok;
+}
+
 bool SpostaFile(const QString& origine, const QString& destinazione, QString* errore) {
     if (std::rename(QFile::encodeName(origine).constData(), QFile::encodeName(destinazione).constData()) == 0)
         return true;
@@ -203,7 +287,7 @@ bool Sincronizza(const QString& percorso) {
 struct SincronizzazioneInCorso::Dati {
     // The disk takes many writes together: jobs that wait.
     LavoroAvanti lavoro{LavoroAvanti::Genere::Attesa};
-    QMutex mutex;
+    std::mutex mutex;
     QStringList percorsi;    // in the order added
     std::vector<int> esiti;  // 0 written, else the system's error (kNonFatto: not yet, or the job failed)
     static constexpr int kNonFatto = -1;
@@ -219,7 +303,7 @@ void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
     if (percorsi.isEmpty()) return;
     qsizetype primo = 0;
     {
-        QMutexLocker l(&d_->mutex);
+        std::lock_guard l(d_->mutex);
         primo = d_->percorsi.size();
         d_->percorsi << percorsi;
         d_->esiti.resize(d_->esiti.size() + size_t(percorsi.size()), Dati::kNonFatto);
@@ -234,7 +318,7 @@ void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
             for (qsizetype i = 0; i < parte.size(); ++i) {
                 errno = 0;
                 const int esito = Sincronizza(parte[i]) ? 0 : (errno != 0 ? errno : EIO);
-                QMutexLocker l(&d->mutex);
+                std::lock_guard l(d->mutex);
                 d->esiti[size_t(primo + i)] = esito;
             }
         });
@@ -243,7 +327,7 @@ void SincronizzazioneInCorso::Aggiungi(const QStringList& percorsi) {
 
 QString SincronizzazioneInCorso::Attendi(QString* causa) {
     d_->lavoro.Attendi();
-    QMutexLocker l(&d_->mutex);
+    std::lock_guard l(d_->mutex);
     for (qsizetype i = 0; i < d_->percorsi.size(); ++i) {
         const int esito = d_->esiti[size_t(i)];
         if (esito == 0) continue;

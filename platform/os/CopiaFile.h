@@ -36,6 +36,26 @@ bool CopiaFile(const QString& origine, const QString& destinazione, QString* err
 // differing only in case look for it first).
 bool RinominaSenzaSostituire(const QString& da, const QString& a);
 
+// Where the data of a rename of da to a (RinominaSenzaSostituire) are once ConcludiRinomina has
+// brought it to one end.
+enum class Rinomina {
+    Fatta,     // at a, nothing left at da
+    NonFatta,  // at da, nothing left at a
+    Mancante,  // at neither name
+    Occupata,  // a holds other data: the rename was never made there, and both stay as they are
+};
+// A rename of da to a that a kill may have stopped between the two calls of the fallback, brought
+// to one end: done (completa) or undone. Its halfway states are told by the files themselves:
+// the same file under both names (linked, the source not yet unlinked: the other name goes), or
+// an empty file or folder at one name beside the data at the other (the place made for them, not
+// yet taken: the data take it when they go there, else it goes). A rename never begun or wholly
+// made is made or undone as a whole (RinominaSenzaSostituire). Nothing that holds data is
+// removed: data at both names that are not the same file stay (Occupata). False with the
+// system's cause in errno when a call fails; the names are then as a later call can conclude.
+bool ConcludiRinomina(const QString& da, const QString& a, bool completa, Rinomina* esito = nullptr);
+// An empty file or folder (what the fallback's place for a rename is until the rename takes it).
+bool Segnaposto(const QString& percorso);
+
 // Moves a file: a rename when both lie on the same file system, otherwise a copy (as
 // CopiaFile) and the removal of the source. False with the message in errore; the source
 // is then still there.
@@ -66,6 +86,17 @@ class SincronizzazioneInCorso {
 
 // A size as messages give it, exact: "1.048.577 byte".
 QString TestoByte(qint64 byte);
+
+// What the program leaves free on a disk it fills with large data (a restore, a copy of a
+// company, a year's archive), so that the other workstations and the archives' own growth still
+// find room there.
+inline constexpr qint64 kMargineSpazio = qint64(16) << 20;
+// The room large data need in a folder: the size of the files in whole blocks of its disk.
+qint64 SpazioPerFile(const QString& cartella, const QList<qint64>& dimensioni);
+// Why the data do not fit with the margin, for a refusal before anything is written: "servono N
+// byte (M " + fare + " e 16.777.216 byte da lasciare liberi), disponibili K byte nel disco /x";
+// empty when they fit (or the disk cannot be asked).
+QString SpazioMancante(const QString& cartella, qint64 servono, const QString& fare);
 
 // The cause of a write that failed for want of space, when that is why: "spazio su disco
 // esaurito nel disco /media/x (cartella /media/x/copie/): servono N byte, disponibili M byte";

@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
+#include <mutex>
 
 #include <dirent.h>
 
@@ -24,13 +24,13 @@ namespace os {
 
 namespace {
 
-QMutex gMutexApertura;
-QMutex gMutexLetture;
+std::mutex gMutexApertura;
+std::mutex gMutexLetture;
 QHash<QString, qint64> gLetture;  // folder (cleaned) -> readings of its names
 
 void contaLettura(const QString& cartella) {
     const QString chiave = QDir::cleanPath(cartella.isEmpty() ? QStringLiteral(".") : cartella);
-    QMutexLocker l(&gMutexLetture);
+    std::lock_guard l(gMutexLetture);
     ++gLetture[chiave];
 }
 std::function<bool(const QUrl&)> gIntercetta;
@@ -95,7 +95,7 @@ QString cartellaReale(const QString& cartella) {
 }  // namespace
 
 qint64 LettureDellaCartella(const QString& cartella) {
-    QMutexLocker l(&gMutexLetture);
+    std::lock_guard l(gMutexLetture);
     return gLetture.value(QDir::cleanPath(cartella.isEmpty() ? QStringLiteral(".") : cartella));
 }
 
@@ -290,7 +290,7 @@ bool apriFileLocale(const QUrl& url) {
 bool apri(const QUrl& url) {
     std::function<bool(const QUrl&)> intercetta;
     {
-        QMutexLocker l(&gMutexApertura);
+        std::lock_guard l(gMutexApertura);
         intercetta = gIntercetta;
     }
     if (intercetta) return intercetta(url);
@@ -338,7 +338,7 @@ bool ApriIndirizzo(const QString& indirizzo, QString* errore) {
 }
 
 void ImpostaIntercettaApertura(std::function<bool(const QUrl&)> intercetta) {
-    QMutexLocker l(&gMutexApertura);
+    std::lock_guard l(gMutexApertura);
     gIntercetta = std::move(intercetta);
 }
 

@@ -10,14 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
+#include <mutex>
 
 namespace os {
 
 namespace {
 
 struct RegistroLavori {
-    QMutex mutex;
+    std::mutex mutex;
     QHash<QString, std::weak_ptr<SegnoUso>> segni;
 };
 
@@ -62,7 +62,7 @@ bool nomina(const QString& lasciato, const QString& relativo) {
 Lavoro::Lavoro(const QString& fileSegnato)
     : chiave_(QDir::cleanPath(QFileInfo(fileSegnato).absoluteFilePath())) {
     RegistroLavori& r = lavori();
-    QMutexLocker l(&r.mutex);
+    std::lock_guard l(r.mutex);
     segno_ = r.segni.value(chiave_).lock();
     if (segno_) return;
     segno_ = std::make_shared<SegnoUso>();
@@ -75,7 +75,7 @@ Lavoro::Lavoro(const QString& fileSegnato)
 
 Lavoro::~Lavoro() {
     RegistroLavori& r = lavori();
-    QMutexLocker l(&r.mutex);
+    std::lock_guard l(r.mutex);
     if (segno_.use_count() == 1) r.segni.remove(chiave_);
     segno_.reset();
 }
@@ -119,6 +119,18 @@ bool Lasciati::InCorso(const QString& percorso) const {
             for (const QString& l : s.lasciati)
                 if (nomina(l, rel)) return true;
     return false;
+}
+
+bool Lasciati::DiLavoroFinito(const QString& percorso) const {
+    const QString rel = QDir(cartella_).relativeFilePath(QFileInfo(percorso).absoluteFilePath());
+    bool nominato = false;
+    for (const Segno& s : segni_)
+        for (const QString& l : s.lasciati)
+            if (l == rel) {
+                if (s.vivo) return false;
+                nominato = true;
+            }
+    return nominato;
 }
 
 bool Lasciati::DaRimuovere(const QString& percorso) {

@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
-#include <QMutex>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtDebug>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -357,7 +357,7 @@ Impronta improntaDi(const QString& file) {
 
 struct Registro::Stato {
     QString file;
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     mutable Impronta letta;
     mutable bool caricato = false;
     mutable QList<Sezione> sezioni;
@@ -451,11 +451,11 @@ struct Registro::Stato {
     void segnalaIncomprese(const QList<int>& numeri, const Impronta& versione) const {
         // The last version told of each file: a file edited again and again by hand does not
         // make the process keep every version it has seen.
-        static QMutex m;
+        static std::mutex m;
         static QHash<QString, QString> segnalati;
         const QString chiave =
             QStringLiteral("%1 %2 %3").arg(versione.inode).arg(versione.secondi).arg(versione.nanosecondi);
-        QMutexLocker l(&m);
+        std::lock_guard l(m);
         if (segnalati.value(file) == chiave) return;
         segnalati.insert(file, chiave);
         QStringList n;
@@ -695,12 +695,12 @@ QString Registro::File() const {
 }
 
 QString Registro::UltimoErrore() const {
-    QMutexLocker l(&s_->mutex);
+    std::lock_guard l(s_->mutex);
     return s_->errore;
 }
 
 bool Registro::LeggiValore(const QString& chiave, const QString& nome, ValoreRegistro* valore) const {
-    QMutexLocker l(&s_->mutex);
+    std::lock_guard l(s_->mutex);
     const QString p = s_->chiaveValida(chiave);
     if (p.isEmpty()) return false;
     s_->carica();
@@ -715,7 +715,7 @@ bool Registro::LeggiValore(const QString& chiave, const QString& nome, ValoreReg
 }
 
 bool Registro::ScriviValore(const QString& chiave, const QString& nome, const ValoreRegistro& valore) {
-    QMutexLocker l(&s_->mutex);
+    std::lock_guard l(s_->mutex);
     const QString p = s_->chiaveValida(chiave);
     if (p.isEmpty()) return false;
     return s_->modifica([&](bool& salvare) {
@@ -733,7 +733,7 @@ bool Registro::ScriviValore(const QString& chiave, const QString& nome, const Va
 }
 
 bool Registro::EliminaValore(const QString& chiave, const QString& nome) {
-    QMutexLocker l(&s_->mutex);
+    std::lock_guard l(s_->mutex);
     const QString p = s_->chiaveValida(chiave);
     if (p.isEmpty()) return false;
     return s_->modifica([&](bool& salvare) {
@@ -750,7 +750,7 @@ bool Registro::EliminaValore(const QString& chiave, const QString& nome) {
 }
 
 bool Registro::EsisteChiave(const QString& chiave) const {
-    QMutexLocker l(&s_->mutex);
+    std::lock_guard l(s_->mutex);
     const QString p = normalizza(chiave);
     if (p.isEmpty()) return false;
     s_->carica();
@@ -758,7 +758,7 @@ bool Registro::EsisteChiave(const QString& chiave) const {
 }
 
 bool Registro::CreaChiave(const QString& chiave) {
-    QMutexLocker l(&s_->mutex);
+    std::lock_guard l(s_->mutex);
     const QString p = s_->chiaveValida(chiave);
     if (p.isEmpty()) return false;
     return s_->modifica([&](bool& salvare) {
@@ -770,7 +770,7 @@ bool Registro::CreaChiave(const QString& chiave) {
 }
 
 bool Registro::EliminaChiave(const QString& chiave, bool conSottochiavi) {
-    QMutexLocker l(&s_->mutex);
+    std::lock_guard l(s_->mutex);
     const QString p = s_->chiaveValida(chiave);
     if (p.isEmpty()) return false;
     if (p == kRadice) {
@@ -807,7 +807,7 @@ bool Registro::EliminaChiave(const QString& chiave, bool conSottochiavi) {
 }
 
 QStringList Registro::SottoChiavi(const QString& chiave) const {
-    QMutexLocker l(&s_->mutex);
+    std::lock_guard l(s_->mutex);
     const QString p = normalizza(chiave);
     if (p.isEmpty()) return {};
     s_->carica();
@@ -828,7 +828,7 @@ QStringList Registro::SottoChiavi(const QString& chiave) const {
 }
 
 QStringList Registro::NomiValori(const QString& chiave) const {
-    QMutexLocker l(&s_->mutex);
+    std::lock_guard l(s_->mutex);
     const QString p = normalizza(chiave);
     if (p.isEmpty()) return {};
     s_->carica();

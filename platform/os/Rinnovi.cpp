@@ -9,7 +9,6 @@
 #include "platform/vb/MsgBox.h"
 
 #include <pthread.h>
-#include <time.h>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -23,15 +22,45 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+extern "C" void __tsan_acquire(void* indirizzo);
+extern "C" void __tsan_release(void* indirizzo);
+#define CORVANE_TSAN 1
+#endif
+#endif
+
 namespace os {
 
 namespace {
 
+// A hand-over between threads through a lock ThreadSanitizer does not see (Qt's own): given
+// before it, taken after it.
+inline void PassaggioTsanDato([[maybe_unused]] void* indirizzo) {
+#ifdef CORVANE_TSAN
+    __tsan_release(indirizzo);
+#endif
+}
+inline void PassaggioTsanPreso([[maybe_unused]] void* indirizzo) {
+#ifdef CORVANE_TSAN
+    __tsan_acquire(indirizzo);
+#endif
+}
+
 // The boot's clock in milliseconds: it goes on while the machine sleeps, as the readers' do.
 qint64 oraMs() {
-    struct timespec t {};
-    ::clock_gettime(CLOCK_BOOTTIME, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return proprietario::AdessoRinnoviMs();
+}
+
+// What the tests run before each renewal.
+struct PrimaDelRinnovo {
+    std::mutex mutex;
+    std::function<void(const QString&)> prima;
+};
+
+PrimaDelRinnovo& primaDelRinnovo() {
+    static PrimaDelRinnovo p;
+    return p;
 }
 
 // A time given to the user: whole minutes, or seconds under a minute (at least one).
@@ -55,6 +84,13 @@ struct Voce {
 
     void Rinnova() {
         inCorso = oraMs();
+        std::function<void(const QString&)> prima;
+        {
+            PrimaDelRinnovo& p = primaDelRinnovo();
+            std::lock_guard<std::mutex> l(p.mutex);
+            prima = p.prima;
+        }
+        if (prima) prima(cosa);
         const int e = rinnova();
         inCorso = 0;
         errore = e;
@@ -246,12 +282,21 @@ void Avvisa(const QString& testo) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     // On the window thread at once; from another thread, when the window thread next runs its events.
-    if (QThread::currentThread() == app->thread())
+    if (QThread::currentThread() == app->thread()) {
         vb::MsgBox(testo, vb::vbExclamation, vb::TitoloProgramma());
-    else
-        QMetaObject::invokeMethod(
-            app, [testo] { vb::MsgBox(testo, vb::vbExclamation, vb::TitoloProgramma()); },
-            Qt::QueuedConnection);
+        return;
+    }
+    // Qt's queue hands the call over under a lock of its own, which ThreadSanitizer does not see
+    // in the system's Qt: the hand-over is told to it (nothing in other builds).
+    static char passaggio;
+    PassaggioTsanDato(&passaggio);
+    QMetaObject::invokeMethod(
+        app,
+        [testo] {
+            PassaggioTsanPreso(&passaggio);
+            vb::MsgBox(testo, vb::vbExclamation, vb::TitoloProgramma());
+        },
+        Qt::QueuedConnection);
 }
 
 void RisvegliaRinnovi() {
@@ -265,6 +310,12 @@ Rinnovo::Rinnovo(const QString& cartella, const QString& cosa, std::function<int
 
 Rinnovo::~Rinnovo() {
     if (voce_ > 0) rinnovi().Togli(voce_);
+}
+
+void ImpostaRinnovoPerProve(std::function<void(const QString& cosa)> prima) {
+    PrimaDelRinnovo& p = primaDelRinnovo();
+    std::lock_guard<std::mutex> l(p.mutex);
+    p.prima = std::move(prima);
 }
 
 QString MessaggioSenzaRinnovo() {

@@ -2,6 +2,7 @@
 // replacing their entries) from their sources, the comment set, and the archive written whole;
 // and the deletion of entries.
 #include "platform/os/CopiaFile.h"
+#include "platform/zip/ChiamataSicura.h"
 #include "platform/zip/DeflatoreAvanti.h"
 #include "platform/zip/ZipInterno.h"
 
@@ -62,6 +63,11 @@ struct Lettura {
     }
     static zip_int64_t chiamata(void* stato, void* dati, zip_uint64_t n, zip_source_cmd_t comando) {
         auto* l = static_cast<Lettura*>(stato);
+        const auto r = ChiamataSicura(&l->causa, [&] { return l->esegui(dati, n, comando); });
+        return r ? *r : l->fallita(ZIP_ER_INTERNAL);
+    }
+    zip_int64_t esegui(void* dati, zip_uint64_t n, zip_source_cmd_t comando) {
+        Lettura* l = this;
         switch (comando) {
             case ZIP_SOURCE_OPEN:
                 if (!l->sorgente->Apri(&l->causa)) return l->fallita(ZIP_ER_OPEN);
@@ -191,12 +197,16 @@ struct Avanzamento {
     double frazione = 0;
     bool fermato = false;
 
+    QString causa;  // why the report failed, when it did (the archive is then stopped)
+
     static void progresso(zip_t*, double frazione, void* stato) {
         static_cast<Avanzamento*>(stato)->frazione = frazione;
     }
     static int annulla(zip_t*, void* stato) {
         auto* a = static_cast<Avanzamento*>(stato);
-        if (!a->fermato && !(*a->riferisci)(a->frazione)) a->fermato = true;
+        if (!a->fermato &&
+            !ChiamataSicura(&a->causa, [a] { return (*a->riferisci)(a->frazione); }).value_or(false))
+            a->fermato = true;
         return a->fermato ? 1 : 0;
     }
 };
@@ -368,7 +378,8 @@ bool scriviCommento(zip_t* z, const QByteArray& c, EsitoCreazione* esito) {
 // The archive written whole, the caller told of its progress; on a failure or a stop the
 // library leaves the archive on disk as it was.
 void scriviArchivio(Archivio z, const QString& archivio, const OpzioniCreazione& o, EsitoCreazione* esito) {
-    Avanzamento avanzamento{&o.avanzamento};
+    Avanzamento avanzamento;
+    avanzamento.riferisci = &o.avanzamento;
     if (o.avanzamento) {
         zip_register_progress_callback_with_state(z.get(), 0.001, &Avanzamento::progresso, nullptr,
                                                   &avanzamento);
@@ -378,8 +389,11 @@ void scriviArchivio(Archivio z, const QString& archivio, const OpzioniCreazione&
     if (zip_close(grezzo) == 0) return;
     if (avanzamento.fermato) {
         // The library has removed what it had written: the archive is as it was.
-        esito->codice = kAnnullato;
-        esito->errore = QStringLiteral("Operazione annullata");
+        esito->codice = avanzamento.causa.isEmpty() ? kAnnullato : kScritturaFallita;
+        esito->errore =
+            avanzamento.causa.isEmpty()
+                ? QStringLiteral("Operazione annullata")
+                : QStringLiteral("Impossibile scrivere l'archivio %1: %2").arg(archivio, avanzamento.causa);
         esito->aggiunti.clear();
         zip_discard(grezzo);
         return;

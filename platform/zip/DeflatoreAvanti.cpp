@@ -1,5 +1,7 @@
 #include "platform/zip/DeflatoreAvanti.h"
 
+#include "platform/zip/ChiamataSicura.h"
+
 #include <zlib.h>
 
 #include <QFile>
@@ -70,8 +72,7 @@ struct SorgenteDeflata {
     zip_error_t errore;
 };
 
-zip_int64_t leggiDeflata(void* stato, void* dati, zip_uint64_t lunghezza, zip_source_cmd_t comando) {
-    auto* s = static_cast<SorgenteDeflata*>(stato);
+zip_int64_t eseguiDeflata(SorgenteDeflata* s, void* dati, zip_uint64_t lunghezza, zip_source_cmd_t comando) {
     const auto prendi = [s] {
         s->esito = &s->deflatore->Prendi(s->indice);
         if (!s->esito->fallito) return true;
@@ -115,6 +116,14 @@ zip_int64_t leggiDeflata(void* stato, void* dati, zip_uint64_t lunghezza, zip_so
             zip_error_set(&s->errore, ZIP_ER_OPNOTSUPP, 0);
             return -1;
     }
+}
+
+zip_int64_t leggiDeflata(void* stato, void* dati, zip_uint64_t lunghezza, zip_source_cmd_t comando) {
+    auto* s = static_cast<SorgenteDeflata*>(stato);
+    if (const auto r = ChiamataSicura(nullptr, [&] { return eseguiDeflata(s, dati, lunghezza, comando); }))
+        return *r;
+    zip_error_set(&s->errore, ZIP_ER_MEMORY, 0);
+    return -1;
 }
 
 }  // namespace

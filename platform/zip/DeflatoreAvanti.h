@@ -6,12 +6,12 @@
 #include <zip.h>
 
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
-#include <QWaitCondition>
 #include <cerrno>
+#include <condition_variable>
 #include <deque>
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace zipx::interno {
@@ -51,7 +51,7 @@ class DeflatoreAvanti {
     // Under the lock, and into a deque: an entry added while others are deflated (or handed to
     // the library) moves none of them, so the reference Prendi gave stays good.
     int Aggiungi(const QString& percorso, qint64 dimensione) {
-        QMutexLocker l(&mutex_);
+        std::lock_guard l(mutex_);
         voci_.push_back({percorso, dimensione, {}});
         return int(voci_.size()) - 1;
     }
@@ -60,7 +60,7 @@ class DeflatoreAvanti {
     const Deflato& Prendi(int i) {
         std::vector<int> nuove;
         {
-            QMutexLocker l(&mutex_);
+            std::lock_guard l(mutex_);
             while (avviate_ < int(voci_.size()) &&
                    (avviate_ <= i ||
                     (avviate_ - i < avanti_ && inVolo_ + voci_[avviate_].dimensione <= kMassimoInVolo))) {
@@ -70,13 +70,13 @@ class DeflatoreAvanti {
         }
         // Started without the lock: where no thread can be had, a job runs here and takes it.
         for (const int n : nuove) avvia(n);
-        QMutexLocker l(&mutex_);
-        while (!voci_[i].esito.pronto) pronto_.wait(&mutex_);
+        std::unique_lock l(mutex_);
+        pronto_.wait(l, [&] { return voci_[i].esito.pronto; });
         return voci_[i].esito;
     }
     // The data of entry i have been written: only its figures are kept.
     void Rilascia(int i) {
-        QMutexLocker l(&mutex_);
+        std::lock_guard l(mutex_);
         Voce& v = voci_[i];
         if (!v.esito.pronto || v.rilasciata) return;
         v.esito.dati = QByteArray();
@@ -95,7 +95,7 @@ class DeflatoreAvanti {
     void avvia(int i) {
         QString percorso;
         {
-            QMutexLocker l(&mutex_);
+            std::lock_guard l(mutex_);
             percorso = voci_[size_t(i)].percorso;
         }
         lavoro_.Avvia([this, i, percorso] {
@@ -112,9 +112,9 @@ class DeflatoreAvanti {
             }
             d.pronto = true;
             {
-                QMutexLocker l(&mutex_);
+                std::lock_guard l(mutex_);
                 voci_[i].esito = std::move(d);
-                pronto_.wakeAll();
+                pronto_.notify_all();
             }
             if (errore) std::rethrow_exception(errore);
         });
@@ -125,8 +125,10 @@ class DeflatoreAvanti {
     std::deque<Voce> voci_;  // grows at the end only: its elements never move
     int avviate_ = 0;
     qint64 inVolo_ = 0;
-    QMutex mutex_;
-    QWaitCondition pronto_;
+    // The standard library's lock and wait, whose hand-over the thread checkers see (Qt's own,
+    // not built for them, would show every entry as a race).
+    std::mutex mutex_;
+    std::condition_variable pronto_;
     os::LavoroAvanti lavoro_{os::LavoroAvanti::Genere::Calcolo};
 };
 

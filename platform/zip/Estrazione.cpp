@@ -472,6 +472,14 @@ Estrazione::Copia Estrazione::copia(zip_file_t* f, const Voce& v, QFileDevice* o
         }
         if (letti == 0) break;
     }
+    // An entry that gives less than it declared is cut short.
+    if (!erroreVoce && dellaVoce != v.dimensione) {
+        erroreVoce = esito_.voceIlleggibile = true;
+        problema(QStringLiteral("la voce '%1' è danneggiata (contiene %2 byte invece dei %3 dichiarati)")
+                     .arg(v.nome)
+                     .arg(dellaVoce)
+                     .arg(v.dimensione));
+    }
     if (!erroreVoce) return Copia::Fatta;
     if (out) scarta(*out);
     esito_.saltati.append(v.nome);

@@ -15,6 +15,8 @@
 // refuses an entry that inflates beyond its declared size.
 // Entry names are decoded as UTF-8, falling back to CP437 for names written without the
 // UTF-8 flag; names are written as UTF-8.
+#include "platform/os/CopiaFile.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -71,9 +73,8 @@ QString PercorsoSicuro(const QString& nomeVoce);
 // What to do with a file that is already there.
 enum class Sovrascrittura { No, Si, Tutti, Nessuno };
 
-// What the program leaves free on a disk it fills with what it unpacks, so that the other
-// workstations and the archives' own growth still find room there.
-inline constexpr qint64 kMargineSpazio = qint64(16) << 20;
+// What the program leaves free on a disk it fills with what it unpacks (os::kMargineSpazio).
+inline constexpr qint64 kMargineSpazio = os::kMargineSpazio;
 
 struct OpzioniEstrazione {
     bool usaCartelle = true;      // recreate the entries' folders under the target

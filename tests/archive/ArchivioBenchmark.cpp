@@ -4,6 +4,7 @@
 // own, beside the sqlcipher program doing the same.
 #include "platform/db/Database.h"
 #include "platform/db/TipiJet.h"
+#include "tests/support/EsitoBenchmark.h"
 
 #include <benchmark/benchmark.h>
 #include <QProcess>
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     }
     gProgramma = QString::fromLocal8Bit(argv[0]);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int esito = EseguiBenchmark();
     benchmark::Shutdown();
-    return 0;
+    return esito;
 }

@@ -7,6 +7,7 @@
 #include "formframe/RegistroFinestre.h"
 #include "platform/os/Cartelle.h"
 #include "tests/notes/EsercizioProva.h"
+#include "tests/support/EsitoBenchmark.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int esito = EseguiBenchmark();
     benchmark::Shutdown();
-    return 0;
+    return esito;
 }

@@ -37,6 +37,8 @@
 #include "shell/CatalogoAziende.h"
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
+#include "support/EsitoBenchmark.h"
+#include "support/FineProgramma.h"
 #include "support/ShellSqlcipher.h"
 #include "tests/shell/DatiProva.h"
 
@@ -116,8 +118,12 @@ void Avvio(benchmark::State& stato) {
                 finestra = double(orologio.nsecsElapsed()) / 1e6;
             if (uscita.contains("avvio-terminato\n")) secondi = double(orologio.nsecsElapsed()) / 1e9;
         }
-        if (!p.waitForFinished(120000) || p.exitCode() != 0 || secondi < 0) {
-            stato.SkipWithError("il programma non ha segnalato la fine dell'avvio o non si è chiuso da sé");
+        const testing::AssertionResult finito = fine::FinitoDaSe(p, 120000);
+        if (!finito || secondi < 0) {
+            stato.SkipWithError(
+                (std::string("il programma non ha segnalato la fine dell'avvio o non si è chiuso da sé: ") +
+                 finito.message())
+                    .c_str());
             return;
         }
         stato.SetIterationTime(secondi);
@@ -571,11 +577,11 @@ void Registra(int n) {
 
 // The console report, and after each size the goals as ratios to their references and, from
 // the second size on, how each step grew against the companies.
-class Rapporti : public benchmark::ConsoleReporter {
+class Rapporti : public RapportoConErrori {
   public:
     // The median of the repetitions of each measure (the one run when there is only one).
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        RapportoConErrori::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.error_occurred) {
                 errori_.insert(r.run_name.function_name);
@@ -736,5 +742,5 @@ int main(int argc, char** argv) {
     vb::ImpostaIntercettaMsgBox(precedente);
     frmAttesa::Distruggi();  // its page before its profile, as the program ends
     benchmark::Shutdown();
-    return 0;
+    return rapporti.Errori() ? 1 : 0;
 }

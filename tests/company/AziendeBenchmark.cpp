@@ -5,6 +5,7 @@
 #include "AmbienteAziende.h"
 #include "company/mNuovaAzienda.h"
 #include "company/mNuovoEsercizio.h"
+#include "tests/support/EsitoBenchmark.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationName("Veltrano");
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int esito = EseguiBenchmark();
     benchmark::Shutdown();
-    return 0;
+    return esito;
 }

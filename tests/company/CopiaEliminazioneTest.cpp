@@ -13,11 +13,14 @@
 
 #include "archive/ServiziEsterni.h"
 #include "support/MontaggioFuse.h"
+#include "tests/maintenance/DiscoPieno.h"
 
 #include <unistd.h>
 #include <utime.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
 
@@ -142,7 +145,10 @@ TEST_F(CopiaEliminazione, EliminaAziendaConservaLaVecchiaCopiaBakConLaSuaData) {
     EXPECT_EQ(a.messaggi().last(),
               "Elimina azienda: Azienda ALFA - Alfa eliminata con successo!\nI dati eliminati "
               "restano nella cartella '" +
-                  a.ditte() + "ALFA.BAK' finché non la si elimina.");
+                  a.ditte() +
+                  "ALFA.BAK' finché non la si elimina.\nLa copia precedente che aveva quel nome resta "
+                  "conservata, con la sua data, nella cartella '" +
+                  a.ditte() + "alfa-20240506-070809.BAK'.");
     EXPECT_EQ(a.InLinea(), demo()) << "another company in line stays";
     EXPECT_EQ(QDir(a.ditte()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"alfa-20240506-070809.BAK", "ALFA.BAK", "DEMO"}));
@@ -233,10 +239,15 @@ TEST_F(CopiaEliminazione, EliminaEsercizioSpostaIDocumentiETogliLaRiga) {
     EXPECT_FALSE(QFileInfo::exists(demo + "Documenti" + nuovo + ".BAK/vecchio.rtf"));
     EXPECT_EQ(Sqlcipher(demo + "DatiGenerali.mdb", "SELECT Codice FROM ElencoEsercizi"),
               QStringList{AnnoDemo()});
+    const QStringList datate = QDir(demo).entryList({"Documenti" + nuovo + "-*.BAK"}, QDir::Dirs);
+    ASSERT_EQ(datate.size(), 1);
     EXPECT_EQ(a.messaggi().last(),
               "Elimina esercizio: Esercizio " + nuovo.toLower() +
                   " eliminato con successo!\nI documenti dell'esercizio restano nella cartella '" + demo +
-                  "Documenti" + nuovo + ".BAK' finché non la si elimina.");
+                  "Documenti" + nuovo +
+                  ".BAK' finché non la si elimina.\nLa copia precedente che aveva quel nome resta "
+                  "conservata, con la sua data, nella cartella '" +
+                  demo + datate[0] + "'.");
     EXPECT_EQ(QDir(demo).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{});
 }
@@ -324,8 +335,26 @@ TEST_F(CopiaEliminazione, LeCopieDatateRestanoLePiuRecenti) {
             datate.prepend(
                 QStringLiteral("ALFA-202405%1-090000.BAK").arg(1 + volta, 2, 10, QLatin1Char('0')));
         }
+        // Told before, in the deletion window: what becomes of the older copy, and which dated one goes.
+        const QString avviso = mEliminazione::AvvisoCopieAzienda("ALFA");
+        if (volta == 0) {
+            EXPECT_EQ(avviso, "");
+        } else {
+            EXPECT_TRUE(avviso.startsWith("La copia precedente '" + a.ditte() +
+                                          "ALFA.BAK' resta conservata, con "
+                                          "la sua data, nella cartella '" +
+                                          a.ditte() + datate[0] + "'."))
+                << avviso.toStdString();
+            EXPECT_EQ(avviso.contains("si elimina " + a.ditte() + "ALFA-20240502-090000.BAK."), volta == 4)
+                << avviso.toStdString();
+        }
         a.messaggi().clear();
         ASSERT_TRUE(mEliminazione::EliminaAzienda("ALFA", "Alfa", "Elimina azienda"));
+        const QString conservata = volta > 0
+                                       ? "\nLa copia precedente che aveva quel nome resta conservata, con "
+                                         "la sua data, nella cartella '" +
+                                             a.ditte() + datate[0] + "'."
+                                       : QString();
         const QString tolta = volta == 4
                                   ? "\nDelle copie precedenti conservate con la loro data restano le 3 più "
                                     "recenti: è stata eliminata " +
@@ -334,7 +363,7 @@ TEST_F(CopiaEliminazione, LeCopieDatateRestanoLePiuRecenti) {
         EXPECT_EQ(a.messaggi().last(),
                   "Elimina azienda: Azienda ALFA - Alfa eliminata con successo!\nI dati eliminati "
                   "restano nella cartella '" +
-                      a.ditte() + "ALFA.BAK' finché non la si elimina." + tolta);
+                      a.ditte() + "ALFA.BAK' finché non la si elimina." + conservata + tolta);
         EXPECT_EQ(QDir(a.ditte()).entryList({"ALFA*"}, QDir::Dirs, QDir::Name | QDir::Reversed),
                   QStringList{"ALFA.BAK"} + datate.mid(0, 3));
     }
@@ -342,6 +371,42 @@ TEST_F(CopiaEliminazione, LeCopieDatateRestanoLePiuRecenti) {
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                   .filter(QRegularExpression("^\\.")),
               QStringList{});
+}
+
+// A copy of a company on a data disk that would hold it but not with the margin every workstation
+// needs there: refused before anything is written, the refusal naming the sizes; the company in
+// line stays as it was.
+TEST_F(CopiaEliminazione, CopiaSenzaIlMargineDelDiscoRifiutataPrima) {
+    mDittaInLinea::ChiudiDitta(false);
+    ASSERT_TRUE(QDir().rename(a.ditte(), a.ditte().chopped(1) + ".orig"));
+    qint64 usati = 0, diDemo = 0;
+    QDirIterator it(a.ditte().chopped(1) + ".orig", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        usati += f.size() + 4096;
+        if (f.filePath().contains("/DEMO/")) diDemo += f.size() + 4096;
+    }
+    // Room for the copy twice over, not for the copy and the margin.
+    provacopia::DiscoPieno disco(a.ditte(), usati + 2 * diDemo + (1 << 20));
+    if (!disco.Montato()) GTEST_SKIP() << "no file system can be mounted here";
+    ASSERT_EQ(QProcess::execute("cp", {"-a", a.ditte().chopped(1) + ".orig/.", a.ditte()}), 0);
+    ASSERT_TRUE(a.MettiInLinea("DEMO", AnnoDemo()));
+    const QStringList prima =
+        QDir(a.ditte()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    a.messaggi().clear();
+    EXPECT_FALSE(mCopiaAzienda::Copia("COPIA1", "Salva con nome azienda"));
+    const QString detto = a.messaggi().join('\n');
+    EXPECT_TRUE(
+        detto.contains("3026 Spazio su disco insufficiente per la cartella '" + a.ditte() + ".COPIA1.copia-"))
+        << detto.toStdString();
+    EXPECT_TRUE(QRegularExpression("servono [0-9.]+ byte \\([0-9.]+ byte da copiare e 16\\.777\\.216 byte da "
+                                   "lasciare liberi\\), disponibili [0-9.]+ byte nel disco ")
+                    .match(detto)
+                    .hasMatch())
+        << detto.toStdString();
+    EXPECT_EQ(QDir(a.ditte()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), prima);
+    EXPECT_EQ(a.InLinea(), demo());
+    mDittaInLinea::ChiudiDitta(false);
 }
 
 // The data folder on a share without the system's no-replace rename (the FUSE mount): every

@@ -141,6 +141,12 @@ TEST_F(LetturaLimitata, UnaIstanzaGrandeSiLeggeInMemoriaLimitataDallaSuaDimensio
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine and pads every block: "
                     "the process's peak says nothing of the reader's own";
 #endif
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "ThreadSanitizer keeps a shadow of every byte written and the history of its "
+                    "accesses: the process's peak says nothing of the reader's own";
+#endif
+#endif
     QString istanza, gonfiata;
     const QString file = IstanzaGrande(&istanza, &gonfiata);
     const qint64 dimensione = QFileInfo(file).size();

@@ -5,6 +5,7 @@
 #include "formframe/cDataGrid.h"
 #include "platform/db/Database.h"
 #include "platform/db/TipiJet.h"
+#include "tests/support/EsitoBenchmark.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int esito = EseguiBenchmark();
     benchmark::Shutdown();
-    return 0;
+    return esito;
 }

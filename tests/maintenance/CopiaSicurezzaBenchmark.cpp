@@ -5,6 +5,7 @@
 #include "platform/os/FusoOrario.h"
 
 #include "AmbienteCopia.h"
+#include "tests/support/EsitoBenchmark.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -139,8 +140,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationName("Veltrano");
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int esito = EseguiBenchmark();
     benchmark::Shutdown();
     Dati().amb.reset();
-    return 0;
+    return esito;
 }

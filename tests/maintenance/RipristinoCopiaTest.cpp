@@ -2,6 +2,8 @@
 // catalogue), a round trip of the demonstration company into a fresh data folder, the codes
 // taken from a package, and the faults that must leave every company and document as it was
 // with the company back in line.
+#include "archive/NomiDiLavoro.h"
+#include "company/DiarioOperazione.h"
 #include "maintenance/copie/CopiaSicurezza.h"
 #include "maintenance/copie/RipristinoCopia.h"
 #include "platform/os/File.h"
@@ -20,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -1622,4 +1625,151 @@ TEST_F(Ripristino, AnnullaPrimaDelleSostituzioniNonSostituisceNulla) {
     EXPECT_FALSE(QFileInfo::exists(Voce("DOC/dopo.rtf")));
     EXPECT_TRUE(QFileInfo::exists(Voce("DOC.BAK/dopo.rtf")));
     EXPECT_FALSE(Ricostruita("DIT/0001"));
+}
+
+// A backup then a restore of the files a company folder and the standard documents can hold on
+// a Linux file system, in each place the backup takes files from: the same bytes come back
+// under the same names, or, for two names that differ only in case (which the restore, looking
+// names up without regard to case, would take for one) and for a name whose entry is longer than
+// a file name may be (the restore unpacks entries under their names), the backup refuses before
+// writing and names the files.
+TEST_F(Ripristino, OgniNomeTornaUgualeOLaCopiaSiRifiutaPrima) {
+    // Long names in UTF-8: one whose entry (its name after the entry's prefix) fits the 255 bytes a
+    // name may have, and one that is a good file name (252 bytes) whose entry does not.
+    const QString lungo = QString(100, u'à') + ".rtf";
+    const QString troppoLungo = QString(124, u'à') + ".rtf";
+    const struct {
+        const char* caso;
+        QStringList nomi;
+        bool rifiutata;
+    } casi[] = {
+        {"accenti", {"perché è così.rtf"}, false},
+        {"spazi", {"con  due spazi .rtf", " inizia con uno spazio.rtf"}, false},
+        {"nome lungo", {lungo}, false},
+        {"nome troppo lungo per una voce", {troppoLungo}, true},
+        {"punti e parentesi", {"a.b.c.rtf", "{graffe} [quadre].rtf"}, false},
+        {"maiuscole", {"Nota.rtf", "NOTA.RTF"}, true},
+        {"maiuscole accentate", {"Perché.rtf", "PERCHÉ.rtf"}, true},
+    };
+    const QStringList posti{"DIT/0001/Allegati/", "DIT/0001/Documenti2023/", "DIT/0001/NI/", "DOC/",
+                            "DOC/NI/"};
+    for (const auto& k : casi) {
+        for (const QString& posto : posti) {
+            SCOPED_TRACE(std::string(k.caso) + " in " + posto.toStdString());
+            QMap<QString, QByteArray> scritti;
+            for (const QString& n : k.nomi) {
+                scritti[posto + n] = (posto + n).toUtf8() + " " + QByteArray::number(scritti.size());
+                amb.scriviDati(posto + n, scritti[posto + n]);
+            }
+            QFile::remove(copie + "Corvane.QDB");
+            amb.messaggi.clear();
+            const bool fatta = CopiaSicurezza::EseguiCopiaSicurezza(
+                "prova", copie, QString(), !posto.startsWith("DOC"), posto.startsWith("DOC"),
+                {{true, "0001", "Rossi & C. S.r.l."}}, nullptr);
+            if (k.rifiutata) {
+                EXPECT_FALSE(fatta);
+                EXPECT_FALSE(QFileInfo::exists(copie + "Corvane.QDB"));
+                const QString detto = amb.messaggi.join('\n');
+                EXPECT_TRUE(detto.contains(k.nomi.size() > 1 ? "differiscono solo per le maiuscole"
+                                                             : "il cui nome è troppo lungo"))
+                    << detto.toStdString();
+                for (const QString& n : k.nomi) EXPECT_TRUE(detto.contains(n)) << detto.toStdString();
+            } else {
+                ASSERT_TRUE(fatta) << amb.messaggi.join('\n').toStdString();
+                scelto = copie + "Corvane.QDB";
+                for (auto it = scritti.cbegin(); it != scritti.cend(); ++it) QFile::remove(Voce(it.key()));
+                amb.messaggi.clear();
+                RipristinoCopia::RipristinaCopia();
+                EXPECT_TRUE(Avvisi().isEmpty()) << amb.messaggi.join('\n').toStdString();
+                for (auto it = scritti.cbegin(); it != scritti.cend(); ++it)
+                    EXPECT_EQ(leggi(Voce(it.key())), it.value()) << it.key().toStdString();
+            }
+            for (auto it = scritti.cbegin(); it != scritti.cend(); ++it) QFile::remove(Voce(it.key()));
+        }
+    }
+}
+
+// Works that end otherwise than they began, each a case: an undo tried twice after it failed (the
+// import's and the load's journals were undone from two places), a restore ended by an exception
+// that no step catches (memory run out in a large restore), a backup started from the progress
+// of another (the wait window lets events run). The journal is never lost by the second undo nor
+// completed by the exception (the start takes it up), and the second backup is refused while the
+// first writes its package whole.
+TEST_F(Ripristino, LavoriCheFinisconoFuoriStrada) {
+    const QString pacchetto = Copia({{true, "0001", "Rossi & C. S.r.l."}});
+    const QString diarioRipristino = NomiDiLavoro::DiarioRipristino(amb.dati);
+    const struct {
+        const char* caso;
+        std::function<void()> lavoro;
+        std::function<void()> controlla;
+    } casi[] = {
+        {"annullamento ripetuto dopo uno fallito",
+         [&] {
+             const QString diario = amb.dati + "DIT/0001/.prova.caricamento";
+             DiarioOperazione d(diario, NomiDiLavoro::Diario::Caricamento, {"esercizio=2023"});
+             amb.scriviDati("DIT/0001/sotto/a.rtf", "dati");
+             d.Sposta(Voce("DIT/0001/sotto/a.rtf"), Voce("DIT/0001/a.rtf"));
+             // Its step cannot be undone now: the folder it came from is gone.
+             ASSERT_TRUE(QDir(Voce("DIT/0001/sotto")).removeRecursively());
+             d.Annulla();
+             EXPECT_TRUE(QFileInfo::exists(diario)) << "a failed undo keeps its journal";
+             d.Annulla();
+             d.Completa();
+             EXPECT_TRUE(QFileInfo::exists(diario)) << "and no later call drops it";
+             EXPECT_EQ(leggi(Voce("DIT/0001/a.rtf")), "dati");
+             QFile::remove(diario);
+             QFile::remove(Voce("DIT/0001/a.rtf"));
+         },
+         {}},
+        {"eccezione durante il ripristino",
+         [&] {
+             amb.scriviDati("DIT/0001/Allegati/dopo.txt", "dopo la copia");
+             vb::ImpostaGuastoPerProve([](const QString& passo) {
+                 if (passo == "sostituzioni finite") throw std::bad_alloc();
+             });
+             EXPECT_THROW(RipristinoCopia::RipristinaCopia(), std::bad_alloc);
+             vb::ImpostaGuastoPerProve({});
+         },
+         [&] {
+             // Left for the start, which finishes the swaps it names and tells what was restored.
+             const std::optional<DiarioOperazione::Letto> l = DiarioOperazione::Leggi(diarioRipristino);
+             ASSERT_TRUE(l);
+             EXPECT_FALSE(l->passi.isEmpty());
+             EXPECT_EQ(leggi(Voce("DIT/0001/Allegati/a.pdf")), "%PDF-1.4 allegato");
+             QFile::remove(diarioRipristino);
+         }},
+        {"copia avviata dal progresso di un'altra",
+         [&] {
+             int seconde = 0;
+             bool rifiutata = false;
+             vb::ImpostaGuastoPerProve([&](const QString& passo) {
+                 if (!passo.startsWith("copia di ") || seconde++ > 0) return;
+                 rifiutata =
+                     !CopiaSicurezza::EseguiCopiaSicurezza("seconda", amb.file("altre/"), QString(), true,
+                                                           true, {{true, "0001", "Rossi"}}, nullptr);
+             });
+             QDir().mkpath(amb.file("altre/"));
+             QFile::remove(pacchetto);
+             EXPECT_TRUE(CopiaSicurezza::EseguiCopiaSicurezza(
+                 "prima", copie, QString(), true, true, {{true, "0001", "Rossi & C. S.r.l."}}, nullptr));
+             vb::ImpostaGuastoPerProve({});
+             EXPECT_TRUE(rifiutata);
+             EXPECT_EQ(amb.messaggiCon("È già in corso una copia di sicurezza").size(), 1)
+                 << amb.messaggi.join('\n').toStdString();
+             EXPECT_FALSE(QFileInfo::exists(amb.file("altre/Corvane.QDB")));
+             // The first package is whole: every file of the company is in it.
+             const QStringList voci = VociZipinfo(pacchetto);
+             for (const char* v : {"{DITTA}{0001}DatiGenerali.MDB", "{DITTA}{0001}Esercizio2023.MDB",
+                                   "{DITTA}{0001}{ALLEGATI}a.pdf", "{DITTA}{0001}{2023}bil.rtf",
+                                   "{DITTA}{0001}{NI}x.rtf", "{DOCUMENTI}lettera.rtf"})
+                 EXPECT_TRUE(voci.contains(QString::fromUtf8(v))) << v;
+         },
+         {}},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.caso);
+        amb.messaggi.clear();
+        k.lavoro();
+        if (k.controlla) k.controlla();
+    }
 }

@@ -8,6 +8,7 @@
 #include "ProgrammaEsterno.h"
 #include "shell/EseguiComando.h"
 #include "support/CartellaProva.h"
+#include "support/EsitoBenchmark.h"
 #include "tests/shell/DatiProva.h"
 
 #include <benchmark/benchmark.h>
@@ -129,8 +130,24 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Iterations(volte);
     }
-    benchmark::RunSpecifiedBenchmarks();
+    int esito = EseguiBenchmark();
     benchmark::Shutdown();
+    // Closed by its toolbar's Esci, as a person ends it: the program must end by itself with code 0.
+    std::optional<schermo::Voce> esci;
+    const auto principale =
+        g_programma->Attendi(QStringLiteral("^C O R V A N E"), 20000, [&](const Finestra& f) {
+            esci = f.Cerca(QString(), QStringLiteral("#Toolbar_Esci"));
+            return esci && esci->abilitato;
+        });
+    const testing::AssertionResult finito = principale && ProgrammaSuSchermo::Clic(esci->Centro())
+                                                ? g_programma->AttendiFine(40000)
+                                                : testing::AssertionFailure()
+                                                      << "la finestra principale non offre Esci";
+    if (!finito) {
+        std::fprintf(stderr, "fine del programma: %s\n%s\n", finito.message(),
+                     qPrintable(g_programma->Uscita()));
+        esito = 1;
+    }
     g_programma.reset();
-    return 0;
+    return esito;
 }

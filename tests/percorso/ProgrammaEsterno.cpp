@@ -1,5 +1,6 @@
 #include "ProgrammaEsterno.h"
 
+#include "support/FineProgramma.h"
 #include "support/SchermoX.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +90,14 @@ ProgrammaSuSchermo::ProgrammaSuSchermo(const QString& programma, const QString& 
 
 ProgrammaSuSchermo::~ProgrammaSuSchermo() {
     if (InEsecuzione()) {
-        // Left running by the test: killed, its end says nothing.
-        processo_->kill();
-        processo_->waitForFinished(10000);
-        return;
+        // Left running by the test: killed. Ended by itself just before the kill, it is judged as
+        // any end the test did not read.
+        const testing::AssertionResult ucciso = fine::Interrotto(*processo_);
+        if (ucciso) return;
+        if (InEsecuzione()) {
+            ADD_FAILURE() << ucciso.message();
+            return;
+        }
     }
     ControllaFine();
 }
@@ -101,11 +106,7 @@ void ProgrammaSuSchermo::ControllaFine() {
     if (!processo_ || fineLetta_ || InEsecuzione()) return;
     fineLetta_ = true;
     // A crash (the sanitizers' abort among them) or a code other than 0 (UBSan's, for one).
-    if (processo_->exitStatus() != QProcess::NormalExit)
-        ADD_FAILURE() << "the program crashed\n" << Uscita().toStdString();
-    else if (processo_->exitCode() != 0)
-        ADD_FAILURE() << "the program ended with code " << processo_->exitCode() << "\n"
-                      << Uscita().toStdString();
+    EXPECT_TRUE(fine::FinitoDaSe(*processo_, 0)) << Uscita().toStdString();
 }
 
 bool ProgrammaSuSchermo::Avvia(const QStringList& argomenti) {
@@ -121,20 +122,17 @@ bool ProgrammaSuSchermo::Avvia(const QStringList& argomenti) {
     return processo_->waitForStarted(10000);
 }
 
-bool ProgrammaSuSchermo::AttendiFine(int ms) {
-    if (!processo_) return false;
-    if (processo_->state() != QProcess::NotRunning && !processo_->waitForFinished(ms)) return false;
-    fineLetta_ = true;  // the caller judges it
-    return processo_->exitStatus() == QProcess::NormalExit && processo_->exitCode() == 0;
+testing::AssertionResult ProgrammaSuSchermo::AttendiFine(int ms) {
+    if (!processo_) return testing::AssertionFailure() << "the program was never started";
+    testing::AssertionResult esito = fine::FinitoDaSe(*processo_, ms);
+    if (!InEsecuzione()) fineLetta_ = true;  // the caller judges it
+    return esito;
 }
 
 bool ProgrammaSuSchermo::InEsecuzione() const {
-    if (!processo_) return false;
-    // QProcess learns of the program's end (and reads what it wrote) from its event loop, which
-    // the test's waits never run: without this a program that has ended stays "running" for
+    // Asked of the system each time: without it a program that has ended stays "running" for
     // good, and a program that writes much fills the pipe and stops at its next line.
-    if (processo_->state() == QProcess::Running) processo_->waitForFinished(0);
-    return processo_->state() == QProcess::Running;
+    return processo_ && fine::InEsecuzione(*processo_);
 }
 
 QString ProgrammaSuSchermo::Uscita() const {

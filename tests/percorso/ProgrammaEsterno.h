@@ -3,6 +3,7 @@
 // only by the pointer and the keyboard through the X server (xdotool). Where to point is read
 // from the map of windows the program writes on request (CORVANE_MAPPA_FINESTRE); what a click
 // did is read back from the map, from the X server (xdotool search) and from the archives.
+#include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QList>
 #include <QProcess>
@@ -68,12 +69,13 @@ class ProgrammaSuSchermo {
     ProgrammaSuSchermo(const QString& programma, const QString& cartellaMappa);
     // A program that has ended (Esci, or a crash) and whose end the test did not read
     // (AttendiFine) fails the test unless it ended by itself with code 0; one still running is
-    // killed.
+    // killed, and fails the test unless that kill ended it.
     ~ProgrammaSuSchermo();
     // Starts the program (again: the end of the one before is judged as by the destructor).
     bool Avvia(const QStringList& argomenti = {});
-    // Waits for the program to end (true when it ended by itself with code 0).
-    bool AttendiFine(int ms);
+    // Waits for the program to end: success when it ended by itself with code 0, else how it
+    // ended (or that it still runs).
+    testing::AssertionResult AttendiFine(int ms);
     // A failure of the test when the program has ended other than by itself with code 0, said
     // once; nothing while it runs or once its end was read.
     void ControllaFine();

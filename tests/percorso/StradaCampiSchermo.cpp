@@ -121,13 +121,24 @@ class StradaCampi : public ::testing::Test {
     // The balloon shown about a field leaves the field and the fields on its line in view: its
     // window, as the X server places it, covers none of them.
     void FumettoAccanto(ProgrammaSuSchermo& p, const QString& titolo, const QString& campo, bool inizioNome) {
-        const QList<Finestra> finestre = p.Mappa(8000, false);
+        // The balloon was just read as shown: the map holds it, and the window, within a few seconds.
         std::optional<Finestra> fumetto, finestra;
-        for (const Finestra& f : finestre) {
-            if (f.classe == QLatin1String("QDTooltipFinestra")) fumetto = f;
-            if (QRegularExpression(titolo).match(f.titolo).hasMatch()) finestra = f;
+        schermo::AttendiChe(
+            [&] {
+                fumetto = finestra = std::nullopt;
+                for (const Finestra& f : p.Mappa(8000, false)) {
+                    if (f.classe == QLatin1String("QDTooltipFinestra")) fumetto = f;
+                    if (QRegularExpression(titolo).match(f.titolo).hasMatch()) finestra = f;
+                }
+                return fumetto && finestra;
+            },
+            5000, 200);
+        if (!fumetto || !finestra) {
+            ADD_FAILURE() << "the map of the windows lacks "
+                          << (fumetto ? "the window " : "the balloon about ")
+                          << (fumetto ? titolo.toStdString() : campo.toStdString());
+            return;
         }
-        if (!fumetto || !finestra) return;
         QString geometria;
         schermo::Xdotool(
             {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(fumetto->id)},
@@ -143,7 +154,10 @@ class StradaCampi : public ::testing::Test {
                                : fumetto->rettangolo;
         const auto proprio = finestra->Cerca(
             [&](const Voce& v) { return inizioNome ? v.nome.startsWith(campo) : v.nome == campo; });
-        if (!proprio || proprio->visibile.isEmpty()) return;
+        if (!proprio || proprio->visibile.isEmpty()) {
+            ADD_FAILURE() << "the field " << campo.toStdString() << " the balloon is about is not in view";
+            return;
+        }
         const QRect r = proprio->visibile;
         QStringList coperti;
         for (const Voce& v : finestra->voci) {

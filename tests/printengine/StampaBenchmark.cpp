@@ -17,6 +17,7 @@
 #include "printengine/mPrinterEngine.h"
 
 #include "printengine/Spool.h"
+#include "tests/support/EsitoBenchmark.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -365,7 +366,7 @@ int main(int argc, char** argv) {
     if (const QString modo = qEnvironmentVariable("CORVANE_PRIMA_STAMPA"); !modo.isEmpty())
         return primaStampa(modo);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int esito = EseguiBenchmark();
     benchmark::Shutdown();
-    return 0;
+    return esito;
 }

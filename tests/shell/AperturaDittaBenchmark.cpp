@@ -10,6 +10,7 @@
 #include "platform/os/Cartelle.h"
 #include "shell/PercorsiArchivi.h"
 #include "support/CartellaProva.h"
+#include "support/EsitoBenchmark.h"
 #include "tests/shell/DatiProva.h"
 
 #include <benchmark/benchmark.h>
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationName("Veltrano");
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int esito = EseguiBenchmark();
     benchmark::Shutdown();
-    return 0;
+    return esito;
 }

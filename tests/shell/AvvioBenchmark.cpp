@@ -3,6 +3,8 @@
 // last run in line, the window enabled). The program reports both moments on its standard
 // output and then ends by itself.
 #include "support/CartellaProva.h"
+#include "support/EsitoBenchmark.h"
+#include "support/FineProgramma.h"
 #include "tests/shell/DatiProva.h"
 
 #include <benchmark/benchmark.h>
@@ -37,8 +39,12 @@ void Avvio(benchmark::State& stato, const char* punto) {
             uscita += p.readAllStandardOutput();
             if (uscita.contains(atteso)) secondi = double(orologio.nsecsElapsed()) / 1e9;
         }
-        if (!p.waitForFinished(120000) || p.exitCode() != 0 || secondi < 0) {
-            stato.SkipWithError("il programma non ha segnalato il punto o non si è chiuso da sé");
+        const testing::AssertionResult finito = fine::FinitoDaSe(p, 120000);
+        if (!finito || secondi < 0) {
+            stato.SkipWithError(
+                (std::string("il programma non ha segnalato il punto o non si è chiuso da sé: ") +
+                 finito.message())
+                    .c_str());
             return;
         }
         stato.SetIterationTime(secondi);
@@ -61,7 +67,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationName("Veltrano");
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int esito = EseguiBenchmark();
     benchmark::Shutdown();
-    return 0;
+    return esito;
 }

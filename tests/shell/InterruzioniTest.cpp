@@ -15,6 +15,7 @@
 #include "balance/SalvataggioBilancio.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
+#include "company/mCopiaAzienda.h"
 #include "company/mEliminazione.h"
 #include "company/mNuovaAzienda.h"
 #include "company/mNuovoEsercizio.h"
@@ -34,7 +35,9 @@
 #include "shell/CatalogoAziende.h"
 #include "shell/MainModulo.h"
 #include "support/CartellaProva.h"
+#include "support/ChiamateFile.h"
 #include "support/ScrittureSorvegliate.h"
+#include "support/ShellSqlcipher.h"
 #include "support/StampaQString.h"
 #include "tests/shell/DatiProva.h"
 
@@ -42,13 +45,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -167,6 +173,11 @@ class Interruzioni : public ::testing::Test {
         os::ImpostaCartellaCondivisa(QString());
     }
     static QString dati() { return prova_->file("home/ARCHIVI.QD/Corvane/"); }
+
+  public:
+    static QString DatiPerProve() { return dati(); }
+
+  protected:
     // The next start comes later: what the killed work left is an hour old or more.
     static void piuTardi() {
         const time_t t = std::time(nullptr) - 2 * 3600;
@@ -203,6 +214,19 @@ class Interruzioni : public ::testing::Test {
     static QStringList catalogo() {
         return mStruttureMDB::LeggiTesti(*qdGestioneTabelle::Connessione("dbDatiStudio"),
                                          "SELECT Trim(Codice) FROM ElencoAziende ORDER BY 1");
+    }
+
+    // The older program's data of DEMO (the dBase files the import reads), made once; empty when
+    // they cannot be made (the failure said).
+    static QString programmaPrecedente() {
+        const QString radice = prova_->file("zub/");
+        if (QFileInfo::exists(radice)) return radice;
+        QProcess zub;
+        zub.start("/usr/bin/python3",
+                  {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice, "DEMO"});
+        const bool fatto = zub.waitForFinished(30000) && zub.exitCode() == 0;
+        EXPECT_TRUE(fatto) << zub.readAllStandardError().toStdString();
+        return fatto ? radice : QString();
     }
 
     static QString esercizioDemo() {
@@ -1079,17 +1103,31 @@ TEST_F(Interruzioni, ScambioFallitoNonSiRifaAllAvvio) {
 // Journals with nothing in them (an earlier version, which wrote its journal in place, killed
 // right after creating it) mean nothing was done: the start removes them without a word, and
 // the company is deleted as any other.
+// An empty journal is the place a share without the no-replace rename makes for a journal about
+// to be renamed there, another workstation's claim on the company: it stays while it may be that
+// (the age rule), and goes silently after.
 TEST_F(Interruzioni, DiariVuotiSiTolgonoSenzaDireNulla) {
     avvia(true);
     chiudi();
     scriviFile(dati() + "DIT/.DEMO.eliminazione", "");
+    scriviFile(dati() + ".Ripristino.diario", "");
+    avvia(false);
+    EXPECT_TRUE(QFileInfo::exists(dati() + "DIT/.DEMO.eliminazione")) << "a claim being made stays";
+    EXPECT_TRUE(QFileInfo::exists(dati() + ".Ripristino.diario"));
+    chiudi();
     scriviFile(dati() + "DIT/DEMO/.Esercizio2099.mdb.eliminazione", "esercizio=2099\n");
     scriviFile(dati() + ".Ripristino.diario-123456", "");
+    piuTardi();
+    const time_t t = std::time(nullptr) - 2 * 3600;
+    const utimbuf prima{t, t};
+    for (const char* f : {".Ripristino.diario", ".Ripristino.diario-123456"})
+        utime(QFile::encodeName(dati() + f).constData(), &prima);
     messaggi.clear();
     avvia(false);
     EXPECT_EQ(messaggi, QStringList{});
     EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
     EXPECT_FALSE(QFileInfo::exists(dati() + ".Ripristino.diario-123456"));
+    EXPECT_FALSE(QFileInfo::exists(dati() + ".Ripristino.diario"));
     EXPECT_TRUE(mEliminazione::EliminaAzienda("DEMO", "DITTA DEMO", "Elimina azienda"))
         << messaggi.join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(dati() + "DIT/DEMO"));
@@ -1164,12 +1202,8 @@ TEST_F(Interruzioni, EliminazioneEAperturaNonSiIncrociano) {
 // were or wholly imported (the one year 2005), the older copy kept, nothing hidden left, and the
 // user told of an import stopped once its journal was in place.
 TEST_F(Interruzioni, ImportazioneUccisaAOgniPasso) {
-    const QString radice = prova_->file("zub/");
-    QProcess zub;
-    zub.start("/usr/bin/python3",
-              {QStringLiteral(CORVANE_SOURCE_DIR "/tests/exchange/dbase/genera_zub.py"), radice, "DEMO"});
-    ASSERT_TRUE(zub.waitForFinished(30000));
-    ASSERT_EQ(zub.exitCode(), 0) << zub.readAllStandardError().toStdString();
+    const QString radice = programmaPrecedente();
+    ASSERT_FALSE(radice.isEmpty());
     siATutto_ = true;
     int passi = 0, annullate = 0, completate = 0, dette = 0;
     for (;; ++passi) {
@@ -1326,4 +1360,408 @@ TEST_F(Interruzioni, RipristinoInterrottoEDatiMessiDaParte) {
     os::ImpostaOrologioPerProve({});
 }
 
+// ---- Works killed at every call that changes a file ----
+
+// Runs the work in a child process killed (SIGKILL) before its n-th call that changes a file of
+// the share (chiamatefile). False when the work ended before it, the calls it made in *contate and
+// their kinds in *tipi.
+bool uccisoAllaChiamata(long n, const std::function<void()>& lavoro, long* contate,
+                        QByteArray* tipi = nullptr) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) return false;
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        ::close(tubo[0]);
+        chiamatefile::Conta(n, qEnvironmentVariableIntValue("CORVANE_OGNI_CHIAMATA") != 0);
+        lavoro();
+        const long fatte = chiamatefile::Contate();
+        const QByteArray quali = chiamatefile::Tipi();
+        [[maybe_unused]] auto scritti = ::write(tubo[1], &fatte, sizeof fatte);
+        for (qsizetype da = 0; da<quali.size(); da += scritti> 0 ? scritti : quali.size())
+            scritti = ::write(tubo[1], quali.constData() + da, size_t(quali.size() - da));
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    long fatte = -1;
+    [[maybe_unused]] const auto letti = ::read(tubo[0], &fatte, sizeof fatte);
+    QByteArray quali;
+    char buf[4096];
+    for (ssize_t r; (r = ::read(tubo[0], buf, sizeof buf)) > 0;) quali.append(buf, r);
+    ::close(tubo[0]);
+    if (tipi) *tipi = quali;
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    if (contate) *contate = fatte;
+    return WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL;
+}
+
+// The amounts of a year archive read by the sqlcipher shell, as someone checking from outside.
+QString importiDaFuori(const QString& archivio) {
+    if (!QFileInfo::exists(archivio)) return QStringLiteral("<manca>");
+    return RigheSqlcipher(archivio, os::PasswordArchivi(),
+                          "SELECT codPianoContiCee || '=' || Coalesce(ImportoAnnoAttuale, '') FROM "
+                          "BilancioUfficiale ORDER BY 1")
+        .join(u' ');
+}
+
 }  // namespace
+
+// A work stopped before each of its calls that change a file, on each of the three ways a share
+// answers (chiamatefile::Disco), then two starts of the program on the data folder: every item
+// the work changes holds wholly its data of before or wholly the new ones (read from outside:
+// the sqlcipher shell, the files' bytes), a start that tells of the work says which, the second
+// start finds nothing more to do, nothing hidden is left, and every archive passes the shell's
+// integrity check. CORVANE_OGNI_CHIAMATA=1 walks every call on all three shares; CI, for its
+// time, a dozen on each: on the shares without the no-replace rename the calls that end a
+// fallback's halfway state first, then a seeded sample.
+class InterruzioniAOgniChiamata : public Interruzioni {
+  protected:
+    struct Lavoro {
+        std::function<void()> prepara;  // on the fresh data folder, in the test process
+        std::function<void()> lavoro;   // in the child
+        // What the work changes, item by item, each of them old or new as a whole.
+        std::function<QStringList()> stato;
+        QString completato, annullato;  // words of the start's message for each end
+        // After the first start, what the user can do next, by how the work ended.
+        std::function<void(bool nuovi)> poi = {};
+    };
+    // How many calls of each kind: "12 r, 3 l, ...".
+    static QByteArray conteggioTipi(const QByteArray& tipi) {
+        QByteArray r;
+        for (const char t : QByteArray("rludcws")) {
+            const qsizetype n = tipi.count(t);
+            if (n > 0) r += (r.isEmpty() ? "" : ", ") + QByteArray::number(n) + ' ' + t;
+        }
+        return r;
+    }
+    struct Esiti {
+        long chiamate = 0;
+        int provate = 0, rimessi = 0, completati = 0, parziali = 0;
+    };
+
+    // Every archive of the data folder passes the sqlcipher shell's integrity check; the bytes of
+    // an archive found sound once are not checked again.
+    static QString integritaDaFuori() {
+        static QSet<QByteArray> sani;
+        QStringList guasti;
+        QDirIterator it(dati(), {"*.mdb"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            QFile file(f);
+            const QByteArray impronta =
+                file.open(QIODevice::ReadOnly)
+                    ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
+                    : QByteArray();
+            if (sani.contains(impronta)) continue;
+            const QStringList esito = RigheSqlcipher(f, os::PasswordArchivi(), "PRAGMA integrity_check");
+            if (esito == QStringList{"ok"})
+                sani.insert(impronta);
+            else
+                guasti << f + ": " + esito.join(' ');
+        }
+        return guasti.join('\n');
+    }
+
+    // The calls to stop at on this share: with CORVANE_OGNI_CHIAMATA every one. Else the few CI has
+    // time for (kCI): on the shares without the no-replace rename, first the calls that end a
+    // fallback's halfway state (the unlink after a link, the rename over a place made by a mkdir or
+    // an exclusive open), spread over the work; then a seeded sample of the others.
+    static constexpr int kCI = 12;
+    static QList<long> daProvare(const QByteArray& tipi, chiamatefile::Disco disco, const char* nome) {
+        QList<long> tutte, aMeta, altre;
+        for (long n = 0; n < tipi.size(); ++n) {
+            tutte << n;
+            const char prima = n > 0 ? tipi.at(qsizetype(n - 1)) : 0, tipo = tipi.at(qsizetype(n));
+            const bool finisceAMeta =
+                disco != chiamatefile::Disco::Locale &&
+                ((tipo == 'u' && prima == 'l') || (tipo == 'r' && (prima == 'm' || prima == 'c')));
+            (finisceAMeta ? aMeta : altre) << n;
+        }
+        if (qEnvironmentVariableIntValue("CORVANE_OGNI_CHIAMATA") != 0) return tutte;
+        QList<long> scelte;
+        const qsizetype metaScelte = std::min<qsizetype>(aMeta.size(), kCI * 2 / 3);
+        for (qsizetype i = 0; i < metaScelte; ++i)
+            scelte << aMeta[i * aMeta.size() / std::max<qsizetype>(metaScelte, 1)];
+        QRandomGenerator caso(qHash(QByteArray(nome) + char('0' + int(disco)), 66u));
+        while (scelte.size() < kCI && !altre.isEmpty())
+            scelte << altre.takeAt(caso.bounded(int(altre.size())));
+        std::sort(scelte.begin(), scelte.end());
+        return scelte;
+    }
+
+    // The share: the folder of the data folder (the data and the backups beside them); the test's
+    // own copies of the fixture are made on the local disk, before the share answers so.
+    static QByteArray condivisione() { return QFile::encodeName(prova_->file("home/ARCHIVI.QD/")); }
+
+    Esiti percorri(const char* nome, const Lavoro& l, chiamatefile::Disco disco) {
+        Esiti e;
+        // Before and after the whole work.
+        chiamatefile::ImpostaDisco(condivisione(), chiamatefile::Disco::Locale);
+        avvia(true);
+        l.prepara();
+        const QStringList prima = l.stato();
+        chiamatefile::ImpostaDisco(condivisione(), disco);
+        QByteArray tipi;
+        const bool finito = !uccisoAllaChiamata(-1, l.lavoro, &e.chiamate, &tipi);
+        chiudi();
+        EXPECT_TRUE(finito && e.chiamate > 0) << nome;
+        std::printf("[ogni chiamata] %s | %s | %ld chiamate in tutto: %s\n", nome,
+                    chiamatefile::NomeDisco(disco), e.chiamate, conteggioTipi(tipi).constData());
+        std::fflush(stdout);
+        avvia(false);
+        const QStringList dopo = l.stato();
+        chiudi();
+        EXPECT_NE(prima, dopo) << nome;
+        for (const long n : daProvare(tipi, disco, nome)) {
+            const char tipo = tipi.at(qsizetype(n));
+            SCOPED_TRACE(std::string(nome) + ", " + chiamatefile::NomeDisco(disco) + ", chiamata " +
+                         std::to_string(n) + " (" + tipo + ")");
+            ++e.provate;
+            chiamatefile::ImpostaDisco(condivisione(), chiamatefile::Disco::Locale);
+            avvia(true);
+            l.prepara();
+            chiamatefile::ImpostaDisco(condivisione(), disco);
+            long contate = 0;
+            const bool ucciso = uccisoAllaChiamata(n, l.lavoro, &contate);
+            chiudi();
+            if (!ucciso) {
+                ADD_FAILURE() << "the work ended after " << contate << " calls";
+                continue;
+            }
+            piuTardi();
+            messaggi.clear();
+            avvia(false);
+            const QStringList ora = l.stato();
+            const QString detto = messaggi.join('\n');
+            bool vecchi = true, nuovi = true;
+            for (qsizetype i = 0; i < ora.size(); ++i) {
+                EXPECT_TRUE(ora[i] == prima.value(i) || ora[i] == dopo.value(i))
+                    << "item " << i << ": " << ora[i].left(300).toStdString() << "\n"
+                    << detto.toStdString();
+                vecchi = vecchi && ora[i] == prima.value(i);
+                nuovi = nuovi && ora[i] == dopo.value(i);
+            }
+            (vecchi ? e.rimessi : nuovi ? e.completati : e.parziali) += 1;
+            if (!l.completato.isEmpty() && detto.contains(l.completato)) {
+                EXPECT_TRUE(nuovi) << detto.toStdString();
+            }
+            if (!l.annullato.isEmpty() && detto.contains(l.annullato)) {
+                EXPECT_TRUE(vecchi) << detto.toStdString();
+            }
+            EXPECT_EQ(nascosti().join(u' ').toStdString(), "");
+            if (l.poi) l.poi(nuovi);
+            chiudi();
+            // A second start finds nothing left to do.
+            messaggi.clear();
+            avvia(false);
+            EXPECT_EQ(l.stato(), ora);
+            if (!l.completato.isEmpty()) {
+                EXPECT_FALSE(messaggi.join('\n').contains(l.completato)) << messaggi.join('\n').toStdString();
+            }
+            if (!l.annullato.isEmpty()) {
+                EXPECT_FALSE(messaggi.join('\n').contains(l.annullato)) << messaggi.join('\n').toStdString();
+            }
+            chiudi();
+            EXPECT_EQ(integritaDaFuori(), "");
+        }
+        chiamatefile::ImpostaDisco({}, chiamatefile::Disco::Locale);
+        return e;
+    }
+
+    // The work walked on each share; each line of the outcomes printed for the notes.
+    void percorriOgniDisco(const char* nome, const Lavoro& l) {
+        for (const chiamatefile::Disco disco :
+             {chiamatefile::Disco::Locale, chiamatefile::Disco::SenzaNoReplace,
+              chiamatefile::Disco::SenzaLegami}) {
+            const Esiti e = percorri(nome, l, disco);
+            std::printf(
+                "[ogni chiamata] %s | %s | %ld chiamate, %d provate | rimessi %d, completati %d, "
+                "parziali %d\n",
+                nome, chiamatefile::NomeDisco(disco), e.chiamate, e.provate, e.rimessi, e.completati,
+                e.parziali);
+            std::fflush(stdout);
+        }
+    }
+};
+
+TEST_F(InterruzioniAOgniChiamata, CaricamentoXbrl) {
+    avvia(true);
+    QString istanza;
+    IstanzaXbrl::GeneraIstanzaXbrl(istanza, false);
+    chiudi();
+    percorriOgniDisco(
+        "caricamento XBRL nell'esercizio",
+        {[] {
+             esegui(esercizioDemo(),
+                    "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale + 3");
+         },
+         [&] { CaricamentoXbrl::CaricaInLinea(istanza, "t", [](const QString&) { return true; }); },
+         [] { return QStringList{importiDaFuori(esercizioDemo())}; }, "ed è stato completato",
+         "non è stato cambiato nulla"});
+}
+
+namespace {
+
+// The rows of a query on an archive, read by the sqlcipher shell; "<manca>" without the archive.
+QString righeDaFuori(const QString& archivio, const QString& sql) {
+    if (!QFileInfo::exists(archivio)) return QStringLiteral("<manca>");
+    return RigheSqlcipher(archivio, os::PasswordArchivi(), sql).join(u' ');
+}
+
+QString aziendeDaFuori() {
+    return righeDaFuori(Interruzioni::DatiPerProve() + "DatiStudio.mdb",
+                        "SELECT Trim(Codice) FROM ElencoAziende ORDER BY 1");
+}
+
+QString eserciziDaFuori(const QString& ditta) {
+    return righeDaFuori(Interruzioni::DatiPerProve() + "DIT/" + ditta + "/DatiGenerali.mdb",
+                        "SELECT Codice FROM ElencoEsercizi ORDER BY 1");
+}
+
+// The names of a folder, sorted; "<manca>" without it.
+QString nomiIn(const QString& cartella, const QStringList& filtri = {}) {
+    if (!QFileInfo(cartella).isDir()) return QStringLiteral("<manca>");
+    QStringList n = QDir(cartella).entryList(filtri, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    return n.join(u' ');
+}
+
+}  // namespace
+
+TEST_F(InterruzioniAOgniChiamata, ImportazioneSopraUnAzienda) {
+    const QString radice = programmaPrecedente();
+    ASSERT_FALSE(radice.isEmpty());
+    siATutto_ = true;
+    percorriOgniDisco(
+        "importazione sopra l'azienda",
+        {[] { mDittaInLinea::ChiudiDitta(false); },
+         [&] { ImportazioneDbase::ImportaDittaDbase("DEMO", radice, "Importata"); },
+         [] {
+             return QStringList{nomiIn(dati() + "DIT/DEMO/", {"*.mdb"}) + " | " + eserciziDaFuori("DEMO")};
+         },
+         "è stata completata", "non è stato cambiato nulla"});
+    siATutto_ = false;
+}
+
+TEST_F(InterruzioniAOgniChiamata, RipristinoDiAziendaEDocumenti) {
+    const QString copie = prova_->file("copie-ogni-chiamata/");
+    QDir().mkpath(copie);
+    avvia(true);
+    ASSERT_TRUE(CopiaSicurezza::EseguiCopiaSicurezza("prova", copie, QString(), true, true,
+                                                     {{true, "DEMO", "DITTA DEMO"}}, nullptr));
+    chiudi();
+    ArchivioCompresso::ImpostaSceltaPacchetto(
+        [&](QWidget*, const QString&) { return copie + "Corvane.QDB"; });
+    ArchivioCompresso::ImpostaSceltaElementi([](QWidget*, const ArchivioCompresso::Descrizione&,
+                                                QList<ArchivioCompresso::Elemento>&) { return true; });
+    siATutto_ = true;
+    percorriOgniDisco("ripristino di un'azienda e dei documenti",
+                      {[] {
+                           esegui(esercizioDemo(),
+                                  "UPDATE BilancioUfficiale SET ImportoAnnoAttuale = ImportoAnnoAttuale + 1");
+                           scriviFile(dati() + "DOC/dopo.rtf", "{\\rtf1 dopo la copia}");
+                           mDittaInLinea::ChiudiDitta(false);
+                       },
+                       [] { RipristinoCopia::RipristinaCopia(); },
+                       [] {
+                           return QStringList{importiDaFuori(esercizioDemo()),
+                                              QFileInfo::exists(dati() + "DOC/dopo.rtf") ? "dopo" : "copia"};
+                       },
+                       {},
+                       {}});
+    siATutto_ = false;
+    ArchivioCompresso::ImpostaSceltaPacchetto({});
+    ArchivioCompresso::ImpostaSceltaElementi({});
+}
+
+TEST_F(InterruzioniAOgniChiamata, EliminazioneDiUnAzienda) {
+    percorriOgniDisco("eliminazione dell'azienda",
+                      {[] { mDittaInLinea::ChiudiDitta(false); },
+                       [] { mEliminazione::EliminaAzienda("DEMO", "DITTA DEMO", "Elimina azienda"); },
+                       [] { return QStringList{importiDaFuori(esercizioDemo()) + " | " + aziendeDaFuori()}; },
+                       "L'eliminazione dell'azienda DEMO si era interrotta dopo la conferma",
+                       "non è stato eliminato nulla"});
+}
+
+TEST_F(InterruzioniAOgniChiamata, EliminazioneDiUnEsercizio) {
+    const QString nuovo = QString::number(servizi::AnnoDittaDemo().toInt() + 1);
+    percorriOgniDisco(
+        "eliminazione dell'esercizio",
+        {[&] {
+             ASSERT_EQ(mNuovoEsercizio::Crea(QDate(nuovo.toInt(), 1, 1), QDate(nuovo.toInt(), 12, 31), "x"),
+                       nuovo);
+             QString codice = "DEMO", esercizio = servizi::AnnoDittaDemo();
+             mDittaInLinea::ChiudiDitta(false);
+             mDittaInLinea::ImpostaDittaInLinea(codice, esercizio);
+             ASSERT_TRUE(mDittaInLinea::ApriDitta(false));
+             scriviFile(dati() + "DIT/DEMO/Documenti" + nuovo + "/verbale.rtf", "{\\rtf1}");
+         },
+         [&] { mEliminazione::EliminaEsercizio(nuovo, "Elimina esercizio"); },
+         [&] {
+             const QString demo = dati() + "DIT/DEMO/";
+             return QStringList{eserciziDaFuori("DEMO") + " | " +
+                                importiDaFuori(demo + "Esercizio" + nuovo + ".mdb") + " | " +
+                                nomiIn(demo + "Documenti" + nuovo)};
+         },
+         "L'eliminazione dell'esercizio " + nuovo + " dell'azienda DEMO si era interrotta dopo",
+         "non è stato eliminato nulla"});
+}
+
+TEST_F(InterruzioniAOgniChiamata, NuovoEsercizio) {
+    const int anno = servizi::AnnoDittaDemo().toInt() + 1;
+    percorriOgniDisco(
+        "nuovo esercizio",
+        {[] {}, [&] { mNuovoEsercizio::Crea(QDate(anno, 1, 1), QDate(anno, 12, 31), "Nuovo esercizio"); },
+         [&] {
+             return QStringList{
+                 eserciziDaFuori("DEMO") + " | " +
+                 (QFileInfo::exists(dati() + "DIT/DEMO/Esercizio" + QString::number(anno) + ".mdb")
+                      ? "archivio"
+                      : "-")};
+         },
+         "La creazione dell'esercizio " + QString::number(anno) + " dell'azienda DEMO si era",
+         "l'esercizio non è stato creato"});
+}
+
+// Wherever the copy stopped, the code is free for a new copy, or taken by a whole one.
+TEST_F(InterruzioniAOgniChiamata, CopiaDiUnAzienda) {
+    percorriOgniDisco("copia dell'azienda",
+                      {[] {},
+                       [] { mCopiaAzienda::Copia("COPIA1", "Copia azienda"); },
+                       [] {
+                           return QStringList{aziendeDaFuori() + " | " +
+                                              importiDaFuori(dati() + "DIT/COPIA1/Esercizio" +
+                                                             servizi::AnnoDittaDemo() + ".mdb")};
+                       },
+                       {},
+                       "la copia incompleta è stata rimossa",
+                       [](bool nuovi) {
+                           EXPECT_EQ(mCopiaAzienda::Controlla("COPIA1").isEmpty(), !nuovi)
+                               << mCopiaAzienda::Controlla("COPIA1").toStdString();
+                       }});
+}
+
+TEST_F(InterruzioniAOgniChiamata, CopiaDiSicurezza) {
+    const QString copie = prova_->file("home/ARCHIVI.QD/copie-sicurezza/");
+    percorriOgniDisco("copia di sicurezza",
+                      {[&] {
+                           QDir(copie).removeRecursively();
+                           QDir().mkpath(copie);
+                       },
+                       [&] {
+                           CopiaSicurezza::EseguiCopiaSicurezza("prova", copie, QString(), true, true,
+                                                                {{true, "DEMO", "DITTA DEMO"}}, nullptr);
+                       },
+                       [&] {
+                           // What the restore would take: a package that passes its check, whole.
+                           ArchivioCompresso::Descrizione d;
+                           QString errore;
+                           const bool buono =
+                               ArchivioCompresso::Verifica(copie + "Corvane.QDB", "Corvane", &d, &errore);
+                           return QStringList{buono ? QString::number(d.Elementi.size()) + " elementi"
+                                                    : QStringLiteral("nessuna")};
+                       },
+                       {},
+                       {}});
+}
+
+namespace {}  // namespace

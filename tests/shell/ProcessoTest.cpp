@@ -2,6 +2,7 @@
 // killed run makes the next start open no company.
 #include "platform/os/Registro.h"
 #include "support/CartellaProva.h"
+#include "support/FineProgramma.h"
 #include "tests/shell/DatiProva.h"
 
 #include <gtest/gtest.h>
@@ -58,25 +59,21 @@ TEST(Processo, SecondaIstanzaEFineIrregolare) {
     QThread::msleep(500);
 
     auto secondo = avvia(false);
-    ASSERT_TRUE(secondo->waitForFinished(30000)) << "a second start ends by itself";
-    EXPECT_EQ(secondo->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(secondo->exitCode(), 0);
-    EXPECT_EQ(primo->state(), QProcess::Running);
+    ASSERT_TRUE(fine::FinitoDaSe(*secondo, 30000)) << "a second start ends by itself";
 
-    primo->kill();
-    primo->waitForFinished(10000);
+    // The first still runs, until this kill.
+    EXPECT_TRUE(fine::Interrotto(*primo));
     EXPECT_EQ(valore("ChiusuraRegolare"), "False");
 
     // After the irregular end no company is put in line: none reaches the recently used list.
     auto terzo = avvia(true);
-    ASSERT_TRUE(terzo->waitForFinished(60000));
-    EXPECT_EQ(terzo->exitCode(), 0);
+    ASSERT_TRUE(fine::FinitoDaSe(*terzo, 60000));
     EXPECT_EQ(valore("ChiusuraRegolare"), "True");
     EXPECT_EQ(valore("File1"), "<assente>");
 
     // The next start after that regular end puts the company back in line.
     auto quarto = avvia(true);
-    ASSERT_TRUE(quarto->waitForFinished(60000));
+    ASSERT_TRUE(fine::FinitoDaSe(*quarto, 60000));
     EXPECT_TRUE(valore("File1").startsWith("DEMO/")) << valore("File1").toStdString();
 }
 

@@ -1,6 +1,7 @@
 // Entry point of the benchmark programs that need the program's Qt application (windows,
 // archives, settings): offscreen, with the program's name and maker.
 #include "platform/os/FusoOrario.h"
+#include "tests/support/EsitoBenchmark.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Corvane");
     QApplication::setOrganizationName("Veltrano");
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int esito = EseguiBenchmark();
     benchmark::Shutdown();
-    return 0;
+    return esito;
 }

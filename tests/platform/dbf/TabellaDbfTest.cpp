@@ -43,6 +43,12 @@ struct CasoCodifica {
     const char* denominazione;
 };
 
+// The case by its file, as the test's name (gtest would print the structure's bytes, its padding
+// among them, never written).
+void PrintTo(const CasoCodifica& caso, std::ostream* uscita) {
+    *uscita << caso.file;
+}
+
 class Codifiche : public ::testing::TestWithParam<CasoCodifica> {};
 
 TEST_P(Codifiche, LettaComeDbview) {

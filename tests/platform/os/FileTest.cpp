@@ -437,3 +437,75 @@ TEST(File, RinominaSenzaSostituireAncheSenzaIlFlag) {
     }
     if (!condivisione.Montata()) GTEST_SKIP() << condivisione.Perche().toStdString();
 }
+
+// A rename stopped by a kill at any point of any of its ways (the system's no-replace rename, a
+// link then an unlink, a place made then a rename over it), and of the rename back, brought to
+// either end: the data wholly at one name, nothing left at the other; data that are not the
+// rename's (another file at its end) are never touched.
+TEST(File, RinominaInterrottaSiConcludeDaOgniStato) {
+    using R = os::Rinomina;
+    // What is at each name: "" nothing, "dati" the data renamed, "vuoto" an empty place, "altro"
+    // other data; "legato": the data under both names, one file.
+    const struct {
+        const char* stato;
+        const char* da;
+        const char* a;
+        R completa, annulla;
+    } casi[] = {
+        {"non iniziata", "dati", "", R::Fatta, R::NonFatta},
+        {"fatta", "", "dati", R::Fatta, R::NonFatta},
+        {"collegata, l'origine non ancora tolta", "legato", "legato", R::Fatta, R::NonFatta},
+        {"posto fatto all'arrivo", "dati", "vuoto", R::Fatta, R::NonFatta},
+        {"ritorno: posto fatto alla partenza", "vuoto", "dati", R::Fatta, R::NonFatta},
+        {"arrivo preso da altro", "dati", "altro", R::Occupata, R::Occupata},
+        {"né l'una né l'altra", "", "", R::Mancante, R::Mancante},
+    };
+    for (const bool cartella : {false, true}) {
+        for (const auto& k : casi) {
+            if (cartella && QByteArray(k.da) == "legato") continue;  // folders have no links
+            for (const bool completa : {true, false}) {
+                SCOPED_TRACE(std::string(cartella ? "cartella " : "file ") + k.stato +
+                             (completa ? ", completata" : ", annullata"));
+                CartellaProva c;
+                QDir().mkpath(c.file("r"));
+                const QString da = c.file("r/da"), a = c.file("r/a");
+                const auto metti = [&](const QString& dove, const QByteArray& cosa) {
+                    if (cosa == "vuoto") {
+                        if (cartella)
+                            QDir().mkpath(dove);
+                        else
+                            c.scrivi("r/" + QFileInfo(dove).fileName(), "");
+                    } else if (cosa == "dati" || cosa == "altro" || (cosa == "legato" && dove == da)) {
+                        c.scrivi("r/" + QFileInfo(dove).fileName() + (cartella ? "/dentro.txt" : ""), cosa);
+                    } else if (cosa == "legato") {
+                        ASSERT_EQ(::link(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()),
+                                  0);
+                    }
+                };
+                metti(da, k.da);
+                metti(a, k.a);
+                const QString dentro = cartella ? "/dentro.txt" : "";
+                os::Rinomina esito = R::Mancante;
+                EXPECT_TRUE(os::ConcludiRinomina(da, a, completa, &esito));
+                const R atteso = completa ? k.completa : k.annulla;
+                EXPECT_EQ(int(esito), int(atteso));
+                if (atteso == R::Fatta || atteso == R::NonFatta) {
+                    const QString dove = atteso == R::Fatta ? a : da;
+                    const QString altrove = atteso == R::Fatta ? da : a;
+                    const QByteArray dati = QByteArray(k.da) == "legato" ? "legato" : "dati";
+                    EXPECT_EQ(leggi(dove + dentro), dati);
+                    EXPECT_FALSE(QFileInfo::exists(altrove));
+                } else if (atteso == R::Occupata) {
+                    EXPECT_EQ(leggi(da + dentro), "dati");
+                    EXPECT_EQ(leggi(a + dentro), "altro");
+                }
+                EXPECT_EQ(QDir(c.file("r"))
+                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                              .size(),
+                          atteso == R::Occupata   ? 2
+                          : atteso == R::Mancante ? 0
+                                                  : 1);
+            }
+        }
+    }
+}

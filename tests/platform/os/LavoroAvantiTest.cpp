@@ -64,10 +64,23 @@ char statoFilo(pid_t filo) {
 
 }  // namespace
 
+// Under ThreadSanitizer the thread is made through its own pthread_create, which this one
+// replaces in the program: a thread it did not see would crash it at the thread's first step.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CORVANE_TSAN 1
+extern "C" int __interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+#endif
+#endif
+
 extern "C" int pthread_create(pthread_t* filo, const pthread_attr_t* attributi, void* (*inizio)(void*),
                               void* argomento) noexcept {
     using Crea = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+#ifdef CORVANE_TSAN
+    static const Crea vera = &__interceptor_pthread_create;
+#else
     static const auto vera = reinterpret_cast<Crea>(dlsym(RTLD_NEXT, "pthread_create"));
+#endif
     struct Avvio {
         void* (*inizio)(void*);
         void* argomento;

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,6 +73,8 @@ class ChiudiDialoghi {
                 da_.start();
             } else if (da_.elapsed() >= 150) {
                 ++chiusi_;
+                if (auto* f = qobject_cast<QFileDialog*>(d))
+                    cartelle_ << QDir::cleanPath(f->directory().path());
                 d->reject();
                 visto_ = nullptr;
             }
@@ -78,8 +82,11 @@ class ChiudiDialoghi {
         timer_.start(20);
     }
     int Chiusi() const { return chiusi_; }
+    // The folders the file dialogs closed were showing.
+    const QStringList& Cartelle() const { return cartelle_; }
 
   private:
+    QStringList cartelle_;
     QTimer timer_;
     QPointer<QDialog> visto_;
     QElapsedTimer da_;
@@ -119,7 +126,8 @@ class Sorveglianza {
 struct Riga {
     const char* finestra;
     // Opens the window on its folder and does what opens its folder; answers what the window
-    // shows of it (the texts of messages are gathered apart).
+    // shows of it (the texts of messages are gathered apart), or "ERRORE: " and what it did
+    // that it should not have.
     std::function<QString(const QString& cartella)> apri;
 };
 
@@ -170,7 +178,10 @@ const Riga kRighe[] = {
          w.MostraPasso(3);
          w.txtTarget->setText(cartella);
          premiAvanti(w.cmdNav[3]);
-         return QString();
+         // A destination that does not answer keeps the wizard on its page.
+         return w.PassoCorrente() == 3 || QFileInfo(cartella).isDir()
+                    ? QString()
+                    : QStringLiteral("ERRORE: oltre la destinazione");
      }},
     {"Carica dati esterni (XML)",
      [](const QString& cartella) {
@@ -221,6 +232,7 @@ TEST_F(CondivisioneFerma, OgniFinestraSiApreEDiceDellaSuaCartella) {
             qint64 buco = 0, durata = 0;
             bool scaduta = false;
             QString detto;
+            QStringList cartelle;
         } m[2];
         for (int caso = 0; caso < 2; ++caso) {
             const QString cartella = caso == 0 ? locale : ferma + "/sotto";
@@ -237,6 +249,7 @@ TEST_F(CondivisioneFerma, OgniFinestraSiApreEDiceDellaSuaCartella) {
                 m[caso].buco = battito.BucoMassimo();
                 m[caso].scaduta = sorveglianza.Scaduta();
                 m[caso].detto = (QStringList{mostrato} + messaggi).join(u'\n');
+                m[caso].cartelle = chiudi.Cartelle();
             }
             condivisione.Riprendi();
             // The questions left waiting on the share end once it answers.
@@ -249,6 +262,12 @@ TEST_F(CondivisioneFerma, OgniFinestraSiApreEDiceDellaSuaCartella) {
         EXPECT_LT(m[0].buco, 250) << "the share hanging elsewhere";
         EXPECT_FALSE(m[0].detto.contains(ferma)) << m[0].detto.toStdString();
         EXPECT_LT(m[1].buco, 250) << "its own folder on the share";
+        // A file dialog shows its own folder, or the home folder in place of one that does not answer.
+        for (const QString& c : m[0].cartelle) EXPECT_EQ(c, locale);
+        for (const QString& c : m[1].cartelle) EXPECT_EQ(c, QDir::cleanPath(QDir::homePath()));
+        EXPECT_FALSE(m[0].detto.contains("ERRORE: ") || m[1].detto.contains("ERRORE: "))
+            << m[0].detto.toStdString() << '\n'
+            << m[1].detto.toStdString();
         EXPECT_TRUE(m[1].detto.contains(ferma) && m[1].detto.contains("non risponde"))
             << "its own folder on the share is told, named: " << m[1].detto.toStdString();
     }

@@ -1120,14 +1120,16 @@ TEST(Archivio, LeRigheDelloStessoTestoRiusanoUnaIstruzione) {
     EXPECT_THROW(c->EseguiNativo(inserisci, {vb::Variante(QStringLiteral("7")), vb::Variante(1L)}),
                  vb::Errore);
     EXPECT_EQ(c->EseguiNativo(inserisci, {vb::Variante(QStringLiteral("x")), vb::Variante(9L)}), 1);
+    // A value not given is Null, as in a statement prepared afresh, not the one of the run before.
+    EXPECT_EQ(c->EseguiNativo(inserisci, {vb::Variante(QStringLiteral("solo"))}), 1);
     long attesa = 9;
     for (int i = 0; i < 500; ++i)
         if (i % 3 != 0) attesa += i;
     {
         db::Recordset r;
         r.Open("SELECT count(*) AS n, count(b) AS nb, sum(b) AS s FROM t", c);
-        EXPECT_EQ(r.Value("n").CLng(), 501);
-        EXPECT_EQ(r.Value("nb").CLng(), 501 - 167) << "a Null bound after a value stays Null";
+        EXPECT_EQ(r.Value("n").CLng(), 502);
+        EXPECT_EQ(r.Value("nb").CLng(), 501 - 167) << "a Null bound or left out after a value stays Null";
         EXPECT_EQ(r.Value("s").CLng(), attesa);
     }
     for (int i = 0; i < 20; ++i)

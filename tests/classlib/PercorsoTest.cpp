@@ -162,4 +162,28 @@ TEST(ClassePercorso, UnaCondivisioneFermaNonFermaIDrive) {
     condivisione.Riprendi();
 }
 
+// A network share as the table of mounts calls it (a FUSE mount of type "fuse.sshfs"): listed
+// among the shares with or without the folder it is mounted on, left out of the drives without
+// the network ones, and of the network type.
+TEST(ClassePercorso, UnaCondivisioneDiReteSiElencaConLaSuaCartella) {
+    CartellaProva dir;
+    QDir().mkpath(dir.file("remota"));
+    MontaggioFuse rete(dir.file("remota"), dir.file("rete"), {"-o", "subtype=sshfs"});
+    if (!rete.Montata()) GTEST_SKIP() << rete.Perche().toStdString();
+    ClassePercorso p;
+    const QString punto = rete.Punto() + "/";
+    QListWidget elenco;
+    p.ListaCondivisioni(false, &elenco);
+    QStringList voci;
+    for (int i = 0; i < elenco.count(); ++i) voci << elenco.item(i)->text();
+    EXPECT_EQ(voci.filter(" [" + punto + "]").size(), 1) << voci.join('|').toStdString();
+    p.ListaCondivisioni(true, &elenco);
+    voci.clear();
+    for (int i = 0; i < elenco.count(); ++i) voci << elenco.item(i)->text();
+    EXPECT_TRUE(voci.filter("[").isEmpty()) << voci.join('|').toStdString();
+    EXPECT_TRUE(p.ListaDrives(false, false, false).contains(punto));
+    EXPECT_FALSE(p.ListaDrives(false, false, true).contains(punto));
+    EXPECT_EQ(p.TipoDrive(punto), ClassePercorso::kRete);
+}
+
 }  // namespace

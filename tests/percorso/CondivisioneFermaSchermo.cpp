@@ -142,8 +142,16 @@ const Riga kRighe[] = {
          frmWizardImporta w;
          schermo::Mostra(&w);
          w.ImpostaRadici({cartella});
+         // While the search waits for a folder the wizard can be left, not moved on.
+         QString errore;
+         QTimer durante;
+         QObject::connect(&durante, &QTimer::timeout, [&] {
+             if (w.aniRicerca->isVisible() && (w.cmdNav[3]->isEnabled() || !w.cmdNav[1]->isEnabled()))
+                 errore = QStringLiteral("ERRORE: pulsanti della ricerca");
+         });
+         durante.start(100);
          premiAvanti(w.cmdNav[3]);
-         return QString();
+         return errore;
      }},
     {"Apri file (e ripristino)",
      [](const QString& cartella) {
@@ -260,7 +268,8 @@ TEST_F(CondivisioneFerma, OgniFinestraSiApreEDiceDellaSuaCartella) {
         EXPECT_FALSE(m[0].scaduta || m[1].scaduta) << "the window waited on the share until it was let go";
         EXPECT_LT(m[0].durata, 2000) << "the share hanging elsewhere";
         EXPECT_LT(m[0].buco, 250) << "the share hanging elsewhere";
-        EXPECT_FALSE(m[0].detto.contains(ferma)) << m[0].detto.toStdString();
+        EXPECT_FALSE(m[0].detto.contains(ferma) || m[0].detto.contains("non risponde"))
+            << m[0].detto.toStdString();
         EXPECT_LT(m[1].buco, 250) << "its own folder on the share";
         // A file dialog shows its own folder, or the home folder in place of one that does not answer.
         for (const QString& c : m[0].cartelle) EXPECT_EQ(c, locale);

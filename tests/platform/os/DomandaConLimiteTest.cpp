@@ -31,6 +31,7 @@ const QByteArray kTabella =
     "40 1 8:17 /dati /media/chiave\\040usb rw - vfat /dev/sdb1 rw\n"
     "41 1 0:41 / /home/a\\134b rw - fuse.sshfs utente@host:/casa rw\n"
     "riga rovinata\n"
+    "50 1 0:50 / /tronca rw - ext4\n"
     "42 1 0:42 / /srv/dati rw - cifs //server/dati rw\n";
 
 TEST(Montaggi, LaTabellaSiLeggeSenzaChiedereAiMontaggi) {
@@ -156,11 +157,12 @@ TEST(DomandaConLimite, UnaCondivisioneFermaCostaUnaSolaAttesaLimitata) {
 TEST(DomandaConLimite, LAttesaSiMostraESiAnnulla) {
     struct Registrata {
         QString messaggio;
-        int avanzamenti = 0, fini = 0;
+        int inizi = 0, avanzamenti = 0, fini = 0;
         int annullaDopo = -1;
     } r;
     os::RegistraAttesaDomande([&r](const QString& messaggio) {
         r.messaggio = messaggio;
+        ++r.inizi;
         return os::AttesaMostrata{[&r](int percento) {
                                       EXPECT_GE(percento, 0);
                                       EXPECT_LE(percento, 100);
@@ -181,6 +183,7 @@ TEST(DomandaConLimite, LAttesaSiMostraESiAnnulla) {
               os::EsitoDomanda::Annullata);
     EXPECT_LT(orologio.elapsed(), 1000);
     EXPECT_EQ(r.avanzamenti, 5);
+    EXPECT_EQ(r.inizi, 1) << "one wait window for the whole wait";
     EXPECT_EQ(r.fini, 1);
     EXPECT_TRUE(r.messaggio.contains("/cartella/lenta")) << r.messaggio.toStdString();
     lascia = true;
@@ -192,6 +195,7 @@ TEST(DomandaConLimite, LAttesaSiMostraESiAnnulla) {
     QTimer::singleShot(100, [&lascia] { lascia = true; });
     EXPECT_TRUE(os::ChiediConLimite(QStringLiteral("/tmp"), lenta).Data());
     EXPECT_GT(r.avanzamenti, 0);
+    EXPECT_EQ(r.inizi, 1);
     EXPECT_EQ(r.fini, 1);
     os::RegistraAttesaDomande({});
 }

@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -128,6 +129,25 @@ double mediana(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+using PagineSpool = std::vector<QList<std::pair<QString, RigaSpool>>>;
+
+// Our work and QPdfWriter writing the same pages to nudo, in turn in each iteration: the medians
+// of both, in milliseconds.
+std::pair<double, double> inTurno(benchmark::State& stato, const std::function<void()>& nostro,
+                                  const QString& nudo, const PagineSpool& pagine) {
+    std::vector<double> a, b;
+    for (auto _ : stato) {
+        QElapsedTimer t;
+        t.start();
+        nostro();
+        a.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        scriviNudo(nudo, pagine);
+        b.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return {mediana(a), mediana(b)};
+}
+
 void PDFControQPdfWriter(benchmark::State& stato) {
     Ambito ambito(false);
     auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
@@ -142,20 +162,13 @@ void PDFControQPdfWriter(benchmark::State& stato) {
         for (long n = 1; n <= sorgente.pagine; ++n) pagine.push_back(spool.PaginaConFont(n));
     }
     const QString nudo = CartellaTemp() + QStringLiteral("Nudo.pdf");
-    std::vector<double> nostro, riferimento;
-    for (auto _ : stato) {
-        QElapsedTimer t;
-        t.start();
-        {
+    const auto [a, b] = inTurno(
+        stato,
+        [&] {
             PEStampaInCorso uscita;
             uscita.StampaPDF(sorgente, *prn, true, true);
-        }
-        nostro.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        scriviNudo(nudo, pagine);
-        riferimento.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    const double a = mediana(nostro), b = mediana(riferimento);
+        },
+        nudo, pagine);
     stato.counters["pdf_ms"] = a;
     stato.counters["qpdfwriter_ms"] = b;
     stato.counters["byte"] = double(QFileInfo(prn->NomeFile()).size());
@@ -174,7 +187,7 @@ BENCHMARK(PDFControQPdfWriter)->Iterations(15)->Unit(benchmark::kMillisecond)->U
 void LavoroControQPdfWriter(benchmark::State& stato) {
     Ambito ambito(true);
     const bool separati = stato.range(0) != 0;
-    std::vector<QList<std::pair<QString, RigaSpool>>> pagine;
+    PagineSpool pagine;
     {
         auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
         ReportBilancio(*prn, 4, QStringLiteral("Bilancio*#1"), nullptr, separati);
@@ -183,20 +196,13 @@ void LavoroControQPdfWriter(benchmark::State& stato) {
         for (long n = 1; n <= Pagine(); ++n) pagine.push_back(spool.PaginaConFont(n));
     }
     const QString nudo = CartellaTemp() + QStringLiteral("Nudo.pdf");
-    std::vector<double> nostro, riferimento;
-    for (auto _ : stato) {
-        QElapsedTimer t;
-        t.start();
-        {
+    const auto [a, b] = inTurno(
+        stato,
+        [&] {
             auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
             ReportBilancio(*prn, 4, QStringLiteral("Bilancio*#1"), nullptr, separati);
-        }
-        nostro.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        scriviNudo(nudo, pagine);
-        riferimento.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    const double a = mediana(nostro), b = mediana(riferimento);
+        },
+        nudo, pagine);
     stato.counters["lavoro_ms"] = a;
     stato.counters["qpdfwriter_ms"] = b;
     std::fprintf(

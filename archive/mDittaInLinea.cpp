@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
+#include <cerrno>
 
 namespace mDittaInLinea {
 
@@ -158,15 +159,40 @@ QString quando(const QDateTime& t) {
     return vb::Format(t, QStringLiteral("dd/mm/yyyy hh:nn"));
 }
 
-// Who holds the company, as the refusal names it: another workstation, or this one before it was
-// restarted.
+// Who holds the company, as the refusal names it, saying no more than this look knows: another
+// workstation (a clone too, once its mark of this machine's id is seen renewed); a mark of this
+// machine's id and another boot not yet seen renewed, not yet known as this workstation's from
+// before its restart or a clone's; this workstation before its restart, once its mark has missed
+// a renewal while this boot runs.
 QString chiLaTiene(const os::UsoAltrui& uso) {
     if (uso.primaDelRiavvio)
         return QStringLiteral("risulta in linea su questa postazione prima del suo ultimo riavvio") +
                (uso.utente.isEmpty() ? QString() : QStringLiteral(" (utente ") + uso.utente + u')');
     const QString chi = uso.Descrizione();
-    return QStringLiteral("è in linea su un'altra postazione") +
-           (chi.isEmpty() ? QString() : QStringLiteral(" (") + chi + u')');
+    const QString tra = chi.isEmpty() ? QString() : QStringLiteral(" (") + chi + u')';
+    if (uso.altroAvvio && !uso.vistoRinnovare)
+        return QStringLiteral(
+                   "risulta in linea con l'identificativo di questa macchina da un altro suo avvio") +
+               tra +
+               QStringLiteral(
+                   ": può essere questa postazione prima del suo ultimo riavvio o una macchina clonata da "
+                   "questa");
+    return QStringLiteral("è in linea su un'altra postazione") + tra;
+}
+
+// What this look knows of the mark's renewals: missed since when, or not yet seen; and from when
+// it can be removed if it stays as it is.
+QString statoRinnovi(const os::UsoAltrui& uso) {
+    if (!uso.rinnovato)
+        return QStringLiteral(
+                   ", ma il suo segno non viene rinnovato dal %1: se resta fermo, dal %2 si potrà toglierlo")
+            .arg(quando(uso.ultimoSegno), quando(uso.libera));
+    if (!uso.vistoRinnovare)
+        return QStringLiteral(
+                   "; il suo segno non è stato ancora visto rinnovare da questa postazione: se resta fermo, "
+                   "dal %1 si potrà toglierlo")
+            .arg(quando(uso.libera));
+    return {};
 }
 
 // A mark in doubt (seen unchanged for the lease): the question whether to remove it; true when
@@ -202,15 +228,11 @@ std::optional<InLineaAltrove> RifiutoInLineaAltrove(const QString& cartellaDitta
         const std::optional<os::UsoAltrui> uso = UsoAltroveDitta(cartellaDitta);
         if (!uso) return std::nullopt;
         if (!uso->certo && toltoSuRichiesta(*uso, codice, titolo)) continue;
-        // This workstation's mark from before its restart is not renewed by anyone it knows of.
-        InLineaAltrove r{QStringLiteral("L'azienda ") + codice + u' ' + chiLaTiene(*uso),
-                         (uso->rinnovato && !uso->primaDelRiavvio) || !uso->certo};
-        if (!r.rinnovato)
-            r.testo += QStringLiteral(
-                           ", ma il suo segno non viene rinnovato dal %1: se resta fermo, dal %2 si potrà "
-                           "toglierlo")
-                           .arg(quando(uso->ultimoSegno), quando(uso->libera));
-        return r;
+        // Closing the company there frees it where its holder is known to be at work (or the user
+        // kept a mark in doubt); not for this workstation's own mark from before its restart.
+        return InLineaAltrove{
+            QStringLiteral("L'azienda ") + codice + u' ' + chiLaTiene(*uso) + statoRinnovi(*uso),
+            (uso->rinnovato && uso->vistoRinnovare && !uso->primaDelRiavvio) || !uso->certo};
     }
 }
 
@@ -283,6 +305,35 @@ QString lavoroSullEsercizio(const QString& nome, const QString& anno, const QStr
 
 }  // namespace
 
+namespace {
+
+// A restore claims the companies it will put in place until each is done: the work of the first
+// journal of a restore that names the company among its items still to do.
+std::optional<LavoroAltrui> ripristinoDellaDitta(const QString& codice, const QString& proprio) {
+    const QString dati = cartella(kCartellaDati);
+    if (dati.isEmpty()) return std::nullopt;
+    for (const QString& f : NomiDiLavoro::DiariRipristino(dati)) {
+        const auto l = leggiDiario(f, proprio);
+        if (!l) continue;
+        const QString voce = QStringLiteral("Ditta\t") + codice;
+        bool nominata = false, finita = false;
+        for (const QString& r : l->righe) {
+            const QString dopo = r.section(u'\t', 1);
+            if (dopo.compare(voce, Qt::CaseInsensitive) != 0) continue;
+            nominata = nominata || r.startsWith(QLatin1String("voce\t"));
+            finita =
+                finita || r.startsWith(QLatin1String("fatto\t")) || r.startsWith(QLatin1String("saltato\t"));
+        }
+        if (nominata && !finita)
+            return LavoroAltrui{QStringLiteral("il ripristino dell'azienda ") + codice +
+                                    QStringLiteral(" da una copia di sicurezza"),
+                                l->postazione, l->interrotto};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QString& anno,
                                              const QString& proprio, const QSet<QString>* nomiDitte) {
     const QString ditte = cartella(kCartellaDitte);
@@ -318,27 +369,7 @@ std::optional<LavoroAltrui> LavoroSullaDitta(const QString& codice, const QStrin
         if (const auto l = leggiDiario(reale, proprio))
             return LavoroAltrui{c.lavoro, l->postazione, l->interrotto};
     }
-    // A restore claims the companies it will put in place until each is done.
-    const QString dati = cartella(kCartellaDati);
-    if (dati.isEmpty()) return std::nullopt;
-    for (const QString& f : NomiDiLavoro::DiariRipristino(dati)) {
-        const auto l = leggiDiario(f, proprio);
-        if (!l) continue;
-        const QString voce = QStringLiteral("Ditta\t") + codice;
-        bool nominata = false, finita = false;
-        for (const QString& r : l->righe) {
-            const QString dopo = r.section(u'\t', 1);
-            if (dopo.compare(voce, Qt::CaseInsensitive) != 0) continue;
-            nominata = nominata || r.startsWith(QLatin1String("voce\t"));
-            finita =
-                finita || r.startsWith(QLatin1String("fatto\t")) || r.startsWith(QLatin1String("saltato\t"));
-        }
-        if (nominata && !finita)
-            return LavoroAltrui{QStringLiteral("il ripristino dell'azienda ") + codice +
-                                    QStringLiteral(" da una copia di sicurezza"),
-                                l->postazione, l->interrotto};
-    }
-    return std::nullopt;
+    return ripristinoDellaDitta(codice, proprio);
 }
 
 // ---- Global variables ----
@@ -470,6 +501,12 @@ void preparaChiavi() {
         os::PasswordArchivi());
 }
 
+// Why the last opening put no company in line because of another workstation or its work.
+QString& rifiutoApertura() {
+    static QString r;
+    return r;
+}
+
 // The company is marked before anything of it is read or written, and only then is other work
 // that replaces it looked for (that work writes its journal before it looks for marks): an
 // opening and a deletion that meet never both go through. False, with no company in line,
@@ -482,24 +519,34 @@ bool segnaDitta(bool mostraMessaggi) {
         qdGestioneTabelle::PercorsoArchivio(cartella(kCartellaDitta), QStringLiteral("DatiGenerali"));
     const auto rifiuta = [&](const QString& perche) {
         segnoInLinea().Togli();
-        if (mostraMessaggi)
-            vb::MsgBox(QStringLiteral("Impossibile aprire la ditta con codice '") + CodiceDittaInLinea +
-                           QStringLiteral("': ") + perche + u'.',
-                       vb::vbCritical, kTitoloErrore);
+        rifiutoApertura() = QStringLiteral("Impossibile aprire la ditta con codice '") + CodiceDittaInLinea +
+                            QStringLiteral("': ") + perche + u'.';
+        if (mostraMessaggi) vb::MsgBox(rifiutoApertura(), vb::vbCritical, kTitoloErrore);
         nessunaDitta(true);
         return false;
     };
     // A mark that no one would renew is no mark: the company is not opened.
     if (!segnoInLinea().Metti(generale) && segnoInLinea().SenzaRinnovo())
         return rifiuta(segnoInLinea().Errore());
-    if (!segnoInLinea().Errore().isEmpty())
-        vb::MsgBox(
-            QStringLiteral("L'azienda %1 viene aperta, ma %2.\nLe altre postazioni potrebbero non vedere "
-                           "che è in linea su questa: liberare spazio nella cartella dei dati.")
-                .arg(CodiceDittaInLinea, segnoInLinea().Errore()),
-            vb::vbExclamation, kTitoloErrore);
     if (const auto altro = LavoroSullaDitta(CodiceDittaInLinea, EsercizioInLinea))
         return rifiuta(altro->Descrizione());
+    if (!segnoInLinea().Errore().isEmpty()) {
+        // The company's folder gone meanwhile (deleted, or put in place by a restore): nothing to
+        // open; a full disk or another fault: opened, and the user told what to do.
+        if (!qdSistema::EsisteFile(cartella(kCartellaDitta) + QStringLiteral("DatiGenerali.mdb")))
+            return rifiuta(
+                QStringLiteral("la cartella dell'azienda non c'è più (%1)").arg(segnoInLinea().Errore()));
+        const int causa = segnoInLinea().Causa();
+        vb::MsgBox(
+            QStringLiteral("L'azienda %1 viene aperta, ma %2.\nLe altre postazioni potrebbero non vedere "
+                           "che è in linea su questa: %3.")
+                .arg(CodiceDittaInLinea, segnoInLinea().Errore(),
+                     causa == ENOSPC || causa == EDQUOT
+                         ? QStringLiteral("liberare spazio nella cartella dei dati")
+                         : QStringLiteral("controllare il collegamento alla cartella dei dati e i "
+                                          "permessi su di essa")),
+            vb::vbExclamation, kTitoloErrore);
+    }
     return true;
 }
 
@@ -632,6 +679,7 @@ bool ApriDitta(bool mostraMessaggi) {
     // another: it is opened once.
     db::UsoUnico unaVolta;
     preparaChiavi();
+    rifiutoApertura().clear();
     if (!segnaDitta(mostraMessaggi)) return false;
     if (!VerificaArchiviDitta(mostraMessaggi)) {
         nessunaDitta(false);
@@ -654,6 +702,10 @@ bool ApriDitta(bool mostraMessaggi) {
     finestre.Fine(riuscita, codice, anno);
     if (riuscita) RegistroProgramma::AvvisoLibreriaObsoleta();
     return riuscita;
+}
+
+QString RifiutoApertura() {
+    return rifiutoApertura();
 }
 
 void ChiudiDitta(bool azzera) {

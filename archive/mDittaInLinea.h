@@ -54,6 +54,10 @@ void ImpostaDittaInLinea(QString& codice, QString& esercizio);
 // Checks and opens the archives of the company and year recorded in line, reads their
 // data and updates the main window. True when the company is in line afterwards.
 bool ApriDitta(bool mostraMessaggi);
+// Why the last ApriDitta put no company in line because another workstation's work replaces it
+// ("Impossibile aprire la ditta con codice 'DEMO': sulla postazione PC-2 è in corso ..."), for a
+// caller that opened it without messages; empty otherwise.
+QString RifiutoApertura();
 // Closes the two connections of the company in line and disables the company commands;
 // with azzera, records no company in line and refreshes the status panel.
 void ChiudiDitta(bool azzera);

@@ -1,6 +1,7 @@
 #include "company/SalvataggioDueArchivi.h"
 
 #include "platform/db/Transazione.h"
+#include "platform/vb/MessaggioConCausa.h"
 
 #include <optional>
 
@@ -23,6 +24,12 @@ vb::Errore errore(const std::exception& e) {
 }
 
 }  // namespace
+
+QString MessaggioNonSalvato(const Esito& esito, const Messaggi& messaggi) {
+    return MessaggioConCausa(
+        esito.stato == Stato::SecondoNonSalvato ? messaggi.secondoNonSalvato : messaggi.nonSalvato,
+        esito.errore);
+}
 
 void ImpostaGuastoPerProve(Guasto g) {
     guasto() = std::move(g);

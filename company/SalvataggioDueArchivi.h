@@ -27,6 +27,15 @@ struct Esito {
     bool Riuscito() const { return stato == Stato::Salvato; }
 };
 
+// What a card says of a save that did not succeed: nothing written, or the year archive written
+// and the second archive not.
+struct Messaggi {
+    QString nonSalvato;
+    QString secondoNonSalvato;
+};
+// That message for the esito, with its first cause.
+QString MessaggioNonSalvato(const Esito& esito, const Messaggi& messaggi);
+
 using Lavoro = std::function<void(db::Connessione&)>;
 
 // Runs lavoroPrimo on primo and lavoroSecondo on secondo (no second archive when secondo is

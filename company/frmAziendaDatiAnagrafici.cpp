@@ -346,6 +346,7 @@ void frmAziendaDatiAnagrafici::SchedaCarica(ArrayCampi& aDati, long&, QString&, 
         for (const Sede& s : sedi) {
             grdInput1->AggiungiRiga();
             ScriviSede(grdInput1->Rows(), s, mAnagraficaAzienda::OrigineSede::Archivio);
+            ImpostaChiave(grdInput1, grdInput1->Rows(), s.chiave);
             grdInput1->TextMatrix(grdInput1->Rows(), 10,
                                   s.recapitoPostale ? QStringLiteral("Sì") : QStringLiteral("No"));
             grdInput1->CellFlags(grdInput1->Rows(), 10, qdGriglia::kCentro);
@@ -358,6 +359,7 @@ void frmAziendaDatiAnagrafici::SchedaCarica(ArrayCampi& aDati, long&, QString&, 
         for (const Persona& p : persone) {
             grdInput2->AggiungiRiga();
             ScriviPersona(grdInput2->Rows(), p);
+            ImpostaChiave(grdInput2, grdInput2->Rows(), p.chiave);
         }
     });
     griglia("i documenti allegati", [&] {
@@ -398,6 +400,7 @@ QList<Sede> frmAziendaDatiAnagrafici::Sedi() const {
     const GrigliaDati* g = grdInput1;
     for (long i = 1; i <= g->Rows(); ++i) {
         Sede s;
+        s.chiave = Chiave(g, i);
         s.tipo = mAnagraficaAzienda::TipoDaTesto(g->TextMatrix(i, 1));
         s.indirizzo = g->TextMatrix(i, 4);
         s.cap = g->TextMatrix(i, 5);
@@ -416,6 +419,7 @@ QList<Persona> frmAziendaDatiAnagrafici::Persone() const {
     const GrigliaDati* g = grdInput2;
     for (long i = 1; i <= g->Rows(); ++i) {
         Persona p;
+        p.chiave = Chiave(g, i);
         p.tipo = mAnagraficaAzienda::TipoDaTesto(g->TextMatrix(i, 1));
         p.telefono = g->TextMatrix(i, 3);
         p.cognome = g->TextMatrix(i, 4);
@@ -458,7 +462,9 @@ void frmAziendaDatiAnagrafici::SchedaConferma(ArrayCampi& aDati, long&, bool& An
     const SalvataggioDueArchivi::Esito& esito = *salvato;
     if (!esito.Riuscito()) {
         // The card stays open with what the user typed.
-        vb::MsgBox(mAnagraficaAzienda::MessaggioNonSalvato(esito), vb::vbCritical, windowTitle());
+        vb::MsgBox(
+            SalvataggioDueArchivi::MessaggioNonSalvato(esito, mAnagraficaAzienda::MessaggiNonSalvato()),
+            vb::vbCritical, windowTitle());
         Annulla = true;
         return;
     }

@@ -120,6 +120,10 @@ class frmAziendaDatiAnagrafici : public QWidget, public qdExplorerBarEventi {
     // Writing the grids.
     void ScriviSede(long riga, const mAnagraficaAzienda::Sede& s, mAnagraficaAzienda::OrigineSede origine);
     void ScriviPersona(long riga, const mAnagraficaAzienda::Persona& p);
+    // The key of a grid row's site or person in the archive (0: added in the card), kept with its
+    // first cell; a row written again keeps it.
+    static void ImpostaChiave(qdGriglia::GrigliaDati* griglia, long riga, qint64 chiave);
+    static qint64 Chiave(const qdGriglia::GrigliaDati* griglia, long riga);
     void ScriviAllegato(long riga, long long id, const QString& nome, const QString& estensione,
                         const QString& note);
     void CaricaGriglie();

@@ -75,6 +75,20 @@ void frmAziendaDatiAnagrafici::ScriviPersona(long r, const Persona& p) {
     Cella(g, r, 11, p.email, qdGriglia::kSinistra);
 }
 
+namespace {
+
+constexpr int kRuoloChiave = Qt::UserRole + 40;
+
+}  // namespace
+
+void frmAziendaDatiAnagrafici::ImpostaChiave(GrigliaDati* g, long r, qint64 chiave) {
+    g->Modello()->ImpostaRuolo(int(r - 1), 0, kRuoloChiave, chiave);
+}
+
+qint64 frmAziendaDatiAnagrafici::Chiave(const GrigliaDati* g, long r) {
+    return g->Modello()->data(g->Modello()->index(int(r - 1), 0), kRuoloChiave).toLongLong();
+}
+
 void frmAziendaDatiAnagrafici::ScriviAllegato(long r, long long id, const QString& nome,
                                               const QString& estensione, const QString& note) {
     GrigliaDati* g = grdInput3;

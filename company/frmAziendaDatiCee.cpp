@@ -420,7 +420,8 @@ void frmAziendaDatiCee::SchedaConferma(ArrayCampi& aDati, long&, bool& Annulla) 
     }
     const SalvataggioDueArchivi::Esito& esito = *salvato;
     if (esito.stato == SalvataggioDueArchivi::Stato::NonSalvato) {
-        vb::MsgBox(mDatiCee::MessaggioNonSalvato(esito), vb::vbCritical, windowTitle());
+        vb::MsgBox(SalvataggioDueArchivi::MessaggioNonSalvato(esito, mDatiCee::MessaggiNonSalvato()),
+                   vb::vbCritical, windowTitle());
         Annulla = true;
         return;
     }
@@ -434,7 +435,8 @@ void frmAziendaDatiCee::SchedaConferma(ArrayCampi& aDati, long&, bool& Annulla) 
     mDittaInLinea::ChiudiDitta(false);
     mDittaInLinea::ApriDitta(true);
     if (!esito.Riuscito()) {
-        vb::MsgBox(mDatiCee::MessaggioNonSalvato(esito), vb::vbCritical, windowTitle());
+        vb::MsgBox(SalvataggioDueArchivi::MessaggioNonSalvato(esito, mDatiCee::MessaggiNonSalvato()),
+                   vb::vbCritical, windowTitle());
         Annulla = true;
     }
 }

@@ -1,8 +1,14 @@
 #include "company/mAnagraficaAzienda.h"
 
 #include "archive/ModificheAltrove.h"
+#include "archive/mStruttureMDB.h"
 #include "company/OperazioneAnnullabile.h"
 #include "company/mCatalogoAziende.h"
+#include "platform/vb/Formato.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <algorithm>
 
 namespace mAnagraficaAzienda {
 
@@ -22,6 +28,18 @@ vb::Variante dataOppureNull(const QDate& d) {
 }
 
 }  // namespace
+
+bool Sede::StessiDati(const Sede& altra) const {
+    Sede a = altra;
+    a.chiave = chiave;
+    return a == *this;
+}
+
+bool Persona::StessiDati(const Persona& altra) const {
+    Persona a = altra;
+    a.chiave = chiave;
+    return a == *this;
+}
 
 QString CittaSede(const QString& cap, const QString& comune, const QString& provincia, OrigineSede origine) {
     QString r = cap;
@@ -58,10 +76,11 @@ std::optional<DatiGenerali> LeggiDatiGenerali(db::Connessione& esercizio) {
 QList<Sede> LeggiSedi(db::Connessione& esercizio) {
     QList<Sede> r;
     db::Recordset rs;
-    rs.Open(QStringLiteral("SELECT * FROM DatiDittaSedi ORDER BY TipoSede"), esercizio.shared_from_this(),
-            db::adOpenStatic, db::adLockReadOnly);
+    rs.Open(QStringLiteral("SELECT rowid AS Chiave, * FROM DatiDittaSedi ORDER BY TipoSede, rowid"),
+            esercizio.shared_from_this(), db::adOpenStatic, db::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
         Sede s;
+        s.chiave = rs.Value(QStringLiteral("Chiave")).CLng();
         s.tipo = tipo(rs, QStringLiteral("TipoSede"));
         s.indirizzo = testo(rs, QStringLiteral("Indirizzo"));
         s.cap = testo(rs, QStringLiteral("CAP"));
@@ -78,10 +97,11 @@ QList<Sede> LeggiSedi(db::Connessione& esercizio) {
 QList<Persona> LeggiPersone(db::Connessione& esercizio) {
     QList<Persona> r;
     db::Recordset rs;
-    rs.Open(QStringLiteral("SELECT * FROM DatiDittaPersone ORDER BY Tipo"), esercizio.shared_from_this(),
-            db::adOpenStatic, db::adLockReadOnly);
+    rs.Open(QStringLiteral("SELECT rowid AS Chiave, * FROM DatiDittaPersone ORDER BY Tipo, rowid"),
+            esercizio.shared_from_this(), db::adOpenStatic, db::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
         Persona p;
+        p.chiave = rs.Value(QStringLiteral("Chiave")).CLng();
         p.tipo = tipo(rs, QStringLiteral("Tipo"));
         p.cognome = testo(rs, QStringLiteral("Cognome"));
         p.nome = testo(rs, QStringLiteral("Nome"));
@@ -105,52 +125,166 @@ Scheda LeggiScheda(db::Connessione& esercizio) {
 
 namespace {
 
-// A field as "Sì" over another workstation's save writes it: the window's when it changed it.
-void unisciCampo(QString& ora, const QString& letto, const QString& finestra) {
-    if (finestra != letto) ora = finestra;
+// ---- The card over another workstation's save ----
+
+// A row in words, for the list of what differs: its kind and every datum it has.
+QString tipoInParole(int tipo) {
+    return tipo == kNessunTipo ? QStringLiteral("non indicato") : QString::number(tipo);
 }
 
-// Rows as "Sì" writes them: those stored now (ora), less the ones the window removed since it
-// read them (in letta, not in finestra), with the ones it added (in finestra, not in letta);
-// equal rows are counted one by one.
+QString descrizione(const Sede& s) {
+    QString r = QStringLiteral("sede di tipo %1, %2 %3")
+                    .arg(tipoInParole(s.tipo), s.indirizzo,
+                         CittaSede(s.cap, s.comune, s.provincia, OrigineSede::Scheda))
+                    .trimmed();
+    if (!s.telefono.isEmpty()) r += QStringLiteral(", telefono ") + s.telefono;
+    if (!s.fax.isEmpty()) r += QStringLiteral(", fax ") + s.fax;
+    if (s.recapitoPostale) r += QStringLiteral(", recapito postale");
+    return r;
+}
+
+QString descrizione(const Persona& p) {
+    QString r =
+        QStringLiteral("persona di tipo %1, %2").arg(tipoInParole(p.tipo), CognomeNome(p.cognome, p.nome));
+    if (p.dataNascita.isValid())
+        r += QStringLiteral(", nascita ") + vb::Format(p.dataNascita, QStringLiteral("dd/mm/yyyy"));
+    if (!p.comuneNascita.isEmpty()) r += QStringLiteral(" a ") + p.comuneNascita;
+    if (!p.codiceFiscale.isEmpty()) r += QStringLiteral(", codice fiscale ") + p.codiceFiscale;
+    if (!p.telefono.isEmpty()) r += QStringLiteral(", telefono ") + p.telefono;
+    if (!p.email.isEmpty()) r += QStringLiteral(", email ") + p.email;
+    return r;
+}
+
+QString contesa(const QString& cosa, const QString& qui, const QString& altrove) {
+    return QStringLiteral("%1: in questa finestra «%2», sull'altra postazione «%3»").arg(cosa, qui, altrove);
+}
+
+// The three forms of a card's rows by their key: as read (letta), as in the window (finestra)
+// and as stored now (ora).
+template <class Riga>
+struct Tre {
+    QHash<qint64, Riga> letta, finestra, ora;
+    Tre(const QList<Riga>& l, const QList<Riga>& f, const QList<Riga>& o) {
+        for (const Riga& r : l) letta.insert(r.chiave, r);
+        for (const Riga& r : f)
+            if (r.chiave != 0) finestra.insert(r.chiave, r);
+        for (const Riga& r : o) ora.insert(r.chiave, r);
+    }
+    bool cambiataQui(const Riga& r) const {
+        const auto l = letta.constFind(r.chiave);
+        return l == letta.cend() || !r.StessiDati(*l);
+    }
+};
+
+// Rows as "Sì" writes them, each by its key: those stored now, less the ones the window removed,
+// each the window changed as the window has it (also where the other workstation changed or
+// removed it), with the ones the window added.
 template <class Riga>
 QList<Riga> unisciRighe(const QList<Riga>& letta, const QList<Riga>& finestra, const QList<Riga>& ora) {
-    QList<Riga> tolte = letta, aggiunte;
-    for (const Riga& r : finestra)
-        if (const qsizetype i = tolte.indexOf(r); i >= 0)
-            tolte.removeAt(i);
-        else
-            aggiunte.append(r);
-    QList<Riga> r = ora;
-    for (const Riga& t : tolte)
-        if (const qsizetype i = r.indexOf(t); i >= 0) r.removeAt(i);
-    return r + aggiunte;
+    const Tre<Riga> t(letta, finestra, ora);
+    QList<Riga> r;
+    for (const Riga& o : ora) {
+        if (!t.letta.contains(o.chiave)) {
+            r << o;  // added there
+            continue;
+        }
+        const auto qui = t.finestra.constFind(o.chiave);
+        if (qui == t.finestra.cend()) continue;  // removed here
+        r << (t.cambiataQui(*qui) ? *qui : o);
+    }
+    for (const Riga& q : finestra)
+        if (q.chiave == 0 || (!t.ora.contains(q.chiave) && t.cambiataQui(q))) r << q;
+    return r;
 }
 
+// What differs, row by row: the rows both workstations changed (to different data), each with
+// both, and the rows only the other one changed, removed or added.
+template <class Riga>
+void differenzeRighe(const QList<Riga>& letta, const QList<Riga>& finestra, const QList<Riga>& ora,
+                     QStringList* entrambe, QStringList* altrove) {
+    const Tre<Riga> t(letta, finestra, ora);
+    for (const Riga& l : letta) {
+        const auto o = t.ora.constFind(l.chiave);
+        const auto q = t.finestra.constFind(l.chiave);
+        const bool cambiataLa = o == t.ora.cend() || !o->StessiDati(l);
+        if (!cambiataLa) continue;
+        const QString la = o == t.ora.cend() ? QStringLiteral("eliminata") : descrizione(*o);
+        if (q != t.finestra.cend() && t.cambiataQui(*q) && (o == t.ora.cend() || !q->StessiDati(*o)))
+            *entrambe << contesa(descrizione(l), descrizione(*q), la);
+        else if (q == t.finestra.cend() && o != t.ora.cend())
+            *entrambe << contesa(descrizione(l), QStringLiteral("eliminata"), la);
+        else
+            *altrove << descrizione(l) + QStringLiteral(": ") +
+                            (o == t.ora.cend() ? QStringLiteral("eliminata") : QStringLiteral("ora ") + la);
+    }
+    for (const Riga& o : ora)
+        if (!t.letta.contains(o.chiave)) *altrove << descrizione(o) + QStringLiteral(": aggiunta");
+}
+
+struct Campo {
+    const char* nome;
+    QString DatiGenerali::*campo;
+};
+const Campo kCampi[] = {{"Denominazione", &DatiGenerali::ragioneSociale},
+                        {"Codice fiscale", &DatiGenerali::codiceFiscale},
+                        {"Partita IVA", &DatiGenerali::partitaIva},
+                        {"Annotazione", &DatiGenerali::note}};
+
+// What "Sì" writes over another workstation's save: each field and row this window changed.
 Scheda unisci(const Scheda& letta, const Scheda& finestra, Scheda ora) {
-    unisciCampo(ora.dati.ragioneSociale, letta.dati.ragioneSociale, finestra.dati.ragioneSociale);
-    unisciCampo(ora.dati.codiceFiscale, letta.dati.codiceFiscale, finestra.dati.codiceFiscale);
-    unisciCampo(ora.dati.partitaIva, letta.dati.partitaIva, finestra.dati.partitaIva);
-    unisciCampo(ora.dati.note, letta.dati.note, finestra.dati.note);
+    for (const Campo& c : kCampi)
+        if (finestra.dati.*c.campo != letta.dati.*c.campo) ora.dati.*c.campo = finestra.dati.*c.campo;
     ora.sedi = unisciRighe(letta.sedi, finestra.sedi, ora.sedi);
     ora.persone = unisciRighe(letta.persone, finestra.persone, ora.persone);
     return ora;
 }
 
-const ModificheAltrove::Controllo& controlloScheda() {
-    static const ModificheAltrove::Controllo c = {
-        {{QStringLiteral("SELECT RagioneSociale, CodiceFiscale, PartitaIva, Note FROM DatiDitta"), {}},
-         {QStringLiteral("SELECT * FROM DatiDittaSedi"), {}},
-         {QStringLiteral("SELECT * FROM DatiDittaPersone"), {}}},
-        QStringLiteral("I dati anagrafici dell'azienda sono stati modificati da un'altra postazione dopo "
-                       "essere stati letti qui."),
-        {}};
-    return c;
+// What the refusal names: what both changed, with both values, else what the other changed.
+QString differenze(const Scheda& letta, const Scheda& finestra, const Scheda& ora) {
+    QStringList entrambe, altrove;
+    for (const Campo& c : kCampi) {
+        const QString& l = letta.dati.*c.campo;
+        const QString& q = finestra.dati.*c.campo;
+        const QString& o = ora.dati.*c.campo;
+        if (o == l) continue;
+        if (q != l && q != o)
+            entrambe << contesa(QString::fromUtf8(c.nome), q, o);
+        else
+            altrove << QString::fromUtf8(c.nome);
+    }
+    differenzeRighe(letta.sedi, finestra.sedi, ora.sedi, &entrambe, &altrove);
+    differenzeRighe(letta.persone, finestra.persone, ora.persone, &entrambe, &altrove);
+    return ModificheAltrove::ElencoDifferenze(entrambe, altrove);
 }
 
-// The general data into the first row of DatiDitta, the sites and the persons rewritten whole.
-void scriviScheda(db::Connessione& c, const DatiGenerali& d, const QList<Sede>& sedi,
-                  const QList<Persona>& persone) {
+ModificheAltrove::Controllo controlloScheda() {
+    return {{{QStringLiteral("SELECT RagioneSociale, CodiceFiscale, PartitaIva, Note FROM DatiDitta"), {}},
+             {QStringLiteral("SELECT * FROM DatiDittaSedi"), {}},
+             {QStringLiteral("SELECT * FROM DatiDittaPersone"), {}}},
+            QStringLiteral("I dati anagrafici dell'azienda sono stati modificati da un'altra postazione dopo "
+                           "essere stati letti qui."),
+            {}};
+}
+
+// The keys the rows are written under: their own, and for a row added one no row of the table
+// has had (beyond the largest, by a random step, so that a key removed and a key added elsewhere
+// meanwhile are not taken for one row).
+template <class Riga>
+QList<Riga> conChiavi(db::Connessione& c, const QString& tabella, QList<Riga> righe) {
+    qint64 massima = 0;
+    for (const Riga& r : std::as_const(righe)) massima = std::max(massima, r.chiave);
+    const QStringList letta =
+        mStruttureMDB::LeggiTesti(c, QStringLiteral("SELECT MAX(rowid) FROM %1").arg(tabella));
+    massima = std::max(massima, letta.value(0).toLongLong());
+    for (Riga& r : righe)
+        if (r.chiave == 0) r.chiave = (massima += 1 + QRandomGenerator::global()->bounded(1 << 20));
+    return righe;
+}
+
+// The general data into the first row of DatiDitta, the sites and the persons rewritten whole
+// under their keys.
+void scriviScheda(db::Connessione& c, const DatiGenerali& d, const QList<Sede>& sediArg,
+                  const QList<Persona>& personeArg) {
     const QList<vb::Variante> generali = {d.ragioneSociale, d.codiceFiscale, d.partitaIva, d.note};
     if (c.EseguiNativo(
             QStringLiteral("UPDATE DatiDitta SET RagioneSociale = ?, CodiceFiscale = ?, "
@@ -160,19 +294,23 @@ void scriviScheda(db::Connessione& c, const DatiGenerali& d, const QList<Sede>& 
             QStringLiteral("INSERT INTO DatiDitta (RagioneSociale, CodiceFiscale, PartitaIva, Note) "
                            "VALUES (?, ?, ?, ?)"),
             generali);
+    const QList<Sede> sedi = conChiavi(c, QStringLiteral("DatiDittaSedi"), sediArg);
+    const QList<Persona> persone = conChiavi(c, QStringLiteral("DatiDittaPersone"), personeArg);
     c.EseguiNativo(QStringLiteral("DELETE FROM DatiDittaSedi"));
     for (const Sede& s : sedi)
         c.EseguiNativo(
-            QStringLiteral("INSERT INTO DatiDittaSedi (TipoSede, Indirizzo, CAP, Comune, Provincia, "
-                           "Telefono, Fax, RecapitoPostale) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {s.tipo, s.indirizzo, s.cap, s.comune, s.provincia, s.telefono, s.fax, s.recapitoPostale});
+            QStringLiteral("INSERT INTO DatiDittaSedi (rowid, TipoSede, Indirizzo, CAP, Comune, Provincia, "
+                           "Telefono, Fax, RecapitoPostale) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {s.chiave, s.tipo, s.indirizzo, s.cap, s.comune, s.provincia, s.telefono, s.fax,
+             s.recapitoPostale});
     c.EseguiNativo(QStringLiteral("DELETE FROM DatiDittaPersone"));
     for (const Persona& p : persone)
-        c.EseguiNativo(QStringLiteral("INSERT INTO DatiDittaPersone (Tipo, Telefono, Cognome, Nome, Sesso, "
-                                      "DataNascita, ComuneNascita, ProvinciaNascita, CodiceFiscale, Email) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {p.tipo, p.telefono, p.cognome, p.nome, p.sesso, dataOppureNull(p.dataNascita),
-                        p.comuneNascita, p.provinciaNascita, p.codiceFiscale, p.email});
+        c.EseguiNativo(
+            QStringLiteral("INSERT INTO DatiDittaPersone (rowid, Tipo, Telefono, Cognome, Nome, Sesso, "
+                           "DataNascita, ComuneNascita, ProvinciaNascita, CodiceFiscale, Email) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {p.chiave, p.tipo, p.telefono, p.cognome, p.nome, p.sesso, dataOppureNull(p.dataNascita),
+             p.comuneNascita, p.provinciaNascita, p.codiceFiscale, p.email});
 }
 
 }  // namespace
@@ -187,25 +325,27 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGeneral
                                    const std::optional<QByteArray>& letta, QByteArray* scritta,
                                    const Scheda* caricata) {
     const bool nomeCambiato = studio && d.ragioneSociale != nomePrecedente;
+    const Scheda finestra{d, sedi, persone};
+    ModificheAltrove::Controllo controllo = controlloScheda();
+    if (caricata)
+        controllo.differenze = [&] { return differenze(*caricata, finestra, LeggiScheda(esercizio)); };
     return SalvataggioDueArchivi::SalvaScheda(
-        esercizio, controlloScheda(), letta, scritta,
+        esercizio, controllo, letta, scritta,
         [&](db::Connessione& c) {
-            Scheda s{d, sedi, persone};
             // Over another workstation's save: only what this window changed.
-            if (!letta && caricata) s = unisci(*caricata, s, LeggiScheda(c));
+            const Scheda s = !letta && caricata ? unisci(*caricata, finestra, LeggiScheda(c)) : finestra;
             scriviScheda(c, s.dati, s.sedi, s.persone);
         },
         nomeCambiato ? studio : nullptr,
         [&](db::Connessione& c) { mCatalogoAziende::RinominaAzienda(c, codiceAzienda, d.ragioneSociale); });
 }
 
-QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito) {
-    if (esito.stato == SalvataggioDueArchivi::Stato::SecondoNonSalvato)
-        return MessaggioConCausa(
-            QStringLiteral("I dati anagrafici sono stati salvati, ma l'aggiornamento della denominazione nel "
-                           "catalogo delle aziende NON è stato effettuato: confermare di nuovo la scheda."),
-            esito.errore);
-    return MessaggioConCausa(QStringLiteral("Salvataggio dei dati anagrafici NON effettuato."), esito.errore);
+const SalvataggioDueArchivi::Messaggi& MessaggiNonSalvato() {
+    static const SalvataggioDueArchivi::Messaggi m{
+        QStringLiteral("Salvataggio dei dati anagrafici NON effettuato."),
+        QStringLiteral("I dati anagrafici sono stati salvati, ma l'aggiornamento della denominazione nel "
+                       "catalogo delle aziende NON è stato effettuato: confermare di nuovo la scheda.")};
+    return m;
 }
 
 }  // namespace mAnagraficaAzienda

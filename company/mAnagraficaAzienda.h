@@ -22,19 +22,26 @@ struct DatiGenerali {
     bool operator==(const DatiGenerali&) const = default;
 };
 
+// A row's key: its rowid in the year archive, which the save keeps (a row the card added gets one
+// no row had); 0 for a row added in the card and not saved yet.
 struct Sede {
+    qint64 chiave = 0;
     int tipo = kNessunTipo;
     QString indirizzo, cap, comune, provincia, telefono, fax;
     bool recapitoPostale = false;
     bool operator==(const Sede&) const = default;
+    // The same data, whatever the key.
+    bool StessiDati(const Sede& altra) const;
 };
 
 struct Persona {
+    qint64 chiave = 0;
     int tipo = kNessunTipo;
     QString cognome, nome, sesso;
     QDate dataNascita;  // invalid: not given
     QString comuneNascita, provinciaNascita, telefono, codiceFiscale, email;
     bool operator==(const Persona&) const = default;
+    bool StessiDati(const Persona& altra) const;
 };
 
 // The whole registry card: what the save writes.
@@ -89,7 +96,7 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, const DatiGeneral
 // persons. Read it before the card's data.
 QByteArray Impronta(db::Connessione& esercizio);
 
-// The messages of a save that did not succeed, with their cause.
-QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito);
+// What a save that did not succeed says (SalvataggioDueArchivi::MessaggioNonSalvato).
+const SalvataggioDueArchivi::Messaggi& MessaggiNonSalvato();
 
 }  // namespace mAnagraficaAzienda

@@ -2,6 +2,7 @@
 
 #include "archive/ModificheAltrove.h"
 #include "company/OperazioneAnnullabile.h"
+#include "platform/vb/Formato.h"
 
 namespace mDatiCee {
 
@@ -162,14 +163,13 @@ SchedaCee Leggi(db::Connessione& esercizio) {
 
 namespace {
 
-const ModificheAltrove::Controllo& controlloScheda() {
-    static const ModificheAltrove::Controllo c = {
+ModificheAltrove::Controllo controlloScheda() {
+    return {
         {{QStringLiteral("SELECT InizioEsercizio, FineEsercizio FROM DatiDitta"), {}},
          {QStringLiteral("SELECT * FROM DatiDittaCee ORDER BY ID"), {}}},
         QStringLiteral("I dati Cee dell'esercizio sono stati modificati da un'altra postazione dopo essere "
                        "stati letti qui."),
         {}};
-    return c;
 }
 
 // What a card writes: its two dates and its columns.
@@ -180,6 +180,15 @@ struct Scritti {
 
 Scritti scrittiDi(const SchedaCee& s) {
     return {s.inizio, s.fine, Colonne(s)};
+}
+
+// The values of a card in the order of the control's columns, the two dates first, each with
+// its name.
+QList<std::pair<QString, vb::Variante>> valori(const Scritti& s) {
+    QList<std::pair<QString, vb::Variante>> r = {
+        {QStringLiteral("InizioEsercizio"), dataOppureNull(s.inizio)},
+        {QStringLiteral("FineEsercizio"), dataOppureNull(s.fine)}};
+    return r + s.colonne;
 }
 
 // What "Sì" writes over another workstation's save: each value this window changed since it read
@@ -193,6 +202,26 @@ Scritti unisci(const Scritti& letta, const Scritti& finestra, const Scritti& ora
         if (!(finestra.colonne[i].second == letta.colonne[i].second))
             r.colonne[i].second = finestra.colonne[i].second;
     return r;
+}
+
+QString testoDi(const vb::Variante& v) {
+    if (v.IsNull() || v.IsEmpty()) return QStringLiteral("vuoto");
+    return v.IsDate() ? vb::Format(v.CDate().date(), QStringLiteral("dd/mm/yyyy")) : v.testo();
+}
+
+// What the refusal names: the values both changed, each with both, else those the other changed.
+QString differenze(const Scritti& letta, const Scritti& finestra, const Scritti& ora) {
+    const auto l = valori(letta), q = valori(finestra), o = valori(ora);
+    QStringList entrambe, altrove;
+    for (qsizetype i = 0; i < l.size() && i < q.size() && i < o.size(); ++i) {
+        if (o[i].second == l[i].second) continue;
+        if (!(q[i].second == l[i].second) && !(q[i].second == o[i].second))
+            entrambe << QStringLiteral("%1: in questa finestra «%2», sull'altra postazione «%3»")
+                            .arg(l[i].first, testoDi(q[i].second), testoDi(o[i].second));
+        else
+            altrove << l[i].first;
+    }
+    return ModificheAltrove::ElencoDifferenze(entrambe, altrove);
 }
 
 // The dates into the first row of DatiDitta and the card into the first row of DatiDittaCee.
@@ -244,8 +273,13 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& 
                 "UPDATE ElencoEsercizi SET InizioEsercizio = ?, FineEsercizio = ? WHERE Codice = ?"),
             {dataOppureNull(scritti.inizio), dataOppureNull(scritti.fine), codiceEsercizio});
     };
+    ModificheAltrove::Controllo controllo = controlloScheda();
+    if (caricata)
+        controllo.differenze = [&] {
+            return differenze(scrittiDi(*caricata), scritti, scrittiDi(Leggi(esercizio)));
+        };
     return SalvataggioDueArchivi::SalvaScheda(
-        esercizio, controlloScheda(), letta, scritta,
+        esercizio, controllo, letta, scritta,
         [&](db::Connessione& c) {
             // Over another workstation's save: only what this window changed.
             if (!letta && caricata) scritti = unisci(scrittiDi(*caricata), scritti, scrittiDi(Leggi(c)));
@@ -254,13 +288,12 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& 
         &generali, elencoEsercizi);
 }
 
-QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito) {
-    if (esito.stato == SalvataggioDueArchivi::Stato::SecondoNonSalvato)
-        return MessaggioConCausa(
-            QStringLiteral("I dati Cee sono stati salvati, ma l'aggiornamento delle date nell'elenco degli "
-                           "esercizi dell'azienda NON è stato effettuato: confermare di nuovo la scheda."),
-            esito.errore);
-    return MessaggioConCausa(QStringLiteral("Salvataggio dei dati Cee NON effettuato."), esito.errore);
+const SalvataggioDueArchivi::Messaggi& MessaggiNonSalvato() {
+    static const SalvataggioDueArchivi::Messaggi m{
+        QStringLiteral("Salvataggio dei dati Cee NON effettuato."),
+        QStringLiteral("I dati Cee sono stati salvati, ma l'aggiornamento delle date nell'elenco degli "
+                       "esercizi dell'azienda NON è stato effettuato: confermare di nuovo la scheda.")};
+    return m;
 }
 
 }  // namespace mDatiCee

@@ -72,7 +72,7 @@ SalvataggioDueArchivi::Esito Salva(db::Connessione& esercizio, db::Connessione& 
 // DatiDittaCee. Read it before the card's data.
 QByteArray Impronta(db::Connessione& esercizio);
 
-// The messages of a save that did not succeed, with their cause.
-QString MessaggioNonSalvato(const SalvataggioDueArchivi::Esito& esito);
+// What a save that did not succeed says (SalvataggioDueArchivi::MessaggioNonSalvato).
+const SalvataggioDueArchivi::Messaggi& MessaggiNonSalvato();
 
 }  // namespace mDatiCee

@@ -106,6 +106,25 @@ QString doveRestano(const QString& cosa, const QString& copia, const std::shared
            (tolte.isEmpty() ? QString() : u'\n' + tolte);
 }
 
+// What a deletion refused because of others says: that it cannot be done, and after a workstation
+// that has the company in line, to close it there (when it is known to be at work there) or that
+// nothing is deleted.
+struct Rifiuti {
+    QString nonPuo, chiudiLa, nonViene;
+};
+
+// Other work that replaces the company or the year, and a workstation that has the company in
+// line, looked for once the journal claims it (whoever comes after sees the claim): the deletion
+// stops, saying who.
+void fermaSeAltrove(const QString& codiceDitta, const QString& anno, const QString& diario,
+                    const QString& cartellaDitta, const QString& codice, const QString& titolo,
+                    const Rifiuti& r) {
+    if (const auto altro = mDittaInLinea::LavoroSullaDitta(codiceDitta, anno, diario))
+        throw vb::Errore(70, r.nonPuo + altro->Descrizione(), kOrigine);
+    if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartellaDitta, codice, titolo))
+        throw vb::Errore(70, altrove->testo + (altrove->rinnovato ? r.chiudiLa : r.nonViene), kOrigine);
+}
+
 }  // namespace
 
 QString MessaggioEsercizioInLinea() {
@@ -142,22 +161,12 @@ bool EliminaAzienda(const QString& codiceArg, const QString& descrizione, const 
                                     {QStringLiteral("operazione=eliminazione"), kConfermaNelDiario,
                                      QStringLiteral("azienda=") + nome(cartella)},
                                     QStringLiteral("dell'azienda ") + codice);
-        // Other work that replaces the company, and a workstation that has it in line, are looked
-        // for once the journal claims it: whoever comes after sees the claim.
-        if (const auto altro =
-                mDittaInLinea::LavoroSullaDitta(nome(cartella), mDittaInLinea::kOgniEsercizio, diario))
-            throw vb::Errore(70,
-                             QStringLiteral("L'azienda ") + codice +
-                                 QStringLiteral(" non può essere eliminata: ") + altro->Descrizione(),
-                             kOrigine);
-        // A company another workstation has in line is not taken away under it.
-        if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella + u'/', codice, titolo))
-            throw vb::Errore(
-                70,
-                altrove->testo + (altrove->rinnovato
-                                      ? QStringLiteral(": chiuderla anche là prima di eliminarla")
-                                      : QStringLiteral(": l'azienda non viene eliminata")),
-                kOrigine);
+        // A company another workstation has in line, or other work replaces, is not taken away
+        // under it.
+        fermaSeAltrove(nome(cartella), mDittaInLinea::kOgniEsercizio, diario, cartella + u'/', codice, titolo,
+                       {QStringLiteral("L'azienda ") + codice + QStringLiteral(" non può essere eliminata: "),
+                        QStringLiteral(": chiuderla anche là prima di eliminarla"),
+                        QStringLiteral(": l'azienda non viene eliminata")});
         // The folder becomes its ".BAK"; an older ".BAK" keeps its data under its date.
         op.Passo(QStringLiteral("spostamento in .BAK"));
         d->Sostituisci(cartella, {});
@@ -212,21 +221,13 @@ bool EliminaEsercizio(const QString& codice, const QString& titolo) {
                 op, diario,
                 {QStringLiteral("operazione=eliminazione"), QStringLiteral("esercizio=") + codice},
                 QStringLiteral("dell'esercizio ") + codice);
-            if (const auto altro = mDittaInLinea::LavoroSullaDitta(codiceDitta, codice, diario))
-                throw vb::Errore(70,
-                                 QStringLiteral("L'esercizio ") + codice +
-                                     QStringLiteral(" non può essere eliminato: ") + altro->Descrizione(),
-                                 kOrigine);
             // Another workstation with the company in line may be working on this very year: its
             // archive is not taken away under it.
-            if (const auto altrove = mDittaInLinea::RifiutoInLineaAltrove(cartella, codiceDitta, titolo))
-                throw vb::Errore(
-                    70,
-                    altrove->testo +
-                        (altrove->rinnovato
-                             ? QStringLiteral(": chiuderla anche là prima di eliminarne un esercizio")
-                             : QStringLiteral(": l'esercizio non viene eliminato")),
-                    kOrigine);
+            fermaSeAltrove(
+                codiceDitta, codice, diario, cartella, codiceDitta, titolo,
+                {QStringLiteral("L'esercizio ") + codice + QStringLiteral(" non può essere eliminato: "),
+                 QStringLiteral(": chiuderla anche là prima di eliminarne un esercizio"),
+                 QStringLiteral(": l'esercizio non viene eliminato")});
             // The documents folder first: the archive goes only when its documents are kept.
             const QString documenti = os::PercorsoReale(cartella + QStringLiteral("Documenti") + codice);
             if (!documenti.isEmpty()) {

@@ -633,7 +633,10 @@ EsitoAvvio Main(const QStringList& argomenti) {
                     mDittaInLinea::ImpostaDittaInLinea(stessoCodice, esercizio);
                 }
             }
-            mDittaInLinea::ApriDitta(false);
+            // Without messages, as the start opens it; but a company another workstation's work
+            // replaces now (a restore, a deletion) is not left out in silence.
+            if (!mDittaInLinea::ApriDitta(false) && !mDittaInLinea::RifiutoApertura().isEmpty())
+                vb::MsgBox(mDittaInLinea::RifiutoApertura(), vb::vbExclamation, vb::TitoloProgramma());
         } catch (const vb::Errore&) {
             QString vuoto, vuotoAnno;
             mDittaInLinea::ImpostaDittaInLinea(vuoto, vuotoAnno);

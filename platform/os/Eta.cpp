@@ -1,10 +1,13 @@
-// The age rule and the lease, on the reader's own clock: when what a process left counts as gone.
+// The age rule and the lease, on this boot's monotonic clock: when what a process left counts as
+// gone. The wall clock only says when, to the user.
 #include "platform/os/Proprietario.h"
 #include "platform/os/ProprietarioInterno.h"
 
 #include <sys/stat.h>
+#include <time.h>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMutex>
 #include <atomic>
 
 namespace os {
@@ -13,9 +16,20 @@ namespace {
 
 std::atomic<int> g_eta{0}, g_rinnovo{0};
 
-std::function<qint64()>& orologio() {
-    static std::function<qint64()> o;
+struct Orologi {
+    QMutex mutex;
+    std::function<qint64()> parete, avvio;
+};
+
+Orologi& orologi() {
+    static Orologi o;
     return o;
+}
+
+qint64 avvioDiSistemaMs() {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_BOOTTIME, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // The bytes and the file's time together: a time that moves is a renewal seen too (earlier
@@ -30,12 +44,31 @@ QByteArray firma(const QString& percorso, const QByteArray& contenuto) {
     return h.result();
 }
 
+QDateTime aParete(qint64 secondi) {
+    return QDateTime::fromSecsSinceEpoch(secondi).toLocalTime();
+}
+
 }  // namespace
 
 namespace proprietario {
 
 qint64 Adesso() {
-    return orologio() ? orologio()() : QDateTime::currentSecsSinceEpoch();
+    Orologi& o = orologi();
+    QMutexLocker l(&o.mutex);
+    return o.parete ? o.parete() : QDateTime::currentSecsSinceEpoch();
+}
+
+qint64 AdessoAvvioMs() {
+    Orologi& o = orologi();
+    QMutexLocker l(&o.mutex);
+    if (o.avvio) return o.avvio();
+    return o.parete ? o.parete() * 1000 : avvioDiSistemaMs();
+}
+
+qint64 AdessoRinnoviMs() {
+    Orologi& o = orologi();
+    QMutexLocker l(&o.mutex);
+    return o.avvio ? o.avvio() : avvioDiSistemaMs();
 }
 
 }  // namespace proprietario
@@ -58,30 +91,45 @@ void ImpostaTempiPerProve(int etaSecondi, int rinnovoMillisecondi) {
     proprietario::RisvegliaRinnovi();
 }
 
-void ImpostaOrologioPerProve(std::function<qint64()> secondi) {
-    orologio() = std::move(secondi);
+void ImpostaOrologioPerProve(std::function<qint64()> pareteSecondi,
+                             std::function<qint64()> avvioMillisecondi) {
+    Orologi& o = orologi();
+    QMutexLocker l(&o.mutex);
+    o.parete = std::move(pareteSecondi);
+    o.avvio = std::move(avvioMillisecondi);
 }
 
 Giudizio Giudica(const QString& percorso, const QByteArray& contenuto) {
+    Giudizio g;
     switch (PresenzaProprietario(contenuto)) {
         case Presenza::Viva:
-            return {
-                Vita::Viva, QDateTime::fromSecsSinceEpoch(proprietario::Adesso()).toLocalTime(), {}, false};
+            g.immutatoDal = aParete(proprietario::Adesso());
+            g.rinnovata = true;
+            return g;
         case Presenza::Scomparsa:
-            return {Vita::Finita, {}, {}, false};
+            g.vita = Vita::Finita;
+            return g;
         case Presenza::Altrove:
             break;
     }
     const Osservazione o = Osserva(percorso, firma(percorso, contenuto), LocazioneSecondi());
-    Giudizio g{o.ferma ? Vita::Ferma : Vita::Viva, o.dal, o.dal.addSecs(LocazioneSecondi()), false};
-    if (AltroAvvioDiQuestaMacchina(contenuto)) {
+    g.vita = o.ferma ? Vita::Ferma : Vita::Viva;
+    g.fermoMs = o.fermaMs;
+    g.rinnovata = o.rinnovata;
+    // What the monotonic clock measured, told on the wall clock as it is now.
+    g.immutatoDal = aParete(proprietario::Adesso() - o.fermaMs / 1000);
+    g.libera = g.immutatoDal.addSecs(LocazioneSecondi());
+    g.altroAvvio = AltroAvvioDiQuestaMacchina(contenuto);
+    if (g.altroAvvio) {
         // Renewed while this boot runs: a machine cloned from this one, with the same id.
-        const bool clone = o.cambiata && o.primaDal.isValid() &&
-                           o.primaDal.toSecsSinceEpoch() >= proprietario::InizioAvvio();
-        if (clone) proprietario::AvvisaClone();
-        g.primaDelRiavvio = !proprietario::Clonata();
+        if (o.rinnovata) proprietario::AvvisaClone();
+        g.primaDelRiavvio = !o.rinnovata && MancatoRinnovo(o.fermaMs) && !proprietario::Clonata();
     }
     return g;
+}
+
+bool MancatoRinnovo(qint64 fermoMs) {
+    return fermoMs * 2 >= qint64(RinnovoMillisecondi()) * 3;
 }
 
 }  // namespace os

@@ -4,25 +4,23 @@
 
 #include "platform/os/ProprietarioInterno.h"
 
-#include <signal.h>
 #include <unistd.h>
 #include <QSysInfo>
-#include <cerrno>
 
 namespace os {
 
 using proprietario::Valore;
 
 QByteArray TestoProprietario() {
-    const qint64 pid = ::getpid();
     const proprietario::Macchina m = proprietario::QuestaMacchina();
-    return "processo=" + QByteArray::number(pid) + "\navvio=" + proprietario::AvvioProcesso(pid) +
+    return "processo=" + QByteArray::number(qint64(::getpid())) +
+           "\navvio=" + proprietario::AvvioQuestoProcesso() +
            "\nhost=" + QSysInfo::machineHostName().toUtf8() + "\nboot=" + m.avvio + "\nmacchina=" + m.digest +
-           '\n';
+           "\nprocessi=" + m.spazio + '\n';
 }
 
 bool RigaProprietario(const QString& riga) {
-    for (const char* nome : {"processo=", "avvio=", "host=", "boot=", "macchina="})
+    for (const char* nome : {"processo=", "avvio=", "host=", "boot=", "macchina=", "processi="})
         if (riga.startsWith(QLatin1String(nome))) return true;
     return false;
 }
@@ -33,23 +31,37 @@ bool AltroAvvioDiQuestaMacchina(const QByteArray& testo) {
            suoAvvio != proprietario::QuestaMacchina().avvio;
 }
 
-Presenza PresenzaProprietario(const QByteArray& testo) {
+namespace {
+
+// True when the lines name a process this process can look at: of this machine (or lines that
+// name no machine), of this boot, and of this very PID namespace. A boot id is one kernel's, and
+// on it a namespace is one: elsewhere a process number says nothing, and a process not seen is no
+// proof of death.
+bool processoDiQuestoSpazio(const QByteArray& testo, qint64* pid) {
     const proprietario::Macchina m = proprietario::QuestaMacchina();
     const QByteArray suaMacchina = Valore(testo, "macchina");
-    const QByteArray suoAvvio = Valore(testo, "boot");
+    const QByteArray suoSpazio = Valore(testo, "processi");
     bool ok = false;
-    const qint64 pid = Valore(testo, "processo").toLongLong(&ok);
-    // This machine and this boot, whose id no other machine has: judged by its process. Lines
-    // without a machine (earlier versions) are of this machine only when they name this boot.
-    // Another boot, even of this machine's id, is judged by its renewals: a machine cloned from
-    // this one may be running it.
-    const bool questa = suaMacchina.isEmpty() || proprietario::EQuestaMacchina(suaMacchina);
-    if (!questa || suoAvvio.isEmpty() || suoAvvio != m.avvio || !ok || pid <= 0) return Presenza::Altrove;
-    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) return Presenza::Scomparsa;
-    const QByteArray inizio = Valore(testo, "avvio");
-    const QByteArray ora = proprietario::AvvioProcesso(pid);
-    if (!inizio.isEmpty() && !ora.isEmpty() && inizio != ora) return Presenza::Scomparsa;
-    return Presenza::Viva;
+    *pid = Valore(testo, "processo").toLongLong(&ok);
+    return ok && *pid > 0 && (suaMacchina.isEmpty() || proprietario::EQuestaMacchina(suaMacchina)) &&
+           !m.avvio.isEmpty() && Valore(testo, "boot") == m.avvio && !m.spazio.isEmpty() &&
+           suoSpazio == m.spazio;
+}
+
+}  // namespace
+
+Presenza PresenzaProprietario(const QByteArray& testo) {
+    qint64 pid = 0;
+    if (!processoDiQuestoSpazio(testo, &pid)) return Presenza::Altrove;
+    switch (proprietario::VediProcesso(pid, Valore(testo, "avvio"))) {
+        case Processo::Vivo:
+            return Presenza::Viva;
+        case Processo::Finito:
+            return Presenza::Scomparsa;
+        case Processo::NonVisto:
+            break;
+    }
+    return Presenza::Altrove;
 }
 
 bool ProprietarioScomparso(const QByteArray& testo) {
@@ -57,8 +69,9 @@ bool ProprietarioScomparso(const QByteArray& testo) {
 }
 
 bool DiQuestoProcesso(const QByteArray& testo) {
-    return PresenzaProprietario(testo) == Presenza::Viva &&
-           Valore(testo, "processo").toLongLong() == qint64(::getpid());
+    qint64 pid = 0;
+    return processoDiQuestoSpazio(testo, &pid) && pid == qint64(::getpid()) &&
+           Valore(testo, "avvio") == proprietario::AvvioQuestoProcesso();
 }
 
 }  // namespace os

@@ -1,6 +1,8 @@
 #pragma once
 // What the pieces of Proprietario.h share among themselves (Identita.cpp, Proprietario.cpp,
 // Osservazioni.cpp, Eta.cpp, Rinnovi.cpp, SegnoUso.cpp, Lasciati.cpp). Not for use outside them.
+#include "platform/os/Proprietario.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,7 @@ struct Macchina {
     QByteArray digest;  // the machine id's digest made for this program; empty without any id
     QByteArray id;      // the machine id itself, only to know the lines of earlier versions
     QByteArray avvio;   // the boot id
+    QByteArray spazio;  // the PID namespace of this process; empty when unknown
     QString file;       // where the id came from (/etc/machine-id, or the program's own)
 };
 Macchina QuestaMacchina();
@@ -30,19 +33,25 @@ bool EQuestaMacchina(const QByteArray& macchina);
 // machines cloned with one host name never write the same name.
 QString EtichettaMacchina();
 // The start of the process in clock ticks since the boot (field 22 of its stat line); empty
-// when the process does not exist.
+// when the process does not exist. AvvioQuestoProcesso: this process's own, whatever /proc shows.
 QByteArray AvvioProcesso(qint64 pid);
+QByteArray AvvioQuestoProcesso();
+// What this process sees of a process of its own PID namespace, by its number and its start.
+Processo VediProcesso(qint64 pid, const QByteArray& avvio);
 // A file of this machine's id and another boot seen renewed while this boot runs: told once,
 // naming the file of the id; from then on, Clonata() in this run.
 void AvvisaClone();
 bool Clonata();
-// The time this boot began, on the reader's clock (seconds since the epoch).
-qint64 InizioAvvio();
 
 // ---- Time (Eta.cpp) ----
 
-// The reader's clock, in seconds since the epoch.
+// The wall clock, in seconds since the epoch: only for what is shown to the user.
 qint64 Adesso();
+// This boot's monotonic clock, in milliseconds since the boot, going on while the machine sleeps:
+// what "unchanged for" is measured on. AdessoRinnovi: the renewals' (the system's unless a test
+// gave this clock itself).
+qint64 AdessoAvvioMs();
+qint64 AdessoRinnoviMs();
 
 // ---- Renewals (Rinnovi.cpp) ----
 

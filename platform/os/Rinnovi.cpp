@@ -9,7 +9,6 @@
 #include "platform/vb/MsgBox.h"
 
 #include <pthread.h>
-#include <time.h>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -29,9 +28,18 @@ namespace {
 
 // The boot's clock in milliseconds: it goes on while the machine sleeps, as the readers' do.
 qint64 oraMs() {
-    struct timespec t {};
-    ::clock_gettime(CLOCK_BOOTTIME, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return proprietario::AdessoRinnoviMs();
+}
+
+// What the tests run before each renewal.
+struct PrimaDelRinnovo {
+    std::mutex mutex;
+    std::function<void(const QString&)> prima;
+};
+
+PrimaDelRinnovo& primaDelRinnovo() {
+    static PrimaDelRinnovo p;
+    return p;
 }
 
 // A time given to the user: whole minutes, or seconds under a minute (at least one).
@@ -55,6 +63,13 @@ struct Voce {
 
     void Rinnova() {
         inCorso = oraMs();
+        std::function<void(const QString&)> prima;
+        {
+            PrimaDelRinnovo& p = primaDelRinnovo();
+            std::lock_guard<std::mutex> l(p.mutex);
+            prima = p.prima;
+        }
+        if (prima) prima(cosa);
         const int e = rinnova();
         inCorso = 0;
         errore = e;
@@ -265,6 +280,12 @@ Rinnovo::Rinnovo(const QString& cartella, const QString& cosa, std::function<int
 
 Rinnovo::~Rinnovo() {
     if (voce_ > 0) rinnovi().Togli(voce_);
+}
+
+void ImpostaRinnovoPerProve(std::function<void(const QString& cosa)> prima) {
+    PrimaDelRinnovo& p = primaDelRinnovo();
+    std::lock_guard<std::mutex> l(p.mutex);
+    p.prima = std::move(prima);
 }
 
 QString MessaggioSenzaRinnovo() {

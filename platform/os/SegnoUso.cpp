@@ -22,7 +22,6 @@ namespace os {
 
 namespace {
 
-using proprietario::Leggi;
 using proprietario::Valore;
 
 const QString kSegno = QStringLiteral(".InUso.");
@@ -87,6 +86,16 @@ QString quando(const QDateTime& t) {
     return vb::Format(t, QStringLiteral("dd/mm/yyyy hh:nn"));
 }
 
+// The name of a new mark's file: the host, the process, a piece of the machine's digest and eight
+// characters of its own, so that no mark ever has the file of another, not even of this process's
+// earlier mark on the same file, whose late renewal removes its own file.
+QString nomeSegno(const QString& percorso, const QString& host) {
+    const QString proprio =
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return percorso + kSegno + perNomeFile(host) + u'.' + QString::number(::getpid()) + u'-' +
+           proprietario::EtichettaMacchina() + u'-' + proprio;
+}
+
 }  // namespace
 
 namespace proprietario {
@@ -116,7 +125,13 @@ QString UsoAltrui::Descrizione() const {
     if (postazione.isEmpty()) return {};
     QString r = QStringLiteral("postazione ") + postazione;
     if (!utente.isEmpty()) r += QStringLiteral(", utente ") + utente;
-    if (dal.isValid()) r += QStringLiteral(", dal ") + quando(dal);
+    if (dal.isValid()) {
+        r += QStringLiteral(", dal ") + quando(dal);
+        // Written by a clock ahead of this one: said as it is, and said so.
+        if (dal.toSecsSinceEpoch() / 60 > proprietario::Adesso() / 60)
+            r += QStringLiteral(", un'ora che per l'orologio di questa postazione deve ancora venire");
+    }
+    if (!difetto.isEmpty()) r += QStringLiteral("; ") + difetto;
     return r;
 }
 
@@ -207,8 +222,7 @@ bool SegnoUso::Metti(const QString& percorso, bool conBlocco) {
     }
     const QString host = QSysInfo::machineHostName();
     auto s = std::make_shared<Stato>();
-    s->segno = percorso + kSegno + perNomeFile(host) + u'.' + QString::number(::getpid()) + u'-' +
-               proprietario::EtichettaMacchina();
+    s->segno = nomeSegno(percorso, host);
     s->cartella = QFileInfo(percorso).absolutePath();
     s->testa = "InUso\npostazione=" + host.toUtf8() + "\nutente=" + utente().toUtf8() +
                "\ndal=" + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + '\n' +
@@ -238,6 +252,12 @@ QString SegnoUso::Errore() const {
     return stato_->errore == 0 ? QString()
                                : QStringLiteral("impossibile scrivere il segno '%1': %2")
                                      .arg(stato_->segno, DescrizioneErroreSistema(stato_->errore));
+}
+
+int SegnoUso::Causa() const {
+    if (!stato_) return 0;
+    std::lock_guard<std::mutex> l(stato_->mutex);
+    return stato_->errore;
 }
 
 QString SegnoUso::FileSegno() const {
@@ -274,10 +294,36 @@ void SegnoUso::Togli() {
 
 namespace {
 
+// A mark file as read: its text, and what is wrong with it (naming the file); nothing in use is
+// removed on a guess, so a mark of any shape is judged as another workstation's until its owner
+// lines say it is gone.
+struct SegnoLetto {
+    QByteArray testo;
+    QString difetto;
+};
+
+SegnoLetto leggiSegno(const QString& f) {
+    SegnoLetto l;
+    QFile file(f);
+    if (!file.open(QIODevice::ReadOnly)) {
+        l.difetto = QStringLiteral("il segno '%1' non è leggibile (%2)").arg(f, file.errorString());
+        return l;
+    }
+    l.testo = file.read(64 * 1024);
+    if (l.testo.isEmpty())
+        l.difetto = QStringLiteral("il segno '%1' è vuoto").arg(f);
+    else if (!l.testo.startsWith("InUso\n"))
+        l.difetto = QStringLiteral("il segno '%1' non è nella forma che questa versione conosce").arg(f);
+    else if (!l.testo.endsWith('\n') || Valore(l.testo, "rinnovo").isEmpty())
+        l.difetto = QStringLiteral("il segno '%1' è troncato").arg(f);
+    return l;
+}
+
 // What one mark file of another says, as this reader judges it; nullopt when it was removed
 // (its owner gone on this machine, its lock not seen).
 std::optional<UsoAltrui> giudicaSegno(const QString& percorso, const QString& f, bool bloccato) {
-    const QByteArray t = Leggi(f);
+    const SegnoLetto letto = leggiSegno(f);
+    const QByteArray& t = letto.testo;
     bool conByte = false;
     const off_t byte = Valore(t, "byte").toLongLong(&conByte);
     // A mark whose lock is seen is alive, whatever its owner lines say; one of an earlier
@@ -300,10 +346,12 @@ std::optional<UsoAltrui> giudicaSegno(const QString& percorso, const QString& f,
     u.ultimoSegno = g.immutatoDal;
     u.libera = g.libera;
     u.segno = f;
+    u.difetto = letto.difetto;
+    const bool subito = suoBlocco || !g.libera.isValid();
     u.certo = suoBlocco || g.vita == Vita::Viva;
-    // Unchanged for a renewal and a half: a renewal was missed.
-    const qint64 fermo = g.immutatoDal.secsTo(QDateTime::fromSecsSinceEpoch(proprietario::Adesso()));
-    u.rinnovato = suoBlocco || !g.libera.isValid() || fermo * 1000 < qint64(RinnovoMillisecondi()) * 3 / 2;
+    u.rinnovato = subito || !MancatoRinnovo(g.fermoMs);
+    u.vistoRinnovare = subito || g.rinnovata;
+    u.altroAvvio = !suoBlocco && g.altroAvvio;
     u.primaDelRiavvio = !suoBlocco && g.primaDelRiavvio;
     return u;
 }
@@ -324,6 +372,7 @@ std::optional<UsoAltrui> UsoAltrove(const QString& percorso, const QList<const S
             miei << p->FileSegno();
         }
     const bool bloccato = bloccoAltrui(percorso, esclusi);
+    const Sguardo sguardo;
     std::optional<UsoAltrui> trovato;
     for (const QString& f : proprietario::SegniDi(percorso)) {
         if (std::any_of(miei.cbegin(), miei.cend(), [&f](const QString& m) { return stessoFile(f, m); }))
@@ -335,7 +384,10 @@ std::optional<UsoAltrui> UsoAltrove(const QString& percorso, const QList<const S
             trovato = u;
     }
     if (!trovato && bloccato) trovato.emplace();
-    if (trovato && bloccato) trovato->certo = trovato->rinnovato = true;
+    if (trovato && bloccato) {
+        trovato->certo = trovato->rinnovato = trovato->vistoRinnovare = true;
+        trovato->altroAvvio = trovato->primaDelRiavvio = false;
+    }
     return trovato;
 }
 

@@ -11,6 +11,7 @@
 #include "tests/maintenance/DiscoPieno.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -203,9 +204,26 @@ TEST_F(DittaInLinea, UnSegnoCheNonSiScriveSiDiceAllApertura) {
     ASSERT_EQ(aree.messaggi.size(), 1) << aree.messaggi.join("\n").toStdString();
     EXPECT_TRUE(aree.messaggi[0].contains("L'azienda DEMO viene aperta, ma impossibile scrivere il segno '" +
                                           demo + "DatiGenerali.mdb.InUso.") &&
-                aree.messaggi[0].contains("spazio su disco esaurito"))
+                aree.messaggi[0].contains("spazio su disco esaurito") &&
+                aree.messaggi[0].contains("liberare spazio nella cartella dei dati"))
         << aree.messaggi[0].toStdString();
     ChiudiDitta(true);
+    // Another cause (a folder that became read-only): no word of space, but of what to look at.
+    QFile::remove(demo + "pieno");
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(demo).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+              0);
+    aree.messaggi.clear();
+    codice = "DEMO";
+    esercizio = anno;
+    ImpostaDittaInLinea(codice, esercizio);
+    ApriDitta(true);
+    ASSERT_FALSE(aree.messaggi.isEmpty());
+    EXPECT_TRUE(aree.messaggi[0].contains("impossibile scrivere il segno") &&
+                aree.messaggi[0].contains("controllare il collegamento alla cartella dei dati") &&
+                !aree.messaggi[0].contains("liberare spazio"))
+        << aree.messaggi[0].toStdString();
+    ChiudiDitta(true);
+    ::mount(nullptr, QFile::encodeName(demo).constData(), nullptr, MS_REMOUNT, nullptr);
 }
 
 TEST_F(DittaInLinea, UnEsercizioMancanteNonLasciaNessunaDittaInLinea) {

@@ -316,6 +316,8 @@ TEST_F(DatiAnagrafici, DopoUnSalvataggioAltroveSiScriveSoloCioCheLaFinestraHaCam
     ASSERT_FALSE(w->corScheda[2]->isVisible()) << a.messaggi().join('\n').toStdString();
     altra->Execute("UPDATE DatiDitta SET RagioneSociale = 'ALTRA S.R.L.'");
     altra->Execute("INSERT INTO DatiDittaSedi (TipoSede, Indirizzo) VALUES (7, 'VIA ALTRA, 9')");
+    // A change to the rows the window read and left as they were.
+    altra->Execute("UPDATE DatiDittaSedi SET Telefono = '999'");
     a.messaggi().clear();
     risposte = {int(vb::vbYes)};
     Conferma(w->qdExplorerBar1);
@@ -326,6 +328,9 @@ TEST_F(DatiAnagrafici, DopoUnSalvataggioAltroveSiScriveSoloCioCheLaFinestraHaCam
               "ALTRA S.R.L.|Nota di qui");
     EXPECT_EQ(righe(sedi), sediAttese) << "the other's site kept";
     EXPECT_EQ(righe(persone), personeAttese) << "the window's person written";
+    EXPECT_EQ(Uno(ArchivioAnno(), "SELECT COUNT(*) FROM DatiDittaSedi WHERE Telefono || '' = '999'"),
+              QString::number(sediAttese.size()))
+        << "the rows the window left keep the other's change";
 }
 
 TEST_F(DatiAnagrafici, AllegatiSceltiCopiatiRinominatiApertiEdEliminati) {

@@ -294,7 +294,15 @@ TEST_F(DatiCee, PrimaLArchivioDellEsercizioPoiLElencoDegliEsercizi) {
                   QString(c.inizio))
             << c.passo;
         if (!esito.Riuscito()) {
-            EXPECT_TRUE(mDatiCee::MessaggioNonSalvato(esito).contains("NON")) << c.passo;
+            // What was not done, in the card's words, with its cause.
+            const QString detto =
+                SalvataggioDueArchivi::MessaggioNonSalvato(esito, mDatiCee::MessaggiNonSalvato());
+            EXPECT_TRUE(
+                detto.startsWith(c.stato == SalvataggioDueArchivi::Stato::NonSalvato
+                                     ? "Salvataggio dei dati Cee NON effettuato."
+                                     : "I dati Cee sono stati salvati, ma l'aggiornamento delle date") &&
+                detto.contains("Spazio su disco esaurito (prova)"))
+                << c.passo << ": " << detto.toStdString();
         }
         EXPECT_FALSE(esercizio->InTransazione());
         EXPECT_FALSE(generali->InTransazione());

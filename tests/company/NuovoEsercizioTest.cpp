@@ -3,6 +3,7 @@
 #include "AmbienteAziende.h"
 #include "company/mNuovoEsercizio.h"
 #include "maintenance/DiscoPieno.h"
+#include "support/SegnoDiUso.h"
 
 #include <QFileInfo>
 
@@ -197,7 +198,13 @@ TEST_F(NuovoEsercizio, DiscoPienoDettoComeNelSalvataggio) {
     for (const QFileInfo& f : QDir(a.ditte() + "DEMO.orig").entryInfoList(QDir::Files))
         ASSERT_TRUE(QFile::copy(f.filePath(), demo + f.fileName())) << f.fileName().toStdString();
     ASSERT_TRUE(a.MettiInLinea("DEMO", AnnoDemo()));
-    const QStringList prima = QDir(demo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // The company's mark, put again on its reopening, has a file of its own each time.
+    const auto nomi = [&] {
+        QStringList n = QDir(demo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        n.removeIf([&](const QString& f) { return SegnoDiUso(demo + f); });
+        return n;
+    };
+    const QStringList prima = nomi();
     a.messaggi().clear();
     EXPECT_EQ(Crea(QDate(anno + 1, 1, 1), QDate(anno + 1, 12, 31)), "");
     const QString detto = a.messaggi().join('\n');
@@ -205,7 +212,7 @@ TEST_F(NuovoEsercizio, DiscoPienoDettoComeNelSalvataggio) {
                                QString::number(anno + 1) + ".mdb.nuovo-"))
         << detto.toStdString();
     EXPECT_FALSE(detto.contains("disk is full")) << detto.toStdString();
-    EXPECT_EQ(QDir(demo).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), prima);
+    EXPECT_EQ(nomi(), prima);
     EXPECT_EQ(a.InLinea(), "DEMO/" + AnnoDemo() + " aperta");
     mDittaInLinea::ChiudiDitta(false);
 }

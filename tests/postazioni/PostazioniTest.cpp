@@ -108,6 +108,21 @@ std::unique_ptr<QProcess> avviaComeMacchina(const Utente& u, const QString& file
     return p;
 }
 
+// The program started as a container of the same image on this kernel: the same machine id and
+// boot id, in a PID namespace of its own (with its own /proc), so that no process of the other
+// workstation is seen from it; what it prints and writes on its error output, together.
+std::unique_ptr<QProcess> avviaInContenitore(const Utente& u, const QString& programma,
+                                             const QStringList& argomenti, bool misura) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment e = u.ambiente;
+    if (misura) e.insert(QStringLiteral("CORVANE_MISURA_AVVIO"), QStringLiteral("1"));
+    p->setProcessEnvironment(e);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QStringLiteral("unshare"),
+             QStringList{"--pid", "--fork", "--mount-proc", programma} + argomenti);
+    return p;
+}
+
 QString uscita(QProcess& p, int ms = 90000) {
     p.waitForFinished(ms);
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -223,6 +238,29 @@ class Postazioni : public ::testing::Test {
         auto p = avvia(v, QStringLiteral(CORVANE_POSTAZIONE), argomenti, false);
         const QString t = uscita(*p);
         return {p->exitCode(), t};
+    }
+    // The first user's restore of DEMO from a backup made now, waiting on its question until a line
+    // of its input; what it printed so far in letto.
+    std::unique_ptr<QProcess> RipristinoInAttesa(QByteArray& letto) {
+        const QString copie = prova_->file(QStringLiteral("copie/"));
+        QDir().mkpath(copie);
+        EXPECT_EQ(Postazione(a, {"copia", "DEMO", anno, copie}).esito, 0);
+        Utente primo = a;
+        primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ATTENDI"),
+                              QStringLiteral("Sostituire i documenti"));
+        primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RISPOSTE"), QStringLiteral("6,6"));
+        auto r = avvia(primo, QStringLiteral(CORVANE_POSTAZIONE),
+                       {"ripristina", "DEMO", anno, copie + "Corvane.QDB"}, false);
+        EXPECT_TRUE(Attendi(*r, letto, "Sostituire i documenti standard?")) << letto.toStdString();
+        return r;
+    }
+    // The hidden names a restore makes in the data folder and the companies folder (its journal,
+    // its rebuilt folders).
+    QStringList NomiDelRipristino() const {
+        return (QDir(studio_->dati)
+                    .entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) +
+                QDir(ditta).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            .filter(QRegularExpression("ripristino|Ripristino"));
     }
     // "postazione vm, utente root, dal " as the mark of this machine's workstation says it.
     static QString QuestaPostazione() {
@@ -526,7 +564,7 @@ TEST_F(Postazioni, DueMacchineConLoStessoNomeSiRiconosconoDallId) {
     const auto macchina = [&](Utente& u, const QString& nome) {
         u.ambiente.insert(
             QStringLiteral("CORVANE_POSTAZIONE_MACCHINA"),
-            prova_->scrivi("id-" + nome + "/machine-id", "macchina" + nome.toUtf8() + "0000000000\n"));
+            prova_->scrivi("id-" + nome + "/machine-id", QByteArray(32, nome.toLatin1()[0]) + '\n'));
         u.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_AVVIO"),
                           prova_->scrivi("id-" + nome + "/boot_id", "avvio-" + nome.toUtf8() + '\n'));
         u.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ETA"), QStringLiteral("3"));
@@ -766,30 +804,15 @@ TEST_F(Postazioni, DueMacchineClonateNonSiTolgonoIlLavoro) {
     Rilascia(*tiene);
 
     // The first's restore waits on its question while the second starts.
-    const QString copie = prova_->file(QStringLiteral("copie/"));
-    QDir().mkpath(copie);
-    ASSERT_EQ(Postazione(a, {"copia", "DEMO", anno, copie}).esito, 0);
-    Utente primo = a;
-    primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_ATTENDI"),
-                          QStringLiteral("Sostituire i documenti"));
-    primo.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_RISPOSTE"), QStringLiteral("6,6"));
-    auto ripristino = avvia(primo, QStringLiteral(CORVANE_POSTAZIONE),
-                            {"ripristina", "DEMO", anno, copie + "Corvane.QDB"}, false);
     QByteArray letto;
-    ASSERT_TRUE(Attendi(*ripristino, letto, "Sostituire i documenti standard?")) << letto.toStdString();
-    const auto nascosti = [&] {
-        return QDir(studio_->dati).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) +
-               QDir(ditta).entryList({".*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
-    const QStringList primaDellAvvio = nascosti();
+    auto ripristino = RipristinoInAttesa(letto);
+    const QStringList primaDellAvvio = NomiDelRipristino();
     ASSERT_TRUE(primaDellAvvio.contains(".Ripristino.diario")) << primaDellAvvio.join(' ').toStdString();
     b.inLinea("DEMO", anno);
     auto programma = avviaComeMacchina(b, id, avvioB);
     const QString avvio = uscita(*programma);
     EXPECT_TRUE(avvio.contains("avvio-terminato")) << avvio.toStdString();
-    EXPECT_EQ(nascosti().filter(QRegularExpression("ripristino|Ripristino")),
-              primaDellAvvio.filter(QRegularExpression("ripristino|Ripristino")))
-        << "the restore's journal and rebuilt folders stay";
+    EXPECT_EQ(NomiDelRipristino(), primaDellAvvio) << "the restore's journal and rebuilt folders stay";
     ripristino->write("\n");
     ripristino->closeWriteChannel();
     ASSERT_TRUE(ripristino->waitForFinished(90000));
@@ -819,14 +842,28 @@ TEST_F(Postazioni, SenzaIdentificativoIlProprioSegnoDiPrimaDelRiavvio) {
     // Restarted.
     a.ambiente.insert(QStringLiteral("CORVANE_POSTAZIONE_AVVIO"),
                       prova_->scrivi("senza-id/boot-2", "avvio-2\n"));
+    // At the first look it is not yet known whether its mark is renewed: this workstation before
+    // its restart, or a machine cloned from it.
     Detto d = Postazione(a, {"xml", "DEMO", anno});
+    EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
+    EXPECT_TRUE(
+        d.testo.contains("L'azienda DEMO risulta in linea con l'identificativo di questa macchina da un "
+                         "altro suo avvio") &&
+        d.testo.contains("può essere questa postazione prima del suo ultimo riavvio o una macchina "
+                         "clonata da questa") &&
+        d.testo.contains("il suo segno non è stato ancora visto rinnovare") &&
+        d.testo.contains("si potrà toglierlo"))
+        << d.testo.toStdString();
+    EXPECT_FALSE(d.testo.contains("un'altra postazione")) << d.testo.toStdString();
+    // Unchanged for a renewal and a half: this workstation before its restart.
+    QThread::msleep(1000);
+    d = Postazione(a, {"xml", "DEMO", anno});
     EXPECT_EQ(d.esito, 5) << d.testo.toStdString();
     EXPECT_TRUE(d.testo.contains(
                     "L'azienda DEMO risulta in linea su questa postazione prima del suo ultimo riavvio") &&
                 d.testo.contains("ma il suo segno non viene rinnovato dal") &&
                 d.testo.contains("si potrà toglierlo"))
         << d.testo.toStdString();
-    EXPECT_FALSE(d.testo.contains("un'altra postazione")) << d.testo.toStdString();
     QThread::sleep(3);
     d = Postazione(a, {"xml", "DEMO", anno}, "6,6");
     EXPECT_EQ(d.esito, 0) << d.testo.toStdString();
@@ -835,6 +872,92 @@ TEST_F(Postazioni, SenzaIdentificativoIlProprioSegnoDiPrimaDelRiavvio) {
                          "ma quella postazione non ne dà più segno"))
         << d.testo.toStdString();
     EXPECT_FALSE(QFile::exists(ditta + "DEMO/" + segni[0]));
+    ArchiviIntegri();
+}
+
+// Two workstations of one image on one kernel, as containers are: the same machine id and the
+// same boot id, the second in a PID namespace of its own, which sees no process of the first,
+// reaching the data folder through a second mount that keeps its locks local. The first, the
+// program itself, holds DEMO: the second's deletion is refused at every look, removes nothing and
+// says who holds it. Then the first's restore waits on its question while the second program
+// starts: the restore's journal and rebuilt folders stay, the restore ends as its user answers,
+// and the second says why DEMO is not put in line. (A process the second could not see was taken
+// for ended: DEMO's mark was removed as a dead program's, DEMO "eliminata con successo" under its
+// holder, and the running restore taken up by the second's start.)
+TEST_F(Postazioni, DueContenitoriDellaStessaImmagineNonSiTolgonoIlLavoro) {
+    {
+        QProcess prova;
+        prova.start(QStringLiteral("unshare"), {"--pid", "--fork", "--mount-proc", "true"});
+        if (!prova.waitForFinished(10000) || prova.exitStatus() != QProcess::NormalExit ||
+            prova.exitCode() != 0)
+            GTEST_SKIP()
+                << "no PID namespace can be made here (unshare --pid needs root or user namespaces): "
+                << prova.readAllStandardError().toStdString();
+    }
+    MontaggioFuse seconda(studio_->dati, prova_->file(QStringLiteral("montata")));
+    if (!seconda.Montata()) GTEST_SKIP() << seconda.Perche().toStdString();
+    {
+        os::Registro r(b.registro());
+        ASSERT_TRUE(r.ScriviValore(kChiave, QStringLiteral("ArchiviPath"),
+                                   os::ValoreRegistro::Stringa(seconda.Punto() + u'/')));
+    }
+    a.inLinea("DEMO", anno);
+    auto programma = avvia(a, QStringLiteral(CORVANE_PROGRAMMA), {}, false);
+    const auto segni = [&] {
+        return SegniDiUso(ditta + "DEMO/", QStringLiteral("DatiGenerali.mdb.InUso.*"));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return segni().size() == 1; }, 60000)) << "the program holds DEMO";
+    const QString segno = segni()[0];
+    const auto prima = Byte(ditta + "DEMO/");
+    for (int volta = 0; volta < 3; ++volta) {
+        SCOPED_TRACE(volta);
+        auto elimina =
+            avviaInContenitore(b, QStringLiteral(CORVANE_POSTAZIONE), {"elimina", "DEMO", "-"}, false);
+        const QString d = uscita(*elimina);
+        EXPECT_EQ(elimina->exitCode(), 5) << d.toStdString();
+        EXPECT_TRUE(d.contains("L'azienda DEMO è in linea su un'altra postazione " + QuestaPostazione()))
+            << d.toStdString();
+        EXPECT_FALSE(d.contains("Rimosso il segno") || d.contains("eliminata con successo"))
+            << d.toStdString();
+        // Its renewals (a minute apart) not yet seen from here: said so, with no advice to close it.
+        EXPECT_TRUE(
+            d.contains("il suo segno non è stato ancora visto rinnovare da questa postazione: se resta "
+                       "fermo, dal ") &&
+            d.contains(": l'azienda non viene eliminata"))
+            << d.toStdString();
+        EXPECT_TRUE(QFile::exists(ditta + "DEMO/" + segno)) << "a live mark is never removed";
+        QThread::msleep(500);
+    }
+    EXPECT_EQ(Cambiati(prima, Byte(ditta + "DEMO/")).split(u' ', Qt::SkipEmptyParts).filter(".InUso."),
+              Cambiati(prima, Byte(ditta + "DEMO/")).split(u' ', Qt::SkipEmptyParts))
+        << "only the renewed mark changed";
+    // Ended as a session ends it: by the signal, which the program does not catch.
+    EXPECT_EQ(programma->state(), QProcess::Running) << "the holder was at work all along";
+    programma->terminate();
+    ASSERT_TRUE(programma->waitForFinished(30000));
+    EXPECT_EQ(programma->exitStatus(), QProcess::CrashExit);
+
+    // The first's restore waits on its question while the second starts.
+    QByteArray letto;
+    auto ripristino = RipristinoInAttesa(letto);
+    const QStringList primaDellAvvio = NomiDelRipristino();
+    ASSERT_TRUE(primaDellAvvio.contains(".Ripristino.diario")) << primaDellAvvio.join(' ').toStdString();
+    b.inLinea("DEMO", anno);
+    auto avvio = avviaInContenitore(b, QStringLiteral(CORVANE_PROGRAMMA), {}, true);
+    const QString detto = uscita(*avvio);
+    EXPECT_TRUE(avvio->exitStatus() == QProcess::NormalExit && avvio->exitCode() == 0) << detto.toStdString();
+    EXPECT_TRUE(detto.contains("avvio-terminato")) << detto.toStdString();
+    EXPECT_TRUE(detto.contains("Impossibile aprire la ditta con codice 'DEMO': sulla postazione " +
+                               QSysInfo::machineHostName() + " è in corso il ripristino dell'azienda DEMO"))
+        << detto.toStdString();
+    EXPECT_EQ(NomiDelRipristino(), primaDellAvvio) << "the restore's journal and rebuilt folders stay";
+    ripristino->write("\n");
+    ripristino->closeWriteChannel();
+    ASSERT_TRUE(ripristino->waitForFinished(90000));
+    letto += ripristino->readAllStandardOutput();
+    EXPECT_EQ(ripristino->exitCode(), 0) << letto.toStdString();
+    EXPECT_TRUE(letto.contains("ripristino finito") && !letto.contains("interrotto")) << letto.toStdString();
+    EXPECT_TRUE(QFile::exists(ditta + "DEMO.BAK/DatiGenerali.mdb"));
     ArchiviIntegri();
 }
 

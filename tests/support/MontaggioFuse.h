@@ -5,7 +5,8 @@
 // there then goes through the mount) or on a folder of its own (a second way to the same files).
 // Ferma() stops its server, as a share that hangs: every access through it waits until
 // Riprendi(). Montata() is false, Perche() saying why, where bindfs or /dev/fuse is missing or FUSE
-// cannot mount here; the test then skips, saying so.
+// cannot mount here; the test then skips, saying so. The server dies with the test, even stopped,
+// and its mount goes with it, so a test killed halfway leaves no hung share behind for the next.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 class MontaggioFuse {
   public:
@@ -29,8 +31,10 @@ class MontaggioFuse {
         }
         QDir().mkpath(punto_);
         // In the foreground, as a child of the test, which can stop it.
-        server_.start(bindfs, QStringList{QStringLiteral("-f")} + opzioni +
-                                  QStringList{QDir::cleanPath(cartella), punto_});
+        server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        server_.start(
+            bindfs, QStringList{QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("auto_unmount")} +
+                        opzioni + QStringList{QDir::cleanPath(cartella), punto_});
         if (!server_.waitForStarted(10000) ||
             !QTest::qWaitFor([this] { return montata() || server_.state() == QProcess::NotRunning; },
                              10000) ||

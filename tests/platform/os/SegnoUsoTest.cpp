@@ -13,7 +13,9 @@
 #include "platform/os/Proprietario.h"
 #include "platform/vb/MsgBox.h"
 #include "support/CartellaProva.h"
+#include "support/IdentitaDiProva.h"
 #include "support/MontaggioFuse.h"
+#include "support/RinnovoTrattenuto.h"
 #include "support/SegnoDiUso.h"
 #include "tests/maintenance/DiscoPieno.h"
 
@@ -31,7 +33,9 @@
 #include <QTest>
 #include <QThread>
 #include <QTimeZone>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 
 namespace {
 
@@ -59,33 +63,16 @@ pid_t processoFinito() {
     return p;
 }
 
-// The program's digest of a machine id, as systemd's application-specific id makes it, computed
-// here by Python's hmac: HMAC-SHA256 keyed with the id (16 bytes when it is 32 hex digits), of the
-// program's id, the first 16 bytes made a version 4 UUID, in hex.
-QByteArray digestDi(const QByteArray& id) {
-    static QHash<QByteArray, QByteArray> fatti;
-    if (fatti.contains(id)) return fatti[id];
-    QProcess p;
-    p.start("python3", {"-c",
-                        "import hmac,hashlib,sys\n"
-                        "i=sys.argv[1].encode()\n"
-                        "k=bytes.fromhex(i.decode()) if len(i)==32 else i\n"
-                        "h=bytearray(hmac.new(k,bytes.fromhex('4c2a9e1d7b3f46b08e5d21c9a6f0b317'),hashlib."
-                        "sha256).digest()[:16])\n"
-                        "h[6]=(h[6]&15)|64\nh[8]=(h[8]&63)|128\nprint(h.hex())",
-                        QString::fromLatin1(id)});
-    p.waitForFinished(10000);
-    return fatti[id] = p.readAllStandardOutput().trimmed();
-}
-
-// The owner lines of a mark, as a program of that machine and boot writes them (the machine as
-// the digest of its id).
+// The owner lines of a mark, as a program of that machine (named by a word), boot and PID
+// namespace writes them (the machine as the digest of its id; an earlier version wrote neither
+// the machine nor the namespace).
 QByteArray segnoDi(const QByteArray& macchina, const QByteArray& avvio, qint64 pid, const QByteArray& inizio,
-                   quint64 rinnovo = 0) {
+                   quint64 rinnovo = 0, const QByteArray& spazio = SpazioDiQuestoProcesso()) {
     return "InUso\npostazione=" + QSysInfo::machineHostName().toUtf8() +
            "\nutente=anna\ndal=2025-03-12T09:15:00Z\n" + "processo=" + QByteArray::number(pid) +
            "\navvio=" + inizio + "\nhost=" + QSysInfo::machineHostName().toUtf8() + "\nboot=" + avvio +
-           (macchina.isEmpty() ? QByteArray() : "\nmacchina=" + digestDi(macchina)) +
+           (macchina.isEmpty() ? QByteArray() : "\nmacchina=" + DigestDi(IdDiProva(macchina))) +
+           (macchina.isEmpty() || spazio.isEmpty() ? QByteArray() : "\nprocessi=" + spazio) +
            "\nrinnovo=" + QByteArray::number(rinnovo) + '\n';
 }
 
@@ -104,7 +91,7 @@ class Presenza : public ::testing::Test {
     }
     void ImpostaMacchina(const QByteArray& macchina, const QByteArray& avvio) {
         const QString m =
-            prova.scrivi("id/" + QString::fromLatin1(macchina) + "-machine-id", macchina + '\n');
+            prova.scrivi("id/" + QString::fromLatin1(macchina) + "-machine-id", IdDiProva(macchina) + '\n');
         const QString a = prova.scrivi("id/" + QString::fromLatin1(avvio) + "-boot-id", avvio + '\n');
         os::ImpostaIdentitaPerProve(m, a);
     }
@@ -126,16 +113,18 @@ TEST_F(Presenza, ChiLavoraSulFile) {
     const QString host = QSysInfo::machineHostName();
     const QStringList messi = SegniDiUso(prova.percorso());
     ASSERT_EQ(messi.size(), 1);
-    EXPECT_EQ(messi[0], QStringLiteral("DatiGenerali.mdb.InUso.%1.%2-%3")
-                            .arg(host)
-                            .arg(::getpid())
-                            .arg(QString::fromLatin1(digestDi("m1").left(8))));
+    const QString nome = QStringLiteral("DatiGenerali.mdb.InUso.%1.%2-%3-")
+                             .arg(host)
+                             .arg(::getpid())
+                             .arg(QString::fromLatin1(DigestDi(IdDiProva("m1")).left(8)));
+    EXPECT_TRUE(messi[0].startsWith(nome) && messi[0].size() == nome.size() + 8) << messi[0].toStdString();
     {
         QFile f(prova.file(messi[0]));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray t = f.readAll();
-        EXPECT_TRUE(t.contains("\nmacchina=" + digestDi("m1") + '\n')) << t.toStdString();
-        EXPECT_FALSE(t.contains("=m1\n")) << t.toStdString();
+        EXPECT_TRUE(t.contains("\nmacchina=" + DigestDi(IdDiProva("m1")) + '\n')) << t.toStdString();
+        EXPECT_TRUE(t.contains("\nprocessi=" + SpazioDiQuestoProcesso() + '\n')) << t.toStdString();
+        EXPECT_FALSE(t.contains(IdDiProva("m1"))) << t.toStdString();
     }
     EXPECT_FALSE(os::UsoAltrove(archivio, &proprio)) << "one's own mark does not count";
     auto uso = os::UsoAltrove(archivio);
@@ -172,29 +161,33 @@ TEST_F(Presenza, ChiLavoraSulFile) {
     EXPECT_FALSE(os::UsoAltrove(archivio));
 }
 
-// Marks that all name this very host: what identifies their workstation is the machine id and
-// the boot. A mark is removed only when its owner surely ended on this machine and boot; a mark of
-// a machine cloned from the same image (another id, another boot) stays and counts, and so does
-// one of this machine's id and another boot (this machine before a restart, or a clone with the
-// same id: judged by its renewals), named as this machine's from before its restart.
+// Marks that all name this very host: what identifies their workstation is the machine id, the
+// boot and the PID namespace. A mark is removed only when its owner is seen to have ended on this
+// machine, boot and namespace; a mark of a machine cloned from the same image (another id, another
+// boot) stays and counts, and so does one of this machine's id and another boot (this machine
+// before a restart, or a clone with the same id: judged by its renewals, at the first look not
+// yet known as either), one of another PID namespace (a container of the same image), and one of
+// an earlier version, which named no namespace: a process not seen is no proof of death.
 TEST_F(Presenza, UnaPostazioneSiRiconosceDallaMacchinaNonDalNome) {
     const pid_t finito = processoFinito();
     struct Caso {
         const char* caso;
         QByteArray testo;
         bool tolto;
-        bool primaDelRiavvio;
+        bool altroAvvio;
     };
-    // An earlier version wrote the id itself.
-    QByteArray inChiaro = segnoDi("m1", "b1", finito, "1");
-    inChiaro.replace("macchina=" + digestDi("m1"), "macchina=m1");
+    // An earlier version wrote the id itself, and no namespace.
+    QByteArray inChiaro = segnoDi("m1", "b1", finito, "1", 0, {});
+    inChiaro.replace("macchina=" + DigestDi(IdDiProva("m1")), "macchina=" + IdDiProva("m1"));
     const Caso casi[] = {
         {"macchina clonata: stesso nome, altro id, altro avvio", segnoDi("m2", "b2", 4242, "9"), false,
          false},
         {"questa macchina, un avvio precedente", segnoDi("m1", "b0", 4242, "9"), false, true},
         {"versione precedente, stesso nome, altro avvio", segnoDi({}, "b0", 4242, "9"), false, false},
-        {"versione precedente, questo avvio, processo finito", segnoDi({}, "b1", finito, "1"), true, false},
-        {"versione precedente con l'id in chiaro, processo finito", inChiaro, true, false},
+        {"versione precedente, questo avvio, processo finito", segnoDi({}, "b1", finito, "1"), false, false},
+        {"versione precedente con l'id in chiaro, processo finito", inChiaro, false, false},
+        {"questa macchina e questo avvio, un altro spazio dei processi",
+         segnoDi("m1", "b1", finito, "1", 0, "4:4026532999"), false, false},
         {"questa macchina, processo finito", segnoDi("m1", "b1", finito, "1"), true, false},
         {"questa macchina, processo in corso", segnoDi("m1", "b1", ::getpid(), avvioDi(::getpid())), false,
          false},
@@ -208,8 +201,21 @@ TEST_F(Presenza, UnaPostazioneSiRiconosceDallaMacchinaNonDalNome) {
         EXPECT_EQ(uso.has_value(), !c.tolto);
         if (uso) {
             EXPECT_TRUE(uso->certo) << "seen for the first time: alive";
-            EXPECT_EQ(uso->primaDelRiavvio, c.primaDelRiavvio);
+            EXPECT_EQ(uso->altroAvvio, c.altroAvvio);
+            EXPECT_FALSE(uso->primaDelRiavvio) << "at the first look nothing is known of its renewals";
         }
+        QFile::remove(segno);
+        os::Dimentica(segno);
+    }
+    // A running process of this namespace is alive however long its mark stays unchanged.
+    {
+        const QString segno = archivio + ".InUso.vivo.1";
+        scrivi(segno, segnoDi("m1", "b1", ::getpid(), avvioDi(::getpid())));
+        ASSERT_TRUE(os::UsoAltrove(archivio));
+        Avanti(10);
+        const auto uso = os::UsoAltrove(archivio);
+        ASSERT_TRUE(uso);
+        EXPECT_TRUE(uso->certo && uso->rinnovato && uso->vistoRinnovare) << "judged by its process";
         QFile::remove(segno);
         os::Dimentica(segno);
     }
@@ -259,7 +265,7 @@ TEST_F(Presenza, LIdentificativoDellaMacchinaEIlSuoDigest) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << proprio.toStdString();
     const QByteArray id = f.readAll().trimmed();
     EXPECT_EQ(id.size(), 32);
-    EXPECT_TRUE(prima.contains("\nmacchina=" + digestDi(id) + '\n')) << prima.toStdString();
+    EXPECT_TRUE(prima.contains("\nmacchina=" + DigestDi(id) + '\n')) << prima.toStdString();
     os::ImpostaIdentitaPerProve(vuoto, avvio);
     EXPECT_EQ(os::TestoProprietario(), prima);
     // Its mark, after a restart: this machine's from before it, judged by its renewals.
@@ -275,8 +281,12 @@ TEST_F(Presenza, LIdentificativoDellaMacchinaEIlSuoDigest) {
     os::ImpostaIdentitaPerProve(vuoto, prova.scrivi("id/b2-boot-id", "b2\n"));
     auto uso = os::UsoAltrove(archivio);
     ASSERT_TRUE(uso);
-    EXPECT_TRUE(uso->certo && uso->primaDelRiavvio);
-    Avanti(6);
+    EXPECT_TRUE(uso->certo && uso->altroAvvio && !uso->primaDelRiavvio);
+    Avanti(2);
+    uso = os::UsoAltrove(archivio);
+    ASSERT_TRUE(uso);
+    EXPECT_TRUE(uso->certo && uso->primaDelRiavvio) << "not renewed while this boot runs";
+    Avanti(4);
     uso = os::UsoAltrove(archivio);
     ASSERT_TRUE(uso);
     EXPECT_FALSE(uso->certo) << "unchanged for the lease: offered for removal";
@@ -301,15 +311,15 @@ TEST_F(Presenza, UnaMacchinaClonataSiRiconosceDaiRinnovi) {
     scrivi(segno, segnoDi("m1", "b9", 9, "3", rinnovo));
     auto uso = os::UsoAltrove(archivio);
     ASSERT_TRUE(uso);
-    EXPECT_TRUE(uso->certo && uso->primaDelRiavvio)
-        << "before a renewal: as this machine's from before its restart";
+    EXPECT_TRUE(uso->certo && uso->altroAvvio && !uso->primaDelRiavvio && !uso->vistoRinnovare)
+        << "before a renewal: not yet known as this machine's from before its restart or a clone's";
     for (int volta = 0; volta < 3; ++volta) {
         Avanti(1);
         scrivi(segno, segnoDi("m1", "b9", 9, "3", ++rinnovo));
         uso = os::UsoAltrove(archivio);
         scorri();
         ASSERT_TRUE(uso);
-        EXPECT_TRUE(uso->certo && uso->rinnovato);
+        EXPECT_TRUE(uso->certo && uso->rinnovato && uso->vistoRinnovare);
         EXPECT_FALSE(uso->primaDelRiavvio) << volta;
     }
     ASSERT_EQ(detti.size(), 1) << detti.join('\n').toStdString();
@@ -630,6 +640,189 @@ TEST_F(Presenza, SenzaFiliNessunSegnoSenzaRinnovo) {
         EXPECT_TRUE(segno.Metti(file));
         EXPECT_EQ(SegniDiUso(QFileInfo(file).path()).size(), 1);
         segno.Togli();
+    }
+}
+
+// A renewal held on a latch while the program takes its mark off and puts it again on the same
+// file (every change of year re-marks the general archive): once let go, the old renewal removes
+// only its own file, and the new mark's file is there all along. (Both marks had one name: the old
+// renewal removed the new mark's file, and the other workstations saw no one at work.)
+TEST_F(Presenza, UnSegnoRimessoTieneIlSuoFile) {
+    os::ImpostaOrologioPerProve({});
+    os::ImpostaTempiPerProve(0, 100);
+    RinnovoTrattenuto rinnovo;
+    os::SegnoUso segno;
+    ASSERT_TRUE(segno.Metti(archivio));
+    const QString primo = segno.FileSegno();
+    ASSERT_TRUE(rinnovo.Tenuto(std::chrono::seconds(10)));
+    segno.Togli();
+    ASSERT_TRUE(segno.Metti(archivio));
+    const QString secondo = segno.FileSegno();
+    EXPECT_TRUE(QFile::exists(secondo));
+    // The new mark's own renewal not before the look below: what the old one does is what is seen.
+    os::ImpostaTempiPerProve(0, 60000);
+    rinnovo.Lascia();
+    // The held renewal ends: the first mark's file goes with it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(primo) || primo == secondo; }, 5000));
+    QThread::msleep(500);
+    EXPECT_TRUE(QFile::exists(secondo)) << "the new mark keeps its file";
+    EXPECT_EQ(SegniDiUso(prova.percorso()).size(), 1);
+    const auto uso = os::UsoAltrove(archivio);
+    EXPECT_TRUE(uso && uso->segno == secondo) << "the other workstations see who is at work";
+    segno.Togli();
+}
+
+// A renewal that hangs (held on a latch) is told once half the lease has gone by on this boot's
+// clock without one succeeding: not just before, and not only at the whole lease.
+TEST_F(Presenza, UnRinnovoFermoSiDiceAMetaLocazione) {
+    qint64 ms = 10'000'000;
+    std::atomic<qint64> adesso{ms};
+    os::ImpostaOrologioPerProve([this] { return ora_; }, [&adesso] { return adesso.load(); });
+    os::ImpostaTempiPerProve(0, 200);  // a lease of one second
+    ASSERT_EQ(os::LocazioneSecondi(), 1);
+    QStringList detti;
+    const auto prima = vb::ImpostaIntercettaMsgBox([&](const QString& testo, int, const QString&) {
+        detti << testo;
+        return int(vb::vbOK);
+    });
+    const std::shared_ptr<void> allaFine(nullptr, [&](void*) { vb::ImpostaIntercettaMsgBox(prima); });
+    RinnovoTrattenuto rinnovo;
+    os::SegnoUso segno;
+    ASSERT_TRUE(segno.Metti(archivio));
+    ASSERT_TRUE(rinnovo.Tenuto(std::chrono::seconds(10)));
+    const auto scorri = [](int volte) {
+        for (int i = 0; i < volte; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+    };
+    adesso = ms + 490;
+    scorri(25);
+    EXPECT_EQ(detti, QStringList{}) << "before half the lease";
+    adesso = ms + 510;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !detti.isEmpty(); }, 5000)) << "at half the lease";
+    scorri(10);
+    ASSERT_EQ(detti.size(), 1) << detti.join('\n').toStdString();
+    EXPECT_TRUE(detti[0].contains("la cartella non risponde")) << detti[0].toStdString();
+    segno.Togli();
+}
+
+// A mark of this machine's id and another boot that changed between a look of an earlier boot of
+// this reader and a look of this one was renewed before the restart, not by a clone: nothing is
+// told and the looks start again. A change seen within this boot is a clone's, told once.
+TEST_F(Presenza, UnCloneSiVedeSoloDentroQuestoAvvio) {
+    QStringList detti;
+    const auto prima = vb::ImpostaIntercettaMsgBox([&](const QString& testo, int, const QString&) {
+        detti << testo;
+        return int(vb::vbOK);
+    });
+    const QString segno = archivio + ".InUso.pc.9";
+    ImpostaMacchina("m1", "b0");
+    scrivi(segno, segnoDi("m1", "bx", 9, "3", 1));
+    ASSERT_TRUE(os::UsoAltrove(archivio));
+    Avanti(1);
+    scrivi(segno, segnoDi("m1", "bx", 9, "3", 2));
+    // Restarted.
+    ImpostaMacchina("m1", "b1");
+    auto uso = os::UsoAltrove(archivio);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(uso);
+    EXPECT_TRUE(uso->altroAvvio && !uso->vistoRinnovare) << "a change across the restart is not seen";
+    EXPECT_EQ(detti, QStringList{});
+    Avanti(1);
+    scrivi(segno, segnoDi("m1", "bx", 9, "3", 3));
+    uso = os::UsoAltrove(archivio);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(uso);
+    EXPECT_TRUE(uso->vistoRinnovare);
+    EXPECT_EQ(detti.size(), 1) << "renewed within this boot: a clone";
+    vb::ImpostaIntercettaMsgBox(prima);
+}
+
+// Marks and machine-id files of any shape. A mark empty, cut short, of another kind or that cannot
+// be read is judged as another workstation's, named with its fault and its file, and stays however
+// long it is seen unchanged (it is only offered for removal); a machine-id file empty, cut short,
+// "uninitialized" (a first boot under way) or missing is no id: the program's own is used, and an
+// own id of another shape is made anew.
+TEST_F(Presenza, SegniEIdentificativiDiOgniForma) {
+    QByteArray troncato = segnoDi("m2", "b2", 77, "5", 1);
+    troncato.truncate(troncato.indexOf("\nboot="));
+    const struct {
+        const char* caso;
+        QByteArray testo;
+        const char* difetto;
+    } segni[] = {
+        {"vuoto", "", "è vuoto"},
+        {"troncato", troncato, "è troncato"},
+        {"di un'altra versione", "Segno 3\npostazione=pc-9\n",
+         "non è nella forma che questa versione conosce"},
+        {"illeggibile", {}, "non è leggibile"},
+    };
+    for (const auto& c : segni) {
+        SCOPED_TRACE(c.caso);
+        const QString segno = archivio + ".InUso.strano.1";
+        if (QByteArray(c.caso) == "illeggibile")
+            ASSERT_TRUE(QFile::link(prova.file("non-c-e"), segno));
+        else
+            scrivi(segno, c.testo);
+        auto uso = os::UsoAltrove(archivio);
+        ASSERT_TRUE(uso);
+        EXPECT_TRUE(uso->certo);
+        EXPECT_TRUE(uso->difetto.contains(segno) && uso->difetto.contains(QString::fromUtf8(c.difetto)))
+            << uso->difetto.toStdString();
+        EXPECT_TRUE(uso->Descrizione().endsWith(uso->difetto)) << uso->Descrizione().toStdString();
+        Avanti(6);
+        uso = os::UsoAltrove(archivio);
+        ASSERT_TRUE(uso);
+        EXPECT_FALSE(uso->certo) << "offered for removal";
+        EXPECT_TRUE(QFileInfo(segno).isSymLink() || QFile::exists(segno)) << "never removed on a guess";
+        QFile::remove(segno);
+        os::Dimentica(segno);
+    }
+    const QString proprio = os::CartellaWindows() + "Corvane.macchina";
+    const QString avvio = prova.scrivi("id/b1-boot-id", "b1\n");
+    // The owner lines name the program's own id, as its file holds it.
+    const auto conIdProprio = [&](const QByteArray& t) {
+        QFile f(proprio);
+        const QByteArray id = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+        EXPECT_EQ(id.size(), 32);
+        EXPECT_TRUE(t.contains("\nmacchina=" + DigestDi(id) + '\n')) << t.toStdString();
+    };
+    for (const QByteArray& forma : {QByteArray(""), QByteArray("3d1219c7c4c5"), QByteArray("uninitialized"),
+                                    QByteArray("00000000000000000000000000000000")}) {
+        SCOPED_TRACE(forma.toStdString());
+        QFile::remove(proprio);
+        os::ImpostaIdentitaPerProve(prova.scrivi("id/strano-machine-id", forma + '\n'), avvio);
+        conIdProprio(os::TestoProprietario());
+    }
+    // The program's own id file cut short: made anew, and kept from then on.
+    QFile::remove(proprio);
+    QFile::copy(prova.scrivi("id/proprio-corto", "ab12\n"), proprio);
+    os::ImpostaIdentitaPerProve(prova.file("id/non-c-e"), avvio);
+    const QByteArray t = os::TestoProprietario();
+    conIdProprio(t);
+    os::ImpostaIdentitaPerProve(prova.file("id/non-c-e"), avvio);
+    EXPECT_EQ(os::TestoProprietario(), t);
+}
+
+// A mark written by a clock ahead of this reader's: its time is shown as it is, and said to lie
+// ahead; a time already past here is shown alone.
+TEST_F(Presenza, UnOrarioAvantiSiDiceTale) {
+    const QString segno = archivio + ".InUso.pc2.77";
+    for (const bool avanti : {true, false}) {
+        SCOPED_TRACE(avanti ? "avanti" : "passato");
+        QByteArray t = segnoDi("m2", "b2", 77, "5", 1);
+        t.replace("dal=2025-03-12T09:15:00Z",
+                  avanti ? "dal=2027-12-26T09:15:00Z" : "dal=2023-01-02T09:15:00Z");
+        scrivi(segno, t);
+        const auto uso = os::UsoAltrove(archivio);
+        ASSERT_TRUE(uso);
+        const QString d = uso->Descrizione();
+        EXPECT_TRUE(d.contains(avanti ? ", dal 26/12/2027 " : ", dal 02/01/2023 ")) << d.toStdString();
+        EXPECT_EQ(d.contains("un'ora che per l'orologio di questa postazione deve ancora venire"), avanti)
+            << d.toStdString();
+        QFile::remove(segno);
+        os::Dimentica(segno);
     }
 }
 

@@ -227,10 +227,11 @@ TEST_F(CondivisioneFerma, OgniFinestraSiApreEDiceDellaSuaCartella) {
     const QString locale = QDir::cleanPath(prova.file("locale"));
     const QString ferma = condivisione.Punto();
     {
-        // The process's first file dialog loads what every later one finds ready (styles, icons,
-        // the folders' model): not a wait on any share, so not in the table.
+        // Each window's first opening in the process loads what every later one finds ready
+        // (styles, icons, the folders' model): not a wait on any share, so not in the table.
         ChiudiDialoghi chiudi;
-        vb::ScegliFileDaAprire(nullptr, "Prima", locale, "Tutti (*)");
+        for (const Riga& r : kRighe) r.apri(locale);
+        messaggi.clear();
     }
     std::fprintf(stderr, "%-45s %22s %30s\n", "finestra", "altrove: buco / aperta",
                  "sua cartella: buco / aperta / detto");

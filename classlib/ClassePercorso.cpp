@@ -1,7 +1,9 @@
 #include "classlib/ClassePercorso.h"
 
 #include "classlib/Classi.h"
+#include "platform/os/DomandaConLimite.h"
 #include "platform/os/File.h"
+#include "platform/os/Montaggi.h"
 #include "platform/os/PermessiDati.h"
 
 #include <QComboBox>
@@ -10,7 +12,6 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QStorageInfo>
 
 CORVANE_REGISTRA_CLASSE(classlib::ClassePercorso)
 
@@ -92,13 +93,15 @@ bool diRete(const QByteArray& tipo) {
     return reti.contains(tipo.toLower());
 }
 
-QString tipoVolume(const QStorageInfo& si) {
-    const QByteArray tipo = si.fileSystemType().toLower();
+// The type of the mount from the table and the machine's description of its device; the mount
+// itself is never asked.
+QString tipoVolume(const os::Montaggio& m) {
+    const QByteArray tipo = m.tipo.toLower();
     if (diRete(tipo)) return ClassePercorso::kRete;
     if (tipo == "iso9660" || tipo == "udf") return ClassePercorso::kCdRom;
     if (tipo == "tmpfs" || tipo == "ramfs") return ClassePercorso::kRamDisk;
-    if (si.device().startsWith("/dev/fd")) return ClassePercorso::kFloppy;
-    if (rimovibile(si.device())) return ClassePercorso::kRimovibile;
+    if (m.sorgente.startsWith("/dev/fd")) return ClassePercorso::kFloppy;
+    if (rimovibile(m.sorgente)) return ClassePercorso::kRimovibile;
     return ClassePercorso::kFisso;
 }
 
@@ -121,8 +124,8 @@ void aggiungi(QWidget* elenco, const QString& voce) {
 }
 
 // "//server/share" of a network mount's source ("//server/share", "server:/export").
-QString condivisione(const QStorageInfo& si) {
-    QString d = QString::fromLocal8Bit(si.device());
+QString condivisione(const os::Montaggio& m) {
+    QString d = QString::fromLocal8Bit(m.sorgente);
     d.replace(u'\\', u'/');
     if (!d.startsWith(QStringLiteral("//"))) {
         const int duePunti = d.indexOf(u':');
@@ -264,21 +267,22 @@ bool ClassePercorso::CreaDirectory(const QString& cDirectory) {
 QString ClassePercorso::TipoDrive(const QString& RootPathName) {
     QString n = normalizza(RootPathName.trimmed());
     if (n.isEmpty()) n = QDir::currentPath();
-    if (prefissoDrive(n) || !QFileInfo::exists(n)) return kNessunaRadice;
-    const QStorageInfo si(n);
-    if (!si.isValid()) return kTipoSconosciuto;
-    return tipoVolume(si);
+    if (prefissoDrive(n)) return kNessunaRadice;
+    n = QDir::cleanPath(QDir(n).absolutePath());
+    // A share that does not answer is still of its type: the table says it without asking it.
+    const os::Risposta<bool> esiste = os::ChiediConLimite(n, [n] { return QFileInfo::exists(n); });
+    if (esiste.Data() && !esiste.valore) return kNessunaRadice;
+    return tipoVolume(os::MontaggioDi(n));
 }
 
 QStringList ClassePercorso::ListaDrives(bool lNoFloppy, bool lNoCDRom, bool lNoNetwork, QWidget* objListBox) {
     if (objListBox) svuota(objListBox);
     QStringList radici;
-    for (const QStorageInfo& si : QStorageInfo::mountedVolumes()) {
-        if (!si.isValid()) continue;
-        const QString tipo = tipoVolume(si);
+    for (const os::Montaggio& m : os::Montaggi()) {
+        const QString tipo = tipoVolume(m);
         if ((tipo == kFloppy && lNoFloppy) || (tipo == kCdRom && lNoCDRom) || (tipo == kRete && lNoNetwork))
             continue;
-        const QString radice = conBarra(si.rootPath());
+        const QString radice = conBarra(m.punto);
         radici.append(radice);
         if (objListBox) aggiungi(objListBox, radice + QStringLiteral(" [") + tipo + u']');
     }
@@ -288,13 +292,12 @@ QStringList ClassePercorso::ListaDrives(bool lNoFloppy, bool lNoCDRom, bool lNoN
 QStringList ClassePercorso::ListaCondivisioni(bool NoLogicalDrive, QWidget* objListBox, bool lAccoda) {
     if (objListBox && !lAccoda) svuota(objListBox);
     QStringList remoti;
-    for (const QStorageInfo& si : QStorageInfo::mountedVolumes()) {
-        if (!si.isValid() || !diRete(si.fileSystemType())) continue;
-        const QString remoto = condivisione(si);
+    for (const os::Montaggio& m : os::Montaggi()) {
+        if (!diRete(m.tipo)) continue;
+        const QString remoto = condivisione(m);
         if (remoti.contains(remoto)) continue;  // one share mounted twice is listed once
         remoti.append(remoto);
-        const QString locale =
-            NoLogicalDrive ? QString() : QStringLiteral(" [") + conBarra(si.rootPath()) + u']';
+        const QString locale = NoLogicalDrive ? QString() : QStringLiteral(" [") + conBarra(m.punto) + u']';
         if (objListBox) aggiungi(objListBox, remoto + locale);
     }
     return remoti;

@@ -23,7 +23,8 @@ void SfogliaCartelle::ImpostaRisposta(Risposta r) {
 
 QString SfogliaCartelle::Mostra() {
     if (risposta()) return risposta()(*this);
-    QFileDialog dialogo(proprietario_, titoloDialogo_, cartellaIniziale_);
+    QFileDialog dialogo(proprietario_, titoloDialogo_,
+                        vb::CartellaDelDialogo(proprietario_, cartellaIniziale_));
     dialogo.setObjectName(QStringLiteral("SfogliaCartelle"));
     dialogo.setFileMode(QFileDialog::Directory);
     dialogo.setOption(QFileDialog::ShowDirsOnly);

@@ -490,7 +490,7 @@ void frmAziendaDatiAnagrafici::SchedaModificata(ArrayCampi& aDati, bool& lModifi
 // --- choosing a file and opening an attachment ---------------------------------------------------
 
 void frmAziendaDatiAnagrafici::cmdSfoglia_Click() {
-    dlgCommon->setDirectory(QDir::homePath());
+    dlgCommon->setDirectory(vb::CartellaDelDialogo(this, QDir::homePath()));
     dlgCommon->selectFile(QString());
     const bool scelto = dlgCommon->exec() == QDialog::Accepted && !dlgCommon->selectedFiles().isEmpty();
     const auto annulla = [this] {

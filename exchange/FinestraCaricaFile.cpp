@@ -3,12 +3,15 @@
 #include "company/SchedaAzienda.h"
 #include "exchange/CampoNomeFile.h"
 #include "exchange/CaricamentoXbrl.h"
+#include "exchange/LetturaXbrl.h"
 #include "exchange/VisualizzaXml.h"
 #include "formframe/frmAttesa.h"
+#include "platform/os/DomandaConLimite.h"
 #include "platform/vb/DialogoFile.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +72,12 @@ void FinestraCaricaFile::MenuComando(long& nTipo, QString& cComando, int&, bool&
 }
 
 QString FinestraCaricaFile::leggi(QString* testo) {
+    // A file on a share that hangs is told, after a bounded wait, before its reading begins.
+    const QString file = txtFileName->text();
+    const os::Risposta<bool> raggiunto =
+        os::ChiediConLimite(file, [file] { return QFileInfo::exists(file); });
+    if (raggiunto.esito == os::EsitoDomanda::NonRisponde) return os::TestoNonRisponde(QFileInfo(file).path());
+    if (raggiunto.esito == os::EsitoDomanda::Annullata) return LetturaXbrl::MessaggioAnnullato();
     // A long reading shows its progress and can be stopped; the window's commands wait.
     leggendo_ = true;
     cmdSfoglia->setEnabled(false);

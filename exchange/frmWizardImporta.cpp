@@ -4,6 +4,8 @@
 #include "exchange/ImportazioneDbase.h"
 #include "platform/dbf/TabellaDbf.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/DomandaConLimite.h"
+#include "platform/os/Montaggi.h"
 #include "platform/vb/MsgBox.h"
 
 #include <QApplication>
@@ -15,7 +17,6 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QStorageInfo>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,9 +32,10 @@ QLabel* etichetta(QWidget* genitore, const QString& nome, const QString& testo =
 }  // namespace
 
 QStringList frmWizardImporta::RadiciPredefinite() {
+    // From the table of mounts: none is asked anything until the search looks in it.
     QStringList r;
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && !r.contains(v.rootPath())) r << v.rootPath();
+    for (const os::Montaggio& m : os::Montaggi())
+        if (!r.contains(m.punto)) r << m.punto;
     r.sort();
     const QString casa = QDir::homePath();
     if (!r.contains(casa)) r << casa;
@@ -272,7 +274,19 @@ void frmWizardImporta::CercaDatiImportazione() {
     lswElenco->clear();
     const bool ordinato = lswElenco->isSortingEnabled();
     lswElenco->setSortingEnabled(false);
-    for (const QString& radice : radici_) AggiungiDitteUnita(radice);
+    // While a folder is waited for the window answers: it can be left (Annulla), not moved on.
+    bool abilitati[5] = {};
+    for (int i = 2; i <= 4; ++i) {
+        abilitati[i] = cmdNav[i]->isEnabled();
+        cmdNav[i]->setEnabled(false);
+    }
+    const bool mostrato = isVisible();
+    QStringList mute;
+    for (const QString& radice : radici_) {
+        if (mostrato && !isVisible()) break;
+        if (!AggiungiDitteUnita(radice)) mute << radice;
+    }
+    for (int i = 2; i <= 4; ++i) cmdNav[i]->setEnabled(abilitati[i]);
     lswElenco->setSortingEnabled(ordinato);
     lswElenco->sortByColumn(0, Qt::AscendingOrder);
     qdSistema::AdattaColonne(lswElenco);
@@ -282,27 +296,42 @@ void frmWizardImporta::CercaDatiImportazione() {
     lswElenco->show();
     lblStep[2]->setText(QStringLiteral("Selezionare la casella di controllo di ogni elemento da importare."));
     lswElenco->setFocus();
+    if (!mute.isEmpty() && (!mostrato || isVisible()))
+        vb::MsgBox(os::TestoNonRisponde(mute.join(QStringLiteral("\", \""))) +
+                       QStringLiteral("\nLe aziende che vi si trovano non sono elencate."),
+                   vb::vbExclamation, windowTitle());
 }
 
-// The companies of one root; a table that cannot be read adds nothing.
-void frmWizardImporta::AggiungiDitteUnita(const QString& radice) {
-    const QString tabella = ImportazioneDbase::TabellaDitte(radice);
-    if (tabella.isEmpty()) return;
-    const auto ditte = dbf::TabellaDbf::Apri(tabella, nullptr);
-    if (!ditte) return;
+// The companies of one root, read with a bound; a table that cannot be read adds nothing. False
+// when the root did not answer (or the user stopped waiting for it).
+bool frmWizardImporta::AggiungiDitteUnita(const QString& radice) {
+    struct Ditta {
+        QString codice, denominazione;
+    };
+    const os::Risposta<QList<Ditta>> lette = os::ChiediConLimite(radice, [radice] {
+        QList<Ditta> r;
+        const QString tabella = ImportazioneDbase::TabellaDitte(radice);
+        if (tabella.isEmpty()) return r;
+        const auto ditte = dbf::TabellaDbf::Apri(tabella, nullptr);
+        if (!ditte) return r;
+        for (qsizetype i = 0; i < ditte->NumeroRecord(); ++i)
+            if (!ditte->Cancellato(i)) r.append({ditte->Testo(i, u"Codice"), ditte->Testo(i, u"Denomi")});
+        return r;
+    });
+    if (!lette.Data()) return lette.esito == os::EsitoDomanda::Annullata;
     QString unita = QDir::cleanPath(radice);
     if (!unita.endsWith(u'/')) unita += u'/';
     const QSignalBlocker blocco(lswElenco);
-    for (qsizetype r = 0; r < ditte->NumeroRecord(); ++r) {
-        if (ditte->Cancellato(r)) continue;
+    for (const Ditta& d : lette.valore) {
         auto* e = new QTreeWidgetItem(lswElenco);
         e->setText(0, unita);
-        e->setText(1, ditte->Testo(r, u"Codice"));
-        e->setText(2, ditte->Testo(r, u"Denomi"));
-        e->setData(0, Qt::UserRole, unita + ditte->Testo(r, u"Codice"));
+        e->setText(1, d.codice);
+        e->setText(2, d.denominazione);
+        e->setData(0, Qt::UserRole, unita + d.codice);
         e->setFlags(e->flags() | Qt::ItemIsUserCheckable);
         e->setCheckState(0, Qt::Unchecked);
     }
+    return true;
 }
 
 void frmWizardImporta::lswElenco_ItemCheck(QTreeWidgetItem* elemento) {

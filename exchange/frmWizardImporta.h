@@ -34,7 +34,8 @@ class frmWizardImporta : public QDialog {
     QLabel* etcWarning[2] = {};
     QPushButton* cmdNav[5] = {};  // 1 Annulla, 2 Indietro, 3 Avanti, 4 Fine
 
-    // The folders searched: the roots of the mounted volumes and the home folder.
+    // The folders searched: the roots of the mounted volumes (from the table of mounts, none
+    // asked) and the home folder.
     static QStringList RadiciPredefinite();
     // The folders the drive search looks in (tests).
     void ImpostaRadici(const QStringList& radici) { radici_ = radici; }
@@ -53,7 +54,7 @@ class frmWizardImporta : public QDialog {
     void ImpostaPassaggio(int pagina, Direzione direzione);
     bool VerificaSelezione();
     void CercaDatiImportazione();
-    void AggiungiDitteUnita(const QString& radice);
+    bool AggiungiDitteUnita(const QString& radice);
     void EseguiImportazione();
     QTreeWidgetItem* Selezionato() const;
 

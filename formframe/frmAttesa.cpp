@@ -1,6 +1,7 @@
 #include "formframe/frmAttesa.h"
 
 #include "platform/os/Cartelle.h"
+#include "platform/os/DomandaConLimite.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 #include "platform/vb/PosizioneFinestra.h"
@@ -102,6 +103,12 @@ frmAttesa::Occupata::~Occupata() {
 void frmAttesa::Registra() {
     static AttesaRegistrata registrata;
     servizi::RegistraFinestraAttesa(&registrata);
+    // A folder slow to answer: the window with "Annulla", unless the work that asks already
+    // shows one (its message stays, and the question's bound ends the wait).
+    os::RegistraAttesaDomande([](const QString& messaggio) -> os::AttesaMostrata {
+        if (Caricata()) return {};
+        return {Annullabile(QApplication::activeWindow(), messaggio), [] { Scarica(); }};
+    });
 }
 
 void frmAttesa::Scarica() {

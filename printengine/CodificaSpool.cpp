@@ -4,6 +4,8 @@
 #include "platform/vb/Formato.h"
 #include "platform/vb/Stringhe.h"
 
+#include <cmath>
+
 namespace printengine::codifica {
 
 namespace {
@@ -72,17 +74,32 @@ std::optional<std::pair<Stile, long>> leggiStileLinea(const QString& testo, int 
     return std::make_pair(s, *colore);
 }
 
+// A whole number in a pattern of zeros (a section for the negative ones when cifreNegative is not
+// 0), written as vb::Format writes it; anything else (a fraction, -0, a negative without its
+// section) goes through vb::Format. The spool writes two such numbers for every text of a page:
+// the formatter's general path cost more than the rest of the row.
+QString zeri(double valore, int cifrePositive, int cifreNegative, const QString& modello) {
+    if (std::isfinite(valore) && valore == std::trunc(valore) && std::fabs(valore) < 1e15 &&
+        !std::signbit(valore))
+        return QString::number(qint64(valore)).rightJustified(cifrePositive, u'0');
+    if (cifreNegative > 0 && std::isfinite(valore) && valore == std::trunc(valore) && valore > -1e15 &&
+        valore < 0)
+        return u'-' + QString::number(-qint64(valore)).rightJustified(cifreNegative, u'0');
+    return vb::Format(vb::Variante(valore), modello);
+}
+
 }  // namespace
 
 QString Coordinata(double valore) {
-    return vb::Format(vb::Variante(valore), QStringLiteral("000000;-00000"));
+    return zeri(valore, 6, 5, QStringLiteral("000000;-00000"));
 }
 
 QString Misura(double valore) {
-    return vb::Format(vb::Variante(valore), QStringLiteral("000000"));
+    return zeri(valore, 6, 0, QStringLiteral("000000"));
 }
 
 QString Colore(long colore) {
+    if (colore >= 0) return QString::number(colore).rightJustified(10, u'0');
     return vb::Format(vb::Variante(colore), QStringLiteral("0000000000"));
 }
 

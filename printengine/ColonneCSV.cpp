@@ -34,7 +34,8 @@ QString LavoroStampa::formattaCSV(const ColonnaCSV& c, const vb::Variante& valor
     switch (c.tipo) {
         case peTESTO: {
             QString t = valore.testo();
-            if (FoglioElettronicoODS()) {
+            if (!foglioODS_) foglioODS_ = FoglioElettronicoODS();
+            if (*foglioODS_) {
                 t.replace(QChar(0x00B0), QLatin1Char(' '));
                 t.replace(QChar(0x20AC), QLatin1Char('E'));
                 t.replace(QChar(0x00A7), QLatin1Char(' '));

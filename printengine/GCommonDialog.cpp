@@ -116,7 +116,7 @@ using Esecuzione = std::function<int(QDialog&)>;
 
 bool dialogoFile(GCommonDialog::ArgomentiFile& a, QWidget* proprietario, bool salva,
                  const Esecuzione& esegui) {
-    DialogoFile d(proprietario, a.titolo, a.cartella);
+    DialogoFile d(proprietario, a.titolo, vb::CartellaDelDialogo(proprietario, a.cartella));
     if (a.aggancio) d.aggancio = mDialogHook::FileDialogHookProc;
     vb::InItaliano(d);
     d.setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

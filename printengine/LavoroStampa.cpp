@@ -141,6 +141,7 @@ bool LavoroStampa::IniziaStampa(const QString& titolo, long sup, long inf, long 
         throw vb::Errore(errore.Number(), errore.Description(), kOrigine);
     }
     aperto_ = true;
+    foglioODS_.reset();
     lavoroAperto() = this;
     titolo_ = titolo;
     cache_ = std::make_unique<PECacheInterna>();

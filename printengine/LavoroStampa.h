@@ -222,6 +222,9 @@ class LavoroStampa {
     std::vector<ColonnaCSV> colonneCSV_;
     bool recordCSVPendente_ = false;
     bool recordCSVScritto_ = false;
+    // Whether the desktop's spreadsheet program is one for ".ods" (FoglioElettronicoODS): asked
+    // once a job, at its first text cell, since the answer reads the desktop's program files.
+    mutable std::optional<bool> foglioODS_;
 
     // The open job.
     bool aperto_ = false;

@@ -9,6 +9,7 @@
 #include "balance/SalvataggioBilancio.h"
 #include "platform/db/Database.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/DomandaConLimite.h"
 #include "platform/os/File.h"
 #include "platform/os/PermessiDati.h"
 #include "platform/os/Registro.h"
@@ -211,40 +212,54 @@ ControlloPercorso::Parti ControlloPercorso::Dividi(const QString& percorso) {
     return p;
 }
 
-ControlloPercorso::Codice ControlloPercorso::Controlla(const QString& percorsoDato, QString* completamento) {
-    QString percorso = os::NormalizzaPercorso(percorsoDato.trimmed());
-    if (!percorso.isEmpty() && !percorso.endsWith(u'/')) percorso += u'/';
-    Codice codice = NonValido;
+namespace {
+
+using Codice = ControlloPercorso::Codice;
+
+// The check itself, which asks the folder (its probe folder made and removed in one go).
+std::pair<Codice, QString> controllaSulDisco(const QString& percorso) {
+    using C = ControlloPercorso;
+    Codice codice = C::NonValido;
     QString completa;
-    const Parti p = Dividi(percorso);
+    const C::Parti p = C::Dividi(percorso);
     const QString db = QLatin1String(kArchivioStudio);
     if (!p.codaProdotto.isEmpty()) {
-        if (os::EsisteFile(percorso + db)) codice = DatiEsistenti;
+        if (os::EsisteFile(percorso + db)) codice = C::DatiEsistenti;
     } else {
-        if (os::EsisteFile(p.testa + p.codaArchivi + QStringLiteral("Corvane/") + db)) codice = DatiEsistenti;
+        if (os::EsisteFile(p.testa + p.codaArchivi + QStringLiteral("Corvane/") + db))
+            codice = C::DatiEsistenti;
         if (!p.codaArchivi.isEmpty()) completa = QStringLiteral("Corvane/");
     }
     if (p.codaArchivi.isEmpty() && !percorso.isEmpty()) {
         // The write test: a probe folder made and removed again.
         QDir cartella(percorso);
-        codice = cartella.exists() ? NonScrivibile : NonEsiste;
-        if (cartella.exists() && cartella.mkdir(NomeSonda())) {
-            codice = NuovaStruttura;
+        codice = cartella.exists() ? C::NonScrivibile : C::NonEsiste;
+        if (cartella.exists() && cartella.mkdir(C::NomeSonda())) {
+            codice = C::NuovaStruttura;
             completa = QStringLiteral("ARCHIVI.QD/Corvane/");
-            if (os::EsisteFile(percorso + completa + db)) codice = DatiEsistenti;
-            cartella.rmdir(NomeSonda());
+            if (os::EsisteFile(percorso + completa + db)) codice = C::DatiEsistenti;
+            cartella.rmdir(C::NomeSonda());
         }
     }
-    if (codice == DatiEsistenti) {
+    if (codice == C::DatiEsistenti) {
         QDir dati(os::PercorsoReale(percorso + completa));
-        if (!dati.exists() || !dati.mkdir(NomeSonda())) {
-            codice = NonScrivibile;
+        if (!dati.exists() || !dati.mkdir(C::NomeSonda())) {
+            codice = C::NonScrivibile;
         } else {
-            dati.rmdir(NomeSonda());
+            dati.rmdir(C::NomeSonda());
         }
     }
-    if (completamento) *completamento = completa;
-    return codice;
+    return {codice, completa};
+}
+
+}  // namespace
+
+ControlloPercorso::Codice ControlloPercorso::Controlla(const QString& percorsoDato, QString* completamento) {
+    QString percorso = os::NormalizzaPercorso(percorsoDato.trimmed());
+    if (!percorso.isEmpty() && !percorso.endsWith(u'/')) percorso += u'/';
+    const auto r = os::ChiediConLimite(percorso, [percorso] { return controllaSulDisco(percorso); });
+    if (completamento) *completamento = r.valore.second;
+    return r.Data() ? r.valore.first : NonRisponde;
 }
 
 QString ControlloPercorso::TestoStato(Codice codice, Modo modo) {
@@ -260,13 +275,16 @@ QString ControlloPercorso::TestoStato(Codice codice, Modo modo) {
                 "(Percorso NON VALIDO! - L'utente non dispone delle autorizzazioni di lettura/scrittura)");
         case NonEsiste:
             return QStringLiteral("(Percorso NON VALIDO! - La cartella non esiste)");
+        case NonRisponde:
+            return QStringLiteral("(Percorso NON VALIDO! - La cartella non risponde)");
         case NonValido:
             break;
     }
     return QStringLiteral("(Percorso NON VALIDO!)");
 }
 
-QString ControlloPercorso::MessaggioRifiuto(Codice codice, Modo modo) {
+QString ControlloPercorso::MessaggioRifiuto(Codice codice, Modo modo, const QString& percorso) {
+    if (codice == NonRisponde) return os::TestoNonRisponde(percorso);
     if (modo == NonRaggiungibile && codice != DatiEsistenti)
         return QStringLiteral("Cartella 'ARCHIVI.QD' non trovata! Seleziona il percorso corretto!");
     if (codice == NonValido || codice == NonScrivibile || codice == NonEsiste)

@@ -27,8 +27,15 @@ void CreaStrutturaDati();
 class ControlloPercorso {
   public:
     // A folder that does not exist is told as such (NonEsiste), not as one the user may not
-    // write into.
-    enum Codice { NonValido = 0, NuovaStruttura = 1, DatiEsistenti = 2, NonScrivibile = 3, NonEsiste = 4 };
+    // write into; one on a share that hangs as not answering (NonRisponde), after a bounded wait.
+    enum Codice {
+        NonValido = 0,
+        NuovaStruttura = 1,
+        DatiEsistenti = 2,
+        NonScrivibile = 3,
+        NonEsiste = 4,
+        NonRisponde = 5
+    };
     enum Modo { Modifica = 0, PrimoAvvio = 1, NonRaggiungibile = 2 };
 
     // The parts of a path: up to the "ARCHIVI.QD" component, from it, from the product
@@ -42,8 +49,9 @@ class ControlloPercorso {
     static Codice Controlla(const QString& percorso, QString* completamento);
     static QString TestoStato(Codice codice, Modo modo);
 
-    // The whole-card validation: the message that refuses the folder, empty when it passes.
-    static QString MessaggioRifiuto(Codice codice, Modo modo);
+    // The whole-card validation: the message that refuses the folder, empty when it passes (the
+    // folder given names the one that does not answer).
+    static QString MessaggioRifiuto(Codice codice, Modo modo, const QString& percorso = {});
 
     // The probe folder's fixed name (42 upper-case letters and digits).
     static QString NomeSonda();

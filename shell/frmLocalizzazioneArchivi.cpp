@@ -2,6 +2,7 @@
 
 #include "archive/qdSistema.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/DomandaConLimite.h"
 #include "platform/os/File.h"
 #include "platform/vb/MsgBox.h"
 
@@ -80,7 +81,12 @@ void frmLocalizzazioneArchivi::SchedaAzzera() {
     lCreaStruttura = false;
     cNuovoPercorso.clear();
     modo_ = ControlloPercorso::Modifica;
-    if (!os::EsisteFile(cPercorsoPrecedente + cDatabase)) modo_ = ControlloPercorso::NonRaggiungibile;
+    // The folder in use may be on a share that hangs: asked with a bound, and told when it does
+    // not answer.
+    const QString archivio = cPercorsoPrecedente + cDatabase;
+    const os::Risposta<bool> esiste =
+        os::ChiediConLimite(cPercorsoPrecedente, [archivio] { return os::EsisteFile(archivio); });
+    if (!esiste.Data() || !esiste.valore) modo_ = ControlloPercorso::NonRaggiungibile;
     txtTarget->setText(cPercorsoPrecedente);
     if (txtTarget->text().isEmpty()) {
         modo_ = ControlloPercorso::PrimoAvvio;
@@ -120,6 +126,7 @@ void frmLocalizzazioneArchivi::SchedaAzzera() {
         }
     }
     etichette_[5]->clear();
+    if (esiste.esito == os::EsitoDomanda::NonRisponde) mostraStato(os::TestoNonRisponde(cPercorsoPrecedente));
 }
 
 void frmLocalizzazioneArchivi::AggiornaStato() {
@@ -146,7 +153,7 @@ bool frmLocalizzazioneArchivi::Conferma() {
     if (!percorso.isEmpty() && !percorso.endsWith(u'/')) percorso += u'/';
     const ControlloPercorso::Codice codice = ControlloPercorso::Controlla(percorso, &completamento_);
     mostraStato(ControlloPercorso::TestoStato(codice, modo_));
-    const QString rifiuto = ControlloPercorso::MessaggioRifiuto(codice, modo_);
+    const QString rifiuto = ControlloPercorso::MessaggioRifiuto(codice, modo_, percorso);
     if (!rifiuto.isEmpty()) {
         vb::MsgBox(rifiuto, vb::vbOKOnly, vb::TitoloProgramma());
         return false;

@@ -9,6 +9,7 @@
 #include "classlib/ClassePercorso.h"
 #include "platform/com/Fabbrica.h"
 #include "platform/os/Cartelle.h"
+#include "platform/os/DomandaConLimite.h"
 #include "platform/os/File.h"
 #include "platform/vb/IgnoraErrori.h"
 #include "platform/vb/MsgBox.h"
@@ -154,8 +155,12 @@ frmWizardBackup::frmWizardBackup(QWidget* parent) : QDialog(parent) {
     txtTarget->setText(destinazione);
     fineAbilitata_ = false;
     ricaricaElenco_ = true;
-    chkDocumenti->setEnabled(
-        os::EsisteFile(TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti) + QStringLiteral("*.rtf")));
+    // The documents' folder may be on a share that hangs: asked with a bound, the box left off
+    // when it does not answer (the backup could not read them either).
+    const QString documenti = TabellaPercorsi::Voce(TabellaPercorsi::kDocumenti);
+    const os::Risposta<bool> conDocumenti = os::ChiediConLimite(
+        documenti, [documenti] { return os::EsisteFile(documenti + QStringLiteral("*.rtf")); });
+    chkDocumenti->setEnabled(conDocumenti.Data() && conDocumenti.valore);
     notaCambiata();
     resize(twips::APixelX(8400), twips::APixelY(6300));
     MostraPasso(0);
@@ -413,7 +418,15 @@ bool frmWizardBackup::ValidaPasso() {
     // Every destination is tested; a relative path would depend on the program's working
     // folder and is refused.
     if (!cartella.isEmpty() && !QDir::isRelativePath(cartella)) {
-        if (QFileInfo(cartella).isDir()) {
+        const os::Risposta<bool> risposta =
+            os::ChiediConLimite(cartella, [cartella] { return QFileInfo(cartella).isDir(); });
+        if (!risposta.Data()) {
+            // Not answering, or the user stopped waiting: the step stays, and says why.
+            if (risposta.esito == os::EsitoDomanda::NonRisponde)
+                vb::MsgBox(os::TestoNonRisponde(cartella), vb::vbExclamation, QStringLiteral("Attenzione"));
+            return true;
+        }
+        if (risposta.valore) {
             valida = true;
         } else if (vb::MsgBox(QStringLiteral("La cartella destinazione specificata '") + testo +
                                   QStringLiteral("' non esiste! Si desidera crearla ?"),

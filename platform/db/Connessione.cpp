@@ -206,6 +206,7 @@ bool Connessione::IsOpen() const {
 
 void Connessione::Close() {
     if (!d_->db) return;
+    d_->DimenticaPreparate();
     if (d_->transazione) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     d_->transazione = false;
     // Kept for the next opening of the same file in the span of a UsoUnico, when it holds no
@@ -288,7 +289,27 @@ long long Connessione::Execute(const QString& sql, const QList<vb::Variante>& pa
 
 long long Connessione::EseguiNativo(const QString& sql, const QList<vb::Variante>& parametri) {
     if (!d_->db) throw vb::Errore(3709, QStringLiteral("La connessione non è aperta."), kOrigine);
-    return motore::Esegui(d_->db, sql, parametri);
+    // Only rows written are kept prepared: what else the layer runs (its DDL, its pragmas, its
+    // attachments) is run once.
+    const QStringView testo = QStringView(sql).trimmed();
+    const bool righe = testo.size() > 6 && testo[6].isSpace() &&
+                       (testo.startsWith(u"INSERT", Qt::CaseInsensitive) ||
+                        testo.startsWith(u"UPDATE", Qt::CaseInsensitive) ||
+                        testo.startsWith(u"DELETE", Qt::CaseInsensitive));
+    if (!righe) return motore::Esegui(d_->db, sql, parametri);
+    auto& preparate = d_->preparate;
+    qsizetype i = 0;
+    while (i < preparate.size() && preparate[i].first != sql) ++i;
+    if (i == preparate.size()) {
+        sqlite3_stmt* st = motore::Prepara(d_->db, sql);
+        if (preparate.size() == Dati::kPreparateMassimo) {
+            sqlite3_finalize(preparate.first().second);
+            preparate.removeFirst();
+            --i;
+        }
+        preparate.append({sql, st});
+    }
+    return motore::EseguiPreparata(d_->db, preparate[i].second, sql, parametri);
 }
 
 void Connessione::BeginTrans(Inizio inizio) {

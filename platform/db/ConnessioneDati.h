@@ -9,8 +9,11 @@
 #include "platform/vb/IgnoraErrori.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace db {
 
@@ -23,6 +26,15 @@ struct Connessione::Dati {
     // The quick check passed, with the version of the data others had written then.
     bool controllata = false;
     long long versioneControllata = -1;
+    // The layer's own inserts, updates and deletes, prepared once and run again with new values
+    // (a spool writes thousands of rows with one text): the last few texts, finalized before the
+    // handle is closed or kept.
+    static constexpr int kPreparateMassimo = 8;
+    QList<std::pair<QString, sqlite3_stmt*>> preparate;
+    void DimenticaPreparate() {
+        for (const auto& [sql, st] : preparate) sqlite3_finalize(st);
+        preparate.clear();
+    }
 
     // A connection over a handle just opened (or kept by a UsoUnico), which it owns from now on.
     static ConnessionePtr Avvolgi(sqlite3* db, const QString& percorso, const QByteArray& chiave = {},

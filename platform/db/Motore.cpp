@@ -853,5 +853,22 @@ long long Esegui(sqlite3* db, const QString& sql, const QList<vb::Variante>& par
     return sqlite3_changes(db);
 }
 
+long long EseguiPreparata(sqlite3* db, sqlite3_stmt* st, const QString& sql,
+                          const QList<vb::Variante>& parametri) {
+    struct Riporta {
+        sqlite3_stmt* st;
+        ~Riporta() {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } riporta{st};
+    LegaTutti(st, parametri);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) throw Errore(db, rc, sql);
+    return sqlite3_changes(db);
+}
+
 }  // namespace motore
 }  // namespace db

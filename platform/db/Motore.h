@@ -63,6 +63,10 @@ sqlite3_stmt* Prepara(sqlite3* db, const QString& sql);
 
 // Runs one statement with its parameters, ignoring rows; returns the rows changed.
 long long Esegui(sqlite3* db, const QString& sql, const QList<vb::Variante>& parametri = {});
+// The same with a statement already prepared (of the text sql), left reset and unbound for the
+// next run however this one ends.
+long long EseguiPreparata(sqlite3* db, sqlite3_stmt* st, const QString& sql,
+                          const QList<vb::Variante>& parametri);
 
 // The stored shape of a date: "yyyy-mm-dd hh:mm:ss", written by TestoData, and "yyyy-mm-dd", a
 // day alone. A text of that shape (n bytes of UTF-8) is a date to the Jet functions; DataDaTesto

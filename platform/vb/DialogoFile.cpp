@@ -27,9 +27,14 @@ class ElencoInItaliano : public QIdentityProxyModel {
     }
 };
 
+ControlloCartella& controllo() {
+    static ControlloCartella c;
+    return c;
+}
+
 QString scegli(QWidget* genitore, const QString& titolo, const QString& iniziale, const QString& filtro,
                bool salva) {
-    QFileDialog dialogo(genitore, titolo, iniziale, filtro);
+    QFileDialog dialogo(genitore, titolo, CartellaDelDialogo(genitore, iniziale), filtro);
     dialogo.setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialogo.setFileMode(salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     InItaliano(dialogo);
@@ -38,6 +43,14 @@ QString scegli(QWidget* genitore, const QString& titolo, const QString& iniziale
 }
 
 }  // namespace
+
+QString CartellaDelDialogo(QWidget* genitore, const QString& proposta) {
+    return controllo() ? controllo()(genitore, proposta) : proposta;
+}
+
+void RegistraControlloCartella(ControlloCartella c) {
+    controllo() = std::move(c);
+}
 
 void InItaliano(QFileDialog& dialogo) {
     dialogo.setOption(QFileDialog::DontUseNativeDialog);

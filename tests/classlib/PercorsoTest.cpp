@@ -2,11 +2,14 @@
 // dates, sizes and attributes, folder creation, drive types.
 #include "classlib/ClassePercorso.h"
 
+#include "platform/os/DomandaConLimite.h"
 #include "support/CartellaProva.h"
+#include "support/MontaggioFuse.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QStorageInfo>
@@ -131,6 +134,56 @@ TEST(ClassePercorso, DriveTypesAndLists) {
 
     const QStringList condivise = p.ListaCondivisioni(false, &elenco, true);
     EXPECT_EQ(condivise.size(), QSet<QString>(condivise.begin(), condivise.end()).size());
+}
+
+}  // namespace
+
+namespace {
+
+// A share that hangs (its FUSE server stopped): the drives and the shares are listed from the
+// table of mounts, at once and with it among them, and the type of a folder on it is told after
+// a bounded wait. (Every mount was asked its size: the listing waited as long as the share hung.)
+TEST(ClassePercorso, UnaCondivisioneFermaNonFermaIDrive) {
+    CartellaProva dir;
+    QDir().mkpath(dir.file("condivisa"));
+    MontaggioFuse condivisione(dir.file("condivisa"), dir.file("montata"));
+    if (!condivisione.Montata()) GTEST_SKIP() << condivisione.Perche().toStdString();
+    condivisione.Ferma();
+    ClassePercorso p;
+    QElapsedTimer orologio;
+    orologio.start();
+    const QStringList radici = p.ListaDrives(false, false, false);
+    p.ListaCondivisioni(false);
+    EXPECT_LT(orologio.elapsed(), 1000);
+    EXPECT_TRUE(radici.contains(condivisione.Punto() + "/")) << radici.join(' ').toStdString();
+    orologio.restart();
+    EXPECT_EQ(p.TipoDrive(condivisione.Punto() + "/sotto"), ClassePercorso::kFisso);
+    EXPECT_LT(orologio.elapsed(), os::kLimiteDomandaMs + 1000);
+    condivisione.Riprendi();
+}
+
+// A network share as the table of mounts calls it (a FUSE mount of type "fuse.sshfs"): listed
+// among the shares with or without the folder it is mounted on, left out of the drives without
+// the network ones, and of the network type.
+TEST(ClassePercorso, UnaCondivisioneDiReteSiElencaConLaSuaCartella) {
+    CartellaProva dir;
+    QDir().mkpath(dir.file("remota"));
+    MontaggioFuse rete(dir.file("remota"), dir.file("rete"), {"-o", "subtype=sshfs"});
+    if (!rete.Montata()) GTEST_SKIP() << rete.Perche().toStdString();
+    ClassePercorso p;
+    const QString punto = rete.Punto() + "/";
+    QListWidget elenco;
+    p.ListaCondivisioni(false, &elenco);
+    QStringList voci;
+    for (int i = 0; i < elenco.count(); ++i) voci << elenco.item(i)->text();
+    EXPECT_EQ(voci.filter(" [" + punto + "]").size(), 1) << voci.join('|').toStdString();
+    p.ListaCondivisioni(true, &elenco);
+    voci.clear();
+    for (int i = 0; i < elenco.count(); ++i) voci << elenco.item(i)->text();
+    EXPECT_TRUE(voci.filter("[").isEmpty()) << voci.join('|').toStdString();
+    EXPECT_TRUE(p.ListaDrives(false, false, false).contains(punto));
+    EXPECT_FALSE(p.ListaDrives(false, false, true).contains(punto));
+    EXPECT_EQ(p.TipoDrive(punto), ClassePercorso::kRete);
 }
 
 }  // namespace

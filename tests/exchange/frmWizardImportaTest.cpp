@@ -76,6 +76,11 @@ TEST_F(WizardImporta, DallaRicercaAllImportazione) {
     for (int i = 0; i < 8; ++i)
         if (elenco->topLevelItem(i)->text(1) == "001") unoUno << elenco->topLevelItem(i)->text(0);
     EXPECT_EQ(unoUno, (QStringList{radici[0], radici[1]}));
+    // Each item's key: its root and the company's code.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(elenco->topLevelItem(i)->data(0, Qt::UserRole).toString(),
+                  elenco->topLevelItem(i)->text(0) + elenco->topLevelItem(i)->text(1))
+            << i;
 
     // No check: refused.
     QTest::mouseClick(avanti, Qt::LeftButton);

@@ -123,8 +123,14 @@ class ServiziFinti : public ServiziStampa {
     }
     bool VerificaStampante() override { return stampanteOk ? ServiziStampa::VerificaStampante() : falso(); }
     bool StampantiInstallate() override { return installate; }
+    bool FoglioElettronicoODS() override {
+        ++ricercheFoglio;
+        return ServiziStampa::FoglioElettronicoODS();
+    }
 
     int device = pePDF;
+    // How many times the desktop's spreadsheet program was looked up.
+    int ricercheFoglio = 0;
     bool annulla = false;
     long copie = 0;
     bool fascicola = false;

@@ -220,6 +220,29 @@ TEST(ColonneCSV, IValoriSiFormattanoPerTipoEDispositivo) {
     }
 }
 
+// The desktop's spreadsheet program decides how every text cell is written, and looking it up
+// reads every program file of the desktop: it is looked up once a job, however many text cells
+// the job has (it was looked up for each), and again for the next job.
+TEST(ColonneCSV, IlFoglioElettronicoSiCercaUnaVoltaPerLavoro) {
+    for (const int celle : {1, 40, 2000}) {
+        Ambiente a;
+        a.servizi->device = peCSV;
+        auto prn = Ambiente::Motore();
+        prn->ImpostaColonnaCSV(1, false, 0, peTESTO);
+        prn->ImpostaColonnaCSV(2, false, 0, peTESTO);
+        for (int lavoro = 1; lavoro <= 2; ++lavoro) {
+            ASSERT_TRUE(prn->IniziaStampa());
+            for (int i = 0; i < celle; ++i) {
+                prn->StampaColonnaCSV(1 + i % 2, QStringLiteral("10\u00b0 \u20ac"));
+                if (i % 2) prn->RigaSuccessivaCSV();
+            }
+            prn->RigaSuccessivaCSV();
+            prn->ChiudiStampa();
+            EXPECT_EQ(a.servizi->ricercheFoglio, lavoro) << celle << " celle, lavoro " << lavoro;
+        }
+    }
+}
+
 TEST(ColonneCSV, UnaRigaPrimaDiIniziaStampaOConPiuColonneDellaTabellaEUnErrore) {
     Ambiente a;
     auto prn = Ambiente::Motore();

@@ -2,12 +2,17 @@
 // the header's stored millimetres, the body and footer starts, the margins, table CSV.
 #include "AmbienteStampa.h"
 
+#include "platform/vb/Formato.h"
+#include "printengine/CodificaSpool.h"
 #include "printengine/Unita.h"
 #include "printengine/mPrinterEngine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <random>
+#include <vector>
 
 using namespace prova;
 
@@ -173,3 +178,27 @@ TEST(Spool, EUnFileSQLiteInChiaroSoloNellaCartellaPrivata) {
     EXPECT_EQ(QFileInfo(Spool::Percorso()).absoluteDir().path() + "/", CartellaTemp());
     EXPECT_EQ(QFile::permissions(CartellaTemp()) & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
+
+namespace {
+
+// The numbers of a spool row (places, sizes, colours) are written as the program's formatter
+// writes their patterns: the formatter is the oracle for every shape of value, whole and not,
+// positive and negative, short and longer than the pattern, on a seeded walk as well.
+TEST(Spool, ICampiNumericiSiScrivonoComeIlFormatoVb) {
+    std::vector<double> valori = {0,     -0.0,  1,       -1,      12,    99999,  100000, 999999,
+                                  1e6,   -1e5,  -99999,  -123456, 0.5,   1.5,    2.5,    -0.5,
+                                  -0.4,  0.4,   1234.5,  -1234.5, 1e14,  -1e14,  3e15,   -3e15,
+                                  1e300, -7.25, 16838.0, 11906.0, 567.0, -2.5e-7};
+    std::mt19937_64 caso(68);
+    std::uniform_int_distribution<int> interi(-2000000, 2000000);
+    std::uniform_int_distribution<int> quarti(0, 3);
+    for (int i = 0; i < 2000; ++i) valori.push_back(interi(caso) + 0.25 * quarti(caso));
+    for (const double v : valori) {
+        EXPECT_EQ(codifica::Coordinata(v), vb::Format(vb::Variante(v), "000000;-00000")) << v;
+        EXPECT_EQ(codifica::Misura(v), vb::Format(vb::Variante(v), "000000")) << v;
+    }
+    for (const long c : {0L, 1L, 255L, 16777215L, 4294967295L, -1L, 12345678901L})
+        EXPECT_EQ(codifica::Colore(c), vb::Format(vb::Variante(c), "0000000000")) << c;
+}
+
+}  // namespace

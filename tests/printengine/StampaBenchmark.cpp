@@ -6,6 +6,8 @@
 //   PDFControQPdfWriter the 4-page spool's PDF beside QPdfWriter writing the same pages, words,
 //                 fonts and lines straight to a file, in turn in each iteration: the medians and
 //                 their ratio printed (goal at most 1.5).
+//   LavoroControQPdfWriter the whole 4-page job to a PDF file beside QPdfWriter writing the same
+//                 pages, without and with its separated values (goal at most 1.5).
 //   PrimaStampa   the first print of a process: a fresh process of this program writes the PDF
 //                 of the 4-page spool as its first work (and the whole job to a PDF, in another),
 //                 beside a fresh process that writes the same pages with QPdfWriter as its first
@@ -31,6 +33,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -127,6 +130,25 @@ double mediana(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+using PagineSpool = std::vector<QList<std::pair<QString, RigaSpool>>>;
+
+// Our work and QPdfWriter writing the same pages to nudo, in turn in each iteration: the medians
+// of both, in milliseconds.
+std::pair<double, double> inTurno(benchmark::State& stato, const std::function<void()>& nostro,
+                                  const QString& nudo, const PagineSpool& pagine) {
+    std::vector<double> a, b;
+    for (auto _ : stato) {
+        QElapsedTimer t;
+        t.start();
+        nostro();
+        a.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        scriviNudo(nudo, pagine);
+        b.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return {mediana(a), mediana(b)};
+}
+
 void PDFControQPdfWriter(benchmark::State& stato) {
     Ambito ambito(false);
     auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
@@ -141,20 +163,13 @@ void PDFControQPdfWriter(benchmark::State& stato) {
         for (long n = 1; n <= sorgente.pagine; ++n) pagine.push_back(spool.PaginaConFont(n));
     }
     const QString nudo = CartellaTemp() + QStringLiteral("Nudo.pdf");
-    std::vector<double> nostro, riferimento;
-    for (auto _ : stato) {
-        QElapsedTimer t;
-        t.start();
-        {
+    const auto [a, b] = inTurno(
+        stato,
+        [&] {
             PEStampaInCorso uscita;
             uscita.StampaPDF(sorgente, *prn, true, true);
-        }
-        nostro.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        scriviNudo(nudo, pagine);
-        riferimento.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    const double a = mediana(nostro), b = mediana(riferimento);
+        },
+        nudo, pagine);
     stato.counters["pdf_ms"] = a;
     stato.counters["qpdfwriter_ms"] = b;
     stato.counters["byte"] = double(QFileInfo(prn->NomeFile()).size());
@@ -165,6 +180,45 @@ void PDFControQPdfWriter(benchmark::State& stato) {
                  sorgente.pagine, a, b, a / b, a / b <= 1.5 ? "raggiunto" : "NON RAGGIUNTO");
 }
 BENCHMARK(PDFControQPdfWriter)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole job as the user waits for it, from its first row to its PDF on the disk ("*#1", no
+// dialog), beside QPdfWriter writing the same pages, in turn in each iteration; with its
+// separated values (argument 1: the text cells of a printout that also makes its CSV copy), as
+// the reclassified statements print.
+void LavoroControQPdfWriter(benchmark::State& stato) {
+    Ambito ambito(true);
+    const bool separati = stato.range(0) != 0;
+    PagineSpool pagine;
+    {
+        auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
+        ReportBilancio(*prn, 4, QStringLiteral("Bilancio*#1"), nullptr, separati);
+        LettoreSpool spool;
+        if (!spool.Apri(Spool::Percorso())) return stato.SkipWithError("spool non aperto");
+        for (long n = 1; n <= Pagine(); ++n) pagine.push_back(spool.PaginaConFont(n));
+    }
+    const QString nudo = CartellaTemp() + QStringLiteral("Nudo.pdf");
+    const auto [a, b] = inTurno(
+        stato,
+        [&] {
+            auto prn = com::Fabbrica::Crea<QDPrinterEngine>();
+            ReportBilancio(*prn, 4, QStringLiteral("Bilancio*#1"), nullptr, separati);
+        },
+        nudo, pagine);
+    stato.counters["lavoro_ms"] = a;
+    stato.counters["qpdfwriter_ms"] = b;
+    std::fprintf(
+        stderr,
+        "Obiettivo: lavoro intero del bilancio%s (%d pagine) / QPdfWriter, stesse pagine %8.2f / %8.2f "
+        "ms = %5.2fx (obiettivo <= 1.50x) %s\n",
+        separati ? " con CSV" : "", int(pagine.size()), a, b, a / b,
+        a / b <= 1.5 ? "raggiunto" : "NON RAGGIUNTO");
+}
+BENCHMARK(LavoroControQPdfWriter)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The pages of the spool as the bare writer's process reads them: every row's kind, font, colour,
 // place and text.

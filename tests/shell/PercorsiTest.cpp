@@ -39,6 +39,9 @@ TEST(ControlloPercorso, CodiciECompletamento) {
             << c.percorso;
         EXPECT_EQ(completamento, QString::fromUtf8(c.completamento)) << c.percorso;
     }
+    // No folder at all is no folder, not the root.
+    EXPECT_EQ(ControlloPercorso::Controlla("", nullptr), ControlloPercorso::NonValido);
+    EXPECT_EQ(ControlloPercorso::Controlla("  ", nullptr), ControlloPercorso::NonValido);
     // Windows separators are read as such.
     EXPECT_EQ(ControlloPercorso::Controlla(prova.file("a\\ARCHIVI.QD\\"), nullptr),
               ControlloPercorso::DatiEsistenti);

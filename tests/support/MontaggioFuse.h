@@ -19,7 +19,10 @@
 
 class MontaggioFuse {
   public:
-    explicit MontaggioFuse(const QString& cartella, const QString& punto = {})
+    // opzioni go to bindfs as they are (for FUSE's own "-o subtype=sshfs": a mount that the
+    // table calls a network share).
+    explicit MontaggioFuse(const QString& cartella, const QString& punto = {},
+                           const QStringList& opzioni = {})
         : punto_(QDir::cleanPath(punto.isEmpty() ? cartella : punto)) {
         const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
         if (bindfs.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse"))) {
@@ -29,8 +32,9 @@ class MontaggioFuse {
         QDir().mkpath(punto_);
         // In the foreground, as a child of the test, which can stop it.
         server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        server_.start(bindfs, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("auto_unmount"),
-                               QDir::cleanPath(cartella), punto_});
+        server_.start(
+            bindfs, QStringList{QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("auto_unmount")} +
+                        opzioni + QStringList{QDir::cleanPath(cartella), punto_});
         if (!server_.waitForStarted(10000) ||
             !QTest::qWaitFor([this] { return montata() || server_.state() == QProcess::NotRunning; },
                              10000) ||

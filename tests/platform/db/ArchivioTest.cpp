@@ -1082,3 +1082,63 @@ TEST(Archivio, UnArchivioSuUnDiscoDiSolaLettura) {
                              "sola lettura. Nessuna modifica è stata salvata.")
                   .arg(percorso));
 }
+
+namespace {
+
+int istruzioniPreparate(sqlite3* db) {
+    int n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) ++n;
+    return n;
+}
+
+bool fileAperto(const QString& percorso) {
+    const QString reale = QFileInfo(percorso).canonicalFilePath();
+    const QDir fd(QStringLiteral("/proc/self/fd"));
+    for (const QString& n : fd.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fd.filePath(n)) == reale) return true;
+    return false;
+}
+
+// The layer's own rows written with one text again and again (a spool's thousands) reuse one
+// prepared statement: each run with its own values and none left from the one before, a failed
+// run leaves it ready for the next, at most a few texts are kept, and closing the connection
+// lets the file go.
+TEST(Archivio, LeRigheDelloStessoTestoRiusanoUnaIstruzione) {
+    CartellaProva cartella;
+    const QString percorso = cartella.file("lavoro.db");
+    auto c = db::Connessione::ApriFileLavoro(percorso, true, false);
+    ASSERT_TRUE(c);
+    c->EseguiNativo("CREATE TABLE t (a TEXT NOT NULL, b INTEGER, UNIQUE (a))");
+    const QString inserisci = "INSERT INTO t (a, b) VALUES (?, ?)";
+    const int prima = istruzioniPreparate(c->handle());
+    for (int i = 0; i < 500; ++i) {
+        const vb::Variante b = i % 3 == 0 ? vb::Variante() : vb::Variante(long(i));
+        EXPECT_EQ(c->EseguiNativo(inserisci, {vb::Variante(QString::number(i)), b}), 1);
+    }
+    EXPECT_EQ(istruzioniPreparate(c->handle()), prima + 1);
+    // A repeated key fails, and the statement goes on with the next row.
+    EXPECT_THROW(c->EseguiNativo(inserisci, {vb::Variante(QStringLiteral("7")), vb::Variante(1L)}),
+                 vb::Errore);
+    EXPECT_EQ(c->EseguiNativo(inserisci, {vb::Variante(QStringLiteral("x")), vb::Variante(9L)}), 1);
+    // A value not given is Null, as in a statement prepared afresh, not the one of the run before.
+    EXPECT_EQ(c->EseguiNativo(inserisci, {vb::Variante(QStringLiteral("solo"))}), 1);
+    long attesa = 9;
+    for (int i = 0; i < 500; ++i)
+        if (i % 3 != 0) attesa += i;
+    {
+        db::Recordset r;
+        r.Open("SELECT count(*) AS n, count(b) AS nb, sum(b) AS s FROM t", c);
+        EXPECT_EQ(r.Value("n").CLng(), 502);
+        EXPECT_EQ(r.Value("nb").CLng(), 501 - 167) << "a Null bound or left out after a value stays Null";
+        EXPECT_EQ(r.Value("s").CLng(), attesa);
+    }
+    for (int i = 0; i < 20; ++i)
+        c->EseguiNativo(QStringLiteral("UPDATE t SET b = %1 WHERE a = ?").arg(i),
+                        {vb::Variante(QStringLiteral("x"))});
+    EXPECT_LE(istruzioniPreparate(c->handle()), prima + 8);
+    EXPECT_TRUE(fileAperto(percorso));
+    c->Close();
+    EXPECT_FALSE(fileAperto(percorso)) << "no statement kept holds the file once closed";
+}
+
+}  // namespace
